@@ -1,0 +1,110 @@
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QVariant>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+struct ButtonMap {
+    int button;
+    QMessageBox::StandardButton qt;
+    int result;
+};
+constexpr ButtonMap kButtons[] = {
+    {mbYes, QMessageBox::Yes, mrYes},       {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},          {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAbort, QMessageBox::Abort, mrAbort}, {mbRetry, QMessageBox::Retry, mrRetry},
+    {mbIgnore, QMessageBox::Ignore, mrIgnore}, {mbAll, QMessageBox::YesToAll, mrAll},
+};
+
+int firstResult(int buttons)
+{
+    for (const auto& b : kButtons)
+        if (buttons & b.button)
+            return b.result;
+    return mrOk;
+}
+
+bool nonInteractive() { return qEnvironmentVariableIntValue("RACEDAY_NONINTERACTIVE") != 0; }
+
+// Message boxes are real Qt boxes. With RACEDAY_NONINTERACTIVE=1 (unattended runs) each box is
+// written to standard error and answered with its first button.
+class QtDialogService final : public DialogService {
+public:
+    int messageDlg(const QString& text, DlgType type, int buttons, const QString& caption) override
+    {
+        if (nonInteractive()) {
+            std::fprintf(stderr, "[message box] %s\n", qPrintable(text));
+            return firstResult(buttons);
+        }
+        QMessageBox box;
+        box.setText(text);
+        box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
+        switch (type) {
+        case DlgType::Warning: box.setIcon(QMessageBox::Warning); break;
+        case DlgType::Error: box.setIcon(QMessageBox::Critical); break;
+        case DlgType::Information: box.setIcon(QMessageBox::Information); break;
+        case DlgType::Confirmation: box.setIcon(QMessageBox::Question); break;
+        case DlgType::Custom: break;
+        }
+        QMessageBox::StandardButtons qtButtons;
+        for (const auto& b : kButtons)
+            if (buttons & b.button)
+                qtButtons |= b.qt;
+        box.setStandardButtons(qtButtons ? qtButtons : QMessageBox::Ok);
+        const int chosen = box.exec();
+        for (const auto& b : kButtons)
+            if (chosen == b.qt)
+                return b.result;
+        return mrCancel;
+    }
+
+    int showModal(QWidget& form) override
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(&form))
+            return dialog->exec();
+        // A plain widget: modal until it hides; its result is the "modalResult" property.
+        QPointer<QWidget> guard(&form);
+        form.setWindowModality(Qt::ApplicationModal);
+        form.show();
+        QEventLoop loop;
+        while (guard && guard->isVisible())
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+        return guard ? guard->property("modalResult").toInt() : mrCancel;
+    }
+
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value, bool masked) override
+    {
+        if (nonInteractive())
+            return false;
+        bool ok = false;
+        const QString text = QInputDialog::getText(nullptr, caption, prompt,
+                                                   masked ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
+        if (ok)
+            value = text;
+        return ok;
+    }
+};
+
+QtDialogService& realService()
+{
+    static QtDialogService s;
+    return s;
+}
+
+DialogService* installed = nullptr;
+
+} // namespace
+
+DialogService& dialogs() { return installed ? *installed : realService(); }
+void setDialogService(DialogService* service) { installed = service; }
+
+} // namespace platform

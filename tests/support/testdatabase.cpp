@@ -1,0 +1,153 @@
+#include "tests/support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <mysql.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+QString sourcePath(const QString& relative) { return QStringLiteral(RACEDAY_SOURCE_DIR "/") + relative; }
+
+ServerParams ServerParams::fromEnvironment()
+{
+    ServerParams p;
+    p.host = qEnvironmentVariable("RACEDAY_TEST_DB_HOST", "127.0.0.1");
+    p.port = qEnvironmentVariableIntValue("RACEDAY_TEST_DB_PORT");
+    p.socket = qEnvironmentVariable("RACEDAY_TEST_DB_SOCKET");
+    p.user = qEnvironmentVariable("RACEDAY_TEST_DB_USER", "raceday");
+    p.password = qEnvironmentVariable("RACEDAY_TEST_DB_PASSWORD");
+    return p;
+}
+
+TestDatabase::TestDatabase(const QString& tag, const QStringList& extraSql)
+    : server_(ServerParams::fromEnvironment()),
+      name_(QStringLiteral("t_%1_%2").arg(tag.toLower()).arg(::getpid()))
+{
+    if (!server_.available()) {
+        ADD_FAILURE() << "no private database server configured (RACEDAY_TEST_DB_PORT)";
+        return;
+    }
+    conn_ = mysql_init(nullptr);
+    if (!mysql_real_connect(conn_, server_.host.toUtf8().constData(), server_.user.toUtf8().constData(),
+                            server_.password.toUtf8().constData(), nullptr, server_.port, nullptr,
+                            CLIENT_MULTI_STATEMENTS)) {
+        ADD_FAILURE() << "cannot connect to the test server: " << mysql_error(conn_);
+        return;
+    }
+    mysql_set_character_set(conn_, "utf8mb4");
+    exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1`; USE `%1`").arg(name_));
+    loadFile(sourcePath("db/schema.sql"));
+    for (const auto& f : extraSql)
+        loadFile(f);
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (conn_) {
+        const QByteArray drop = QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_).toUtf8();
+        mysql_query(conn_, drop.constData());
+        mysql_close(conn_);
+    }
+}
+
+void TestDatabase::exec(const QString& sql)
+{
+    ASSERT_NE(conn_, nullptr);
+    const QByteArray q = sql.toUtf8();
+    if (mysql_real_query(conn_, q.constData(), q.size()) != 0) {
+        ADD_FAILURE() << "SQL failed: " << mysql_error(conn_) << "\n" << q.constData();
+        return;
+    }
+    do {
+        if (MYSQL_RES* r = mysql_store_result(conn_))
+            mysql_free_result(r);
+        else if (mysql_errno(conn_)) {
+            ADD_FAILURE() << "SQL failed: " << mysql_error(conn_) << "\n" << q.constData();
+            return;
+        }
+    } while (mysql_next_result(conn_) == 0);
+}
+
+TestDatabase::Rows TestDatabase::query(const QString& sql)
+{
+    Rows rows;
+    if (!conn_) {
+        ADD_FAILURE() << "no connection";
+        return rows;
+    }
+    const QByteArray q = sql.toUtf8();
+    if (mysql_real_query(conn_, q.constData(), q.size()) != 0) {
+        ADD_FAILURE() << "SQL failed: " << mysql_error(conn_) << "\n" << q.constData();
+        return rows;
+    }
+    MYSQL_RES* res = mysql_store_result(conn_);
+    if (res) {
+        const unsigned n = mysql_num_fields(res);
+        while (MYSQL_ROW row = mysql_fetch_row(res)) {
+            unsigned long* lengths = mysql_fetch_lengths(res);
+            QStringList r;
+            for (unsigned i = 0; i < n; ++i)
+                r << (row[i] ? QString::fromUtf8(row[i], int(lengths[i])) : QString());
+            rows.push_back(r);
+        }
+        mysql_free_result(res);
+    }
+    while (mysql_next_result(conn_) == 0)
+        if (MYSQL_RES* extra = mysql_store_result(conn_))
+            mysql_free_result(extra);
+    return rows;
+}
+
+QString TestDatabase::value(const QString& sql)
+{
+    const Rows rows = query(sql);
+    if (rows.size() != 1 || rows[0].size() != 1) {
+        ADD_FAILURE() << "expected one value from: " << sql.toStdString() << " (got " << rows.size() << " rows)";
+        return {};
+    }
+    return rows[0][0];
+}
+
+void TestDatabase::loadFile(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.exists()) << path.toStdString();
+    QProcess client;
+    QStringList args{QStringLiteral("--host=%1").arg(server_.host), QStringLiteral("--port=%1").arg(server_.port),
+                     QStringLiteral("--user=%1").arg(server_.user), QStringLiteral("--default-character-set=utf8mb4"),
+                     name_};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MYSQL_PWD", server_.password);
+    client.setProcessEnvironment(env);
+    client.setStandardInputFile(path);
+    client.start(QStringLiteral("mariadb"), args);
+    ASSERT_TRUE(client.waitForFinished(120000)) << "loading " << path.toStdString() << " timed out";
+    ASSERT_EQ(client.exitCode(), 0) << "loading " << path.toStdString() << ": "
+                                    << client.readAllStandardError().toStdString();
+}
+
+int TestDatabase::killOtherSessions()
+{
+    const auto own = mysql_thread_id(conn_);
+    int killed = 0;
+    for (const auto& row : query(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1'").arg(name_))) {
+        if (row[0].toULong() == own)
+            continue;
+        exec(QStringLiteral("KILL %1").arg(row[0]));
+        ++killed;
+    }
+    return killed;
+}
+
+QString TestDatabase::iniSection(const QString& sectionName) const
+{
+    return QStringLiteral("[%1]\nDatabase=%2\nHostName=%3\nPort=%4\nUser_Name=%5\nPassword=%6\nConnectTimeout=5\n")
+        .arg(sectionName, name_, server_.host)
+        .arg(server_.port)
+        .arg(server_.user, server_.password);
+}
+
+} // namespace testsupport
