@@ -1,0 +1,7 @@
+#include "racecontrol/dm1.h"
+
+TDM1* DM1 = nullptr;
+
+TDM1::TDM1(QObject* parent) : QObject(parent) {}
+
+TDM1::~TDM1() = default;

@@ -1,0 +1,18 @@
+#pragma once
+#include <QObject>
+
+// Kestrel's central data module. Its state and routines are grouped into components, one per
+// concern, each in a file of its own; TDM1 owns them and they live as long as it does.
+class TDM1 : public QObject {
+    Q_OBJECT
+public:
+    explicit TDM1(QObject* parent = nullptr);
+    ~TDM1() override;
+    TDM1(const TDM1&) = delete;
+    TDM1& operator=(const TDM1&) = delete;
+
+    // Components are declared below, each with the design's names.
+};
+
+// The design's global instance; created at start-up, nullptr before and after.
+extern TDM1* DM1;
