@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+
+// The program folder: logs, data files and the help pages are found relative to it.
+// Start-up sets it (SetAppDirectoryVars); until then it is the current folder at its first use.
+// Returned without a trailing "/".
+QString AppDir();
+void SetAppDir(const QString& folder);

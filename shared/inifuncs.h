@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Configuration routines over an INI file (first argument: its path). Each call opens the file
+// afresh, so edits made while the program runs are seen by the next read. Sections and keys match
+// without regard to case. Missing file: every read gives its default; section reads give false.
+
+// The file has the section.
+bool IniSectionExists(const QString& iniFile, const QString& section);
+// False when the section is missing; otherwise `list` is cleared and filled with the section's
+// name=value lines in file order, and the result tells whether it holds any line.
+bool IniReadSection(const QString& iniFile, const QString& section, QStringList& list);
+// value := def; when section and key are both non-empty and the section exists, value := the key's
+// text (def when absent) cut at the first ";" and trimmed. False only when the section is missing.
+bool IniReadString(const QString& iniFile, const QString& section, const QString& key,
+                   const QString& def, QString& value);
+// Like IniReadString for a whole number (decimal, or hexadecimal after "$" or "0x"), read as it
+// stands (no comment cut): a text that is not a number gives def.
+bool IniReadInteger(const QString& iniFile, const QString& section, const QString& key, int def, int& value);
+// value := def; when the section exists, the key read as a whole number: 0 false, any other true
+// (not a number: def). False only when the section is missing.
+bool IniReadBool(const QString& iniFile, const QString& section, const QString& key, bool def, bool& value);
+// Writes the value, durable at once; false on any error (the setting is then not stored).
+bool IniWriteString(const QString& iniFile, const QString& section, const QString& key, const QString& value);
+
+// Helpers the routines share with callers that read lists.
+// The text before the first ";", trimmed.
+QString IniCutComment(const QString& value);
+// A whole number as the configuration files write it; false when the text is not one.
+bool IniParseInteger(const QString& text, int& value);

@@ -1,0 +1,373 @@
+#include "shared/log.h"
+
+#include "platform/os/clock.h"
+#include "platform/os/environment.h"
+#include "platform/os/files.h"
+#include "platform/ui/dialogs.h"
+#include "shared/appdir.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
+
+namespace {
+
+constexpr qint64 kBlock = 128;
+constexpr qint64 kMaxBlocks = 1000;
+
+QStringList kestrelCatalogue()
+{
+    return {
+        QString(),                                                                      // 0
+        QStringLiteral("-------- KestrelMgr Starting --------"),                        // 1
+        QStringLiteral("WARNING: Cannot find file "),                                   // 2
+        QStringLiteral("RaceControl database DB1 is already connected\n\rCannot apply Ini File settings"),
+        QStringLiteral("INI File section `DBServerConnection` LOADED OK:"),             // 4
+        QStringLiteral("DM1.LoadSettingList() - Could not load INI file section "),     // 5
+        QStringLiteral("Could not Save INI section "),                                  // 6
+        QStringLiteral("WARNING: Installation refreshinterval is out of range (2-100) - not enabled"),
+        QStringLiteral("Startup PROBLEM in DM1.Create()- Install settings?"),           // 8
+        QStringLiteral("------- KestrelMgr Startup Completed -------"),                 // 9
+        QStringLiteral("StartupDB(): DBconnection Closed"),                             // 10
+        QString(),                                                                      // 11
+        QStringLiteral("Opening DBconnection DB1"),                                     // 12
+        QStringLiteral("*** DM1.DB1 - FAILED TO CONNECT TO Database "),                 // 13
+        QStringLiteral("--- Success --- "),                                             // 14
+        QStringLiteral("Opening DBconnection DM2"),                                     // 15
+        QStringLiteral("*** DM2.DB2 - FAILED TO CONNECT TO Database "),                 // 16
+        QStringLiteral("--- Success --- "),                                             // 17
+        QStringLiteral("*** NOT USED since v 8.1 "),                                    // 18
+        QStringLiteral("INI File section `DBLocalConnection` LOADED OK."),              // 19
+        QStringLiteral("Could not read in [Installation] JuniorClasses - using default"), // 20
+        QStringLiteral("*** NOT USED since v 8.1 "),                                    // 21
+        QStringLiteral("*** "),                                                         // 22
+    };
+}
+
+std::unique_ptr<TLog>& installed()
+{
+    static std::unique_ptr<TLog> log;
+    return log;
+}
+
+} // namespace
+
+QString KestrelTimeStamp(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("dd/MM/yy hh:mm:ss")) + QLatin1Char('.') + QString::number(t.time().msec());
+}
+
+LogPolicy KestrelLogPolicy()
+{
+    LogPolicy p;
+    p.fileName = QStringLiteral("PRO-RaceControl.log");
+    p.timeStamp = KestrelTimeStamp;
+    p.openingLines = [](const QString& stamp, int) {
+        return QStringList{QStringLiteral(" "), stamp + QStringLiteral(": Log Opened")};
+    };
+    p.closingLines = [](const QString& stamp) {
+        return QStringList{stamp + QStringLiteral(": Log Closed"), stamp + QStringLiteral(": ==========")};
+    };
+    p.catalogue = kestrelCatalogue();
+    return p;
+}
+
+TLog::TLog(LogPolicy policy, std::function<QString()> folder)
+    : policy_(std::move(policy)), folder_(folder ? std::move(folder) : std::function<QString()>(AppDir))
+{
+}
+
+bool TLog::SetLogLevel(int level)
+{
+    if (level < 0 || level > 4)
+        return false;
+    level_ = level;
+    return true;
+}
+
+QString TLog::logFolder() const { return folder_() + QStringLiteral("/logs"); }
+
+QString TLog::PlannedFileName() const
+{
+    return fileName_.isEmpty() ? logFolder() + QLatin1Char('/') + policy_.fileName : fileName_;
+}
+
+void TLog::ResetFileName()
+{
+    std::lock_guard lock(mutex_);
+    fileName_.clear();
+}
+
+QString TLog::stamp() const { return policy_.timeStamp(platform::Now()); }
+
+bool TLog::appendLines(const QStringList& lines)
+{
+    QFile f(fileName_);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    QByteArray bytes;
+    for (const QString& l : lines)
+        bytes += l.toUtf8() + '\n';
+    if (f.write(bytes) != bytes.size())
+        return false;
+    f.close();
+    return f.error() == QFileDevice::NoError;
+}
+
+void TLog::reportToUser(const QString& text, bool showBox, bool warning)
+{
+    if (!showBox)
+        return;
+    platform::dialogs().messageDlg(text, warning ? platform::DlgType::Warning : platform::DlgType::Information,
+                                   platform::mbOK);
+}
+
+void TLog::reportFailure(const QString& text)
+{
+    if (failing_)
+        return;
+    failing_ = true;
+    platform::OutputDebugString(text);
+    static bool shown = false;   // one box per run: a failing disk must not keep a race officer busy
+    if (shown)
+        return;
+    shown = true;
+    // Shown after the current event, so a signal or a finish being handled now is never held up.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            app, [text] { platform::dialogs().messageDlg(text, platform::DlgType::Warning, platform::mbOK); },
+            Qt::QueuedConnection);
+    }
+}
+
+bool TLog::OpenLog()
+{
+    std::lock_guard lock(mutex_);
+    if (fileName_.isEmpty())
+        fileName_ = logFolder() + QLatin1Char('/') + policy_.fileName;
+    const QString folder = platform::ExtractFilePath(fileName_);
+    QString error;
+    if (!platform::ForceDirectories(folder)) {
+        error = QStringLiteral("cannot create ") + folder;
+    } else {
+        QFile f(fileName_);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            f.close();
+            if (appendLines(policy_.openingLines(stamp(), level_))) {
+                failing_ = false;
+                return true;
+            }
+        }
+        error = f.errorString();
+    }
+    reportFailure(QStringLiteral("Could not create Log directory (or log file): ") + error);
+    return false;
+}
+
+bool TLog::WriteLogLine(const QString& text)
+{
+    std::lock_guard lock(mutex_);
+    if (fileName_.isEmpty() || !platform::FileExists(fileName_))
+        OpenLog();
+    const qint64 size = platform::FileSize(fileName_);
+    if (size >= 0 && size / kBlock > kMaxBlocks)
+        RotateLog();
+    if (appendLines({stamp() + QStringLiteral(": ") + text})) {
+        failing_ = false;
+        return true;
+    }
+    reportFailure(QStringLiteral("Could not write to the log file ") + fileName_
+                  + QStringLiteral(" - the program goes on without its log lines."));
+    return false;
+}
+
+void TLog::LogMsg(const QString& text, int level)
+{
+    if (!policy_.debugEchoPrefix.isEmpty())
+        platform::OutputDebugString(policy_.debugEchoPrefix + text);
+    if (level <= level_)
+        WriteLogLine(text);
+}
+
+void TLog::CloseLog()
+{
+    std::lock_guard lock(mutex_);
+    if (fileName_.isEmpty())
+        return;
+    if (!appendLines(policy_.closingLines(stamp())))
+        reportToUser(QStringLiteral("File access error"), true, true);
+}
+
+bool TLog::RotateLog()
+{
+    std::lock_guard lock(mutex_);
+    if (fileName_.isEmpty() || !platform::FileExists(fileName_))
+        return false;
+    const QDateTime now = platform::Now();
+    QString when = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    when.remove(QLatin1Char('/')).remove(QLatin1Char(':')).remove(QLatin1Char(' '));
+
+    // the date goes into the file's name only, never into a folder of its path
+    const QString folder = platform::ExtractFilePath(fileName_);
+    const QString name = platform::ExtractFileName(fileName_);
+    const int at = name.indexOf(QLatin1String(".log"));
+    const QString head = at < 0 ? name : name.left(at);
+    const QString tail = at < 0 ? QString() : name.mid(at);
+    QString target = folder + head + when + tail;
+    // an earlier rotated log is never overwritten
+    for (int n = 2; platform::FileExists(target); ++n)
+        target = folder + head + when + QLatin1Char('-') + QString::number(n) + tail;
+    if (!platform::RenameFile(fileName_, target)) {
+        reportFailure(QStringLiteral("Could not rename the full log file ") + fileName_ + QStringLiteral(": ")
+                      + CopyErrorText());
+        return false;
+    }
+    QFile f(fileName_);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return true;
+}
+
+QString TLog::StartupText(int n, const QString& extra) const
+{
+    const QString text = (n >= 0 && n < policy_.catalogue.size())
+                             ? policy_.catalogue.at(n)
+                             : policy_.unknownMessage + QString::number(n);
+    return PadLeft(QString::number(n), 3) + QStringLiteral(": ") + text + extra;
+}
+
+void TLog::StartupMessage(int n, bool showBox, const QString& extra)
+{
+    const QString line = StartupText(n, extra);
+    LogMsg(line, 0);
+    reportToUser(line, showBox, false);
+}
+
+bool TLog::CopyLogsToServer(int days, bool showBox)
+{
+    const QString share = ServerSharePath();
+    if (share.isEmpty()) {
+        const QString t = QStringLiteral("*** CopyLogsToServer aborted - no ServerSharePath specified in INI file");
+        LogMsg(t, 0);
+        reportToUser(t, showBox, true);
+        return false;
+    }
+    const QString source = logFolder() + QLatin1Char('/');
+    QString dest = share;
+    if (!dest.endsWith(QLatin1Char('/')) && !dest.endsWith(QLatin1Char('\\')))
+        dest += QLatin1Char('/');
+
+    QString errors;
+    if (!platform::DirectoryExists(source))
+        errors += QStringLiteral("CopyLogsToServer ERROR: source directory ") + source
+                  + QStringLiteral(" does not exist. ") + QStringLiteral("\n\r");
+    if (!platform::DirectoryExists(dest))
+        errors += QStringLiteral("CopyLogsToServer ERROR: destination directory ") + dest
+                  + QStringLiteral("does not exist. ") + QStringLiteral("\n\r");
+    if (!errors.isEmpty()) {
+        LogMsg(errors, 0);
+        reportToUser(errors, showBox, true);
+        return false;
+    }
+
+    const QDateTime cutoff(TodayDate().addDays(-days), QTime(0, 0));
+    int count = 0;
+    for (const platform::FileEntry& f : platform::FindFiles(source, QStringLiteral("*.log"))) {
+        if (!(f.modified > cutoff))
+            continue;   // too old: passed over
+        if (!platform::CopyFile(f.path, dest + f.name, true)) {
+            errors += QStringLiteral("\n\r") + CopyErrorText();
+            break;
+        }
+        ++count;
+    }
+    QString result;
+    if (!errors.isEmpty()) {
+        result = QStringLiteral("*** CopyLogsToServer ERROR: FAILED!\n\r") + errors;
+        LogMsg(result, 0);
+    } else {
+        result = QStringLiteral("    CopyLogsToServer: ( ") + QString::number(count)
+                 + QStringLiteral(" Log files copied ok )");
+        LogMsg(result, 0);
+        DeleteOldLogs(source, days, dest);
+    }
+    reportToUser(result, showBox, !errors.isEmpty());
+    return errors.isEmpty();
+}
+
+bool TLog::DeleteOldLogs(const QString& folder, int days, const QString& copiedTo)
+{
+    const QDateTime cutoff(TodayDate().addDays(-days), QTime(0, 0));
+    QString dest = copiedTo;
+    if (!dest.isEmpty() && !dest.endsWith(QLatin1Char('/')) && !dest.endsWith(QLatin1Char('\\')))
+        dest += QLatin1Char('/');
+    QString errors;
+    int count = 0;
+    for (const platform::FileEntry& f : platform::FindFiles(folder, QStringLiteral("*.log"))) {
+        if (!(f.modified < cutoff))
+            continue;
+        // only a log whose whole copy is on the share may go
+        if (dest.isEmpty() || platform::FileSize(dest + f.name) != f.size)
+            continue;
+        if (!platform::DeleteFile(f.path)) {
+            errors += QStringLiteral("\n\r") + CopyErrorText();
+            break;
+        }
+        ++count;
+    }
+    if (!errors.isEmpty())
+        LogMsg(QStringLiteral("*** Delete OLD local logs files ERROR: FAILED!\n\r") + errors, 0);
+    else
+        LogMsg(QStringLiteral("    Deleted  ( ") + QString::number(count) + QStringLiteral(" ) local log files ok"), 0);
+    return errors.isEmpty();
+}
+
+QString CopyErrorText(int e)
+{
+    switch (e) {
+    case platform::ERROR_ACCESS_DENIED:
+        return QStringLiteral("Copy file failed with an ACCESS-DENIED error: ErrorCode = ") + QString::number(e);
+    case platform::ERROR_FILE_NOT_FOUND:
+        return QStringLiteral("Copy file failed with a FILE_NOT_FOUND error: ErrorCode = ") + QString::number(e);
+    case platform::ERROR_PATH_NOT_FOUND:
+        return QStringLiteral("Copy file failed with a PATH_NOT_FOUND error: ErrorCode = ") + QString::number(e);
+    default:
+        return QStringLiteral("Copy file failed with an error: ErrorCode is: ") + QString::number(e);
+    }
+}
+
+QString CopyErrorText() { return CopyErrorText(platform::GetLastError()); }
+
+TLog& Log()
+{
+    auto& log = installed();
+    if (!log)
+        log = std::make_unique<TLog>(KestrelLogPolicy());
+    return *log;
+}
+
+void InstallLog(LogPolicy policy)
+{
+    auto& log = installed();
+    auto next = std::make_unique<TLog>(std::move(policy));
+    if (log) {
+        next->SetLogLevel(log->LogLevel());
+        next->SetServerSharePathSource(log->ServerSharePathSource());
+    }
+    log = std::move(next);
+}
+
+void LogMsg(const QString& text, int level) { Log().LogMsg(text, level); }
+bool WriteLogLine(const QString& text) { return Log().WriteLogLine(text); }
+bool OpenLog() { return Log().OpenLog(); }
+void CloseLog() { Log().CloseLog(); }
+bool RotateLog() { return Log().RotateLog(); }
+void SetLogLevel(int level) { Log().SetLogLevel(level); }
+int LogLevel() { return Log().LogLevel(); }
+void StartupMessage(int n, bool showBox, const QString& extra) { Log().StartupMessage(n, showBox, extra); }
+bool CopyLogsToServer(int days, bool showBox) { return Log().CopyLogsToServer(days, showBox); }
+bool DeleteOldLogs(const QString& folder, int days, const QString& copiedTo)
+{
+    return Log().DeleteOldLogs(folder, days, copiedTo);
+}
+void SetServerSharePathSource(std::function<QString()> source) { Log().SetServerSharePathSource(std::move(source)); }

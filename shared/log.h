@@ -1,0 +1,133 @@
+#pragma once
+#include "shared/timeutils.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// The program's log file: one text file in AppDir()/logs, one time-stamped line per call, opened
+// and closed for every line so that other programs can read it at any time and nothing is lost
+// when the program stops abruptly. Levels 0 (always written) to 4 (most detail).
+//
+// Both programs use the one class TLog; what differs between them is its LogPolicy. The program
+// installs its log once at start-up (InstallLog); until then the routines below use Kestrel's.
+//
+// A line that cannot be written never stops the caller's work: the failure is reported once (on
+// standard error and in a message box shown after the current event) and the program goes on;
+// the next line that is written again ends the failure.
+
+struct LogPolicy {
+    QString fileName;                                        // "PRO-RaceControl.log"
+    std::function<QString(const QDateTime&)> timeStamp;      // the stamp in front of every line
+    // Lines written when the log is opened and closed, given the stamp and the log level.
+    std::function<QStringList(const QString& stamp, int level)> openingLines;
+    std::function<QStringList(const QString& stamp)> closingLines;
+    // Start-up message catalogue: text of number n (index); empty entries are empty texts.
+    QStringList catalogue;
+    QString unknownMessage = QStringLiteral("*** Unknown Message *** # ");
+    // Every LogMsg call (whatever its level) also goes to the debugger output with this prefix
+    // when it is not empty.
+    QString debugEchoPrefix;
+};
+
+// Kestrel's policy: "PRO-RaceControl.log", stamps "dd/MM/yy hh:mm:ss.z", its 23 start-up texts.
+LogPolicy KestrelLogPolicy();
+// "dd/MM/yy hh:mm:ss.z": milliseconds without leading zeros (13/12/25 14:05:09.7).
+QString KestrelTimeStamp(const QDateTime& t);
+
+class TLog {
+public:
+    // `folder` gives the program folder (AppDir by default); the log lives in its "logs" folder.
+    explicit TLog(LogPolicy policy, std::function<QString()> folder = {});
+    TLog(const TLog&) = delete;
+    TLog& operator=(const TLog&) = delete;
+
+    const LogPolicy& policy() const { return policy_; }
+
+    // 0..4; other values leave the level unchanged (false).
+    bool SetLogLevel(int level);
+    int LogLevel() const { return level_; }
+
+    // Writes a line when `level` is within the log level.
+    void LogMsg(const QString& text, int level);
+    // Writes a line whatever the level; false when it could not be written (already reported).
+    bool WriteLogLine(const QString& text);
+    // Sets the file name (creating the folder) and writes the opening lines.
+    bool OpenLog();
+    // Writes the closing lines when the log has a file name.
+    void CloseLog();
+    // Renames the full file to its name with the date and time inserted before ".log" and starts
+    // an empty file under the old name.
+    bool RotateLog();
+
+    // The full file name; empty until the log is opened.
+    QString FileName() const { return fileName_; }
+    // Forgets the file name, so the next line opens the log afresh (e.g. after a change of AppDir).
+    void ResetFileName();
+    // The file name the log uses or will use.
+    QString PlannedFileName() const;
+
+    // The catalogue line for message n with the extra text: PadLeft(n, 3) + ": " + text + extra.
+    QString StartupText(int n, const QString& extra) const;
+    // Logs the catalogue line at level 0; shows it in a message box when `showBox`.
+    void StartupMessage(int n, bool showBox, const QString& extra);
+
+    // The folder on the club server that receives copies of the logs (from the connection
+    // settings). Until set, no share is known.
+    void SetServerSharePathSource(std::function<QString()> source) { sharePath_ = std::move(source); }
+    const std::function<QString()>& ServerSharePathSource() const { return sharePath_; }
+    QString ServerSharePath() const { return sharePath_ ? sharePath_() : QString(); }
+
+    // Copies the log files of the last `days` days (0: today's only) to the server share, then
+    // deletes the older local logs that are present there. True when no copy failed.
+    bool CopyLogsToServer(int days, bool showBox);
+    // Deletes the "*.log" files of `folder` older than the start of today minus `days` days,
+    // but only those present, with the same size, in `copiedTo` (a log that never reached the
+    // share is kept). True when no deletion failed.
+    bool DeleteOldLogs(const QString& folder, int days, const QString& copiedTo);
+
+    // True while the latest line could not be written.
+    bool WriteFailing() const { return failing_; }
+
+private:
+    QString logFolder() const;
+    QString stamp() const;
+    bool appendLines(const QStringList& lines);
+    void reportFailure(const QString& text);
+    void reportToUser(const QString& text, bool showBox, bool warning);
+
+    LogPolicy policy_;
+    std::function<QString()> folder_;
+    std::function<QString()> sharePath_;
+    QString fileName_;
+    int level_ = 0;
+    bool failing_ = false;
+    std::recursive_mutex mutex_;
+};
+
+// The program's log.
+TLog& Log();
+// Installs the program's log (once, at start-up); replaces Kestrel's default.
+void InstallLog(LogPolicy policy);
+
+// The design's routines on the program's log.
+void LogMsg(const QString& text, int level);
+bool WriteLogLine(const QString& text);
+bool OpenLog();
+void CloseLog();
+bool RotateLog();
+void SetLogLevel(int level);
+int LogLevel();
+void StartupMessage(int n, bool showBox, const QString& extra = {});
+bool CopyLogsToServer(int days, bool showBox);
+bool DeleteOldLogs(const QString& folder, int days, const QString& copiedTo);
+// Where the program's log copies go: set from the connection settings.
+void SetServerSharePathSource(std::function<QString()> source);
+
+// Text for the last error of a file copy (platform::GetLastError): codes 2, 3 and 5 by name.
+QString CopyErrorText();
+QString CopyErrorText(int code);

@@ -1,0 +1,142 @@
+#include "shared/timeutils.h"
+
+#include "platform/os/clock.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QThread>
+
+#ifndef RACEDAY_VERSION
+#define RACEDAY_VERSION ""
+#endif
+
+QDate TodayDate() { return platform::Date(); }
+
+QString GetProductVersion() { return QStringLiteral(RACEDAY_VERSION); }
+
+void WaitMs(int ms)
+{
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (gui)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+    QElapsedTimer t;
+    t.start();
+    const int step = IntMax(1, ms / 5);
+    for (qint64 left = ms - t.elapsed(); left > 0; left = ms - t.elapsed())
+        QThread::msleep(ulong(IntMin(step, int(left))));
+    if (gui)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+int IntMin(int a, int b) { return a < b ? a : b; }
+int IntMax(int a, int b) { return a > b ? a : b; }
+int IntClamp(int value, int low, int high) { return IntMin(IntMax(value, low), high); }
+
+QString PadLeft(const QString& text, int width)
+{
+    if (width <= 0)
+        return {};
+    if (text.size() >= width)
+        return text.left(width);
+    return QString(width - text.size(), QLatin1Char(' ')) + text;
+}
+
+namespace {
+bool isAsciiLower(QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); }
+} // namespace
+
+QString ProperName(const QString& s)
+{
+    // lower case (a..z only), trimmed, no double blanks
+    QString r = s;
+    for (QChar& c : r)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    r = r.trimmed();
+    while (r.contains(QLatin1String("  ")))
+        r.replace(QLatin1String("  "), QLatin1String(" "));
+    if (r.isEmpty())
+        return r;
+    auto upper = [&r](int i) {
+        if (isAsciiLower(r[i]))
+            r[i] = QChar(r[i].unicode() - 32);
+    };
+    upper(0);
+    // positions 2 .. length-1 counted from 1: a non-letter lifts the letter after it
+    int i = 1;
+    while (i <= r.size() - 2) {
+        if (!isAsciiLower(r[i])) {
+            upper(i + 1);
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return r;
+}
+
+QTime SecsToTime(int secs)
+{
+    if (secs <= 0)
+        return QTime(0, 0, 0);
+    const int hours = secs / 3600;
+    const int minutes = secs / 60 - hours * 60;
+    const int seconds = secs % 60;
+    if (hours >= 24)
+        throw EConvertError(QStringLiteral("%1 seconds is not a time of day").arg(secs).toStdString());
+    return QTime(hours, minutes, seconds);
+}
+
+int TimeToSecs(const QTime& t)
+{
+    if (!t.isValid())
+        return 0;
+    return t.hour() * 3600 + t.minute() * 60 + t.second();
+}
+
+QString SecsToTimeStr(int secs) { return SecsToTime(secs).toString(QStringLiteral("hh:mm:ss")); }
+
+int TimeStrToSecs(const QString& text)
+{
+    const QString t = text.trimmed();
+    const QStringList parts = t.split(QLatin1Char(':'));
+    auto bad = [&text]() {
+        return EConvertError(QStringLiteral("'%1' is not a valid time").arg(text).toStdString());
+    };
+    if (parts.size() < 2 || parts.size() > 3)
+        throw bad();
+    int v[3] = {0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        QString p = parts[i].trimmed();
+        if (i == 2) {
+            // seconds may carry milliseconds, which are dropped
+            const int dot = p.indexOf(QLatin1Char('.'));
+            if (dot >= 0) {
+                bool okMs = false;
+                p.mid(dot + 1).toInt(&okMs);
+                if (!okMs)
+                    throw bad();
+                p = p.left(dot);
+            }
+        }
+        bool ok = false;
+        v[i] = p.toInt(&ok);
+        if (!ok || p.isEmpty() || p.size() > 2 || v[i] < 0)
+            throw bad();
+    }
+    if (v[0] > 23 || v[1] > 59 || v[2] > 59)
+        throw bad();
+    return v[0] * 3600 + v[1] * 60 + v[2];
+}
+
+bool IsBlankTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t == QLatin1String(":  :") || t.isEmpty() || text == QLatin1String("00:00:00");
+}
+
+QString SQLDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString SQLDateTime(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }

@@ -1,0 +1,47 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <stdexcept>
+
+// Small stateless routines used everywhere: dates, times, texts for SQL, names.
+
+// A text that cannot be read as the value asked for (a time of 24 hours or more, a bad time text).
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Today without time (from the program's clock).
+QDate TodayDate();
+// The program's product version.
+QString GetProductVersion();
+// Waits at least `ms` milliseconds in sleeps of a fifth of it, with the busy cursor; events are
+// not processed meanwhile.
+void WaitMs(int ms);
+
+int IntMin(int a, int b);
+int IntMax(int a, int b);
+int IntClamp(int value, int low, int high);
+
+// Blanks in front up to `width`; a longer text is cut to its first `width` characters.
+QString PadLeft(const QString& text, int width);
+// A person's name in proper case: "mary-jane  o'neil" -> "Mary-Jane O'Neil". Only a..z count as letters.
+QString ProperName(const QString& s);
+
+// The time of day `secs` seconds after midnight; 00:00:00 for 0 or less; 24 hours or more
+// raise EConvertError.
+QTime SecsToTime(int secs);
+// Whole seconds of a time of day.
+int TimeToSecs(const QTime& t);
+// SecsToTime as "hh:mm:ss".
+QString SecsToTimeStr(int secs);
+// A time text ("h:m" or "h:m:s", 24-hour) in whole seconds; EConvertError when it is not a time.
+int TimeStrToSecs(const QString& text);
+// True for an empty time mask (":  :" when trimmed), an empty text or exactly "00:00:00".
+bool IsBlankTime(const QString& text);
+
+// Dates for SQL statements: "YYYY-MM-DD" and "YYYY-MM-DD HH:NN:SS".
+QString SQLDate(const QDate& d);
+QString SQLDateTime(const QDateTime& dt);
