@@ -1,0 +1,350 @@
+#include "racecontrol/dm2.h"
+
+#include "platform/os/clock.h"
+#include "platform/os/environment.h"
+#include "platform/ui/dialogs.h"
+#include "shared/log.h"
+#include "shared/msgtable.h"
+
+using msglink::ComposeResult;
+using msglink::SoAction;
+using msgtable::MsgTable;
+
+TDM2* DM2 = nullptr;
+
+namespace {
+
+// IsPostingMsg is true from the start to the end of one message, whatever happens inside.
+class PostingGuard {
+public:
+    explicit PostingGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~PostingGuard() { flag_ = false; }
+    PostingGuard(const PostingGuard&) = delete;
+    PostingGuard& operator=(const PostingGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+QString n(int v) { return QString::number(v); }
+
+void logReadWhilePosting()
+{
+    LogMsg("*** DM2: Called ReadRxMsgRec whilst Posting: CANCEL read and EXIT !!!  at " +
+               platform::Now().toString("hh:mm:ss"),
+           4);
+}
+
+} // namespace
+
+TDM2::TDM2(TDBConnections& conns, int soMsgPollInterval, QObject* parent)
+    : QObject(parent), DB2(conns.DB2), MsgPollTimer(this, 1000, false), conns_(conns)
+{
+    MsgPollTimer.OnTimer = [this](QObject*) { MsgPollTimerTimer(); };
+    SetPollMsgTimerDelay(soMsgPollInterval);
+
+    // The connection component pauses polling while DB2 is reopened, and its keep-alive query
+    // waits while a message is written.
+    auto h = conns_.hooks();
+    h.isPolling = [this] { return MsgPollTimer.Enabled(); };
+    h.setPolling = [this](bool on) { on ? StartPolling() : StopPolling(); };
+    h.isPostingMsg = [this] { return IsPostingMsg; };
+    conns_.setHooks(std::move(h));
+}
+
+TDM2::~TDM2()
+{
+    MsgPollTimer.SetEnabled(false);
+    auto h = conns_.hooks();
+    h.isPolling = nullptr;
+    h.setPolling = nullptr;
+    h.isPostingMsg = nullptr;
+    conns_.setHooks(std::move(h));
+}
+
+void TDM2::SetMsgPollOn(bool on)
+{
+    msgPollOn_ = on;
+    Q_EMIT ShowPollingStatus(on);
+}
+
+// ---------------------------------------------------------------- sending
+
+bool TDM2::SetTxMsgRec(int iMsgNum)
+{
+    const QString text = msglink::ProShortFormText(iMsgNum);
+    TxMsgRec.MsgID = iMsgNum;
+    TxMsgRec.MsgInfo = text;
+    return SetTxMsgRec(iMsgNum, text);
+}
+
+bool TDM2::SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff)
+{
+    PostingGuard posting(IsPostingMsg);
+    msglink::TProMsgRace race;
+    if (iMsgNum != 0 && iMsgNum != 9 && hooks_.thisRace)
+        race = hooks_.thisRace();
+    const QString clock = hooks_.raceClockText ? hooks_.raceClockText() : QString("00:00:00");
+
+    const ComposeResult composed = msglink::ComposeProMsg(iMsgNum, sMsgBigStuff, race, clock, TxMsgRec);
+    if (iMsgNum == 40)
+        LogMsg("   PRO CMD 40 to SignOn:" + TxMsgRec.MsgInfo, 3);
+    else if (iMsgNum >= 61 && iMsgNum <= 69)
+        LogMsg("   PRO CMD \"in Progress\" " + n(iMsgNum) + " raceTime sent to SignOn:" + TxMsgRec.MsgInfo, 3);
+    if (composed == ComposeResult::Unknown)
+        LogMsg("***PRO ERROR: Unknown MsgID by PRO: " + n(iMsgNum), 0);
+
+    // The keep-alive query pauses while a race is being prepared and run.
+    const bool heartbeat = msglink::ProHeartbeatOn(TxMsgRec.MsgID);
+    if (!heartbeat)
+        conns_.HeartbeatTimer.stop();
+    else if (!conns_.HeartbeatTimer.isActive())
+        conns_.HeartbeatTimer.start();
+    LogMsg(QString("   -  DB Heartbeat.enabled = ") + (heartbeat ? "True" : "False"), 2);
+
+    bool written = false;
+    QString result;
+    if (composed == ComposeResult::Post && PostTxMsgRec(TxMsgRec)) {
+        written = true;
+        result = "    (INFO: PRO COMMAND " + n(TxMsgRec.MsgID) + " to SignOnPC )";
+        if (msglink::ProCopiesLogsAfter(TxMsgRec.MsgID, LogLevel()))
+            CopyLogsToServer(0, false);
+    } else {
+        result = "***Posting msg " + n(iMsgNum) + " to Plover.. FAILED!!!!";
+    }
+    LogMsg(result, 3);
+    return written;
+}
+
+bool TDM2::PostTxMsgRec(TProSoRecord& rec)
+{
+    int attempt = 0;
+    platform::DbError error;
+    const bool ok = conns_.WithRetries(
+        [&](platform::Connection& db) {
+            ++attempt;
+            if (lastProID_ < 0)
+                lastProID_ = msgtable::NewestID(db, MsgTable::ProInfo);
+            // Only Kestrel writes pro_info: a row above the last one written with the same id and
+            // texts is this message, committed although the reply to its insert was lost.
+            if (attempt > 1 && msgtable::FindWrittenRow(db, MsgTable::ProInfo, lastProID_, rec))
+                return;
+            msgtable::InsertMsgRow(db, MsgTable::ProInfo, rec);
+        },
+        &DB2, &error);
+    if (ok) {
+        lastProID_ = rec.ID;
+        return true;
+    }
+    LogMsg("*** Exception in PostTxMsgRec() - " + error.message(), 1);
+    if (conns_.IsMySQLErr(error))
+        conns_.DoReconnect(DB2);
+    return false;
+}
+
+void TDM2::AddToSoMsgQueue(int msgID)
+{
+    if (msgID > 0)
+        soMsgQueue_.push_back(msgID);
+}
+
+void TDM2::ProcessSoMsgQueue()
+{
+    while (!soMsgQueue_.empty()) {
+        // The id leaves the queue before it is sent, so a nested call cannot send it twice.
+        const int id = soMsgQueue_.front();
+        soMsgQueue_.pop_front();
+        SetTxMsgRec(id, QString());
+    }
+    StartPolling();
+}
+
+void TDM2::RequestSignOn_Status()
+{
+    LogMsg("    (INFO: PRO asks SignOn for Status (TXMsgID of 10) ) ", 3);
+    SetTxMsgRec(miStatusRequest, QString());
+    StartPolling();
+}
+
+// ---------------------------------------------------------------- receiving
+
+void TDM2::StartPolling()
+{
+    if ((hooks_.noPolling && hooks_.noPolling()) || MsgPollTimer.Enabled())
+        return;
+    MsgPollTimer.SetEnabled(true);
+    SetMsgPollOn(true);
+    LogMsg("    (Info: MsgPolling restarted", 4);
+}
+
+void TDM2::StopPolling()
+{
+    if (!MsgPollTimer.Enabled())
+        return;
+    MsgPollTimer.SetEnabled(false);
+    SetMsgPollOn(false);
+    LogMsg("    (Info: MsgPolling Stopped", 4);
+}
+
+void TDM2::SetPollMsgTimerDelay(int iVal)
+{
+    if (iVal < 300 || iVal > 10000 || MsgPollTimer.Interval() == iVal)
+        return;
+    const bool enabled = MsgPollTimer.Enabled();
+    MsgPollTimer.SetEnabled(false);
+    MsgPollTimer.SetInterval(iVal);
+    MsgPollTimer.SetEnabled(enabled);
+}
+
+void TDM2::SetStartupUpPollState()
+{
+    SignOnPC_State = 0;
+    SoLastID = 0;
+    SetMsgPollOn(false);
+    try {
+        std::vector<TProSoRecord> rows;
+        platform::DbError error;
+        if (!conns_.WithRetries([&](platform::Connection& db) { rows = msgtable::FetchNewestRows(db, MsgTable::SoInfo, 1); },
+                                &DB2, &error))
+            throw error;
+        if (!rows.empty()) {
+            const TProSoRecord& newest = rows.back();
+            SoLastID = newest.ID;
+            RxMsgRec.MsgID = newest.MsgID;
+            SignOnPC_State = (newest.MsgID == miOffLine || newest.MsgID == miShutDown) ? 0 : 1;
+            Q_EMIT ShowSignOnStatus(SignOnPC_State);
+        }
+    } catch (const std::exception& e) {
+        const QString msg = QString::fromUtf8(e.what());
+        LogMsg("***ERROR *** SetStartupPollState error: " + msg, 0);
+        platform::ShowMessage("SetStartupPollState error: " + msg);
+    }
+}
+
+void TDM2::MsgPollTimerTimer()
+{
+    SetMsgPollOn(true);
+    // A tick inside the writing of a message reads nothing; the rows wait for the next tick.
+    if (IsPostingMsg) {
+        logReadWhilePosting();
+        return;
+    }
+    if (SoLastID < 1) {
+        SetStartupUpPollState();
+        return;
+    }
+    std::vector<TProSoRecord> rows;
+    platform::DbError error;
+    const int lastId = SoLastID;
+    if (!conns_.WithRetries(
+            [&](platform::Connection& db) { rows = msgtable::FetchRowsAbove(db, MsgTable::SoInfo, lastId, MaxRowsPerTick); },
+            &DB2, &error)) {
+        LogMsg("ERROR !!! Refreshing DM2.cds_SoInfo error is " + error.message(), 0);
+        throw error;
+    }
+    // Every row above the last one handled, oldest first; a row left (klaxon, posting) stops the
+    // walk, so the rest keep their order for the next tick.
+    for (const TProSoRecord& row : rows) {
+        if (row.ID <= SoLastID)
+            continue;
+        ProcessSoMsg(row);
+        if (SoLastID < row.ID)
+            break;
+    }
+}
+
+void TDM2::ProcessSoMsg(const TProSoRecord& row)
+{
+    if (hooks_.klaxonIsOn && hooks_.klaxonIsOn())
+        return;
+    if (!ReadRxMsgRec(RxMsgRec, row))
+        return;
+    if (RxMsgRec.ID <= SoLastID)
+        return;
+    SoLastID = RxMsgRec.ID;
+    LogMsg("    (INFO: SignOn  Acknowledged MsgID " + n(RxMsgRec.MsgID) + " (uiID: " + n(SoLastID) + ")", 4);
+    DoMsgActions();
+}
+
+bool TDM2::ReadRxMsgRec(TProSoRecord& rec, const TProSoRecord& row)
+{
+    if (IsPostingMsg) {
+        logReadWhilePosting();
+        return false;
+    }
+    StopPolling();
+    rec = row;
+    if (rec.MsgID != miStatusRequest)
+        SignOnPC_State = rec.MsgID;
+    platform::OutputDebugString("Rxd Msg ID = " + n(rec.MsgID));
+    StartPolling();
+    return true;
+}
+
+void TDM2::DoMsgActions()
+{
+    const int id = RxMsgRec.MsgID;
+    switch (msglink::SoActionFor(id)) {
+    case SoAction::OffLine:
+        Q_EMIT ShowSignOnStatus(id);
+        RequestSignOn_Status();
+        break;
+    case SoAction::ShowState:
+        Q_EMIT ShowSignOnStatus(SignOnPC_State);
+        break;
+    case SoAction::StatusAnswer: {
+        const QString info = RxMsgRec.MsgInfo.trimmed();
+        platform::OutputDebugString(info);
+        SignOnPC_State = msglink::StateFromStatusAnswer(info);
+        Q_EMIT ShowSignOnStatus(SignOnPC_State);
+        break;
+    }
+    case SoAction::NextRaceAck:
+        Q_EMIT SignOnStatusLabelVisible(false);
+        break;
+    case SoAction::SignOnOpenAck:
+        Q_EMIT SetGridRaceStatus();
+        Q_EMIT HideStartMsg();
+        break;
+    case SoAction::SignOnClosedAck:
+        StopPolling();
+        break;
+    case SoAction::Reset:
+        SignOnPC_State = 1;
+        break;
+    case SoAction::Nothing:
+        break;
+    case SoAction::Error:
+        LogMsg("***ERROR  Sign-On Pc sent error code: " + n(id), 0);
+        platform::ShowMessage("Sign-On Pc sent error code: " + n(id));
+        Q_EMIT ShowSignOnStatus(SignOnPC_State);
+        break;
+    }
+    if (id < 100 && id != miStatusRequest && id != miSetupDate) {
+        SignOnPC_State = id;
+        Q_EMIT SignOnStatusLabelVisible(id >= 61 && id <= 69);
+        Q_EMIT SetGridPLOVERACKStatus(id);
+    }
+    LogMsg("    (INFO: DONE Actions for RXMsgID = " + n(id) + ")", 4);
+}
+
+// ---------------------------------------------------------------- helm names
+
+QStringList TDM2::HelmNames()
+{
+    // One row per name, in the order of the first search key of each name (a DISTINCT list
+    // ordered by a column it does not select is refused by MySQL 5.7 and later).
+    platform::DbRows rows;
+    platform::DbError error;
+    if (!conns_.WithRetries(
+            [&](platform::Connection& db) {
+                rows = db.select("SELECT bpsHelmName FROM vwboatplacesearchnew GROUP BY bpsHelmName "
+                                 "ORDER BY MIN(bpsSearch), bpsHelmName");
+            },
+            &DB2, &error))
+        throw error;
+    QStringList names;
+    for (const auto& r : rows.rows)
+        names << r[0].toString();
+    return names;
+}

@@ -1,0 +1,243 @@
+#include "shared/msglink.h"
+
+namespace msglink {
+
+namespace {
+bool in(int v, int lo, int hi) { return v >= lo && v <= hi; }
+QString num(int v) { return QString::number(v); }
+const QString kNotShortForm = QStringLiteral(" (only 0..10 for shortform call) ");
+} // namespace
+
+QString EventHashStr(const QString& raceName, const QString& eventName, const QString& startTime)
+{
+    return raceName + "#" + eventName + "#" + startTime.left(5);
+}
+
+QString FlightHashStr(const QStringList& flights)
+{
+    QString s = "[";
+    for (int i = 0; i < flights.size(); ++i)
+        s += "Flight" + num(i + 1) + "=" + flights[i] + "#";
+    return s + "]";
+}
+
+QString TProMsgRace::EB() const
+{
+    return sRacNote.startsWith('A') ? sEventHashStr : sEventHashStr + BoatStartText;
+}
+
+// ---------------------------------------------------------------- Kestrel composes
+
+QString ProShortFormText(int iMsgNum)
+{
+    switch (iMsgNum) {
+    case 0: return "Kestrel is going Off-Line";
+    case 1: return "Kestrel is On-line";
+    case 2: return "Kestrel Race is de-selected";
+    case 3: return "Kestrel Race is SELECTED";
+    case 4: return "Kestrel Race STARTED";
+    case 5: return "Kestrel Race is IN PROGRESS ";
+    case 6: return "Kestrel Race State 6";
+    case 7: return "Kestrel Race is Abandoned";
+    case 8: return "Kestrel Race is FINISHED";
+    default: return "SO msg number " + num(iMsgNum) + kNotShortForm;
+    }
+}
+
+ComposeResult ComposeProMsg(int id, const QString& sMsgBigStuff, const TProMsgRace& race,
+                            const QString& raceClock, TProSoRecord& rec)
+{
+    rec.MsgID = id;
+    auto set = [&](const QString& info, const QString& big) {
+        rec.MsgInfo = info;
+        rec.BigStuff = big;
+        return ComposeResult::Post;
+    };
+    const int k = id % 10;
+    if (id == 0)
+        return set(ProShortFormText(0), "PRO is OFF line");
+    if (in(id, 1, 8))
+        return set(ProShortFormText(id), sMsgBigStuff);
+    if (id == 9)
+        return set("Kestrel cmd: ShutDown PLOVER.", "ExitCode 15000");
+    if (id == 10)
+        return set("Kestrel Requests SO Status", "Kestrel is OnLine");
+    if (id == 400) {
+        rec.MsgID = 40;
+        return set(sMsgBigStuff, "PursuitRace Countdown time sent from PRO");
+    }
+    if (in(id, 11, 99) && k == 0 && id != 20 && id != 40 && id != 70)
+        return ComposeResult::NotPosted;   // 30, 50, 60, 80, 90: no race or flight is current
+    if (in(id, 11, 19))
+        return set(race.EB(), "Next Event: " + race.T() + " " + race.sStartTime);
+    if (id == 20)
+        return set(race.sSQLDate, "PRO is using a SETUP date, not today!");
+    if (in(id, 21, 29))
+        return set(race.EB(), race.sFlightHashStr);
+    if (in(id, 31, 39))
+        return set(race.sEventHashStr, "STARTED: " + race.T());
+    if (id == 40)
+        return set("RaceTime:-" + raceClock, "Countdown started");
+    if (in(id, 41, 49))
+        return set(race.sEventHashStr, "Flight " + num(k) + " Started");
+    if (in(id, 51, 59))
+        return set(race.sEventHashStr, "Flight " + num(k) + " Recalled");
+    if (in(id, 61, 69))
+        return set("RaceTime:" + raceClock, " IN PROGRESS: " + race.T());
+    if (id == 70)
+        return set(race.EB(), sMsgBigStuff);
+    if (in(id, 71, 79))
+        return set(race.EB(), race.T() + " " + sMsgBigStuff);
+    if (in(id, 81, 89))
+        return set(race.sEventHashStr, "FINISHED: " + race.T());
+    if (in(id, 91, 99))
+        return set(race.sEventHashStr, "ABANDONED: " + race.T());
+    return ComposeResult::Unknown;
+}
+
+bool ProHeartbeatOn(int msgId) { return !in(msgId, 11, 70); }
+
+bool ProCopiesLogsAfter(int msgId, int logLevel)
+{
+    return in(msgId, 81, 89) || (logLevel > 1 && in(msgId, 61, 99));
+}
+
+// ---------------------------------------------------------------- Kestrel reads
+
+SoAction SoActionFor(int id)
+{
+    if (id == 0 || id == 9) return SoAction::OffLine;
+    if (in(id, 1, 8)) return SoAction::ShowState;
+    if (id == 10) return SoAction::StatusAnswer;
+    if (in(id, 11, 19)) return SoAction::NextRaceAck;
+    if (in(id, 21, 29)) return SoAction::SignOnOpenAck;
+    if (in(id, 60, 69)) return SoAction::SignOnClosedAck;
+    if (id == 101) return SoAction::Reset;
+    if (id == 20 || in(id, 31, 59) || in(id, 70, 99)) return SoAction::Nothing;
+    return SoAction::Error;
+}
+
+int StateFromStatusAnswer(const QString& msgInfo)
+{
+    bool ok = false;
+    const int v = msgInfo.trimmed().right(3).trimmed().toInt(&ok);
+    return ok ? v : 1;
+}
+
+// ---------------------------------------------------------------- Plover composes
+
+QString SoShortFormText(int msgId)
+{
+    switch (msgId) {
+    case 0: return "SignOn is Off-Line";
+    case 1: return "SignOn is On-line";
+    case 2: return "Race NOT Started (deselected)";
+    case 3: return "SignOn is OPEN";
+    case 4: return "Race has STARTED";
+    case 5: return "Race is IN PROGRESS ";
+    case 6: return "SignOn now CLOSED";
+    case 7: return "Race is now Postponed or Abandoned";
+    case 8: return "Race is FINISHED";
+    case 9: return "SignOn is SHUTTING DOWN";
+    case 10: return "Sending SignOn Status";
+    default: return "SO msg number " + num(msgId) + kNotShortForm;
+    }
+}
+
+bool ComposeSoMsg(int id, const QString& text, const TSoAnswerContext& ctx, TProSoRecord& rec)
+{
+    rec.MsgID = id;
+    const QString n = num(ctx.raceNumber);
+    const QString S = ctx.boatStart ? " " + BoatStartText : QString();
+    const QString& D = ctx.raceDisplay;
+    auto set = [&](const QString& info, const QString& big) {
+        rec.MsgInfo = info;
+        rec.BigStuff = big;
+        return true;
+    };
+    const int k = id % 10;
+    switch (id) {
+    case 0: return set(SoShortFormText(0), "SignOn App. is off-line");
+    case 2: return set(SoShortFormText(2), "SignOn App. has deselected the current race");
+    case 9: return set(SoShortFormText(9), "SignOn App. says Goodbye!");
+    case 10:
+        return set("SO State is: " + QString::number(ctx.signOnPC_State).rightJustified(3, ' '),
+                   "PRO requested SignOn Status:" + ctx.signOnPC_StateName);
+    case 20: return set("Current Race ACK" + S, D);
+    case 40: return set("Race" + n + " (Count down time received)", D);
+    case 30: case 50: case 60: case 80:
+        return set(SoShortFormText(id), D);
+    case 101: return set("Reset", text);
+    default: break;
+    }
+    if (id == 1 || in(id, 3, 8)) return set(SoShortFormText(id), text);
+    if (in(id, 11, 19)) return set("Race " + n + " Set as next" + S, D);
+    if (in(id, 21, 29)) return set("Race " + n + " SignOn Opened" + S, D);
+    if (in(id, 31, 39)) return set("Race " + n + " STARTED", D);
+    if (in(id, 41, 49)) return set("Flight " + num(k) + " Started", D);
+    if (in(id, 51, 59)) return set("Flight " + num(k) + " Recalled", D);
+    if (in(id, 61, 69)) return set("Race " + n + " SignOn now Closed", D);
+    if (in(id, 71, 79)) return set("Race " + n + " Postponed", D);
+    if (in(id, 81, 89)) return set("Race " + n + " Finished", D);
+    if (in(id, 90, 99)) return set("Race " + n + " ABANDONED", D);
+    // 70 is answered with the restored id; 100, 102 and above, negative: never written
+    rec.MsgInfo = SoBadRequestText(id);
+    rec.BigStuff.clear();
+    return false;
+}
+
+bool SoAnswers(int id) { return in(id, 1, 8) || in(id, 10, 99) || id == 101; }
+
+QString SoBadRequestText(int msgId) { return "SignOn App ERROR: Bad PRO request, MsgID = " + num(msgId); }
+
+bool SoHeartbeatOn(int msgId) { return !(in(msgId, 11, 70) || msgId == 9); }
+
+// ---------------------------------------------------------------- Plover reads
+
+int RaceNumberFromEventHash(const QString& eventHash, bool* ok)
+{
+    const int p = eventHash.indexOf('#');
+    bool good = false;
+    int v = 0;
+    if (p > 0)
+        v = eventHash.mid(qMax(0, p - 2), p < 2 ? p : 2).trimmed().toInt(&good);
+    if (ok) *ok = good;
+    return good ? v : 1;
+}
+
+bool HasBoatStart(const QString& msgInfo) { return msgInfo.contains("(boat"); }
+
+QString StripBoatStart(const QString& msgInfo)
+{
+    const int p = msgInfo.indexOf(BoatStartText);
+    return p < 0 ? msgInfo : msgInfo.left(p);
+}
+
+bool SplitFlightHashStr(const QString& text, QStringList& list)
+{
+    list.clear();
+    if (text.isEmpty() || !text.startsWith('['))
+        return false;
+    QString rest = text.mid(1);
+    int p;
+    while ((p = rest.indexOf('#')) >= 0) {
+        list << rest.left(p);
+        rest.remove(0, p + 1);
+    }
+    if (rest.isEmpty())
+        list << QString();
+    else if (rest.indexOf(']') > 0) {
+        rest.chop(1);
+        list << rest.trimmed();
+    }
+    return true;
+}
+
+int RestoreDigit(const QString& bigStuff)
+{
+    if (bigStuff.isEmpty() || !bigStuff.back().isDigit())
+        return -1;
+    return bigStuff.back().digitValue();
+}
+
+} // namespace msglink

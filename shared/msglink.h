@@ -1,0 +1,153 @@
+#pragma once
+// The message link between Kestrel (writes pro_info, reads so_info) and Plover (writes so_info,
+// reads pro_info): the row both programs keep in memory, the message ids, and every text either
+// side writes. Both ends compose and read messages only through this file, so the two programs
+// can never disagree about an id or a text.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// One row of a message table, the same in both programs.
+struct TProSoRecord {
+    int ID = 0;             // uiID, given by the server
+    int MsgID = 0;          // uiMsgID
+    QString MsgInfo;        // uiMsgInfo
+    QString BigStuff;       // uiBigStuff
+    QDateTime LastUpdated;  // uiLastUpdated, given by the server
+};
+
+// Message ids (ProSoMsgID). A decade plus k carries k = 1..9 in its last digit: the race's row in
+// Kestrel's programme, a flight button, or a race status digit.
+enum ProSoMsgID : int {
+    miOffLine = 0,
+    miOnLine = 1,
+    miRaceDeselected = 2,
+    miShutDown = 9,
+    miStatusRequest = 10,
+    miNextRace = 10,            // + r
+    miSetupDate = 20,
+    miSignOnOpen = 20,          // + r
+    miRaceStarted = 30,         // + r
+    miRaceTime = 40,
+    miFlightStarted = 40,       // + f
+    miFlightRecalled = 50,      // + f
+    miSignOnClosed = 60,        // + r
+    miPostponeCancelled = 70,
+    miPostponed = 70,           // + r
+    miFinished = 80,            // + r
+    miAbandoned = 90,           // + r
+    miWaiting = 100,
+    miReset = 101,
+    miPursuitRaceTime = 400,    // inside Kestrel only; written to the table as 40
+};
+
+namespace msglink {
+
+// Longest texts a row holds (uiMsgInfo, uiBigStuff).
+constexpr int MsgInfoMaxLen = 750;
+constexpr int BigStuffMaxLen = 3000;
+
+// ---- the shorthand pieces of the texts ----
+
+// E: race name + "#" + event name + "#" + start time cut to "hh:mm".
+QString EventHashStr(const QString& raceName, const QString& eventName, const QString& startTime);
+// F: "[" + "Flight" + i + "=" + text + "#" for each flight + "]".
+QString FlightHashStr(const QStringList& flights);
+// B: appended directly to E for a race whose starts are given from a committee boat.
+inline const QString BoatStartText = QStringLiteral("(boat start)");
+
+// What Kestrel's messages carry of the race being run (Kestrel's ThisRace).
+struct TProMsgRace {
+    QString sEventHashStr;   // E
+    QString sFlightHashStr;  // F
+    QString sRaceName;       // "Race " + number
+    QString sEventName;
+    QString sStartTime;      // "hh:mm"
+    QString sSQLDate;        // the programme's date "YYYY-MM-DD" (message 20)
+    QString sRacNote;        // race status string; first character "A" = automatic start
+    // T: race name + " " + event name
+    QString T() const { return sRaceName + " " + sEventName; }
+    // E + B
+    QString EB() const;
+};
+
+// ---- Kestrel's side: composing pro_info rows ----
+
+// Kestrel's short-form texts: the fixed texts of 0..8, for any other id
+// "SO msg number " + id + " (only 0..10 for shortform call) ".
+QString ProShortFormText(int iMsgNum);
+
+enum class ComposeResult {
+    Post,       // the row in rec is to be written
+    NotPosted,  // a decade with k = 0 (30, 50, 60, 80, 90): nothing is written
+    Unknown,    // an id Kestrel never composes: nothing is written (the caller logs it)
+};
+
+// Kestrel's long form: composes rec (MsgID, MsgInfo, BigStuff) for id iMsgNum. sMsgBigStuff is the
+// caller's text (used by 1..8, 70, 71..79 and as the whole MsgInfo of 400); raceClock is the race
+// clock display's time "hh:mm:ss" (40 and 61..69). 400 is written as 40.
+ComposeResult ComposeProMsg(int iMsgNum, const QString& sMsgBigStuff, const TProMsgRace& race,
+                            const QString& raceClock, TProSoRecord& rec);
+
+// Kestrel's database keep-alive runs except while the last composed id is 11..70.
+bool ProHeartbeatOn(int msgId);
+// Kestrel copies its logs of today to the server share after these ids were written.
+bool ProCopiesLogsAfter(int msgId, int logLevel);
+
+// ---- Kestrel's side: reading Plover's rows ----
+
+// What Kestrel does with an id read from so_info.
+enum class SoAction {
+    OffLine,           // 0, 9: show the state, ask for the status again
+    ShowState,         // 1..8
+    StatusAnswer,      // 10: the state is in the text
+    NextRaceAck,       // 11..19
+    SignOnOpenAck,     // 21..29
+    SignOnClosedAck,   // 61..69: polling stops
+    Reset,             // 101: state 1
+    Nothing,           // 20, 31..59, 70..99 other than 61..69
+    Error,             // anything else
+};
+SoAction SoActionFor(int msgId);
+// The state carried by an answer to 10: the last three characters of the trimmed text as a number,
+// 1 when they are not one (" 23" gives 23, "abc" gives 1).
+int StateFromStatusAnswer(const QString& msgInfo);
+
+// ---- Plover's side: answers in so_info ----
+
+// What Plover's answers carry of its own state.
+struct TSoAnswerContext {
+    int raceNumber = 0;          // n: taken from the last E received
+    QString raceDisplay;         // D
+    bool boatStart = false;      // S is " (boat start)" when set
+    int signOnPC_State = 1;      // for the answer to 10
+    QString signOnPC_StateName;  // for the answer to 10
+};
+
+// Plover's short-form first texts of 0..10; any other id "SO msg number " + id + " (only 0..10 for shortform call) ".
+QString SoShortFormText(int msgId);
+// Plover's answer for id msgId (already restored for 70); text is the short form's text argument.
+// Returns false for ids that are never written (100, 102 and above, negative).
+bool ComposeSoMsg(int msgId, const QString& text, const TSoAnswerContext& ctx, TProSoRecord& rec);
+// Plover answers every id in 1..8, 10..99 and 101 (not 0, 9, 100).
+bool SoAnswers(int msgId);
+// The error text Plover logs instead of answering 102..120.
+QString SoBadRequestText(int msgId);
+// Plover's keep-alive runs except after receiving 9 or 11..70.
+bool SoHeartbeatOn(int msgId);
+
+// ---- Plover's side: reading Kestrel's rows ----
+
+// n: the two characters before the first "#" of E as a number (" 3" gives 3, "12" gives 12);
+// ok is false (and the result 1) when they are not a number.
+int RaceNumberFromEventHash(const QString& eventHash, bool* ok = nullptr);
+// Whether a MsgInfo carries the boat-start mark, and MsgInfo with it cut off.
+bool HasBoatStart(const QString& msgInfo);
+QString StripBoatStart(const QString& msgInfo);
+// F split into its items "Flight" + k + "=" + text; false for a text that is empty or does not
+// begin with "[".
+bool SplitFlightHashStr(const QString& text, QStringList& list);
+// The status digit to restore after a cancelled postponement (last character of BigStuff), -1 when none.
+int RestoreDigit(const QString& bigStuff);
+
+} // namespace msglink
