@@ -1,0 +1,330 @@
+#include "racecontrol/dm3.h"
+
+#include "platform/ini/inifile.h"
+#include "platform/serial/serialport.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+#include "shared/appdir.h"
+#include "shared/inifuncs.h"
+#include "shared/log.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+TDM3* DM3 = nullptr;
+
+namespace {
+
+// The value of `name` in a list of name=value lines (names without regard to case; the first
+// line counts). nullopt when the list has no such name.
+std::optional<QString> valueOf(const QStringList& lines, const QString& name)
+{
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString key = (eq < 0 ? line : line.left(eq)).trimmed();
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return eq < 0 ? QString() : line.mid(eq + 1);
+    }
+    return std::nullopt;
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+QString wrapped(const QString& prefix, const QString& cmd, const QString& suffix) { return prefix + cmd + suffix; }
+
+} // namespace
+
+QString DecodeHardwareCmd(const QString& value)
+{
+    const QString v = value.trimmed();
+    QString marker = QStringLiteral("0x");
+    qsizetype at = v.indexOf(marker);
+    if (at < 0) {
+        marker = QStringLiteral("$");
+        at = v.indexOf(marker);
+    }
+    if (at < 0)
+        return v;
+    QString out = v.left(at);
+    const QString hex = v.mid(at + marker.size());
+    if (hex.size() % 2 != 0) {
+        platform::MessageDlg(QStringLiteral("Error in hardware command ") + value
+                                 + QStringLiteral(":\n\rhex bytes must ALL be 2 characters (e.g. 0x0D, not 0xD)"),
+                             platform::DlgType::Error, platform::mbOK);
+        return out;
+    }
+    for (qsizetype i = 0; i < hex.size(); i += 2) {
+        if (!isHexDigit(hex[i]) || !isHexDigit(hex[i + 1])) {
+            platform::MessageDlg(QStringLiteral("Error in hex input string: ") + value, platform::DlgType::Error,
+                                 platform::mbOK);
+            return out;
+        }
+        out += QChar(hex.mid(i, 2).toInt(nullptr, 16));
+    }
+    return out;
+}
+
+QString DescribeLbxCmd(const QString& cmd)
+{
+    if (cmd.isEmpty())
+        return {};
+    const QString c = cmd.left(5);
+    const QChar first = c[0];
+    QString text;
+    if ((first == QLatin1Char('B') || first == QLatin1Char('C')) && c.size() >= 3 && c[2].isDigit()) {
+        const int d = c[2].digitValue();
+        const int flight = (d + 1) / 2 + (first == QLatin1Char('C') ? 3 : 0);
+        if (flight >= 1 && flight <= 6)
+            text = QStringLiteral("Flight %1 ").arg(flight);
+        text += d % 2 == 1 ? QStringLiteral("Upper Lamp") : QStringLiteral("Lower Lamp");
+    } else if (first == QLatin1Char('D') && c.size() >= 3) {
+        switch (c[2].unicode()) {
+        case '3': text = QStringLiteral("Shorten Course LampA"); break;
+        case '4': text = QStringLiteral("Shorten Course LampB"); break;
+        case '5': text = QStringLiteral("Klaxon"); break;
+        case '6': text = QStringLiteral("Bell"); break;
+        default: break;
+        }
+    } else if (c == QLatin1String("AFFCD")) {
+        text = QStringLiteral("ALL");
+    } else if (c == QLatin1String("SNNEF") || c == QLatin1String("SFFDF")) {
+        text = QStringLiteral("Buzzer");
+    }
+    if (text.isEmpty())
+        return QStringLiteral(">>> LBX Unused or bad command ") + c;
+    if (c.size() >= 2 && c[1] == QLatin1Char('N'))
+        text += QStringLiteral(" ON");
+    else if (c.size() >= 2 && c[1] == QLatin1Char('F'))
+        text += QStringLiteral(" OFF");
+    return text;
+}
+
+TDM3::TDM3(std::unique_ptr<platform::SerialPort> port, const QString& commandFile, QObject* parent)
+    : QObject(parent),
+      port_(port ? std::move(port) : std::make_unique<platform::SerialPort>()),
+      VaComm1(*port_),
+      log_([](const QString& text, int level) { LogMsg(text, level); }),
+      pause_([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); })
+{
+    platform::ConnectGuarded(&VaComm1, &platform::SerialPort::opened, this, [this] { VaComm1Open(); });
+    platform::ConnectGuarded(&VaComm1, &platform::SerialPort::closed, this, [this] { VaComm1Close(); });
+    platform::ConnectGuarded(&VaComm1, &platform::SerialPort::errorOccurred, this, [this] { VaComm1Error(); });
+    platform::ConnectGuarded(&VaComm1, &platform::SerialPort::rxFlag, this, [this] { VaComm1RxFlag(); });
+    SetCommDefaults();
+    LoadHardwareCommands(commandFile.isEmpty() ? HardwareCmdsFile() : commandFile);
+}
+
+TDM3::~TDM3()
+{
+    // The port closes before this module goes; its close event has nobody to tell any more.
+    QObject::disconnect(&VaComm1, nullptr, this, nullptr);
+    VaComm1.close();
+}
+
+QString TDM3::HardwareCmdsFile() { return AppDir() + QStringLiteral("/data/hardware_cmds.ini"); }
+
+const QStringList& TDM3::LbxNames()
+{
+    static const QStringList names =
+        QStringLiteral(",B1,B2,B3,B4,B5,B6,C1,C2,C3,C4,ShortA,ShortB,Klaxon,Bell,Buzzer,ALL-OFF").split(QLatin1Char(','));
+    return names;
+}
+
+void TDM3::Log(const QString& text, int level) const
+{
+    if (log_)
+        log_(text, level);
+}
+
+bool TDM3::LoadHardwareCommands(const QString& fileName)
+{
+    const platform::IniFile ini(fileName);
+    const std::optional<QStringList> config = ini.readSectionValues(QStringLiteral("Config"));
+    const std::optional<QStringList> commands = ini.readSectionValues(QStringLiteral("Commands"));
+    if (!config || !commands) {
+        // Without the table no lamp or sounder could ever be switched: say so now, not at the
+        // first start signal.
+        const QString text = QStringLiteral("ERROR: cannot read the control box commands ([Config] and [Commands]) from ")
+            + fileName;
+        Log(text, 0);
+        platform::MessageDlg(text, platform::DlgType::Error, platform::mbOK);
+    }
+    const QStringList cfg = config.value_or(QStringList());
+    auto decoded = [&](const char* key) { return DecodeHardwareCmd(valueOf(cfg, QLatin1String(key)).value_or(QString())); };
+    HWInitResponse = decoded("init-response");
+    HWCmdPrefix = decoded("cmd-prefix");
+    HWCmdSuffix = decoded("cmd-suffix");
+    HWResponsePrefix = decoded("response-prefix");
+    HWResponseSuffix = decoded("response-suffix");
+    HWShortCourseToggle = decoded("shorten-course-toggle");
+    HWResetCmd = wrapped(HWCmdPrefix, DecodeHardwareCmd(decoded("reset-cmd")), HWCmdSuffix);
+    HWInitCmd = wrapped(HWCmdPrefix, DecodeHardwareCmd(decoded("init-cmd")), HWCmdSuffix);
+
+    rawLines_ = commands.value_or(QStringList());
+    commands_.assign(size_t(rawLines_.size()), TLbxCommand{});
+    for (qsizetype i = 1; i < rawLines_.size(); ++i) {
+        const QString& line = rawLines_[i];
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString on = eq < 0 ? line : line.left(eq);
+        const QString off = eq < 0 ? QString() : line.mid(eq + 1);
+        commands_[size_t(i)] = {wrapped(HWCmdPrefix, DecodeHardwareCmd(on), HWCmdSuffix),
+                                wrapped(HWCmdPrefix, DecodeHardwareCmd(off), HWCmdSuffix)};
+    }
+    return config.has_value() && commands.has_value();
+}
+
+QStringList TDM3::LbxHardwareCommands() const
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < rawLines_.size(); ++i)
+        lines << (i == 0 ? rawLines_[0] : commands_[size_t(i)].On + QLatin1Char('=') + commands_[size_t(i)].Off);
+    return lines;
+}
+
+QString TDM3::LbxCommand(const QString& name, bool on) const
+{
+    // Index 0 is no channel: nothing is sent for it.
+    qsizetype i = -1;
+    for (qsizetype k = 1; k < LbxNames().size(); ++k)
+        if (LbxNames()[k].compare(name, Qt::CaseInsensitive) == 0)
+            i = k;
+    if (i <= 0 || i >= qsizetype(commands_.size()))
+        return {};
+    return on ? commands_[size_t(i)].On : commands_[size_t(i)].Off;
+}
+
+void TDM3::SetCommDefaults()
+{
+    // 8 data bits, no parity and 1 stop bit are the port's only framing.
+    VaComm1.setBaudRate(9600);
+}
+
+bool TDM3::InitSerialPort(const std::optional<QStringList>& commPortLines)
+{
+    if (VaComm1.isOpen())
+        VaComm1.close();
+    if (!commPortLines)
+        return false;
+    const QStringList& lines = *commPortLines;
+
+    // COM<n>=device path: where port number n is on this machine.
+    static const QRegularExpression comKey(QStringLiteral("^COM(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const auto m = comKey.match(line.left(eq).trimmed());
+        if (m.hasMatch())
+            VaComm1.setDevicePath(m.captured(1).toInt(), line.mid(eq + 1).trimmed());
+    }
+
+    int p = 0;
+    if (!HardwareDisabled) {
+        if (const auto value = valueOf(lines, QStringLiteral("PortNum"))) {
+            if (!IniParseInteger(*value, p)) {
+                const QString text = QStringLiteral("ERROR in [CommPort] settings: PortNum \"") + value->trimmed()
+                    + QStringLiteral("\" is not a number.\n\rPlease correct KestrelUIconfig.ini (e.g. PortNum=1).");
+                Log(text, 0);
+                platform::MessageDlg(text, platform::DlgType::Error, platform::mbOK);
+                return false;
+            }
+        }
+    }
+    if (p <= 0) {
+        HardwareDisabled = true;
+    } else if (!lines.isEmpty()) {
+        VaComm1.setPortNum(p);
+        bool ok = false;
+        const int baud = valueOf(lines, QStringLiteral("Baudrate")).value_or(QString()).trimmed().toInt(&ok);
+        static const int accepted[] = {1200, 9600, 19200, 38400, 57600, 115200};
+        VaComm1.setBaudRate(ok && std::find(std::begin(accepted), std::end(accepted), baud) != std::end(accepted) ? baud
+                                                                                                             : 9600);
+        const QString flow = valueOf(lines, QStringLiteral("FlowControl")).value_or(QString()).trimmed();
+        if (flow.compare(QLatin1String("XonXoff"), Qt::CaseInsensitive) == 0)
+            VaComm1.setFlowControl(platform::FlowControl::XonXoff);
+        else if (flow.compare(QLatin1String("RtsCts"), Qt::CaseInsensitive) == 0)
+            VaComm1.setFlowControl(platform::FlowControl::RtsCts);
+        else if (flow.compare(QLatin1String("DtrDsr"), Qt::CaseInsensitive) == 0)
+            VaComm1.setFlowControl(platform::FlowControl::DtrDsr);
+    }
+    return true;
+}
+
+bool TDM3::SendLBXLampCmd(const QString& name, bool on) { return LbxTransmit(LbxCommand(name, on)); }
+
+bool TDM3::ShortenCourseToggle(int nSecs)
+{
+    const bool even = nSecs % 2 == 0;
+    const bool first = SendLBXLampCmd(QStringLiteral("B4"), even);
+    const bool second = SendLBXLampCmd(QStringLiteral("C2"), !even);
+    return first && second;
+}
+
+bool TDM3::Lbx_ALLOFF() { return LbxTransmit(HWResetCmd); }
+
+bool TDM3::LbxTransmit(const QString& cmd)
+{
+    if (VaComm1.portNum() == 0 || !BoxCommsOK || HardwareDisabled) {
+        Log(QStringLiteral("    (INFO: LbxTransmit ") + DescribeLbxCmd(cmd) + QStringLiteral(" - FOR LOG ONLY, (BoxComms NOT OK)"), 4);
+        return true;
+    }
+    Log(QStringLiteral("PRO H/W CMD: ") + DescribeLbxCmd(cmd), 4);
+    if (cmd.isEmpty())
+        return true;        // a channel without a command: nothing to write
+    if (pause_)
+        pause_(20);
+    const QByteArray bytes = cmd.toLatin1();
+    const qint64 written = VaComm1.write(bytes);
+    if (written < 0) {
+        Log(QStringLiteral("tx: ") + cmd + QStringLiteral(" EXCEPTION ERROR is: ") + VaComm1.errorString(), 0);
+        return false;
+    }
+    if (written < bytes.size()) {
+        QString text = QStringLiteral("Error? (result = False) transmitting command: ") + cmd;
+        if (!VaComm1.isOpen())
+            text += QStringLiteral(" VaComm1 is NOT active");
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        Log(QStringLiteral("LBXTransmit ") + text, 0);
+        return false;
+    }
+    return true;
+}
+
+void TDM3::VaComm1Open()
+{
+    if (VaComm1.portNum() != 0)
+        Log(QStringLiteral("Hardware Port is open"), 1);
+}
+
+void TDM3::VaComm1Close()
+{
+    if (VaComm1.portNum() != 0)
+        Log(QStringLiteral("Hardware Port Closing"), 1);
+}
+
+void TDM3::VaComm1Error()
+{
+    Log(QStringLiteral("VaComm1 error detected: ") + VaComm1.errorString(), 0);
+    platform::ShowMessage(QStringLiteral("VaComm1 error detected"));
+}
+
+void TDM3::VaComm1RxFlag()
+{
+    if (VaComm1.portNum() == 0)
+        return;
+    QString text = QString::fromLatin1(VaComm1.readText());
+    LastReply = text.left(1);
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('k'), QStringLiteral("Done"));
+    Log(QStringLiteral(" (H/W says: ") + text, 4);
+    if (text.contains(QLatin1Char('c')))
+        Log(text + QStringLiteral("  OH OH! (LBX says: c = Command checksum error)"), 0);
+}

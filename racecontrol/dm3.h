@@ -1,0 +1,99 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform { class SerialPort; }
+
+// One channel of the control box: its ON and OFF commands as they go on the wire (8-bit text).
+struct TLbxCommand {
+    QString On;
+    QString Off;
+};
+
+// The lamp-and-sound control box: the command table of data/hardware_cmds.ini and the serial
+// link to the box. Callers name a lamp or sounder ("B3", "Klaxon", ...) and say on or off;
+// commands go out only while the box answered its probe (BoxCommsOK), otherwise they are logged.
+class TDM3 : public QObject {
+    Q_OBJECT
+    std::unique_ptr<platform::SerialPort> port_;   // declared first: VaComm1 refers to it
+
+public:
+    using LogFn = std::function<void(const QString& text, int level)>;
+    using PauseFn = std::function<void(int ms)>;
+
+    // port: the box's serial port (nullptr: the real one). The command file is loaded at once
+    // (an empty name: data/hardware_cmds.ini under the program folder).
+    explicit TDM3(std::unique_ptr<platform::SerialPort> port = nullptr, const QString& commandFile = {},
+                  QObject* parent = nullptr);
+    ~TDM3() override;
+    TDM3(const TDM3&) = delete;
+    TDM3& operator=(const TDM3&) = delete;
+
+    static QString HardwareCmdsFile();
+
+    // Flags, false at start. HardwareDisabled: no box in use. BoxCommsOK: the box answered its
+    // probe. LastReply: first character of the box's last reply.
+    bool HardwareDisabled = false;
+    bool BoxCommsOK = false;
+    QString LastReply;
+
+    // The box's serial port.
+    platform::SerialPort& VaComm1;
+
+    // From [Config] (decoded; the reset and init commands also wrapped in prefix and suffix).
+    QString HWInitResponse, HWCmdPrefix, HWCmdSuffix, HWResponsePrefix, HWResponseSuffix,
+        HWShortCourseToggle, HWResetCmd, HWInitCmd;
+
+    // Channel names in table order; index 0 is no channel.
+    static const QStringList& LbxNames();
+    // Lines of [Commands] in file order: line i = ON "=" OFF of channel i (line 0 as read).
+    QStringList LbxHardwareCommands() const;
+    // The command that SendLBXLampCmd sends for a channel name (empty for no channel).
+    QString LbxCommand(const QString& name, bool on) const;
+
+    bool LoadHardwareCommands(const QString& fileName);
+    void SetCommDefaults();
+    // Applies the [CommPort] lines (name=value): PortNum, Baudrate, FlowControl and COM<n>=device
+    // path. std::nullopt: no list, false. A PortNum that is not a number is a settings error:
+    // shown and logged, result false, hardware not disabled.
+    bool InitSerialPort(const std::optional<QStringList>& commPortLines);
+    // Each of these is false when a command failed to reach the port (callers may go on).
+    bool SendLBXLampCmd(const QString& name, bool on);
+    bool ShortenCourseToggle(int nSecs);
+    bool Lbx_ALLOFF();
+    bool LbxTransmit(const QString& cmd);
+
+    // Port events.
+    void VaComm1Open();
+    void VaComm1Close();
+    void VaComm1Error();
+    void VaComm1RxFlag();
+
+    // Where log lines go (LogMsg by default) and the pause before each write (a real 20 ms sleep).
+    void setLog(LogFn log) { log_ = std::move(log); }
+    void setPause(PauseFn pause) { pause_ = std::move(pause); }
+
+    // Writes a log line through the module's log (the check window logs the same way).
+    void Log(const QString& text, int level) const;
+
+private:
+
+    QStringList rawLines_;                 // [Commands] as read
+    std::vector<TLbxCommand> commands_;    // decoded and wrapped; index = channel
+    LogFn log_;
+    PauseFn pause_;
+};
+
+// Decodes a command-file value: text, or a literal part followed by hex byte pairs after "0x"
+// (or else "$"). Errors are shown in a message box; what was decoded before the error is kept.
+QString DecodeHardwareCmd(const QString& value);
+// Words for the log describing a box command.
+QString DescribeLbxCmd(const QString& cmd);
+
+extern TDM3* DM3;
