@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include "racecontrol/settings.h"
 
 // Kestrel's central data module. Its state and routines are grouped into components, one per
 // concern, each in a file of its own; TDM1 owns them and they live as long as it does.
@@ -12,6 +13,7 @@ public:
     TDM1& operator=(const TDM1&) = delete;
 
     // Components are declared below, each with the design's names.
+    TKestrelSettings Settings;      // KestrelUIconfig.ini and every [Installation] value (first: others read it)
 };
 
 // The design's global instance; created at start-up, nullptr before and after.

@@ -95,7 +95,14 @@ std::optional<std::pair<int, int>> findSection(const QStringList& lines, const Q
 
 bool IniFile::exists() const { return QFileInfo(path_).isFile(); }
 
-bool IniFile::unreadable() const { return exists() && !QFile(path_).open(QIODevice::ReadOnly); }
+bool IniFile::unreadable() const
+{
+    const QFileInfo fi(path_);
+    if (!fi.exists())
+        return false;
+    QFile f(path_);
+    return !fi.isFile() || !f.open(QIODevice::ReadOnly);
+}
 
 bool IniFile::sectionExists(const QString& section) const
 {

@@ -1,0 +1,82 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class TLog;
+
+// Kestrel's settings: the file "KestrelUIconfig.ini" in the folder that is current at start
+// (IniFileName), the routines that read and write it, and every value of the [Installation]
+// section with its default, accepted range and effect. A component of TDM1, member `Settings`
+// (DM1->Settings); it is created first, so the other components can read it.
+//
+// The values are kept here (one copy); the parts that act on them read them from here:
+// the sounds read the signal lengths, the message link the poll interval, the control box
+// HardwareDisabled, the connections AutoClone and the keep-connection flags, and so on.
+// The log level lives in the log itself (LogLevel()).
+class TKestrelSettings {
+public:
+    static constexpr const char* kIniName = "KestrelUIconfig.ini";
+    // The configuration file in the current folder.
+    static QString DefaultIniFileName();
+
+    explicit TKestrelSettings(QString iniFileName = DefaultIniFileName(), TLog* log = nullptr);
+
+    const QString& IniFileName() const { return iniFileName_; }
+    void SetIniFileName(const QString& path) { iniFileName_ = path; }
+
+    // The configuration routines on IniFileName.
+    bool IniSectionExists(const QString& section) const;
+    bool IniReadSection(const QString& section, QStringList& list) const;
+    bool IniReadString(const QString& section, const QString& key, const QString& def, QString& value) const;
+    bool IniReadInteger(const QString& section, const QString& key, int def, int& value) const;
+    bool IniReadBool(const QString& section, const QString& key, bool def, bool& value) const;
+    bool IniWriteString(const QString& section, const QString& key, const QString& value) const;
+
+    // Clears the list and reads the section's name=value lines, every value cut at its first ";"
+    // and trimmed. Result: IniReadSection's. A file that cannot be read logs start-up message 5,
+    // shows the warning and gives false.
+    bool LoadSettingList(QStringList& list, const QString& section);
+
+    // Reads and applies the [Installation] keys (and the connection flags of [DBServerConnection]).
+    void ApplyInstallSettings();
+    // The application's help file from the HelpFile key, else data/<its name>; the one set at
+    // creation stays when neither exists.
+    void SetHelpFile();
+    // 1, 2 or 3: signal tick 200, 250 or 300 ms, the queue tick 50 ms less; others change nothing.
+    void SetNoiseLengths(int v);
+    // [FLIGHT COLOURS]: line k (file order, names ignored) is the colour of flight k, 1..6.
+    void LoadFlightColours();
+
+    // --- values, with their defaults ---
+    bool ShowHint = false;                          // the application shows hints
+    QString HelpFile;                               // the application's help file
+    QStringList JuniorClasses;                      // case-insensitive, no duplicates; nothing consults it
+    std::array<int, 7> FlightColours{};             // $BBGGRR colour of flights 1..6 (index 0 unused)
+    int timerInterval = 998;                        // 950..1050, else 1000; the race clock stays at 1000 ms
+    bool ShowPrintSaveButtons = false;              // print and save buttons of the results and main windows
+    int SoMsgPollInterval = 670;                    // ms, 300..10000, else 1000
+    int NoiseLength = 2;                            // 1..3
+    int SignalTimerInterval = 250;                  // ms: length of a signal tick
+    int SignalQueueTimerInterval = 200;             // ms: 50 less than the signal tick
+    int NetworkConnectDelay = 2;                    // offered by the admin menu; start-up reads its own
+    bool DeleteNullRowsOnAbandonRace = false;
+    bool DeleteNullRowsBeforeScoring = false;
+    bool GetDutyNames = true;
+    bool GetUserRaceInfo = true;
+    bool AutoClone = true;                          // [DBServerConnection]
+    bool DB1KeepConnection = true;                  // [DBServerConnection]
+    bool DB2KeepConnection = true;                  // [DBServerConnection]
+    bool HardwareDisabled = false;                  // key DisableHardware
+    bool ResultsDragDrop = false;
+    QString PreRaceSounds;                          // signal string queued when a sequence begins
+    bool ShowResultsScoreAndPublishButton = false;
+    QString MenuPassword;                           // upper case; empty keeps the admin menu closed
+
+private:
+    TLog& log() const;
+
+    QString iniFileName_;
+    TLog* log_;
+};
