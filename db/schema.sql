@@ -89,26 +89,14 @@ CREATE TABLE IF NOT EXISTS tblseries (
   CONSTRAINT fk_ser_event FOREIGN KEY (serEvent) REFERENCES tblevents (evtID) ON DELETE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- One row per race and series of the race's event, made by the triggers below whenever a race or a
--- series is added (never insert these rows by hand: update them). sraStartTime is the actual start
--- of the series' flight; sraStatus 'not started', 'started', 'finished', 'scored'.
-CREATE TABLE IF NOT EXISTS tblseriesraces (
-  sraRace      INT NOT NULL,
-  sraSeries    INT NOT NULL,
-  sraStartTime TIME NULL,
-  sraStatus    VARCHAR(20) NOT NULL DEFAULT 'not started',
-  PRIMARY KEY (sraRace, sraSeries),
-  KEY ix_sra_series (sraSeries),
-  CONSTRAINT fk_sra_race FOREIGN KEY (sraRace) REFERENCES tblraces (racID) ON DELETE CASCADE,
-  CONSTRAINT fk_sra_series FOREIGN KEY (sraSeries) REFERENCES tblseries (serID) ON DELETE CASCADE
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-
--- The actual start of each flight of a race as recorded by StartRace (flights without a series
--- are recorded too). fstRecorded counts how often the start was recorded.
+-- The actual start of each flight (1..6) of a race and the state of the flight's series. A race
+-- gets its six rows when it is added (trigger below); the series read them through the view
+-- tblseriesraces. fstRecorded counts how often StartRace recorded the start.
 CREATE TABLE IF NOT EXISTS tblflightstarts (
   fstRace      INT NOT NULL,
   fstFlight    TINYINT NOT NULL,
   fstStartTime TIME NULL,
+  fstStatus    VARCHAR(20) NOT NULL DEFAULT 'not started',
   fstRecorded  INT NOT NULL DEFAULT 0,
   PRIMARY KEY (fstRace, fstFlight),
   CONSTRAINT fk_fst_race FOREIGN KEY (fstRace) REFERENCES tblraces (racID) ON DELETE CASCADE
@@ -431,14 +419,26 @@ CREATE OR REPLACE VIEW vwactivetrainsessions AS
      AND CURRENT_TIME() <= traSessionEndTime
    ORDER BY traSessionStartTime, traSessionID;
 
+-- One row per race and sailing series (start position 1..6) of the race's event: the series'
+-- actual start time and state are those of its flight. Updatable (sraStartTime, sraStatus), so
+-- "UPDATE tblseriesraces ... SET sraStartTime = ..., sraStatus = ..." sets the flight's values;
+-- rows cannot be inserted or deleted here (they come with the race and its event's series).
+CREATE OR REPLACE ALGORITHM=MERGE VIEW tblseriesraces AS
+  SELECT f.fstRace      AS sraRace,
+         s.serID        AS sraSeries,
+         f.fstStartTime AS sraStartTime,
+         f.fstStatus    AS sraStatus
+    FROM tblflightstarts f
+    JOIN tblraces r  ON r.racID = f.fstRace
+    JOIN tblseries s ON s.serEvent = r.racEvent AND s.serStartPosition = f.fstFlight;
+
 -- ---------------------------------------------------------------------------------------------
 -- Triggers
 -- ---------------------------------------------------------------------------------------------
 DROP TRIGGER IF EXISTS trg_pro_info_stamp;
 DROP TRIGGER IF EXISTS trg_so_info_stamp;
 DROP TRIGGER IF EXISTS trg_rcs_signon_stamp;
-DROP TRIGGER IF EXISTS trg_races_seriesraces;
-DROP TRIGGER IF EXISTS trg_series_seriesraces;
+DROP TRIGGER IF EXISTS trg_races_flights;
 
 DELIMITER $$
 
@@ -458,21 +458,353 @@ BEGIN
   IF NEW.rcsSignOnTime IS NULL THEN SET NEW.rcsSignOnTime = CURRENT_TIMESTAMP(); END IF;
 END$$
 
--- Every race has a tblseriesraces row for each series of its event.
-CREATE TRIGGER trg_races_seriesraces AFTER INSERT ON tblraces FOR EACH ROW
+-- Every race has its six flights.
+CREATE TRIGGER trg_races_flights AFTER INSERT ON tblraces FOR EACH ROW
 BEGIN
-  INSERT INTO tblseriesraces (sraRace, sraSeries)
-    SELECT NEW.racID, s.serID FROM tblseries s
-     WHERE s.serEvent = NEW.racEvent
-       AND NOT EXISTS (SELECT 1 FROM tblseriesraces x WHERE x.sraRace = NEW.racID AND x.sraSeries = s.serID);
+  INSERT INTO tblflightstarts (fstRace, fstFlight)
+    VALUES (NEW.racID, 1), (NEW.racID, 2), (NEW.racID, 3), (NEW.racID, 4), (NEW.racID, 5), (NEW.racID, 6);
 END$$
 
-CREATE TRIGGER trg_series_seriesraces AFTER INSERT ON tblseries FOR EACH ROW
+DELIMITER ;
+
+-- ---------------------------------------------------------------------------------------------
+-- Stored procedures
+-- ---------------------------------------------------------------------------------------------
+DROP PROCEDURE IF EXISTS StartRace;
+DROP PROCEDURE IF EXISTS UpdateScoresAfterRaceWithCats;
+DROP PROCEDURE IF EXISTS AppendNewScoreSheetEntries;
+
+DELIMITER $$
+
+-- Records the actual start of one flight of a race: the flight's start time (read back by every
+-- series of the flight as tblseriesraces.sraStartTime) and the race's count of recorded starts.
+-- Exactly two rows are affected on success (the flight and the race); a race that does not exist,
+-- a flight outside 1..6 or a missing time is an error.
+CREATE PROCEDURE StartRace(IN pRaceDate DATE, IN pEventName VARCHAR(150), IN pRaceNumber INT,
+                           IN pFlight INT, IN pStartTime TIME)
+  MODIFIES SQL DATA
 BEGIN
-  INSERT INTO tblseriesraces (sraRace, sraSeries)
-    SELECT r.racID, NEW.serID FROM tblraces r
-     WHERE r.racEvent = NEW.serEvent
-       AND NOT EXISTS (SELECT 1 FROM tblseriesraces x WHERE x.sraRace = r.racID AND x.sraSeries = NEW.serID);
+  DECLARE vRace INT DEFAULT NULL;
+  DECLARE vMsg VARCHAR(255);
+
+  IF pFlight IS NULL OR pFlight < 1 OR pFlight > 6 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'StartRace: the flight must be 1 to 6';
+  END IF;
+  IF pStartTime IS NULL THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'StartRace: no start time given';
+  END IF;
+
+  SET vRace = (SELECT r.racID FROM tblraces r JOIN tblevents e ON e.evtID = r.racEvent
+                WHERE r.racDate = pRaceDate AND e.evtName = pEventName AND r.racNumber = pRaceNumber);
+  IF vRace IS NULL THEN
+    SET vMsg = CONCAT('StartRace: no race ', COALESCE(pRaceNumber, '?'), ' of event "',
+                      COALESCE(pEventName, ''), '" on ', COALESCE(pRaceDate, '?'));
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = vMsg;
+  END IF;
+
+  IF EXISTS (SELECT 1 FROM tblflightstarts WHERE fstRace = vRace AND fstFlight = pFlight) THEN
+    UPDATE tblraces r
+      JOIN tblflightstarts f ON f.fstRace = r.racID AND f.fstFlight = pFlight
+       SET f.fstStartTime = pStartTime,
+           f.fstStatus = IF(f.fstStatus IN ('finished', 'scored'), f.fstStatus, 'started'),
+           f.fstRecorded = f.fstRecorded + 1,
+           r.racStartsRecorded = r.racStartsRecorded + 1
+     WHERE r.racID = vRace;
+  ELSE
+    INSERT INTO tblflightstarts (fstRace, fstFlight, fstStartTime, fstStatus, fstRecorded)
+      VALUES (vRace, pFlight, pStartTime, 'started', 1);
+    UPDATE tblraces SET racStartsRecorded = racStartsRecorded + 1 WHERE racID = vRace;
+  END IF;
+END$$
+
+-- Scores every race whose racStatus is 'finished', in one transaction:
+--  * each score-sheet row goes to its series: the event's series named in rcsSeries, else the
+--    series of its flight that admits its class (highest preference), else the flight's series
+--    (handicap first); rows that fit no series are scored together under their own series text;
+--  * handicap series (serHandicap 1): corrected time = elapsed x 1000 / Portsmouth yardstick
+--    (clsPYRSH when sailed single-handed and the class has one, else clsPYR), rounded to the
+--    second; in an average-lap race (racAverageLapHandicap 1) the corrected time of one lap
+--    (elapsed / laps x 1000 / yardstick, to 0.1 s); finishers without a yardstick follow the
+--    corrected ones by elapsed time, finishers without a time follow by finishing position;
+--  * fleet series, and every series of a pursuit race: finishing order (rcsPosition); in an
+--    average-lap race fleet boats are ranked on time per lap;
+--  * low points: place = points, ties share the average; DNS, DNF, OCS and any other code score
+--    the number of boats of the series in the race (duty helms not counted) + 1; a row without a
+--    position or time scores DNS when it did not start, else DNF; DUTY scores the average of the
+--    helm's other results in the series (recomputed on every run; NULL while there is none);
+--  * the race's results replace any earlier ones in tblresults, its rows replace any earlier ones
+--    in tblracescoresheetarchive and leave tblracescoresheet (a finished race whose rows are only
+--    in the archive is scored from the archive), and the race and its flights become 'scored'.
+CREATE PROCEDURE UpdateScoresAfterRaceWithCats()
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+
+  DROP TEMPORARY TABLE IF EXISTS tmp_score_races;
+  DROP TEMPORARY TABLE IF EXISTS tmp_score_rows;
+  DROP TEMPORARY TABLE IF EXISTS tmp_score_ranks;
+  DROP TEMPORARY TABLE IF EXISTS tmp_score_duty;
+
+  CREATE TEMPORARY TABLE tmp_score_races (
+    racID       INT NOT NULL PRIMARY KEY,
+    evtID       INT NOT NULL,
+    evtName     VARCHAR(150) NOT NULL,
+    racDate     DATE NOT NULL,
+    racNumber   INT NOT NULL,
+    avgLap      TINYINT NOT NULL,
+    pursuit     TINYINT NOT NULL,
+    fromArchive TINYINT NOT NULL DEFAULT 0
+  ) DEFAULT CHARSET=utf8mb4;
+
+  CREATE TEMPORARY TABLE tmp_score_rows LIKE tblracescoresheet;
+  ALTER TABLE tmp_score_rows
+    ADD COLUMN racID INT NULL, ADD COLUMN evtID INT NULL,
+    ADD COLUMN avgLap TINYINT NOT NULL DEFAULT 0, ADD COLUMN pursuit TINYINT NOT NULL DEFAULT 0,
+    ADD COLUMN serID INT NULL, ADD COLUMN serName VARCHAR(150) NULL,
+    ADD COLUMN handicap TINYINT NOT NULL DEFAULT 0, ADD COLUMN py INT NULL,
+    ADD COLUMN posText VARCHAR(150) NOT NULL DEFAULT '', ADD COLUMN code VARCHAR(10) NULL,
+    ADD COLUMN finisher TINYINT NOT NULL DEFAULT 0, ADD COLUMN grpKey VARCHAR(200) NULL,
+    ADD COLUMN sortGroup INT NULL, ADD COLUMN sortValue DECIMAL(16,3) NULL,
+    ADD COLUMN corrected DECIMAL(10,1) NULL, ADD COLUMN place INT NULL,
+    ADD COLUMN points DECIMAL(6,1) NULL;
+
+  CREATE TEMPORARY TABLE tmp_score_ranks (
+    rcsEventName VARCHAR(150) NOT NULL, rcsDate DATE NOT NULL, rcsRaceNumber INT NOT NULL,
+    rcsClass VARCHAR(150) NOT NULL, rcsHelmName VARCHAR(150) NOT NULL,
+    rk INT NULL, ties INT NULL, boats INT NULL,
+    PRIMARY KEY (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName)
+  ) DEFAULT CHARSET=utf8mb4;
+
+  CREATE TEMPORARY TABLE tmp_score_duty (
+    resSeries INT NOT NULL, resHelmName VARCHAR(150) NOT NULL, avgPoints DECIMAL(6,1) NULL,
+    PRIMARY KEY (resSeries, resHelmName)
+  ) DEFAULT CHARSET=utf8mb4;
+
+  START TRANSACTION;
+
+  INSERT INTO tmp_score_races (racID, evtID, evtName, racDate, racNumber, avgLap, pursuit)
+    SELECT r.racID, e.evtID, e.evtName, r.racDate, r.racNumber,
+           IF(r.racAverageLapHandicap = 1, 1, 0), IF(r.racIsPursuit > 0, 1, 0)
+      FROM tblraces r JOIN tblevents e ON e.evtID = r.racEvent
+     WHERE r.racStatus = 'finished'
+       FOR UPDATE;
+
+  UPDATE tmp_score_races t
+     SET t.fromArchive = 1
+   WHERE NOT EXISTS (SELECT 1 FROM tblracescoresheet s
+                      WHERE s.rcsEventName = t.evtName AND s.rcsDate = t.racDate
+                        AND s.rcsRaceNumber = t.racNumber);
+
+  INSERT INTO tmp_score_rows
+    (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber,
+     rcsHelmName, rcsSingleHanded, rcsSignedOn, rcsStarted, rcsRetired, rcsLap1, rcsLap2, rcsLap3,
+     rcsLap4, rcsLap5, rcsLap6, rcsFinishTime, rcsPosition, rcsElapsed, rcsCrewName, rcsClub,
+     rcsLaps, rcsSignOnTime, racID, evtID, avgLap, pursuit)
+    SELECT s.rcsEventName, s.rcsDate, s.rcsRaceNumber, s.rcsSeries, s.rcsStartPosition, s.rcsClass,
+           s.rcsSailNumber, s.rcsHelmName, s.rcsSingleHanded, s.rcsSignedOn, s.rcsStarted,
+           s.rcsRetired, s.rcsLap1, s.rcsLap2, s.rcsLap3, s.rcsLap4, s.rcsLap5, s.rcsLap6,
+           s.rcsFinishTime, s.rcsPosition, s.rcsElapsed, s.rcsCrewName, s.rcsClub, s.rcsLaps,
+           s.rcsSignOnTime, t.racID, t.evtID, t.avgLap, t.pursuit
+      FROM tblracescoresheet s
+      JOIN tmp_score_races t ON s.rcsEventName = t.evtName AND s.rcsDate = t.racDate
+                            AND s.rcsRaceNumber = t.racNumber
+     WHERE t.fromArchive = 0
+       FOR UPDATE;
+
+  INSERT INTO tmp_score_rows
+    (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber,
+     rcsHelmName, rcsSingleHanded, rcsSignedOn, rcsStarted, rcsRetired, rcsLap1, rcsLap2, rcsLap3,
+     rcsLap4, rcsLap5, rcsLap6, rcsFinishTime, rcsPosition, rcsElapsed, rcsCrewName, rcsClub,
+     rcsLaps, rcsSignOnTime, racID, evtID, avgLap, pursuit)
+    SELECT a.rsaEventName, a.rsaDate, a.rsaRaceNumber, a.rcsSeries, a.rcsStartPosition, a.rcsClass,
+           a.rcsSailNumber, a.rcsHelmName, a.rcsSingleHanded, a.rcsSignedOn, a.rcsStarted,
+           a.rcsRetired, a.rcsLap1, a.rcsLap2, a.rcsLap3, a.rcsLap4, a.rcsLap5, a.rcsLap6,
+           a.rcsFinishTime, a.rcsPosition, a.rcsElapsed, a.rcsCrewName, a.rcsClub, a.rcsLaps,
+           a.rcsSignOnTime, t.racID, t.evtID, t.avgLap, t.pursuit
+      FROM tblracescoresheetarchive a
+      JOIN tmp_score_races t ON a.rsaEventName = t.evtName AND a.rsaDate = t.racDate
+                            AND a.rsaRaceNumber = t.racNumber
+     WHERE t.fromArchive = 1;
+
+  -- Series of each row.
+  UPDATE tmp_score_rows x
+     SET x.serID = COALESCE(
+           (SELECT s.serID FROM tblseries s
+             WHERE s.serEvent = x.evtID AND s.serName = TRIM(x.rcsSeries)
+             ORDER BY s.serID LIMIT 1),
+           (SELECT s.serID FROM tblseries s
+              JOIN tblseriesclasses sc ON sc.sclSeries = s.serID
+              JOIN tblclasses c ON c.clsID = sc.sclClass
+             WHERE s.serEvent = x.evtID AND s.serStartPosition = x.rcsStartPosition
+               AND c.clsName = x.rcsClass
+             ORDER BY sc.sclPreference DESC, s.serID LIMIT 1),
+           (SELECT s.serID FROM tblseries s
+             WHERE s.serEvent = x.evtID AND s.serStartPosition = x.rcsStartPosition
+             ORDER BY s.serHandicap DESC, s.serID LIMIT 1));
+
+  UPDATE tmp_score_rows x
+    LEFT JOIN tblseries s ON s.serID = x.serID
+    LEFT JOIN tblclasses c ON c.clsName = x.rcsClass
+     SET x.serName  = COALESCE(s.serName, TRIM(x.rcsSeries), ''),
+         x.handicap = COALESCE(s.serHandicap, 0),
+         x.py = CASE WHEN x.rcsSingleHanded = 1 AND c.clsPYRSH > 0 THEN c.clsPYRSH
+                     WHEN c.clsPYR > 0 THEN c.clsPYR
+                     ELSE NULL END,
+         x.posText = UPPER(TRIM(COALESCE(x.rcsPosition, '')));
+
+  UPDATE tmp_score_rows x
+     SET x.grpKey = CONCAT(x.racID, ':', COALESCE(CONCAT('s', x.serID), CONCAT('t', x.serName))),
+         x.code = CASE
+                    WHEN x.posText REGEXP '^[0-9]+$' AND CAST(x.posText AS UNSIGNED) > 0 THEN NULL
+                    WHEN x.posText NOT IN ('', '0') THEN LEFT(x.posText, 10)
+                    WHEN COALESCE(x.rcsElapsed, 0) > 0 THEN NULL
+                    WHEN COALESCE(x.rcsStarted, 0) = 0 AND COALESCE(x.rcsRetired, 0) = 0 THEN 'DNS'
+                    ELSE 'DNF'
+                  END;
+
+  UPDATE tmp_score_rows x SET x.finisher = IF(x.code IS NULL, 1, 0);
+
+  -- Ranking keys of the finishers: (sortGroup, sortValue), lower is better.
+  UPDATE tmp_score_rows x
+     SET x.corrected = CASE
+           WHEN x.pursuit = 1 OR COALESCE(x.rcsElapsed, 0) <= 0 THEN NULL
+           WHEN x.handicap = 1 AND x.py IS NOT NULL AND x.avgLap = 1
+             THEN ROUND(x.rcsElapsed * 1000 / (x.py * GREATEST(COALESCE(x.rcsLaps, 0), 1)), 1)
+           WHEN x.handicap = 1 AND x.py IS NOT NULL
+             THEN ROUND(x.rcsElapsed * 1000 / x.py, 0)
+           WHEN x.handicap = 0 AND x.avgLap = 1
+             THEN ROUND(x.rcsElapsed / GREATEST(COALESCE(x.rcsLaps, 0), 1), 1)
+           ELSE NULL END
+   WHERE x.finisher = 1;
+
+  UPDATE tmp_score_rows x
+     SET x.sortGroup = CASE
+           WHEN x.corrected IS NOT NULL THEN 0
+           WHEN x.pursuit = 0 AND (x.handicap = 1 OR x.avgLap = 1) AND COALESCE(x.rcsElapsed, 0) > 0 THEN 1
+           WHEN x.posText REGEXP '^[0-9]+$' AND (x.pursuit = 1 OR (x.handicap = 0 AND x.avgLap = 0)) THEN 0
+           WHEN x.posText REGEXP '^[0-9]+$' THEN 2
+           ELSE 3 END,
+         x.sortValue = CASE
+           WHEN x.corrected IS NOT NULL THEN x.corrected
+           WHEN x.pursuit = 0 AND (x.handicap = 1 OR x.avgLap = 1) AND COALESCE(x.rcsElapsed, 0) > 0
+             THEN x.rcsElapsed / GREATEST(IF(x.avgLap = 1, COALESCE(x.rcsLaps, 0), 1), 1)
+           WHEN x.posText REGEXP '^[0-9]+$' THEN CAST(x.posText AS UNSIGNED)
+           ELSE COALESCE(x.rcsElapsed, 0) END
+   WHERE x.finisher = 1;
+
+  INSERT INTO tmp_score_ranks (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName, rk, ties, boats)
+    SELECT rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName,
+           RANK() OVER (PARTITION BY grpKey, finisher ORDER BY sortGroup, sortValue),
+           COUNT(*) OVER (PARTITION BY grpKey, finisher, sortGroup, sortValue),
+           SUM(IF(code = 'DUTY', 0, 1)) OVER (PARTITION BY grpKey)
+      FROM tmp_score_rows;
+
+  UPDATE tmp_score_rows x
+    JOIN tmp_score_ranks k ON k.rcsEventName = x.rcsEventName AND k.rcsDate = x.rcsDate
+                          AND k.rcsRaceNumber = x.rcsRaceNumber AND k.rcsClass = x.rcsClass
+                          AND k.rcsHelmName = x.rcsHelmName
+     SET x.place  = IF(x.finisher = 1, k.rk, NULL),
+         x.points = CASE WHEN x.finisher = 1 THEN k.rk + (k.ties - 1) / 2
+                         WHEN x.code = 'DUTY' THEN NULL
+                         ELSE k.boats + 1 END;
+
+  -- Results.
+  DELETE res FROM tblresults res JOIN tmp_score_races t ON res.resRace = t.racID;
+
+  INSERT INTO tblresults
+    (resRace, resSeries, resSeriesName, resHandicap, resEventName, resDate, resRaceNumber, resClass,
+     resSailNumber, resHelmName, resCrewName, resClub, resStartPosition, resSingleHanded, resPY,
+     resLaps, resElapsed, resCorrected, resPosition, resCode, resPlace, resPoints)
+    SELECT racID, serID, COALESCE(serName, ''), handicap, rcsEventName, rcsDate, rcsRaceNumber,
+           rcsClass, rcsSailNumber, rcsHelmName, rcsCrewName, rcsClub, rcsStartPosition,
+           IF(COALESCE(rcsSingleHanded, 0) = 1, 1, 0), py, rcsLaps, rcsElapsed, corrected,
+           rcsPosition, code, place, points
+      FROM tmp_score_rows;
+
+  -- Duty helms: the average of their other results in the series.
+  INSERT INTO tmp_score_duty (resSeries, resHelmName, avgPoints)
+    SELECT o.resSeries, o.resHelmName, ROUND(AVG(o.resPoints), 1)
+      FROM tblresults o
+     WHERE o.resSeries IN (SELECT DISTINCT serID FROM tmp_score_rows WHERE serID IS NOT NULL)
+       AND COALESCE(o.resCode, '') <> 'DUTY' AND o.resPoints IS NOT NULL
+     GROUP BY o.resSeries, o.resHelmName;
+
+  UPDATE tblresults d
+    LEFT JOIN tmp_score_duty a ON a.resSeries = d.resSeries AND a.resHelmName = d.resHelmName
+     SET d.resPoints = a.avgPoints
+   WHERE d.resCode = 'DUTY'
+     AND d.resSeries IN (SELECT DISTINCT serID FROM tmp_score_rows WHERE serID IS NOT NULL);
+
+  -- The scored rows move to the archive (replacing what a re-opened race left there).
+  DELETE a FROM tblracescoresheetarchive a
+    JOIN tmp_score_races t ON a.rsaEventName = t.evtName AND a.rsaDate = t.racDate
+                          AND a.rsaRaceNumber = t.racNumber;
+
+  INSERT INTO tblracescoresheetarchive
+    (rsaEventName, rsaDate, rsaRaceNumber, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber,
+     rcsHelmName, rcsSingleHanded, rcsSignedOn, rcsStarted, rcsRetired, rcsLap1, rcsLap2, rcsLap3,
+     rcsLap4, rcsLap5, rcsLap6, rcsFinishTime, rcsPosition, rcsElapsed, rcsCrewName, rcsClub,
+     rcsLaps, rcsSignOnTime)
+    SELECT rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber,
+           rcsHelmName, rcsSingleHanded, rcsSignedOn, rcsStarted, rcsRetired, rcsLap1, rcsLap2, rcsLap3,
+           rcsLap4, rcsLap5, rcsLap6, rcsFinishTime, rcsPosition, rcsElapsed, rcsCrewName, rcsClub,
+           rcsLaps, rcsSignOnTime
+      FROM tmp_score_rows;
+
+  DELETE s FROM tblracescoresheet s
+    JOIN tmp_score_rows x ON x.rcsEventName = s.rcsEventName AND x.rcsDate = s.rcsDate
+                         AND x.rcsRaceNumber = s.rcsRaceNumber AND x.rcsClass = s.rcsClass
+                         AND x.rcsHelmName = s.rcsHelmName;
+
+  UPDATE tblraces r JOIN tmp_score_races t ON t.racID = r.racID SET r.racStatus = 'scored';
+  UPDATE tblflightstarts f JOIN tmp_score_races t ON t.racID = f.fstRace SET f.fstStatus = 'scored';
+
+  COMMIT;
+
+  DROP TEMPORARY TABLE IF EXISTS tmp_score_races;
+  DROP TEMPORARY TABLE IF EXISTS tmp_score_rows;
+  DROP TEMPORARY TABLE IF EXISTS tmp_score_ranks;
+  DROP TEMPORARY TABLE IF EXISTS tmp_score_duty;
+END$$
+
+-- Adds an entry (event, helm, series, class) to tblentries for every score-sheet row that has none;
+-- a new entry takes the category values the helm already has in the event (one per category).
+CREATE PROCEDURE AppendNewScoreSheetEntries()
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE vLastID INT;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+
+  START TRANSACTION;
+  SET vLastID = (SELECT COALESCE(MAX(entID), 0) FROM tblentries FOR UPDATE);
+
+  INSERT INTO tblentries (entEvent, entHelmName, entSeries, entClass)
+    SELECT DISTINCT e.evtID, s.rcsHelmName, COALESCE(TRIM(s.rcsSeries), ''), s.rcsClass
+      FROM tblracescoresheet s
+      JOIN tblevents e ON e.evtName = s.rcsEventName
+     WHERE NOT EXISTS (SELECT 1 FROM tblentries n
+                        WHERE n.entEvent = e.evtID AND n.entHelmName = s.rcsHelmName
+                          AND n.entSeries = COALESCE(TRIM(s.rcsSeries), '') AND n.entClass = s.rcsClass);
+
+  INSERT INTO tblentrycategories (ecyEntry, ecyItem)
+    SELECT n.entID, MIN(c.ecyItem)
+      FROM tblentries n
+      JOIN tblentries o ON o.entEvent = n.entEvent AND o.entHelmName = n.entHelmName
+                       AND o.entID <= vLastID
+      JOIN tblentrycategories c ON c.ecyEntry = o.entID
+      JOIN tblcategoryitems i ON i.eciID = c.ecyItem
+     WHERE n.entID > vLastID
+     GROUP BY n.entID, i.eciCategory;
+
+  COMMIT;
 END$$
 
 DELIMITER ;
