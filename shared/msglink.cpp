@@ -186,6 +186,20 @@ bool ComposeSoMsg(int id, const QString& text, const TSoAnswerContext& ctx, TPro
     return false;
 }
 
+QString SoStateNameAfter(int id, const QString& current)
+{
+    if (in(id, 11, 19)) return "Race Not Started";
+    if (in(id, 21, 29)) return "Race Selected";
+    if (in(id, 31, 39)) return "Race Started";
+    if (in(id, 41, 49)) return "Flight " + num(id - 40) + " Started";
+    if (in(id, 51, 59)) return "Flight " + num(id - 50) + " Recalled";
+    if (in(id, 61, 69)) return "Sign-On has CLOSED";
+    if (in(id, 71, 79)) return "Race Postponed";
+    if (in(id, 81, 89)) return "Race Finished";
+    if (in(id, 90, 99)) return "Race ABANDONED";
+    return current;
+}
+
 bool SoAnswers(int id) { return in(id, 1, 8) || in(id, 10, 99) || id == 101; }
 
 QString SoBadRequestText(int msgId) { return "SignOn App ERROR: Bad PRO request, MsgID = " + num(msgId); }
@@ -203,6 +217,22 @@ int RaceNumberFromEventHash(const QString& eventHash, bool* ok)
         v = eventHash.mid(qMax(0, p - 2), p < 2 ? p : 2).trimmed().toInt(&good);
     if (ok) *ok = good;
     return good ? v : 1;
+}
+
+bool SplitEventHashStr(const QString& eventHash, TEventHashParts& parts)
+{
+    parts = {};
+    QString rest = eventHash;
+    const int p = rest.indexOf('#');
+    if (p >= 0) {
+        parts.raceName = rest.left(p);
+        rest.remove(0, p + 1);
+        const int q = rest.indexOf('#');
+        parts.eventName = q < 0 ? rest : rest.left(q);
+        rest = q < 0 ? QString() : rest.mid(q + 1);
+        parts.startTime = rest;
+    }
+    return !parts.raceName.isEmpty() && !parts.eventName.isEmpty() && !parts.startTime.isEmpty();
 }
 
 bool HasBoatStart(const QString& msgInfo) { return msgInfo.contains("(boat"); }

@@ -129,6 +129,8 @@ QString SoShortFormText(int msgId);
 // Plover's answer for id msgId (already restored for 70); text is the short form's text argument.
 // Returns false for ids that are never written (100, 102 and above, negative).
 bool ComposeSoMsg(int msgId, const QString& text, const TSoAnswerContext& ctx, TProSoRecord& rec);
+// Plover's state name (SignOnPC_StateName) after acting on id; `current` when the id leaves it.
+QString SoStateNameAfter(int msgId, const QString& current);
 // Plover answers every id in 1..8, 10..99 and 101 (not 0, 9, 100).
 bool SoAnswers(int msgId);
 // The error text Plover logs instead of answering 102..120.
@@ -141,6 +143,14 @@ bool SoHeartbeatOn(int msgId);
 // n: the two characters before the first "#" of E as a number (" 3" gives 3, "12" gives 12);
 // ok is false (and the result 1) when they are not a number.
 int RaceNumberFromEventHash(const QString& eventHash, bool* ok = nullptr);
+// E (without the boat-start mark) split into race name, event name and start time; false when
+// one of them is empty.
+struct TEventHashParts {
+    QString raceName, eventName, startTime;
+    // D: event name + ": " + race name + " " + start time
+    QString RaceDisplay() const { return eventName + ": " + raceName + " " + startTime; }
+};
+bool SplitEventHashStr(const QString& eventHash, TEventHashParts& parts);
 // Whether a MsgInfo carries the boat-start mark, and MsgInfo with it cut off.
 bool HasBoatStart(const QString& msgInfo);
 QString StripBoatStart(const QString& msgInfo);

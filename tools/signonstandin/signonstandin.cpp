@@ -1,0 +1,127 @@
+#include "tools/signonstandin/signonstandin.h"
+
+#include "shared/msgtable.h"
+
+using msgtable::MsgTable;
+
+SignOnStandIn::SignOnStandIn(platform::Connection& db) : db_(db)
+{
+    ctx_.raceNumber = 1;
+}
+
+void SignOnStandIn::log(const QString& text) const
+{
+    if (Log)
+        Log(text);
+}
+
+void SignOnStandIn::Announce()
+{
+    send(miOnLine);
+    const auto rows = msgtable::FetchNewestRows(db_, MsgTable::ProInfo, 20);
+    if (rows.empty()) {
+        PRO_State = 0;
+        ProLastID = 0;
+        return;
+    }
+    const int newest = rows.back().MsgID;
+    if (newest == miOffLine || newest == miShutDown) {
+        ProLastID = rows.back().ID;
+        return;
+    }
+    PRO_State = 1;
+    // Walk back to the last race selection (replayed with it), or to the last message that ends a
+    // race's sign-on (replayed after it).
+    ProLastID = rows.front().ID;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const int id = it->MsgID;
+        if (id == miOffLine || id == miShutDown || id >= 60) {
+            ProLastID = it->ID;
+            break;
+        }
+        if (id == miRaceDeselected || (id >= 11 && id <= 19)) {
+            ProLastID = it->ID - 1;
+            break;
+        }
+    }
+    log("** Startup - (CRASH PROTECTION/RECOVERY): Rollback and Process from msg uiID = " + QString::number(ProLastID + 1));
+    Tick();
+}
+
+int SignOnStandIn::Tick(int limit)
+{
+    if (ShutDown)
+        return 0;
+    const auto rows = msgtable::FetchRowsAbove(db_, MsgTable::ProInfo, ProLastID, limit);
+    int handled = 0;
+    for (const TProSoRecord& rx : rows) {
+        if (ShutDown)
+            break;
+        ProLastID = rx.ID;
+        ++handled;
+        handle(rx);
+    }
+    return handled;
+}
+
+void SignOnStandIn::handle(const TProSoRecord& rx)
+{
+    Received.push_back(rx);
+    PRO_State = rx.MsgID;
+    ctx_.boatStart = msglink::HasBoatStart(rx.MsgInfo);
+    log("ProcessMsg with uiID: " + QString::number(rx.ID) + " and MsgID of " + QString::number(rx.MsgID));
+    int id = rx.MsgID;
+    if (id == miOffLine)
+        return;   // Kestrel went off line: no answer
+    // Messages that carry the race descriptor make it the current race.
+    if ((id >= 11 && id <= 19) || (id >= 21 && id <= 29) || id == miPostponeCancelled) {
+        msglink::TEventHashParts parts;
+        const QString e = msglink::StripBoatStart(rx.MsgInfo);
+        msglink::SplitEventHashStr(e, parts);
+        ctx_.raceNumber = msglink::RaceNumberFromEventHash(e);
+        ctx_.raceDisplay = parts.RaceDisplay();
+    }
+    if (id == miPostponeCancelled) {
+        const int d = msglink::RestoreDigit(rx.BigStuff);
+        SignOnPC_State = d;
+        if (d == 1) SignOnPC_StateName = "Race Not Started";
+        if (d == 2) SignOnPC_StateName = "Race Selected";
+        id = 10 * d + ctx_.raceNumber;
+    } else {
+        SignOnPC_StateName = msglink::SoStateNameAfter(id, SignOnPC_StateName);
+    }
+    if (id == miReset)
+        SignOnPC_State = 1;
+
+    if (msglink::SoAnswers(id) && !Ignore.count(rx.MsgID)) {
+        PRO_State = 1;
+        send(id);
+    } else if (id >= 102 && id <= 120) {
+        log(msglink::SoBadRequestText(id));
+    } else if (!msglink::SoAnswers(id) && id != miShutDown) {
+        log("* ERROR * :UNKNOWN PRO Action Requested:" + QString::number(id));
+    }
+
+    if (id == miShutDown) {
+        log("MsgID = 9 - SHUTDOWN cmd received from Kestrel");
+        send(miShutDown);
+        send(miOffLine);
+        ShutDown = true;
+    }
+}
+
+void SignOnStandIn::send(int msgId, const QString& text)
+{
+    ctx_.signOnPC_State = SignOnPC_State;
+    ctx_.signOnPC_StateName = SignOnPC_StateName;
+    TProSoRecord tx;
+    if (!msglink::ComposeSoMsg(msgId, text, ctx_, tx)) {
+        log(tx.MsgInfo);
+        return;
+    }
+    if (tx.MsgID > 10 || tx.MsgID < 2)
+        SignOnPC_State = tx.MsgID;
+    msgtable::InsertMsgRow(db_, MsgTable::SoInfo, tx);
+    Sent.push_back(tx);
+    log("<<  SO sent ACK msg # " + QString::number(tx.MsgID) + ": " + tx.MsgInfo + ", " + tx.BigStuff);
+}
