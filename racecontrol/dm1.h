@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include "racecontrol/dbconnections.h"
 #include "racecontrol/settings.h"
 
 // Kestrel's central data module. Its state and routines are grouped into components, one per
@@ -14,6 +15,7 @@ public:
 
     // Components are declared below, each with the design's names.
     TKestrelSettings Settings;      // KestrelUIconfig.ini and every [Installation] value (first: others read it)
+    TDBConnections DBConnections;   // DB1, DB2, retries, reconnect, keep-alive, exception handler
 };
 
 // The design's global instance; created at start-up, nullptr before and after.
