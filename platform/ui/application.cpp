@@ -1,0 +1,217 @@
+#include "platform/ui/application.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTimerEvent>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+// ---------------------------------------------------------------- exception dispatcher
+
+namespace {
+
+ExceptionHandler& handlerSlot()
+{
+    static ExceptionHandler h;
+    return h;
+}
+
+void defaultHandler(QObject* sender, const std::exception& e)
+{
+    std::fprintf(stderr, "Unhandled exception%s%s: %s\n", sender ? " from " : "",
+                 sender ? qPrintable(sender->objectName()) : "", e.what());
+}
+
+} // namespace
+
+void SetExceptionHandler(ExceptionHandler handler) { handlerSlot() = std::move(handler); }
+
+void HandleCurrentException(QObject* sender)
+{
+    auto deliver = [sender](const std::exception& e) {
+        // The handler itself must not let anything escape either.
+        try {
+            if (handlerSlot())
+                handlerSlot()(sender, e);
+            else
+                defaultHandler(sender, e);
+        } catch (const std::exception& inner) {
+            std::fprintf(stderr, "Exception in the exception handler: %s (while handling: %s)\n", inner.what(), e.what());
+        } catch (...) {
+            std::fprintf(stderr, "Unknown exception in the exception handler (while handling: %s)\n", e.what());
+        }
+    };
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        deliver(e);
+    } catch (...) {
+        deliver(std::runtime_error("Unknown exception"));
+    }
+}
+
+// ---------------------------------------------------------------- posted messages
+
+TMessageEvent::TMessageEvent(int msg, qintptr wParam, qintptr lParam)
+    : QEvent(eventType()), Msg(msg), WParam(wParam), LParam(lParam)
+{
+}
+
+QEvent::Type TMessageEvent::eventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+void PostMessage(QObject* target, int msg, qintptr wParam, qintptr lParam)
+{
+    if (target)
+        QCoreApplication::postEvent(target, new TMessageEvent(msg, wParam, lParam));
+}
+
+TMessageTarget::TMessageTarget(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {}
+
+bool TMessageTarget::event(QEvent* e)
+{
+    if (e->type() == TMessageEvent::eventType()) {
+        auto* m = static_cast<TMessageEvent*>(e);
+        if (handler_)
+            Dispatch(this, [&] { handler_(m->Msg, m->WParam, m->LParam); });
+        return true;
+    }
+    return QObject::event(e);
+}
+
+// ---------------------------------------------------------------- application object
+
+TApplication::TApplication()
+{
+    setObjectName(QStringLiteral("Application"));
+    if (auto* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+TApplication::~TApplication()
+{
+    if (auto* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+void TApplication::SetOnIdle(IdleHandler handler)
+{
+    onIdle_ = std::move(handler);
+    if (onIdle_)
+        arm();
+    else if (idleTimerId_) {
+        killTimer(idleTimerId_);
+        idleTimerId_ = 0;
+    }
+}
+
+void TApplication::arm()
+{
+    // A zero-interval timer fires when the event queue has run empty.
+    if (onIdle_ && !idleTimerId_)
+        idleTimerId_ = startTimer(0);
+}
+
+void TApplication::timerEvent(QTimerEvent* e)
+{
+    if (e->timerId() != idleTimerId_)
+        return QObject::timerEvent(e);
+    killTimer(idleTimerId_);
+    idleTimerId_ = 0;
+    DoIdle();
+}
+
+void TApplication::DoIdle()
+{
+    if (!onIdle_ || inIdle_)
+        return;
+    inIdle_ = true;
+    bool done = true;
+    Dispatch(this, [&] { onIdle_(done); });
+    inIdle_ = false;
+    if (!done)
+        arm();
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    // Any event other than our own idle timer means the queue was busy: idle again afterwards.
+    if (onIdle_ && !idleTimerId_ && !inIdle_ && watched != this)
+        arm();
+    return false;
+}
+
+QString TApplication::Title() const { return QCoreApplication::applicationName(); }
+void TApplication::SetTitle(const QString& title) { QCoreApplication::setApplicationName(title); }
+
+TApplication& Application()
+{
+    static QPointer<TApplication> app;
+    if (!app)
+        app = new TApplication();   // lives until the program ends
+    return *app;
+}
+
+bool TGuardedApplication::notify(QObject* receiver, QEvent* event)
+{
+    bool result = false;
+    Dispatch(receiver, [&] { result = QApplication::notify(receiver, event); });
+    return result;
+}
+
+// ---------------------------------------------------------------- single instance
+
+QString TInstanceLock::LockFileName(const QString& mutexName, const QString& folder)
+{
+    QString dir = folder;
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (dir.isEmpty() || !QDir(dir).exists())
+        dir = QStringLiteral("/tmp");
+    QString name;
+    for (QChar c : mutexName)
+        name += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QLatin1Char('_');
+    if (name.isEmpty())
+        name = QStringLiteral("_");
+    return QDir(dir).filePath(name + QStringLiteral(".lock"));
+}
+
+TInstanceLock::TInstanceLock(const QString& mutexName, const QString& folder)
+    : fileName_(LockFileName(mutexName, folder))
+{
+    const QByteArray path = QFile::encodeName(fileName_);
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    // flock belongs to this open file: a second lock on the same file fails, also within one
+    // process, and the system releases it when the program dies.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
+    if (::ftruncate(fd_, 0) == 0) {
+        [[maybe_unused]] auto n = ::write(fd_, pid.constData(), static_cast<size_t>(pid.size()));
+    }
+}
+
+TInstanceLock::~TInstanceLock()
+{
+    if (fd_ >= 0) {
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+    }
+}
+
+} // namespace platform

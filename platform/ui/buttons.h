@@ -1,0 +1,102 @@
+#pragma once
+#include "platform/ui/colors.h"
+
+#include <QPushButton>
+#include <functional>
+
+class QLabel;
+
+namespace platform {
+
+using TNotifyEvent = std::function<void(QObject* sender)>;
+
+// A plain button. Clicking first gives its form the button's ModalResult (when not mrNone),
+// then runs OnClick, through the exception dispatcher.
+class TButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TButton(const QString& caption = {}, QWidget* parent = nullptr);
+
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& caption) { setText(caption); }
+    int Tag = 0;
+    int ModalResult = 0;
+    TNotifyEvent OnClick;
+
+    // Presses the button as a user would (a disabled or hidden button does nothing).
+    void Click();
+
+private:
+    void clickedByQt();
+};
+
+// The touch button with a status text (a small coloured box at its top right), its own face
+// colour and a "pressed" colour, a bevel colour, an optional badge, and mouse down/up events.
+// With Toggle set it stays down after a click and comes up at the next one; its Down state has
+// already changed when OnClick runs.
+class TSmoothButton : public TButton {
+    Q_OBJECT
+public:
+    explicit TSmoothButton(const QString& caption = {}, QWidget* parent = nullptr, bool toggle = false);
+
+    bool Toggle() const { return isCheckable(); }
+    void SetToggle(bool on) { setCheckable(on); }
+    bool Down() const { return isCheckable() ? isChecked() : isDown(); }
+    void SetDown(bool down);            // no click is run
+
+    QString StatusCaption() const { return statusText_; }
+    void SetStatusCaption(const QString& text);
+    TColor StatusColor() const { return statusColor_; }
+    void SetStatusColor(TColor c);
+    bool StatusVisible() const { return statusVisible_; }
+    void SetStatusVisible(bool on);
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor c);
+    TColor ColorDown() const { return colorDown_; }
+    void SetColorDown(TColor c);
+    TColor BevelColor() const { return bevelColor_; }
+    void SetBevelColor(TColor c);
+    TColor FontColor() const { return fontColor_; }
+    void SetFontColor(TColor c);
+
+    QString Badge() const { return badge_; }
+    void SetBadge(const QString& text);   // empty hides it
+
+    QString Hint() const { return toolTip(); }
+    void SetHint(const QString& hint) { setToolTip(hint); }
+
+    TNotifyEvent OnMouseDown;
+    TNotifyEvent OnMouseUp;
+    TNotifyEvent OnMouseEnter;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void restyle();
+    void placeStatus();
+    QLabel* status_ = nullptr;
+    QLabel* badgeLabel_ = nullptr;
+    QString statusText_;
+    TColor statusColor_ = clGreen;
+    bool statusVisible_ = true;
+    TColor color_ = clBtnFace;
+    TColor colorDown_ = clSilver;
+    TColor bevelColor_ = clGray;
+    TColor fontColor_ = clBlack;
+    QString badge_;
+};
+
+// The toggle button of the flight panels.
+class TToggleButton : public TSmoothButton {
+    Q_OBJECT
+public:
+    explicit TToggleButton(const QString& caption = {}, QWidget* parent = nullptr)
+        : TSmoothButton(caption, parent, true) {}
+};
+
+} // namespace platform

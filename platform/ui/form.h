@@ -1,0 +1,88 @@
+#pragma once
+#include "platform/ui/dialogs.h"
+
+#include <QDialog>
+#include <QString>
+
+namespace platform {
+
+// The design's form: caption, Tag, modal result, ShowModal through the dialog service (so tests
+// answer it by script), close query, and activation hooks. Every hook runs through the
+// exception dispatcher.
+//
+// Closing: Close() or setting a non-zero ModalResult while shown modally asks FormCloseQuery
+// (which may refuse), then FormClose (which may change the modal result), then hides the form
+// and ends its modal showing with that result. The result is also kept in the
+// "modalResult" property, which the real dialog service reads.
+//
+// Activation: FormActivate runs on every activation; FormFirstActivate once, before the first
+// FormActivate. ShowModal activates the form itself before it is shown (also when a test's
+// dialog service never shows it); a form shown non-modally counts its showing as activation,
+// because without a window manager no activation would ever come.
+class TForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+    int Tag = 0;
+
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result);
+
+    // Shows the form modally through platform::dialogs() and returns the modal result.
+    int ShowModal();
+    bool IsModal() const { return inModal_; }
+    // Asks the form to close (see above). False when FormCloseQuery refused.
+    bool Close();
+    // Shows the form (not modal).
+    void Show();
+
+    bool Activated() const { return everActivated_; }   // first activation has happened
+    // Runs the activation hooks now (the event loop does this; tests may too).
+    void DoActivate();
+
+    // Delphi's keyboard preview: the form sees key presses before its controls.
+    bool KeyPreview = false;
+
+protected:
+    // Hooks for the design's form events.
+    virtual bool FormCloseQuery() { return true; }   // false refuses to close
+    virtual void FormClose() {}                       // may change the modal result
+    virtual void FormActivate() {}
+    virtual void FormFirstActivate() {}
+    virtual void FormShow() {}
+    virtual void FormHide() {}
+    // A message posted with PostMessage (WM_APP ...).
+    virtual void WndMessage(int msg, qintptr wParam, qintptr lParam);
+    // A key press seen by the form first when KeyPreview is set; `key` may be set to 0 to
+    // swallow it. Qt key codes.
+    virtual void FormKeyDown(int& key, Qt::KeyboardModifiers mods) {}
+
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+public:
+    void done(int r) override;
+    void reject() override;
+    void accept() override;
+
+private:
+    bool closeWith(int result);
+    int modalResult_ = mrNone;
+    bool inModal_ = false;
+    bool closing_ = false;
+    bool everActivated_ = false;
+    bool activatedThisShow_ = false;
+    bool activateQueued_ = false;
+    bool deactivated_ = false;
+};
+
+} // namespace platform

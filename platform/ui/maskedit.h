@@ -1,0 +1,56 @@
+#pragma once
+#include <QLineEdit>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+namespace platform {
+
+// A Delphi edit mask "mask;save-literals;blank" translated to Qt. Delphi's 0 is a required digit
+// and 9 an optional one: the reverse of Qt. A leading "!" (blanks kept in front) has no Qt
+// equivalent and is dropped; "_" in the mask is a blank literal.
+struct QtMask {
+    QString mask;            // for QLineEdit::setInputMask (with ";blank")
+    bool saveLiterals = true;
+    QChar blank = QLatin1Char('_');
+};
+QtMask DelphiMaskToQt(const QString& delphiMask);
+
+// The design's edit-mask error (EDBEditError), raised when an incomplete entry leaves the edit.
+class EDBEditError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The masked edit. Text() gives the entry with literals (or without them when the mask says not
+// to save literals) and unfilled positions as blanks; EditText() always with literals.
+class TMaskEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TMaskEdit(QWidget* parent = nullptr);
+
+    QString EditMask() const { return delphiMask_; }
+    void SetEditMask(const QString& delphiMask);
+    bool IsMasked() const { return !delphiMask_.isEmpty(); }
+
+    QString Text() const;
+    QString EditText() const;
+    void SetText(const QString& text);
+
+    int Tag = 0;
+    std::function<void(QObject* sender)> OnChange;
+    std::function<void(QObject* sender)> OnExit;
+
+    // Raises EDBEditError when a required position is unfilled. Leaving the edit validates it
+    // when the user changed it, and hands the error to the exception dispatcher.
+    void ValidateEdit() const;
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    QString delphiMask_;
+    QtMask qt_;
+};
+
+} // namespace platform

@@ -1,0 +1,159 @@
+#pragma once
+#include "platform/ui/colors.h"
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QTableWidget>
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+// Splits one CSV line: fields separated by `delimiter`, a field may be enclosed in double quotes
+// (a doubled quote inside stands for one).
+QStringList ParseCsvLine(const QString& line, QChar delimiter = QLatin1Char(','));
+
+// The design's string grid: a view over text cells addressed (column, row) as in the design.
+// Row 0 (and rows below FixedRows) are the fixed header rows and are part of the cells; data
+// rows follow. Columns have names (found by ColumnByName) and a header text.
+//
+// Check-box cells hold "Y" or "N". A click on a data cell first asks OnCanClickCell (a veto:
+// a refused click has no effect at all); an accepted click on a check-box cell that is not
+// read-only toggles it and runs OnCheckBoxClick with the new state, then OnClickCell runs.
+// Moving the selection to another row asks OnRowChanging. Every callback runs through the
+// exception dispatcher.
+class TStringGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit TStringGrid(QWidget* parent = nullptr, int colCount = 5, int rowCount = 5);
+
+    int ColCount() const { return columnCount(); }
+    void SetColCount(int n);
+    int RowCount() const { return rowCount(); }
+    void SetRowCount(int n);
+    int FixedRows() const { return fixedRows_; }
+    void SetFixedRows(int n);
+
+    QString Cells(int col, int row) const;
+    void SetCell(int col, int row, const QString& text);
+    QStringList Rows(int row) const;                  // all cells of a row
+    QStringList Cols(int col) const;                  // all cells of a column
+    void ClearRows(int fromRow, int count);           // empties the cells (attributes stay)
+    void ClearNormalCells();                          // empties every cell below the fixed rows
+    void InsertRows(int row, int count);
+    void RemoveRows(int row, int count);
+    void Clear();                                     // every cell and cell attribute
+
+    // Columns by name.
+    void SetColumnName(int col, const QString& name);
+    QString ColumnName(int col) const;
+    int ColumnByName(const QString& name) const;      // -1 when no column has the name
+    void SetColumnHeader(int col, const QString& header);   // text of row 0
+
+    // Hidden rows and columns (indexes stay those of the cells).
+    void HideRow(int row);
+    void UnHideRow(int row);
+    bool IsHiddenRow(int row) const;
+    void HideColumn(int col);
+    void UnHideColumn(int col);
+    bool IsHiddenColumn(int col) const;
+    int ColWidth(int col) const { return columnWidth(col); }
+    void SetColWidth(int col, int w);                 // 0 hides the column
+    int RowHeight(int row) const { return rowHeight(row); }
+    void SetRowHeight(int row, int h) { setRowHeight(row, h); }
+    void SetDefaultRowHeight(int h);
+
+    // Check-box cells.
+    void AddCheckBox(int col, int row, bool checked = false);
+    void AddCheckBoxColumn(int col);                  // every data row, now and when rows are added
+    bool HasCheckBox(int col, int row) const;
+    bool GetCheckBoxState(int col, int row) const;    // "Y"
+    void SetCheckBoxState(int col, int row, bool checked);   // writes "Y"/"N"; no event
+
+    // Per-cell and per-column read-only flags (fixed cells are always read-only).
+    void SetReadOnly(int col, int row, bool readOnly);
+    bool IsReadOnly(int col, int row) const;
+    void SetColumnReadOnly(int col, bool readOnly);
+    bool Editable = false;                            // cells may be edited in place
+
+    // Row colours and fonts; OnGetCellColor may change them per cell when drawn.
+    void SetRowColor(int row, TColor color);          // clNone: the grid's colour
+    TColor RowColor(int row) const;
+    void SetRowFontColor(int row, TColor color);
+    TColor RowFontColor(int row) const;
+    void SetRowFont(int row, const QFont& font);
+    void SetCellColor(int col, int row, TColor color);
+    void SetCellFontColor(int col, int row, TColor color);
+    TColor CellFontColor(int col, int row) const;     // the cell's, else the row's, else clNone
+
+    // Selection.
+    int Row() const;                                  // selected row, -1 when none
+    void SetRow(int row);                             // asks OnRowChanging
+    int Col() const { return currentColumn(); }
+
+    // Sorting of the data rows (fixed rows stay on top); rows keep their attributes.
+    enum class SortKind { Text, NoCaseText, Numeric, Time };
+    void SortByColumn(int col, bool ascending = true, SortKind kind = SortKind::Text);
+    // Custom order: `less` compares two rows.
+    void SortRows(const std::function<bool(int rowA, int rowB)>& less);
+
+    // Search in a column from a row down: first row whose cell contains (or equals) the text.
+    int FindInColumn(int col, const QString& text, int fromRow = 1, bool wholeCell = false) const;
+
+    // CSV loading: every line of the file into the grid from row `startRow` (default 0: the
+    // header line becomes row 0); the grid gets as many rows and columns as needed. False
+    // (grid unchanged) when the file cannot be read.
+    bool LoadFromCSV(const QString& fileName, QChar delimiter = QLatin1Char(','), int startRow = 0);
+
+    // Copies all cells (not attributes) of `source`, keeping this grid's columns.
+    void CopyCellsFrom(const TStringGrid& source);
+
+    // Callbacks (design order: row, then column).
+    std::function<bool(int row, int col)> OnCanClickCell;           // false refuses the click
+    std::function<void(int row, int col)> OnClickCell;
+    std::function<void(int col, int row, bool state)> OnCheckBoxClick;
+    std::function<bool(int oldRow, int newRow)> OnRowChanging;      // false refuses the move
+    std::function<void(int row, int col, TColor& background, QFont& font, TColor& fontColor)> OnGetCellColor;
+    std::function<bool(int row, int col)> OnCanEditCell;
+    std::function<void(int col, int row, const QString& value)> OnCellEdited;
+
+    int Tag = 0;
+
+    // Runs a click on cell (col,row) as a user's tap would (veto, toggle, events).
+    void ClickCell(int col, int row);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+private:
+    struct RowAttr {
+        bool hidden = false;
+        TColor color = clNone;
+        TColor fontColor = clNone;
+        QFont font;
+        bool hasFont = false;
+    };
+    QTableWidgetItem* item(int col, int row, bool create) const;
+    void applyRowLook(int row);
+    void styleFixedRows();
+    bool canEdit(int col, int row) const;
+    void resizeAttrs();
+    bool rowChangeAllowed(int newRow);
+    void moveRows(const std::vector<int>& order);
+
+    int fixedRows_ = 1;
+    std::vector<QString> colNames_;
+    std::vector<bool> colReadOnly_;
+    std::vector<bool> colCheckBox_;
+    std::vector<RowAttr> rows_;
+    int defaultRowHeight_ = 24;
+    bool inClick_ = false;
+    bool changingRow_ = false;
+    int pressedRow_ = -1, pressedCol_ = -1;
+};
+
+} // namespace platform
