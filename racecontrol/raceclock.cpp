@@ -1,0 +1,160 @@
+#include "racecontrol/raceclock.h"
+
+#include "platform/ui/application.h"
+#include "racecontrol/admindata.h"
+#include "racecontrol/racemodel.h"
+#include "shared/timeutils.h"
+
+#include <QCoreApplication>
+
+TRaceClock::TRaceClock(TRaceModel& model, platform::TimerTimeSource* source)
+    : RaceTimer(RaceTimerNormalMs, source), model_(model)
+{
+    RaceTimer.SetOnTimer([this] { RaceTimerTimer(); });
+    TofDayTimer.setInterval(1000);
+    QObject::connect(&TofDayTimer, &QTimer::timeout, [this] {
+        platform::Dispatch(&TofDayTimer, [this] { TofDayTimerTimer(); });
+    });
+}
+
+TRaceClock::~TRaceClock()
+{
+    RaceTimer.SetEnabled(false);
+}
+
+void TRaceClock::StartRaceTimer()
+{
+    RaceTimer.SetEnabled(true);
+    TofDayTimer.start();
+}
+
+void TRaceClock::StopRaceTimer()
+{
+    RaceTimer.SetEnabled(false);
+    TofDayTimer.start();
+}
+
+void TRaceClock::RaceTimerTimer()
+{
+    // Worker thread: read the two flags, post the second. Nothing else is read or written.
+    const bool toPursuit = model_.PursuitStart.load() && model_.FlightHasStarted.load();
+    RaceTimer.PostToOwner([this, toPursuit] { deliver(toPursuit); });
+}
+
+QObject* TRaceClock::TickTarget() const
+{
+    if (model_.PursuitStart.load() && model_.FlightHasStarted.load())
+        return fHWndPursuit.data();
+    return fHWndRace.data();
+}
+
+void TRaceClock::deliver(bool toPursuit)
+{
+    QObject* target = toPursuit ? fHWndPursuit.data() : fHWndRace.data();
+    if (!target)
+        return;   // a handle never stored: the post goes nowhere
+    ++delivered_;
+    platform::TMessageEvent msg(WM_RACEMSG, 0, RACEMSG_TICK);
+    QCoreApplication::sendEvent(target, &msg);
+}
+
+void TRaceClock::TofDayTimerTimer()
+{
+    if (RaceTimer.TimerOn())
+        return;
+    if (hooks_.ShowTimeOfDay)
+        hooks_.ShowTimeOfDay();
+    if (hooks_.ResultsWindowExists && hooks_.ResultsWindowExists()) {
+        ++TimeOfDayCount;
+        if (hooks_.IsShortenCourse && hooks_.IsShortenCourse() && hooks_.DoShortenCourseLamps)
+            hooks_.DoShortenCourseLamps();
+    }
+}
+
+void TRaceClock::DMStoreWindowHandles(QObject* mainForm, QObject* raceCtrl, QObject* results, QObject* pursuit)
+{
+    if (mainForm)
+        fHWndMain = mainForm;
+    if (raceCtrl)
+        fHWndRace = raceCtrl;
+    if (results)
+        fHWndResults = results;
+    if (pursuit)
+        fHWndPursuit = pursuit;
+}
+
+void TRaceClock::InitFlightElapsedRecs()
+{
+    for (auto& rec : FlightElapsed)
+        rec = TFlightRec{};
+}
+
+void TRaceClock::ResetFlightElapsed(int button, const TAdminData& admin)
+{
+    if (!validButton(button))
+        return;
+    FlightElapsed[button].fSecs = admin.getSecsToStartForFlightButton(button);
+    FlightElapsed[button].fTimeStr.clear();
+    ShowFlightElapsed(button);
+}
+
+void TRaceClock::ResetALLFlightElapsed(const TAdminData& admin)
+{
+    for (int b = 1; b <= 6; ++b)
+        ResetFlightElapsed(b, admin);
+}
+
+void TRaceClock::SetActiveFlightStartSecs(const TAdminData& admin)
+{
+    const auto& info = admin.ASGFlightInfo;
+    for (int r = 1; r < info.RowCount(); ++r) {
+        const auto& row = info.Row(r);
+        if (row.BtnNum == 0)
+            break;   // the first row whose first cell is empty ends the table
+        if (!validButton(row.BtnNum) || !admin.ASGFlightTimes.Slot(row.Slot))
+            continue;
+        const int startMin = admin.ASGFlightTimes.Slot(row.Slot)->Mins[scStart];
+        FlightElapsed[row.BtnNum].fSecs = -(startMin * 60 + 10);
+    }
+}
+
+void TRaceClock::SetFlightElapsed(int button, int secs)
+{
+    if (!validButton(button))
+        return;
+    FlightElapsed[button].fSecs = secs;
+    FlightElapsed[button].fTimeStr = SecsToTimeStr(secs);   // 0 and less give "00:00:00"
+    ShowFlightElapsed(button);
+}
+
+void TRaceClock::IncFlightsElapsed()
+{
+    for (int f = 1; f <= 6; ++f) {
+        auto& rec = FlightElapsed[f];
+        // A record not in use stays so: counting it would show a time after 9999 seconds.
+        if (rec.fSecs == TFlightRec::NotInUse)
+            continue;
+        ++rec.fSecs;
+        if (rec.fSecs >= 0)
+            rec.fTimeStr = SecsToTimeStr(rec.fSecs);
+    }
+    if (!model_.NoTimings)
+        ShowALLFlightElapsed();
+}
+
+void TRaceClock::ShowFlightElapsed(int button)
+{
+    if (!validButton(button))
+        return;
+    const QString& text = FlightElapsed[button].fTimeStr;
+    if (hooks_.SetFlightLbl)
+        hooks_.SetFlightLbl(button, text);
+    if (hooks_.ShowFlightElapsedTime)
+        hooks_.ShowFlightElapsedTime(button, text);
+}
+
+void TRaceClock::ShowALLFlightElapsed()
+{
+    for (int b = 1; b <= 6; ++b)
+        ShowFlightElapsed(b);
+}

@@ -1,0 +1,174 @@
+#include "racecontrol/sounds.h"
+
+#include "platform/ui/dialogs.h"
+#include "racecontrol/racemodel.h"
+
+#include <exception>
+
+namespace {
+constexpr int DesignSignalMs = 200;
+constexpr int DesignQueueMs = 250;
+constexpr int QueueFasterMs = 50;
+} // namespace
+
+TSounds::TSounds(TRaceModel& model, SendCmd send)
+    : NoiseTimer(nullptr, DesignSignalMs, false), EndNoisesQueueTimer(nullptr, DesignQueueMs, false),
+      model_(model), send_(std::move(send))
+{
+    NoiseTimer.OnTimer = [this](QObject*) { NoiseTimerTimer(); };
+    EndNoisesQueueTimer.OnTimer = [this](QObject*) { EndNoisesQueueTimerTimer(); };
+}
+
+void TSounds::SetNoiseIntervals(int signalMs)
+{
+    NoiseTimer.SetInterval(signalMs);
+    EndNoisesQueueTimer.SetInterval(signalMs - QueueFasterMs);
+}
+
+void TSounds::setStatusText(const QString& text)
+{
+    model_.StatusBar1[0] = text;
+    model_.Changed();
+}
+
+void TSounds::colourIndicators(bool klaxonOn)
+{
+    const platform::TColor colour = klaxonOn ? platform::clRed : platform::clBtnFace;
+    if (!hooks_.RaceCtrlVisible || hooks_.RaceCtrlVisible()) {
+        model_.PnlIndKlaxon = colour;
+        model_.PnlIndBuzzer = colour;
+        model_.Changed();
+    }
+    if (hooks_.PursuitVisible && hooks_.PursuitVisible() && hooks_.SetPursuitIndicators)
+        hooks_.SetPursuitIndicators(colour, colour);
+}
+
+void TSounds::Klaxon(bool on)
+{
+    if (BeeperIsOn)
+        Beeper(false, false);
+    if (KlaxonIsOn == on)
+        return;
+    if (on)
+        NoiseCounter = 0;
+    setStatusText(on ? QStringLiteral("KLAXON ON") : QString());
+    if (send_)
+        send_(QStringLiteral("Klaxon"), on);
+    KlaxonIsOn = on;
+    colourIndicators(on);
+}
+
+void TSounds::Bell(bool on)
+{
+    if (BellIsOn == on)
+        return;
+    if (on)
+        NoiseCounter = 0;
+    setStatusText(on ? QStringLiteral("BELL ON") : QString());
+    if (send_)
+        send_(QStringLiteral("Bell"), on);
+    BellIsOn = on;
+}
+
+void TSounds::Beeper(bool on, bool isLong)
+{
+    BeepLong = isLong;
+    if (on)
+        NoiseCounter = 0;
+    setStatusText(on ? QStringLiteral("BUZZER ON") : QString());
+    if (send_)
+        send_(QStringLiteral("Buzzer"), on);   // every call sends, even without a change
+    BeeperIsOn = on;
+    model_.PnlIndBuzzer = on ? platform::clRed : platform::clSilver;
+    model_.Changed();
+}
+
+void TSounds::AddNoises(const QString& text)
+{
+    NoiseQueue.append(text);
+    EndNoisesQueueTimer.SetEnabled(true);
+}
+
+void TSounds::SoundTwoKlaxons()
+{
+    AddNoises(QStringLiteral("KNNNEK"));
+}
+
+void TSounds::SoundAbandon()
+{
+    AddNoises(QStringLiteral("KNNNEKNNNEK"));
+}
+
+void TSounds::DoPreRaceSounds()
+{
+    const QString text = hooks_.PreRaceSounds ? hooks_.PreRaceSounds() : QString();
+    if (!text.isEmpty())
+        AddNoises(text);
+}
+
+void TSounds::noiseTick()
+{
+    ++NoiseCounter;
+    model_.StatusBar1[1] = QString::number(NoiseCounter);
+    model_.Changed();
+    if (NoiseCounter == KlaxonBellTicks) {
+        if (BellIsOn)
+            Bell(false);
+        if (KlaxonIsOn)
+            Klaxon(false);
+    } else if (NoiseCounter == ShortBeepTicks) {
+        if (BeeperIsOn && !BeepLong)
+            Beeper(false, false);
+    } else if (NoiseCounter == LongBeepTicks) {
+        if (BeeperIsOn && BeepLong)
+            Beeper(false, false);
+    }
+    if (NoiseCounter > 999)
+        NoiseCounter = 100;
+}
+
+void TSounds::NoiseTimerTimer()
+{
+    try {
+        noiseTick();
+    } catch (const std::exception& e) {
+        const QString text = QStringLiteral("Exception in NoiseTimer") + QString::fromUtf8(e.what());
+        if (hooks_.ShowError)
+            hooks_.ShowError(text);
+        else
+            platform::ShowMessage(text);
+    }
+}
+
+void TSounds::EndNoisesQueueTimerTimer()
+{
+    if (!NoiseTimer.Enabled())
+        NoiseTimer.SetEnabled(true);
+    if (KlaxonIsOn || BellIsOn)
+        return;   // the signal timer ends the sound first
+    while (!NoiseQueue.isEmpty() && NoiseQueue.first().isEmpty())
+        NoiseQueue.removeFirst();
+    if (NoiseQueue.isEmpty())
+        return;
+    const QString head = NoiseQueue.first();
+    const QChar c = head.at(0);
+    if (c == QLatin1Char('K')) {
+        Klaxon(true);
+    } else if (c == QLatin1Char('B')) {
+        Bell(true);
+    } else if (c == QLatin1Char('E')) {
+        Klaxon(false);
+        Bell(false);
+    }
+    if (head.size() == 1)
+        NoiseQueue.removeFirst();
+    else
+        NoiseQueue.first() = head.mid(1, MaxSignalChars - 1);   // characters 2..100
+}
+
+void TSounds::SetWantFinishSounds(bool on)
+{
+    wantFinishSounds_ = on;
+    if (hooks_.ShowWantFinishSounds)
+        hooks_.ShowWantFinishSounds(on);
+}

@@ -1,0 +1,96 @@
+#pragma once
+#include "platform/ui/colors.h"
+#include "platform/ui/uitimer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TRaceModel;
+
+// Klaxon, bell and buzzer of the control box (a component of DM1): each sound is switched on
+// through the box and ended by the signal timer after a fixed number of its ticks; signal strings
+// ("KNNNEK") wait in NoiseQueue and are played one character per queue tick.
+// UI thread only.
+class TSounds {
+public:
+    // Sends a sounder command to the box: "Klaxon", "Bell" or "Buzzer", on or off
+    // (DM3->SendLBXLampCmd in the program, a recorder in tests).
+    using SendCmd = std::function<void(const QString& name, bool on)>;
+
+    // What the sounds ask of the windows; bound by the program, empty in tests.
+    struct Hooks {
+        std::function<bool()> RaceCtrlVisible;
+        std::function<bool()> PursuitVisible;
+        // Colours the pursuit start window's klaxon and buzzer indicators.
+        std::function<void(platform::TColor klaxon, platform::TColor buzzer)> SetPursuitIndicators;
+        // The PreRaceSounds setting.
+        std::function<QString()> PreRaceSounds;
+        // The results window's "Sounds" button follows WantFinishSounds.
+        std::function<void(bool down)> ShowWantFinishSounds;
+        // "Exception in NoiseTimer" + message (a message box in the program).
+        std::function<void(const QString&)> ShowError;
+    };
+
+    // Signal ticks at which a sound ends.
+    static constexpr int KlaxonBellTicks = 5;
+    static constexpr int ShortBeepTicks = 10;
+    static constexpr int LongBeepTicks = 17;
+    // Characters of a signal string that are played.
+    static constexpr int MaxSignalChars = 100;
+
+    // The model holds the indicators the race-control window shows (status bar panels 0 and 1,
+    // klaxon and buzzer indicator panels); it must outlive the sounds.
+    TSounds(TRaceModel& model, SendCmd send);
+    TSounds(const TSounds&) = delete;
+    TSounds& operator=(const TSounds&) = delete;
+
+    void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+
+    // State as last commanded.
+    bool KlaxonIsOn = false;
+    bool BellIsOn = false;
+    bool BeeperIsOn = false;
+    bool BeepLong = false;
+    // Signal ticks since the last sound was switched on.
+    int NoiseCounter = 0;
+    // Signal strings waiting to be played, oldest first.
+    QStringList NoiseQueue;
+
+    // The signal timer (200 ms at design) and the signal-queue timer (250 ms at design).
+    platform::TUITimer NoiseTimer;
+    platform::TUITimer EndNoisesQueueTimer;
+    // Interval of the signal timer; the queue timer runs 50 ms shorter (the NoiseLength setting
+    // applies 200, 250 or 300 ms).
+    void SetNoiseIntervals(int signalMs);
+
+    void Klaxon(bool on);
+    void Bell(bool on);
+    void Beeper(bool on, bool isLong);
+    bool AreNoisesOff() const { return !KlaxonIsOn && !BellIsOn; }
+
+    void AddNoises(const QString& text);
+    void SoundTwoKlaxons();
+    void SoundGeneralRecall() { SoundTwoKlaxons(); }
+    void SoundPostpone() { SoundTwoKlaxons(); }
+    void SoundAbandon();
+    void DoPreRaceSounds();
+
+    void NoiseTimerTimer();
+    void EndNoisesQueueTimerTimer();
+
+    // The results window sounds finishes.
+    bool WantFinishSounds() const { return wantFinishSounds_; }
+    void SetWantFinishSounds(bool on);
+
+private:
+    void setStatusText(const QString& text);
+    void colourIndicators(bool klaxonOn);
+    void noiseTick();
+
+    TRaceModel& model_;
+    SendCmd send_;
+    Hooks hooks_;
+    bool wantFinishSounds_ = false;
+};
