@@ -1,3 +1,4 @@
+#include "tests/foundation/printers.h"
 #include "platform/os/files.h"
 #include "shared/log.h"
 #include "tests/support/fakeclock.h"
