@@ -1,7 +1,18 @@
 #include "racecontrol/dm1.h"
+#include "racecontrol/dm3.h"
 
 TDM1* DM1 = nullptr;
 
-TDM1::TDM1(QObject* parent) : QObject(parent) {}
+TDM1::TDM1(QObject* parent)
+    : QObject(parent), RaceClock(RaceModel),
+      Sounds(RaceModel, Settings, [](const QString& name, bool on) { if (DM3) DM3->SendLBXLampCmd(name, on); }),
+      AdminTables(RaceModel)
+{
+    AdminData = &AdminTables;
+}
 
-TDM1::~TDM1() = default;
+TDM1::~TDM1()
+{
+    if (AdminData == &AdminTables)
+        AdminData = nullptr;
+}

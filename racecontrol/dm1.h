@@ -2,6 +2,10 @@
 #include <QObject>
 #include "racecontrol/dbconnections.h"
 #include "racecontrol/settings.h"
+#include "racecontrol/racemodel.h"
+#include "racecontrol/raceclock.h"
+#include "racecontrol/sounds.h"
+#include "racecontrol/admindata.h"
 
 // Kestrel's central data module. Its state and routines are grouped into components, one per
 // concern, each in a file of its own; TDM1 owns them and they live as long as it does.
@@ -16,6 +20,10 @@ public:
     // Components are declared below, each with the design's names.
     TKestrelSettings Settings;      // KestrelUIconfig.ini and every [Installation] value (first: others read it)
     TDBConnections DBConnections;   // DB1, DB2, retries, reconnect, keep-alive, exception handler
+    TRaceModel RaceModel;           // the start-sequence counters and flags (the race engine's model)
+    TRaceClock RaceClock;           // RaceTimer, TofDayTimer, window handles, FlightElapsed
+    TSounds Sounds;                 // klaxon, bell, buzzer, NoiseQueue (commands through DM3)
+    TAdminData AdminTables;         // start-sequence and flight-state tables (global AdminData)
 };
 
 // The design's global instance; created at start-up, nullptr before and after.

@@ -8,13 +8,10 @@
 #include <QCoreApplication>
 
 TRaceClock::TRaceClock(TRaceModel& model, platform::TimerTimeSource* source)
-    : RaceTimer(RaceTimerNormalMs, source), model_(model)
+    : RaceTimer(RaceTimerNormalMs, source), TofDayTimer(nullptr, 1000, false), model_(model)
 {
     RaceTimer.SetOnTimer([this] { RaceTimerTimer(); });
-    TofDayTimer.setInterval(1000);
-    QObject::connect(&TofDayTimer, &QTimer::timeout, [this] {
-        platform::Dispatch(&TofDayTimer, [this] { TofDayTimerTimer(); });
-    });
+    TofDayTimer.OnTimer = [this](QObject*) { TofDayTimerTimer(); };
 }
 
 TRaceClock::~TRaceClock()
@@ -25,13 +22,13 @@ TRaceClock::~TRaceClock()
 void TRaceClock::StartRaceTimer()
 {
     RaceTimer.SetEnabled(true);
-    TofDayTimer.start();
+    TofDayTimer.SetEnabled(true);
 }
 
 void TRaceClock::StopRaceTimer()
 {
     RaceTimer.SetEnabled(false);
-    TofDayTimer.start();
+    TofDayTimer.SetEnabled(true);
 }
 
 void TRaceClock::RaceTimerTimer()

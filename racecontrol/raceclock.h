@@ -1,10 +1,10 @@
 #pragma once
 #include "platform/timer/periodictimer.h"
+#include "platform/ui/uitimer.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <array>
 #include <atomic>
@@ -60,7 +60,7 @@ public:
     // The race clock (1000 ms; 50 ms in "Go FAST", 100 ms for the pursuit test box) and the
     // time-of-day timer (1000 ms, off until the race clock is first started or stopped).
     platform::PeriodicTimer RaceTimer;
-    QTimer TofDayTimer;
+    platform::TUITimer TofDayTimer;
 
     void StartRaceTimer();
     void StopRaceTimer();

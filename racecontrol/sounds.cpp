@@ -2,27 +2,31 @@
 
 #include "platform/ui/dialogs.h"
 #include "racecontrol/racemodel.h"
+#include "racecontrol/settings.h"
 
 #include <exception>
 
 namespace {
 constexpr int DesignSignalMs = 200;
 constexpr int DesignQueueMs = 250;
-constexpr int QueueFasterMs = 50;
 } // namespace
 
-TSounds::TSounds(TRaceModel& model, SendCmd send)
+TSounds::TSounds(TRaceModel& model, const TKestrelSettings& settings, SendCmd send)
     : NoiseTimer(nullptr, DesignSignalMs, false), EndNoisesQueueTimer(nullptr, DesignQueueMs, false),
-      model_(model), send_(std::move(send))
+      model_(model), settings_(settings), send_(std::move(send))
 {
     NoiseTimer.OnTimer = [this](QObject*) { NoiseTimerTimer(); };
     EndNoisesQueueTimer.OnTimer = [this](QObject*) { EndNoisesQueueTimerTimer(); };
+    ApplyNoiseLengths();
 }
 
-void TSounds::SetNoiseIntervals(int signalMs)
+void TSounds::ApplyNoiseLengths()
 {
-    NoiseTimer.SetInterval(signalMs);
-    EndNoisesQueueTimer.SetInterval(signalMs - QueueFasterMs);
+    // Setting an interval restarts a running timer's period: only when it changed.
+    if (NoiseTimer.Interval() != settings_.SignalTimerInterval)
+        NoiseTimer.SetInterval(settings_.SignalTimerInterval);
+    if (EndNoisesQueueTimer.Interval() != settings_.SignalQueueTimerInterval)
+        EndNoisesQueueTimer.SetInterval(settings_.SignalQueueTimerInterval);
 }
 
 void TSounds::setStatusText(const QString& text)
@@ -86,6 +90,7 @@ void TSounds::Beeper(bool on, bool isLong)
 void TSounds::AddNoises(const QString& text)
 {
     NoiseQueue.append(text);
+    ApplyNoiseLengths();
     EndNoisesQueueTimer.SetEnabled(true);
 }
 
@@ -101,9 +106,8 @@ void TSounds::SoundAbandon()
 
 void TSounds::DoPreRaceSounds()
 {
-    const QString text = hooks_.PreRaceSounds ? hooks_.PreRaceSounds() : QString();
-    if (!text.isEmpty())
-        AddNoises(text);
+    if (!settings_.PreRaceSounds.isEmpty())
+        AddNoises(settings_.PreRaceSounds);
 }
 
 void TSounds::noiseTick()
@@ -142,8 +146,10 @@ void TSounds::NoiseTimerTimer()
 
 void TSounds::EndNoisesQueueTimerTimer()
 {
-    if (!NoiseTimer.Enabled())
+    if (!NoiseTimer.Enabled()) {
+        ApplyNoiseLengths();
         NoiseTimer.SetEnabled(true);
+    }
     if (KlaxonIsOn || BellIsOn)
         return;   // the signal timer ends the sound first
     while (!NoiseQueue.isEmpty() && NoiseQueue.first().isEmpty())

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class TKestrelSettings;
 class TRaceModel;
 
 // Klaxon, bell and buzzer of the control box (a component of DM1): each sound is switched on
@@ -25,8 +26,6 @@ public:
         std::function<bool()> PursuitVisible;
         // Colours the pursuit start window's klaxon and buzzer indicators.
         std::function<void(platform::TColor klaxon, platform::TColor buzzer)> SetPursuitIndicators;
-        // The PreRaceSounds setting.
-        std::function<QString()> PreRaceSounds;
         // The results window's "Sounds" button follows WantFinishSounds.
         std::function<void(bool down)> ShowWantFinishSounds;
         // "Exception in NoiseTimer" + message (a message box in the program).
@@ -41,8 +40,9 @@ public:
     static constexpr int MaxSignalChars = 100;
 
     // The model holds the indicators the race-control window shows (status bar panels 0 and 1,
-    // klaxon and buzzer indicator panels); it must outlive the sounds.
-    TSounds(TRaceModel& model, SendCmd send);
+    // klaxon and buzzer indicator panels); the settings give the signal lengths (NoiseLength) and
+    // PreRaceSounds. Both must outlive the sounds.
+    TSounds(TRaceModel& model, const TKestrelSettings& settings, SendCmd send);
     TSounds(const TSounds&) = delete;
     TSounds& operator=(const TSounds&) = delete;
 
@@ -61,9 +61,9 @@ public:
     // The signal timer (200 ms at design) and the signal-queue timer (250 ms at design).
     platform::TUITimer NoiseTimer;
     platform::TUITimer EndNoisesQueueTimer;
-    // Interval of the signal timer; the queue timer runs 50 ms shorter (the NoiseLength setting
-    // applies 200, 250 or 300 ms).
-    void SetNoiseIntervals(int signalMs);
+    // Takes the timers' intervals from the settings (SetNoiseLengths: 200, 250 or 300 ms, the
+    // queue 50 ms less). Done whenever a timer is started; call it after changing the setting.
+    void ApplyNoiseLengths();
 
     void Klaxon(bool on);
     void Bell(bool on);
@@ -90,6 +90,7 @@ private:
     void noiseTick();
 
     TRaceModel& model_;
+    const TKestrelSettings& settings_;
     SendCmd send_;
     Hooks hooks_;
     bool wantFinishSounds_ = false;
