@@ -107,9 +107,11 @@ QString DescribeLbxCmd(const QString& cmd)
     return text;
 }
 
-TDM3::TDM3(std::unique_ptr<platform::SerialPort> port, const QString& commandFile, QObject* parent)
+TDM3::TDM3(std::unique_ptr<platform::SerialPort> port, const QString& commandFile, bool* hardwareDisabled,
+           QObject* parent)
     : QObject(parent),
       port_(port ? std::move(port) : std::make_unique<platform::SerialPort>()),
+      HardwareDisabled(hardwareDisabled ? *hardwareDisabled : ownHardwareDisabled_),
       VaComm1(*port_),
       log_([](const QString& text, int level) { LogMsg(text, level); }),
       pause_([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); })

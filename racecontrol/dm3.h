@@ -22,15 +22,18 @@ struct TLbxCommand {
 class TDM3 : public QObject {
     Q_OBJECT
     std::unique_ptr<platform::SerialPort> port_;   // declared first: VaComm1 refers to it
+    bool ownHardwareDisabled_ = false;
 
 public:
     using LogFn = std::function<void(const QString& text, int level)>;
     using PauseFn = std::function<void(int ms)>;
 
     // port: the box's serial port (nullptr: the real one). The command file is loaded at once
-    // (an empty name: data/hardware_cmds.ini under the program folder).
+    // (an empty name: data/hardware_cmds.ini under the program folder). hardwareDisabled: the
+    // settings' flag (DM1->Settings.HardwareDisabled), so there is one copy; nullptr: a flag of
+    // this module's own (tests).
     explicit TDM3(std::unique_ptr<platform::SerialPort> port = nullptr, const QString& commandFile = {},
-                  QObject* parent = nullptr);
+                  bool* hardwareDisabled = nullptr, QObject* parent = nullptr);
     ~TDM3() override;
     TDM3(const TDM3&) = delete;
     TDM3& operator=(const TDM3&) = delete;
@@ -39,7 +42,7 @@ public:
 
     // Flags, false at start. HardwareDisabled: no box in use. BoxCommsOK: the box answered its
     // probe. LastReply: first character of the box's last reply.
-    bool HardwareDisabled = false;
+    bool& HardwareDisabled;
     bool BoxCommsOK = false;
     QString LastReply;
 

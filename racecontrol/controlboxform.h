@@ -1,0 +1,108 @@
+#pragma once
+#include "platform/ui/form.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class TDM3;
+class QLabel;
+namespace platform {
+class TButton;
+class THTMLabel;
+class TPanel;
+class TProgressBar;
+class TUITimer;
+} // namespace platform
+
+// What the control-box check needs from its surroundings; tests replace them.
+struct TControlBoxCheckHooks {
+    // The [CommPort] lines of the configuration file, comments cut; nullopt when the file has no
+    // such section (or it cannot be read).
+    std::function<std::optional<QStringList>()> ReadCommPort;
+    // Waits this long while the program's events go on (the box's reply is such an event).
+    std::function<void(int ms)> Pause;
+    // Handles the events that are waiting.
+    std::function<void()> ProcessMessages;
+    // Ends the program at once with this exit code.
+    std::function<void(int code)> Halt;
+
+    // The program's own: [CommPort] of DM1's configuration file, real waits, exit().
+    static TControlBoxCheckHooks Defaults();
+};
+
+// The check at start-up (and from "Check Hardware") that the lamp-and-sound control box answers:
+// it opens the configured serial port, then COM1 to COM4, and sends the probe up to three times on
+// each port that opens. Its Tag when it closes: 110 the box answered (or the hardware is
+// disabled), 10 a port opened but the box did not answer and the officer runs without lamps and
+// sounds, 0 no port opened and the officer runs without, -1 Quit.
+//
+// BoxCommsOK is set here and only when the box answered; a caller never sets it from the Tag
+// (with the hardware disabled the Tag is 110 while no port is open).
+class TControlBoxForm : public platform::TForm {
+    Q_OBJECT
+public:
+    explicit TControlBoxForm(TDM3& dm3, TControlBoxCheckHooks hooks = TControlBoxCheckHooks::Defaults(),
+                             QWidget* parent = nullptr);
+    ~TControlBoxForm() override;
+
+    int RetryCount = 0;
+    bool CommPortINISectionExists = false;
+    bool CommPortIniSectionLoadedOK = false;
+    bool CommSettingsOK = true;
+    bool CommPortOpenOK = false;
+    QStringList CommPortSettings;      // the [CommPort] lines while the window exists
+
+    platform::TPanel* PnlLBXConnect;
+    QLabel* LblCheckConn;
+    platform::THTMLabel* LblBoxCommsOK;
+    platform::THTMLabel* LblCommPortProblem;
+    platform::TProgressBar* ProgressBarLBXConnect;
+    platform::TButton* OKBtn;
+    platform::TPanel* PnlCommsFAIL;
+    QLabel* LblWarnNoBoxComms;
+    QLabel* LblHardwareNotConnected;
+    platform::TButton* btnTryAgain;
+    platform::TButton* btnNoComms;
+    platform::TButton* btnQuit;
+    platform::TUITimer* Timer1;
+
+    void ResetCommChecks();
+    void RunCommChecks();
+    bool ScanCommPorts();
+    bool TryOpenPort();
+    void BoxHandshake();
+    void PortIsActive();
+    void ShowCommsResult(bool ok);
+    void WaitForReply();
+    void ClosePort();
+
+    void BtnTryAgainClick();
+    void btnNoCommsClick();
+    void btnQuitClick();
+    void OKBtnClick();
+    void Timer1Timer();
+
+protected:
+    void FormActivate() override;
+    void FormHide() override;
+    void FormClose() override;
+
+private:
+    void pause(int ms);
+    void processMessages();
+
+    TDM3& dm3_;
+    TControlBoxCheckHooks hooks_;
+    bool checkedThisShowing_ = false;
+};
+
+// The program entry's use: shows the check modally and releases it; returns its Tag. BoxCommsOK is
+// true afterwards exactly when the box answered.
+int ShowControlBoxCheck(TDM3& dm3, TControlBoxCheckHooks hooks = TControlBoxCheckHooks::Defaults());
+
+// The main window's "Check Hardware": its Tag becomes Tag mod 10, plus 110 when the box answered.
+// An error during the check shows "Problem checking LBX box" and clears BoxCommsOK. Returns the
+// new Tag; BoxCommsOK tells whether the box answered.
+int CheckHardware(TDM3& dm3, int mainTag, TControlBoxCheckHooks hooks = TControlBoxCheckHooks::Defaults());
