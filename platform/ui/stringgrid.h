@@ -126,34 +126,35 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
-    struct RowAttr {
-        bool hidden = false;
-        TColor color = clNone;
-        TColor fontColor = clNone;
-        QFont font;
-        bool hasFont = false;
-    };
-    QTableWidgetItem* item(int col, int row, bool create) const;
-    void applyRowLook(int row);
+    friend class GridDelegate;
+    QTableWidgetItem* cellItem(int col, int row, bool create) const;
+    QTableWidgetItem* headItem(int col) const;      // holds the column's name and flags
+    QTableWidgetItem* rowItem(int row) const;       // holds the row's colours and font
     void styleFixedRows();
+    void prepareNewRows(int from, int to);
     bool canEdit(int col, int row) const;
-    void resizeAttrs();
     bool rowChangeAllowed(int newRow);
     void moveRows(const std::vector<int>& order);
+    void cellLook(int row, int col, TColor& background, QFont& font, TColor& fontColor) const;
 
     int fixedRows_ = 1;
-    std::vector<QString> colNames_;
-    std::vector<bool> colReadOnly_;
-    std::vector<bool> colCheckBox_;
-    std::vector<RowAttr> rows_;
+    bool headerRowHidden_ = false;
     int defaultRowHeight_ = 24;
     bool inClick_ = false;
-    bool changingRow_ = false;
+    bool editing_ = false;
     int pressedRow_ = -1, pressedCol_ = -1;
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 };
+
+// The design's grid routines: copies all cells of `source` into `target` (keeping the target's
+// columns) and fits the target's height; height := 4 + the heights of its first min(9, rows) rows.
+void CopyGridContents(const TStringGrid& source, TStringGrid& target);
+void FitGridHeight(TStringGrid& grid);
 
 } // namespace platform

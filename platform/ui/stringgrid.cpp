@@ -1,0 +1,731 @@
+#include "platform/ui/stringgrid.h"
+
+#include "platform/ui/application.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QTextStream>
+
+#include <algorithm>
+#include <numeric>
+
+namespace platform {
+namespace {
+
+// Data kept on items, beside their text.
+enum Role : int {
+    CheckBoxRole = Qt::UserRole + 1,   // cell: is a check-box cell
+    ReadOnlyRole,                      // cell: read-only
+    CellColorRole,                     // cell: background TColor
+    CellFontColorRole,                 // cell: font TColor
+    ColNameRole,                       // column head: name
+    ColReadOnlyRole,                   // column head: read-only
+    ColCheckBoxRole,                   // column head: check-box column
+    RowColorRole,                      // row head: background TColor
+    RowFontColorRole,                  // row head: font TColor
+    RowFontRole,                       // row head: QFont
+};
+
+int timeKey(const QString& text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+    int secs = 0;
+    for (const QString& p : parts)
+        secs = secs * 60 + p.trimmed().toInt();
+    return secs;
+}
+
+} // namespace
+
+QStringList ParseCsvLine(const QString& line, QChar delimiter)
+{
+    QStringList out;
+    QString cur;
+    bool quoted = false, wasQuoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                    cur += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                cur += c;
+            }
+        } else if (c == QLatin1Char('"') && cur.trimmed().isEmpty() && !wasQuoted) {
+            quoted = wasQuoted = true;
+            cur.clear();
+        } else if (c == delimiter) {
+            out << cur;
+            cur.clear();
+            wasQuoted = false;
+        } else if (!(wasQuoted && c.isSpace())) {
+            cur += c;
+        }
+    }
+    out << cur;
+    return out;
+}
+
+// Draws cells with the grid's colours and check boxes from "Y"/"N".
+class GridDelegate final : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int row = index.row(), col = index.column();
+        TColor bg = clNone, fc = clNone;
+        QFont font = option->font;
+        grid_->cellLook(row, col, bg, font, fc);
+        if (bg != clNone)
+            option->backgroundBrush = QBrush(ToQColor(bg));
+        option->font = font;
+        if (fc != clNone) {
+            option->palette.setColor(QPalette::Text, ToQColor(fc));
+            option->palette.setColor(QPalette::HighlightedText, ToQColor(fc));
+        }
+        if (grid_->HasCheckBox(col, row)) {
+            option->features |= QStyleOptionViewItem::HasCheckIndicator;
+            option->checkState = grid_->GetCheckBoxState(col, row) ? Qt::Checked : Qt::Unchecked;
+            option->text.clear();
+            option->displayAlignment = Qt::AlignCenter;
+        }
+    }
+
+private:
+    TStringGrid* grid_;
+};
+
+TStringGrid::TStringGrid(QWidget* parent, int colCount, int rowCount) : QTableWidget(parent)
+{
+    setItemDelegate(new GridDelegate(this));
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    SetColCount(colCount);
+    SetRowCount(rowCount);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+        if (fixedRows_ > 0)
+            ClickCell(col, 0);
+    });
+    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
+        if (editing_ && OnCellEdited) {
+            const int col = it->column(), row = it->row();
+            const QString text = it->text();
+            Dispatch(this, [&] { OnCellEdited(col, row, text); });
+        }
+    });
+}
+
+// ---------------------------------------------------------------- cells
+
+QTableWidgetItem* TStringGrid::cellItem(int col, int row, bool create) const
+{
+    if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount())
+        return nullptr;
+    auto* self = const_cast<TStringGrid*>(this);
+    QTableWidgetItem* it = QTableWidget::item(row, col);
+    if (!it && create) {
+        it = new QTableWidgetItem();
+        self->setItem(row, col, it);
+    }
+    return it;
+}
+
+QTableWidgetItem* TStringGrid::headItem(int col) const
+{
+    if (col < 0 || col >= columnCount())
+        return nullptr;
+    auto* self = const_cast<TStringGrid*>(this);
+    QTableWidgetItem* it = horizontalHeaderItem(col);
+    if (!it) {
+        it = new QTableWidgetItem(QString());
+        self->setHorizontalHeaderItem(col, it);
+    }
+    return it;
+}
+
+QTableWidgetItem* TStringGrid::rowItem(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return nullptr;
+    auto* self = const_cast<TStringGrid*>(this);
+    QTableWidgetItem* it = verticalHeaderItem(row);
+    if (!it) {
+        it = new QTableWidgetItem(QString());
+        self->setVerticalHeaderItem(row, it);
+    }
+    return it;
+}
+
+QString TStringGrid::Cells(int col, int row) const
+{
+    const auto* it = cellItem(col, row, false);
+    return it ? it->text() : QString();
+}
+
+void TStringGrid::SetCell(int col, int row, const QString& text)
+{
+    if (auto* it = cellItem(col, row, true)) {
+        it->setText(text);
+        if (row == 0 && fixedRows_ > 0)
+            headItem(col)->setText(text);
+    }
+}
+
+QStringList TStringGrid::Rows(int row) const
+{
+    QStringList out;
+    for (int c = 0; c < columnCount(); ++c)
+        out << Cells(c, row);
+    return out;
+}
+
+QStringList TStringGrid::Cols(int col) const
+{
+    QStringList out;
+    for (int r = 0; r < rowCount(); ++r)
+        out << Cells(col, r);
+    return out;
+}
+
+void TStringGrid::SetColCount(int n)
+{
+    const int old = columnCount();
+    setColumnCount(qMax(0, n));
+    for (int c = old; c < columnCount(); ++c)
+        headItem(c);
+    styleFixedRows();
+}
+
+void TStringGrid::SetRowCount(int n)
+{
+    const int old = rowCount();
+    setRowCount(qMax(0, n));
+    prepareNewRows(old, rowCount());
+    styleFixedRows();
+}
+
+void TStringGrid::SetFixedRows(int n)
+{
+    fixedRows_ = qBound(0, n, qMax(0, rowCount()));
+    styleFixedRows();
+}
+
+void TStringGrid::prepareNewRows(int from, int to)
+{
+    for (int r = from; r < to; ++r) {
+        setRowHeight(r, defaultRowHeight_);
+        if (r < fixedRows_)
+            continue;
+        for (int c = 0; c < columnCount(); ++c)
+            if (headItem(c)->data(ColCheckBoxRole).toBool())
+                AddCheckBox(c, r, false);
+    }
+}
+
+void TStringGrid::styleFixedRows()
+{
+    // Row 0 is shown as the column header (it stays in view when the grid scrolls); further
+    // fixed rows are shown as rows.
+    const bool header = fixedRows_ > 0 && !headerRowHidden_;
+    horizontalHeader()->setVisible(header);
+    if (fixedRows_ > 0 && rowCount() > 0) {
+        setRowHidden(0, true);
+        for (int c = 0; c < columnCount(); ++c)
+            headItem(c)->setText(Cells(c, 0));
+    }
+}
+
+void TStringGrid::ClearRows(int fromRow, int count)
+{
+    for (int r = fromRow; r < fromRow + count && r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (auto* it = cellItem(c, r, false))
+                it->setText(HasCheckBox(c, r) ? QStringLiteral("N") : QString());
+}
+
+void TStringGrid::ClearNormalCells() { ClearRows(fixedRows_, rowCount() - fixedRows_); }
+
+void TStringGrid::InsertRows(int row, int count)
+{
+    for (int i = 0; i < count; ++i)
+        insertRow(row);
+    prepareNewRows(row, row + count);
+}
+
+void TStringGrid::RemoveRows(int row, int count)
+{
+    for (int i = 0; i < count && row < rowCount(); ++i)
+        removeRow(row);
+}
+
+void TStringGrid::Clear()
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c)
+            delete takeItem(r, c);
+        delete takeVerticalHeaderItem(r);
+        if (r >= fixedRows_)
+            setRowHidden(r, false);
+    }
+    for (int c = 0; c < columnCount(); ++c)
+        headItem(c)->setText(QString());
+}
+
+// ---------------------------------------------------------------- columns by name
+
+void TStringGrid::SetColumnName(int col, const QString& name)
+{
+    if (auto* h = headItem(col))
+        h->setData(ColNameRole, name);
+}
+
+QString TStringGrid::ColumnName(int col) const
+{
+    const auto* h = headItem(col);
+    return h ? h->data(ColNameRole).toString() : QString();
+}
+
+int TStringGrid::ColumnByName(const QString& name) const
+{
+    for (int c = 0; c < columnCount(); ++c)
+        if (ColumnName(c) == name)
+            return c;
+    return -1;
+}
+
+void TStringGrid::SetColumnHeader(int col, const QString& header) { SetCell(col, 0, header); }
+
+// ---------------------------------------------------------------- hidden rows and columns
+
+void TStringGrid::HideRow(int row)
+{
+    if (row == 0 && fixedRows_ > 0) {
+        headerRowHidden_ = true;
+        styleFixedRows();
+    } else if (row >= 0 && row < rowCount()) {
+        setRowHidden(row, true);
+    }
+}
+
+void TStringGrid::UnHideRow(int row)
+{
+    if (row == 0 && fixedRows_ > 0) {
+        headerRowHidden_ = false;
+        styleFixedRows();
+    } else if (row >= 0 && row < rowCount()) {
+        setRowHidden(row, false);
+    }
+}
+
+bool TStringGrid::IsHiddenRow(int row) const
+{
+    if (row == 0 && fixedRows_ > 0)
+        return headerRowHidden_;
+    return row >= 0 && row < rowCount() && isRowHidden(row);
+}
+
+void TStringGrid::HideColumn(int col) { setColumnHidden(col, true); }
+void TStringGrid::UnHideColumn(int col) { setColumnHidden(col, false); }
+bool TStringGrid::IsHiddenColumn(int col) const { return isColumnHidden(col); }
+
+void TStringGrid::SetColWidth(int col, int w)
+{
+    if (w <= 0) {
+        setColumnHidden(col, true);
+    } else {
+        setColumnHidden(col, false);
+        setColumnWidth(col, w);
+    }
+}
+
+void TStringGrid::SetDefaultRowHeight(int h)
+{
+    defaultRowHeight_ = h;
+    verticalHeader()->setDefaultSectionSize(h);
+    for (int r = 0; r < rowCount(); ++r)
+        setRowHeight(r, h);
+}
+
+// ---------------------------------------------------------------- check boxes, read-only
+
+void TStringGrid::AddCheckBox(int col, int row, bool checked)
+{
+    if (auto* it = cellItem(col, row, true)) {
+        it->setData(CheckBoxRole, true);
+        it->setText(checked ? QStringLiteral("Y") : QStringLiteral("N"));
+    }
+}
+
+void TStringGrid::AddCheckBoxColumn(int col)
+{
+    if (auto* h = headItem(col)) {
+        h->setData(ColCheckBoxRole, true);
+        for (int r = fixedRows_; r < rowCount(); ++r)
+            if (!HasCheckBox(col, r))
+                AddCheckBox(col, r, Cells(col, r).trimmed() == QLatin1String("Y"));
+    }
+}
+
+bool TStringGrid::HasCheckBox(int col, int row) const
+{
+    if (row < fixedRows_)
+        return false;
+    const auto* it = cellItem(col, row, false);
+    return it && it->data(CheckBoxRole).toBool();
+}
+
+bool TStringGrid::GetCheckBoxState(int col, int row) const { return Cells(col, row).trimmed() == QLatin1String("Y"); }
+
+void TStringGrid::SetCheckBoxState(int col, int row, bool checked)
+{
+    SetCell(col, row, checked ? QStringLiteral("Y") : QStringLiteral("N"));
+}
+
+void TStringGrid::SetReadOnly(int col, int row, bool readOnly)
+{
+    if (auto* it = cellItem(col, row, true))
+        it->setData(ReadOnlyRole, readOnly);
+}
+
+bool TStringGrid::IsReadOnly(int col, int row) const
+{
+    if (row < fixedRows_)
+        return true;
+    const auto* it = cellItem(col, row, false);
+    if (it && it->data(ReadOnlyRole).isValid())
+        return it->data(ReadOnlyRole).toBool();
+    const auto* h = headItem(col);
+    return h && h->data(ColReadOnlyRole).toBool();
+}
+
+void TStringGrid::SetColumnReadOnly(int col, bool readOnly)
+{
+    if (auto* h = headItem(col))
+        h->setData(ColReadOnlyRole, readOnly);
+}
+
+// ---------------------------------------------------------------- colours and fonts
+
+void TStringGrid::SetRowColor(int row, TColor color)
+{
+    if (auto* it = rowItem(row))
+        it->setData(RowColorRole, color);
+    viewport()->update();
+}
+
+TColor TStringGrid::RowColor(int row) const
+{
+    const auto* it = rowItem(row);
+    return it && it->data(RowColorRole).isValid() ? it->data(RowColorRole).toInt() : clNone;
+}
+
+void TStringGrid::SetRowFontColor(int row, TColor color)
+{
+    if (auto* it = rowItem(row))
+        it->setData(RowFontColorRole, color);
+    viewport()->update();
+}
+
+TColor TStringGrid::RowFontColor(int row) const
+{
+    const auto* it = rowItem(row);
+    return it && it->data(RowFontColorRole).isValid() ? it->data(RowFontColorRole).toInt() : clNone;
+}
+
+void TStringGrid::SetRowFont(int row, const QFont& font)
+{
+    if (auto* it = rowItem(row))
+        it->setData(RowFontRole, font);
+    viewport()->update();
+}
+
+void TStringGrid::SetCellColor(int col, int row, TColor color)
+{
+    if (auto* it = cellItem(col, row, true))
+        it->setData(CellColorRole, color);
+}
+
+void TStringGrid::SetCellFontColor(int col, int row, TColor color)
+{
+    if (auto* it = cellItem(col, row, true))
+        it->setData(CellFontColorRole, color);
+}
+
+TColor TStringGrid::CellFontColor(int col, int row) const
+{
+    const auto* it = cellItem(col, row, false);
+    if (it && it->data(CellFontColorRole).isValid())
+        return it->data(CellFontColorRole).toInt();
+    return RowFontColor(row);
+}
+
+void TStringGrid::cellLook(int row, int col, TColor& background, QFont& font, TColor& fontColor) const
+{
+    background = RowColor(row);
+    fontColor = RowFontColor(row);
+    if (const auto* r = rowItem(row); r && r->data(RowFontRole).isValid())
+        font = r->data(RowFontRole).value<QFont>();
+    if (const auto* it = cellItem(col, row, false)) {
+        if (it->data(CellColorRole).isValid())
+            background = it->data(CellColorRole).toInt();
+        if (it->data(CellFontColorRole).isValid())
+            fontColor = it->data(CellFontColorRole).toInt();
+    }
+    if (row < fixedRows_ && background == clNone)
+        background = clBtnFace;
+    if (OnGetCellColor) {
+        auto* self = const_cast<TStringGrid*>(this);
+        Dispatch(self, [&] { OnGetCellColor(row, col, background, font, fontColor); });
+    }
+}
+
+// ---------------------------------------------------------------- selection and clicks
+
+int TStringGrid::Row() const
+{
+    const int r = currentRow();
+    return r >= 0 ? r : -1;
+}
+
+bool TStringGrid::rowChangeAllowed(int newRow)
+{
+    const int old = currentRow();
+    if (newRow == old || !OnRowChanging)
+        return true;
+    bool allow = false;
+    Dispatch(this, [&] { allow = OnRowChanging(old, newRow); });
+    return allow;
+}
+
+void TStringGrid::SetRow(int row)
+{
+    if (row < 0 || row >= rowCount() || !rowChangeAllowed(row))
+        return;
+    const int col = qMax(0, currentColumn());
+    setCurrentCell(row, col);
+}
+
+void TStringGrid::ClickCell(int col, int row)
+{
+    if (inClick_ || col < 0 || row < 0 || col >= columnCount() || row >= rowCount())
+        return;
+    inClick_ = true;
+    bool allow = true;
+    if (OnCanClickCell)
+        Dispatch(this, [&] { allow = OnCanClickCell(row, col); }) || (allow = false);
+    if (allow) {
+        if (HasCheckBox(col, row) && !IsReadOnly(col, row)) {
+            const bool state = !GetCheckBoxState(col, row);
+            SetCheckBoxState(col, row, state);
+            if (OnCheckBoxClick)
+                Dispatch(this, [&] { OnCheckBoxClick(col, row, state); });
+        }
+        if (OnClickCell)
+            Dispatch(this, [&] { OnClickCell(row, col); });
+        viewport()->update();
+    }
+    inClick_ = false;
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* e)
+{
+    const QModelIndex index = indexAt(e->position().toPoint());
+    pressedRow_ = pressedCol_ = -1;
+    if (!index.isValid())
+        return QTableWidget::mousePressEvent(e);
+    if (!rowChangeAllowed(index.row())) {
+        e->accept();         // the selection stays; no click
+        return;
+    }
+    pressedRow_ = index.row();
+    pressedCol_ = index.column();
+    QTableWidget::mousePressEvent(e);
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent* e)
+{
+    QTableWidget::mouseReleaseEvent(e);
+    const QModelIndex index = indexAt(e->position().toPoint());
+    if (e->button() == Qt::LeftButton && index.isValid() && index.row() == pressedRow_ && index.column() == pressedCol_)
+        ClickCell(index.column(), index.row());
+    pressedRow_ = pressedCol_ = -1;
+}
+
+QModelIndex TStringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex next = QTableWidget::moveCursor(cursorAction, modifiers);
+    if (next.isValid() && next.row() != currentRow() && !rowChangeAllowed(next.row()))
+        return currentIndex();
+    return next;
+}
+
+bool TStringGrid::canEdit(int col, int row) const
+{
+    if (!Editable || IsReadOnly(col, row) || HasCheckBox(col, row))
+        return false;
+    bool allow = true;
+    if (OnCanEditCell) {
+        auto* self = const_cast<TStringGrid*>(this);
+        Dispatch(self, [&] { allow = OnCanEditCell(row, col); }) || (allow = false);
+    }
+    return allow;
+}
+
+bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!index.isValid() || !canEdit(index.column(), index.row()))
+        return false;
+    if (!QTableWidget::edit(index, trigger, event))
+        return false;
+    editing_ = true;
+    return true;
+}
+
+void TStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableWidget::closeEditor(editor, hint);
+    editing_ = false;
+}
+
+// ---------------------------------------------------------------- sorting and search
+
+void TStringGrid::moveRows(const std::vector<int>& order)
+{
+    const int cols = columnCount();
+    const int current = currentRow();
+    struct Taken {
+        std::vector<QTableWidgetItem*> cells;
+        QTableWidgetItem* head;
+        bool hidden;
+        int height;
+    };
+    std::vector<Taken> taken;
+    taken.reserve(order.size());
+    for (int r : order) {
+        Taken t{{}, takeVerticalHeaderItem(r), isRowHidden(r), rowHeight(r)};
+        for (int c = 0; c < cols; ++c)
+            t.cells.push_back(takeItem(r, c));
+        taken.push_back(std::move(t));
+    }
+    int newCurrent = current;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        const int r = fixedRows_ + static_cast<int>(i);
+        for (int c = 0; c < cols; ++c)
+            setItem(r, c, taken[i].cells[static_cast<size_t>(c)]);
+        setVerticalHeaderItem(r, taken[i].head);
+        setRowHidden(r, taken[i].hidden);
+        setRowHeight(r, taken[i].height);
+        if (order[i] == current)
+            newCurrent = r;
+    }
+    if (newCurrent >= 0 && newCurrent != current)
+        setCurrentCell(newCurrent, qMax(0, currentColumn()));
+}
+
+void TStringGrid::SortRows(const std::function<bool(int rowA, int rowB)>& less)
+{
+    std::vector<int> order(static_cast<size_t>(qMax(0, rowCount() - fixedRows_)));
+    std::iota(order.begin(), order.end(), fixedRows_);
+    std::stable_sort(order.begin(), order.end(), less);
+    moveRows(order);
+}
+
+void TStringGrid::SortByColumn(int col, bool ascending, SortKind kind)
+{
+    auto key = [&](int row) -> QVariant {
+        const QString t = Cells(col, row);
+        switch (kind) {
+        case SortKind::Numeric: return t.trimmed().toDouble();
+        case SortKind::Time: return timeKey(t);
+        case SortKind::NoCaseText: return t.toLower();
+        case SortKind::Text: break;
+        }
+        return t;
+    };
+    SortRows([&](int a, int b) {
+        const QVariant ka = key(a), kb = key(b);
+        const auto cmp = QVariant::compare(ka, kb);
+        return ascending ? cmp == QPartialOrdering::Less : cmp == QPartialOrdering::Greater;
+    });
+}
+
+int TStringGrid::FindInColumn(int col, const QString& text, int fromRow, bool wholeCell) const
+{
+    for (int r = qMax(0, fromRow); r < rowCount(); ++r) {
+        const QString cell = Cells(col, r);
+        if (wholeCell ? cell == text : cell.contains(text))
+            return r;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------- loading and copying
+
+bool TStringGrid::LoadFromCSV(const QString& fileName, QChar delimiter, int startRow)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream in(&f);
+    std::vector<QStringList> lines;
+    int width = 0;
+    while (!in.atEnd()) {
+        QString line = in.readLine();
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty() && in.atEnd())
+            break;
+        lines.push_back(ParseCsvLine(line, delimiter));
+        width = qMax(width, static_cast<int>(lines.back().size()));
+    }
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    if (width > columnCount())
+        SetColCount(width);
+    const int needed = startRow + static_cast<int>(lines.size());
+    if (needed > rowCount())
+        SetRowCount(needed);
+    for (size_t i = 0; i < lines.size(); ++i)
+        for (int c = 0; c < columnCount(); ++c)
+            SetCell(c, startRow + static_cast<int>(i), lines[i].value(c));
+    return true;
+}
+
+void TStringGrid::CopyCellsFrom(const TStringGrid& source)
+{
+    SetRowCount(source.RowCount());
+    for (int r = 0; r < source.RowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            SetCell(c, r, c < source.ColCount() ? source.Cells(c, r) : QString());
+}
+
+void CopyGridContents(const TStringGrid& source, TStringGrid& target)
+{
+    target.CopyCellsFrom(source);
+    FitGridHeight(target);
+}
+
+void FitGridHeight(TStringGrid& grid)
+{
+    int h = 4;
+    const int rows = qMin(9, grid.RowCount());
+    for (int r = 0; r < rows; ++r)
+        h += (r == 0 && grid.FixedRows() > 0) ? grid.horizontalHeader()->height() : grid.RowHeight(r);
+    grid.setFixedHeight(h);
+}
+
+} // namespace platform
