@@ -123,8 +123,6 @@ public:
     bool NoTimings = false;
     int GenRecallSecs = 0;
     int IndivRecallSecs = 0;
-    // The sequence has been declared over ("In Progress", sign-in closed) for this race.
-    bool SeqEndDone = false;
 
     // BeginLEDTime with its default, as seconds.
     QString BeginLEDTimeOrDefault() const;
@@ -150,6 +148,7 @@ public:
     QString lblErrors;
     bool lblErrorsVisible = false;
     std::array<QString, 4> StatusBar1;
+    bool StatusBar1Visible = false;
     platform::TColor PnlIndBuzzer = platform::clBtnFace;
     platform::TColor PnlIndKlaxon = platform::clBtnFace;
 

@@ -1,0 +1,733 @@
+#include "racecontrol/raceengine.h"
+
+#include "platform/os/clock.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+#include "racecontrol/admindata.h"
+#include "racecontrol/raceclock.h"
+#include "racecontrol/sounds.h"
+#include "shared/log.h"
+#include "shared/timeutils.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace platform;
+
+namespace {
+
+constexpr TColor StartReadyFill = 0x30D030;
+constexpr TColor StartNotReadyFill = 0x4040FF;
+constexpr TColor StartManualFill = 0x3030FF;
+constexpr TColor StartRunningFill = 0x30C030;
+constexpr TColor FlightStartedFill = 0x30D030;
+
+// Delphi's Round: halves to even.
+int DelphiRound(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+// While a race second is handled, message boxes are collected and shown after it: a box opened
+// inside a signal would let further seconds run under it.
+class DeferringDialogs final : public DialogService {
+public:
+    DeferringDialogs(DialogService& previous, QStringList& boxes) : previous_(previous), boxes_(boxes) {}
+    int messageDlg(const QString& text, DlgType, int buttons, const QString&) override
+    {
+        boxes_ << text;
+        if (buttons & mbOK) return mrOk;
+        if (buttons & mbYes) return mrYes;
+        return mrOk;
+    }
+    int showModal(QWidget& form) override { return previous_.showModal(form); }
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value, bool masked) override
+    {
+        return previous_.inputQuery(caption, prompt, value, masked);
+    }
+
+private:
+    DialogService& previous_;
+    QStringList& boxes_;
+};
+
+} // namespace
+
+TRaceEngine::TRaceEngine(TRaceModel& model, TAdminData& admin, TRaceClock& clock, RaceBoxPort& box,
+                         TSounds& sounds, RaceLinkPort& link, RaceDayPort& day)
+    : m_(model), admin_(admin), clock_(clock), box_(box), sounds_(sounds), link_(link), day_(day)
+{
+    WaitForClockSecond = [] {
+        // Processes events until the time of day moves to its next second (at most 1.1 s).
+        const int first = Now().time().second();
+        QElapsedTimer guard;
+        guard.start();
+        while (Now().time().second() == first && guard.elapsed() < 1100)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Boxes
+// ---------------------------------------------------------------------------------------------
+
+void TRaceEngine::showBox(const QString& text)
+{
+    if (inTick_)
+        deferredBoxes_ << text;
+    else
+        ShowMessage(text);
+}
+
+void TRaceEngine::flushBoxes()
+{
+    while (!deferredBoxes_.isEmpty())
+        ShowMessage(deferredBoxes_.takeFirst());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The race second
+// ---------------------------------------------------------------------------------------------
+
+void TRaceEngine::WMRaceMsg(int lParam)
+{
+    if (lParam != RACEMSG_TICK) {
+        showBox("RaceControl received unknown WM_RACEMSG LParam of " + QString::number(lParam));
+        return;
+    }
+    if (inTick_) {   // a second arriving under a box of the second being handled: run it next
+        ++pendingTicks_;
+        return;
+    }
+    DialogService& previous = dialogs();
+    DeferringDialogs deferring(previous, deferredBoxes_);
+    setDialogService(&deferring);
+    inTick_ = true;
+    int toRun = 1;
+    while (toRun > 0) {
+        --toRun;
+        Dispatch(nullptr, [this] { DoRaceTimeActions(); });
+        toRun += pendingTicks_;
+        pendingTicks_ = 0;
+    }
+    inTick_ = false;
+    setDialogService(&previous == &deferring ? nullptr : &previous);
+    flushBoxes();
+}
+
+void TRaceEngine::DoRaceTimeActions()
+{
+    const bool wasInTick = inTick_;
+    inTick_ = true;   // also when called directly (tests): no box inside a second
+    tick();
+    inTick_ = wasInTick;
+    m_.Changed();
+    if (!wasInTick)
+        flushBoxes();
+}
+
+void TRaceEngine::tick()
+{
+    if (m_.FlightHasStarted.load() && m_.PursuitStart.load())
+        return;   // the pursuit start window runs the race
+
+    if (!m_.isStarted) {
+        m_.LedLblRaceTime.TimeSecs = m_.BeginLEDSecs();
+        m_.StartSecs = 0;
+        UpdateLedLblToDTime();
+        day_.ResultsPopUpAdvanceRaceTime(false);
+        return;
+    }
+
+    m_.StartSecs += 1;
+    DoRaceTimeTestCode();
+    if (m_.StartSecs >= 60) {
+        m_.StartSecs = 0;
+        if (m_.StatusBar1Visible)
+            m_.StatusBar1[3] = QStringLiteral("LBX Cmds:");
+    }
+
+    if (!day_.ThisRaceIsAuto() || m_.CurActnMins == NoFurtherSignal) {
+        if (!m_.LedLblRaceTime.Enabled) {
+            m_.LedLblRaceTime.Visible = true;
+            m_.LedLblRaceTime.Enabled = true;
+        }
+    }
+    if (m_.LedLblRaceTime.Enabled) {
+        if (m_.StartSecs > 10)
+            ShowStartBtnRunning();
+        UpdateLedLblRaceTime(1);
+    }
+
+    UpdateLedLblToDTime();
+    clock_.IncFlightsElapsed();
+    UpdateNextStartTimes();
+
+    if (m_.CurActnMins == NoFurtherSignal) {
+        if (m_.IsShortenCourse)
+            day_.DoShortenCourseLamps(m_.StartSecs);
+        day_.ResultsPopUpAdvanceRaceTime(true);
+        return;
+    }
+
+    // A signal minute.
+    if (m_.LoopCount == m_.CurActnMins) {
+        if (m_.StartSecs <= 10)
+            ShowStartBtnCountdown();
+        switch (m_.StartSecs) {
+        case 0:
+            link_.StopPolling();
+            break;
+        case 1:
+            sounds_.Beeper(true, false);
+            break;
+        case 5:
+            sounds_.Beeper(true, true);
+            break;
+        case 10:
+            ShowStartBtnRunning();
+            sounds_.Klaxon(true);
+            LogMsg(" -  Klaxon! " + m_.LedLblRaceTime.Text(), 3);
+            if (m_.LoopCount == 0)
+                link_.AddToSoMsgQueue(40);
+            FlightLampCmdsExecute(m_.LoopCount);
+            if (!m_.LedLblRaceTime.Enabled) {
+                m_.LedLblRaceTime.Visible = true;
+                m_.LedLblRaceTime.Enabled = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (m_.StartSecs == 10)
+        m_.LoopCount += 1;
+
+    // The minute after a signal.
+    if (m_.LoopCount == m_.CurActnMins + 1) {
+        m_.LedLblRaceTime.Visible = true;
+        switch (m_.StartSecs) {
+        case 12:
+            if (m_.RecallIsOK)
+                EnableRecallBtns(rtBoth);
+            break;
+        case 13:
+            if (m_.CurActnMins < 22) {
+                LogMsg("   NOTE - Refreshing ScoreSheet grid at LoopCount: " + QString::number(m_.LoopCount), 3);
+                day_.ResultsRefreshGrid();
+            }
+            break;
+        case 14:
+            link_.ProcessSoMsgQueue();
+            break;
+        case 30:
+            m_.StatusBar1[3].clear();
+            DisableRecallBtns(rtBoth);
+            // The recall window has closed: only now is it known whether this was the last start
+            // (a general recall re-slots a flight and moves the end).
+            sequenceEndCheck();
+            break;
+        case 56:
+            RestoreLampsToSequenceState(m_.ASTBtnGenRecall.Tag);
+            break;
+        case 58:
+            m_.CurActnMins = admin_.CalcNextActnMins(m_.LoopCount - 1);
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (m_.ASTBtnGenRecall.Tag > 0)
+        DoToggleGenRecallLamp(m_.StartSecs);
+}
+
+void TRaceEngine::sequenceEndCheck()
+{
+    if (admin_.CalcNextActnMins(m_.LoopCount - 1) != NoFurtherSignal)
+        return;
+    day_.MarkSequenceEnded();
+    // The start times are stored whether or not the results window exists: a restart recovers the
+    // race from them and scoring needs them.
+    day_.UpdateFlightStartTimes();
+    day_.CloseSignIn();
+    day_.DoRaceStartSeqEnded();
+}
+
+// ---------------------------------------------------------------------------------------------
+// START
+// ---------------------------------------------------------------------------------------------
+
+void TRaceEngine::ResetRaceCounters()
+{
+    SetRaceFlightOrder();
+    m_.LoopCount = 0;
+    m_.StartSecs = 0;
+    clock_.ResetALLFlightElapsed(admin_);
+    auto& led = m_.LedLblRaceTime;
+    led.CountingUp = false;
+    const int beginSecs = m_.BeginLEDSecs();
+    const QDate today = Date();
+    m_.RaceTime = QDate(1899, 12, 30).daysTo(today) - beginSecs / 86400.0;
+    led.TimeSecs = beginSecs;
+    // The numeric value follows the sequence in force, so CountDownSecs is 0 at the first start.
+    led.Value = -beginSecs;
+    led.Enabled = false;
+    UpdateLedLblToDTime();
+    m_.CurActnMins = 0;
+    m_.NextActnMins = 0;
+    // A new race: its first start is still to come (also the race clock's tick target).
+    m_.FlightHasStarted = false;
+    m_.LblALLStartedVisible = false;
+    day_.ResultsResetFinishes();
+}
+
+void TRaceEngine::BeginRaceExecute()
+{
+    ResetRaceCounters();
+    link_.SetTxMsgRec(30 + day_.ThisRaceNum());
+    m_.isStarted = true;
+    day_.MarkRaceStarted();
+
+    m_.ASTBtnStart.Down = true;
+    m_.ASTBtnStart.Enabled = false;
+    m_.LblStartMsgVisible = false;
+    day_.ShortenCourse(false);
+    ClearRecallButtons();
+    SetNoiseBtns(true);
+    m_.PnlIndicatorsVisible = true;
+
+    if (!clock_.RaceTimer.Enabled()) {
+        link_.StopPolling();
+        if (WaitForClockSecond)
+            WaitForClockSecond();
+        clock_.StartRaceTimer();
+        sounds_.NoiseTimer.SetEnabled(true);
+        m_.NoTimings = false;
+        LogMsg("BEGIN RACE COUNTDOWN, Timers are Enabled (10second pre-roll to first signal).", 1);
+    }
+
+    clock_.InitFlightElapsedRecs();
+    clock_.SetActiveFlightStartSecs(admin_);
+    sounds_.DoPreRaceSounds();
+    m_.Changed();
+}
+
+int TRaceEngine::ASTBtnStartClick()
+{
+    m_.PursuitStart = false;
+
+    if (!admin_.SequenceIsValid()) {
+        const QString text = QStringLiteral("No valid start sequence is loaded, so the race cannot start.");
+        LogMsg("Start Button pressed: Result message is: " + text, 0);
+        ShowMessage(text);
+        return 0;
+    }
+
+    if (!day_.CheckSignedOnFlights(ActiveFlightButtons())) {
+        if (MessageDlg(QStringLiteral("Start anyway? (not recommended!)"), DlgType::Confirmation, mbYes | mbNo) != mrYes)
+            return 0;
+    }
+
+    const int state = link_.SignOnPC_State();
+    QString refusal;
+    if (state == 0 || state == 9) {
+        if (MessageDlg(QStringLiteral("SignOn app is NOT Alive... do you still want to start the race ?"),
+                       DlgType::Confirmation, mbYes | mbNo) != mrYes)
+            return 7;
+    } else if (state >= 10 && state <= 19) {
+        ShowMessage(QStringLiteral("SignOn App. is ready, BUT the current race is NOT opened for Signing on.\n\r"
+                                   "Please go to the Main Window and tick the \"Open SignOn\" checkbox for this race!"));
+        return 0;
+    } else if (state >= 21 && state <= 29) {
+        // sign-on open: START proceeds
+    } else if (state >= 31 && state <= 59) {
+        refusal = QStringLiteral("SignOn App thinks this race has already started");
+    } else if (state >= 61 && state <= 89) {
+        refusal = QStringLiteral("SignOn App says it is online, but thinks race state is Postponed/Abandoned/Finished");
+    } else {
+        refusal = QStringLiteral("SignOn App says it is online, but does not know about the current race");
+    }
+    if (!refusal.isEmpty()) {
+        refusal += QStringLiteral("\n\r\n\r") + "Please close this window, then click the " + "\"" +
+                   "SignOn Connection button at bottom right of the Main Window and try again. "
+                   "(If you STILL see this message, please restart the SignOn PC and try again)";
+        LogMsg("Start Button pressed: Result message is: " + refusal, 0);
+        ShowMessage(refusal);
+        return 0;
+    }
+
+    // A lamp test left open ends before the sequence takes the lamps.
+    if (OnStopLampTest)
+        OnStopLampTest();
+    LogMsg(">>> RaceControl START btn clicked)", 0);
+    day_.SetPursuit(false);
+    day_.SetWantFinishSounds(true);
+    BeginRaceExecute();
+    ShowStartBtnCountdown();
+    m_.Changed();
+    return 1;
+}
+
+void TRaceEngine::ShowStartBtnStatus()
+{
+    const int status = day_.ThisRaceStatus();
+    if (status != 1 && status != 2)
+        return;
+    if (!day_.ThisRaceIsAuto()) {
+        m_.ASTBtnStart.Enabled = false;
+        ShowStartBtnManualRace();
+    } else if (status == 1) {
+        ShowStartBtnNOTReady();
+    } else {
+        ShowStartBtnReady();
+    }
+}
+
+void TRaceEngine::ShowStartBtnReady()
+{
+    m_.ASTBtnStart.StatusText = QStringLiteral("Ready");
+    m_.ASTBtnStart.StatusColor = StartReadyFill;
+    m_.ASTBtnStart.Enabled = true;
+    m_.LblStartMsgVisible = false;
+    m_.Changed();
+}
+
+void TRaceEngine::ShowStartBtnNOTReady()
+{
+    m_.ASTBtnStart.StatusText = QStringLiteral("NOT Ready");
+    m_.ASTBtnStart.StatusColor = StartNotReadyFill;
+    m_.ASTBtnStart.Enabled = false;
+    m_.Changed();
+}
+
+void TRaceEngine::ShowStartBtnManualRace()
+{
+    m_.ASTBtnStart.StatusText = QStringLiteral("MANUAL RACE SELECTED");
+    m_.ASTBtnStart.StatusColor = StartManualFill;
+    m_.Changed();
+}
+
+void TRaceEngine::ShowStartBtnCountdown()
+{
+    if (m_.StartSecs > 10) {
+        ShowStartBtnRunning();
+        return;
+    }
+    m_.ASTBtnStart.StatusText = QString::number(10 - m_.StartSecs);
+    m_.ASTBtnStart.StatusColor = clHighlight;
+    m_.LblStartMsgVisible = false;
+}
+
+void TRaceEngine::ShowStartBtnRunning()
+{
+    m_.ASTBtnStart.StatusText = QStringLiteral("Running");
+    m_.ASTBtnStart.StatusColor = StartRunningFill;
+    m_.LblStartMsgVisible = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A signal minute
+// ---------------------------------------------------------------------------------------------
+
+void TRaceEngine::FlightLampCmdsExecute(int iLoopCount)
+{
+    if (admin_.arrActnMins.size() < 3)
+        admin_.LoadActnMinsArray(admin_.arrActnMins);
+
+    if (admin_.arrActnMins.contains(iLoopCount)) {
+        admin_.LoadActnsToInfoGrid(iLoopCount);
+        m_.RecallIsOK = false;
+        auto& info = admin_.ASGFlightInfo;
+        for (int r = 1; r < info.RowCount(); ++r) {
+            const TFlightInfoRow row = info.Row(r);   // a copy: the lamp routines may not touch it
+            const int n = row.BtnNum;
+            if (n <= 0)
+                continue;
+            for (const QString& a : row.Actn) {
+                if (a.isEmpty())
+                    continue;
+                if (a == QLatin1String("WarnOn")) {
+                    setWarnLamp(n, flWarn);
+                } else if (a == QLatin1String("WarnOff")) {
+                    setWarnLamp(n, flOFF);
+                } else if (a == QLatin1String("PrepOn")) {
+                    setStandbyLamp(n, flStandby);
+                } else if (a == QLatin1String("PrepOff")) {
+                    setStandbyLamp(n, flOFF);
+                } else if (a == QLatin1String("Start")) {
+                    setStandbyLamp(n, flStarted);
+                    setWarnLamp(n, flStarted);
+                    ShowFlightStarted(n);
+                    m_.ASTBtnIndivRecall.Tag = n;
+                    m_.RecallIsOK = true;
+                    LogMsg("   (INFO: Flight Started: Indiv Recall tag set to " + QString::number(n), 4);
+                    day_.ResultsShowFinishPanels();
+                    link_.AddToSoMsgQueue(40 + n);
+                }
+            }
+        }
+    }
+
+    const int n = admin_.NextFlightNum();
+    const int f = admin_.FollowedByNum();
+    if (n + f > 0) {
+        if (n != 0 || f <= 0) {
+            SetNextFlightLabel(n);
+            SetFollowedByLabel(f);
+        } else {
+            SetNextFlightLabel(f);
+        }
+    }
+    m_.Changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lamps
+// ---------------------------------------------------------------------------------------------
+
+QString TRaceEngine::calcLampName(int iBtnNum, bool isUpper)
+{
+    const QString name = ::calcLampName(iBtnNum, isUpper);
+    if (name.isEmpty())
+        LogMsg(" *** INVALID iBtnNum in call to calcLampName(" + QString::number(iBtnNum % 10) + "," +
+                   (isUpper ? "Upper Lamp)" : "Lower Lamp)") + ", returning empty string",
+               0);
+    return name;
+}
+
+TColor TRaceEngine::flightColour(int n) { return day_.FlightColour(n); }
+
+void TRaceEngine::applyLamp(int iBtnNum, TFleetStatus state, bool isUpper)
+{
+    const QString name = calcLampName(iBtnNum, isUpper);
+    if (name.isEmpty()) {
+        LogMsg(QString(isUpper ? "ERROR: SetWarnLamp(" : "ERROR: SetStandbyLamp(") + QString::number(iBtnNum) +
+                   ") to status has invalid (empty) LampName",
+               2);
+        return;
+    }
+    const LampLook look = LampStateLook(state, isUpper);
+    if (look.cmd != LampCmd::None)
+        box_.SendLBXLampCmd(name, look.cmd == LampCmd::On);
+    if (isUpper && look.tag >= 0)
+        SetLampTag(name, look.tag);
+    switch (look.colour) {
+    case LampColour::Keep: break;
+    case LampColour::Grey: setLampColor(name, LampGrey); break;
+    case LampColour::Black: setLampColor(name, clBlack); break;
+    case LampColour::White: setLampColor(name, clWhite); break;
+    case LampColour::FlightColour: setLampColor(name, flightColour(iBtnNum)); break;
+    }
+}
+
+void TRaceEngine::setWarnLamp(int iBtnNum, TFleetStatus state) { applyLamp(iBtnNum, state, true); }
+void TRaceEngine::setStandbyLamp(int iBtnNum, TFleetStatus state) { applyLamp(iBtnNum, state, false); }
+
+void TRaceEngine::setLampColor(const QString& sLName, TColor cColor)
+{
+    if (TLampShape* l = m_.Lamp(sLName)) {
+        l->BrushColor = cColor;
+        m_.Changed();
+    }
+}
+
+void TRaceEngine::SetLampTag(const QString& sLName, int iTag)
+{
+    if (iTag < 0) {
+        LogMsg("ERROR: RaceCtrl.SetLampTag(" + sLName + "," + QString::number(iTag) + ") iTag SHOULD NOT BE < 0", 0);
+        return;
+    }
+    if (TLampShape* l = m_.Lamp(sLName))
+        l->Tag = iTag;
+    else
+        LogMsg("PROBLEM: Could not retrieve tag for lampName: " + sLName, 0);
+}
+
+int TRaceEngine::getLampTag(const QString& sLName)
+{
+    if (sLName.isEmpty()) {
+        LogMsg(" # called GetLampTag(SLName) but SLName is empty!", 0);
+        return 0;
+    }
+    const TLampShape* l = m_.Lamp(sLName);
+    const int tag = l ? l->Tag : 0;
+    if (tag == 0)
+        LogMsg("# (GetLampTag(" + sLName + ")" + " returned zero", 0);
+    return tag;
+}
+
+void TRaceEngine::RestoreLampsToSequenceState(int iFlightNum)
+{
+    if (iFlightNum <= 0)
+        return;
+    const int n = m_.ASTBtnGenRecall.Tag % 10;
+    m_.ASTBtnGenRecall.Tag = 0;
+    const QString upper = calcLampName(n, true);
+    const QString lower = calcLampName(n, false);
+    const bool upperOn = getLampTag(upper) > 0;
+    const bool lowerOn = getLampTag(lower) > 0;
+    setWarnLamp(n, upperOn ? flWarn : flOFF);
+    setStandbyLamp(n, lowerOn ? flStandby : flOFF);
+    LogMsg(QString("   RestoreLampsToSequenceState: Flight %1 lamps %2 set %3, %4 set %5")
+               .arg(n).arg(upper, upperOn ? "ON" : "OFF", lower, lowerOn ? "ON" : "OFF"),
+           3);
+    m_.Changed();
+}
+
+void TRaceEngine::ResetAllLamps()
+{
+    for (auto& l : m_.Lamps)
+        l.BrushColor = clSilver;
+    m_.Changed();
+}
+
+void TRaceEngine::DoToggleGenRecallLamp(int nSecs)
+{
+    const int n = m_.ASTBtnGenRecall.Tag;
+    if (n <= 0)
+        return;
+    setWarnLamp(n, (nSecs % 2 != 0) ? flActive : flInActive);
+}
+
+void TRaceEngine::FlightLampsShowHide(int n)
+{
+    if (m_.isStarted || n < 1 || n > MaxFlightBtns)
+        return;
+    const auto& b = m_.BtnFlight[n];
+    const int t = b.Tag;
+    if (t < 1 || t > MaxFlightBtns)
+        return;
+    if (TLampShape* l = m_.Lamp(::calcLampName(t, true))) l->Visible = b.Down;
+    if (TLampShape* l = m_.Lamp(::calcLampName(t, false))) l->Visible = b.Down;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clocks and labels
+// ---------------------------------------------------------------------------------------------
+
+void TRaceEngine::ShowFlightStarted(int iBtnNum)
+{
+    SetFlightBtnStatus(iBtnNum, QStringLiteral("Started"), FlightStartedFill);
+    if (iBtnNum >= 1 && iBtnNum <= MaxFlightBtns)
+        clock_.FlightElapsed[iBtnNum].fSecs = 0;
+    const QTime t = Now().time();
+    day_.SetFlightStartToD(iBtnNum, t);
+    day_.ResultsStartLabel(iBtnNum, t.toString(QStringLiteral("hh:mm:ss")));
+    if (!m_.FlightHasStarted.load()) {
+        m_.FlightHasStarted = true;
+        day_.SetRaceStartTimeToActual(t);
+    }
+}
+
+void TRaceEngine::ShowFlightRecalled(int iBtnNum)
+{
+    SetFlightBtnStatus(iBtnNum, QStringLiteral("Recalled"), clRed);
+    clock_.ResetFlightElapsed(iBtnNum, admin_);
+    day_.ResultsStartLabel(iBtnNum, QString());
+}
+
+void TRaceEngine::UpdateLedLblRaceTime(int secs)
+{
+    auto& led = m_.LedLblRaceTime;
+    if (led.CountingUp) {
+        led.TimeSecs += secs;
+    } else {
+        led.TimeSecs -= secs;
+        if (led.TimeSecs <= 0) {   // from the first flight's start on the LED counts up
+            led.TimeSecs = -led.TimeSecs;
+            led.CountingUp = true;
+        }
+    }
+    led.Value += 1;
+    m_.CountDownSecs = DelphiRound(led.Value);
+    m_.RaceTime = std::abs(m_.CountDownSecs) / 86400.0;
+}
+
+void TRaceEngine::UpdateLedLblToDTime()
+{
+    m_.LedLblTimeOfDay = Now().time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+void TRaceEngine::UpdateNextStartTimes()
+{
+    if (m_.NextFlight.Tag > 0)
+        ShowNextStartTime(m_.NextFlight.Tag);
+    if (m_.FollowedBy.Tag > 0)
+        ShowFollowedByTime(m_.FollowedBy.Tag);
+}
+
+static void setGroup(TNextStartGroup& g, int n, const TRaceModel& m)
+{
+    g.Visible = n > 0;
+    g.Tag = n;
+    if (n > 0 && n <= MaxFlightBtns)
+        g.FlightCaption = m.BtnFlight[n].Caption;
+}
+
+static QString lastMmSs(int secs)
+{
+    const int a = std::abs(secs) % 86400;
+    return SecsToTimeStr(a).right(5);
+}
+
+void TRaceEngine::SetNextFlightLabel(int iBtnNum)
+{
+    setGroup(m_.NextFlight, iBtnNum, m_);
+    if (iBtnNum > 0)
+        ShowNextStartTime(iBtnNum);
+}
+
+void TRaceEngine::SetFollowedByLabel(int iBtnNum)
+{
+    setGroup(m_.FollowedBy, iBtnNum, m_);
+    if (iBtnNum > 0)
+        ShowFollowedByTime(iBtnNum);
+}
+
+void TRaceEngine::ShowNextStartTime(int iBtnNum)
+{
+    if (iBtnNum < 1 || iBtnNum > MaxFlightBtns)
+        return;
+    const int s = clock_.FlightElapsed[iBtnNum].fSecs;
+    if (s > 0)
+        SetNextFlightLabel(0);
+    else
+        m_.NextFlight.TimeText = lastMmSs(s);
+}
+
+void TRaceEngine::ShowFollowedByTime(int iBtnNum)
+{
+    if (iBtnNum < 1 || iBtnNum > MaxFlightBtns)
+        return;
+    const int s = clock_.FlightElapsed[iBtnNum].fSecs;
+    if (s > 0)
+        SetFollowedByLabel(0);
+    else
+        m_.FollowedBy.TimeText = lastMmSs(s);
+}
+
+void TRaceEngine::ClearNextStartLabels()
+{
+    SetNextFlightLabel(0);
+    SetFollowedByLabel(0);
+}
+
+void TRaceEngine::SetFlightLbl(int n, const QString& text)
+{
+    if (n < 1 || n > MaxFlightBtns) {
+        showBox("Problem:GetFlightLbl: Flight " + QString::number(n) + " does not exist ");
+        n = MaxFlightBtns;
+    }
+    m_.BtnFlight[n].TimeLabel = text;
+    m_.Changed();
+}
+
+void TRaceEngine::ShowFinishCtrls(bool visible)
+{
+    m_.LblALLStartedVisible = visible;
+    if (visible)
+        day_.ResultsRefreshGrid();
+    m_.Changed();
+}

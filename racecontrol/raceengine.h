@@ -1,0 +1,205 @@
+#pragma once
+// The start-sequence engine of the race-control window: the race second (DoRaceTimeActions),
+// START (BeginRaceExecute), the lamp actions of a signal minute, the lamp state machine through
+// which every lamp change goes, the LED race clock and next-start labels, the recalls, the
+// clear-down and the window's START / flight-button logic. It works on one TRaceModel, which the
+// window (TRaceCtrl) draws; what it asks of the box, the sounds, the message link and the race
+// of the day goes through the small ports below, bound to DM3, DM1's sounds, DM2 and TRaceState
+// by the program and to recorders by the tests.
+#include "racecontrol/racemodel.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <functional>
+#include <vector>
+
+class TAdminData;
+class TRaceClock;
+class TSounds;
+
+// The control box: lamps, shortened-course flashing, all-off (TDM3).
+class RaceBoxPort {
+public:
+    virtual ~RaceBoxPort() = default;
+    virtual void SendLBXLampCmd(const QString& name, bool on) = 0;
+    virtual void Lbx_ALLOFF() = 0;
+    virtual void ShortenCourseToggle(int nSecs) = 0;
+};
+
+// Kestrel's end of the message link (TDM2).
+class RaceLinkPort {
+public:
+    virtual ~RaceLinkPort() = default;
+    virtual void StopPolling() = 0;
+    virtual void StartPolling() = 0;
+    virtual void AddToSoMsgQueue(int msgID) = 0;
+    virtual void ProcessSoMsgQueue() = 0;
+    virtual void SetTxMsgRec(int iMsgNum) = 0;
+    virtual int SignOnPC_State() = 0;
+};
+
+// The race of the day and the race state actions of DM1 (TRaceState), with the main and results
+// windows behind them.
+class RaceDayPort {
+public:
+    virtual ~RaceDayPort() = default;
+    // ThisRace
+    virtual int ThisRaceNum() = 0;
+    virtual bool ThisRaceIsAuto() = 0;
+    virtual int ThisRaceStatus() = 0;
+    virtual int PreRollMins() = 0;
+    virtual void SetPreRollMins(int mins) = 0;
+    virtual QString ThisRaceFlight(int n) = 0;               // aFlights[n]
+    virtual void SetFlightStartToD(int n, const QTime& t) = 0;   // ThisRace and its RaceRecs entry
+    // START of an automatic race: 'A', 'T', '-', copied into RaceRecs, main window status 3,
+    // status string stored.
+    virtual void MarkRaceStarted() = 0;
+    virtual void SetPursuit(bool on) = 0;
+    virtual void SetWantFinishSounds(bool on) = 0;
+    // End of the sequence: actual starts known ('S') and status 4.
+    virtual void MarkSequenceEnded() = 0;
+    // Race state actions
+    virtual void SetRaceStartTimeToActual(const QTime& t) = 0;
+    virtual bool UpdateFlightStartTimes() = 0;
+    virtual void CloseSignIn() = 0;
+    virtual void DoRaceStartSeqEnded() = 0;
+    virtual void ShortenCourse(bool on) = 0;
+    virtual void DoShortenCourseLamps(int nSecs) = 0;
+    virtual void SendRaceDetails() = 0;
+    virtual void EnableShortBtns(bool on) = 0;
+    // Results window (all harmless when it does not exist)
+    virtual bool ResultsExists() = 0;
+    virtual void ResultsRefreshGrid() = 0;       // WM_RESULTSMSG 513
+    virtual void ResultsStartLabel(int n, const QString& text) = 0;
+    virtual void ResultsPopUpAdvanceRaceTime(bool enabled) = 0;
+    virtual void ResultsShowFinishPanels() = 0;  // PnlTop, PnlTopFinishOnly, PnlFinishDisplay
+    virtual void ResultsResetFinishes() = 0;     // finish position 0, slFinishGoups emptied
+    virtual bool CheckSignedOnFlights(const std::vector<int>& activeButtons) = 0;
+    virtual platform::TColor FlightColour(int n) = 0;   // FlightColours[n]
+};
+
+class TRaceEngine {
+public:
+    TRaceEngine(TRaceModel& model, TAdminData& admin, TRaceClock& clock, RaceBoxPort& box,
+                TSounds& sounds, RaceLinkPort& link, RaceDayPort& day);
+    TRaceEngine(const TRaceEngine&) = delete;
+    TRaceEngine& operator=(const TRaceEngine&) = delete;
+
+    TRaceModel& Model() { return m_; }
+
+    // ---- the race second ----
+    // Handler of WM_RACEMSG: 257 runs one race second. Ticks are handled one at a time and in
+    // order: a tick arriving while one is handled (a box of another part processing events) is
+    // run right after it. Message boxes asked for during a tick are shown after it.
+    void WMRaceMsg(int lParam);
+    void DoRaceTimeActions();
+    bool InTick() const { return inTick_; }
+
+    // ---- START ----
+    void BeginRaceExecute();
+    void ResetRaceCounters();
+    // The START button (ASTBtnStartClick). Result: 0 refused / nothing, 1 started,
+    // 7 declined because the sign-on station is not alive (the window closes with 7).
+    int ASTBtnStartClick();
+    void ShowStartBtnStatus();
+    void ShowStartBtnReady();
+    void ShowStartBtnNOTReady();
+    void ShowStartBtnManualRace();
+    void ShowStartBtnCountdown();
+    void ShowStartBtnRunning();
+
+    // ---- a signal minute ----
+    void FlightLampCmdsExecute(int iLoopCount);
+
+    // ---- lamps ----
+    QString calcLampName(int iBtnNum, bool isUpper);
+    void setWarnLamp(int iBtnNum, TFleetStatus state);
+    void setStandbyLamp(int iBtnNum, TFleetStatus state);
+    void setLampColor(const QString& sLName, platform::TColor cColor);
+    void SetLampTag(const QString& sLName, int iTag);
+    int getLampTag(const QString& sLName);
+    void RestoreLampsToSequenceState(int iFlightNum);
+    void ResetAllLamps();
+    void DoToggleGenRecallLamp(int nSecs);
+    void FlightLampsShowHide(int n);
+
+    // ---- clocks and labels ----
+    void ShowFlightStarted(int iBtnNum);
+    void ShowFlightRecalled(int iBtnNum);
+    void UpdateLedLblRaceTime(int secs = 1);
+    void UpdateLedLblToDTime();
+    void UpdateNextStartTimes();
+    void SetNextFlightLabel(int iBtnNum);
+    void SetFollowedByLabel(int iBtnNum);
+    void ShowNextStartTime(int iBtnNum);
+    void ShowFollowedByTime(int iBtnNum);
+    void ClearNextStartLabels();
+    void SetFlightLbl(int n, const QString& text);
+    void ShowFinishCtrls(bool visible);
+
+    // ---- recalls ----
+    void EnableRecallBtns(RecallType rT);
+    void DisableRecallBtns(RecallType rT);
+    void ClearRecallButtons();
+    void GeneralRecall();            // ASTBtnGenRecall pressed
+    void IndivRecallClick();         // ASTBtnIndivRecall clicked (ready or cancel)
+    bool IndivRecallMayClick();      // a red button cannot be cancelled while a sound plays
+
+    // ---- flight buttons ----
+    void FlightBtnPressExecute(int n);   // the button has already toggled its pressed state
+    void SelectFlightBtn(int n);
+    void DeselectFlightBtn(int n);
+    void StoreFlightBtn(int n, const QString& caption);
+    void SetFlightLblClasses();
+    int SetRaceFlightOrder();
+    int CountSelectedFlights() const;
+    void ResetAllFlightBtns();
+    void ClearFlightBtnLabelsAndTags();
+    void SetFlightBtnStatus(int n, const QString& text, platform::TColor colour);
+    std::vector<int> ActiveFlightButtons() const;
+
+    // ---- clear-down, training and test entries ----
+    void ClearDownRaceCtrl();
+    void SetNoiseBtns(bool disabled);
+    void DoRaceTimeTestCode();
+    void ToggleGoFast();
+    bool GoFastVisible = false;   // CBFasterTime visible
+    bool GoFastEnabled = true;    // CBFasterTime enabled
+    int GoFastTag = 0;            // 1 while "Go FAST" runs
+    bool GoFastChecked = false;
+    void Actn20secsTestStart();
+    void ActnSet321GoStartSeq();
+    bool TestLampsAllowed();      // "Test Lamps": refused while a sequence runs
+
+    // The pressed colour of a flight colour.
+    static platform::TColor PressedColour(platform::TColor flightColour);
+
+    // Called when a lamp test must end (START pressed while it is open).
+    std::function<void()> OnStopLampTest;
+    // START waits here until the time of day has just ticked (the race clock is started on a
+    // fresh second). Tests replace it.
+    std::function<void()> WaitForClockSecond;
+    // "Show Test Labels (TRAINING ONLY)" ticked by the -20 sec countdown.
+    std::function<void()> ShowTestLabels;
+
+private:
+    void tick();
+    void showBox(const QString& text);
+    void flushBoxes();
+    platform::TColor flightColour(int n);
+    void applyLamp(int iBtnNum, TFleetStatus state, bool isUpper);
+    void sequenceEndCheck();
+
+    TRaceModel& m_;
+    TAdminData& admin_;
+    TRaceClock& clock_;
+    RaceBoxPort& box_;
+    TSounds& sounds_;
+    RaceLinkPort& link_;
+    RaceDayPort& day_;
+    bool inTick_ = false;
+    int pendingTicks_ = 0;
+    QStringList deferredBoxes_;
+};
