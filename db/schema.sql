@@ -792,7 +792,8 @@ BEGIN
       JOIN tblevents e ON e.evtName = s.rcsEventName
      WHERE NOT EXISTS (SELECT 1 FROM tblentries n
                         WHERE n.entEvent = e.evtID AND n.entHelmName = s.rcsHelmName
-                          AND n.entSeries = COALESCE(TRIM(s.rcsSeries), '') AND n.entClass = s.rcsClass);
+                          AND n.entSeries = COALESCE(TRIM(s.rcsSeries), '') AND n.entClass = s.rcsClass)
+     ORDER BY 1, 2, 3, 4;
 
   INSERT INTO tblentrycategories (ecyEntry, ecyItem)
     SELECT n.entID, MIN(c.ecyItem)

@@ -1,0 +1,134 @@
+-- A demo race day for the racescoring database, dated on the day it is loaded.
+-- Load it on top of db/schema.sql; loading it again on a later day adds that day's races and
+-- leaves everything else as it is.
+--   Sunday Series (963Go, one sign-on for all races): races 1 and 2; ILCA fleet on flight 1, Solo
+--     fleet on flight 2, Handicap on flight 3, Junior handicap on flight 4; race 1 has sign-ons.
+--   Frostbite Trophy (541Go): race 1; Fast Handicap on flight 1, Slow Handicap on flight 2.
+--   Junior Training Races (321Go): race 1; Optimist fleet on flight 1, Junior handicap on flight 2.
+-- 48 boats in 17 adopted classes with Portsmouth yardsticks; a training session this evening.
+
+SET NAMES utf8mb4;
+
+INSERT IGNORE INTO tblstartsequences (stsName)
+  VALUES ('321Go'), ('541Go'), ('642Go'), ('842Go'), ('963Go');
+
+-- Classes: name, yardstick, single-handed yardstick, crew.
+INSERT INTO tblclasses (clsName, clsPYR, clsPYRSH, clsCrew) VALUES
+  ('ILCA 7', 1100, 1100, 1), ('ILCA 6', 1147, 1147, 1), ('ILCA 4', 1208, 1208, 1),
+  ('Solo', 1140, 1140, 1), ('Topper', 1365, 1365, 1), ('Optimist', 1635, 1635, 1),
+  ('RS Feva XL', 1240, 1290, 2), ('Mirror', 1390, 1450, 2), ('Enterprise', 1120, 1150, 2),
+  ('Merlin Rocket', 980, 980, 2), ('Wayfarer', 1102, 1130, 2), ('GP14', 1130, 1165, 2),
+  ('RS200', 1046, 1046, 2), ('Finn', 1049, 1049, 1), ('Streaker', 1128, 1128, 1),
+  ('RS Aero 7', 1063, 1063, 1), ('Laser Pico', 1330, 1330, 1), ('Fireball', 952, 952, 2)
+  ON DUPLICATE KEY UPDATE clsPYR = VALUES(clsPYR), clsPYRSH = VALUES(clsPYRSH), clsCrew = VALUES(clsCrew);
+
+-- Every class but the Fireball is adopted; five are junior classes.
+INSERT IGNORE INTO tbladoptedclasses (aclClass, aclFull, aclJunior)
+  SELECT clsID, 1, IF(clsName IN ('ILCA 4', 'Topper', 'Optimist', 'RS Feva XL', 'Laser Pico'), 1, 0)
+    FROM tblclasses WHERE clsName <> 'Fireball';
+
+INSERT IGNORE INTO tblevents (evtName, evtSignOn, evtStartSequence)
+  SELECT 'Sunday Series', 0, stsID FROM tblstartsequences WHERE stsName = '963Go'
+  UNION ALL SELECT 'Frostbite Trophy', 1, stsID FROM tblstartsequences WHERE stsName = '541Go'
+  UNION ALL SELECT 'Junior Training Races', 1, stsID FROM tblstartsequences WHERE stsName = '321Go';
+
+INSERT IGNORE INTO tblseries (serEvent, serName, serStartPosition, serHandicap)
+  SELECT e.evtID, s.n, s.f, s.h
+    FROM tblevents e
+    JOIN (SELECT 'Sunday Series' AS ev, 'ILCA' AS n, 1 AS f, 0 AS h
+          UNION ALL SELECT 'Sunday Series', 'Solo', 2, 0
+          UNION ALL SELECT 'Sunday Series', 'Handicap', 3, 1
+          UNION ALL SELECT 'Sunday Series', 'Junior', 4, 1
+          UNION ALL SELECT 'Frostbite Trophy', 'Fast Handicap', 1, 1
+          UNION ALL SELECT 'Frostbite Trophy', 'Slow Handicap', 2, 1
+          UNION ALL SELECT 'Junior Training Races', 'Optimist', 1, 0
+          UNION ALL SELECT 'Junior Training Races', 'Junior', 2, 1) s ON s.ev = e.evtName;
+
+-- Classes allowed in each series (a class's own fleet is preferred to a handicap series).
+INSERT IGNORE INTO tblseriesclasses (sclSeries, sclClass, sclPreference)
+  SELECT s.serID, c.clsID,
+         CASE WHEN s.serHandicap = 0 THEN 10 WHEN s.serName = 'Junior' THEN 5 ELSE 1 END
+    FROM tblseries s
+    JOIN tblevents e ON e.evtID = s.serEvent
+    JOIN tblclasses c
+    JOIN tbladoptedclasses a ON a.aclClass = c.clsID
+   WHERE e.evtName IN ('Sunday Series', 'Frostbite Trophy', 'Junior Training Races')
+     AND ((s.serName = 'ILCA' AND c.clsName LIKE 'ILCA %')
+       OR (s.serName = 'Solo' AND c.clsName = 'Solo')
+       OR (s.serName = 'Optimist' AND c.clsName = 'Optimist')
+       OR (s.serName = 'Handicap')
+       OR (s.serName = 'Junior' AND a.aclJunior = 1)
+       OR (s.serName = 'Fast Handicap' AND c.clsPYR < 1100)
+       OR (s.serName = 'Slow Handicap' AND c.clsPYR >= 1100));
+
+-- Today's races.
+INSERT IGNORE INTO tblraces (racEvent, racDate, racNumber, racStartTime, racNotes, racStatus)
+  SELECT e.evtID, CURDATE(), r.num, r.st, NULL, 'not started'
+    FROM tblevents e
+    JOIN (SELECT 'Sunday Series' AS ev, 1 AS num, '10:30:00' AS st
+          UNION ALL SELECT 'Sunday Series', 2, '12:00:00'
+          UNION ALL SELECT 'Frostbite Trophy', 1, '14:00:00'
+          UNION ALL SELECT 'Junior Training Races', 1, '15:30:00') r ON r.ev = e.evtName;
+
+-- 48 boats: helm, crew (two-person classes), club and a sail number per class.
+INSERT INTO tblboats (boaClass, boaSailNumber, boaHelmName, boaCrewName, boaClub)
+  WITH RECURSIVE seq (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < 48),
+  boats AS (
+    SELECT n,
+           CASE WHEN n <= 6 THEN 'ILCA 7' WHEN n <= 11 THEN 'ILCA 6' WHEN n <= 14 THEN 'ILCA 4'
+                WHEN n <= 20 THEN 'Solo' WHEN n <= 24 THEN 'Topper' WHEN n <= 27 THEN 'Optimist'
+                WHEN n <= 29 THEN 'RS Feva XL' WHEN n <= 31 THEN 'Mirror' WHEN n <= 34 THEN 'Enterprise'
+                WHEN n <= 36 THEN 'Merlin Rocket' WHEN n <= 38 THEN 'Wayfarer' WHEN n <= 40 THEN 'GP14'
+                WHEN n <= 42 THEN 'RS200' WHEN n = 43 THEN 'Finn' WHEN n <= 45 THEN 'Streaker'
+                WHEN n <= 47 THEN 'RS Aero 7' ELSE 'Laser Pico' END AS cls,
+           CONCAT(ELT(1 + (n - 1) MOD 12, 'Alice', 'Ben', 'Chloe', 'David', 'Emma', 'Frank', 'Grace',
+                      'Harry', 'Isla', 'Jack', 'Katie', 'Liam'), ' ',
+                  ELT(1 + ((n - 1) DIV 12 * 7 + n - 1) MOD 20, 'Ashworth', 'Bennett', 'Carter', 'Dawson',
+                      'Ellis', 'Fletcher', 'Gibson', 'Hughes', 'Irving', 'Jennings', 'Kemp', 'Lowe',
+                      'Marsh', 'Newton', 'Osborne', 'Parker', 'Quinn', 'Rowe', 'Sutton', 'Turner')) AS helm,
+           CONCAT(ELT(1 + (n * 5) MOD 10, 'Mia', 'Noah', 'Olivia', 'Oscar', 'Poppy', 'Rory', 'Sophie',
+                      'Toby', 'Una', 'Will'), ' ',
+                  ELT(1 + (n * 3) MOD 8, 'Abbott', 'Booth', 'Clarke', 'Dixon', 'Foster', 'Hale', 'Knight',
+                      'Lamb')) AS crew,
+           CASE WHEN n MOD 9 = 0 THEN 'Riverside SC' WHEN n MOD 13 = 0 THEN NULL ELSE 'Home Lake SC' END AS club
+      FROM seq)
+  SELECT c.clsID,
+         CAST(CASE WHEN b.cls LIKE 'ILCA %' THEN 207000 + b.n * 131 WHEN b.cls = 'Solo' THEN 4400 + b.n * 7
+                   WHEN b.cls = 'Optimist' THEN 5100 + b.n ELSE 1000 * (1 + b.n MOD 9) + b.n * 17 END AS CHAR),
+         b.helm, IF(c.clsCrew > 1, b.crew, NULL), b.club
+    FROM boats b
+    JOIN tblclasses c ON c.clsName = b.cls
+   WHERE NOT EXISTS (SELECT 1 FROM tblboats x WHERE x.boaHelmName = b.helm AND x.boaClass = c.clsID);
+
+-- Each boat is known in every event that has a series for its class.
+INSERT IGNORE INTO tblboatplaces (bplBoat, bplEvent)
+  SELECT DISTINCT b.boaID, s.serEvent
+    FROM tblboats b
+    JOIN tblseriesclasses sc ON sc.sclClass = b.boaClass
+    JOIN tblseries s ON s.serID = sc.sclSeries;
+
+-- Sign-ons already made for race 1 of the Sunday Series: each boat in its preferred series.
+INSERT IGNORE INTO tblracescoresheet
+  (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber,
+   rcsHelmName, rcsSingleHanded, rcsSignedOn, rcsStarted, rcsRetired, rcsCrewName, rcsClub, rcsLaps)
+  SELECT 'Sunday Series', CURDATE(), 1, s.serName, s.serStartPosition, c.clsName, b.boaSailNumber,
+         b.boaHelmName, IF(c.clsCrew = 1, 1, 0), 1, 1, 0, b.boaCrewName, b.boaClub, 0
+    FROM tblboats b
+    JOIN tblclasses c ON c.clsID = b.boaClass
+    JOIN tblseries s ON s.serID = (SELECT s2.serID FROM tblseries s2
+                                     JOIN tblseriesclasses sc ON sc.sclSeries = s2.serID
+                                     JOIN tblevents e ON e.evtID = s2.serEvent
+                                    WHERE e.evtName = 'Sunday Series' AND sc.sclClass = b.boaClass
+                                    ORDER BY sc.sclPreference DESC, s2.serID LIMIT 1)
+   WHERE b.boaID MOD 3 <> 0;
+
+-- This evening's training session and a few people on the register.
+INSERT INTO train_sessions (traSessionName, traSessionDate, traSessionStartTime, traSessionEndTime)
+  SELECT 'Evening Boat Handling', CURDATE(), '18:00:00', '20:30:00' FROM DUAL
+   WHERE NOT EXISTS (SELECT 1 FROM train_sessions WHERE traSessionDate = CURDATE());
+
+INSERT INTO train_register (traRegInitials, traRegName)
+  SELECT v.i, v.n FROM (SELECT 'AA' AS i, 'Alice Ashworth' AS n UNION ALL SELECT 'BB', 'Ben Bennett'
+                        UNION ALL SELECT 'CC', 'Chloe Carter' UNION ALL SELECT 'DD', 'David Dawson'
+                        UNION ALL SELECT 'EE', 'Emma Ellis') v
+   WHERE NOT EXISTS (SELECT 1 FROM train_register r WHERE r.traRegName = v.n);
