@@ -69,6 +69,9 @@ LogPolicy KestrelLogPolicy()
         return QStringList{stamp + QStringLiteral(": Log Closed"), stamp + QStringLiteral(": ==========")};
     };
     p.catalogue = kestrelCatalogue();
+    p.startupLine = [](int n, const QString& text, const QString& extra) {
+        return PadLeft(QString::number(n), 3) + QStringLiteral(": ") + text + extra;
+    };
     return p;
 }
 
@@ -233,7 +236,7 @@ QString TLog::StartupText(int n, const QString& extra) const
     const QString text = (n >= 0 && n < policy_.catalogue.size())
                              ? policy_.catalogue.at(n)
                              : policy_.unknownMessage + QString::number(n);
-    return PadLeft(QString::number(n), 3) + QStringLiteral(": ") + text + extra;
+    return policy_.startupLine(n, text, extra);
 }
 
 void TLog::StartupMessage(int n, bool showBox, const QString& extra)

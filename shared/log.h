@@ -29,6 +29,8 @@ struct LogPolicy {
     // Start-up message catalogue: text of number n (index); empty entries are empty texts.
     QStringList catalogue;
     QString unknownMessage = QStringLiteral("*** Unknown Message *** # ");
+    // The logged line of start-up message n, given its catalogue text and the extra text.
+    std::function<QString(int n, const QString& text, const QString& extra)> startupLine;
     // Every LogMsg call (whatever its level) also goes to the debugger output with this prefix
     // when it is not empty.
     QString debugEchoPrefix;
@@ -71,7 +73,7 @@ public:
     // The file name the log uses or will use.
     QString PlannedFileName() const;
 
-    // The catalogue line for message n with the extra text: PadLeft(n, 3) + ": " + text + extra.
+    // The line of start-up message n with the extra text (Kestrel: PadLeft(n, 3) + ": " + text + extra).
     QString StartupText(int n, const QString& extra) const;
     // Logs the catalogue line at level 0; shows it in a message box when `showBox`.
     void StartupMessage(int n, bool showBox, const QString& extra);
