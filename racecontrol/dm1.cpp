@@ -6,7 +6,8 @@ TDM1* DM1 = nullptr;
 TDM1::TDM1(QObject* parent)
     : QObject(parent), RaceClock(RaceModel),
       Sounds(RaceModel, Settings, [](const QString& name, bool on) { if (DM3) DM3->SendLBXLampCmd(name, on); }),
-      AdminTables(RaceModel)
+      AdminTables(RaceModel),
+      RaceRecords(DBConnections), Programme(DBConnections, RaceRecords), ScoreSheet(DBConnections)
 {
     AdminData = &AdminTables;
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <QObject>
 #include "racecontrol/dbconnections.h"
+#include "racecontrol/racerecord.h"
+#include "racecontrol/raceprogramme.h"
+#include "racecontrol/scoresheet.h"
 #include "racecontrol/settings.h"
 #include "racecontrol/racemodel.h"
 #include "racecontrol/raceclock.h"
@@ -24,6 +27,9 @@ public:
     TRaceClock RaceClock;           // RaceTimer, TofDayTimer, window handles, FlightElapsed
     TSounds Sounds;                 // klaxon, bell, buzzer, NoiseQueue (commands through DM3)
     TAdminData AdminTables;         // start-sequence and flight-state tables (global AdminData)
+    TRaceRecords RaceRecords;       // RaceRecs, ThisRace, ThisRaceNum and the race record operations
+    TRaceProgramme Programme;       // the programme datasets of a date, class lists, duty information
+    TScoreSheet ScoreSheet;         // cds_scoresheet and the score-sheet writes
 };
 
 // The design's global instance; created at start-up, nullptr before and after.

@@ -1,0 +1,425 @@
+#include "racecontrol/raceprogramme.h"
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/stringgrid.h"
+#include "racecontrol/dbconnections.h"
+#include "shared/log.h"
+#include "shared/msglink.h"
+#include "shared/timeutils.h"
+
+namespace {
+
+const QString kProgrammeSql = QStringLiteral(
+    "SELECT r.racDate, r.racNumber, e.evtName, r.racStartTime, r.racID, r.racNotes, r.racStatus,"
+    " r.racAverageLapHandicap, r.racIsPursuit"
+    " FROM tblraces r JOIN tblevents e ON r.racEvent = e.evtID"
+    " WHERE r.racDate = ? ORDER BY r.racStartTime, r.racNumber");
+
+const QString kDetailsSql = QStringLiteral(
+    "SELECT r.racDate, e.evtName, r.racStartTime, q.stsName, s.serName, s.serStartPosition, s.serHandicap,"
+    " r.racNumber, r.racID, r.racNotes, r.racStatus, r.racAverageLapHandicap, r.racIsPursuit"
+    " FROM tblraces r JOIN tblevents e ON r.racEvent = e.evtID"
+    " JOIN tblseries s ON r.racEvent = s.serEvent"
+    " JOIN tblstartsequences q ON e.evtStartSequence = q.stsID"
+    " WHERE s.serStartPosition > 0 AND r.racDate = ?"
+    " ORDER BY r.racStartTime, r.racNumber, s.serStartPosition, s.serName");
+
+const QString kAdoptedSql = QStringLiteral(
+    "SELECT c.clsID, c.clsName, c.clsPYR, c.clsPYRSH FROM tblclasses c"
+    " JOIN tbladoptedclasses a ON c.clsID = a.aclClass ORDER BY c.clsPYR DESC, c.clsName");
+
+const QString kOtherClassesSql = QStringLiteral(
+    "SELECT clsID, clsName, clsPYR, clsPYRSH FROM tblclasses WHERE clsPYR >= ? AND clsName NOT IN"
+    " (SELECT c.clsName FROM tblclasses c JOIN tbladoptedclasses a ON c.clsID = a.aclClass) ORDER BY clsName");
+
+// The duty form's fields; each is stored in the column "dui" + name.
+const QStringList kDutyFields = {
+    QStringLiteral("PRO_name"), QStringLiteral("ARO_name"), QStringLiteral("Other_Info"),
+    QStringLiteral("Race1"), QStringLiteral("Race2"), QStringLiteral("Race3"), QStringLiteral("Race4"),
+    QStringLiteral("Race5"), QStringLiteral("Race6"), QStringLiteral("Race7"), QStringLiteral("Race8"),
+    QStringLiteral("Race9"),
+};
+
+QString text(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    default: return v.toString();
+    }
+}
+
+// The list as Delphi's CommaText writes it: items with blanks, commas or quotes in double quotes.
+QString commaText(const QStringList& list)
+{
+    QStringList out;
+    for (const auto& s : list) {
+        if (s.contains(QLatin1Char(' ')) || s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')))
+            out << QLatin1Char('"') + QString(s).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
+        else
+            out << s;
+    }
+    return out.join(QLatin1Char(','));
+}
+
+QString stateName(platform::Connection::State s)
+{
+    switch (s) {
+    case platform::Connection::State::Closed: return QStringLiteral("csStateClosed");
+    case platform::Connection::State::Open: return QStringLiteral("csStateOpen");
+    case platform::Connection::State::Connecting: return QStringLiteral("csStateConnecting");
+    case platform::Connection::State::Executing: return QStringLiteral("csStateExecuting");
+    case platform::Connection::State::Fetching: return QStringLiteral("csStateFetching");
+    case platform::Connection::State::Disconnecting: return QStringLiteral("csStateDisconnecting");
+    }
+    return {};
+}
+
+} // namespace
+
+TRaceProgramme::TRaceProgramme(TDBConnections& db, TRaceRecords& races, QObject* parent)
+    : QObject(parent), db_(db), races_(races)
+{
+    ClientDS_ProgEvents.setConnection(&db_.DB1);
+    ClientDS_ProgEvents.setCommandText(kProgrammeSql);
+    ClientDS_ProgEvents.setUpdateTable(QStringLiteral("tblraces"));
+    ClientDS_ProgEvents.setKeyFields({QStringLiteral("racID")});
+    ClientDS_ProgEvents.setReadOnlyFields({QStringLiteral("evtName")});
+    ClientDS_RacesDetail.setConnection(&db_.DB1);
+    ClientDS_RacesDetail.setCommandText(kDetailsSql);
+}
+
+// ---- the programme datasets -------------------------------------------------------------------
+
+void TRaceProgramme::SetDataSetDateParam(const QDate& date)
+{
+    dateText_ = SQLDate(date);
+    ClientDS_RacesDetail.close();
+    ClientDS_RacesDetail.setParams({dateText_});
+    ClientDS_ProgEvents.close();
+    ClientDS_ProgEvents.setParams({dateText_});
+}
+
+bool TRaceProgramme::DataSets_Are_OpenForDate(const QDate& date) const
+{
+    const QString d = SQLDate(date);
+    return ClientDS_ProgEvents.active() && ClientDS_RacesDetail.active() && dateText_ == d &&
+           ClientDS_ProgEvents.params().value(0).toString() == d && ClientDS_RacesDetail.params().value(0).toString() == d;
+}
+
+bool TRaceProgramme::OpenRaceClientDataSets()
+{
+    return db_.WithRetries([this](platform::Connection&) {
+        if (!ClientDS_ProgEvents.active())
+            ClientDS_ProgEvents.open();
+        if (!ClientDS_RacesDetail.active())
+            ClientDS_RacesDetail.open();
+    });
+}
+
+int TRaceProgramme::OpenDataSetsForDate(const QDate& date)
+{
+    if (!DataSets_Are_OpenForDate(date)) {
+        SetDataSetDateParam(date);
+        if (!OpenRaceClientDataSets()) {
+            const QString msg = QStringLiteral("*** Problem: DM1.LoadRaceInfoForDate: Could not connect to get Race Info");
+            platform::ShowMessage(msg);
+            LogMsg(msg, 0);
+            NumRaces = -1;
+            return -1;
+        }
+    }
+    if (OnDataSetsOpened)
+        OnDataSetsOpened();
+    NumRaces = ClientDS_ProgEvents.recordCount();
+    return NumRaces;
+}
+
+bool TRaceProgramme::loadRaceRecsArray(const QDate& date)
+{
+    if (OpenDataSetsForDate(date) <= 0)
+        return false;
+    if (NumRaces > TRaceRecords::MaxRaceRecs)
+        LogMsg(QStringLiteral("*** %1 races on %2: only the first %3 are loaded")
+                   .arg(NumRaces)
+                   .arg(SQLDate(date))
+                   .arg(TRaceRecords::MaxRaceRecs),
+               0);
+    const QDate today = TodayDate();
+    platform::ClientDataSet& prog = ClientDS_ProgEvents;
+    prog.first();
+    for (int r = 1; r <= TRaceRecords::MaxRaceRecs && !prog.eof(); ++r, prog.next()) {
+        TRaceRecord& rec = races_.RaceRecs[std::size_t(r)];
+        rec.sStartTime = prog.asString(QStringLiteral("racStartTime")).left(5);
+        rec.dDateTime = QDateTime(today, QTime::fromString(rec.sStartTime, QStringLiteral("hh:mm")));
+        rec.sSQLDate = SQLDate(today);
+        rec.iRaceNumber = int(prog.asInteger(QStringLiteral("racNumber")));
+        rec.sEventName = prog.asString(QStringLiteral("evtName"));
+        rec.iRacID = int(prog.asInteger(QStringLiteral("racID")));
+        rec.sRaceName = QStringLiteral("Race ") + QString::number(rec.iRaceNumber);
+        races_.Build_RaceRec_EventHashStr(r);
+        rec.sRacAverageLapHandicap = int(prog.asInteger(QStringLiteral("racAverageLapHandicap")));
+        rec.iRacIsPursuit = int(prog.asInteger(QStringLiteral("racIsPursuit")));
+        const QString stored = prog.asString(QStringLiteral("racNotes"));
+        rec.sFlightHashStr.clear();
+        for (auto& f : rec.aFlights)
+            f.clear();
+        rec.sHCapSeries.clear();
+        if (ClientDS_RacesDetail.isEmpty()) {
+            LogMsg(QStringLiteral("No race details found for race ID ") + QString::number(rec.iRacID), 0);
+            return false;
+        }
+        loadDetailsForRace(r, rec.iRacID);
+        rec.LoadRacNote(stored, !rec.sHCapSeries.isEmpty());
+        rec.sFlightHashStr = msglink::FlightHashStr(
+            {rec.aFlights[1], rec.aFlights[2], rec.aFlights[3], rec.aFlights[4], rec.aFlights[5]});
+        for (auto& t : rec.aFlight_StartToD)
+            t = QTime(0, 0);
+        if (rec.HasActualStarts() && FetchDB_FlightStartTime) {
+            races_.ThisRace = rec;
+            FetchDB_FlightStartTime(races_.ThisRace);
+            rec = races_.ThisRace;
+        }
+    }
+    LogMsg(QStringLiteral("    (INFO: Race Records loaded OK)"), 4);
+    return true;
+}
+
+void TRaceProgramme::loadDetailsForRace(int r, int racID)
+{
+    if (r < 1 || r > TRaceRecords::MaxRaceRecs)
+        return;
+    TRaceRecord& rec = races_.RaceRecs[std::size_t(r)];
+    platform::ClientDataSet& det = ClientDS_RacesDetail;
+    for (det.first(); !det.eof(); det.next()) {
+        if (det.asInteger(QStringLiteral("racID")) != racID)
+            continue;
+        const QString sts = det.asString(QStringLiteral("stsName"));
+        const QChar first = sts.isEmpty() ? QChar() : sts.at(0);
+        if (!first.isDigit() || first.digitValue() < 0)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(first).toStdString());
+        rec.iPreRollMins = first.digitValue();
+        const QString series = det.asString(QStringLiteral("serName"));
+        if (det.asInteger(QStringLiteral("serHandicap")) == 1)
+            rec.sHCapSeries += (rec.sHCapSeries.isEmpty() ? QString() : QStringLiteral(", ")) + series;
+        const int pos = int(det.asInteger(QStringLiteral("serStartPosition")));
+        if (pos >= 1 && pos <= 6) {
+            QString& f = rec.aFlights[std::size_t(pos)];
+            f += (f.isEmpty() ? QString() : QStringLiteral(", ")) + series;
+        }
+    }
+}
+
+int TRaceProgramme::setGridRaceInfo(platform::TStringGrid& grid, const QDate& date)
+{
+    grid.SetRowCount(1);
+    const int n = std::min(NumRaces, int(TRaceRecords::MaxRaceRecs));
+    for (int r = 1; r <= n; ++r) {
+        if (grid.RowCount() <= r)
+            grid.SetRowCount(r + 1);
+        const TRaceRecord& rec = races_.RaceRecs[std::size_t(r)];
+        grid.SetCell(0, r, date.toString(QStringLiteral("dd/MM/yy")));
+        grid.SetCell(1, r, rec.sRaceName);
+        grid.SetCell(2, r, rec.sEventName);
+        grid.SetCell(3, r, rec.sStartTime);
+        grid.AddCheckBox(4, r, false);
+        grid.SetCell(5, r, QStringLiteral("Not Started"));
+        grid.AddCheckBox(6, r, false);
+        grid.SetCell(7, r, QString());
+        grid.SetCell(8, r, QString::number(rec.iRaceStatus));
+    }
+    platform::FitGridHeight(grid);
+    return std::max(n, 0);
+}
+
+bool TRaceProgramme::SetRacesNotStarted(const QDate& date)
+{
+    qint64 n = 0;
+    return db_.RunTmpQry(QStringLiteral("UPDATE tblraces SET racNotes = NULL, racStatus = 'not started' WHERE racDate = ?"),
+                         {SQLDate(date)}, n);
+}
+
+// ---- classes ----------------------------------------------------------------------------------
+
+void TRaceProgramme::LoadRaceClasses()
+{
+    slRaceClasses.clear();
+    const QString event = races_.ThisRace.sEventName.trimmed();
+    platform::DbRows rows;
+    platform::DbError error;
+    if (!db_.WithRetries(
+            [&](platform::Connection& c) {
+                rows = c.select(QStringLiteral("SELECT DISTINCT cesClass FROM vwclasseseligibleforseriesbyname WHERE cesEvent = ?"),
+                                {event});
+            },
+            nullptr, &error)) {
+        const QString msg = QStringLiteral("*** EXCEPTION ERROR Loading eligible race classes (into slRaceClasses) Error Message is: ") +
+                            error.message();
+        LogMsg(msg, 0);
+        platform::ShowMessage(msg);
+        return;
+    }
+    for (const auto& row : rows.rows)
+        slRaceClasses << text(row[0]);
+    if (slRaceClasses.isEmpty())
+        platform::ShowMessage(QStringLiteral("Problem: LoadRaceClasses found no eligible classes for event:") + event);
+}
+
+bool TRaceProgramme::ClassCanRace(const QString& sClass)
+{
+    if (slRaceClasses.isEmpty() || slRaceClasses.contains(sClass.toUpper(), Qt::CaseInsensitive))
+        return true;
+    platform::ShowMessage(QStringLiteral("Sorry, in Event ") + races_.ThisRace.sEventName +
+                          QStringLiteral(" only the following classes can race: ") + commaText(slRaceClasses));
+    return false;
+}
+
+bool TRaceProgramme::getEligibleInfoForEventAndClass(const QString& event, const QString& sClass, TCesInfo& info)
+{
+    if (event.isEmpty() || sClass.isEmpty()) {
+        const QString msg = QStringLiteral("ERROR in DM1.getEligibleClassInfo(cesEvent,cesClass): event or class are empty, cannot continue!");
+        LogMsg(msg, 0);
+        platform::ShowMessage(msg);
+        return false;
+    }
+    platform::DbRows rows;
+    if (!db_.SelectWithRetries(QStringLiteral("SELECT cesEvent, cesSeries, cesStartPosition, cesClass, cesPreference"
+                                              " FROM vwclasseseligibleforseriesbyname WHERE cesEvent = ? AND cesClass = ?"
+                                              " ORDER BY cesClass, cesPreference DESC, cesSeries, cesStartPosition"),
+                               {event.trimmed(), sClass.trimmed()}, rows))
+        return false;
+    if (rows.empty())
+        return false;
+    info.clear();
+    for (const auto& row : rows.rows) {
+        TCesRow r;
+        for (const auto& v : row)
+            r << text(v);
+        info.push_back(r);
+    }
+    return true;
+}
+
+bool TRaceProgramme::connectToPYData()
+{
+    if (db_.SelectWithRetries(kAdoptedSql, {}, pyData_))
+        return true;
+    platform::ShowMessage(QStringLiteral("Could not connect to database for PY data"));
+    return false;
+}
+
+// Lines "class=yardstick" (and "class S/H =yardstick" when it differs), each once.
+int TRaceProgramme::addClassLines(const platform::DbRows& rows, QStringList& list)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QString name = text(rows.value(i, QStringLiteral("clsName")));
+        const QString py = text(rows.value(i, QStringLiteral("clsPYR"))).trimmed();
+        const QString pySH = text(rows.value(i, QStringLiteral("clsPYRSH"))).trimmed();
+        const QString line = name + QStringLiteral("=") + py;
+        if (!list.contains(line))
+            list << line;
+        const QString sh = name + QStringLiteral(" S/H =") + pySH;
+        if (pySH != py && !list.contains(sh))
+            list << sh;
+    }
+    return int(list.size());
+}
+
+int TRaceProgramme::LoadClassesToList(QStringList& list)
+{
+    if (!connectToPYData())
+        return 0;
+    list.clear();
+    return addClassLines(pyData_, list);
+}
+
+int TRaceProgramme::loadALLPYRClassesToList(QStringList& list, int minPY)
+{
+    list.clear();
+    platform::DbRows rows;
+    if (!db_.SelectWithRetries(kOtherClassesSql, {minPY == 0 ? 960 : minPY}, rows)) {
+        platform::ShowMessage(QStringLiteral("Could not connect to database for PY data"));
+        return 0;
+    }
+    return addClassLines(rows, list);
+}
+
+// ---- duty information and sign-on count -------------------------------------------------------
+
+bool TRaceProgramme::StoreDutyInfo(const QStringList& list)
+{
+    LogMsg(QStringLiteral("    (INFO: Storing UserDutyNotes to table duty_info"), 3);
+    QStringList columns;
+    QVariantList values;
+    for (const auto& line : list) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (line.isEmpty() || eq < 0)
+            continue;
+        const QString name = line.left(eq).trimmed();
+        for (const auto& field : kDutyFields)
+            if (field.compare(name, Qt::CaseInsensitive) == 0 && !columns.contains(QStringLiteral("dui") + field)) {
+                columns << QStringLiteral("dui") + field;   // from the fixed list only
+                values << line.mid(eq + 1);
+            }
+    }
+    qint64 affected = 0;
+    const bool ok = db_.WithRetries([&](platform::Connection& c) {
+        const platform::DbRows idRows =
+            c.select(QStringLiteral("SELECT duiID FROM duty_userinfo WHERE duiDate = CURDATE() LIMIT 1"));
+        const QVariant id = idRows.empty() ? QVariant() : idRows.rows[0][0];   // none: the server gives one
+        QString sql = QStringLiteral("REPLACE INTO duty_userinfo (duiID, duiDate");
+        QString marks = QStringLiteral("?, CURDATE()");
+        for (const auto& col : columns) {
+            sql += QStringLiteral(", ") + col;
+            marks += QStringLiteral(", ?");
+        }
+        sql += QStringLiteral(") VALUES (") + marks + QStringLiteral(")");
+        affected = c.execute(sql, QVariantList{id} + values);
+    });
+    if (ok && affected == 0)
+        LogMsg(QStringLiteral("*** Note: rowsAffected returned zero - probably nowt changed?"), 0);
+    if (!ok)
+        LogMsg(QStringLiteral("*** The duty information could NOT be stored"), 0);
+    return ok && affected > 0;
+}
+
+bool TRaceProgramme::ReadDutyInfo(QStringList& list)
+{
+    LogMsg(QStringLiteral("    (INFO: Reading UserDutyInfo from table duty_userinfo"), 3);
+    platform::DbRows rows;
+    if (!db_.SelectWithRetries(QStringLiteral("SELECT * FROM duty_userinfo WHERE duiDate = CURDATE() LIMIT 1"), {}, rows)) {
+        platform::ShowMessage(QStringLiteral("Oops, problem reading DutyInfo into array"));
+        return false;
+    }
+    if (rows.empty())
+        return false;
+    list.clear();
+    for (int c = 0; c < rows.columns.size(); ++c)
+        list << rows.columns[c] + QStringLiteral("=") + text(rows.rows[0][std::size_t(c)]);
+    return true;
+}
+
+int TRaceProgramme::CheckSignOnCountForRace(const QString& event, int n)
+{
+    if (!db_.DB1.isConnected()) {
+        LogMsg(QStringLiteral("PROBLEM - DM1.CheckSignOnCountForRace, ConnState is: ") + stateName(db_.DB1.state()), 0);
+        return 0;
+    }
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsDate = CURDATE()");
+    QVariantList params;
+    if (!event.isEmpty()) {
+        sql += QStringLiteral(" AND rcsEventName = ?");
+        params << event;
+    }
+    if (n > 0) {
+        sql += QStringLiteral(" AND rcsRaceNumber = ?");
+        params << n;
+    }
+    platform::DbRows rows;
+    if (!db_.SelectWithRetries(sql, params, rows) || rows.empty())
+        return -1;
+    return int(rows.rows[0][0].toLongLong());
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include "platform/db/clientdataset.h"
+#include "racecontrol/racerecord.h"
+
+#include <QDate>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class TDBConnections;
+namespace platform {
+class TStringGrid;
+}
+
+// One row of vwclasseseligibleforseriesbyname as text (cesEvent, cesSeries, cesStartPosition,
+// cesClass, cesPreference), and the rows handed to callers.
+using TCesRow = QStringList;
+using TCesInfo = std::vector<TCesRow>;
+
+// The race programme of a date: the programme and race-details datasets, the race records built
+// from them, class lists, duty information and the count of signed-on boats. A component of TDM1.
+class TRaceProgramme : public QObject {
+    Q_OBJECT
+public:
+    TRaceProgramme(TDBConnections& db, TRaceRecords& races, QObject* parent = nullptr);
+
+    platform::ClientDataSet ClientDS_ProgEvents;    // one row per race of the date
+    platform::ClientDataSet ClientDS_RacesDetail;   // one row per race and sailing series (read only)
+    int NumRaces = 0;                               // races of the loaded date, -1 after a failure
+    QStringList slRaceClasses;                      // classes eligible in ThisRace's event
+
+    // Reads the actual flight start times of a race with known starts (race state actions).
+    std::function<void(TRaceRecord&)> FetchDB_FlightStartTime;
+    // Called after the datasets opened for a date (the admin-data window shows them).
+    std::function<void()> OnDataSetsOpened;
+
+    void SetDataSetDateParam(const QDate& date);
+    bool DataSets_Are_OpenForDate(const QDate& date) const;
+    // Opens both programme datasets with retries (Part of the retry rule: reconnect after a lost
+    // connection).
+    bool OpenRaceClientDataSets();
+    // Number of races of the date, -1 on failure (the problem is shown).
+    int OpenDataSetsForDate(const QDate& date);
+    // Fills RaceRecs rows 1..n (at most ten) from the programme; false when the date has no races
+    // or the details are missing.
+    bool loadRaceRecsArray(const QDate& date);
+    void loadDetailsForRace(int r, int racID);
+    // Fills the programme grid from RaceRecs; number of rows.
+    int setGridRaceInfo(platform::TStringGrid& grid, const QDate& date);
+    // Every race of the date: racNotes NULL, racStatus "not started". False on failure.
+    bool SetRacesNotStarted(const QDate& date);
+
+    void LoadRaceClasses();
+    bool ClassCanRace(const QString& sClass);
+    bool getEligibleInfoForEventAndClass(const QString& event, const QString& sClass, TCesInfo& info);
+
+    bool connectToPYData();
+    int LoadClassesToList(QStringList& list);
+    int loadALLPYRClassesToList(QStringList& list, int minPY);
+
+    // Today's duty information (duty_userinfo), lines "name=value"; names are the column names
+    // without "dui" (PRO_name, ARO_name, Other_Info, Race1..Race9).
+    bool StoreDutyInfo(const QStringList& list);
+    bool ReadDutyInfo(QStringList& list);
+
+    // Score-sheet rows of the server's date (for an event and race number when given); -1 when
+    // they could not be counted.
+    int CheckSignOnCountForRace(const QString& event, int n);
+
+private:
+    static int addClassLines(const platform::DbRows& rows, QStringList& list);
+
+    TDBConnections& db_;
+    TRaceRecords& races_;
+    QString dateText_;
+    platform::DbRows pyData_;
+};

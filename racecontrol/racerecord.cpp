@@ -1,0 +1,148 @@
+#include "racecontrol/racerecord.h"
+
+#include "platform/os/clock.h"
+#include "platform/ui/dialogs.h"
+#include "racecontrol/dbconnections.h"
+#include "shared/confirm.h"
+#include "shared/log.h"
+#include "shared/msglink.h"
+
+// ---- TRaceRecord ------------------------------------------------------------------------------
+
+QChar TRaceRecord::at(int pos) const { return pos >= 1 && pos <= sRacNote.size() ? sRacNote.at(pos - 1) : QChar(); }
+
+void TRaceRecord::put(int pos, char c)
+{
+    if (sRacNote.size() < 6)
+        sRacNote = sRacNote.leftJustified(6, QLatin1Char('.'));
+    sRacNote[pos - 1] = QLatin1Char(c);
+}
+
+void TRaceRecord::SetRaceStatus(int n)
+{
+    iRaceStatus = n;
+    const QString digits = QString::number(n);
+    put(5, digits.at(0).toLatin1());
+}
+
+void TRaceRecord::LoadRacNote(const QString& stored, bool hasHandicapSeries)
+{
+    sRacNote = stored.size() == 6 ? stored : QStringLiteral("......");
+    const QChar c = sRacNote.at(4);
+    SetRaceStatus(c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.digitValue() : 0);
+    SetHandicap(hasHandicapSeries);
+}
+
+// ---- TRaceRecords -----------------------------------------------------------------------------
+
+TRaceRecords::TRaceRecords(TDBConnections& db, QObject* parent) : QObject(parent), db_(db) {}
+
+void TRaceRecords::CreateDefaultRaceRecord(int iRaceNum)
+{
+    if (iRaceNum < 1 || iRaceNum > MaxRaceRecs)
+        return;
+    ThisRaceNum = iRaceNum;
+    TRaceRecord& r = RaceRecs[std::size_t(iRaceNum)];
+    const QDateTime now = platform::Now();
+    r.dDateTime = QDateTime(now.date(), QTime(0, 0));
+    r.iRaceNumber = iRaceNum;
+    r.sEventName = QStringLiteral("(Unkown)");
+    r.iPreRollMins = 9;
+    // Half past the current hour for row 1, then 75 minutes apart; the hour wraps round the day.
+    const int mins = now.time().hour() * 60 + 30 + 75 * (iRaceNum - 1);
+    r.sStartTime = QTime((mins / 60) % 24, mins % 60).toString(QStringLiteral("hh:mm:ss")).left(5);
+    r.sRacNote = QStringLiteral("A..-0.");
+    r.iRaceStatus = 0;
+    for (auto& f : r.aFlights)
+        f.clear();
+    for (auto& t : r.aFlight_StartToD)
+        t = QTime(0, 0);
+    ThisRace = r;
+}
+
+QString TRaceRecords::Build_RaceRec_EventHashStr(int i)
+{
+    if (i < 0 || i > MaxRaceRecs)
+        return {};
+    TRaceRecord& r = RaceRecs[std::size_t(i)];
+    r.sEventHashStr = msglink::EventHashStr(r.sRaceName, r.sEventName, r.sStartTime);
+    return r.sEventHashStr;
+}
+
+bool TRaceRecords::updateTblRaces_RacNote(const TRaceRecord& theRace)
+{
+    qint64 n = 0;
+    const bool ok = db_.RunTmpQry(QStringLiteral("UPDATE tblraces SET racNotes = ? WHERE racID = ?"),
+                                  {theRace.sRacNote, theRace.iRacID}, n);
+    if (ok && n == 0)
+        LogMsg(QStringLiteral("NOTE: update tblRaces.RacNotes  returned 0 rows affected"), 3);
+    if (!ok)
+        LogMsg(QStringLiteral("*** ERROR - racNotes of ") + theRace.sRaceName + QStringLiteral(" (racID ") +
+                   QString::number(theRace.iRacID) + QStringLiteral(") were NOT updated"),
+               0);
+    else
+        LogMsg(QStringLiteral(" *** Updated DB racNotes for ") + theRace.sRaceName + QStringLiteral(" ") + theRace.sEventName +
+                   QStringLiteral(" racID=") + QString::number(theRace.iRacID) + QStringLiteral(" to ") + theRace.sRacNote,
+               3);
+    return ok && n > 0;
+}
+
+int TRaceRecords::UpdateRaceAvLap(const TRaceRecord& race)
+{
+    const QString sql = QStringLiteral("UPDATE tblraces SET racAverageLapHandicap = ? WHERE racID = ? LIMIT 1");
+    qint64 n = 0;
+    if (!db_.RunTmpQry(sql, {race.sRacAverageLapHandicap, race.iRacID}, n)) {
+        const QString text = QStringLiteral("   Av Laps ") + QStringLiteral("NOT CHANGED:") + QStringLiteral(" for ") +
+                             race.sRaceName + QStringLiteral(" to ") + QString::number(race.sRacAverageLapHandicap);
+        LogMsg(text, 0);
+        platform::ShowMessage(QStringLiteral("*** The average-lap setting of ") + race.sRaceName +
+                              QStringLiteral(" could NOT be stored in the database (see the log)."));
+        return -1;
+    }
+    LogMsg(QStringLiteral("   Av Laps ") + (n > 0 ? QStringLiteral("CHANGED: ") : QStringLiteral("NOT CHANGED:")) +
+               QStringLiteral(" for ") + race.sRaceName + QStringLiteral(" to ") + QString::number(race.sRacAverageLapHandicap),
+           3);
+    return int(n);
+}
+
+bool TRaceRecords::SetPursuit(TRaceRecord& race, bool flag)
+{
+    race.iRacIsPursuit = flag ? 1 : 0;
+    const QString sql = QStringLiteral("UPDATE tblraces SET racIsPursuit = ? WHERE racID = ?");
+    qint64 n = 0;
+    if (db_.RunTmpQry(sql, {race.iRacIsPursuit, race.iRacID}, n) && n > 0) {
+        LogMsg(QStringLiteral("Updated OK: ") + QStringLiteral("race pursuit state ") + QString::number(race.iRacID) +
+                   QStringLiteral(" Query = ") + sql,
+               3);
+        return true;
+    }
+    LogMsg(QStringLiteral("*** ERROR - Race Pursuit state was NOT updated. Query = ") + sql, 0);
+    platform::ShowMessage(QStringLiteral("*** The pursuit setting of ") + race.sRaceName +
+                          QStringLiteral(" could NOT be stored in the database (see the log)."));
+    return false;
+}
+
+bool TRaceRecords::RaceIsAbandoned(const TRaceRecord& race, bool bGiveUserMsg)
+{
+    const bool abandoned = race.iRaceStatus == rsAbandoned;
+    if (abandoned && bGiveUserMsg)
+        ShowOK(QStringLiteral("This race is ABANDONED - No results are expected. (Restart the race if necessary)"));
+    return abandoned;
+}
+
+void TRaceRecords::LogRaceStatusDescription()
+{
+    static const char* const lines[] = {
+        "    Race status string (tblraces.racNotes), one character per position:",
+        "      1: A = automatic start, M = manual start, . = start type not chosen",
+        "      2: T = finishes as time of day, E = finishes as elapsed time",
+        "      3: H = handicap series, F = fleet racing only",
+        "      4: S = actual flight start times known, - = not known",
+        "      5: race status number 0..9",
+        "      6: spare (.)",
+        "    Race status numbers: 0 Not Started, 1 Selected, 2 Ready (sign-on open), 3 Started,",
+        "      4 In Progress, 5 (Manual) Scoring, 6 Finished, 7 Abandoned, 8 Postponed, 9 Unknown",
+    };
+    for (const char* l : lines)
+        LogMsg(QString::fromLatin1(l), 1);
+}

@@ -1,0 +1,214 @@
+#include "racecontrol/scoresheet.h"
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/stringgrid.h"
+#include "racecontrol/dbconnections.h"
+#include "shared/log.h"
+
+namespace {
+
+const QString kSelectRace = QStringLiteral(
+    "SELECT rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber,"
+    " rcsHelmName, rcsSingleHanded, rcsSignedOn, rcsStarted, rcsRetired, rcsLap1, rcsLap2, rcsLap3, rcsLap4,"
+    " rcsLap5, rcsLap6, rcsFinishTime, rcsPosition, rcsElapsed, rcsCrewName, rcsClub, rcsLaps, rcsSignOnTime"
+    " FROM tblracescoresheet WHERE rcsEventName = ? AND rcsDate = ? AND rcsRaceNumber = ?"
+    " ORDER BY rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName");
+
+// Result columns where an empty cell or "0" means "no value".
+const QStringList kNullWhenZero = {QStringLiteral("rcsPosition"), QStringLiteral("rcsFinishTime"),
+                                   QStringLiteral("rcsElapsed")};
+// Columns that are not text: an empty cell stores NULL.
+const QStringList kNotText = {
+    QStringLiteral("rcsDate"), QStringLiteral("rcsRaceNumber"), QStringLiteral("rcsStartPosition"),
+    QStringLiteral("rcsSingleHanded"), QStringLiteral("rcsSignedOn"), QStringLiteral("rcsStarted"),
+    QStringLiteral("rcsRetired"), QStringLiteral("rcsLap1"), QStringLiteral("rcsLap2"), QStringLiteral("rcsLap3"),
+    QStringLiteral("rcsLap4"), QStringLiteral("rcsLap5"), QStringLiteral("rcsLap6"), QStringLiteral("rcsFinishTime"),
+    QStringLiteral("rcsElapsed"), QStringLiteral("rcsLaps"),
+};
+const QString kServerFilled = QStringLiteral("rcsSignOnTime");
+
+} // namespace
+
+const QStringList TScoreSheet::KeyFields = {QStringLiteral("rcsEventName"), QStringLiteral("rcsDate"),
+                                            QStringLiteral("rcsRaceNumber"), QStringLiteral("rcsClass"),
+                                            QStringLiteral("rcsHelmName")};
+
+TScoreSheet::TScoreSheet(TDBConnections& db, QObject* parent) : QObject(parent), db_(db)
+{
+    cds_scoresheet.setConnection(&db_.DB1);
+    cds_scoresheet.setUpdateTable(QStringLiteral("tblracescoresheet"));
+    cds_scoresheet.setKeyFields(KeyFields);
+    cds_scoresheet.setReadOnlyFields({kServerFilled});
+}
+
+bool TScoreSheet::SetScoresheetToRace(const TRaceRecord& race)
+{
+    if (race.iRaceNumber <= 0) {
+        LogMsg(QStringLiteral("Should not be zero, (ThisRace.iRaceNumber is ") + QString::number(race.iRaceNumber) +
+                   QStringLiteral(")"),
+               0);
+        return false;
+    }
+    cds_scoresheet.close();
+    eventName_ = race.sEventName;
+    date_ = race.dDateTime.date();
+    raceNumber_ = race.iRaceNumber;
+    cds_scoresheet.setCommandText(kSelectRace);
+    cds_scoresheet.setParams({eventName_, date_, raceNumber_});
+    return true;
+}
+
+int TScoreSheet::OpenResultTblForRace(const TRaceRecord& race)
+{
+    if (race.iRaceNumber <= 0) {
+        LogMsg(QStringLiteral("Should not be zero, (ThisRace.iRaceNumber is ") + QString::number(race.iRaceNumber) +
+                   QStringLiteral(")"),
+               0);
+        return 0;
+    }
+    // Whole values are compared: race 1 is not race 12.
+    const bool same = cds_scoresheet.commandText() == kSelectRace && eventName_ == race.sEventName &&
+                      raceNumber_ == race.iRaceNumber && date_ == race.dDateTime.date();
+    if (!same && !SetScoresheetToRace(race))
+        return 0;
+    LogMsg(QStringLiteral("DS_scoresheetBeforeRefresh event"), 3);
+    db_.DoRefreshCDS(cds_scoresheet);
+    LogMsg(QStringLiteral("DS_scoresheetAfterRefresh event"), 3);
+    if (!cds_scoresheet.active())
+        return 0;
+    cds_scoresheet.first();
+    return cds_scoresheet.recordCount();
+}
+
+bool TScoreSheet::DoUpdateScoreSheet()
+{
+    if (db_.DoUpdateCDS(cds_scoresheet))
+        return true;
+    const auto& errors = cds_scoresheet.lastApplyErrors();
+    LogMsg(QStringLiteral("*** Problem in DOUpdateScoresheet: ") +
+               (errors.empty() ? db_.DB1.lastError().message() : errors.front().message()),
+           1);
+    return false;
+}
+
+// Writes the pending change at once; on failure shows it and drops the change from the dataset
+// (which then holds what the database holds).
+bool TScoreSheet::applyNow(const QString& what)
+{
+    if (DoUpdateScoreSheet())
+        return true;
+    const auto& errors = cds_scoresheet.lastApplyErrors();
+    const QString message = errors.empty() ? db_.DB1.lastError().message() : errors.front().message();
+    cds_scoresheet.cancelUpdates();
+    platform::ShowMessage(what + message);
+    return false;
+}
+
+QVariantList TScoreSheet::gridKey(const platform::TStringGrid& grid, int row) const
+{
+    QVariantList key;
+    for (const auto& k : KeyFields) {
+        const int col = grid.ColumnByName(k);
+        if (col < 0)
+            return {};
+        key << grid.Cells(col, row);
+    }
+    return key;
+}
+
+bool TScoreSheet::UpdateScoreRecordFromGrid(const platform::TStringGrid& grid, int row)
+{
+    const QString failText = QStringLiteral("Error writing record to scoresheet: ");
+    // The row the caller is on, by key (a refresh re-reads every row).
+    QVariantList currentKey;
+    if (cds_scoresheet.active() && !cds_scoresheet.isEmpty())
+        for (const auto& k : KeyFields)
+            currentKey << cds_scoresheet.fieldValue(k);
+    if (!db_.DoRefreshCDS(cds_scoresheet)) {
+        platform::ShowMessage(failText + QStringLiteral("the score sheet could not be read"));
+        return false;
+    }
+    const QVariantList key = gridKey(grid, row);
+    const bool found = (!key.isEmpty() && cds_scoresheet.locate(KeyFields, key)) ||
+                       (!currentKey.isEmpty() && cds_scoresheet.locate(KeyFields, currentKey));
+    if (!found) {
+        LogMsg(QStringLiteral("*** UpdateScoreRecordFromGrid: no score-sheet row for grid row ") + QString::number(row), 0);
+        platform::ShowMessage(failText + QStringLiteral("the row is no longer in the score sheet"));
+        return false;
+    }
+    try {
+        cds_scoresheet.edit();
+    } catch (const platform::DbError& e) {
+        LogMsg(QStringLiteral("cds_scoresheetEditError event- cancelling the edit"), 1);
+        platform::ShowMessage(failText + e.message());
+        return false;
+    }
+    for (const auto& field : cds_scoresheet.fieldNames()) {
+        const int col = grid.ColumnByName(field);
+        if (col < 0 || field.compare(kServerFilled, Qt::CaseInsensitive) == 0)
+            continue;   // nothing to take (or a value only the server writes)
+        const QString cell = grid.Cells(col, row);
+        const bool nullWhenZero = kNullWhenZero.contains(field, Qt::CaseInsensitive);
+        QVariant value = cell;
+        if ((nullWhenZero && (cell.isEmpty() || cell == QLatin1String("0"))) ||
+            (cell.isEmpty() && (kNotText.contains(field, Qt::CaseInsensitive) || cds_scoresheet.isNull(field))))
+            value = QVariant();
+        cds_scoresheet.setFieldValue(field, value);
+    }
+    cds_scoresheet.post();
+    return applyNow(failText);
+}
+
+bool TScoreSheet::DeleteScoreRecordFromGrid(const platform::TStringGrid& grid, int row)
+{
+    if (!cds_scoresheet.active() || cds_scoresheet.isEmpty())
+        return false;
+    const QVariantList key = gridKey(grid, row);
+    if (!key.isEmpty() && !cds_scoresheet.locate(KeyFields, key)) {
+        LogMsg(QStringLiteral("*** DeleteScoreRecordFromGrid: no score-sheet row for grid row ") + QString::number(row), 0);
+        return false;
+    }
+    cds_scoresheet.deleteRecord();
+    return applyNow(QStringLiteral("Error deleting record from scoresheet: "));
+}
+
+void TScoreSheet::FreshenResultsGrid(const ResultsGridView& results)
+{
+    db_.DoRefreshCDS(cds_scoresheet);
+    const int rows = results.dataRows ? results.dataRows() : 0;
+    const bool current = rows == 0 || (results.lastRowLoaded && results.lastRowLoaded() && rows >= cds_scoresheet.recordCount());
+    if (!current && results.actnLoadScoreSheetExecute)
+        results.actnLoadScoreSheetExecute();
+    if (results.ShowGridNumRecs)
+        results.ShowGridNumRecs();
+}
+
+void TScoreSheet::SetAllSailorsToFlight1(const TRaceRecord& race)
+{
+    db_.DB1.execute(QStringLiteral("UPDATE tblracescoresheet SET rcsStartPosition = 1"
+                                   " WHERE rcsEventName = ? AND rcsDate = ? AND rcsRaceNumber = ?"),
+                    {race.sEventName, race.sSQLDate, race.iRaceNumber});
+}
+
+int TScoreSheet::DeleteNullScoreRows()
+{
+    LogMsg(QStringLiteral("deleting NULL result rows"), 2);
+    qint64 n = 0;
+    platform::DbError error;
+    const bool ok = db_.WithRetries(
+        [&](platform::Connection& c) {
+            n = c.execute(QStringLiteral(
+                "DELETE s FROM tblracescoresheet s"
+                " JOIN tblevents e ON e.evtName = s.rcsEventName"
+                " JOIN tblraces r ON r.racEvent = e.evtID AND r.racDate = s.rcsDate AND r.racNumber = s.rcsRaceNumber"
+                " WHERE s.rcsDate = CURDATE() AND r.racStatus = 'finished'"
+                " AND s.rcsPosition IS NULL AND s.rcsElapsed IS NULL AND s.rcsFinishTime IS NULL"));
+        },
+        nullptr, &error);
+    if (!ok) {
+        LogMsg(QStringLiteral("EXCEPTION: in DeleteNullScoreRows, error is ") + error.message(), 1);
+        return -1;
+    }
+    LogMsg(QStringLiteral("**** DM1.DeleteNullScoreRows returned ok n= ") + QString::number(n), 2);
+    return int(n);
+}

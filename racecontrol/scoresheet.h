@@ -1,0 +1,67 @@
+#pragma once
+#include "platform/db/clientdataset.h"
+#include "racecontrol/racerecord.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class TDBConnections;
+namespace platform {
+class TStringGrid;
+}
+
+// Kestrel's access to the score sheet (tblracescoresheet) of one race through the client dataset
+// cds_scoresheet: pointing it at a race, refreshing, writing results-grid rows by key, and the bulk
+// updates of pursuit races and scoring. A component of TDM1.
+class TScoreSheet : public QObject {
+    Q_OBJECT
+public:
+    TScoreSheet(TDBConnections& db, QObject* parent = nullptr);
+
+    platform::ClientDataSet cds_scoresheet;
+
+    // The key of a score-sheet row.
+    static const QStringList KeyFields;
+
+    // Points the dataset at the rows of the race; false (logged) for a race number of 0 or less.
+    bool SetScoresheetToRace(const TRaceRecord& race);
+    // Points (when needed) and refreshes; number of rows, positioned on the first; 0 when the
+    // dataset cannot be opened.
+    int OpenResultTblForRace(const TRaceRecord& race);
+    // Applies every pending change; true only when every row was written.
+    bool DoUpdateScoreSheet();
+    // Writes row `row` of the results grid into its score-sheet row: the dataset is refreshed,
+    // the row is found by the grid row's key (or, when the grid changed the key, by the key of the
+    // current row), edited, and written at once. False (shown to the race officer) when the row
+    // could not be found or written; the dataset then keeps the database's values, so the caller
+    // keeps its grid row marked as modified.
+    bool UpdateScoreRecordFromGrid(const platform::TStringGrid& grid, int row);
+    // Deletes the score-sheet row of grid row `row` (found by its key; the current row when the
+    // grid has no key columns) and writes the deletion at once.
+    bool DeleteScoreRecordFromGrid(const platform::TStringGrid& grid, int row);
+
+    // What FreshenResultsGrid needs of the results window.
+    struct ResultsGridView {
+        std::function<int()> dataRows;                // data rows of the results grid
+        std::function<bool()> lastRowLoaded;          // column 2 of its last row has the loaded colour
+        std::function<void()> ShowGridNumRecs;
+        std::function<void()> actnLoadScoreSheetExecute;
+    };
+    void FreshenResultsGrid(const ResultsGridView& results);
+
+    // Every entry of the race sails in flight 1. Runs once; a DbError goes to the caller.
+    void SetAllSailorsToFlight1(const TRaceRecord& race);
+    // Deletes today's rows without position, elapsed and finish time of the races about to be
+    // scored (racStatus "finished"); rows deleted, -1 on failure.
+    int DeleteNullScoreRows();
+
+private:
+    QVariantList gridKey(const platform::TStringGrid& grid, int row) const;
+    bool applyNow(const QString& what);
+
+    TDBConnections& db_;
+    QString eventName_;
+    QDate date_;
+    int raceNumber_ = 0;
+};
