@@ -96,10 +96,8 @@ bool TDM2::SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff)
 
     // The keep-alive query pauses while a race is being prepared and run.
     const bool heartbeat = msglink::ProHeartbeatOn(TxMsgRec.MsgID);
-    if (!heartbeat)
-        conns_.HeartbeatTimer.stop();
-    else if (!conns_.HeartbeatTimer.isActive())
-        conns_.HeartbeatTimer.start();
+    if (conns_.HeartbeatTimer.Enabled() != heartbeat)
+        conns_.HeartbeatTimer.SetEnabled(heartbeat);
     LogMsg(QString("   -  DB Heartbeat.enabled = ") + (heartbeat ? "True" : "False"), 2);
 
     bool written = false;
@@ -136,9 +134,9 @@ bool TDM2::PostTxMsgRec(TProSoRecord& rec)
         lastProID_ = rec.ID;
         return true;
     }
+    // The retries have already reopened DB2 after a lost connection. The row is not kept anywhere:
+    // it is never written later together with another message.
     LogMsg("*** Exception in PostTxMsgRec() - " + error.message(), 1);
-    if (conns_.IsMySQLErr(error))
-        conns_.DoReconnect(DB2);
     return false;
 }
 

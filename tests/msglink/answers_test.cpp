@@ -1,0 +1,183 @@
+// What Kestrel does with the sign-on station's rows in so_info.
+#include "tests/msglink/linkfixture.h"
+#include "tests/support/scripteddialogs.h"
+
+using namespace msglinktest;
+
+class AnswerHandling : public LinkFixture {
+protected:
+    // Takes the baseline on a first row, so the rows that follow are handled.
+    void baseline()
+    {
+        soRow(1, "SignOn is On-line", "");
+        dm2->MsgPollTimerTimer();
+        ASSERT_EQ(dm2->SoLastID, newestId("so_info"));
+        win = {};
+    }
+};
+
+TEST_F(AnswerHandling, EachAnswerSetsTheStateAndTellsTheWindows)
+{
+    struct Case {
+        int id;
+        QString info;
+        int state;            // SignOnPC_State afterwards
+        bool gridAck;         // SetGridPLOVERACKStatus(id)
+        QString box;          // message box shown, empty: none
+        bool asksStatus;      // Kestrel sends 10
+    };
+    const std::vector<Case> cases = {
+        {10, "SO State is:  23", 23, false, "", false},
+        {10, "SO State is: abc", 1, false, "", false},
+        {0, "SignOn is Off-Line", 0, true, "", true},
+        {9, "SignOn is SHUTTING DOWN", 9, true, "", true},
+        {4, "Race has STARTED", 4, true, "", false},
+        {12, "Race 2 Set as next", 12, true, "", false},
+        {20, "Current Race ACK", 20, false, "", false},
+        {22, "Race 2 SignOn Opened", 22, true, "", false},
+        {101, "Reset", 1, false, "", false},
+        {100, "", 100, false, "Sign-On Pc sent error code: 100", false},
+        {30, "SO msg number 30", 30, true, "Sign-On Pc sent error code: 30", false},
+        {150, "", 150, false, "Sign-On Pc sent error code: 150", false},
+        {-3, "", -3, true, "Sign-On Pc sent error code: -3", false},
+    };
+    baseline();
+    testsupport::ScriptedDialogs dialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("id " + std::to_string(c.id) + " " + c.info.toStdString());
+        win = {};
+        dialogs.clear();
+        const int sentBefore = newestId("pro_info");
+        soRow(c.id, c.info);
+        dm2->MsgPollTimerTimer();
+        EXPECT_EQ(dm2->SoLastID, newestId("so_info"));
+        EXPECT_EQ(dm2->SignOnPC_State, c.state);
+        EXPECT_EQ(win.gridAck, c.gridAck ? std::vector<int>{c.id} : std::vector<int>{});
+        EXPECT_EQ(dialogs.texts(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+        EXPECT_EQ(rows("pro_info", sentBefore), c.asksStatus ? QStringList{"10|Kestrel Requests SO Status|Kestrel is OnLine"}
+                                                             : QStringList());
+    }
+}
+
+TEST_F(AnswerHandling, SignOnOpenAndClosedAnswersDriveTheRaceControlLabels)
+{
+    baseline();
+    dm2->StartPolling();
+    soRow(22);
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(win.gridRaceStatus, 1);
+    EXPECT_EQ(win.startMsgHidden, 1);
+    EXPECT_EQ(win.signOnLabel, std::vector<bool>{false});
+    EXPECT_TRUE(dm2->MsgPollTimer.Enabled());
+
+    soRow(62);
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(win.signOnLabel.back(), true);
+    EXPECT_FALSE(dm2->MsgPollTimer.Enabled());
+    EXPECT_FALSE(dm2->MsgPollOn());
+    EXPECT_EQ(win.polling.back(), false);
+}
+
+TEST_F(AnswerHandling, BaselineIsTakenNotActedOnAndRetriedWhileTableEmpty)
+{
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(dm2->SoLastID, 0);
+    EXPECT_EQ(dm2->SignOnPC_State, 0);
+    soRow(9, "SignOn is SHUTTING DOWN");
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(dm2->SoLastID, newestId("so_info"));
+    EXPECT_EQ(dm2->SignOnPC_State, 0);          // the newest row says the station is gone
+    EXPECT_EQ(win.signOnStatus, std::vector<int>{0});
+    EXPECT_TRUE(rows("pro_info").isEmpty());    // not acted on: no status request
+    soRow(1);
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(dm2->SignOnPC_State, 1);
+}
+
+TEST_F(AnswerHandling, RowsLeftWhileTheKlaxonSoundsAreTakenNextTickInOrder)
+{
+    baseline();
+    soRow(12);
+    soRow(22);
+    klaxon = true;
+    dm2->MsgPollTimerTimer();
+    EXPECT_TRUE(win.gridAck.empty());
+    EXPECT_EQ(dm2->SoLastID, newestId("so_info") - 2);
+    klaxon = false;
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(win.gridAck, (std::vector<int>{12, 22}));
+}
+
+TEST_F(AnswerHandling, BurstsLoseNoAnswer)
+{
+    baseline();
+    // a common start of six flights: seven answers between two ticks
+    for (int id : {40, 41, 42, 43, 44, 45, 46})
+        soRow(id);
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(win.gridAck, (std::vector<int>{40, 41, 42, 43, 44, 45, 46}));
+
+    // more than one tick's fetch: the rest follows on the next tick, still in order
+    win = {};
+    for (int i = 0; i < TDM2::MaxRowsPerTick + 3; ++i)
+        soRow(41 + i % 9);
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(int(win.gridAck.size()), TDM2::MaxRowsPerTick);
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(int(win.gridAck.size()), TDM2::MaxRowsPerTick + 3);
+    EXPECT_EQ(win.gridAck.back(), 41 + (TDM2::MaxRowsPerTick + 2) % 9);
+    EXPECT_EQ(dm2->SoLastID, newestId("so_info"));
+}
+
+TEST_F(AnswerHandling, NothingIsReadWhileAMessageIsBeingWritten)
+{
+    baseline();
+    soRow(12);
+    // a tick that arrives inside the writing of a message (e.g. while a box is open)
+    int soLastInside = -1;
+    auto h = dm2->hooks();
+    h.thisRace = [&] {
+        dm2->MsgPollTimerTimer();
+        soLastInside = dm2->SoLastID;
+        return race;
+    };
+    dm2->setHooks(h);
+    const int lastBefore = dm2->SoLastID;
+    EXPECT_TRUE(dm2->SetTxMsgRec(22, QString()));
+    EXPECT_EQ(soLastInside, lastBefore);
+    EXPECT_TRUE(win.gridAck.empty());
+    EXPECT_TRUE(logText().contains("*** DM2: Called ReadRxMsgRec whilst Posting: CANCEL read and EXIT !!!"));
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(win.gridAck, std::vector<int>{12});
+}
+
+TEST_F(AnswerHandling, PollingSwitchesAndIntervalRules)
+{
+    EXPECT_FALSE(dm2->MsgPollTimer.Enabled());
+    EXPECT_EQ(dm2->MsgPollTimer.Interval(), 670);
+    for (int bad : {200, 299, 10001, 20000}) {
+        dm2->SetPollMsgTimerDelay(bad);
+        EXPECT_EQ(dm2->MsgPollTimer.Interval(), 670) << bad;
+    }
+    dm2->StartPolling();
+    dm2->SetPollMsgTimerDelay(300);
+    EXPECT_EQ(dm2->MsgPollTimer.Interval(), 300);
+    EXPECT_TRUE(dm2->MsgPollTimer.Enabled());
+    dm2->StopPolling();
+    dm2->SetPollMsgTimerDelay(10000);
+    EXPECT_EQ(dm2->MsgPollTimer.Interval(), 10000);
+    EXPECT_FALSE(dm2->MsgPollTimer.Enabled());
+    EXPECT_EQ(win.polling, (std::vector<bool>{true, false}));
+
+    // "NO Polling" ticked: nothing starts polling, not even a read
+    baseline();
+    noPolling = true;
+    dm2->StartPolling();
+    EXPECT_FALSE(dm2->MsgPollTimer.Enabled());
+    soRow(12);
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(dm2->SignOnPC_State, 12);
+    EXPECT_FALSE(dm2->MsgPollTimer.Enabled());
+    dm2->ProcessSoMsgQueue();
+    EXPECT_FALSE(dm2->MsgPollTimer.Enabled());
+}

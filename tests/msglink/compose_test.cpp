@@ -1,0 +1,140 @@
+// Kestrel's messages as written into pro_info, the keep-alive coupling, and the shared module's
+// parsing routines that the sign-on side relies on.
+#include "shared/msgtable.h"
+#include "tests/msglink/linkfixture.h"
+
+using namespace msglinktest;
+
+namespace {
+
+struct ComposeCase {
+    int id;
+    bool shortForm;
+    QString arg;         // long form's text
+    QString row;         // "id|MsgInfo|BigStuff" written, empty: nothing written
+    bool heartbeat;      // keep-alive running afterwards
+    bool manualStart = false;
+};
+
+const QString E = "Race 2#Spring Series#14:30";
+const QString T = "Race 2 Spring Series";
+
+const std::vector<ComposeCase> kCompose = {
+    {0, true, "", "0|Kestrel is going Off-Line|PRO is OFF line", true},
+    {1, true, "", "1|Kestrel is On-line|Kestrel is On-line", true},
+    {2, false, "", "2|Kestrel Race is de-selected|", true},
+    {5, true, "", "5|Kestrel Race is IN PROGRESS |Kestrel Race is IN PROGRESS ", true},
+    {9, false, "ignored", "9|Kestrel cmd: ShutDown PLOVER.|ExitCode 15000", true},
+    {10, true, "", "10|Kestrel Requests SO Status|Kestrel is OnLine", true},
+    {12, true, "", "12|" + E + "|Next Event: " + T + " 14:30", false},
+    {12, false, "ignored", "12|" + E + "(boat start)|Next Event: " + T + " 14:30", false, true},
+    {20, false, "", "20|2026-06-13|PRO is using a SETUP date, not today!", false},
+    {22, false, "", "22|" + E + "|[Flight1=Lasers#Flight2=Toppers#Flight3=Handicap#Flight4=#Flight5=#Flight6=#]", false},
+    {22, false, "", "22|" + E + "(boat start)|[Flight1=Lasers#Flight2=Toppers#Flight3=Handicap#Flight4=#Flight5=#Flight6=#]", false, true},
+    {32, true, "", "32|" + E + "|STARTED: " + T, false},
+    {32, false, "", "32|" + E + "|STARTED: " + T, false, true},   // E carries no boat-start mark here
+    {40, false, "", "40|RaceTime:-00:08:56|Countdown started", false},
+    {43, false, "", "43|" + E + "|Flight 3 Started", false},
+    {51, false, "", "51|" + E + "|Flight 1 Recalled", false},
+    {62, false, "ignored", "62|RaceTime:00:08:56| IN PROGRESS: " + T, false},
+    {70, false, "POSTPONE CANCELLED. Restore RaceState 2", "70|" + E + "|POSTPONE CANCELLED. Restore RaceState 2", false},
+    {72, false, " is POSTPONED", "72|" + E + "|" + T + "  is POSTPONED", true},
+    {72, false, " is POSTPONED", "72|" + E + "(boat start)|" + T + "  is POSTPONED", true, true},
+    {82, false, "x", "82|" + E + "|FINISHED: " + T, true},
+    {92, false, "", "92|" + E + "|ABANDONED: " + T, true},
+    {400, false, "RaceTime:-00:02:00", "40|RaceTime:-00:02:00|PursuitRace Countdown time sent from PRO", false},  // written as 40
+    // no race or flight current: nothing written
+    {30, false, "", "", false},
+    {60, true, "", "", false},
+    {90, false, "", "", true},
+    // never composed by Kestrel
+    {100, false, "", "", true},
+    {101, true, "", "", true},
+    {402, false, "", "", true},
+    {-1, false, "", "", true},
+};
+
+} // namespace
+
+class ComposeTest : public LinkFixture {};
+
+TEST_F(ComposeTest, EachIdWritesItsRowOrNothing)
+{
+    for (const ComposeCase& c : kCompose) {
+        SCOPED_TRACE("id " + std::to_string(c.id) + (c.manualStart ? " manual start" : ""));
+        race = springRace();
+        if (c.manualStart)
+            race.sRacNote = "M..-2.";
+        // start from the opposite keep-alive state, so the message must switch it
+        if (c.heartbeat)
+            conns.HeartbeatTimer.SetEnabled(false);
+        else
+            conns.HeartbeatTimer.SetEnabled(true);
+        const int before = newestId("pro_info");
+
+        const bool written = c.shortForm ? dm2->SetTxMsgRec(c.id) : dm2->SetTxMsgRec(c.id, c.arg);
+
+        const QStringList got = rows("pro_info", before);
+        EXPECT_EQ(written, !c.row.isEmpty());
+        EXPECT_EQ(got, c.row.isEmpty() ? QStringList() : QStringList{c.row});
+        EXPECT_EQ(conns.HeartbeatTimer.Enabled(), c.heartbeat);
+        EXPECT_FALSE(dm2->IsPostingMsg);
+    }
+    const QString log = logText();
+    EXPECT_TRUE(log.contains("***PRO ERROR: Unknown MsgID by PRO: 402"));
+    EXPECT_TRUE(log.contains("***Posting msg 30 to Plover.. FAILED!!!!"));
+    EXPECT_TRUE(log.contains("   PRO CMD 40 to SignOn:RaceTime:-00:08:56"));
+    EXPECT_TRUE(log.contains("   PRO CMD \"in Progress\" 62 raceTime sent to SignOn:RaceTime:00:08:56"));
+    EXPECT_TRUE(log.contains("    (INFO: PRO COMMAND 82 to SignOnPC )"));
+    EXPECT_TRUE(log.contains("   -  DB Heartbeat.enabled = False"));
+}
+
+TEST_F(ComposeTest, ServerFillsIdAndTimeStampWhateverTheSqlMode)
+{
+    // With NO_AUTO_VALUE_ON_ZERO a row sent with uiID 0 would be stored as 0 (and the next clash);
+    // the rows are only found by the daily clean-up when they carry a time stamp.
+    conns.DB2.execute("SET SESSION sql_mode = 'NO_AUTO_VALUE_ON_ZERO,STRICT_TRANS_TABLES'");
+    ASSERT_TRUE(dm2->SetTxMsgRec(1));
+    const int first = dm2->TxMsgRec.ID;
+    ASSERT_TRUE(dm2->SetTxMsgRec(10));
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(dm2->TxMsgRec.ID, first + 1);
+    EXPECT_TRUE(dm2->TxMsgRec.LastUpdated.isValid());
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM pro_info WHERE uiLastUpdated IS NULL OR uiID = 0"), "0");
+    EXPECT_EQ(msgtable::DeleteRowsBefore(conns.DB2, msgtable::MsgTable::ProInfo,
+                                         QDateTime::currentDateTime().addDays(1)),
+              2);
+}
+
+TEST(MsgLinkParse, SignOnSideReadsKestrelsTexts)
+{
+    using namespace msglink;
+    struct { QString e; int n; bool ok; } numbers[] = {
+        {"Race 3#Spring Series#14:30", 3, true}, {"Race 12#Club#10:00", 12, true},
+        {"3#x#y", 3, true}, {"Race x#Club#10:00", 1, false}, {"no hash", 1, false}};
+    for (const auto& c : numbers) {
+        bool ok = true;
+        EXPECT_EQ(RaceNumberFromEventHash(c.e, &ok), c.n) << c.e.toStdString();
+        EXPECT_EQ(ok, c.ok) << c.e.toStdString();
+    }
+
+    TEventHashParts parts;
+    EXPECT_TRUE(SplitEventHashStr(StripBoatStart("Race 7#Club Series#10:30(boat start)"), parts));
+    EXPECT_EQ(parts.RaceDisplay(), "Club Series: Race 7 10:30");
+    EXPECT_TRUE(HasBoatStart("Race 7#Club Series#10:30(boat start)"));
+
+    QStringList flights;
+    EXPECT_TRUE(SplitFlightHashStr(FlightHashStr({"Lasers", "Toppers"}), flights));
+    EXPECT_EQ(flights, (QStringList{"Flight1=Lasers", "Flight2=Toppers"}));
+    EXPECT_TRUE(SplitFlightHashStr("[Flight1=A#Flight2=B]", flights));
+    EXPECT_EQ(flights, (QStringList{"Flight1=A", "Flight2=B"}));
+    EXPECT_FALSE(SplitFlightHashStr("Flight1=A#", flights));
+    EXPECT_FALSE(SplitFlightHashStr("", flights));
+
+    EXPECT_EQ(StateFromStatusAnswer("SO State is:  23"), 23);
+    EXPECT_EQ(StateFromStatusAnswer(" 23"), 23);
+    EXPECT_EQ(StateFromStatusAnswer("abc"), 1);
+    EXPECT_EQ(StateFromStatusAnswer(""), 1);
+    EXPECT_EQ(RestoreDigit("POSTPONE CANCELLED. Restore RaceState 2"), 2);
+    EXPECT_EQ(RestoreDigit("no digit"), -1);
+}
