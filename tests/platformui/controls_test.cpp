@@ -1,0 +1,176 @@
+// Edit masks, the HTML dialect, colours and the LED clock.
+#include "platform/ui/application.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/htmlabel.h"
+#include "platform/ui/maskedit.h"
+#include "platform/ui/widgets.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+TEST(Mask, DelphiMasksTranslateToQtMasks)
+{
+    const struct {
+        const char* delphi;
+        const char* qt;
+        bool saveLiterals;
+    } cases[] = {
+        {"!90:00:00;1;_", "09:99:99;_", true},    // time of a finish: first digit optional
+        {"!99:00:00;1;_", "00:99:99;_", true},
+        {"!00:00:00;1;_", "99:99:99;_", true},
+        {"!90:00;1;_", "09:99;_", true},
+        {"999;0;_", "000;_", false},              // the value dialog: optional digits
+        {"9;0; ", "0; ", false},
+        {"LLl;1;*", "AAa;*", true},
+        {"AaCc", "NnXx;_", true},
+        {">LL<ll<>L", ">AA<aa!A;_", true},
+        {"0_0", "9 9;_", true},                   // "_" is a blank in the text
+        {"\\N00-DX", "\\N99-\\D\\X;_", true},      // Delphi literals that Qt would read as mask characters
+        {"(000) 000-0000;1;_", "(999) 999-9999;_", true},
+    };
+    for (const auto& c : cases) {
+        const QtMask m = DelphiMaskToQt(QString::fromUtf8(c.delphi));
+        EXPECT_EQ(m.mask, QString::fromUtf8(c.qt)) << c.delphi;
+        EXPECT_EQ(m.saveLiterals, c.saveLiterals) << c.delphi;
+    }
+    EXPECT_TRUE(DelphiMaskToQt(QString()).mask.isEmpty());
+}
+
+TEST(Mask, TheTimeEditGivesTheDesignsTexts)
+{
+    TMaskEdit ed;
+    ed.SetEditMask(QStringLiteral("!90:00:00;1;_"));
+    EXPECT_EQ(ed.Text(), QStringLiteral("  :  :  ")) << "an empty time mask (trimmed \":  :\")";
+    EXPECT_THROW(ed.ValidateEdit(), EDBEditError) << "required digits missing";
+
+    ed.SetText(QStringLiteral("123456"));
+    EXPECT_EQ(ed.Text(), QStringLiteral("12:34:56"));
+    EXPECT_NO_THROW(ed.ValidateEdit());
+
+    ed.SetText(QStringLiteral("1234"));
+    EXPECT_EQ(ed.EditText(), QStringLiteral("12:34:  "));
+    EXPECT_THROW(ed.ValidateEdit(), EDBEditError);
+
+    TMaskEdit digits;
+    digits.SetEditMask(QStringLiteral("999;0;_"));
+    digits.SetText(QStringLiteral("42"));
+    EXPECT_EQ(digits.Text().trimmed(), QStringLiteral("42"));
+    EXPECT_NO_THROW(digits.ValidateEdit()) << "optional digits may stay empty";
+
+    TMaskEdit literals;
+    literals.SetEditMask(QStringLiteral("00:00;0;_"));
+    literals.SetText(QStringLiteral("1234"));
+    EXPECT_EQ(literals.Text(), QStringLiteral("1234")) << "literals not saved";
+    EXPECT_EQ(literals.EditText(), QStringLiteral("12:34"));
+}
+
+TEST(Mask, LeavingAnIncompleteEditRaisesTheEditErrorThroughTheDispatcher)
+{
+    std::vector<std::string> caught;
+    bool wasEditError = false;
+    SetExceptionHandler([&](QObject*, const std::exception& e) {
+        caught.push_back(e.what());
+        wasEditError = dynamic_cast<const EDBEditError*>(&e) != nullptr;
+    });
+    TMaskEdit ed;
+    ed.SetEditMask(QStringLiteral("!90:00:00;1;_"));
+    ed.SetText(QStringLiteral("12"));
+    ed.setModified(true);   // typed by the user
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&ed, &out);
+    SetExceptionHandler({});
+    ASSERT_EQ(caught.size(), 1u);
+    EXPECT_TRUE(wasEditError);
+}
+
+// Renders the converted HTML and reads the format of the first character of `word`.
+QTextCharFormat formatOf(const QString& html, const QString& word)
+{
+    QTextDocument doc;
+    doc.setHtml(HtmlToQt(html));
+    const QTextCursor found = doc.find(word);
+    QTextCursor c(&doc);
+    c.setPosition(found.selectionStart() + 1);
+    return c.charFormat();
+}
+
+TEST(Html, TheDialectsFontTagRendersAsTheTextsMeanIt)
+{
+    // An eight-digit colour is read by its lowest six digits: green, and fully opaque.
+    const QTextCharFormat online = formatOf(
+        QStringLiteral("<P align=\"center\"><i><FONT color=\"#0000FF00\">\"SignOn\" pc is online</FONT></i></P>"),
+        QStringLiteral("online"));
+    EXPECT_EQ(online.foreground().color(), QColor(0, 255, 0));
+    EXPECT_TRUE(online.fontItalic());
+
+    // size is in points (not HTML's 1..7), also around paragraphs.
+    const QTextCharFormat note = formatOf(
+        QStringLiteral("<P align=\"center\"><FONT size=\"12\">( Note: There are<B> 3</B> Flights in this race)</FONT></P>"),
+        QStringLiteral("Flights"));
+    EXPECT_EQ(note.fontPointSize(), 12.0);
+    const QTextCharFormat wait = formatOf(
+        QStringLiteral("<FONT size=\"11\"><hr /><br /><br /><p align=\"center\">Scoring</p></FONT>"), QStringLiteral("Scoring"));
+    EXPECT_EQ(wait.fontPointSize(), 11.0);
+
+    EXPECT_EQ(formatOf(QStringLiteral("<FONT color=\"clRed\">NO</FONT> races"), QStringLiteral("NO")).foreground().color(),
+              QColor(255, 0, 0));
+    EXPECT_EQ(formatOf(QStringLiteral("<B><FONT color=\"#FF0080\">Pursuit</FONT></B>"), QStringLiteral("Pursuit")).foreground().color(),
+              QColor(0xFF, 0x00, 0x80));
+    EXPECT_TRUE(formatOf(QStringLiteral("<U>under</U>"), QStringLiteral("under")).fontUnderline());
+}
+
+TEST(Html, PlainTextKeepsItsLineBreaksAndIsEscaped)
+{
+    EXPECT_EQ(HtmlToQt(QStringLiteral("one\n\rtwo & three")), QStringLiteral("one<br>two &amp; three"));
+    THTMLabel label;
+    label.SetHTMLText(QStringLiteral("<B>x</B>"));
+    EXPECT_EQ(label.HTMLText(), QStringLiteral("<B>x</B>"));
+}
+
+TEST(Colours, TColorIsBBGGRR)
+{
+    EXPECT_EQ(ToQColor(clRed), QColor(255, 0, 0));
+    EXPECT_EQ(ToQColor(0x30D030), QColor(0x30, 0xD0, 0x30));
+    EXPECT_EQ(ToQColor(0x4040FF), QColor(0xFF, 0x40, 0x40));
+    EXPECT_EQ(FromQColor(QColor(0xFF, 0x88, 0x66)), 0x6688FF);
+    bool ok = false;
+    EXPECT_EQ(StringToColor(QStringLiteral("clNavy"), &ok), 0x800000);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(StringToColor(QStringLiteral("$0000FF")), clRed);
+    EXPECT_EQ(StringToColor(QStringLiteral("10551295")), RGB(255, 255, 160));
+    StringToColor(QStringLiteral("pink"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ColorToString(clLime), QStringLiteral("clLime"));
+    EXPECT_EQ(ColorToString(0x339933), QStringLiteral("$00339933"));
+    EXPECT_EQ(ColorToHtml(0x3333FF), QStringLiteral("#ff3333"));
+}
+
+TEST(Led, FormatsTable)
+{
+    const struct {
+        int secs;
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {540, "-nn:ss", "-09:00"}, {20, "-nn:ss", "-00:20"}, {0, "nnn:ss", "000:00"},
+        {61, "nnn:ss", "001:01"},  {6000, "nnn:ss", "100:00"}, {3725, "hh:mm:ss", "01:02:05"},
+        {-5, "hh:mm:ss", "00:00:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TLEDLabel::Format(c.secs, QString::fromUtf8(c.format)), QString::fromUtf8(c.text))
+            << c.secs << " " << c.format;
+    TLEDLabel led;
+    led.SetTimeFormat(QStringLiteral("-nn:ss"));
+    led.SetTime(QTime(0, 9, 0));
+    EXPECT_EQ(led.text(), QStringLiteral("-09:00"));
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+// Forms: modal result, close query, close handler, activation, and the real dialog service.
+#include "platform/ui/buttons.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+class TTestForm : public TForm {
+public:
+    TTestForm()
+    {
+        setObjectName(QStringLiteral("TestForm"));
+        BtnOK = new TButton(QStringLiteral("OK"), this);
+        BtnOK->ModalResult = mrOk;
+        BtnAbandon = new TButton(QStringLiteral("Abandon"), this);
+        BtnAbandon->ModalResult = 3;
+    }
+    TButton* BtnOK;
+    TButton* BtnAbandon;
+    bool allowClose = true;
+    int closeResult = mrNone;     // FormClose replaces the result when set
+    int activations = 0, firstActivations = 0, closes = 0;
+
+protected:
+    bool FormCloseQuery() override { return allowClose; }
+    void FormClose() override
+    {
+        ++closes;
+        if (closeResult != mrNone)
+            SetModalResult(closeResult);
+    }
+    void FormActivate() override { ++activations; }
+    void FormFirstActivate() override { ++firstActivations; }
+};
+
+int pressAndReport(TButton* button, TForm& form)
+{
+    button->Click();
+    return form.ModalResult();
+}
+
+TEST(Form, AButtonsModalResultClosesTheModalFormAndIsShowModalsResult)
+{
+    testsupport::ScriptedDialogs dialogs;
+    TTestForm form;
+    dialogs.onForm([&](QWidget&) { return pressAndReport(form.BtnAbandon, form); });
+    EXPECT_EQ(form.ShowModal(), 3);
+    EXPECT_EQ(form.closes, 1);
+    EXPECT_EQ(form.property("modalResult").toInt(), 3);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("TestForm")});
+}
+
+TEST(Form, CloseQueryMayRefuseAndFormCloseMayChangeTheResult)
+{
+    testsupport::ScriptedDialogs dialogs;
+    TTestForm form;
+    form.allowClose = false;
+    dialogs.onForm([&](QWidget&) {
+        form.BtnOK->Click();
+        EXPECT_EQ(form.ModalResult(), mrNone) << "a refused close leaves no result";
+        EXPECT_EQ(form.closes, 0);
+        form.allowClose = true;
+        form.closeResult = 7;   // the window's own result, as the race-control window does
+        return pressAndReport(form.BtnOK, form);
+    });
+    EXPECT_EQ(form.ShowModal(), 7);
+}
+
+TEST(Form, ActivationRunsOnEveryModalShowingAndFirstActivationOnce)
+{
+    testsupport::ScriptedDialogs dialogs;
+    TTestForm form;
+    dialogs.onForm([&](QWidget&) {
+        EXPECT_EQ(form.activations, 1) << "the form is activated before it is handed to the service";
+        return pressAndReport(form.BtnOK, form);
+    });
+    dialogs.onForm([&](QWidget&) { return pressAndReport(form.BtnOK, form); });
+    form.ShowModal();
+    form.ShowModal();
+    EXPECT_EQ(form.activations, 2);
+    EXPECT_EQ(form.firstActivations, 1);
+    EXPECT_TRUE(form.Activated());
+}
+
+TEST(Form, AFormShownWithoutAWindowManagerCountsItsShowingAsActivation)
+{
+    TTestForm form;
+    form.Show();
+    QCoreApplication::sendPostedEvents();   // the queued activation (no waiting)
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.firstActivations, 1);
+    EXPECT_GE(form.activations, 1);
+    form.Close();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(Form, TheRealDialogServiceReturnsTheFormsModalResult)
+{
+    DialogService* scripted = &dialogs();
+    setDialogService(nullptr);   // the real service: a real modal loop
+    TTestForm form;
+    QTimer::singleShot(0, &form, [&] { form.BtnAbandon->Click(); });
+    QTimer::singleShot(10000, &form, [&] { form.done(99); });   // only if the click went nowhere
+    const int result = form.ShowModal();
+    setDialogService(scripted);
+    EXPECT_EQ(result, 3);
+    EXPECT_FALSE(form.isVisible());
+}
+
+} // namespace
