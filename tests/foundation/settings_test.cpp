@@ -213,8 +213,9 @@ TEST_F(SettingsFixture, HelpFileFromTheSettingOrTheDataFolder)
         SCOPED_TRACE(c.value.toStdString());
         auto s = apply("[Installation]\nHelpFile=" + c.value + "\n");
         EXPECT_EQ(s->HelpFile, c.helpFile);
-        if (!c.logged.isEmpty())
+        if (!c.logged.isEmpty()) {
             EXPECT_TRUE(logText().contains(c.logged));
+        }
     }
 }
 

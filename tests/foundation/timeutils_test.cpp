@@ -11,8 +11,9 @@ TEST(TimeRoutines, SecondsToTimeTexts)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SecsToTimeStr(c.secs), c.text) << c.secs;
-        if (c.secs >= 0)
+        if (c.secs >= 0) {
             EXPECT_EQ(TimeToSecs(SecsToTime(c.secs)), c.secs);
+        }
     }
     EXPECT_THROW(SecsToTime(86400), EConvertError);   // not a time of day
     EXPECT_THROW(SecsToTimeStr(90000), EConvertError);
