@@ -13,10 +13,15 @@
 
 #include <QStringList>
 
+#include <ostream>
+
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << qPrintable(s) << '"'; }
 
 namespace rig {
 
@@ -68,7 +73,13 @@ private:
 class BoxRecorder final : public RaceBoxPort {
 public:
     explicit BoxRecorder(Recorder& r) : r_(r) {}
-    void SendLBXLampCmd(const QString& name, bool on) override { r_.add(name + (on ? " ON" : " OFF")); }
+    std::function<void(const QString&)> onCommand;
+    void SendLBXLampCmd(const QString& name, bool on) override
+    {
+        const QString cmd = name + (on ? " ON" : " OFF");
+        r_.add(cmd);
+        if (onCommand) onCommand(cmd);
+    }
     void Lbx_ALLOFF() override { r_.add("ALL-OFF"); }
     void ShortenCourseToggle(int n) override { r_.add("Toggle " + QString::number(n)); }
 
@@ -161,7 +172,7 @@ struct Rig {
     testsupport::FakeClock clockOfDay;
     Recorder rec;
     TRaceModel model;
-    TAdminData admin{model, {}, testsupport::sourcePath("data")};
+    TAdminData admin;
     StillTimeSource still;
     TRaceClock clock{model, &still};
     TKestrelSettings settings{QStringLiteral("/nonexistent/KestrelUIconfig.ini")};
@@ -171,7 +182,9 @@ struct Rig {
     DayRecorder day{rec};
     TRaceEngine engine{model, admin, clock, box, sounds, link, day};
 
-    explicit Rig(const QString& sequence = "321Go", int flights = 3)
+    // `folder` holds the sequence files (the shipped data folder by default).
+    explicit Rig(const QString& sequence = "321Go", int flights = 3, const QString& folder = {})
+        : admin(model, {}, folder.isEmpty() ? testsupport::sourcePath("data") : folder)
     {
         engine.WaitForClockSecond = [] {};
         admin.LoadStartSequence(sequence);
