@@ -1,0 +1,198 @@
+// Message link benchmark, on the private test server (RACEDAY_TEST_DB_*):
+//  1. one message end to end: Kestrel composes and writes it, the scripted sign-on station, polling
+//     every 50 ms, reads it and writes its answer; against the same done with plain Connector/C
+//     statements on the same 50 ms ticks;
+//  2. one idle poll of Kestrel's (nothing new in so_info) against a plain Connector/C select;
+//  3. one message write against a plain Connector/C insert.
+// Each figure is printed with its baseline from the same run and the ratio.
+#include "racecontrol/dbconnections.h"
+#include "racecontrol/dm2.h"
+#include "shared/appdir.h"
+#include "shared/log.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/testdatabase.h"
+#include "tools/signonstandin/signonstandin.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <mysql.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Waits for the next tick of a poller that ticks every `periodMs` from `origin`.
+void waitForTick(Clock::time_point origin, int periodMs)
+{
+    const auto period = std::chrono::milliseconds(periodMs);
+    const auto n = (Clock::now() - origin) / period + 1;
+    std::this_thread::sleep_until(origin + n * period);
+}
+
+// Plain Connector/C: text statements, no retries, no records.
+class Plain {
+public:
+    explicit Plain(const testsupport::TestDatabase& db)
+    {
+        c_ = mysql_init(nullptr);
+        const auto& s = db.server();
+        if (!mysql_real_connect(c_, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
+                                s.password.toUtf8().constData(), db.name().toUtf8().constData(), s.port, nullptr, 0))
+            std::fprintf(stderr, "plain connect failed: %s\n", mysql_error(c_));
+        mysql_set_character_set(c_, "utf8mb4");
+    }
+    ~Plain() { mysql_close(c_); }
+    Plain(const Plain&) = delete;
+    Plain& operator=(const Plain&) = delete;
+
+    void exec(const char* sql)
+    {
+        if (mysql_query(c_, sql) != 0)
+            std::fprintf(stderr, "plain statement failed: %s\n", mysql_error(c_));
+    }
+    // Returns the rows' first column.
+    std::vector<long> select(const char* sql)
+    {
+        std::vector<long> ids;
+        if (mysql_query(c_, sql) != 0)
+            return ids;
+        if (MYSQL_RES* r = mysql_store_result(c_)) {
+            while (MYSQL_ROW row = mysql_fetch_row(r))
+                ids.push_back(std::atol(row[0]));
+            mysql_free_result(r);
+        }
+        return ids;
+    }
+
+private:
+    MYSQL* c_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (!testsupport::ServerParams::fromEnvironment().available()) {
+        std::printf("no private database server (RACEDAY_TEST_DB_*): nothing measured\n");
+        return 0;
+    }
+    testsupport::TempProgramFolder folder;
+    SetAppDir(folder.path());
+    SetLogLevel(1);
+    testsupport::TestDatabase db("benchmsglink");
+
+    platform::ConnectionParams p;
+    p.hostName = db.server().host;
+    p.port = unsigned(db.server().port);
+    p.database = db.name();
+    p.userName = db.server().user;
+    p.password = db.server().password;
+
+    TDBConnections conns;
+    conns.DB2.setParams(p);
+    conns.DB2.open();
+    TDM2 dm2(conns);
+    msglink::TProMsgRace race;
+    race.sRaceName = "Race 2";
+    race.sEventName = "Spring Series";
+    race.sStartTime = "14:30";
+    race.sEventHashStr = msglink::EventHashStr(race.sRaceName, race.sEventName, race.sStartTime);
+    race.sRacNote = "A..-1.";
+    dm2.setHooks({[&] { return race; }, {}, {}, {}});
+    platform::Connection soDb("SignOn");
+    soDb.setParams(p);
+    soDb.open();
+    SignOnStandIn station(soDb);
+    station.Announce();
+    dm2.MsgPollTimerTimer();   // baseline
+
+    Plain kestrel(db), signOn(db);
+    constexpr int kPollMs = 50;
+    constexpr int kMessages = 30;
+
+    // 1. end to end
+    std::vector<double> link, plain;
+    const auto origin = Clock::now();
+    long seen = 0;
+    for (int i = 0; i < kMessages; ++i) {
+        // start at varying phases of the poll period; the reader handles rows only on its ticks
+        waitForTick(origin, 7);
+        auto t0 = Clock::now();
+        dm2.SetTxMsgRec(12, QString());
+        do
+            waitForTick(origin, kPollMs);
+        while (station.Tick() == 0);
+        link.push_back(ms(Clock::now() - t0));
+
+        seen = station.ProLastID;
+        waitForTick(origin, 7);
+        t0 = Clock::now();
+        kestrel.exec("INSERT INTO pro_info (uiMsgID, uiMsgInfo, uiBigStuff) VALUES "
+                     "(12, 'Race 2#Spring Series#14:30', 'Next Event: Race 2 Spring Series 14:30')");
+        for (;;) {
+            waitForTick(origin, kPollMs);
+            const std::string q = "SELECT uiID, uiMsgID, uiMsgInfo, uiBigStuff, uiLastUpdated FROM pro_info WHERE uiID > " +
+                                  std::to_string(seen) + " ORDER BY uiID LIMIT 50";
+            const auto ids = signOn.select(q.c_str());
+            if (!ids.empty()) {
+                seen = ids.back();
+                signOn.exec("INSERT INTO so_info (uiMsgID, uiMsgInfo, uiBigStuff) VALUES "
+                            "(12, 'Race 2 Set as next', 'Spring Series: Race 2 14:30')");
+                break;
+            }
+        }
+        plain.push_back(ms(Clock::now() - t0));
+        station.ProLastID = int(seen);   // the plain row is not the station's to answer
+    }
+    dm2.MsgPollTimerTimer();   // take every answer, so the idle polls below find nothing new
+
+    // 2. idle poll
+    constexpr int kPolls = 300;
+    std::vector<double> idle, idlePlain;
+    const std::string idleSql = "SELECT uiID, uiMsgID, uiMsgInfo, uiBigStuff, uiLastUpdated FROM so_info WHERE uiID > " +
+                                std::to_string(dm2.SoLastID) + " ORDER BY uiID LIMIT 50";
+    for (int i = 0; i < kPolls; ++i) {
+        auto t0 = Clock::now();
+        dm2.MsgPollTimerTimer();
+        idle.push_back(ms(Clock::now() - t0));
+        t0 = Clock::now();
+        kestrel.select(idleSql.c_str());
+        idlePlain.push_back(ms(Clock::now() - t0));
+    }
+
+    // 3. one message written
+    constexpr int kWrites = 200;
+    std::vector<double> write, writePlain;
+    for (int i = 0; i < kWrites; ++i) {
+        auto t0 = Clock::now();
+        dm2.SetTxMsgRec(22, QString());
+        write.push_back(ms(Clock::now() - t0));
+        t0 = Clock::now();
+        kestrel.exec("INSERT INTO pro_info (uiMsgID, uiMsgInfo, uiBigStuff) VALUES (22, 'Race 2#Spring Series#14:30', '')");
+        writePlain.push_back(ms(Clock::now() - t0));
+    }
+
+    auto report = [](const char* what, const std::vector<double>& ours, const std::vector<double>& base) {
+        const double a = median(ours), b = median(base);
+        std::printf("%-44s median %9.3f ms   plain Connector/C %9.3f ms   ratio %.2fx\n", what, a, b, b > 0 ? a / b : 0.0);
+    };
+    std::printf("message link, poll interval %d ms (%d messages, %d idle polls, %d writes)\n", kPollMs, kMessages,
+                kPolls, kWrites);
+    report("compose -> sign-on station handled (end to end)", link, plain);
+    report("one idle poll of so_info", idle, idlePlain);
+    report("one message written to pro_info", write, writePlain);
+    return 0;
+}
