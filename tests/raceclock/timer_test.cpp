@@ -1,0 +1,175 @@
+// The race clock's periodic timer and the race-clock tick: ticks on their deadlines, period
+// switches while running, nothing delivered once the timer is off, the tick's target window.
+#include "faketimersource.h"
+#include "platform/ui/application.h"
+#include "racecontrol/raceclock.h"
+#include "racecontrol/racemodel.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+// Handles posted work like the UI thread does between events.
+void runPostedEvents()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+// A window that counts the race seconds it receives.
+class TickWindow final : public QObject {
+public:
+    int ticks = 0;
+    std::vector<qintptr> lParams;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != platform::TMessageEvent::eventType())
+            return QObject::event(e);
+        auto* msg = static_cast<platform::TMessageEvent*>(e);
+        if (msg->Msg == WM_RACEMSG) {
+            ++ticks;
+            lParams.push_back(msg->LParam);
+        }
+        return true;
+    }
+};
+
+struct TimerRig {
+    FakeTimerSource source;
+    platform::PeriodicTimer timer{10, &source};
+    std::atomic<int> workerTicks{0};
+    int delivered = 0;
+    TimerRig()
+    {
+        timer.SetOnTimer([this] {
+            ++workerTicks;
+            timer.PostToOwner([this] { ++delivered; });
+        });
+    }
+};
+
+} // namespace
+
+TEST(PeriodicTimer, TicksOnItsDeadlinesAndSwitchesPeriodWhileRunning)
+{
+    TimerRig rig;
+    rig.timer.SetEnabled(true);
+    rig.source.advanceToMs(9);
+    EXPECT_EQ(rig.workerTicks, 0);
+    rig.source.advanceToMs(35);          // deadlines 10, 20, 30
+    EXPECT_EQ(rig.workerTicks, 3);
+    EXPECT_EQ(rig.timer.ElapsedMs(), 30);
+
+    rig.timer.SetDelay(50);              // next tick one new period after the last one: 80
+    rig.source.advanceToMs(79);
+    EXPECT_EQ(rig.workerTicks, 3);
+    rig.source.advanceToMs(80);
+    EXPECT_EQ(rig.workerTicks, 4);
+
+    rig.timer.SetDelay(1000);
+    rig.source.advanceToMs(1079);
+    EXPECT_EQ(rig.workerTicks, 4);
+    rig.source.advanceToMs(1080);
+    EXPECT_EQ(rig.workerTicks, 5);
+
+    // A late worker catches up (absolute deadlines): no tick is lost.
+    rig.source.advanceToMs(5080);
+    EXPECT_EQ(rig.workerTicks, 9);
+    EXPECT_EQ(rig.timer.ElapsedMs(), 5080);
+
+    runPostedEvents();
+    EXPECT_EQ(rig.delivered, 9);
+    rig.timer.SetEnabled(false);
+}
+
+TEST(PeriodicTimer, DeliversNothingOnceDisabledNotEvenTicksAlreadyPosted)
+{
+    TimerRig rig;
+    rig.timer.SetEnabled(true);
+    rig.source.advanceToMs(30);
+    ASSERT_EQ(rig.workerTicks, 3);       // three posts waiting for the UI thread
+    rig.timer.SetEnabled(false);
+    runPostedEvents();
+    EXPECT_EQ(rig.delivered, 0);
+
+    // Enabled again: only the new generation's ticks arrive, counted from the new start.
+    rig.timer.SetEnabled(true);
+    rig.source.advanceToMs(40);
+    EXPECT_EQ(rig.workerTicks, 4);
+    runPostedEvents();
+    EXPECT_EQ(rig.delivered, 1);
+    rig.timer.SetEnabled(false);
+}
+
+TEST(PeriodicTimer, EnablingTwiceOrDisablingTwiceDoesNothing)
+{
+    TimerRig rig;
+    rig.timer.SetEnabled(false);         // disabled already
+    EXPECT_FALSE(rig.timer.TimerOn());
+    rig.timer.SetEnabled(true);
+    rig.source.advanceToMs(15);
+    rig.timer.SetEnabled(true);          // no restart: the 20 ms deadline stands
+    rig.source.advanceToMs(20);
+    EXPECT_EQ(rig.workerTicks, 2);
+    runPostedEvents();
+    EXPECT_EQ(rig.delivered, 2);
+    rig.timer.SetEnabled(false);
+    rig.timer.SetEnabled(false);
+    EXPECT_FALSE(rig.timer.TimerOn());
+}
+
+TEST(RaceClockTick, TargetFollowsPursuitStartAndFlightHasStarted)
+{
+    struct Case { bool pursuit; bool started; bool toPursuit; };
+    const Case cases[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, true}};
+
+    FakeTimerSource source;
+    TRaceModel model;
+    TRaceClock clock(model, &source);
+    TickWindow raceCtrl, pursuit;
+    clock.DMStoreWindowHandles(nullptr, &raceCtrl, nullptr, &pursuit);
+    clock.StartRaceTimer();
+    long t = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "PursuitStart " << c.pursuit << " FlightHasStarted " << c.started);
+        model.PursuitStart = c.pursuit;
+        model.FlightHasStarted = c.started;
+        const int raceBefore = raceCtrl.ticks, pursuitBefore = pursuit.ticks;
+        t += 1000;
+        source.advanceToMs(t);
+        runPostedEvents();
+        EXPECT_EQ(pursuit.ticks - pursuitBefore, c.toPursuit ? 1 : 0);
+        EXPECT_EQ(raceCtrl.ticks - raceBefore, c.toPursuit ? 0 : 1);
+    }
+    EXPECT_EQ(raceCtrl.lParams.front(), RACEMSG_TICK);
+    EXPECT_EQ(pursuit.lParams.front(), RACEMSG_TICK);
+
+    // Stopped: the second already posted is not delivered.
+    t += 1000;
+    source.advanceToMs(t);
+    clock.StopRaceTimer();
+    const int before = raceCtrl.ticks + pursuit.ticks;
+    runPostedEvents();
+    EXPECT_EQ(raceCtrl.ticks + pursuit.ticks, before);
+    EXPECT_TRUE(clock.TofDayTimer.Enabled());
+}
+
+TEST(RaceClockTick, WindowNotStoredOrGoneGetsNothing)
+{
+    FakeTimerSource source;
+    TRaceModel model;
+    TRaceClock clock(model, &source);
+    auto* raceCtrl = new TickWindow;
+    clock.DMStoreWindowHandles(nullptr, raceCtrl, nullptr, nullptr);
+    clock.DMStoreWindowHandles(nullptr, nullptr, nullptr, nullptr);   // a missing window keeps the stored one
+    EXPECT_EQ(clock.TickTarget(), raceCtrl);
+    clock.StartRaceTimer();
+    source.advanceToMs(1000);
+    delete raceCtrl;
+    runPostedEvents();
+    EXPECT_EQ(clock.DeliveredTicks(), 0);
+    clock.StopRaceTimer();
+}
