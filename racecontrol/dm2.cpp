@@ -3,6 +3,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/environment.h"
 #include "platform/ui/dialogs.h"
+#include "racecontrol/dm1.h"
 #include "shared/log.h"
 #include "shared/msgtable.h"
 
@@ -60,6 +61,26 @@ TDM2::~TDM2()
     h.setPolling = nullptr;
     h.isPostingMsg = nullptr;
     conns_.setHooks(std::move(h));
+}
+
+void TDM2::BindDM1(TDM1& dm1)
+{
+    hooks_.thisRace = [&dm1] { return ProMsgRaceOf(dm1.RaceRecords.ThisRace); };
+    hooks_.raceClockText = [&dm1] { return dm1.RaceModel.LedLblRaceTime.TimeText(); };
+    hooks_.klaxonIsOn = [&dm1] { return dm1.Sounds.KlaxonIsOn; };
+}
+
+msglink::TProMsgRace TDM2::ProMsgRaceOf(const TRaceRecord& race)
+{
+    msglink::TProMsgRace r;
+    r.sEventHashStr = race.sEventHashStr;
+    r.sFlightHashStr = race.sFlightHashStr;
+    r.sRaceName = race.sRaceName;
+    r.sEventName = race.sEventName;
+    r.sStartTime = race.sStartTime;
+    r.sSQLDate = race.sSQLDate;
+    r.sRacNote = race.sRacNote;
+    return r;
 }
 
 void TDM2::SetMsgPollOn(bool on)
@@ -132,6 +153,7 @@ bool TDM2::PostTxMsgRec(TProSoRecord& rec)
         &DB2, &error);
     if (ok) {
         lastProID_ = rec.ID;
+        platform::OutputDebugString("Posted Pro_info record");
         return true;
     }
     // The retries have already reopened DB2 after a lost connection. The row is not kept anywhere:

@@ -12,6 +12,9 @@
 #include <deque>
 #include <functional>
 
+class TDM1;
+struct TRaceRecord;
+
 class TDM2 : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +39,10 @@ public:
     TDM2& operator=(const TDM2&) = delete;
 
     void setHooks(Hooks h) { hooks_ = std::move(h); }
+    // Binds the hooks that DM1 answers: ThisRace, the race clock display, the klaxon.
+    void BindDM1(TDM1& dm1);
+    // What the messages carry of a race record.
+    static msglink::TProMsgRace ProMsgRaceOf(const TRaceRecord& race);
     Hooks& hooks() { return hooks_; }
 
     // The link's own connection (TDBConnections::DB2; its parameters are those of DB1).

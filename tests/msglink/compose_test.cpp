@@ -62,9 +62,7 @@ TEST_F(ComposeTest, EachIdWritesItsRowOrNothing)
 {
     for (const ComposeCase& c : kCompose) {
         SCOPED_TRACE("id " + std::to_string(c.id) + (c.manualStart ? " manual start" : ""));
-        race = springRace();
-        if (c.manualStart)
-            race.sRacNote = "M..-2.";
+        race = springRace(!c.manualStart);
         // start from the opposite keep-alive state, so the message must switch it
         if (c.heartbeat)
             conns.HeartbeatTimer.SetEnabled(false);

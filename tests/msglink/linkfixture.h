@@ -2,6 +2,7 @@
 // Kestrel's TDM2 and the scripted sign-on station, each on its own connection to a fresh database.
 #include "racecontrol/dbconnections.h"
 #include "racecontrol/dm2.h"
+#include "racecontrol/racerecord.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "tests/support/tempfolder.h"
@@ -26,17 +27,19 @@ inline platform::ConnectionParams paramsOf(const testsupport::TestDatabase& db)
 }
 
 // The race the walk runs: race 2 of "Spring Series" at 14:30, automatic start.
-inline msglink::TProMsgRace springRace()
+inline msglink::TProMsgRace springRace(bool automatic = true)
 {
-    msglink::TProMsgRace r;
+    TRaceRecord r;
     r.sRaceName = "Race 2";
+    r.iRaceNumber = 2;
     r.sEventName = "Spring Series";
     r.sStartTime = "14:30";
     r.sEventHashStr = msglink::EventHashStr(r.sRaceName, r.sEventName, "14:30:00");
     r.sFlightHashStr = msglink::FlightHashStr({"Lasers", "Toppers", "Handicap", "", "", ""});
     r.sSQLDate = "2026-06-13";
     r.sRacNote = "A..-2.";
-    return r;
+    r.SetAuto(automatic);
+    return TDM2::ProMsgRaceOf(r);
 }
 
 // What the windows were told.

@@ -120,9 +120,7 @@ TEST_F(RaceDayWalk, StationAnswersAsTheSignOnStationDoes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("id " + std::to_string(c.id));
-        race = springRace();
-        if (c.manual)
-            race.sRacNote = "M..-1.";
+        race = springRace(!c.manual);
         const int before = newestId("so_info");
         dm2->SetTxMsgRec(c.id, c.arg);
         standIn->Tick();
