@@ -1,0 +1,79 @@
+#pragma once
+// Helpers shared by the database tests: connection parameters of a test database and a log file
+// in a temporary program folder.
+#include "platform/db/connection.h"
+#include "racecontrol/dbconnections.h"
+#include "shared/appdir.h"
+#include "shared/log.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/testdatabase.h"
+
+#include <QFile>
+#include <memory>
+
+namespace dbtest {
+
+inline platform::ConnectionParams ParamsFor(const testsupport::TestDatabase& db)
+{
+    platform::ConnectionParams p;
+    p.hostName = db.server().host;
+    p.port = unsigned(db.server().port);
+    p.database = db.name();
+    p.userName = db.server().user;
+    p.password = db.server().password;
+    p.connectTimeout = 5;
+    return p;
+}
+
+// The connection section of the test database as name=value lines.
+inline QStringList SettingsFor(const testsupport::TestDatabase& db)
+{
+    QStringList lines = db.iniSection().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeFirst();   // the [section] line
+    return lines;
+}
+
+// The program's log written into a temporary program folder at level 4 for the test's lifetime.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        previousDir_ = AppDir();
+        previousLevel_ = LogLevel();
+        SetAppDir(folder_.path());
+        Log().ResetFileName();
+        SetLogLevel(4);
+    }
+    ~LogCapture()
+    {
+        SetLogLevel(previousLevel_);
+        SetAppDir(previousDir_);
+        Log().ResetFileName();
+    }
+    QString text() const
+    {
+        QFile f(Log().PlannedFileName());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll());
+    }
+
+private:
+    testsupport::TempProgramFolder folder_;
+    QString previousDir_;
+    int previousLevel_ = 0;
+};
+
+// TDBConnections connected to a test database, with no real pauses.
+inline void ConnectBoth(TDBConnections& c, const testsupport::TestDatabase& db)
+{
+    auto hooks = c.hooks();
+    hooks.waitMs = [](int) {};
+    c.setHooks(hooks);
+    c.DB1.setParams(ParamsFor(db));
+    c.DB1.open();
+    c.DB2.setParams(ParamsFor(db));
+    c.DB2.open();
+}
+
+} // namespace dbtest

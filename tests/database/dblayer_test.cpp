@@ -1,0 +1,189 @@
+// The database layer against the private server: bound values, CALL, error codes, client dataset.
+#include "platform/db/clientdataset.h"
+#include "tests/database/dbfixture.h"
+
+#include <gtest/gtest.h>
+
+using platform::ClientDataSet;
+using platform::Connection;
+using platform::DbError;
+using testsupport::TestDatabase;
+
+namespace {
+
+class DbLayer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (testsupport::ServerParams::fromEnvironment().available())
+            db_ = std::make_unique<TestDatabase>("dblayer");
+    }
+    static void TearDownTestSuite() { db_.reset(); }
+    void SetUp() override
+    {
+        REQUIRE_TEST_SERVER();
+        db().exec("DROP TABLE IF EXISTS people; CREATE TABLE people (id INT AUTO_INCREMENT PRIMARY KEY,"
+                  " name VARCHAR(50) NOT NULL UNIQUE, score INT NULL)");
+        db().exec("INSERT INTO people (id, name, score) VALUES (1, 'Ann', 1), (2, 'Bob', 2), (3, 'Cat', 3)");
+        conn_.setParams(dbtest::ParamsFor(db()));
+        conn_.open();
+    }
+    static TestDatabase& db() { return *db_; }
+
+    void openPeople(ClientDataSet& cds)
+    {
+        cds.setConnection(&conn_);
+        cds.setCommandText("SELECT id, name, score FROM people ORDER BY name");
+        cds.setUpdateTable("people");
+        cds.setKeyFields({"id"});
+        cds.open();
+    }
+
+    static std::unique_ptr<TestDatabase> db_;
+    Connection conn_{"T"};
+};
+std::unique_ptr<TestDatabase> DbLayer::db_;
+
+TEST_F(DbLayer, ValuesAreBoundWithTheirTypesAndNeverSpliced)
+{
+    db().exec("DROP TABLE IF EXISTS kinds; CREATE TABLE kinds (id INT AUTO_INCREMENT PRIMARY KEY, txt VARCHAR(80),"
+              " d DATE, tm TIME, dt DATETIME, n DECIMAL(6,2), x INT NULL)");
+    const QString nasty = "O'Neil\"; DROP TABLE kinds; -- \\";
+    const QDateTime when(QDate(2026, 6, 13), QTime(14, 5, 9));
+    EXPECT_EQ(conn_.execute("INSERT INTO kinds (txt, d, tm, dt, n, x) VALUES (?, ?, ?, ?, ?, ?)",
+                            {nasty, QDate(2026, 6, 13), QTime(14, 5, 9), when, 12.5, QVariant()}),
+              1);
+    EXPECT_GT(conn_.lastInsertId(), 0u);
+
+    const platform::DbRows rows = conn_.select("SELECT id, txt, d, tm, dt, n, x FROM kinds WHERE txt = ?", {nasty});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.value(0, "txt").toString(), nasty);
+    EXPECT_EQ(rows.value(0, "d").toDate(), QDate(2026, 6, 13));
+    EXPECT_EQ(rows.value(0, "tm").toTime(), QTime(14, 5, 9));
+    EXPECT_EQ(rows.value(0, "DT").toDateTime(), when);   // column names ignore case
+    EXPECT_DOUBLE_EQ(rows.value(0, "n").toDouble(), 12.5);
+    EXPECT_FALSE(rows.value(0, "x").isValid());           // NULL
+    EXPECT_EQ(rows.value(0, "id").typeId(), QMetaType::LongLong);
+
+    // A wrong number of values is refused before anything runs.
+    EXPECT_THROW(conn_.execute("UPDATE kinds SET x = ? WHERE id = ?", {1}), DbError);
+    EXPECT_TRUE(conn_.isConnected());
+}
+
+TEST_F(DbLayer, CallDrainsEveryResultSetAndReportsRowsAffected)
+{
+    db().exec("DROP PROCEDURE IF EXISTS two_sets; CREATE PROCEDURE two_sets() BEGIN SELECT 1 AS a; SELECT 2 AS b; END");
+    const platform::DbRows first = conn_.call("CALL two_sets()");
+    EXPECT_EQ(first.columns, QStringList{"a"});
+    EXPECT_EQ(first.value(0, "a").toInt(), 1);
+    EXPECT_EQ(conn_.select("SELECT COUNT(*) FROM people").rows[0][0].toInt(), 3);   // nothing left pending
+
+    // StartRace: Kestrel counts exactly 2 rows affected as success.
+    db().exec("INSERT INTO tblstartsequences (stsID, stsName) VALUES (1, '541Go');"
+              "INSERT INTO tblevents (evtID, evtName, evtStartSequence) VALUES (1, 'Spring Series', 1);"
+              "INSERT INTO tblseries (serEvent, serName, serStartPosition) VALUES (1, 'Lasers', 2);"
+              "INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime) VALUES (1, '2026-06-13', 3, '14:00:00')");
+    qint64 affected = -1;
+    conn_.call("CALL StartRace(?, ?, ?, ?, ?)", {QDate(2026, 6, 13), "Spring Series", 3, 2, QTime(14, 4, 30)}, &affected);
+    EXPECT_EQ(affected, 2);
+    EXPECT_EQ(db().value("SELECT sraStartTime FROM tblseriesraces"), "14:04:30");
+}
+
+TEST_F(DbLayer, ErrorsAreClassifiedByTheirCode)
+{
+    struct Case { unsigned code; bool lost; };
+    for (const Case c : {Case{2002, true}, Case{2003, true}, Case{2006, true}, Case{2013, true}, Case{2055, true},
+                         Case{1064, false}, Case{1062, false}, Case{2000, false}, Case{0, false}})
+        EXPECT_EQ(DbError::isLostConnectionCode(c.code), c.lost) << c.code;
+
+    try {
+        conn_.select("SELEC 1");
+        ADD_FAILURE() << "a syntax error must throw";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), 1064u);
+        EXPECT_FALSE(e.isLostConnection());
+    }
+    EXPECT_TRUE(conn_.isConnected());
+
+    // The server kills the session: the next statement reports a lost connection.
+    db().killOtherSessions();
+    try {
+        conn_.select("SELECT 1");
+        ADD_FAILURE() << "a killed session must throw";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isLostConnection()) << e.code() << " " << e.what();
+    }
+    EXPECT_FALSE(conn_.isConnected());
+
+    // Nothing listens on port 1: the open fails as a lost connection.
+    Connection dead("dead");
+    platform::ConnectionParams p = dbtest::ParamsFor(db());
+    p.hostName = "127.0.0.1";
+    p.port = 1;
+    dead.setParams(p);
+    EXPECT_FALSE(dead.tryOpen());
+    EXPECT_TRUE(dead.lastError().isLostConnection()) << dead.lastError().code();
+}
+
+TEST_F(DbLayer, ApplyCountsEveryFailedRowAndKeepsItPending)
+{
+    ClientDataSet cds;
+    openPeople(cds);
+    ASSERT_TRUE(cds.locate({"name"}, {"ann"}));   // texts compare without regard to case
+    cds.edit();
+    cds.setFieldValue("score", 10);
+    cds.post();
+    ASSERT_TRUE(cds.locate({"name"}, {"Bob"}));
+    cds.edit();
+    cds.setFieldValue("score", 20);
+    cds.post();
+    cds.insert();
+    cds.setFieldValue("name", "Cat");   // the unique name is taken
+    cds.post();
+    cds.insert();
+    cds.setFieldValue("name", "Dan");
+    cds.post();
+    db().exec("DELETE FROM people WHERE name = 'Bob'");   // another station removes Bob
+
+    EXPECT_EQ(cds.applyUpdates(), 2);
+    EXPECT_EQ(cds.changeCount(), 2);
+    ASSERT_EQ(cds.lastApplyErrors().size(), 2u);
+    EXPECT_EQ(cds.lastApplyErrors()[0].code(), 0u);      // no row matched Bob
+    EXPECT_EQ(cds.lastApplyErrors()[1].code(), 1062u);   // duplicate key
+    EXPECT_EQ(db().value("SELECT score FROM people WHERE name = 'Ann'"), "10");
+    EXPECT_EQ(db().value("SELECT id FROM people WHERE name = 'Dan'"), QString::number(cds.asInteger("id")));
+
+    cds.cancelUpdates();
+    EXPECT_EQ(cds.changeCount(), 0);
+    EXPECT_EQ(cds.applyUpdates(), 0);
+
+    ASSERT_TRUE(cds.locate({"name"}, {"Dan"}));
+    cds.deleteRecord();
+    EXPECT_EQ(cds.applyUpdates(), 0);
+    EXPECT_EQ(db().value("SELECT COUNT(*) FROM people WHERE name = 'Dan'"), "0");
+}
+
+TEST_F(DbLayer, RefreshKeepsTheCurrentRowByKey)
+{
+    ClientDataSet cds;
+    openPeople(cds);
+    ASSERT_TRUE(cds.locate({"id"}, {3}));
+    db().exec("INSERT INTO people (name) VALUES ('Abe')");   // sorts before every other row
+    EXPECT_TRUE(cds.refresh());
+    EXPECT_EQ(cds.asString("name"), "Cat");
+    EXPECT_EQ(cds.recordCount(), 4);
+
+    // Unsaved changes are never dropped by a refresh.
+    cds.edit();
+    cds.setFieldValue("score", 33);
+    cds.post();
+    EXPECT_THROW(cds.refresh(), DbError);
+    EXPECT_EQ(cds.changeCount(), 1);
+    cds.cancelUpdates();
+
+    db().exec("DELETE FROM people WHERE id = 3");
+    EXPECT_FALSE(cds.refresh());   // the row is gone
+    EXPECT_EQ(cds.recordCount(), 3);
+}
+
+} // namespace
