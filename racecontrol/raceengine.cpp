@@ -527,7 +527,7 @@ void TRaceEngine::setStandbyLamp(int iBtnNum, TFleetStatus state) { applyLamp(iB
 
 void TRaceEngine::setLampColor(const QString& sLName, TColor cColor)
 {
-    if (TLampShape* l = m_.Lamp(sLName)) {
+    if (TLampState* l = m_.Lamp(sLName)) {
         l->BrushColor = cColor;
         m_.Changed();
     }
@@ -539,7 +539,7 @@ void TRaceEngine::SetLampTag(const QString& sLName, int iTag)
         LogMsg("ERROR: RaceCtrl.SetLampTag(" + sLName + "," + QString::number(iTag) + ") iTag SHOULD NOT BE < 0", 0);
         return;
     }
-    if (TLampShape* l = m_.Lamp(sLName))
+    if (TLampState* l = m_.Lamp(sLName))
         l->Tag = iTag;
     else
         LogMsg("PROBLEM: Could not retrieve tag for lampName: " + sLName, 0);
@@ -551,7 +551,7 @@ int TRaceEngine::getLampTag(const QString& sLName)
         LogMsg(" # called GetLampTag(SLName) but SLName is empty!", 0);
         return 0;
     }
-    const TLampShape* l = m_.Lamp(sLName);
+    const TLampState* l = m_.Lamp(sLName);
     const int tag = l ? l->Tag : 0;
     if (tag == 0)
         LogMsg("# (GetLampTag(" + sLName + ")" + " returned zero", 0);
@@ -599,8 +599,8 @@ void TRaceEngine::FlightLampsShowHide(int n)
     const int t = b.Tag;
     if (t < 1 || t > MaxFlightBtns)
         return;
-    if (TLampShape* l = m_.Lamp(::calcLampName(t, true))) l->Visible = b.Down;
-    if (TLampShape* l = m_.Lamp(::calcLampName(t, false))) l->Visible = b.Down;
+    if (TLampState* l = m_.Lamp(::calcLampName(t, true))) l->Visible = b.Down;
+    if (TLampState* l = m_.Lamp(::calcLampName(t, false))) l->Visible = b.Down;
 }
 
 // ---------------------------------------------------------------------------------------------

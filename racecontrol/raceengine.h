@@ -37,7 +37,26 @@ public:
     virtual void AddToSoMsgQueue(int msgID) = 0;
     virtual void ProcessSoMsgQueue() = 0;
     virtual void SetTxMsgRec(int iMsgNum) = 0;
+    virtual void SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff) = 0;
     virtual int SignOnPC_State() = 0;
+};
+
+// The ports bound to the program's instances DM3 and DM2 (nothing happens while one is missing).
+class TDM3BoxPort final : public RaceBoxPort {
+public:
+    void SendLBXLampCmd(const QString& name, bool on) override;
+    void Lbx_ALLOFF() override;
+    void ShortenCourseToggle(int nSecs) override;
+};
+class TDM2LinkPort final : public RaceLinkPort {
+public:
+    void StopPolling() override;
+    void StartPolling() override;
+    void AddToSoMsgQueue(int msgID) override;
+    void ProcessSoMsgQueue() override;
+    void SetTxMsgRec(int iMsgNum) override;
+    void SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff) override;
+    int SignOnPC_State() override;
 };
 
 // The race of the day and the race state actions of DM1 (TRaceState), with the main and results

@@ -196,8 +196,8 @@ void TRaceEngine::SetFlightBtnStatus(int n, const QString& text, TColor colour)
 
 static void showLamps(TRaceModel& m, int n, bool visible)
 {
-    if (TLampShape* l = m.Lamp(calcLampName(n, true))) l->Visible = visible;
-    if (TLampShape* l = m.Lamp(calcLampName(n, false))) l->Visible = visible;
+    if (TLampState* l = m.Lamp(calcLampName(n, true))) l->Visible = visible;
+    if (TLampState* l = m.Lamp(calcLampName(n, false))) l->Visible = visible;
 }
 
 static void refreshHint(TRaceModel& m, int n)

@@ -92,7 +92,7 @@ int TRaceModel::BeginLEDSecs() const
     return p[0].toInt() * 3600 + p[1].toInt() * 60 + p[2].toInt();
 }
 
-TLampShape* TRaceModel::Lamp(const QString& name)
+TLampState* TRaceModel::Lamp(const QString& name)
 {
     if (name.isEmpty())
         return nullptr;

@@ -46,7 +46,7 @@ constexpr platform::TColor LampGrey = 0x808080;
 // ---- controls of the race-control window, as state ----
 
 // A round lamp shape on PnlLamps (B1 .. C6).
-struct TLampShape {
+struct TLampState {
     QString Name;
     platform::TColor BrushColor = platform::clSilver;
     int Tag = 0;          // 1 when, in the state of the start sequence, the lamp should be on
@@ -129,8 +129,8 @@ public:
     int BeginLEDSecs() const;
 
     // ---- controls of the race-control window ----
-    std::array<TLampShape, 2 * MaxFlightBtns> Lamps;   // B1,B2,B3,B4,B5,B6,C1,C2,C3,C4,C5,C6
-    TLampShape* Lamp(const QString& name);            // nullptr when no lamp has that name
+    std::array<TLampState, 2 * MaxFlightBtns> Lamps;   // B1,B2,B3,B4,B5,B6,C1,C2,C3,C4,C5,C6
+    TLampState* Lamp(const QString& name);            // nullptr when no lamp has that name
     TLedClock LedLblRaceTime;
     QString LedLblTimeOfDay = QStringLiteral("00:00:00");
     std::array<TFlightButton, MaxFlightBtns + 1> BtnFlight;   // [1..6]; [0] unused

@@ -113,6 +113,7 @@ public:
         StartPolling();
     }
     void SetTxMsgRec(int id) override { r_.add("msg " + QString::number(id)); }
+    void SetTxMsgRec(int id, const QString& text) override { r_.add("msg " + QString::number(id) + " " + text); }
     int SignOnPC_State() override { return state; }
 
 private:

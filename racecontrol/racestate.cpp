@@ -1,0 +1,503 @@
+#include "racecontrol/racestate.h"
+
+#include "platform/os/clock.h"
+#include "platform/ui/dialogs.h"
+#include "racecontrol/admindata.h"
+#include "racecontrol/dbconnections.h"
+#include "racecontrol/raceclock.h"
+#include "racecontrol/racerecord.h"
+#include "racecontrol/settings.h"
+#include "racecontrol/shortencourse.h"
+#include "racecontrol/sounds.h"
+#include "shared/log.h"
+#include "shared/msglink.h"
+#include "shared/timeutils.h"
+
+#include <QElapsedTimer>
+
+using namespace platform;
+
+namespace {
+
+const QString kSeriesRacesOfRace = QStringLiteral(
+    " FROM tblseriesraces sr"
+    " JOIN tblraces r ON sr.sraRace = r.racID"
+    " JOIN tblseries s ON sr.sraSeries = s.serID"
+    " JOIN tblevents e ON r.racEvent = e.evtID"
+    " WHERE r.racDate = ? AND e.evtName = ? AND r.racNumber = ?");
+
+QString hhmmss(const QTime& t) { return (t.isValid() ? t : QTime(0, 0)).toString(QStringLiteral("hh:mm:ss")); }
+
+} // namespace
+
+TRaceState::TRaceState(TRaceModel& model, TRaceClock& clock, TSounds& sounds, TAdminData& admin, TRaceRecords& races,
+                       TDBConnections& db, const TKestrelSettings& settings, QObject* parent)
+    : QObject(parent), model_(model), clock_(clock), sounds_(sounds), admin_(admin), races_(races), db_(db),
+      settings_(settings), box_(&dm3Box_), link_(&dm2Link_)
+{
+}
+
+TRaceState::~TRaceState() = default;
+
+void TRaceState::SetPorts(RaceBoxPort* box, RaceLinkPort* link)
+{
+    box_ = box ? box : &dm3Box_;
+    link_ = link ? link : &dm2Link_;
+}
+
+void TRaceState::waitMs(int ms)
+{
+    if (hooks_.WaitMs)
+        hooks_.WaitMs(ms);
+    else
+        WaitMs(ms);
+}
+
+bool TRaceState::SignOnAlive()
+{
+    const int s = link_->SignOnPC_State();
+    return s != 0 && s != 9;
+}
+
+void TRaceState::copyToRaceRecs()
+{
+    const int r = races_.ThisRaceNum;
+    if (r >= 1 && r <= TRaceRecords::MaxRaceRecs)
+        races_.RaceRecs[r] = races_.ThisRace;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sign-in, start and end of the sequence
+// ---------------------------------------------------------------------------------------------
+
+void TRaceState::SendRaceDetails(int r)
+{
+    if (r < 1 || r > TRaceRecords::MaxRaceRecs)
+        return;
+    QStringList captions;
+    for (int b = 1; b <= MaxFlightBtns; ++b)
+        captions << model_.BtnFlight[b].Caption;
+    const QString flightText = msglink::FlightHashStr(captions);
+    races_.RaceRecs[r].sFlightHashStr = flightText;
+    races_.ThisRace = races_.RaceRecs[r];
+    races_.ThisRaceNum = r;
+    link_->SetTxMsgRec(20 + r, flightText);
+}
+
+void TRaceState::SendRaceDetails() { SendRaceDetails(races_.ThisRaceNum); }
+
+void TRaceState::MainFormRaceIsStarted()
+{
+    if (hooks_.MainFormSetRaceStatus)
+        hooks_.MainFormSetRaceStatus(rsStarted);
+}
+
+void TRaceState::MarkRaceStarted()
+{
+    TRaceRecord& race = races_.ThisRace;
+    race.SetAuto(true);
+    race.SetElapsedFinish(false);
+    race.SetActualStarts(false);
+    race.SetRaceStatus(rsStarted);
+    copyToRaceRecs();
+    MainFormRaceIsStarted();
+    races_.updateTblRaces_RacNote(race);
+}
+
+void TRaceState::MarkSequenceEnded()
+{
+    races_.ThisRace.SetActualStarts(true);
+    races_.ThisRace.SetRaceStatus(rsInProgress);
+    copyToRaceRecs();
+}
+
+void TRaceState::DoRaceStartSeqEnded()
+{
+    box_->Lbx_ALLOFF();
+    if (hooks_.ShowFinishCtrls)
+        hooks_.ShowFinishCtrls(true);
+    if (hooks_.ResultsSeqEnded)
+        hooks_.ResultsSeqEnded();
+    EnableShortBtns(true);
+    ShortenCourse(false);
+    ResultsRefreshGrid();
+}
+
+void TRaceState::CloseSignIn()
+{
+    link_->SetTxMsgRec(60 + races_.ThisRaceNum, QStringLiteral(" Race in Progress"));
+    LogMsg(QStringLiteral("Race in Progress, SignOn now Closed"), 1);
+    if (hooks_.MainFormSetRaceStatus)
+        hooks_.MainFormSetRaceStatus(races_.ThisRace.IsAuto() ? rsInProgress : rsScoring);
+    SetDBRaceStatus(QStringLiteral("started"));
+    if (hooks_.ResultsSignInClosed)
+        hooks_.ResultsSignInClosed();
+    link_->StartPolling();
+}
+
+void TRaceState::EnableShortBtns(bool on)
+{
+    if (hooks_.ResultsEnableShortBtns)
+        hooks_.ResultsEnableShortBtns(on);
+    if (hooks_.MainFormEnableAbandon)
+        hooks_.MainFormEnableAbandon(on);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shortened course
+// ---------------------------------------------------------------------------------------------
+
+void TRaceState::ShortenCourse(bool on)
+{
+    if (model_.IsShortenCourse == on)
+        return;
+    bool newState = false;
+    if (on) {
+        const bool confirmed = hooks_.ShowShortenCourseDialog ? hooks_.ShowShortenCourseDialog() : ShowShortenCourseWin();
+        if (confirmed) {
+            SetShortenCourse(true);
+            newState = true;
+        }
+    } else {
+        SetShortenCourse(false);
+    }
+    if (hooks_.ResultsShortenToggle)
+        hooks_.ResultsShortenToggle(newState);
+    model_.IsShortenCourse = newState;
+    if (!clock_.RaceTimer.Enabled()) {
+        clock_.TimeOfDayCount = 0;
+        clock_.TofDayTimer.SetEnabled(true);
+    }
+}
+
+void TRaceState::SetShortenCourse(bool on)
+{
+    if (on) {
+        sounds_.AddNoises(QStringLiteral("KSSSKS"));
+        box_->SendLBXLampCmd(QStringLiteral("ShortA"), true);
+        if (hooks_.ResultsShortenLamps)
+            hooks_.ResultsShortenLamps(1);
+    } else {
+        box_->SendLBXLampCmd(QStringLiteral("ShortA"), false);
+        box_->SendLBXLampCmd(QStringLiteral("ShortB"), false);
+        // The flashing runs on the channels of B4 and C2: switch off what was flashed.
+        box_->SendLBXLampCmd(QStringLiteral("B4"), false);
+        box_->SendLBXLampCmd(QStringLiteral("C2"), false);
+        if (hooks_.ResultsShortenLamps)
+            hooks_.ResultsShortenLamps(0);
+    }
+}
+
+void TRaceState::DoShortenCourseLamps(int nSecs)
+{
+    int s = nSecs;
+    if (s <= 0)
+        s = clock_.TimeOfDayCount;
+    if (s <= 0)
+        return;
+    if (hooks_.ResultsVisible && hooks_.ResultsVisible() && hooks_.ResultsShortenLamps)
+        hooks_.ResultsShortenLamps(s);
+    if (model_.IsShortenCourse)
+        box_->ShortenCourseToggle(s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Postpone, abandon, stop
+// ---------------------------------------------------------------------------------------------
+
+void TRaceState::PostponeRace()
+{
+    sounds_.SoundPostpone();
+    if (SignOnAlive()) {
+        link_->SetTxMsgRec(70 + races_.ThisRaceNum, QStringLiteral(" is POSTPONED"));
+        link_->StartPolling();
+    }
+    clock_.StopRaceTimer();
+}
+
+void TRaceState::Cancel_PostponeRace()
+{
+    if (SignOnAlive()) {
+        link_->SetTxMsgRec(70, "POSTPONE CANCELLED. Restore RaceState " + QString::number(races_.ThisRace.iRaceStatus));
+        link_->StartPolling();
+    }
+    clock_.StopRaceTimer();
+}
+
+void TRaceState::AbandonRace()
+{
+    box_->Lbx_ALLOFF();
+    waitMs(20);
+    sounds_.SoundAbandon();
+    clock_.StopRaceTimer();
+    model_.LoopCount = 0;
+    model_.StartSecs = 0;
+    model_.RaceTime = 0;
+    model_.FlightHasStarted = false;
+    ShortenCourse(false);
+    if (SignOnAlive())
+        link_->SetTxMsgRec(90 + races_.ThisRaceNum, QStringLiteral("has been *** ABANDONED ***"));
+    races_.ThisRace.SetRaceStatus(rsAbandoned);
+    copyToRaceRecs();
+    SetDBRaceStatus(QStringLiteral("abandoned"));
+}
+
+void TRaceState::StopRace()
+{
+    LogMsg(QStringLiteral("**  STOP RACE: RaceTimer Disabled, EndRaceTimer Disabled, RaceStatus=finished "), 0);
+    clock_.StopRaceTimer();
+    sounds_.EndNoisesQueueTimer.SetEnabled(false);
+    sounds_.NoiseTimer.SetEnabled(false);
+    if (hooks_.ClearDownRaceCtrl)
+        hooks_.ClearDownRaceCtrl();
+    if (hooks_.SetNoiseBtns)
+        hooks_.SetNoiseBtns(false);
+    box_->Lbx_ALLOFF();
+    model_.LoopCount = 0;
+    model_.StartSecs = 0;
+    model_.RaceTime = 0;
+    model_.FlightHasStarted = false;
+    ShortenCourse(false);
+    SetDBRaceStatus(QStringLiteral("finished"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+// ---------------------------------------------------------------------------------------------
+
+bool TRaceState::SetDBRaceStatus(const QString& status)
+{
+    const TRaceRecord& race = races_.ThisRace;
+    const QString sql = QStringLiteral(
+        "UPDATE tblraces r JOIN tblevents e ON r.racEvent = e.evtID"
+        " SET r.racStatus = ?, r.racNotes = ?"
+        " WHERE e.evtName = ? AND r.racNumber = ? AND r.racDate = ?");
+    qint64 count = 0;
+    const bool ok = db_.RunTmpQry(sql, {status.toLower(), race.sRacNote, race.sEventName, race.iRaceNumber, race.sSQLDate},
+                                  count);
+    if (ok)
+        LogMsg("*** SetDBRaceStatus for " + race.sEventName + " Race " + QString::number(race.iRaceNumber) + " to (" +
+                   status.toLower() + "), `RacNote` detailed status to " + race.sRacNote + " - UPDATED tblraces ok",
+               3);
+    else
+        LogMsg("*** SetDBRaceStatus for " + race.sEventName + " Race " + QString::number(race.iRaceNumber) + " to (" +
+                   status.toLower() + ") FAILED",
+               0);
+    return ok;
+}
+
+bool TRaceState::SetStartFlightTime(const QString& sqlDate, const QString& event, int raceNumber, int flight)
+{
+    if (!model_.FlightHasStarted.load())
+        return true;
+    if (flight == 0)
+        flight = admin_.getFlightJustStarted(model_.LoopCount);
+    if (flight < 1 || flight > MaxFlightBtns)
+        return true;
+    const QString sql = QStringLiteral("CALL StartRace(?, ?, ?, ?, ?)");
+    const QString start = hhmmss(races_.ThisRace.aFlight_StartToD[flight]);
+    qint64 affected = -1;
+    DbError err;
+    QElapsedTimer took;
+    took.start();
+    const bool ok = db_.WithRetries(
+        [&](Connection& c) { c.call(sql, {sqlDate, event, raceNumber, flight, start}, &affected); }, nullptr, &err);
+    if (!ok) {
+        LogMsg("*** ERROR***: Problem running server stored proc: \"CALL StartRace\" error is:" +
+                   QString::fromUtf8(err.what()) + "***",
+               0);
+        return false;
+    }
+    LogMsg("     DONE: SetStartFlightTime for FLIGHT " + QString::number(flight) + "). in " +
+               QString::number(took.elapsed()) + " msecs. " + sql,
+           3);
+    return affected == 2;
+}
+
+bool TRaceState::UpdateFlightStartTimes(const TRaceRecord& race)
+{
+    const QString sql = QStringLiteral("UPDATE tblseriesraces sr"
+                                       " JOIN tblraces r ON sr.sraRace = r.racID"
+                                       " JOIN tblseries s ON sr.sraSeries = s.serID"
+                                       " JOIN tblevents e ON r.racEvent = e.evtID"
+                                       " SET sr.sraStartTime = ?, sr.sraStatus = 'started'"
+                                       " WHERE r.racDate = ? AND e.evtName = ? AND r.racNumber = ?"
+                                       " AND s.serStartPosition = ?");
+    bool result = true;
+    for (int f = 1; f <= 5; ++f) {   // flight 6 is recorded only through StartRace
+        DbError err;
+        const bool ok = db_.WithRetries(
+            [&](Connection& c) {
+                c.execute(sql, {hhmmss(race.aFlight_StartToD[f]), race.sSQLDate, race.sEventName, race.iRaceNumber, f});
+            },
+            nullptr, &err);
+        if (!ok) {
+            LogMsg("*** ERROR***: Problem running SQL proc: UpdateFlightStartTimes. Error is:" +
+                       QString::fromUtf8(err.what()) + "***",
+                   0);
+            result = false;
+        }
+    }
+    LogMsg(QStringLiteral("  - UpdatedFlightStartTimes(theRace) to actual."), 3);
+    return result;
+}
+
+bool TRaceState::UpdateFlightStartTimes()
+{
+    const bool ok = UpdateFlightStartTimes(races_.ThisRace);
+    if (!ok)
+        ShowMessage(QStringLiteral("*** The flight start times could NOT be stored in the database (see the log). "
+                                   "Note them down: the results need them."));
+    return ok;
+}
+
+QTime TRaceState::FetchDB_FlightStartTime(int f)
+{
+    FetchFlightStartTimes(races_.ThisRace);
+    if (f < 1 || f > MaxFlightBtns)
+        return QTime(0, 0);
+    return races_.ThisRace.aFlight_StartToD[f];
+}
+
+void TRaceState::FetchFlightStartTimes(TRaceRecord& race)
+{
+    const QString sql = "SELECT DISTINCT sr.sraStartTime, s.serStartPosition" + kSeriesRacesOfRace +
+                        " AND s.serStartPosition > 0 ORDER BY s.serStartPosition";
+    DbRows rows;
+    if (!db_.SelectWithRetries(sql, {race.sSQLDate, race.sEventName, race.iRaceNumber}, rows)) {
+        const QString text = "***EXCEPTION ERROR: DM1.FetchDB_FlightStartTime(), RunTmpQry(" + sql +
+                             ") Exception is " + "the query failed" + "\n\r" + "setting func result to zero.";
+        LogMsg(text, 0);
+        ShowMessage(text);
+        return;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int pos = rows.value(i, QStringLiteral("serStartPosition")).toInt();
+        if (pos < 1 || pos > MaxFlightBtns)
+            continue;
+        const QVariant v = rows.value(i, QStringLiteral("sraStartTime"));
+        const QTime t = v.isNull() ? QTime(0, 0) : QTime::fromString(v.toString().left(8), QStringLiteral("hh:mm:ss"));
+        race.aFlight_StartToD[pos] = t.isValid() ? t : QTime(0, 0);
+        LogMsg("   -- DM1.FetchDB_FlightStartTime(" + QString::number(pos) + ") returned: " + hhmmss(t), 3);
+    }
+}
+
+void TRaceState::SetRaceStartTimeToActual(const QTime& t)
+{
+    if (hooks_.MainFormSetRaceStartTime)
+        hooks_.MainFormSetRaceStartTime(t);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scoring
+// ---------------------------------------------------------------------------------------------
+
+void TRaceState::PreparePROForRaceScoring()
+{
+    link_->StopPolling();
+    clock_.StopRaceTimer();
+    clock_.TofDayTimer.SetEnabled(false);
+    sounds_.NoiseTimer.SetEnabled(false);
+    if (!settings_.HardwareDisabled) {
+        box_->Lbx_ALLOFF();
+        LogMsg(QStringLiteral("    INFO:(Sent LBX \"ALL OFF\" cmd: AFFCD)\n\r"), 0);
+    }
+}
+
+bool TRaceState::DoScoreRaces()
+{
+    if (hooks_.ShowPleaseWait)
+        hooks_.ShowPleaseWait(QStringLiteral("Calculating Series scores..."));
+    struct CloseWait {
+        Hooks& h;
+        ~CloseWait()
+        {
+            if (h.ClosePleaseWait) h.ClosePleaseWait();
+        }
+    } closeWait{hooks_};
+    LogMsg(QStringLiteral("*** SCORING CALCS: Triggering MySQL \"CALL UpdateScoresAfterRaceWithCats\""), 0);
+    if (settings_.DeleteNullRowsBeforeScoring && hooks_.DeleteNullScoreRows)
+        hooks_.DeleteNullScoreRows();
+    QElapsedTimer took;
+    took.start();
+    DbError err;
+    const bool ok = db_.WithRetries([&](Connection& c) { c.call(QStringLiteral("CALL UpdateScoresAfterRaceWithCats()")); },
+                                    nullptr, &err);
+    if (!ok) {
+        const QString text = "Problem running server stored proc: \"CALL UpdateScoresAfterRaceWithCats\" error is:" +
+                             QString::fromUtf8(err.what());
+        LogMsg(text, 0);
+        ShowMessage(text);
+    }
+    LogMsg("*** returned from stored proc, taken " + QString::number(took.elapsed()) +
+               " Ticks. Closing Down, MainForm.Tag = 999",
+           0);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The engine's view of the race
+// ---------------------------------------------------------------------------------------------
+
+int TRaceState::ThisRaceNum() { return races_.ThisRaceNum; }
+bool TRaceState::ThisRaceIsAuto() { return races_.ThisRace.IsAuto(); }
+int TRaceState::ThisRaceStatus() { return races_.ThisRace.GetRaceStatus(); }
+int TRaceState::PreRollMins() { return races_.ThisRace.iPreRollMins; }
+
+void TRaceState::SetPreRollMins(int mins)
+{
+    races_.ThisRace.iPreRollMins = mins;
+    copyToRaceRecs();
+}
+
+QString TRaceState::ThisRaceFlight(int n)
+{
+    return (n >= 1 && n <= MaxFlightBtns) ? races_.ThisRace.aFlights[n] : QString();
+}
+
+void TRaceState::SetFlightStartToD(int n, const QTime& t)
+{
+    if (n < 1 || n > MaxFlightBtns)
+        return;
+    const QTime v = t.isValid() ? t : QTime(0, 0);
+    races_.ThisRace.aFlight_StartToD[n] = v;
+    const int r = races_.ThisRaceNum;
+    if (r >= 1 && r <= TRaceRecords::MaxRaceRecs)
+        races_.RaceRecs[r].aFlight_StartToD[n] = v;
+}
+
+void TRaceState::SetPursuit(bool on) { races_.SetPursuit(races_.ThisRace, on); }
+void TRaceState::SetWantFinishSounds(bool on) { sounds_.SetWantFinishSounds(on); }
+
+bool TRaceState::ResultsExists() { return hooks_.ResultsExists && hooks_.ResultsExists(); }
+void TRaceState::ResultsRefreshGrid()
+{
+    if (hooks_.ResultsRefreshGrid) hooks_.ResultsRefreshGrid();
+}
+void TRaceState::ResultsStartLabel(int n, const QString& text)
+{
+    if (hooks_.ResultsStartLabel) hooks_.ResultsStartLabel(n, text);
+}
+void TRaceState::ResultsPopUpAdvanceRaceTime(bool enabled)
+{
+    if (hooks_.ResultsPopUpAdvanceRaceTime) hooks_.ResultsPopUpAdvanceRaceTime(enabled);
+}
+void TRaceState::ResultsShowFinishPanels()
+{
+    if (hooks_.ResultsShowFinishPanels) hooks_.ResultsShowFinishPanels();
+}
+void TRaceState::ResultsResetFinishes()
+{
+    if (hooks_.ResultsResetFinishes) hooks_.ResultsResetFinishes();
+}
+bool TRaceState::CheckSignedOnFlights(const std::vector<int>& activeButtons)
+{
+    return hooks_.CheckSignedOnFlights ? hooks_.CheckSignedOnFlights(activeButtons) : true;
+}
+
+TColor TRaceState::FlightColour(int n)
+{
+    if (n < 1 || n > MaxFlightBtns)
+        return LampGrey;
+    return settings_.FlightColours[n];
+}

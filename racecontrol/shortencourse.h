@@ -1,0 +1,26 @@
+#pragma once
+// The shorten-course confirmation: OK puts the shortened-course signal on, Cancel leaves the
+// course as it is. The flight list and drop-down are shown but not read.
+#include "platform/ui/form.h"
+
+class QListWidget;
+class QComboBox;
+class QListWidgetItem;
+namespace platform { class TButton; }
+
+class TShortenCourseWin final : public platform::TForm {
+    Q_OBJECT
+public:
+    explicit TShortenCourseWin(QWidget* parent = nullptr);
+
+    QListWidget* ShortenListBox = nullptr;   // "ALL", "Item 1", "Item 2" (check boxes)
+    QComboBox* cbShortFlightNum = nullptr;   // "ALL"
+    platform::TButton* btnOK = nullptr;
+    platform::TButton* btnCancel = nullptr;
+
+    // "ALL" and the single items exclude each other.
+    void ShortenListBoxClick(int index);
+};
+
+// Shows the window modally; true unless it was cancelled.
+bool ShowShortenCourseWin();
