@@ -15,16 +15,18 @@ TDM2* DM2 = nullptr;
 
 namespace {
 
-// IsPostingMsg is true from the start to the end of one message, whatever happens inside.
+// IsPostingMsg is true from the start to the end of one message, whatever happens inside (a
+// message sent from inside another leaves it set for the outer one).
 class PostingGuard {
 public:
-    explicit PostingGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~PostingGuard() { flag_ = false; }
+    explicit PostingGuard(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
+    ~PostingGuard() { flag_ = previous_; }
     PostingGuard(const PostingGuard&) = delete;
     PostingGuard& operator=(const PostingGuard&) = delete;
 
 private:
     bool& flag_;
+    bool previous_;
 };
 
 QString n(int v) { return QString::number(v); }
