@@ -3,6 +3,7 @@
 #include "platform/ui/application.h"
 #include "racecontrol/admindata.h"
 #include "racecontrol/racemodel.h"
+#include "racecontrol/racerecord.h"
 #include "shared/timeutils.h"
 
 #include <QCoreApplication>
@@ -154,4 +155,14 @@ void TRaceClock::ShowALLFlightElapsed()
 {
     for (int b = 1; b <= 6; ++b)
         ShowFlightElapsed(b);
+}
+
+bool TRaceClock::HasFlightTimes(const TRaceRecord& race)
+{
+    for (int f = 1; f <= 6; ++f) {
+        const QTime& t = race.aFlight_StartToD[f];
+        if (t.isValid() && t > QTime(0, 0))
+            return true;
+    }
+    return false;
 }

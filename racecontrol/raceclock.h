@@ -12,6 +12,7 @@
 
 class TAdminData;
 class TRaceModel;
+struct TRaceRecord;
 
 // The race-clock second: WM_APP + 3, WParam 0, LParam 257, delivered as a platform::TMessageEvent
 // to the race-control window (or the pursuit start window, which handles the same number).
@@ -95,6 +96,9 @@ public:
     void IncFlightsElapsed();
     void ShowFlightElapsed(int button);
     void ShowALLFlightElapsed();
+
+    // True when any of flights 1..6 of the race has a start time of day after midnight.
+    static bool HasFlightTimes(const TRaceRecord& race);
 
     // Ticks delivered to a window since the clock was created (inspection and tests).
     int DeliveredTicks() const { return delivered_; }

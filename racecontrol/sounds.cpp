@@ -133,6 +133,7 @@ void TSounds::noiseTick()
 
 void TSounds::NoiseTimerTimer()
 {
+    ApplyNoiseLengths();   // a changed NoiseLength setting applies from the next tick
     try {
         noiseTick();
     } catch (const std::exception& e) {
@@ -146,10 +147,9 @@ void TSounds::NoiseTimerTimer()
 
 void TSounds::EndNoisesQueueTimerTimer()
 {
-    if (!NoiseTimer.Enabled()) {
-        ApplyNoiseLengths();
+    ApplyNoiseLengths();
+    if (!NoiseTimer.Enabled())
         NoiseTimer.SetEnabled(true);
-    }
     if (KlaxonIsOn || BellIsOn)
         return;   // the signal timer ends the sound first
     while (!NoiseQueue.isEmpty() && NoiseQueue.first().isEmpty())

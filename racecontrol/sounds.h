@@ -62,7 +62,7 @@ public:
     platform::TUITimer NoiseTimer;
     platform::TUITimer EndNoisesQueueTimer;
     // Takes the timers' intervals from the settings (SetNoiseLengths: 200, 250 or 300 ms, the
-    // queue 50 ms less). Done whenever a timer is started; call it after changing the setting.
+    // queue 50 ms less). Done at every tick and whenever a timer is started.
     void ApplyNoiseLengths();
 
     void Klaxon(bool on);

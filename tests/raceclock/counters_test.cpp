@@ -1,5 +1,6 @@
 // The six flight elapsed counters of the race clock.
 #include "racecontrol/raceclock.h"
+#include "racecontrol/racerecord.h"
 #include "sequencefixture.h"
 
 #include <map>
@@ -85,4 +86,17 @@ TEST_F(CountersFixture, SetAndResetOneFlight)
     EXPECT_EQ(clock.FlightElapsed[2].fSecs, TFlightRec::NotInUse);
     EXPECT_EQ(clock.FlightElapsed[2].fTimeStr, "");
     EXPECT_EQ(shown[2], "");
+}
+
+TEST(RaceClockFlightTimes, AnyStartTimeOfDayCounts)
+{
+    TRaceRecord race;
+    EXPECT_FALSE(TRaceClock::HasFlightTimes(race));
+    race.aFlight_StartToD.fill(QTime(0, 0));
+    EXPECT_FALSE(TRaceClock::HasFlightTimes(race));
+    race.aFlight_StartToD[6] = QTime(14, 5, 0);   // only the last flight started
+    EXPECT_TRUE(TRaceClock::HasFlightTimes(race));
+    race.aFlight_StartToD[6] = QTime(0, 0);
+    race.aFlight_StartToD[0] = QTime(14, 5, 0);   // element 0 carries nothing
+    EXPECT_FALSE(TRaceClock::HasFlightTimes(race));
 }

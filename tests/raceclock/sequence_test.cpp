@@ -98,8 +98,9 @@ TEST(SequenceFile, ShippedSequencesFollowTheirNames)
             EXPECT_EQ(m[scStart] - m[scPrepOn], prepOn) << "slot " << s;
             EXPECT_EQ(m[scStart] - m[scPrepOff], prepOff) << "slot " << s;
             EXPECT_EQ(m[scWarnOff], m[scStart]) << "slot " << s;
-            if (s > 1)
+            if (s > 1) {
                 EXPECT_EQ(m[scWarnOn], t.Slot(s - 1)->Mins[scStart]) << "slot " << s;
+            }
         }
     }
 }
