@@ -9,6 +9,7 @@
 #include "racecontrol/raceclock.h"
 #include "racecontrol/sounds.h"
 #include "racecontrol/admindata.h"
+#include "racecontrol/racestate.h"
 
 // Kestrel's central data module. Its state and routines are grouped into components, one per
 // concern, each in a file of its own; TDM1 owns them and they live as long as it does.
@@ -30,6 +31,7 @@ public:
     TRaceRecords RaceRecords;       // RaceRecs, ThisRace, ThisRaceNum and the race record operations
     TRaceProgramme Programme;       // the programme datasets of a date, class lists, duty information
     TScoreSheet ScoreSheet;         // cds_scoresheet and the score-sheet writes
+    TRaceState RaceState;           // race state actions: sign-in, end of sequence, postpone, abandon, stop, starts
 };
 
 // The design's global instance; created at start-up, nullptr before and after.
