@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform { class SerialPort; }
+#include "platform/serial/serialport.h"
 
 // One channel of the control box: its ON and OFF commands as they go on the wire (8-bit text).
 struct TLbxCommand {
