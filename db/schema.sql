@@ -442,15 +442,18 @@ DROP TRIGGER IF EXISTS trg_races_flights;
 
 DELIMITER $$
 
--- Server-filled values stay server-filled when a client sends NULL for them.
+-- Server-filled values stay server-filled when a client sends NULL for them; an empty message
+-- text sent as NULL is stored as empty text.
 CREATE TRIGGER trg_pro_info_stamp BEFORE INSERT ON pro_info FOR EACH ROW
 BEGIN
   IF NEW.uiLastUpdated IS NULL THEN SET NEW.uiLastUpdated = CURRENT_TIMESTAMP(); END IF;
+  SET NEW.uiMsgInfo = COALESCE(NEW.uiMsgInfo, ''), NEW.uiBigStuff = COALESCE(NEW.uiBigStuff, '');
 END$$
 
 CREATE TRIGGER trg_so_info_stamp BEFORE INSERT ON so_info FOR EACH ROW
 BEGIN
   IF NEW.uiLastUpdated IS NULL THEN SET NEW.uiLastUpdated = CURRENT_TIMESTAMP(); END IF;
+  SET NEW.uiMsgInfo = COALESCE(NEW.uiMsgInfo, ''), NEW.uiBigStuff = COALESCE(NEW.uiBigStuff, '');
 END$$
 
 CREATE TRIGGER trg_rcs_signon_stamp BEFORE INSERT ON tblracescoresheet FOR EACH ROW

@@ -179,11 +179,12 @@ TEST(DbSchema, ServerFillsItsOwnValues)
     // Writers leave the key and time stamps out, or send NULL / 0 for them.
     for (const QString& table : {QStringLiteral("pro_info"), QStringLiteral("so_info")}) {
         db.exec("INSERT INTO " + table + " (uiMsgID, uiMsgInfo, uiBigStuff) VALUES (1, 'a', '')");
-        db.exec("INSERT INTO " + table + " (uiID, uiMsgID, uiMsgInfo, uiBigStuff, uiLastUpdated) VALUES (0, 2, 'b', '', NULL)");
+        db.exec("INSERT INTO " + table + " (uiID, uiMsgID, uiMsgInfo, uiBigStuff, uiLastUpdated) VALUES (0, 2, 'b', NULL, NULL)");
         db.exec("INSERT INTO " + table + " (uiMsgID, uiMsgInfo, uiBigStuff, uiLastUpdated) VALUES (3, 'c', '', '2020-01-01 10:00:00')");
         EXPECT_EQ(column(db.query("SELECT uiID FROM " + table + " ORDER BY uiID")), (QStringList{"1", "2", "3"})) << table.toStdString();
         EXPECT_EQ(db.value("SELECT COUNT(*) FROM " + table + " WHERE uiLastUpdated > NOW() - INTERVAL 1 HOUR"), "2");
         EXPECT_EQ(db.value("SELECT uiLastUpdated FROM " + table + " WHERE uiMsgID = 3"), "2020-01-01 10:00:00");
+        EXPECT_EQ(db.value("SELECT uiBigStuff FROM " + table + " WHERE uiMsgID = 2"), "");
     }
     const QString row = "('Ev', '2026-06-13', 1, 'Laser', 'Fred Bloggs', %1)";
     db.exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName, rcsSignOnTime) VALUES " +
