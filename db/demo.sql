@@ -5,7 +5,8 @@
 --     fleet on flight 2, Handicap on flight 3, Junior handicap on flight 4; race 1 has sign-ons.
 --   Frostbite Trophy (541Go): race 1; Fast Handicap on flight 1, Slow Handicap on flight 2.
 --   Junior Training Races (321Go): race 1; Optimist fleet on flight 1, Junior handicap on flight 2.
--- 48 boats in 17 adopted classes with Portsmouth yardsticks; a training session this evening.
+-- 48 boats in 17 adopted classes with Portsmouth yardsticks (and six visitors' classes); a
+-- training session this evening.
 
 SET NAMES utf8mb4;
 
@@ -19,13 +20,16 @@ INSERT INTO tblclasses (clsName, clsPYR, clsPYRSH, clsCrew) VALUES
   ('RS Feva XL', 1240, 1290, 2), ('Mirror', 1390, 1450, 2), ('Enterprise', 1120, 1150, 2),
   ('Merlin Rocket', 980, 980, 2), ('Wayfarer', 1102, 1130, 2), ('GP14', 1130, 1165, 2),
   ('RS200', 1046, 1046, 2), ('Finn', 1049, 1049, 1), ('Streaker', 1128, 1128, 1),
-  ('RS Aero 7', 1063, 1063, 1), ('Laser Pico', 1330, 1330, 1), ('Fireball', 952, 952, 2)
+  ('RS Aero 7', 1063, 1063, 1), ('Laser Pico', 1330, 1330, 1), ('Fireball', 952, 952, 2),
+  ('Albacore', 1040, 1040, 2), ('Firefly', 1172, 1172, 1), ('OK Dinghy', 1104, 1104, 1),
+  ('National 12', 1066, 1066, 2), ('Scorpion', 1040, 1040, 2)
   ON DUPLICATE KEY UPDATE clsPYR = VALUES(clsPYR), clsPYRSH = VALUES(clsPYRSH), clsCrew = VALUES(clsCrew);
 
--- Every class but the Fireball is adopted; five are junior classes.
+-- The first seventeen classes are adopted (five of them junior classes); the others are visitors'.
 INSERT IGNORE INTO tbladoptedclasses (aclClass, aclFull, aclJunior)
   SELECT clsID, 1, IF(clsName IN ('ILCA 4', 'Topper', 'Optimist', 'RS Feva XL', 'Laser Pico'), 1, 0)
-    FROM tblclasses WHERE clsName <> 'Fireball';
+    FROM tblclasses
+   WHERE clsName NOT IN ('Fireball', 'Albacore', 'Firefly', 'OK Dinghy', 'National 12', 'Scorpion');
 
 INSERT IGNORE INTO tblevents (evtName, evtSignOn, evtStartSequence)
   SELECT 'Sunday Series', 0, stsID FROM tblstartsequences WHERE stsName = '963Go'
