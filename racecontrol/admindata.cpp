@@ -1,6 +1,7 @@
 #include "racecontrol/admindata.h"
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/stringgrid.h"
 #include "racecontrol/racemodel.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
@@ -34,37 +35,6 @@ const QStringList& TFlightTimesTable::RequiredHeader()
     return header;
 }
 
-QStringList SplitCsvLine(const QString& line)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            fields << field;
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields << field;
-    return fields;
-}
-
 int ParseMinuteCell(const QString& cell, bool* blank)
 {
     const QString t = cell.trimmed();
@@ -90,14 +60,14 @@ TFlightTimesTable TFlightTimesTable::Parse(const QString& text)
         throw ESequenceError("The file is empty");
 
     TFlightTimesTable table;
-    const QStringList header = SplitCsvLine(lines.first());
+    const QStringList header = platform::ParseCsvLine(lines.first());
     for (int c = 0; c < SeqColumnCount; ++c) {
         if (c >= header.size() || header.at(c).trimmed() != RequiredHeader().at(c))
             throw ESequenceError(("The header line must be " + RequiredHeader().join(QLatin1Char(','))).toStdString());
         table.Header << RequiredHeader().at(c);
     }
     for (int i = 1; i < lines.size(); ++i) {
-        const QStringList cells = SplitCsvLine(lines.at(i));
+        const QStringList cells = platform::ParseCsvLine(lines.at(i));
         TSeqSlot slot;
         for (int c = 0; c < SeqColumnCount; ++c) {
             bool blank = false;

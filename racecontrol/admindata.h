@@ -54,9 +54,6 @@ public:
     QString Cells(int col, int row) const;
 };
 
-// Splits one line of comma-separated fields; a field may be enclosed in double quotes (a doubled
-// quote inside stands for one quote). Fields are not trimmed.
-QStringList SplitCsvLine(const QString& line);
 // A minute cell: empty (after trimming) or "-" is 0, else an integer (surrounding blanks and
 // leading zeros allowed); anything else raises ESequenceError "Cell does not contain integer value".
 int ParseMinuteCell(const QString& cell, bool* blank = nullptr);

@@ -18,12 +18,6 @@ QStringList actions(const TFlightInfoRow& row)
 
 // ---- reading a file ----
 
-TEST(SequenceFile, CsvFieldsMayBeQuoted)
-{
-    EXPECT_EQ(SplitCsvLine("\"a,b\",c"), (QStringList{"a,b", "c"}));
-    EXPECT_EQ(SplitCsvLine("\"say \"\"hi\"\"\",x,"), (QStringList{"say \"hi\"", "x", ""}));
-}
-
 TEST(SequenceFile, ParsesSlotLines)
 {
     const QString header = "Flight,WarnOn,PrepOn,PrepOff,WarnOff,Start\n";
@@ -59,6 +53,7 @@ TEST(SequenceFile, RefusesWhatCannotBeUsed)
     const Case cases[] = {
         {header + "1,x,1,3,4,4\n", "Cell does not contain integer value"},
         {header + "1,1.5,1,3,4,4\n", "Cell does not contain integer value"},
+        {header + "1,0,\"1,\",3,4,4\n", "Cell does not contain integer value"},   // a quoted comma stays in its cell
         {header + "1,0,1,3,4,4\n2,4,5,7,8,nine\n", "Cell does not contain integer value"},
         {"Flight,WarnOn,PrepOn,PrepOff,Start,WarnOff\n1,0,1,3,4,4\n", "The header line must be Flight,WarnOn,PrepOn,PrepOff,WarnOff,Start"},
         {header + "2,0,1,3,4,4\n", "Slot line 1 must hold slot number 1"},
