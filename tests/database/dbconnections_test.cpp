@@ -1,0 +1,227 @@
+// Kestrel's two connections: settings, start-up, retries, reconnecting, keep-alive, handler.
+#include "tests/database/dbfixture.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedDialogs;
+using testsupport::TestDatabase;
+
+namespace {
+
+const QString kGood = "Database=racing\nHostName=club-server\nUser_Name=pro\nPassword=Secr3t-Pw\nConnectTimeout=7";
+
+QStringList lines(const QString& text) { return text.split('\n', Qt::SkipEmptyParts); }
+
+TEST(DbConnectionSettings, EmptyParametersAreRefusedWithTheirTexts)
+{
+    struct Case { QString settings; QString missing; };
+    const Case cases[] = {
+        {"Database=racing\nHostName=h\nUser_Name=u\nPassword=", "Password is empty "},
+        {"Database=racing\nUser_Name=u\nPassword=p", "HostName is empty "},
+        {"Database=racing\nHostName=h\nUser_Name=\nPassword=", "User_Name is empty Password is empty "},
+        {"Database=\nHostName=h\nUser_Name=u\nPassword=p", "Database is empty "},
+    };
+    for (const Case& c : cases) {
+        ScriptedDialogs dialogs;
+        TDBConnections db;
+        EXPECT_FALSE(db.ApplyDBSettings(lines(c.settings))) << c.missing.toStdString();
+        EXPECT_EQ(dialogs.texts(), QStringList{"ERROR: Cannot connect to Database if \n\r" + c.missing +
+                                               " : Please correct and try again!\n\r"});
+    }
+
+    // DataBase in another case sets the Database parameter; absent keys keep the design values.
+    ScriptedDialogs dialogs;
+    TDBConnections db;
+    ASSERT_TRUE(db.ApplyDBSettings(lines("DataBase=racing\nHostName=h\nUser_Name=u\nPassword=p")));
+    EXPECT_EQ(db.DB1.params().database, "racing");
+    EXPECT_EQ(db.DB1.params().connectTimeout, 60);
+    EXPECT_EQ(db.DB1.params().port, 3306u);
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+
+    // An empty password stops start-up before any connection is tried.
+    QString result;
+    EXPECT_FALSE(db.StartUpDB(lines("Database=racing\nHostName=h\nUser_Name=u\nPassword="), result));
+    EXPECT_TRUE(result.startsWith("FATAL ERROR: invalid INI DB params: \n\rSQLConnection DB1: ")) << result.toStdString();
+    EXPECT_FALSE(db.DB1.isConnected());
+}
+
+TEST(DbConnectionSettings, WebPathFollowsTheSharePath)
+{
+    struct Case { QString extra; QString share; QString web; };
+    const Case cases[] = {
+        {"ServerSharePath=\\\\srv\\share\\", "\\\\srv\\share\\", "\\\\srv\\web-app\\"},
+        {"ServerSharePath=/mnt/share/share", "/mnt/share/share", "/mnt/web-app/web-app"},
+        {"ServerSharePath=/mnt/Share/logs", "/mnt/Share/logs", "/mnt/Share/logs"},   // case-sensitive
+        {"ServerSharePath=/mnt/share\nServerWebPath=/srv/www", "/mnt/share", "/srv/www"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        ScriptedDialogs dialogs;
+        TDBConnections db;
+        db.ApplyDBSettings(lines(kGood + "\n" + c.extra));
+        EXPECT_EQ(db.gsServerSharePath, c.share);
+        EXPECT_EQ(db.gsServerWebPath, c.web) << c.extra.toStdString();
+    }
+}
+
+class DbConnectionsLive : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (testsupport::ServerParams::fromEnvironment().available())
+            db_ = std::make_unique<TestDatabase>("dbconn");
+    }
+    static void TearDownTestSuite() { db_.reset(); }
+    void SetUp() override { REQUIRE_TEST_SERVER(); }
+    static TestDatabase& db() { return *db_; }
+
+    // Connections with the error label and message polling recorded.
+    void connect(TDBConnections& c)
+    {
+        dbtest::ConnectBoth(c, db());
+        auto hooks = c.hooks();
+        hooks.showError = [this](const QString& t) { events_ << "show:" + t; };
+        hooks.clearError = [this] { events_ << "clear"; };
+        hooks.isPolling = [] { return true; };
+        hooks.setPolling = [this](bool on) { events_ << (on ? "poll on" : "poll off"); };
+        c.setHooks(hooks);
+    }
+
+    static std::unique_ptr<TestDatabase> db_;
+    QStringList events_;
+};
+std::unique_ptr<TestDatabase> DbConnectionsLive::db_;
+
+TEST_F(DbConnectionsLive, StartUpOpensBothConnectionsAndNeverLogsThePassword)
+{
+    dbtest::LogCapture log;
+    ScriptedDialogs dialogs;
+    TDBConnections c;
+    c.setHooks({.waitMs = [](int) {}});
+    QString result;
+    ASSERT_TRUE(c.StartUpDB(dbtest::SettingsFor(db()), result)) << result.toStdString();
+    EXPECT_EQ(result, "SQLConnection DB2: Connected OK");
+    EXPECT_TRUE(c.DB1.isConnected());
+    EXPECT_TRUE(c.DB2.isConnected());
+    EXPECT_NE(c.DB1.serverThreadId(), c.DB2.serverThreadId());
+    EXPECT_EQ(c.DB2.params().database, db().name());
+    EXPECT_TRUE(c.HeartbeatTimer.Enabled());
+
+    // A refused password is not logged either.
+    QStringList wrong = dbtest::SettingsFor(db());
+    wrong.replaceInStrings(QRegularExpression("^Password=.*$"), "Password=Wr0ng-Secret");
+    EXPECT_FALSE(c.StartUpDB(wrong, result));
+    EXPECT_EQ(dialogs.texts().size(), 1);   // start-up message 13 in a box
+
+    const QString text = log.text();
+    EXPECT_TRUE(text.contains("Password:********")) << text.toStdString();
+    EXPECT_FALSE(text.contains(db().server().password));
+    EXPECT_FALSE(text.contains("Wr0ng-Secret"));
+}
+
+TEST_F(DbConnectionsLive, LostConnectionIsReopenedAndTheSecondAttemptSucceeds)
+{
+    TDBConnections c;
+    connect(c);
+    const auto before = c.DB1.serverThreadId();
+    db().killOtherSessions();
+    qint64 count = -1;
+    EXPECT_TRUE(c.RunTmpQry("SELECT 1 UNION SELECT 2", count));
+    EXPECT_EQ(count, 2);
+    EXPECT_NE(c.DB1.serverThreadId(), before);
+    EXPECT_EQ(events_, (QStringList{"show:Lost connection to Database", "clear"}));
+}
+
+TEST_F(DbConnectionsLive, FailedStatementRunsTwiceAndIsNotZeroRows)
+{
+    TDBConnections c;
+    connect(c);
+    int runs = 0;
+    c.DB1.setTraceHook([&](const QString& sql) { runs += sql.startsWith("SELEC ") ? 1 : 0; });
+    const auto before = c.DB1.serverThreadId();
+    EXPECT_EQ(c.MySQL_Run_QryTmp("SELEC 1"), -1);
+    EXPECT_EQ(runs, 2);
+    qint64 count = 0;
+    EXPECT_FALSE(c.RunTmpQry("SELEC 1", count));
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(c.DB1.serverThreadId(), before);   // a statement error does not reconnect
+
+    // A statement that matches nothing is a success with 0 rows.
+    EXPECT_TRUE(c.RunTmpQry("UPDATE pro_info SET uiMsgID = 1 WHERE uiID = -1", count));
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(DbConnectionsLive, KeepAliveFailureReachesTheHandlerWhichReopensBoth)
+{
+    dbtest::LogCapture log;
+    TDBConnections c;
+    connect(c);
+    const auto db1 = c.DB1.serverThreadId();
+    const auto db2 = c.DB2.serverThreadId();
+
+    // No keep-alive while a message row is being written.
+    int runs = 0;
+    c.DB1.setTraceHook([&](const QString&) { ++runs; });
+    auto hooks = c.hooks();
+    hooks.isPostingMsg = [] { return true; };
+    c.setHooks(hooks);
+    c.HeartbeatTimerTimer();
+    EXPECT_EQ(runs, 0);
+    hooks.isPostingMsg = [] { return false; };
+    c.setHooks(hooks);
+
+    db().killOtherSessions();
+    bool raised = false;
+    try {
+        c.HeartbeatTimerTimer();
+    } catch (const std::exception& e) {
+        raised = true;
+        c.Data1_HandleException(nullptr, e);
+    }
+    EXPECT_TRUE(raised);
+    ASSERT_TRUE(c.DB1.isConnected());
+    ASSERT_TRUE(c.DB2.isConnected());
+    EXPECT_NE(c.DB1.serverThreadId(), db1);
+    EXPECT_NE(c.DB2.serverThreadId(), db2);
+    EXPECT_TRUE(events_.contains("poll off"));
+    EXPECT_EQ(events_.last(), "poll on");   // polling resumes after DB2 reopened
+    EXPECT_TRUE(log.text().contains("*** HANDLE EXCEPTION: ERROR: Data1_HandleException() called class:EDatabaseError"));
+    EXPECT_TRUE(log.text().contains("*** After DoReconnect(), Database DB2 reconnected OK."));
+}
+
+TEST_F(DbConnectionsLive, ApplySucceedsOnlyWithoutAFailedRow)
+{
+    TDBConnections c;
+    connect(c);
+    db().exec("DELETE FROM duty_userinfo");
+    platform::ClientDataSet cds(&c.DB1);
+    cds.setCommandText("SELECT duiID, duiDate, duiPRO_name FROM duty_userinfo");
+    cds.setUpdateTable("duty_userinfo");
+    cds.setKeyFields({"duiID"});
+    ASSERT_TRUE(c.DoRefreshCDS(cds));
+    for (const QString& name : {"Jo", "Sam"}) {
+        cds.insert();
+        cds.setFieldValue("duiDate", QDate(2026, 6, 13));   // the second row breaks the one-row-a-day key
+        cds.setFieldValue("duiPRO_name", name);
+        cds.post();
+    }
+    EXPECT_FALSE(c.DoUpdateCDS(cds));
+    EXPECT_EQ(cds.changeCount(), 1);
+    EXPECT_EQ(db().value("SELECT COUNT(*) FROM duty_userinfo"), "1");
+    EXPECT_FALSE(c.DoRefreshCDS(cds));   // the unsaved row is kept, not dropped by a reopen
+    EXPECT_EQ(cds.changeCount(), 1);
+}
+
+TEST_F(DbConnectionsLive, DeleteProMsgsKeepsRowsFromTheGivenMoment)
+{
+    TDBConnections c;
+    connect(c);
+    db().exec("DELETE FROM pro_info; INSERT INTO pro_info (uiMsgID, uiLastUpdated) VALUES"
+              " (1, '2026-06-11 23:59:59'), (2, '2026-06-12 00:00:00'), (3, '2026-06-13 09:00:00')");
+    EXPECT_TRUE(c.DELETE_ProMsgs(QDateTime(QDate(2026, 6, 12), QTime(0, 0))));
+    EXPECT_EQ(db().value("SELECT GROUP_CONCAT(uiMsgID ORDER BY uiMsgID) FROM pro_info"), "2,3");
+}
+
+} // namespace
