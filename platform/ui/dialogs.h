@@ -38,5 +38,10 @@ void setDialogService(DialogService* service);
 // The design's ShowMessage: an information box with OK.
 inline void ShowMessage(const QString& text) { dialogs().messageDlg(text, DlgType::Information, mbOK); }
 inline int MessageDlg(const QString& text, DlgType type, int buttons) { return dialogs().messageDlg(text, type, buttons); }
+// The design's InputQuery: true when confirmed, `value` then holds the entry.
+inline bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool masked = false)
+{
+    return dialogs().inputQuery(caption, prompt, value, masked);
+}
 
 } // namespace platform

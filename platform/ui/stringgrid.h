@@ -27,6 +27,7 @@ class TStringGrid : public QTableWidget {
     Q_OBJECT
 public:
     explicit TStringGrid(QWidget* parent = nullptr, int colCount = 5, int rowCount = 5);
+    using QTableWidget::edit;
 
     int ColCount() const { return columnCount(); }
     void SetColCount(int n);
