@@ -452,6 +452,10 @@ TEST(DbSchema, DemoDayLoadsOnTopOfTheSchemaDatedToday)
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM tblboats JOIN tblclasses ON boaClass = clsID "
                        "WHERE boaSailNumber = '' OR (clsCrew > 1 AND boaCrewName IS NULL)"), "0");
     EXPECT_EQ(db.value("SELECT COUNT(DISTINCT bpsHelmName) FROM vwboatplacesearchnew WHERE bpsEventName = 'Sunday Series'"), "48");
+    EXPECT_EQ(column(db.query("SELECT CONCAT(cesSeries, '@', cesStartPosition) FROM vwclasseseligibleforseriesbyname "
+                              "WHERE cesEvent = 'Sunday Series' AND cesClass = 'ILCA 4' "
+                              "ORDER BY cesClass, cesPreference DESC, cesSeries, cesStartPosition")),
+              (QStringList{"ILCA@1", "Junior@4", "Handicap@3"}));
 
     // Loading it again adds nothing on the same day.
     db.loadFile(testsupport::sourcePath("db/demo.sql"));
@@ -466,4 +470,20 @@ TEST(DbSchema, DemoDayLoadsOnTopOfTheSchemaDatedToday)
     db.exec("CALL UpdateScoresAfterRaceWithCats()");
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM tblresults WHERE resSeries IS NOT NULL"), first[4]);
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM tblresults WHERE resPlace = 1 AND resSeriesName = 'Handicap'"), "1");
+}
+
+TEST(DbSchema, TrainingSessionIsActiveFromHalfAnHourBeforeItsStart)
+{
+    REQUIRE_TEST_SERVER();
+    TestDatabase db("dbs_training");
+    // Offsets of start and end from now, in minutes.
+    db.exec(R"(
+        INSERT INTO train_sessions (traSessionName, traSessionDate, traSessionStartTime, traSessionEndTime) VALUES
+          ('starts in 20 min', CURDATE(), ADDTIME(CURTIME(), '00:20:00'), ADDTIME(CURTIME(), '02:00:00')),
+          ('starts in 40 min', CURDATE(), ADDTIME(CURTIME(), '00:40:00'), ADDTIME(CURTIME(), '02:00:00')),
+          ('ended 10 min ago', CURDATE(), SUBTIME(CURTIME(), '02:00:00'), SUBTIME(CURTIME(), '00:10:00')),
+          ('yesterday', CURDATE() - INTERVAL 1 DAY, SUBTIME(CURTIME(), '00:10:00'), ADDTIME(CURTIME(), '01:00:00'));
+    )");
+    EXPECT_EQ(column(db.query("SELECT traSessionName FROM vwactivetrainsessions"), 0), QStringList{"starts in 20 min"});
+    EXPECT_EQ(db.query("SELECT * FROM vwactivetrainsessions LIMIT 1")[0].size(), 5);
 }
