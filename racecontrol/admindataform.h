@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/ui/form.h"
+
+#include <QStringList>
+#include <functional>
+
+class QDateEdit;
+class QListWidget;
+class QPushButton;
+class TAdminData;
+namespace platform { class TStringGrid; }
+
+// The admin-data window: shows the start-sequence table, the flight-state table and the race
+// list of TAdminData for inspection (modeless; "Show Admin Data" in the race-control window's
+// pop-up). The grids are views: they are redrawn from the tables whenever these change.
+class TAdminDataForm : public platform::TForm {
+    Q_OBJECT
+public:
+    explicit TAdminDataForm(TAdminData& data, QWidget* parent = nullptr);
+    ~TAdminDataForm() override;
+
+    // The finish-group list of the results window (slFinishGoups), shown in ListBox1 on activation.
+    std::function<QStringList()> FinishGroups;
+
+    // Copies the tables into the grids.
+    void Refresh();
+
+    platform::TStringGrid* ASGFlightTimes = nullptr;
+    platform::TStringGrid* ASGFlightInfo = nullptr;
+    platform::TStringGrid* ACGRaceList = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QDateEdit* RaceSchedule_DateTimePicker = nullptr;
+    QPushButton* btnFindRaces = nullptr;
+    QPushButton* btnGetFlightTimes = nullptr;
+    QPushButton* btnSaveFlightTimes = nullptr;
+
+protected:
+    void FormActivate() override;
+
+private:
+    TAdminData& data_;
+};
