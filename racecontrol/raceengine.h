@@ -192,6 +192,8 @@ public:
     void ActnSet321GoStartSeq();
     bool TestLampsAllowed();      // "Test Lamps": refused while a sequence runs
 
+    // FlightColours[n], the colour of the flight's upper lamp.
+    platform::TColor FlightColour(int n) { return flightColour(n); }
     // The pressed colour of a flight colour.
     static platform::TColor PressedColour(platform::TColor flightColour);
 

@@ -65,6 +65,8 @@ public:
     Hooks& hooks() { return hooks_; }
     // The box and the message link (DM3 and DM2 unless a test gives others).
     void SetPorts(RaceBoxPort* box, RaceLinkPort* link);
+    RaceBoxPort& Box() { return *box_; }
+    RaceLinkPort& Link() { return *link_; }
 
     // ---- the race state actions ----
     void SendRaceDetails(int r);

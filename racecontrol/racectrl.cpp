@@ -1,0 +1,604 @@
+#include "racecontrol/racectrl.h"
+
+#include "platform/os/clock.h"
+#include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/widgets.h"
+#include "racecontrol/dm1.h"
+#include "racecontrol/lamptest.h"
+#include "racecontrol/raceclock.h"
+#include "racecontrol/sounds.h"
+#include "shared/log.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace platform;
+
+TRaceCtrl* RaceCtrl = nullptr;
+
+TRaceCtrl::TRaceCtrl(QWidget* parent)
+    : TRaceCtrl(DM1->RaceModel, DM1->AdminTables, DM1->RaceClock, DM1->RaceState.Box(), DM1->Sounds,
+                DM1->RaceState.Link(), DM1->RaceState, parent)
+{    DM1->RaceState.hooks().ShowFinishCtrls = [this](bool v) { engine_->ShowFinishCtrls(v); };
+    DM1->RaceState.hooks().ClearDownRaceCtrl = [this] { engine_->ClearDownRaceCtrl(); };
+    DM1->RaceState.hooks().SetNoiseBtns = [this](bool d) { engine_->SetNoiseBtns(d); };
+    DM1->RaceClock.SetHooks([this, hooks = TRaceClock::Hooks{}]() mutable {
+        hooks.SetFlightLbl = [this](int n, const QString& text) { engine_->SetFlightLbl(n, text); };
+        hooks.ShowTimeOfDay = [this] {
+            engine_->UpdateLedLblToDTime();
+            model_.Changed();
+        };
+        hooks.IsShortenCourse = [this] { return model_.IsShortenCourse; };
+        hooks.DoShortenCourseLamps = [this] { DM1->RaceState.DoShortenCourseLamps(model_.StartSecs); };
+        return hooks;
+    }());
+}
+
+TRaceCtrl::TRaceCtrl(TRaceModel& model, TAdminData& admin, TRaceClock& clock, RaceBoxPort& box, TSounds& sounds,
+                     RaceLinkPort& link, RaceDayPort& day, QWidget* parent)
+    : TForm(parent), model_(model), clock_(clock), sounds_(sounds), box_(box), link_(link),
+      engine_(std::make_unique<TRaceEngine>(model, admin, clock, box, sounds, link, day))
+{
+    setObjectName(QStringLiteral("RaceCtrl"));
+    SetCaption(QStringLiteral("Race Control"));
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);   // the window cannot be minimised
+    setMinimumSize(MinWidth, 550);
+    setMaximumSize(MaxWidth, 719);
+    build();
+    FormCreate();
+    connect(&model_, &TRaceModel::changed, this, [this] { scheduleRender(); });
+    engine_->ShowTestLabels = [this] {
+        ActnShowTestLbls->setChecked(true);
+        ActnShowTestLblsExecute();
+    };
+    Render();
+}
+
+TRaceCtrl::~TRaceCtrl()
+{
+    if (lampTest_)
+        delete lampTest_.data();
+    LogMsg(QStringLiteral("RaceCtrl destroy"), 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+// ---------------------------------------------------------------------------------------------
+
+void TRaceCtrl::build()
+{
+    auto* root = new QVBoxLayout(this);
+
+    PnlLamps = new TPanel(this);
+    PnlLamps->setObjectName(QStringLiteral("PnlLamps"));
+    auto* lampsLayout = new QHBoxLayout(PnlLamps);
+    for (int n = 1; n <= MaxFlightBtns; ++n) {
+        auto* pnl = new TPanel(PnlLamps);
+        pnl->setObjectName(QStringLiteral("PnlFlight%1").arg(n));
+        pnl->Tag = n;
+        auto* v = new QVBoxLayout(pnl);
+        auto* btn = new TToggleButton(QString(), pnl);
+        btn->setObjectName(QStringLiteral("BtnFlight%1").arg(n));
+        btn->setMinimumHeight(60);
+        v->addWidget(btn);
+        auto* lamps = new QHBoxLayout;
+        for (int upper = 1; upper >= 0; --upper) {
+            auto* lamp = new TLampShape(pnl);
+            const QString name = calcLampName(n, upper == 1);
+            lamp->setObjectName(name);
+            lamps->addWidget(lamp);
+            LampShapes[2 * (n - 1) + (upper ? 0 : 1)] = lamp;
+        }
+        v->addLayout(lamps);
+        auto* time = new QLabel(QStringLiteral("00:00:00"), pnl);
+        time->setObjectName(QStringLiteral("LblFlightTime%1").arg(n));
+        v->addWidget(time);
+        lampsLayout->addWidget(pnl);
+        PnlFlight[n] = pnl;
+        BtnFlight[n] = btn;
+        LblFlightTime[n] = time;
+        btn->OnClick = [this, n](QObject*) { FlightBtnPressExecute(n); };
+        btn->OnMouseEnter = [this, n](QObject*) { Render(); };
+    }
+    PnlFlight[6]->setVisible(false);   // the sixth flight panel is never shown
+    root->addWidget(PnlLamps);
+
+    PnlIndicators = new TPanel(this);
+    auto* ind = new QHBoxLayout(PnlIndicators);
+    PnlIndBuzzer = new TPanel(PnlIndicators);
+    PnlIndBuzzer->SetCaption(QStringLiteral("Buzzer"));
+    PnlIndKlaxon = new TPanel(PnlIndicators);
+    PnlIndKlaxon->SetCaption(QStringLiteral("Klaxon"));
+    ind->addWidget(PnlIndBuzzer);
+    ind->addWidget(PnlIndKlaxon);
+    root->addWidget(PnlIndicators);
+
+    auto* ctrl = new QGridLayout;
+    auto smooth = [this](const QString& caption, const char* name, bool toggle = false) {
+        auto* b = new TSmoothButton(caption, this, toggle);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumHeight(50);
+        return b;
+    };
+    ASTBtnStart = smooth(QStringLiteral("START"), "ASTBtnStart", true);
+    ASTBtnIndivRecall = smooth(QStringLiteral("Individual  RECALL"), "ASTBtnIndivRecall");
+    ASTBtnGenRecall = smooth(QStringLiteral(" General    RECALL  "), "ASTBtnGenRecall");
+    ASTBtnDone = smooth(QStringLiteral("Close Window"), "ASTBtnDone");
+    ASTBtnGoToResults = smooth(QStringLiteral("GoTo Results"), "ASTBtnGoToResults");
+    btnRaceCtrl_Abandon = new TButton(QStringLiteral("Abandon Race"), this);
+    btnRaceCtrl_Abandon->setObjectName(QStringLiteral("btnRaceCtrl_Abandon"));
+    btnRaceCtrl_Abandon->setToolTip(QStringLiteral("Sound Klaxon, Exit"));
+    ASTBtnBell = smooth(QStringLiteral("Bell"), "ASTBtnBell");
+    ASTBtnKlaxon = smooth(QStringLiteral("Klaxon"), "ASTBtnKlaxon");
+    ASTbtnHelp = smooth(QStringLiteral("Help"), "ASTbtnHelp");
+    LedLblRaceTime = new TLEDLabel(this);
+    LedLblRaceTime->setObjectName(QStringLiteral("LedLblRaceTime"));
+    LedLblRaceTime->SetTimeFormat(QStringLiteral("-nn:ss"));
+    LedLblTimeOfDay = new TLEDLabel(this);
+    LedLblTimeOfDay->setObjectName(QStringLiteral("LedLblTimeOfDay"));
+    LblStartMsg = new QLabel(QStringLiteral("SignOn is NOT Open (Open it from the  Main window)"), this);
+    LblStartMsg->setStyleSheet(QStringLiteral("color: red"));
+    LblSignOnStatus = new QLabel(QStringLiteral("SignOn is now Closed"), this);
+    LblSignOnStatus->setVisible(false);
+    LblALLStarted = new QLabel(QStringLiteral("ALL Flights Started"), this);
+    lblErrors = new QLabel(this);
+    lblNextFlight = new QLabel(this);
+    LblNextFlightToStartPrompt = new QLabel(QStringLiteral("Next Start in:"), this);
+    edNextFlightTime = new QLineEdit(this);
+    edNextFlightTime->setReadOnly(true);
+    lblFollowedBy = new QLabel(this);
+    LblFollowedByPrompt = new QLabel(QStringLiteral("Followed by:"), this);
+    edFollowedByTime = new QLineEdit(this);
+    edFollowedByTime->setReadOnly(true);
+    CBFasterTime = new QCheckBox(QStringLiteral("Go FAST (for Training purposes only)"), this);
+    sbPollStatus = new QLabel(QStringLiteral("Poll"), this);
+
+    ctrl->addWidget(LedLblRaceTime, 0, 0);
+    ctrl->addWidget(LedLblTimeOfDay, 0, 1);
+    ctrl->addWidget(ASTBtnStart, 0, 2);
+    ctrl->addWidget(LblNextFlightToStartPrompt, 1, 0);
+    ctrl->addWidget(lblNextFlight, 1, 1);
+    ctrl->addWidget(edNextFlightTime, 1, 2);
+    ctrl->addWidget(LblFollowedByPrompt, 2, 0);
+    ctrl->addWidget(lblFollowedBy, 2, 1);
+    ctrl->addWidget(edFollowedByTime, 2, 2);
+    ctrl->addWidget(ASTBtnGenRecall, 3, 0);
+    ctrl->addWidget(ASTBtnIndivRecall, 3, 1);
+    ctrl->addWidget(ASTBtnGoToResults, 3, 2);
+    ctrl->addWidget(ASTBtnBell, 4, 0);
+    ctrl->addWidget(ASTBtnKlaxon, 4, 1);
+    ctrl->addWidget(ASTBtnDone, 4, 2);
+    ctrl->addWidget(btnRaceCtrl_Abandon, 5, 0);
+    ctrl->addWidget(ASTbtnHelp, 5, 1);
+    ctrl->addWidget(CBFasterTime, 5, 2);
+    ctrl->addWidget(LblStartMsg, 6, 0, 1, 2);
+    ctrl->addWidget(LblSignOnStatus, 6, 2);
+    ctrl->addWidget(LblALLStarted, 7, 0);
+    ctrl->addWidget(lblErrors, 7, 1);
+    ctrl->addWidget(sbPollStatus, 7, 2);
+
+    auto* menus = new QHBoxLayout;
+    DevPopupImg = new QToolButton(this);
+    DevPopupImg->setText(QStringLiteral("Dev"));
+    TrainingPopUpImg = new QToolButton(this);
+    TrainingPopUpImg->setText(QStringLiteral("Training"));
+    starts321GoImg = new QToolButton(this);
+    starts321GoImg->setText(QStringLiteral("321Go"));
+    auto action = [this](const QString& text, bool checkable) {
+        auto* a = new QAction(text, this);
+        a->setCheckable(checkable);
+        return a;
+    };
+    ActnShowTestLbls = action(QStringLiteral("Show Test Labels (TRAINING ONLY)"), true);
+    ActnEnableGoFast = action(QStringLiteral("Enable GoFast"), true);
+    Actn20secsTestStart = action(QStringLiteral("-20 sec countdown (TRAINING ONLY)"), false);
+    ActnSet321GoStartSeq = action(QStringLiteral("Force 321Go starting sequence"), false);
+    ActnShowStatus = action(QStringLiteral("Show Status Bar"), true);
+    actnShow_Test_Bell_Klaxon = action(QStringLiteral("Show (Test) Bell && Klaxon"), true);
+    actnShow_Test_Bell_Klaxon->setChecked(true);
+    ActnShowPollStatus = action(QStringLiteral("Show SignON Poll Status"), true);
+    ActnTestLamps = action(QStringLiteral("Test Lamps"), false);
+    ActnShow6Flights = action(QStringLiteral("Show 6 Flights"), true);
+    ShowAdminData1 = action(QStringLiteral("Show Admin Data"), false);
+    auto* devMenu = new QMenu(this);
+    devMenu->addActions({ActnShowStatus, ActnShowPollStatus, ShowAdminData1, ActnTestLamps, ActnShow6Flights,
+                         actnShow_Test_Bell_Klaxon, ActnSet321GoStartSeq});
+    auto* trainingMenu = new QMenu(this);
+    trainingMenu->addActions({ActnShowTestLbls, ActnEnableGoFast, Actn20secsTestStart});
+    auto* seqMenu = new QMenu(this);
+    seqMenu->addAction(ActnSet321GoStartSeq);
+    DevPopupImg->setMenu(devMenu);
+    TrainingPopUpImg->setMenu(trainingMenu);
+    starts321GoImg->setMenu(seqMenu);
+    for (QToolButton* b : {DevPopupImg, TrainingPopUpImg, starts321GoImg}) {
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+        menus->addWidget(b);
+    }
+    root->addLayout(ctrl);
+    root->addLayout(menus);
+
+    StatusBar1 = new QStatusBar(this);
+    for (auto*& p : StatusPanels) {
+        p = new QLabel(StatusBar1);
+        StatusBar1->addWidget(p, 1);
+    }
+    root->addWidget(StatusBar1);
+
+    // Wiring
+    ASTBtnStart->OnClick = [this](QObject*) { ASTBtnStartClick(); };
+    ASTBtnGenRecall->OnMouseDown = [this](QObject*) { ASTBtnGenRecallMouseDown(); };
+    ASTBtnGenRecall->OnMouseUp = [this](QObject*) { ASTBtnGenRecallMouseUp(); };
+    ASTBtnIndivRecall->OnMouseDown = [this](QObject*) { ASTBtnIndivRecallMouseDown(); };
+    ASTBtnDone->OnClick = [this](QObject*) { ASTBtnDoneClick(); };
+    ASTBtnGoToResults->OnClick = [this](QObject*) { ASTBtnGoToResultsClick(); };
+    btnRaceCtrl_Abandon->OnClick = [this](QObject*) { btnRaceCtrl_AbandonClick(); };
+    ASTBtnBell->OnClick = [this](QObject*) { ASTBtnBellClick(); };
+    ASTBtnKlaxon->OnClick = [this](QObject*) { ASTBtnKlaxonClick(); };
+    ASTbtnHelp->OnClick = [this](QObject*) { ASTbtnHelpClick(); };
+    ConnectGuarded(CBFasterTime, &QCheckBox::clicked, this, [this] { CBFasterTimeClick(); });
+    ConnectGuarded(DevPopupImg, &QToolButton::clicked, this, [this] { DevPopupImgClick(); });
+    ConnectGuarded(ActnShowTestLbls, &QAction::triggered, this, [this] { ActnShowTestLblsExecute(); });
+    ConnectGuarded(ActnEnableGoFast, &QAction::triggered, this, [this] { ActnEnableGoFastExecute(); });
+    ConnectGuarded(Actn20secsTestStart, &QAction::triggered, this, [this] { engine_->Actn20secsTestStart(); });
+    ConnectGuarded(ActnSet321GoStartSeq, &QAction::triggered, this, [this] { engine_->ActnSet321GoStartSeq(); });
+    ConnectGuarded(ActnShowStatus, &QAction::triggered, this, [this] {
+        model_.StatusBar1Visible = ActnShowStatus->isChecked();
+        Render();
+    });
+    ConnectGuarded(actnShow_Test_Bell_Klaxon, &QAction::triggered, this, [this] {
+        const bool show = !ASTBtnBell->isVisible();
+        model_.ASTBtnBell.Visible = show;
+        model_.ASTBtnKlaxon.Visible = show;
+        actnShow_Test_Bell_Klaxon->setChecked(show);
+        Render();
+    });
+    ConnectGuarded(ActnShowPollStatus, &QAction::triggered, this,
+                   [this] { sbPollStatus->setVisible(ActnShowPollStatus->isChecked()); });
+    ConnectGuarded(ActnTestLamps, &QAction::triggered, this, [this] { ActnTestLampsExecute(); });
+    ConnectGuarded(ActnShow6Flights, &QAction::triggered, this, [this] { ActnShow6FlightsExecute(); });
+    ConnectGuarded(ShowAdminData1, &QAction::triggered, this, [this] {
+        if (ShowAdminData)
+            ShowAdminData();
+        else
+            ShowMessage(QStringLiteral("AdminData window does not exist!"));
+    });
+    CBFasterTime->setVisible(false);
+    sbPollStatus->setVisible(false);
+    lblErrors->setVisible(false);
+}
+
+void TRaceCtrl::FormCreate()
+{
+    for (int n = 1; n <= MaxFlightBtns; ++n) {
+        model_.BtnFlight[n].ColorDown = TRaceEngine::PressedColour(engine_->FlightColour(n));
+    }
+    setTestLabelState();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing the model
+// ---------------------------------------------------------------------------------------------
+
+void TRaceCtrl::scheduleRender()
+{
+    if (renderQueued_)
+        return;
+    renderQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { Render(); }, Qt::QueuedConnection);
+}
+
+static void drawStatusButton(TSmoothButton* b, const TStatusButton& s)
+{
+    b->SetCaption(s.Caption);
+    b->SetStatusCaption(s.StatusText);
+    b->SetStatusVisible(!s.StatusText.isEmpty());
+    b->SetStatusColor(s.StatusColor);
+    b->SetBevelColor(s.BevelColor);
+    b->setEnabled(s.Enabled);
+    b->SetDown(s.Down);
+    b->setVisible(s.Visible);
+    b->Tag = s.Tag;
+}
+
+void TRaceCtrl::Render()
+{
+    renderQueued_ = false;
+    const TRaceModel& m = model_;
+    for (int n = 1; n <= MaxFlightBtns; ++n) {
+        const auto& s = m.BtnFlight[n];
+        TToggleButton* b = BtnFlight[n];
+        b->SetCaption(s.Caption);
+        b->Tag = s.Tag;
+        b->SetDown(s.Down);
+        b->setEnabled(s.Enabled);
+        b->SetStatusCaption(s.StatusText);
+        b->SetStatusVisible(!s.StatusText.isEmpty());
+        b->SetStatusColor(s.StatusColor);
+        b->SetColorDown(s.ColorDown);
+        b->SetHint(m.isStarted ? QString() : s.Hint);
+        LblFlightTime[n]->setText(s.TimeLabel);
+    }
+    for (std::size_t i = 0; i < LampShapes.size(); ++i) {
+        LampShapes[i]->SetBrushColor(m.Lamps[i].BrushColor);
+        LampShapes[i]->Tag = m.Lamps[i].Tag;
+        LampShapes[i]->setVisible(m.Lamps[i].Visible);
+    }
+    const auto& led = m.LedLblRaceTime;
+    LedLblRaceTime->SetTimeFormat(led.CountingUp ? QStringLiteral("nnn:ss") : QStringLiteral("-nn:ss"));
+    LedLblRaceTime->SetTimeSecs(led.TimeSecs);
+    LedLblRaceTime->Value = led.Value;
+    LedLblRaceTime->setEnabled(led.Enabled);
+    LedLblRaceTime->setVisible(led.Visible);
+    LedLblTimeOfDay->SetTime(QTime::fromString(m.LedLblTimeOfDay, QStringLiteral("hh:mm:ss")));
+    drawStatusButton(ASTBtnStart, m.ASTBtnStart);
+    drawStatusButton(ASTBtnGenRecall, m.ASTBtnGenRecall);
+    drawStatusButton(ASTBtnIndivRecall, m.ASTBtnIndivRecall);
+    drawStatusButton(ASTBtnDone, m.ASTBtnDone);
+    drawStatusButton(ASTBtnBell, m.ASTBtnBell);
+    drawStatusButton(ASTBtnKlaxon, m.ASTBtnKlaxon);
+    for (auto [g, lbl, prompt, ed] : {std::tuple{&m.NextFlight, lblNextFlight, LblNextFlightToStartPrompt, edNextFlightTime},
+                                      std::tuple{&m.FollowedBy, lblFollowedBy, LblFollowedByPrompt, edFollowedByTime}}) {
+        lbl->setVisible(g->Visible);
+        prompt->setVisible(g->Visible);
+        ed->setVisible(g->Visible);
+        lbl->setText(g->FlightCaption);
+        ed->setText(g->TimeText);
+    }
+    LblALLStarted->setVisible(m.LblALLStartedVisible);
+    LblStartMsg->setVisible(m.LblStartMsgVisible);
+    PnlIndicators->setVisible(m.PnlIndicatorsVisible);
+    PnlIndBuzzer->SetColor(m.PnlIndBuzzer);
+    PnlIndKlaxon->SetColor(m.PnlIndKlaxon);
+    lblErrors->setText(m.lblErrors);
+    lblErrors->setVisible(m.lblErrorsVisible);
+    StatusBar1->setVisible(m.StatusBar1Visible);
+    for (int i = 0; i < 4; ++i)
+        StatusPanels[i]->setText(m.StatusBar1[i]);
+    CBFasterTime->setEnabled(engine_->GoFastEnabled);
+    CBFasterTime->setChecked(engine_->GoFastChecked);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window events
+// ---------------------------------------------------------------------------------------------
+
+void TRaceCtrl::WndMessage(int msg, qintptr wParam, qintptr lParam)
+{
+    if (msg == WM_RACEMSG) {
+        engine_->WMRaceMsg(static_cast<int>(lParam));
+        return;
+    }
+    TForm::WndMessage(msg, wParam, lParam);
+}
+
+void TRaceCtrl::FormActivate()
+{
+    setTestLabelState();
+    fRaceModalResult = 2;
+    if (!model_.isStarted) {
+        model_.NextFlight.Visible = false;
+        model_.FollowedBy.Visible = false;
+        if (model_.BeginLEDTime.isEmpty())
+            model_.BeginLEDTime = QStringLiteral("00:09:00");
+        model_.RaceTime = QDate(1899, 12, 30).daysTo(Date()) + model_.BeginLEDSecs() / 86400.0;
+        model_.LedLblRaceTime.TimeSecs = model_.BeginLEDSecs();
+        model_.LedLblRaceTime.Enabled = false;
+    }
+    Render();
+}
+
+void TRaceCtrl::FormClose() { SetModalResult(fRaceModalResult); }
+
+// ---------------------------------------------------------------------------------------------
+// Handlers
+// ---------------------------------------------------------------------------------------------
+
+void TRaceCtrl::ASTBtnStartClick()
+{
+    const int result = engine_->ASTBtnStartClick();
+    if (result == 7) {
+        fRaceModalResult = 7;
+        Close();
+        return;
+    }
+    Render();
+}
+
+void TRaceCtrl::FlightBtnPressExecute(int n)
+{
+    model_.BtnFlight[n].Down = BtnFlight[n]->Down();
+    engine_->FlightBtnPressExecute(n);
+    Render();
+}
+
+void TRaceCtrl::ASTBtnGenRecallMouseDown()
+{
+    if (!ASTBtnGenRecall->isEnabled())
+        return;
+    engine_->GeneralRecall();
+    Render();
+}
+
+void TRaceCtrl::ASTBtnGenRecallMouseUp()
+{
+    ASTbtnHelp->setFocus();
+    model_.ASTBtnGenRecall.Enabled = false;
+    Render();
+}
+
+void TRaceCtrl::ASTBtnIndivRecallMouseDown()
+{
+    if (!ASTBtnIndivRecall->isEnabled() || !engine_->IndivRecallMayClick())
+        return;
+    engine_->IndivRecallClick();
+    Render();
+}
+
+void TRaceCtrl::ASTBtnDoneClick()
+{
+    LogMsg(QStringLiteral(">>> user clicked RaceCtrl CloseWindow btn)"), 3);
+    fRaceModalResult = 1;
+    Close();
+}
+
+void TRaceCtrl::ASTBtnGoToResultsClick()
+{
+    fRaceModalResult = 6;
+    LogMsg(QStringLiteral(">>> User clicked RaceControl \"Goto Results\" btn"), 3);
+    Close();
+}
+
+void TRaceCtrl::btnRaceCtrl_AbandonClick()
+{
+    LogMsg(QStringLiteral(">>> User clicked Race Control \"Abandon\" btn"), 3);
+    if (MainFormAbandon)
+        MainFormAbandon();
+    fRaceModalResult = 3;
+    Close();
+}
+
+void TRaceCtrl::ASTBtnBellClick()
+{
+    LogMsg(QStringLiteral(" #(RaceControl TEST BELL Btn clicked)"), 3);
+    sounds_.AddNoises(QStringLiteral("BE"));
+}
+
+void TRaceCtrl::ASTBtnKlaxonClick()
+{
+    LogMsg(QStringLiteral(" #(RaceControl TEST KLAXON Btn clicked)"), 3);
+    sounds_.AddNoises(QStringLiteral("KE"));
+}
+
+void TRaceCtrl::ASTbtnHelpClick()
+{
+    LogMsg(QStringLiteral(">>> User clicked the Race Control Help button"), 2);
+    if (ShowHelpTopic)
+        ShowHelpTopic(8);
+}
+
+void TRaceCtrl::CBFasterTimeClick()
+{
+    engine_->ToggleGoFast();
+    Render();
+}
+
+void TRaceCtrl::setTestLabelState()
+{
+    const bool hwDisabled = DM1 && DM1->Settings.HardwareDisabled;
+    ActnShowTestLbls->setEnabled(testOptionsEnabled_ || hwDisabled || ActnEnableGoFast->isChecked());
+    Actn20secsTestStart->setEnabled(testOptionsEnabled_ || hwDisabled);
+}
+
+void TRaceCtrl::DevPopupImgClick()
+{
+    testOptionsEnabled_ = MessageDlg(QStringLiteral("Really enable test options?"), DlgType::Confirmation, mbYes | mbNo) == mrYes;
+    ActnShowTestLbls->setEnabled(testOptionsEnabled_);
+    Actn20secsTestStart->setEnabled(testOptionsEnabled_);
+}
+
+void TRaceCtrl::ActnShowTestLblsExecute()
+{
+    engine_->GoFastVisible = ActnShowTestLbls->isChecked();
+    CBFasterTime->setVisible(engine_->GoFastVisible);
+    engine_->GoFastChecked = false;
+    Render();
+}
+
+void TRaceCtrl::ActnEnableGoFastExecute()
+{
+    const bool on = ActnEnableGoFast->isChecked();
+    engine_->GoFastEnabled = on;
+    engine_->GoFastVisible = on;
+    CBFasterTime->setVisible(on);
+    setTestLabelState();
+    Render();
+}
+
+void TRaceCtrl::ActnShow6FlightsExecute()
+{
+    resize(ActnShow6Flights->isChecked() ? MaxWidth : MinWidth, height());
+}
+
+void TRaceCtrl::ActnTestLampsExecute()
+{
+    if (lampTest_ || !engine_->TestLampsAllowed())
+        return;
+    auto* frm = new TTestLampsFrm(*engine_, clock_, box_, true, this);
+    frm->setAttribute(Qt::WA_DeleteOnClose);
+    frm->SignOnState = [this] { return link_.SignOnPC_State(); };
+    frm->SetupRaceControl = [this] {
+        if (SetupRaceControl)
+            SetupRaceControl();
+    };
+    lampTest_ = frm;
+    engine_->OnStopLampTest = [this] {
+        if (lampTest_) {
+            lampTest_->btnStopTestClick();
+            lampTest_->Close();
+        }
+    };
+    frm->Show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations other windows use
+// ---------------------------------------------------------------------------------------------
+
+TToggleButton* TRaceCtrl::GetFlightBtn(int n)
+{
+    if (n < 1 || n > MaxFlightBtns) {
+        ShowMessage("Problem:GetFlightBtn: Flight " + QString::number(n) + " does not exist ");
+        n = MaxFlightBtns;
+    }
+    return BtnFlight[n];
+}
+
+QLabel* TRaceCtrl::GetFlightLbl(int n)
+{
+    if (n < 1 || n > MaxFlightBtns) {
+        ShowMessage("Problem:GetFlightLbl: Flight " + QString::number(n) + " does not exist ");
+        n = MaxFlightBtns;
+    }
+    return LblFlightTime[n];
+}
+
+bool TRaceCtrl::IsFlightBtnActive(int n)
+{
+    return n >= 1 && n <= MaxFlightBtns && model_.BtnFlight[n].Down;
+}
+
+QString TRaceCtrl::GetFlightBtnCaption(int n)
+{
+    return (n >= 1 && n <= MaxFlightBtns) ? model_.BtnFlight[n].Caption : QString();
+}
+
+void TRaceCtrl::ShowError(const QString& text)
+{
+    model_.lblErrors = text;
+    model_.lblErrorsVisible = true;
+    Render();
+}
+
+void TRaceCtrl::ClearErrorMsg()
+{
+    model_.lblErrorsVisible = false;
+    Render();
+}
+
+void TRaceCtrl::SetSignOnStatusVisible(bool visible) { LblSignOnStatus->setVisible(visible); }
+
+void TRaceCtrl::HideStartMsg()
+{
+    model_.LblStartMsgVisible = false;
+    Render();
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The race-control window: one button and two lamps per flight, START with its countdown, the LED
+// race clock and time-of-day clock, the "Next Start in" labels, the recall buttons, the test Bell
+// and Klaxon buttons and the exits. It draws the race engine's model and hands every click to the
+// engine (Engine), which holds the window's logic.
+#include "platform/ui/form.h"
+#include "racecontrol/raceengine.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QToolButton;
+class TTestLampsFrm;
+namespace platform {
+class TButton;
+class TLEDLabel;
+class TLampShape;
+class TPanel;
+class TSmoothButton;
+class TToggleButton;
+} // namespace platform
+
+class TRaceCtrl final : public platform::TForm {
+    Q_OBJECT
+public:
+    // The window on DM1's components, DM3 and DM2 (the program's window).
+    explicit TRaceCtrl(QWidget* parent = nullptr);
+    // The window on given parts (tests).
+    TRaceCtrl(TRaceModel& model, TAdminData& admin, TRaceClock& clock, RaceBoxPort& box, TSounds& sounds,
+              RaceLinkPort& link, RaceDayPort& day, QWidget* parent = nullptr);
+    ~TRaceCtrl() override;
+
+    TRaceEngine& Engine() { return *engine_; }
+    TRaceModel& Model() { return model_; }
+
+    // What the window asks of the main window (bound by the program).
+    std::function<void()> MainFormAbandon;      // TMainForm.ASTbtnAbandonClick
+    std::function<void()> SetupRaceControl;     // prepares this window for the current race again
+    std::function<void(int)> ShowHelpTopic;
+    std::function<void()> ShowAdminData;        // "Show Admin Data"; empty: the window does not exist
+
+    int fRaceModalResult = 2;
+
+    // ---- controls ----
+    std::array<platform::TToggleButton*, MaxFlightBtns + 1> BtnFlight{};   // [1..6]
+    std::array<QLabel*, MaxFlightBtns + 1> LblFlightTime{};
+    std::array<platform::TPanel*, MaxFlightBtns + 1> PnlFlight{};
+    std::array<platform::TLampShape*, 2 * MaxFlightBtns> LampShapes{};    // B1,B2,...,C6 (object names)
+    platform::TPanel* PnlLamps = nullptr;
+    platform::TPanel* PnlIndicators = nullptr;
+    platform::TPanel* PnlIndBuzzer = nullptr;
+    platform::TPanel* PnlIndKlaxon = nullptr;
+    platform::TSmoothButton* ASTBtnStart = nullptr;
+    platform::TSmoothButton* ASTBtnIndivRecall = nullptr;
+    platform::TSmoothButton* ASTBtnGenRecall = nullptr;
+    platform::TSmoothButton* ASTBtnDone = nullptr;
+    platform::TSmoothButton* ASTBtnGoToResults = nullptr;
+    platform::TButton* btnRaceCtrl_Abandon = nullptr;
+    platform::TSmoothButton* ASTBtnBell = nullptr;
+    platform::TSmoothButton* ASTBtnKlaxon = nullptr;
+    platform::TSmoothButton* ASTbtnHelp = nullptr;
+    platform::TLEDLabel* LedLblRaceTime = nullptr;
+    platform::TLEDLabel* LedLblTimeOfDay = nullptr;
+    QLabel* LblStartMsg = nullptr;
+    QLabel* LblSignOnStatus = nullptr;
+    QLabel* LblALLStarted = nullptr;
+    QLabel* lblErrors = nullptr;
+    QLabel* lblNextFlight = nullptr;
+    QLabel* LblNextFlightToStartPrompt = nullptr;
+    QLineEdit* edNextFlightTime = nullptr;
+    QLabel* lblFollowedBy = nullptr;
+    QLabel* LblFollowedByPrompt = nullptr;
+    QLineEdit* edFollowedByTime = nullptr;
+    QCheckBox* CBFasterTime = nullptr;
+    QLabel* sbPollStatus = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    std::array<QLabel*, 4> StatusPanels{};
+    QToolButton* DevPopupImg = nullptr;
+    QToolButton* TrainingPopUpImg = nullptr;
+    QToolButton* starts321GoImg = nullptr;
+    QAction* ActnShowTestLbls = nullptr;
+    QAction* ActnEnableGoFast = nullptr;
+    QAction* Actn20secsTestStart = nullptr;
+    QAction* ActnSet321GoStartSeq = nullptr;
+    QAction* ActnShowStatus = nullptr;
+    QAction* actnShow_Test_Bell_Klaxon = nullptr;
+    QAction* ActnShowPollStatus = nullptr;
+    QAction* ActnTestLamps = nullptr;
+    QAction* ActnShow6Flights = nullptr;
+    QAction* ShowAdminData1 = nullptr;
+
+    // ---- handlers ----
+    void ASTBtnStartClick();
+    void FlightBtnPressExecute(int n);
+    void ASTBtnGenRecallMouseDown();
+    void ASTBtnGenRecallMouseUp();
+    void ASTBtnIndivRecallMouseDown();
+    void ASTBtnDoneClick();
+    void ASTBtnGoToResultsClick();
+    void btnRaceCtrl_AbandonClick();
+    void ASTBtnBellClick();
+    void ASTBtnKlaxonClick();
+    void ASTbtnHelpClick();
+    void CBFasterTimeClick();
+    void DevPopupImgClick();
+    void setTestLabelState();
+    void ActnTestLampsExecute();
+    void ActnShowTestLblsExecute();
+    void ActnEnableGoFastExecute();
+    void ActnShow6FlightsExecute();
+
+    // ---- operations other windows use ----
+    platform::TToggleButton* GetFlightBtn(int n);
+    QLabel* GetFlightLbl(int n);
+    bool IsFlightBtnActive(int n);
+    QString GetFlightBtnCaption(int n);
+    void ShowError(const QString& text);
+    void ClearErrorMsg();
+    void SetSignOnStatusVisible(bool visible);   // LblSignOnStatus ("SignOn is now Closed")
+    void HideStartMsg();                         // LblStartMsg
+
+    // Draws the model on the controls (queued after a change; tests may call it).
+    void Render();
+    // The lamp test window while it is open.
+    TTestLampsFrm* LampTest() const { return lampTest_; }
+
+    static constexpr int MinWidth = 940;
+    static constexpr int MaxWidth = 1229;
+
+protected:
+    void WndMessage(int msg, qintptr wParam, qintptr lParam) override;
+    void FormActivate() override;
+    void FormClose() override;
+
+private:
+    void build();
+    void FormCreate();
+    void scheduleRender();
+
+    TRaceModel& model_;
+    TRaceClock& clock_;
+    TSounds& sounds_;
+    RaceBoxPort& box_;
+    RaceLinkPort& link_;
+    std::unique_ptr<TRaceEngine> engine_;
+    bool renderQueued_ = false;
+    bool testOptionsEnabled_ = false;
+    QPointer<TTestLampsFrm> lampTest_;
+};
+
+// The design's global instance; created at start-up, nullptr before and after.
+extern TRaceCtrl* RaceCtrl;
