@@ -111,6 +111,15 @@ TEST_F(Dispatcher, ExceptionFromTheIdleHookGoesToTheHandler)
     EXPECT_EQ(caught[0].what, "idle failed");
 }
 
+TEST_F(Dispatcher, TheIdleHookRunsOnceTheEventQueueHasRunEmpty)
+{
+    int calls = 0;
+    Application().SetOnIdle([&](bool&) { ++calls; });
+    QCoreApplication::processEvents();   // one pass of the loop, no waiting
+    Application().SetOnIdle({});
+    EXPECT_GE(calls, 1);
+}
+
 // ---------------------------------------------------------------- timers
 
 TEST_F(Dispatcher, ADisabledTimerDeliversNothingMore)
