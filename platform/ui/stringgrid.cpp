@@ -220,7 +220,11 @@ void TStringGrid::SetRowCount(int n)
 
 void TStringGrid::SetFixedRows(int n)
 {
-    fixedRows_ = qBound(0, n, qMax(0, rowCount()));
+    // Kept also while the grid has fewer rows: rows added later are fixed up to n.
+    const int old = fixedRows_;
+    fixedRows_ = qMax(0, n);
+    if (old > 0 && fixedRows_ == 0 && rowCount() > 0)
+        setRowHidden(0, false);
     styleFixedRows();
 }
 
