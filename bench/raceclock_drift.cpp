@@ -43,14 +43,16 @@ Figures figures(const std::vector<Clock::time_point>& deliveries, Clock::time_po
 
 void runSideBySide(QCoreApplication& app, int periodMs, int ticks)
 {
-    std::vector<Clock::time_point> clockTimes, naiveTimes;
+    std::vector<Clock::time_point> clockTimes, naiveTimes, workerTimes;
     clockTimes.reserve(ticks);
+    workerTimes.reserve(ticks + 16);
     naiveTimes.reserve(ticks);
     bool clockDone = false, naiveDone = false;
     QObject receiver;
 
     platform::PeriodicTimer timer(periodMs);
     timer.SetOnTimer([&] {
+        workerTimes.push_back(Clock::now());   // only the worker writes it until it is stopped
         timer.PostToOwner([&] {
             clockTimes.push_back(Clock::now());
             if (static_cast<int>(clockTimes.size()) == ticks) {
@@ -82,9 +84,13 @@ void runSideBySide(QCoreApplication& app, int periodMs, int ticks)
     naive.join();
 
     const Figures c = figures(clockTimes, clockStart, periodMs);
+    workerTimes.resize(std::min(workerTimes.size(), static_cast<size_t>(ticks)));
+    const Figures w = figures(workerTimes, clockStart, periodMs);
     const Figures n = figures(naiveTimes, naiveStart, periodMs);
     std::printf("%d ticks at %d ms\n", ticks, periodMs);
     std::printf("  race clock       : mean %.3f ms, worst %.3f ms, drift at end %+.3f ms\n", c.meanMs, c.worstMs, c.driftMs);
+    std::printf("  (its worker tick: mean %.3f ms, worst %.3f ms; the rest is the UI thread's wait)\n",
+                w.meanMs, w.worstMs);
     std::printf("  naive sleep loop : mean %.3f ms, worst %.3f ms, drift at end %+.3f ms\n", n.meanMs, n.worstMs, n.driftMs);
     std::printf("  ratio race clock / naive: mean %.3f, drift %.3f (below 1 is better)\n",
                 n.meanMs > 0 ? c.meanMs / n.meanMs : 0.0,

@@ -115,11 +115,12 @@ void PeriodicTimer::SetEnabled(bool on)
         return;
     }
     stop_ = true;
-    // A new generation first: whatever the worker posts from now on, or posted before, is stale.
-    generation_->fetch_add(1);
     source_.wake();
     if (worker_.joinable())
         worker_.join();
+    // Only now, with the worker gone, a new generation: every post it made is stale. (Posts are
+    // delivered on this thread, so none can slip in while we are here.)
+    generation_->fetch_add(1);
     running_ = false;
     elapsedBefore_ = elapsedMs_.load();
 }

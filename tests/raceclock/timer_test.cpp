@@ -173,3 +173,34 @@ TEST(RaceClockTick, WindowNotStoredOrGoneGetsNothing)
     EXPECT_EQ(clock.DeliveredTicks(), 0);
     clock.StopRaceTimer();
 }
+
+TEST(RaceClockTimeOfDay, ShowsAndCountsOnlyWhileTheRaceClockIsStopped)
+{
+    struct Case { bool running, results, shortened; int shows, counted, lampSteps; };
+    const Case cases[] = {
+        {true, true, true, 0, 0, 0},
+        {false, false, true, 1, 0, 0},
+        {false, true, false, 1, 1, 0},
+        {false, true, true, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.running << c.results << c.shortened);
+        FakeTimerSource source;
+        TRaceModel model;
+        TRaceClock clock(model, &source);
+        int shows = 0, lampSteps = 0;
+        TRaceClock::Hooks hooks;
+        hooks.ShowTimeOfDay = [&] { ++shows; };
+        hooks.ResultsWindowExists = [&] { return c.results; };
+        hooks.IsShortenCourse = [&] { return c.shortened; };
+        hooks.DoShortenCourseLamps = [&] { ++lampSteps; };
+        clock.SetHooks(hooks);
+        if (c.running)
+            clock.StartRaceTimer();
+        clock.TofDayTimerTimer();
+        EXPECT_EQ(shows, c.shows);
+        EXPECT_EQ(clock.TimeOfDayCount, c.counted);
+        EXPECT_EQ(lampSteps, c.lampSteps);
+        clock.StopRaceTimer();
+    }
+}
