@@ -66,6 +66,7 @@ struct SerialPort::Reader {
     int wake = -1;
     quint64 generation = 0;
     SerialPort* target = nullptr;    // guarded by mutex; cleared when the thread is given up
+    std::function<void()> hook;
     std::thread thread;
     std::mutex mutex;
     std::condition_variable stopped;
@@ -126,6 +127,8 @@ struct SerialPort::Reader {
 
     void post(QEvent::Type type, const QByteArray& data)
     {
+        if (hook)
+            hook();
         // The port stops (or gives up) this thread before it goes, and its pending events are
         // dropped when it is destroyed.
         std::lock_guard lock(mutex);
@@ -225,6 +228,7 @@ bool SerialPort::open()
     reader->wake = wake;
     reader->generation = ++generation_;
     reader->target = this;
+    reader->hook = readerHook_;
     try {
         reader->thread = std::thread([r = reader] { r->run(); });
     } catch (const std::system_error& e) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -58,6 +59,9 @@ public:
 
     // How long close() waits for the reader thread before giving up (tests shorten it).
     void setReaderStopTimeoutMs(int ms) { stopTimeoutMs_ = ms; }
+    // Runs on the reader thread before each reply is handed over; taken at open (tests use it to
+    // hold the thread).
+    void setReaderHook(std::function<void()> hook) { readerHook_ = std::move(hook); }
 
 Q_SIGNALS:
     void opened();
@@ -84,6 +88,7 @@ private:
     QString error_;
     int fd_ = -1;
     int stopTimeoutMs_ = 2000;
+    std::function<void()> readerHook_;
     quint64 generation_ = 0;
     std::shared_ptr<Reader> reader_;
     QByteArray current_;

@@ -4,6 +4,7 @@
 #include "tools/controlbox/controlboxstandin.h"
 
 #include <QDir>
+#include <future>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -183,6 +184,43 @@ TEST(StandIn, SilentLateAndRecorded)
                                       "2026-05-02 10:11:12.345 BN1C1\n2026-05-02 10:11:12.345 AFFCD\n"));
     f.close();
     QFile::remove(record);
+}
+
+} // namespace
+
+namespace {
+
+// A reader thread that does not stop in time: close() and a reopen say so instead of claiming
+// success; once the thread ends, the port opens again.
+TEST(SerialPort, ReaderThatDoesNotStopIsNoSuccessfulClose)
+{
+    ControlBoxStandIn box;
+    SerialPort port;
+    port.setPortNum(1);
+    port.setDevicePath(1, box.devicePath());
+    port.setReaderStopTimeoutMs(50);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> entered;
+    bool first = true;
+    port.setReaderHook([&, released] {
+        if (std::exchange(first, false)) {
+            entered.set_value();
+            released.wait();
+        }
+    });
+    ASSERT_TRUE(port.open());
+    port.write("AFFCD\r");
+    box.service(1000);
+    entered.get_future().wait();             // the reader thread is held with a reply in hand
+
+    EXPECT_FALSE(port.open());               // a reopen must first close
+    EXPECT_TRUE(port.errorString().contains(QLatin1String("did not stop"))) << qPrintable(port.errorString());
+    EXPECT_FALSE(port.isOpen());
+    release.set_value();
+    port.setReaderHook({});
+    ASSERT_TRUE(port.open());
+    EXPECT_TRUE(port.close());
 }
 
 } // namespace
