@@ -6,6 +6,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/widgets.h"
 #include "racecontrol/dm1.h"
+#include "racecontrol/dm2.h"
 #include "racecontrol/lamptest.h"
 #include "racecontrol/raceclock.h"
 #include "racecontrol/sounds.h"
@@ -32,6 +33,14 @@ TRaceCtrl::TRaceCtrl(QWidget* parent)
 {    DM1->RaceState.hooks().ShowFinishCtrls = [this](bool v) { engine_->ShowFinishCtrls(v); };
     DM1->RaceState.hooks().ClearDownRaceCtrl = [this] { engine_->ClearDownRaceCtrl(); };
     DM1->RaceState.hooks().SetNoiseBtns = [this](bool d) { engine_->SetNoiseBtns(d); };
+    if (DM2) {
+        // The link sends the race clock as this window shows it, and tells the window what it learns.
+        DM2->hooks().raceClockText = [this] { return model_.LedLblRaceTime.TimeText(); };
+        if (!DM2->hooks().klaxonIsOn)
+            DM2->hooks().klaxonIsOn = [] { return DM1 && DM1->Sounds.KlaxonIsOn; };
+        connect(DM2, &TDM2::HideStartMsg, this, [this] { HideStartMsg(); });
+        connect(DM2, &TDM2::SignOnStatusLabelVisible, this, [this](bool v) { SetSignOnStatusVisible(v); });
+    }
     DM1->RaceClock.SetHooks([this, hooks = TRaceClock::Hooks{}]() mutable {
         hooks.SetFlightLbl = [this](int n, const QString& text) { engine_->SetFlightLbl(n, text); };
         hooks.ShowTimeOfDay = [this] {
@@ -602,3 +611,5 @@ void TRaceCtrl::HideStartMsg()
     model_.LblStartMsgVisible = false;
     Render();
 }
+
+TTestLampsFrm* TRaceCtrl::LampTest() const { return lampTest_.data(); }

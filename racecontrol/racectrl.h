@@ -132,7 +132,7 @@ public:
     // Draws the model on the controls (queued after a change; tests may call it).
     void Render();
     // The lamp test window while it is open.
-    TTestLampsFrm* LampTest() const { return lampTest_; }
+    TTestLampsFrm* LampTest() const;
 
     static constexpr int MinWidth = 940;
     static constexpr int MaxWidth = 1229;

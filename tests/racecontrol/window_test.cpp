@@ -1,0 +1,173 @@
+// The race-control window offscreen on the engine rig, the lamp test and the shorten-course window.
+#include "tests/racecontrol/enginerig.h"
+
+#include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/widgets.h"
+#include "racecontrol/lamptest.h"
+#include "racecontrol/racectrl.h"
+#include "racecontrol/shortencourse.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using rig::Rig;
+
+namespace {
+
+struct WindowRig : Rig {
+    TRaceCtrl win{model, admin, clock, box, sounds, link, day};
+    // One race second posted to the window as the race clock does.
+    void postedSecond()
+    {
+        ++rec.tick;
+        clockOfDay.advanceSecs(1);
+        PostMessage(&win, WM_RACEMSG, 0, RACEMSG_TICK);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 4; ++i)
+            sounds.NoiseTimerTimer();
+    }
+};
+
+} // namespace
+
+TEST(RaceCtrlWindow, StartAndTheFirstSignalOnTheControls)
+{
+    WindowRig w;
+    w.win.DoActivate();
+    EXPECT_EQ(w.win.BtnFlight[1]->Caption(), "Lasers");
+    EXPECT_TRUE(w.win.BtnFlight[3]->Down());
+    EXPECT_FALSE(w.win.PnlFlight[6]->isVisibleTo(&w.win));
+    EXPECT_EQ(w.win.LedLblRaceTime->Text(), "-03:00");
+    w.win.ASTBtnStart->Click();
+    EXPECT_TRUE(w.model.isStarted);
+    for (int t = 1; t <= 11; ++t)
+        w.postedSecond();
+    w.win.Render();
+    EXPECT_EQ(w.win.ASTBtnStart->StatusCaption(), "Running");
+    EXPECT_EQ(w.win.LedLblRaceTime->Text(), "-02:59");
+    EXPECT_EQ(w.win.findChild<TLampShape*>("B1")->BrushColor(), w.day.FlightColour(1));
+    EXPECT_EQ(w.win.LedLblTimeOfDay->Text(), "14:00:11");
+    // While the race runs, a flight button cannot be released.
+    w.win.BtnFlight[2]->Click();
+    EXPECT_TRUE(w.win.BtnFlight[2]->Down());
+}
+
+TEST(RaceCtrlWindow, ExitsAndTheirResults)
+{
+    testsupport::ScriptedDialogs dlg;
+    struct Case {
+        const char* button;
+        int result;
+    };
+    for (const Case& c : {Case{"ASTBtnDone", 1}, Case{"ASTBtnGoToResults", 6}, Case{"btnRaceCtrl_Abandon", 3}}) {
+        WindowRig w;
+        bool abandoned = false;
+        w.win.MainFormAbandon = [&] { abandoned = true; };
+        w.win.DoActivate();
+        w.win.findChild<TButton*>(c.button)->Click();
+        EXPECT_EQ(w.win.ModalResult(), c.result) << c.button;
+        EXPECT_EQ(abandoned, c.result == 3) << c.button;
+    }
+    // START declined because the sign-on station is not alive.
+    WindowRig w;
+    w.link.state = 0;
+    dlg.answer(mrNo);
+    w.win.DoActivate();
+    w.win.ASTBtnStart->Click();
+    EXPECT_EQ(w.win.ModalResult(), 7);
+    EXPECT_FALSE(w.model.isStarted);
+}
+
+TEST(RaceCtrlWindow, UnknownMessageOnlyShowsABox)
+{
+    testsupport::ScriptedDialogs dlg;
+    WindowRig w;
+    w.win.Engine().WMRaceMsg(300);
+    EXPECT_EQ(dlg.texts().value(0), "RaceControl received unknown WM_RACEMSG LParam of 300");
+    EXPECT_EQ(w.model.StartSecs, 0);
+}
+
+TEST(LampTest, CyclesFromB1AndLeavesNothingBehind)
+{
+    testsupport::ScriptedDialogs dlg;
+    WindowRig w;
+    w.link.state = 0;
+    w.engine.StoreFlightBtn(3, "");   // a race with two flights
+    bool setupAgain = false;
+    w.win.SetupRaceControl = [&] { setupAgain = true; };
+    w.win.ActnTestLamps->trigger();
+    TTestLampsFrm* t = w.win.LampTest();
+    ASSERT_NE(t, nullptr);
+    t->WaitMs = [](int) {};
+    t->DoActivate();
+    TRaceEngine& e = w.win.Engine();
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_TRUE(e.Model().BtnFlight[n].Down) << n;
+    w.rec.clear();
+    t->btnStartTestClick();
+    QStringList lit;
+    for (int i = 0; i < 11; ++i) {
+        t->TestTimerTimer();
+        lit << t->sLampName;
+    }
+    EXPECT_EQ(lit.join(","), "B1,B2,B3,B4,B5,B6,C1,C2,C3,C4,B1");
+    EXPECT_EQ(w.rec.all().mid(0, 4), (QStringList{"B1 ON", "B1 OFF", "B2 ON", "B2 OFF"}));
+    EXPECT_EQ(t->TestStatusBar[0], "Flight 1");
+    EXPECT_EQ(t->TestStatusBar[1], "Upper");
+
+    w.rec.clear();
+    t->Close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.rec.all().contains("ALL-OFF")) << "closing switches every lamp off";
+    EXPECT_TRUE(setupAgain) << "opened from race control with sign-on closed";
+    EXPECT_TRUE(e.Model().BtnFlight[1].Down);
+    EXPECT_FALSE(e.Model().BtnFlight[3].Down) << "flight buttons as before the test";
+    EXPECT_EQ(e.Model().BtnFlight[4].Tag, 0);
+    EXPECT_FALSE(e.Model().Lamp("C1")->Visible);
+}
+
+TEST(LampTest, SpeedStartsTheTestAndStartEndsIt)
+{
+    testsupport::ScriptedDialogs dlg;
+    WindowRig w;
+    w.link.state = 0;
+    w.win.ActnTestLamps->trigger();
+    TTestLampsFrm* t = w.win.LampTest();
+    ASSERT_NE(t, nullptr);
+    t->SpeedClick(2);
+    EXPECT_TRUE(t->TestTimer.Enabled());
+    EXPECT_EQ(t->TestTimer.Interval(), 5000);
+    dlg.answer(mrYes);   // "SignOn app is NOT Alive..." : start anyway
+    w.win.ASTBtnStart->Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.win.LampTest(), nullptr) << "START ended the lamp test";
+    EXPECT_TRUE(w.model.isStarted);
+    dlg.clear();
+    w.win.ActnTestLamps->trigger();
+    EXPECT_EQ(w.win.LampTest(), nullptr);
+    EXPECT_EQ(dlg.texts().value(0), "Test lamps - only if Race NOT running AND SignIn is closed");
+}
+
+TEST(ShortenCourseWindow, AllAndSingleItemsExcludeEachOther)
+{
+    TShortenCourseWin win;
+    QListWidget* list = win.ShortenListBox;
+    auto check = [&](int i) {
+        list->item(i)->setCheckState(Qt::Checked);
+        win.ShortenListBoxClick(i);
+    };
+    check(0);
+    check(1);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    check(0);
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(win.Caption(), "Shorten Course");
+}
