@@ -117,7 +117,11 @@ void TRaceCtrl::build()
         BtnFlight[n] = btn;
         LblFlightTime[n] = time;
         btn->OnClick = [this, n](QObject*) { FlightBtnPressExecute(n); };
-        btn->OnMouseEnter = [this, n](QObject*) { Render(); };
+        btn->OnMouseEnter = [this, n](QObject*) {   // BtnFlightMouseEnter / FlightBtnMouseDown
+            engine_->RefreshFlightHint(n);
+            Render();
+        };
+        btn->OnMouseDown = btn->OnMouseEnter;
     }
     PnlFlight[6]->setVisible(false);   // the sixth flight panel is never shown
     root->addWidget(PnlLamps);
@@ -248,6 +252,7 @@ void TRaceCtrl::build()
     ASTBtnGenRecall->OnMouseDown = [this](QObject*) { ASTBtnGenRecallMouseDown(); };
     ASTBtnGenRecall->OnMouseUp = [this](QObject*) { ASTBtnGenRecallMouseUp(); };
     ASTBtnIndivRecall->OnMouseDown = [this](QObject*) { ASTBtnIndivRecallMouseDown(); };
+    ASTBtnIndivRecall->OnMouseUp = [this](QObject*) { ASTBtnIndivRecallMouseUp(); };
     ASTBtnDone->OnClick = [this](QObject*) { ASTBtnDoneClick(); };
     ASTBtnGoToResults->OnClick = [this](QObject*) { ASTBtnGoToResultsClick(); };
     btnRaceCtrl_Abandon->OnClick = [this](QObject*) { btnRaceCtrl_AbandonClick(); };
@@ -335,6 +340,8 @@ void TRaceCtrl::Render()
         b->SetStatusColor(s.StatusColor);
         b->SetColorDown(s.ColorDown);
         b->SetHint(m.isStarted ? QString() : s.Hint);
+        // FlightBtnKeyDown: while a race runs every key is swallowed.
+        b->setFocusPolicy(m.isStarted ? Qt::NoFocus : Qt::StrongFocus);
         LblFlightTime[n]->setText(s.TimeLabel);
     }
     for (std::size_t i = 0; i < LampShapes.size(); ++i) {
@@ -450,6 +457,15 @@ void TRaceCtrl::ASTBtnIndivRecallMouseDown()
     if (!ASTBtnIndivRecall->isEnabled() || !engine_->IndivRecallMayClick())
         return;
     engine_->IndivRecallClick();
+    Render();
+}
+
+void TRaceCtrl::ASTBtnIndivRecallMouseUp()
+{
+    if (model_.ASTBtnIndivRecall.BevelColor != clWhite)
+        return;
+    ASTbtnHelp->setFocus();
+    model_.ASTBtnIndivRecall.Enabled = false;
     Render();
 }
 

@@ -105,6 +105,7 @@ public:
     void ASTBtnGenRecallMouseDown();
     void ASTBtnGenRecallMouseUp();
     void ASTBtnIndivRecallMouseDown();
+    void ASTBtnIndivRecallMouseUp();
     void ASTBtnDoneClick();
     void ASTBtnGoToResultsClick();
     void btnRaceCtrl_AbandonClick();

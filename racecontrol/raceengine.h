@@ -178,6 +178,7 @@ public:
     void ClearFlightBtnLabelsAndTags();
     void SetFlightBtnStatus(int n, const QString& text, platform::TColor colour);
     std::vector<int> ActiveFlightButtons() const;
+    void RefreshFlightHint(int n);   // "Click to Disable" / "Click to Enable"; none while racing
 
     // ---- clear-down, training and test entries ----
     void ClearDownRaceCtrl();

@@ -275,6 +275,12 @@ void TRaceEngine::FlightBtnPressExecute(int n)
     m_.Changed();
 }
 
+void TRaceEngine::RefreshFlightHint(int n)
+{
+    if (n >= 1 && n <= MaxFlightBtns)
+        refreshHint(m_, n);
+}
+
 void TRaceEngine::SelectFlightBtn(int n)
 {
     if (m_.isStarted || n < 1 || n > MaxFlightBtns)
