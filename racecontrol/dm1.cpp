@@ -1,6 +1,15 @@
 #include "racecontrol/dm1.h"
 #include "racecontrol/dm3.h"
 
+#include "platform/os/environment.h"
+#include "platform/ui/dialogs.h"
+#include "shared/appdir.h"
+#include "shared/log.h"
+#include "shared/timeutils.h"
+
+#include <QDir>
+#include <QFile>
+
 TDM1* DM1 = nullptr;
 
 TDM1::TDM1(QObject* parent)
@@ -18,4 +27,90 @@ TDM1::~TDM1()
 {
     if (AdminData == &AdminTables)
         AdminData = nullptr;
+}
+
+// ---- creation and destruction ------------------------------------------------------------------
+
+void TDM1::DataModuleCreate()
+{
+    DBConnections.DB1.close();
+    Settings.SetNoiseLengths(2);
+    Settings.SoMsgPollInterval = 1000;
+
+    RaceClock.InitFlightElapsedRecs();
+    RaceRecords.CreateDefaultRaceRecord(1);
+
+    slActiveConnSettings.clear();
+    Sounds.NoiseQueue.clear();
+    Programme.slRaceClasses.clear();
+    Settings.JuniorClasses.clear();
+    RaceDate = TodayDate();
+    // The log's copies go to the share named by the connection settings in force.
+    SetServerSharePathSource([this] { return DBConnections.gsServerSharePath; });
+
+    QString ErMsg;
+    const bool iniFound = SetAppDirectoryVars(ErMsg);
+    if (iniFound) {
+        StartupMessage(1, false,
+                       QStringLiteral("\n\r    Windows USERNAME is:") + platform::UserName() + QStringLiteral(", on computer:")
+                           + platform::ComputerName());
+        Settings.HelpFile = AppDir() + QStringLiteral("/data/KestrelMgr.chm");
+        DBConnections.DB1.close();
+        if (DBConnections.DB1.isConnected()) {
+            StartupMessage(3, false);
+            StartUpErrors = QStringLiteral("StartUp Errors found");
+        } else {
+            Settings.ApplyInstallSettings();
+            const QString picture = AppDir() + QStringLiteral("/data/no-course.jpg");
+            if (QFile::exists(picture)) {
+                if (NoCourseImage.load(picture))
+                    RaceRecords.LogRaceStatusDescription();
+                else
+                    LogMsg(QStringLiteral("*** Cannot load picture ") + picture, 1);
+            } else {
+                platform::ShowMessage(QStringLiteral("Cannot load Course Mimic file \".\\Data\\no-course.jpg\""));
+            }
+        }
+    } else {
+        StartupMessage(8, false);
+        StartUpErrors = QStringLiteral("StartUp Errors found");
+    }
+}
+
+void TDM1::DataModuleDestroy()
+{
+    Sounds.EndNoisesQueueTimer.SetEnabled(false);
+    Sounds.NoiseTimer.SetEnabled(false);
+    RaceClock.RaceTimer.SetEnabled(false);
+    RaceClock.TofDayTimer.SetEnabled(false);
+    // The main window switches the lamps off before it closes the port; a port still open here
+    // (a shut-down that skipped it) gets the all-off now.
+    if (DM3 && DM3->BoxCommsOK && DM3->VaComm1.isOpen())
+        DM3->Lbx_ALLOFF();
+    slActiveConnSettings.clear();
+    Sounds.NoiseQueue.clear();
+    Programme.slRaceClasses.clear();
+    Settings.JuniorClasses.clear();
+    SetServerSharePathSource({});
+    CloseLog();
+}
+
+bool TDM1::SetAppDirectoryVars(QString& ErMsg)
+{
+    SetAppDir(QDir::currentPath());
+    Settings.SetIniFileName(AppDir() + QLatin1Char('/') + QString::fromLatin1(TKestrelSettings::kIniName));
+    if (!QFile::exists(Settings.IniFileName())) {
+        ErMsg = Settings.IniFileName() + QStringLiteral("\n\r")
+                + QStringLiteral(" Please run this program using the Windows Start/Programs menu, ")
+                + QStringLiteral(" or from the Desktop Shortcut (which has been installed for you). Thank You");
+        LogMsg(ErMsg, 0);
+        return false;
+    }
+    return ErMsg.isEmpty();
+}
+
+QString TDM1::SetAppTitle(const QString& sConnectStr) const
+{
+    return QStringLiteral("Kestrel v") + GetProductVersion() + QStringLiteral(" - Connected to ") + sConnectStr
+           + QStringLiteral(" on ") + DBConnections.DB1.params().hostName;
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <QDate>
+#include <QImage>
 #include <QObject>
+#include <QStringList>
 #include "racecontrol/dbconnections.h"
 #include "racecontrol/racerecord.h"
 #include "racecontrol/raceprogramme.h"
@@ -32,6 +35,21 @@ public:
     TRaceProgramme Programme;       // the programme datasets of a date, class lists, duty information
     TScoreSheet ScoreSheet;         // cds_scoresheet and the score-sheet writes
     TRaceState RaceState;           // race state actions: sign-in, end of sequence, postpone, abandon, stop, starts
+
+    // ---- creation and destruction (start-up runs DataModuleCreate right after creating the module,
+    // and DataModuleDestroy before deleting it; the constructor itself reads no file) ----
+    void DataModuleCreate();
+    void DataModuleDestroy();
+    // AppDir := the current folder, the configuration file's full path; false (ErMsg set) when
+    // the file is missing.
+    bool SetAppDirectoryVars(QString& ErMsg);
+    // The main window's caption for a connection text ("TWC Server", ...).
+    QString SetAppTitle(const QString& sConnectStr) const;
+
+    QStringList slActiveConnSettings;  // the connection section in use (filled by the start-up window)
+    QImage NoCourseImage;              // data/no-course.jpg: the course placeholder of the main window
+    QString StartUpErrors;             // "StartUp Errors found" when the configuration file is missing
+    QDate RaceDate;                    // the race day (today at start)
 };
 
 // The design's global instance; created at start-up, nullptr before and after.

@@ -1,0 +1,374 @@
+#include "racecontrol/infowindows.h"
+
+#include "platform/os/environment.h"
+#include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/htmlabel.h"
+#include "platform/ui/uitimer.h"
+#include "racecontrol/dm1.h"
+#include "racecontrol/dm2.h"
+#include "shared/log.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+TMessageWin* MessageWin = nullptr;
+TPleaseWaitFrm* PleaseWaitFrm = nullptr;
+TGetDutyForm* GetDutyForm = nullptr;
+
+using namespace platform;
+
+// ---- message window -------------------------------------------------------------------------------
+
+TMessageWin::TMessageWin(QWidget* parent) : TForm(parent)
+{
+    setObjectName(QStringLiteral("MessageWin"));
+    SetCaption(QStringLiteral("KTL Race Controller "));
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* layout = new QVBoxLayout(this);
+    HTMLMessage = new THTMLabel(this);
+    HTMLMessage->setObjectName(QStringLiteral("HTMLMessage"));
+    HTMLMessage->setWordWrap(true);
+    HTMLMessage->setMinimumSize(520, 300);
+    BtnOK = new TButton(QStringLiteral("OK"), this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    BtnOK->OnClick = [this](QObject*) { BtnOKClick(); };
+    layout->addWidget(HTMLMessage, 1);
+    layout->addWidget(BtnOK, 0, Qt::AlignHCenter);
+    Timer1 = new TUITimer(this, 1000, false);
+    Timer1->OnTimer = [this](QObject*) { Timer1Timer(); };
+
+    SignOnState = [] { return DM2 ? DM2->SignOnPC_State : 0; };
+    NumRaces = [] { return DM1 ? DM1->Programme.NumRaces : 0; };
+    ThisRaceStatus = [] { return DM1 ? DM1->RaceRecords.ThisRace.iRaceStatus : 0; };
+}
+
+QString TMessageWin::WelcomeText(int signOnState, int numRaces)
+{
+    QString t = QStringLiteral("<p align=\"center\">Welcome to the KTL Race Controller!</p>");
+    if (signOnState != 0 && signOnState != 9)
+        t += QStringLiteral("<P align=\"left\"><hr></P><P align=\"center\"><i><FONT color=\"#0000FF00\">\"SignOn\" pc is "
+                            "online</FONT></i></P><P align=\"left\"><hr></P>");
+    else
+        t += QStringLiteral("<P align=\"left\"><hr></P><P align=\"center\"><i><FONT color=\"#FF0000\">WARNING: \"SignOn\" "
+                            "pc NOT detected - please check it is running!</FONT></i></P><P align=\"left\"><hr></P>");
+    if (numRaces <= 0)
+        t += QStringLiteral("<p align=\"center\">There are <FONT color=\"#FF0000\">NO</FONT> races planned for "
+                            "today.<br><br>Please click the SETUP button on the main screen to schedule some races.</p>");
+    else
+        t += QStringLiteral("<p align=\"center\">The Race Programme has scheduled <FONT color=\"#FF0000\">")
+             + QString::number(numRaces) + QStringLiteral(" Races for today.</FONT><br>")
+             + QStringLiteral(" Please begin by selecting the first race showing on the main screen.</p><br>");
+    t += QStringLiteral("<br><p align=\"center\">(Help is available by pressing the HELP button or the F1 key)</p>");
+    return t;
+}
+
+QString TMessageWin::ManualText(int raceStatus)
+{
+    QString t = QStringLiteral("<P align=\"center\">You selected <FONT color=\"#FF0000\"><b>\"MANUAL\"</b></FONT> "
+                               "operation for this race.</P>");
+    if (raceStatus < 2)
+        t += QStringLiteral(" <P>You <FONT color=\"#FF0000\"><b>MUST OPEN SIGNIN</b></FONT> from the Main window before "
+                            "Scoring, <BR />")
+             + QStringLiteral("then come back here! </P>")
+             + QStringLiteral("<BR><BR><BR> <P> Please <b>Open SignIN NOW</b>(from the Main page)</P>");
+    else if (raceStatus == 2)
+        t += QStringLiteral("<P align=\"left\"><P><hr></P>  <UL><LI> Before Scoring, click the <b>\"Close SignOn\"</b> "
+                            "button (top of screen)</LI></UL>")
+             + QStringLiteral("<UL><LI> Enter finish positions.</LI>")
+             + QStringLiteral("<LI> When all results are entered click \"FINISH RACE\" button!</LI>")
+             + QStringLiteral("<BR><LI> <B>for Handicap Series ONLY:</B> Enter Finish Times as well!</LI>")
+             + QStringLiteral("<LI><I>  NOTE: Select \"Elapsed\" or \"TimeOfDay\" at top of screen.</I></LI></UL>")
+             + QStringLiteral("<P><I>    A finish time of LESS than 3 hours is treated as an \"Elapsed\" time,</I></P>")
+             + QStringLiteral("<P><I>    otherwise treated as \"TimeOfDay\".</I></P>");
+    return t;
+}
+
+void TMessageWin::SetWelcomeMsg()
+{
+    HTMLMessage->SetHTMLText(WelcomeText(SignOnState(), NumRaces()));
+    Tag = 1;
+}
+
+void TMessageWin::ManualMsg()
+{
+    HTMLMessage->SetHTMLText(ManualText(ThisRaceStatus()));
+    Tag = 1;
+}
+
+void TMessageWin::LoadMessage(const QString& sMsgType, const QString& sMsg)
+{
+    fStartSoState = SignOnState();
+    Timer1->SetEnabled(false);
+    if (sMsgType == QLatin1String("Welcome")) {
+        SetWelcomeMsg();
+        Timer1->SetEnabled(true);
+    } else if (sMsgType == QLatin1String("MANUAL")) {
+        ManualMsg();
+    } else {
+        HTMLMessage->SetHTMLText(sMsg);
+    }
+    Tag = Tag + 1;
+}
+
+void TMessageWin::Timer1Timer()
+{
+    const int state = SignOnState();
+    platform::OutputDebugString(QStringLiteral("Welcome Msg: Timer loop checks SignOnPC_State: ") + QString::number(state));
+    if (state != fStartSoState) {
+        const int tag = Tag;
+        SetWelcomeMsg();
+        Tag = tag;   // a rebuilt text is not a further message
+        LogMsg(HTMLMessage->HTMLText(), 1);
+        fStartSoState = state;
+    }
+}
+
+void TMessageWin::BtnOKClick()
+{
+    Timer1->SetEnabled(false);
+    SetModalResult(mrOk);
+    if (!IsModal())
+        Close();
+}
+
+// ---- please wait ----------------------------------------------------------------------------------
+
+const QString TPleaseWaitFrm::kTemplate = QStringLiteral(
+    "<FONT size=\"11\"><hr /><br /><br /><p align=\"center\">[msg]</p><p align=\"center\">Please wait a few "
+    "moments...</p><p align=\"left\"><br /><hr /><br /></FONT>");
+
+TPleaseWaitFrm::TPleaseWaitFrm(QWidget* parent) : TForm(parent)
+{
+    setObjectName(QStringLiteral("PleaseWaitFrm"));
+    SetCaption(QStringLiteral("Race Controller Says..."));
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    auto* layout = new QVBoxLayout(this);
+    HTMLMsg = new THTMLabel(this);
+    HTMLMsg->setObjectName(QStringLiteral("HTMLMsg"));
+    HTMLMsg->setWordWrap(true);
+    HTMLMsg->setMinimumSize(420, 200);
+    HTMLMsg->SetHTMLText(kTemplate);
+    layout->addWidget(HTMLMsg);
+}
+
+QString TPleaseWaitFrm::Filled(const QString& templ, const QString& msg)
+{
+    QString t = templ;
+    const int at = t.indexOf(QStringLiteral("[msg]"), 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        t.replace(at, 5, msg);
+    return t;
+}
+
+void TPleaseWaitFrm::FormActivate()
+{
+    HTMLMsg->SetHTMLText(Filled(kTemplate, PlsWaitMsg));
+}
+
+void TPleaseWaitFrm::FormClose()
+{
+    PlsWaitMsg.clear();
+    HTMLMsg->SetHTMLText(kTemplate);
+}
+
+// ---- duty form ------------------------------------------------------------------------------------
+
+TGetDutyForm::TGetDutyForm(QWidget* parent) : TGetDutyForm(DM1->Programme, DM1->RaceRecords, parent) {}
+
+TGetDutyForm::TGetDutyForm(TRaceProgramme& programme, TRaceRecords& races, QWidget* parent)
+    : TForm(parent), programme_(programme), races_(races)
+{
+    setObjectName(QStringLiteral("GetDutyForm"));
+    SetCaption(QStringLiteral("Duty Information"));
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    for (int i = 0; i < 13; ++i)
+        arUserInfo << QString();
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    PRO_name = new QLineEdit(this);
+    PRO_name->setObjectName(QStringLiteral("PRO_name"));
+    ARO_name = new QLineEdit(this);
+    ARO_name->setObjectName(QStringLiteral("ARO_name"));
+    Other_Info = new QPlainTextEdit(this);
+    Other_Info->setObjectName(QStringLiteral("Other_Info"));
+    Other_Info->setPlainText(QStringLiteral("RESCUE TEAM: \nNo shows?:\nGALLEY:\nWeather:"));
+    form->addRow(QStringLiteral("P.R.O.  (First + Surname):"), PRO_name);
+    form->addRow(QStringLiteral("A.R.O.  (First + Surname):"), ARO_name);
+    form->addRow(Other_Info);
+    layout->addLayout(form);
+    RacePages = new QTabWidget(this);
+    RacePages->setObjectName(QStringLiteral("RacePages"));
+    for (int k = 1; k <= MaxRaceTabs; ++k) {
+        AdvTabSheet[k] = new QWidget(RacePages);
+        AdvTabSheet[k]->setObjectName(QStringLiteral("AdvTabSheet") + QString::number(k));
+        auto* l = new QVBoxLayout(AdvTabSheet[k]);
+        Race[k] = new QPlainTextEdit(AdvTabSheet[k]);
+        Race[k]->setObjectName(QStringLiteral("Race") + QString::number(k));
+        l->addWidget(Race[k]);
+        RacePages->addTab(AdvTabSheet[k], QStringLiteral("Race ") + QString::number(k));
+    }
+    layout->addWidget(RacePages, 1);
+    auto* buttons = new QHBoxLayout;
+    btnHelp = new TButton(QStringLiteral("Help!"), this);
+    btnHelp->OnClick = [this](QObject*) { btnHelpClick(); };
+    btnSave = new TButton(QStringLiteral("Save"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->ModalResult = mrOk;
+    buttons->addWidget(btnHelp);
+    buttons->addStretch(1);
+    buttons->addWidget(btnSave);
+    layout->addLayout(buttons);
+    connect(ARO_name, &QLineEdit::editingFinished, this, [this] { Dispatch(this, [this] { ARO_nameExit(); }); });
+    resize(640, 560);
+}
+
+QString TGetDutyForm::PROname() const { return PRO_name->text(); }
+QString TGetDutyForm::AROname() const { return ARO_name->text(); }
+QString TGetDutyForm::OtherInfo() const { return Other_Info->toPlainText(); }
+
+QString TGetDutyForm::tabCaption(int k) const
+{
+    const TRaceRecord& r = races_.RaceRecs[std::size_t(k)];
+    return r.sEventName + QStringLiteral(",") + r.sRaceName;
+}
+
+bool TGetDutyForm::LoadDutyInfoToForm()
+{
+    QStringList list;
+    if (!programme_.ReadDutyInfo(list))
+        return false;
+    for (int i = 2; i < list.size(); ++i) {
+        const QString& line = list.at(i);
+        const int eq = line.indexOf(QLatin1Char('='));
+        const QString column = eq < 0 ? line : line.left(eq);
+        const QString value = eq < 0 ? QString() : line.mid(eq + 1);
+        const QString name = column.mid(3);
+        QWidget* control = findChild<QWidget*>(name);
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            edit->setText(value);
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+            memo->setPlainText(value);
+        } else {
+            platform::ShowMessage(QStringLiteral("Oops - problem setting control ") + name);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TGetDutyForm::SetVisibleRaceTabs(int iNumRaces)
+{
+    const int n = std::clamp(iNumRaces, 1, MaxRaceTabs);
+    for (int k = 1; k <= MaxRaceTabs; ++k) {
+        const int index = RacePages->indexOf(AdvTabSheet[k]);
+        RacePages->setTabVisible(index, k <= n);
+        RacePages->setTabText(index, k <= n ? tabCaption(k) : QString());
+    }
+}
+
+void TGetDutyForm::SetTabToRace(int iRaceNum)
+{
+    int found = 1;
+    if (iRaceNum >= 1 && iRaceNum <= TRaceRecords::MaxRaceRecs) {
+        const QString caption = races_.RaceRecs[std::size_t(iRaceNum)].sEventName + QStringLiteral(",")
+                                + races_.RaceRecs[std::size_t(iRaceNum)].sRaceName;
+        for (int k = 1; k <= MaxRaceTabs; ++k)
+            if (RacePages->tabText(RacePages->indexOf(AdvTabSheet[k])) == caption)
+                found = k;
+    }
+    RacePages->setCurrentWidget(AdvTabSheet[found]);
+    RacePages->setVisible(true);
+}
+
+void TGetDutyForm::AddRaceNameToInfo(int iRaceNum)
+{
+    const int k = std::clamp(iRaceNum, 1, MaxRaceTabs);
+    RacePages->setCurrentWidget(AdvTabSheet[k]);
+    const QString caption = RacePages->tabText(RacePages->indexOf(AdvTabSheet[k]));
+    if (!Race[k]->toPlainText().contains(caption))
+        Race[k]->setPlainText(caption + QStringLiteral("\n") + Race[k]->toPlainText());
+}
+
+QString TGetDutyForm::GetRaceInfo(int iRacenum)
+{
+    const int k = std::clamp(iRacenum, 1, MaxRaceTabs);
+    const QString sheetName = QStringLiteral("AdvTabsheet") + QString::number(k);
+    const QString controlName = QStringLiteral("Race") + QString::number(k);
+    for (QWidget* sheet : RacePages->findChildren<QWidget*>()) {
+        if (sheet->objectName().compare(sheetName, Qt::CaseInsensitive) != 0)
+            continue;
+        for (QObject* child : sheet->children()) {
+            if (child->objectName().compare(controlName, Qt::CaseInsensitive) != 0)
+                continue;
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(child))
+                return memo->toPlainText();
+            platform::ShowMessage(QStringLiteral("Error - control found is NOT a MEMO!"));
+            return QString();
+        }
+    }
+    return QString();
+}
+
+void TGetDutyForm::buildUserInfo()
+{
+    arUserInfo.clear();
+    arUserInfo << QStringLiteral("PRO_name=") + PROname() << QStringLiteral("ARO_name=") + AROname()
+               << QStringLiteral("Other_Info=") + QString(OtherInfo()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (int k = 1; k <= MaxRaceTabs; ++k)
+        arUserInfo << QStringLiteral("Race") + QString::number(k) + QStringLiteral("=")
+                          + GetRaceInfo(k).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+bool TGetDutyForm::SaveDutyInfo()
+{
+    buildUserInfo();
+    return programme_.StoreDutyInfo(arUserInfo);
+}
+
+void TGetDutyForm::FormActivate()
+{
+    const int row = races_.ThisRaceNum;
+    SetTabToRace(row);
+    if (PRO_name->text().isEmpty()) {
+        PRO_name->setFocus();
+    } else if (row > 0) {
+        AddRaceNameToInfo(row);
+        QPlainTextEdit* memo = Race[std::size_t(std::clamp(row, 1, MaxRaceTabs))];
+        memo->moveCursor(QTextCursor::End);
+        memo->setFocus();
+    }
+}
+
+void TGetDutyForm::ARO_nameExit()
+{
+    QTextCursor c = Other_Info->textCursor();
+    c.setPosition(std::min(13, int(Other_Info->toPlainText().size())));
+    Other_Info->setTextCursor(c);
+}
+
+bool TGetDutyForm::FormCloseQuery()
+{
+    if (PRO_name->text().isEmpty()) {
+        platform::ShowMessage(QStringLiteral("Please enter the PRO Name at least! "));
+        return false;
+    }
+    if (!SaveDutyInfo())
+        platform::ShowMessage(QStringLiteral("*** The duty information could NOT be stored (see the log)."));
+    return true;
+}
+
+void TGetDutyForm::btnHelpClick()
+{
+    LogMsg(QStringLiteral(">>> User clicked the DutyForm Help button"), 2);
+    if (ShowHelpTopic)
+        ShowHelpTopic(3);
+}
