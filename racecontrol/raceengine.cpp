@@ -73,16 +73,42 @@ TRaceEngine::TRaceEngine(TRaceModel& model, TAdminData& admin, TRaceClock& clock
 
 void TRaceEngine::showBox(const QString& text)
 {
-    if (inTick_)
-        deferredBoxes_ << text;
-    else
-        ShowMessage(text);
+    ShowMessage(text);   // waits while the engine is busy (Quiet)
 }
 
 void TRaceEngine::flushBoxes()
 {
     while (!deferredBoxes_.isEmpty())
         ShowMessage(deferredBoxes_.takeFirst());
+}
+
+TRaceEngine::Quiet::Quiet(TRaceEngine& e) : e_(e)
+{
+    if (e_.quietDepth_++ == 0) {
+        e_.previousDialogs_ = &dialogs();
+        e_.deferring_ = std::make_unique<DeferringDialogs>(*e_.previousDialogs_, e_.deferredBoxes_);
+        setDialogService(e_.deferring_.get());
+    }
+}
+
+TRaceEngine::Quiet::~Quiet()
+{
+    if (e_.quietDepth_ > 1) {
+        --e_.quietDepth_;
+        return;
+    }
+    // Seconds that arrived meanwhile run now, in order, before any box is shown.
+    while (e_.pendingTicks_ > 0) {
+        --e_.pendingTicks_;
+        Dispatch(nullptr, [this] {
+            e_.tick();
+            e_.m_.Changed();
+        });
+    }
+    setDialogService(e_.previousDialogs_);
+    e_.deferring_.reset();
+    e_.quietDepth_ = 0;
+    e_.flushBoxes();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -95,35 +121,18 @@ void TRaceEngine::WMRaceMsg(int lParam)
         showBox("RaceControl received unknown WM_RACEMSG LParam of " + QString::number(lParam));
         return;
     }
-    if (inTick_) {   // a second arriving under a box of the second being handled: run it next
+    if (quietDepth_ > 0) {   // a second arriving while the engine is busy: it runs right after
         ++pendingTicks_;
         return;
     }
-    DialogService& previous = dialogs();
-    DeferringDialogs deferring(previous, deferredBoxes_);
-    setDialogService(&deferring);
-    inTick_ = true;
-    int toRun = 1;
-    while (toRun > 0) {
-        --toRun;
-        Dispatch(nullptr, [this] { DoRaceTimeActions(); });
-        toRun += pendingTicks_;
-        pendingTicks_ = 0;
-    }
-    inTick_ = false;
-    setDialogService(&previous == &deferring ? nullptr : &previous);
-    flushBoxes();
+    Dispatch(nullptr, [this] { DoRaceTimeActions(); });
 }
 
 void TRaceEngine::DoRaceTimeActions()
 {
-    const bool wasInTick = inTick_;
-    inTick_ = true;   // also when called directly (tests): no box inside a second
+    Quiet q(*this);
     tick();
-    inTick_ = wasInTick;
     m_.Changed();
-    if (!wasInTick)
-        flushBoxes();
 }
 
 void TRaceEngine::tick()

@@ -6,6 +6,7 @@
 // window (TRaceCtrl) draws; what it asks of the box, the sounds, the message link and the race
 // of the day goes through the small ports below, bound to DM3, DM1's sounds, DM2 and TRaceState
 // by the program and to recorders by the tests.
+#include "platform/ui/dialogs.h"
 #include "racecontrol/racemodel.h"
 
 #include <QString>
@@ -13,11 +14,13 @@
 #include <QTime>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TAdminData;
 class TRaceClock;
 class TSounds;
+
 
 // The control box: lamps, shortened-course flashing, all-off (TDM3).
 class RaceBoxPort {
@@ -114,7 +117,21 @@ public:
     // run right after it. Message boxes asked for during a tick are shown after it.
     void WMRaceMsg(int lParam);
     void DoRaceTimeActions();
-    bool InTick() const { return inTick_; }
+    bool InTick() const { return quietDepth_ > 0; }
+
+    // While one lives, the engine is busy: message boxes wait until it ends, and a race second
+    // arriving meanwhile runs when it ends (before the boxes). Every handler that changes the
+    // race while it runs holds one.
+    class Quiet {
+    public:
+        explicit Quiet(TRaceEngine& e);
+        ~Quiet();
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        TRaceEngine& e_;
+    };
 
     // ---- START ----
     void BeginRaceExecute();
@@ -221,7 +238,9 @@ private:
     TSounds& sounds_;
     RaceLinkPort& link_;
     RaceDayPort& day_;
-    bool inTick_ = false;
+    int quietDepth_ = 0;
     int pendingTicks_ = 0;
     QStringList deferredBoxes_;
+    platform::DialogService* previousDialogs_ = nullptr;
+    std::unique_ptr<platform::DialogService> deferring_;
 };

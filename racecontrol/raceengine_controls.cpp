@@ -71,6 +71,7 @@ void TRaceEngine::ClearRecallButtons()
 
 void TRaceEngine::GeneralRecall()
 {
+    Quiet q(*this);
     LogMsg(QStringLiteral("Gen.Recall btn clicked: OK, do it!"), 1);
     m_.StatusBar1[3].clear();
     sounds_.SoundGeneralRecall();
@@ -137,6 +138,7 @@ bool TRaceEngine::IndivRecallMayClick()
 
 void TRaceEngine::IndivRecallClick()
 {
+    Quiet q(*this);
     auto& b = m_.ASTBtnIndivRecall;
     if (b.BevelColor == clRed) {   // cancel
         setWarnLamp(b.Tag, flOFF);

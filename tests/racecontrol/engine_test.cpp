@@ -467,3 +467,18 @@ TEST(FlightButtons, ReleasingAndPressingBeforeStart)
     EXPECT_TRUE(r.model.BtnFlight[4].Down);
     EXPECT_EQ(r.model.BtnFlight[4].Tag, 4);
 }
+
+TEST(Recalls, GeneralRecallWithoutAFlightJustStartedOnlyReports)
+{
+    testsupport::ScriptedDialogs dlg;
+    Rig r;
+    r.start();
+    r.runTo(100);   // minute 1: no flight has started
+    r.rec.clear();
+    r.engine.GeneralRecall();
+    EXPECT_TRUE(dlg.texts().join("\n").contains("Cannot find flight with start minutes of 1"));
+    EXPECT_EQ(r.model.ASTBtnGenRecall.Tag, 0);
+    EXPECT_FALSE(r.rec.all().join(";").contains("msg 5"));
+    r.runTo(190);
+    EXPECT_EQ(r.model.BtnFlight[1].StatusText, "Started") << "the sequence goes on";
+}
