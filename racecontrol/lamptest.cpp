@@ -54,6 +54,12 @@ TTestLampsFrm::TTestLampsFrm(TRaceEngine& engine, TRaceClock& clock, RaceBoxPort
     ConnectGuarded(Speed, &QButtonGroup::idClicked, this, [this] { SpeedClick(Speed->checkedId()); });
     TestTimer.OnTimer = [this](QObject*) { TestTimerTimer(); };
 
+    // START ends a test left open (from either window), before the sequence takes the lamps.
+    engine_.OnStopLampTest = [this] {
+        btnStopTestClick();
+        Close();
+    };
+
     // The flight buttons as they are, to be given back when the test closes.
     const TRaceModel& m = engine_.Model();
     for (int n = 1; n <= MaxFlightBtns; ++n) {
@@ -72,8 +78,7 @@ TTestLampsFrm::TTestLampsFrm(TRaceEngine& engine, TRaceClock& clock, RaceBoxPort
 TTestLampsFrm::~TTestLampsFrm()
 {
     TestTimer.SetEnabled(false);
-    if (engine_.OnStopLampTest)
-        engine_.OnStopLampTest = nullptr;
+    engine_.OnStopLampTest = nullptr;
 }
 
 void TTestLampsFrm::FormActivate() { ResetLampTest(); }

@@ -566,12 +566,6 @@ void TRaceCtrl::ActnTestLampsExecute()
             SetupRaceControl();
     };
     lampTest_ = frm;
-    engine_->OnStopLampTest = [this] {
-        if (lampTest_) {
-            lampTest_->btnStopTestClick();
-            lampTest_->Close();
-        }
-    };
     frm->Show();
 }
 
