@@ -128,9 +128,10 @@ bool TScoreSheet::UpdateScoreRecordFromGrid(const platform::TStringGrid& grid, i
         platform::ShowMessage(failText + QStringLiteral("the score sheet could not be read"));
         return false;
     }
-    const QVariantList key = gridKey(grid, row);
-    const bool found = (!key.isEmpty() && cds_scoresheet.locate(KeyFields, key)) ||
-                       (!currentKey.isEmpty() && cds_scoresheet.locate(KeyFields, currentKey));
+    // The row to write is the one the caller positioned the dataset on (by the grid row's key);
+    // when the dataset had no current row, the grid row's own key.
+    const QVariantList key = currentKey.isEmpty() ? gridKey(grid, row) : currentKey;
+    const bool found = !key.isEmpty() && cds_scoresheet.locate(KeyFields, key);
     if (!found) {
         LogMsg(QStringLiteral("*** UpdateScoreRecordFromGrid: no score-sheet row for grid row ") + QString::number(row), 0);
         platform::ShowMessage(failText + QStringLiteral("the row is no longer in the score sheet"));
@@ -159,15 +160,10 @@ bool TScoreSheet::UpdateScoreRecordFromGrid(const platform::TStringGrid& grid, i
     return applyNow(failText);
 }
 
-bool TScoreSheet::DeleteScoreRecordFromGrid(const platform::TStringGrid& grid, int row)
+bool TScoreSheet::DeleteScoreRecordFromGrid(const platform::TStringGrid& /*grid*/, int /*row*/)
 {
     if (!cds_scoresheet.active() || cds_scoresheet.isEmpty())
         return false;
-    const QVariantList key = gridKey(grid, row);
-    if (!key.isEmpty() && !cds_scoresheet.locate(KeyFields, key)) {
-        LogMsg(QStringLiteral("*** DeleteScoreRecordFromGrid: no score-sheet row for grid row ") + QString::number(row), 0);
-        return false;
-    }
     cds_scoresheet.deleteRecord();
     return applyNow(QStringLiteral("Error deleting record from scoresheet: "));
 }

@@ -31,14 +31,14 @@ public:
     int OpenResultTblForRace(const TRaceRecord& race);
     // Applies every pending change; true only when every row was written.
     bool DoUpdateScoreSheet();
-    // Writes row `row` of the results grid into its score-sheet row: the dataset is refreshed,
-    // the row is found by the grid row's key (or, when the grid changed the key, by the key of the
-    // current row), edited, and written at once. False (shown to the race officer) when the row
-    // could not be found or written; the dataset then keeps the database's values, so the caller
-    // keeps its grid row marked as modified.
+    // Writes row `row` of the results grid into the current score-sheet row (the caller positions
+    // it): the dataset is refreshed, the same row found again by its key (by the grid row's key
+    // when the dataset had no current row), edited, and written at once. False (shown to the race
+    // officer) when the row is gone or could not be written; the dataset then keeps the database's
+    // values, so the caller keeps its grid row marked as modified.
     bool UpdateScoreRecordFromGrid(const platform::TStringGrid& grid, int row);
-    // Deletes the score-sheet row of grid row `row` (found by its key; the current row when the
-    // grid has no key columns) and writes the deletion at once.
+    // Deletes the current score-sheet row (the caller positions it on grid row `row`) and writes
+    // the deletion at once; false (shown) when it could not be written.
     bool DeleteScoreRecordFromGrid(const platform::TStringGrid& grid, int row);
 
     // What FreshenResultsGrid needs of the results window.

@@ -1,0 +1,407 @@
+// Race records, the race programme of a date and the score sheet.
+#include "platform/ui/stringgrid.h"
+#include "racecontrol/raceprogramme.h"
+#include "racecontrol/racerecord.h"
+#include "racecontrol/scoresheet.h"
+#include "tests/database/dbfixture.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::FakeClock;
+using testsupport::ScriptedDialogs;
+using testsupport::TestDatabase;
+
+namespace {
+
+// ---- race status string ------------------------------------------------------------------------
+
+TEST(RaceStatusString, StoredValuesLoadNormalised)
+{
+    struct Case { QString stored; bool handicap; QString note; int status; };
+    const Case cases[] = {
+        {"AT--", false, "..F.0.", 0},       // any length but six counts as empty
+        {"", true, "..H.0.", 0},
+        {QString(), false, "..F.0.", 0},
+        {"A..-0.x", false, "..F.0.", 0},
+        {"MEHS7.", true, "MEHS7.", 7},
+        {"MEHS7.", false, "MEFS7.", 7},     // position 3 follows the series
+        {"AT-SX.", false, "ATFS0.", 0},     // not a digit: status 0
+        {"A..-3.", true, "A.H-3.", 3},
+    };
+    for (const Case& c : cases) {
+        TRaceRecord r;
+        r.LoadRacNote(c.stored, c.handicap);
+        EXPECT_EQ(r.sRacNote, c.note) << c.stored.toStdString();
+        EXPECT_EQ(r.GetRaceStatus(), c.status) << c.stored.toStdString();
+    }
+
+    TRaceRecord r;
+    r.LoadRacNote("MEHS7.", true);
+    EXPECT_FALSE(r.IsAuto());
+    EXPECT_TRUE(r.IsHandicap());
+    EXPECT_TRUE(r.HasActualStarts());
+    r.SetAuto(true);
+    r.SetElapsedFinish(false);
+    r.SetActualStarts(false);
+    r.SetRaceStatus(12);   // only the first digit fits
+    EXPECT_EQ(r.sRacNote, "ATH-1.");
+    EXPECT_EQ(r.GetRaceStatus(), 12);
+}
+
+TEST(RaceRecords, DefaultRecordAndEventHash)
+{
+    TDBConnections db;
+    TRaceRecords races(db);
+    struct Case { QTime now; int row; QString start; };
+    for (const Case& c : {Case{QTime(9, 50), 3, "12:00"}, Case{QTime(9, 50), 1, "09:30"}, Case{QTime(23, 10), 2, "00:45"}}) {
+        FakeClock clock(QDateTime(QDate(2026, 6, 13), c.now));
+        races.CreateDefaultRaceRecord(c.row);
+        EXPECT_EQ(races.RaceRecs[std::size_t(c.row)].sStartTime, c.start);
+        EXPECT_EQ(races.ThisRaceNum, c.row);
+        EXPECT_EQ(races.ThisRace.sRacNote, "A..-0.");
+        EXPECT_EQ(races.ThisRace.sEventName, "(Unkown)");
+    }
+    TRaceRecord& r = races.RaceRecs[2];
+    r.sRaceName = "Race 2";
+    r.sEventName = "Spring Series";
+    r.sStartTime = "14:05:00";
+    EXPECT_EQ(races.Build_RaceRec_EventHashStr(2), "Race 2#Spring Series#14:05");
+}
+
+// ---- fixture on the private server -----------------------------------------------------------
+
+class RaceDataLive : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (testsupport::ServerParams::fromEnvironment().available())
+            db_ = std::make_unique<TestDatabase>("racedata");
+    }
+    static void TearDownTestSuite() { db_.reset(); }
+    void SetUp() override
+    {
+        REQUIRE_TEST_SERVER();
+        db().exec("DELETE FROM tblracescoresheet; DELETE FROM tblraces; DELETE FROM tblseries; DELETE FROM tblevents;"
+                  "DELETE FROM tblstartsequences; DELETE FROM duty_userinfo;"
+                  "INSERT INTO tblstartsequences (stsID, stsName) VALUES (1, '541Go'), (2, '321Go');"
+                  "INSERT INTO tblevents (evtID, evtName, evtStartSequence) VALUES (1, 'Spring Series', 1), (2, 'Evening', 2);"
+                  "INSERT INTO tblseries (serEvent, serName, serStartPosition, serHandicap) VALUES"
+                  " (1, 'B', 1, 1), (1, 'A', 1, 0), (1, 'C', 3, 0), (1, 'Not sailing', 0, 1), (2, 'Fleet', 2, 0)");
+        today_ = QDate::fromString(db().value("SELECT CURDATE()"), Qt::ISODate);
+        dbtest::ConnectBoth(c_, db());
+    }
+    static TestDatabase& db() { return *db_; }
+
+    TRaceRecord race(const QString& event, int number) const
+    {
+        TRaceRecord r;
+        r.sEventName = event;
+        r.iRaceNumber = number;
+        r.dDateTime = QDateTime(today_, QTime(14, 0));
+        r.sSQLDate = today_.toString(Qt::ISODate);
+        return r;
+    }
+
+    static std::unique_ptr<TestDatabase> db_;
+    TDBConnections c_;
+    QDate today_;
+};
+std::unique_ptr<TestDatabase> RaceDataLive::db_;
+
+// ---- race programme ----------------------------------------------------------------------------
+
+TEST_F(RaceDataLive, ProgrammeOfADate)
+{
+    db().exec("INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime, racNotes) VALUES"
+              " (1, '2026-06-13', 2, '14:00:00', 'MEHS7.'), (1, '2026-06-13', 1, '14:00:00', NULL),"
+              " (2, '2026-06-13', 1, '10:30:00', 'AT--'), (2, '2026-06-14', 9, '10:00:00', NULL)");
+    TRaceRecords races(c_);
+    TRaceProgramme prog(c_, races);
+    int fetched = 0;
+    prog.FetchDB_FlightStartTime = [&](TRaceRecord& r) {
+        ++fetched;
+        r.aFlight_StartToD[1] = QTime(14, 4, 30);
+    };
+
+    for (int load = 1; load <= 2; ++load) {
+        if (load == 2)
+            prog.SetDataSetDateParam(QDate(2026, 6, 13));   // read afresh
+        ASSERT_TRUE(prog.loadRaceRecsArray(QDate(2026, 6, 13)));
+        EXPECT_EQ(prog.NumRaces, 3);
+        const TRaceRecord& evening = races.RaceRecs[1];
+        EXPECT_EQ(evening.sEventName, "Evening");
+        EXPECT_EQ(evening.sStartTime, "10:30");
+        EXPECT_EQ(evening.iPreRollMins, 3);
+        EXPECT_EQ(evening.sRacNote, "..F.0.");
+        EXPECT_EQ(evening.aFlights[2], "Fleet");
+
+        const TRaceRecord& spring1 = races.RaceRecs[2];
+        EXPECT_EQ(spring1.sRaceName, "Race 1");
+        EXPECT_EQ(spring1.iPreRollMins, 5);
+        EXPECT_EQ(spring1.aFlights[1], "A, B");
+        EXPECT_EQ(spring1.aFlights[3], "C");
+        for (int f : {2, 4, 5, 6})
+            EXPECT_TRUE(spring1.aFlights[std::size_t(f)].isEmpty()) << f;
+        EXPECT_EQ(spring1.sHCapSeries, "B");
+        EXPECT_EQ(spring1.sRacNote, "..H.0.");
+        EXPECT_EQ(spring1.sEventHashStr, "Race 1#Spring Series#14:00");
+        EXPECT_EQ(spring1.sFlightHashStr, "[Flight1=A, B#Flight2=#Flight3=C#Flight4=#Flight5=#]");
+
+        const TRaceRecord& spring2 = races.RaceRecs[3];
+        EXPECT_EQ(spring2.iRaceNumber, 2);
+        EXPECT_EQ(spring2.GetRaceStatus(), 7);
+        EXPECT_EQ(spring2.aFlight_StartToD[1], QTime(14, 4, 30));   // known starts were read
+        EXPECT_EQ(fetched, load);
+    }
+
+    platform::TStringGrid grid(nullptr, 9, 1);
+    EXPECT_EQ(prog.setGridRaceInfo(grid, QDate(2026, 6, 13)), 3);
+    EXPECT_EQ(grid.RowCount(), 4);
+    EXPECT_EQ(grid.Rows(2).mid(0, 4), (QStringList{"13/06/26", "Race 1", "Spring Series", "14:00"}));
+    EXPECT_EQ(grid.Cells(5, 3), "Not Started");
+    EXPECT_EQ(grid.Cells(8, 3), "7");
+
+    // A date without races leaves the records as they are.
+    EXPECT_FALSE(prog.loadRaceRecsArray(QDate(2026, 6, 20)));
+    EXPECT_EQ(races.RaceRecs[1].sEventName, "Evening");
+    EXPECT_EQ(prog.NumRaces, 0);
+}
+
+TEST_F(RaceDataLive, ClassesAndDutyInformation)
+{
+    db().exec("DELETE FROM tblseriesclasses; DELETE FROM tbladoptedclasses; DELETE FROM tblclasses;"
+              "INSERT INTO tblclasses (clsID, clsName, clsPYR, clsPYRSH) VALUES (1, 'LASER', 1100, 1100),"
+              " (2, 'WAYFARER', 1102, 1070), (3, 'MIRROR', 1380, 1380), (4, 'TOPPER', 900, 900);"
+              "INSERT INTO tbladoptedclasses (aclClass) VALUES (1), (2);"
+              "INSERT INTO tblseriesclasses (sclSeries, sclClass) SELECT serID, 1 FROM tblseries WHERE serName = 'A'");
+    ScriptedDialogs dialogs;
+    TRaceRecords races(c_);
+    TRaceProgramme prog(c_, races);
+    races.ThisRace.sEventName = "Spring Series ";
+
+    EXPECT_TRUE(prog.ClassCanRace("Mirror"));   // no list: every class
+    prog.LoadRaceClasses();
+    EXPECT_EQ(prog.slRaceClasses, QStringList{"LASER"});
+    EXPECT_TRUE(prog.ClassCanRace("laser"));
+    EXPECT_FALSE(prog.ClassCanRace("Mirror"));
+    EXPECT_EQ(dialogs.texts().last(), "Sorry, in Event Spring Series  only the following classes can race: LASER");
+
+    QStringList list;
+    EXPECT_EQ(prog.LoadClassesToList(list), 3);
+    EXPECT_EQ(list, (QStringList{"WAYFARER=1102", "WAYFARER S/H =1070", "LASER=1100"}));
+    EXPECT_EQ(prog.loadALLPYRClassesToList(list, 0), 1);
+    EXPECT_EQ(list, QStringList{"MIRROR=1380"});
+
+    // Duty information: one row a day, fields outside the form's set are not written.
+    ASSERT_TRUE(prog.StoreDutyInfo({"PRO_name=Jo O'Neil", "Race1=Light winds", "duiID=99", "", "Bogus=x"}));
+    ASSERT_TRUE(prog.StoreDutyInfo({"PRO_name=Sam", "ARO_name=Kim"}));
+    EXPECT_EQ(db().value("SELECT COUNT(*) FROM duty_userinfo"), "1");
+    QStringList duty;
+    ASSERT_TRUE(prog.ReadDutyInfo(duty));
+    EXPECT_TRUE(duty.contains("duiPRO_name=Sam"));
+    EXPECT_TRUE(duty.contains("duiARO_name=Kim"));
+    EXPECT_TRUE(duty.contains("duiRace1="));
+}
+
+TEST_F(RaceDataLive, StoredFlagsAndTheirFailures)
+{
+    db().exec("INSERT INTO tblraces (racID, racEvent, racDate, racNumber) VALUES (5, 1, CURDATE(), 1)");
+    dbtest::LogCapture log;
+    SetLogLevel(0);
+    ScriptedDialogs dialogs;
+    TRaceRecords races(c_);
+    TRaceRecord r = race("Spring Series", 1);
+    r.sRaceName = "Race 1";
+    r.iRacID = 5;
+    EXPECT_TRUE(races.SetPursuit(r, true));
+    r.sRacAverageLapHandicap = 1;
+    EXPECT_EQ(races.UpdateRaceAvLap(r), 1);
+    r.sRacNote = "MEHS4.";
+    EXPECT_TRUE(races.updateTblRaces_RacNote(r));
+    EXPECT_EQ(db().query("SELECT racIsPursuit, racAverageLapHandicap, racNotes FROM tblraces WHERE racID = 5")[0],
+              (QStringList{"1", "1", "MEHS4."}));
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+
+    // The server cannot be reached: both stores fail, are logged at level 0 and shown.
+    platform::ConnectionParams dead = c_.DB1.params();
+    dead.hostName = "127.0.0.1";
+    dead.port = 1;
+    c_.DB1.setParams(dead);
+    c_.DB1.close();
+    EXPECT_FALSE(races.SetPursuit(r, false));
+    EXPECT_EQ(r.iRacIsPursuit, 0);   // the record keeps the new value
+    EXPECT_EQ(races.UpdateRaceAvLap(r), -1);
+    EXPECT_EQ(dialogs.texts().size(), 2);
+    EXPECT_TRUE(dialogs.texts().value(0).contains("pursuit"));
+    EXPECT_TRUE(dialogs.texts().value(1).contains("average-lap"));
+    EXPECT_TRUE(log.text().contains("*** ERROR - Race Pursuit state was NOT updated."));
+    EXPECT_TRUE(log.text().contains("   Av Laps NOT CHANGED: for Race 1 to 1"));
+}
+
+// ---- score sheet -------------------------------------------------------------------------------
+
+class ScoreSheetLive : public RaceDataLive {
+protected:
+    void SetUp() override
+    {
+        RaceDataLive::SetUp();
+        if (IsSkipped())
+            return;
+        db().exec("INSERT INTO tblraces (racEvent, racDate, racNumber, racStatus) VALUES"
+                  " (1, CURDATE(), 1, 'finished'), (1, CURDATE(), 2, 'not started'), (1, CURDATE(), 12, 'not started');"
+                  "INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName,"
+                  " rcsStartPosition, rcsPosition) VALUES"
+                  " ('Spring Series', CURDATE(), 1, 'LASER', 'Ann', 2, NULL),"
+                  " ('Spring Series', CURDATE(), 1, 'LASER', 'Cat', 3, '1'),"
+                  " ('Spring Series', CURDATE(), 2, 'LASER', 'Dan', 1, NULL),"
+                  " ('Spring Series', CURDATE(), 12, 'LASER', 'Zed', 1, NULL)");
+    }
+
+    // A results grid with a column for every field of the dataset and one data row for a helm.
+    static void gridRow(platform::TStringGrid& grid, const platform::ClientDataSet& cds, const QString& helm)
+    {
+        const QStringList fields = cds.fieldNames();
+        grid.SetColCount(int(fields.size()));
+        grid.SetRowCount(2);
+        for (int i = 0; i < fields.size(); ++i)
+            grid.SetColumnName(i, fields[i]);
+        platform::ClientDataSet copy = cds;
+        ASSERT_TRUE(copy.locate({"rcsHelmName"}, {helm}));
+        for (int i = 0; i < fields.size(); ++i)
+            grid.SetCell(i, 1, copy.asString(fields[i]));
+    }
+    static void set(platform::TStringGrid& grid, const QString& field, const QString& text)
+    {
+        grid.SetCell(grid.ColumnByName(field), 1, text);
+    }
+};
+
+TEST_F(ScoreSheetLive, PointingAtARaceComparesWholeNumbers)
+{
+    TScoreSheet sheet(c_);
+    EXPECT_EQ(sheet.OpenResultTblForRace(race("Spring Series", 12)), 1);
+    EXPECT_EQ(sheet.cds_scoresheet.asString("rcsHelmName"), "Zed");
+    EXPECT_EQ(sheet.OpenResultTblForRace(race("Spring Series", 1)), 2);
+    EXPECT_EQ(sheet.cds_scoresheet.asString("rcsHelmName"), "Ann");
+    EXPECT_EQ(sheet.OpenResultTblForRace(race("Spring Series", 0)), 0);
+}
+
+TEST_F(ScoreSheetLive, GridRowsAreWrittenToTheirOwnHelm)
+{
+    ScriptedDialogs dialogs;
+    TScoreSheet sheet(c_);
+    ASSERT_EQ(sheet.OpenResultTblForRace(race("Spring Series", 1)), 2);
+    platform::TStringGrid grid;
+
+    // "0" and empty result cells store NULL; other cells their text.
+    struct Case { QString pos, finish, elapsed; QStringList stored; };
+    const Case cases[] = {
+        {"0", "", "", {QString(), QString(), QString()}},
+        {"2", "14:35:10", "2110", {"2", "14:35:10", "2110"}},
+        {"DNF", "0", "0", {"DNF", QString(), QString()}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(sheet.cds_scoresheet.locate({"rcsHelmName"}, {"Cat"}));   // the results window positions it
+        gridRow(grid, sheet.cds_scoresheet, "Cat");
+        set(grid, "rcsPosition", c.pos);
+        set(grid, "rcsFinishTime", c.finish);
+        set(grid, "rcsElapsed", c.elapsed);
+        set(grid, "rcsLap1", "");
+        set(grid, "rcsSailNumber", "GBR 123");
+        ASSERT_TRUE(sheet.UpdateScoreRecordFromGrid(grid, 1)) << dialogs.texts().join("|").toStdString();
+        EXPECT_EQ(db().query("SELECT rcsPosition, rcsFinishTime, rcsElapsed FROM tblracescoresheet WHERE rcsHelmName = 'Cat'")[0],
+                  c.stored) << c.pos.toStdString();
+    }
+    EXPECT_EQ(db().value("SELECT rcsSailNumber FROM tblracescoresheet WHERE rcsHelmName = 'Cat'"), "GBR 123");
+
+    // The race officer is on Cat; another station signs Bob on (he sorts between Ann and Cat)
+    // before the write. The grid row renames Cat: the write still reaches Cat's row only.
+    ASSERT_TRUE(sheet.cds_scoresheet.locate({"rcsHelmName"}, {"Cat"}));
+    gridRow(grid, sheet.cds_scoresheet, "Cat");
+    db().exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName)"
+              " VALUES ('Spring Series', CURDATE(), 1, 'LASER', 'Bob')");
+    set(grid, "rcsHelmName", "Cath");
+    set(grid, "rcsPosition", "1");
+    ASSERT_TRUE(sheet.UpdateScoreRecordFromGrid(grid, 1));
+    EXPECT_EQ(db().query("SELECT rcsHelmName, COALESCE(rcsPosition, '-') FROM tblracescoresheet"
+                         " WHERE rcsRaceNumber = 1 ORDER BY rcsHelmName"),
+              (TestDatabase::Rows{{"Ann", "-"}, {"Bob", "-"}, {"Cath", "1"}}));
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+TEST_F(ScoreSheetLive, RefusedWritesAreReportedAndNotKept)
+{
+    ScriptedDialogs dialogs;
+    TScoreSheet sheet(c_);
+    ASSERT_EQ(sheet.OpenResultTblForRace(race("Spring Series", 1)), 2);
+
+    // A second row with Ann's key is refused by the server.
+    platform::ClientDataSet& cds = sheet.cds_scoresheet;
+    cds.insert();
+    for (const auto& [field, value] : std::initializer_list<std::pair<QString, QVariant>>{
+             {"rcsEventName", "Spring Series"}, {"rcsDate", today_}, {"rcsRaceNumber", 1}, {"rcsClass", "LASER"},
+             {"rcsHelmName", "Ann"}})
+        cds.setFieldValue(field, value);
+    cds.post();
+    EXPECT_FALSE(sheet.DoUpdateScoreSheet());
+    EXPECT_EQ(db().value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsHelmName = 'Ann'"), "1");
+    cds.cancelUpdates();
+
+    // Renaming Cat to Ann in the grid: refused, shown, the dataset keeps what the database holds.
+    platform::TStringGrid grid;
+    ASSERT_TRUE(cds.locate({"rcsHelmName"}, {"Cat"}));
+    gridRow(grid, cds, "Cat");
+    set(grid, "rcsHelmName", "Ann");
+    set(grid, "rcsPosition", "4");
+    EXPECT_FALSE(sheet.UpdateScoreRecordFromGrid(grid, 1));
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("Error writing record to scoresheet: ")) << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(cds.changeCount(), 0);
+    EXPECT_EQ(db().value("SELECT rcsPosition FROM tblracescoresheet WHERE rcsHelmName = 'Cat'"), "1");
+
+    // A row another station deleted meanwhile is not written anywhere else.
+    ASSERT_TRUE(cds.locate({"rcsHelmName"}, {"Cat"}));
+    gridRow(grid, cds, "Cat");
+    db().exec("DELETE FROM tblracescoresheet WHERE rcsHelmName = 'Cat'");
+    set(grid, "rcsPosition", "5");
+    EXPECT_FALSE(sheet.UpdateScoreRecordFromGrid(grid, 1));
+    EXPECT_EQ(db().value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsPosition = '5'"), "0");
+
+    // Deleting a row that is already gone is reported, not taken as done.
+    ASSERT_TRUE(cds.locate({"rcsHelmName"}, {"Ann"}));
+    db().exec("DELETE FROM tblracescoresheet WHERE rcsHelmName = 'Ann'");
+    dialogs.clear();
+    EXPECT_FALSE(sheet.DeleteScoreRecordFromGrid(grid, 1));
+    EXPECT_EQ(dialogs.texts().value(0), "Error deleting record from scoresheet: Record not found or changed by another user");
+}
+
+TEST_F(ScoreSheetLive, BulkUpdatesTouchOnlyTheirRaces)
+{
+    TScoreSheet sheet(c_);
+    sheet.SetAllSailorsToFlight1(race("Spring Series", 1));
+    EXPECT_EQ(db().value("SELECT GROUP_CONCAT(rcsStartPosition ORDER BY rcsHelmName) FROM tblracescoresheet"
+                         " WHERE rcsRaceNumber = 1"),
+              "1,1");
+
+    // Only the finished race (about to be scored) loses its rows without results.
+    EXPECT_EQ(sheet.DeleteNullScoreRows(), 1);
+    EXPECT_EQ(db().value("SELECT GROUP_CONCAT(rcsHelmName ORDER BY rcsHelmName) FROM tblracescoresheet"), "Cat,Dan,Zed");
+}
+
+TEST_F(RaceDataLive, SignOnCount)
+{
+    db().exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName) VALUES"
+              " ('Spring Series', CURDATE(), 1, 'LASER', 'Ann'), ('Spring Series', CURDATE(), 2, 'LASER', 'Ann'),"
+              " ('Evening', CURDATE(), 1, 'LASER', 'Bob'), ('Evening', CURDATE() - INTERVAL 1 DAY, 1, 'LASER', 'Bob')");
+    TRaceRecords races(c_);
+    TRaceProgramme prog(c_, races);
+    EXPECT_EQ(prog.CheckSignOnCountForRace("Spring Series", 1), 1);
+    EXPECT_EQ(prog.CheckSignOnCountForRace("Spring Series", 0), 2);
+    EXPECT_EQ(prog.CheckSignOnCountForRace("", 0), 3);
+    c_.DB1.close();
+    EXPECT_EQ(prog.CheckSignOnCountForRace("", 0), 0);
+}
+
+} // namespace
