@@ -194,9 +194,11 @@ TEST(Recalls, GeneralRecallOfTheLastFlightMovesTheEnd)
     r.runTo(14 * 60);
     const auto m = r.rec.byTick();
     EXPECT_EQ(eventsAt(r, 565), "B5 OFF; msg 53");
-    for (const auto& [t, e] : m)
-        if (t < 750)
+    for (const auto& [t, e] : m) {
+        if (t < 750) {
             EXPECT_FALSE(e.contains("close sign-in") || e.contains("status 4")) << t << ": " << qPrintable(e);
+        }
+    }
     EXPECT_EQ(eventsAt(r, 596), "B5 ON; B6 OFF") << "slot 4 warned at minute 9, before the recall";
     EXPECT_EQ(eventsAt(r, 610), "Klaxon ON; B6 ON");
     EXPECT_EQ(eventsAt(r, 730), "Klaxon ON; B5 OFF");
