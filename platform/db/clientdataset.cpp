@@ -71,8 +71,7 @@ void ClientDataSet::loadFrom(DbRows&& rows)
     rows_.clear();
     rows_.reserve(rows.rows.size());
     for (auto& r : rows.rows) {
-        Row row;
-        row.original = r;
+        Row row;   // `original` stays empty until the row is changed
         row.values = std::move(r);
         rows_.push_back(std::move(row));
     }
@@ -290,6 +289,8 @@ void ClientDataSet::edit()
     if (!r)
         throw usageError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     editBuffer_ = *r;
+    if (editBuffer_.original.empty())
+        editBuffer_.original = r->values;
     editing_ = true;
     inserting_ = false;
 }
@@ -325,11 +326,14 @@ void ClientDataSet::post()
         cursor_ = recordCount() - 1;
     } else if (Row* r = currentRow()) {
         r->values = std::move(editBuffer_.values);
+        r->original = std::move(editBuffer_.original);
         if (r->status == UpdateStatus::Unmodified || r->status == UpdateStatus::Modified) {
             bool changed = false;
             for (std::size_t i = 0; i < r->values.size() && !changed; ++i)
                 changed = !identical(r->values[i], r->original[i]);
             r->status = changed ? UpdateStatus::Modified : UpdateStatus::Unmodified;
+            if (!changed)
+                r->original.clear();
         }
     }
     editBuffer_ = Row();
@@ -384,7 +388,9 @@ void ClientDataSet::cancelUpdates()
     for (auto& r : rows_) {
         if (r.status == UpdateStatus::Inserted)
             continue;
-        r.values = r.original;
+        if (!r.original.empty())
+            r.values = r.original;
+        r.original.clear();
         r.status = UpdateStatus::Unmodified;
         kept.push_back(std::move(r));
     }
@@ -417,11 +423,12 @@ bool ClientDataSet::applyRow(Row& row, DbError& error)
                 return false;
         return true;
     };
+    const DbRow& original = row.original.empty() ? row.values : row.original;
     auto whereKey = [&](QString& sql, QVariantList& params) {
         QStringList parts;
         for (int k : keys) {
             parts << quoted(columns_[k]) + QStringLiteral(" <=> ?");
-            params << row.original[std::size_t(k)];
+            params << original[std::size_t(k)];
         }
         sql += QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
     };
@@ -434,7 +441,7 @@ bool ClientDataSet::applyRow(Row& row, DbError& error)
     case UpdateStatus::Modified: {
         QStringList sets;
         for (int i = 0; i < columns_.size(); ++i)
-            if (writable(i) && !identical(row.values[std::size_t(i)], row.original[std::size_t(i)])) {
+            if (writable(i) && !identical(row.values[std::size_t(i)], original[std::size_t(i)])) {
                 sets << quoted(columns_[i]) + QStringLiteral(" = ?");
                 params << row.values[std::size_t(i)];
             }
@@ -509,7 +516,7 @@ int ClientDataSet::applyUpdates()
         }
         if (row.status == UpdateStatus::Deleted)
             erase[i] = true;
-        row.original = row.values;
+        row.original.clear();
         row.status = UpdateStatus::Unmodified;
     }
     // Drop the rows deleted on the server and keep the cursor on the same row.

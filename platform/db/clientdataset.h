@@ -89,7 +89,7 @@ public:
 private:
     struct Row {
         DbRow values;
-        DbRow original;
+        DbRow original;   // the values as read; empty while the row is unchanged
         UpdateStatus status = UpdateStatus::Unmodified;
     };
     int fieldIndex(const QString& name) const;
