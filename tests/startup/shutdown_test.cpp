@@ -1,0 +1,122 @@
+// The hand-over after connecting (messages 1, 10 and, when start-up stops, 0) and the messages of
+// the shut-down order.
+#include "racecontrol/kestrelapp.h"
+#include "racecontrol/mainform.h"
+#include "tests/startup/startupfixture.h"
+
+#include "platform/ui/buttons.h"
+#include "shared/confirm.h"
+
+using namespace startuptest;
+
+namespace {
+
+class ShutdownTest : public StartupFixture {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_SERVER();
+        createDM1("[Installation]\nGetDutyNames=0\n" + goodSection());
+        QString result;
+        ASSERT_TRUE(dm1->DBConnections.StartUpDB(sectionLines(), result))
+            << result.toStdString();
+        dm2 = std::make_unique<TDM2>(dm1->DBConnections, 1000);
+        DM1 = dm1.get();
+        DM2 = dm2.get();
+    }
+    QStringList sectionLines()
+    {
+        QStringList lines;
+        dm1->Settings.LoadSettingList(lines, "DBServerConnection");
+        return lines;
+    }
+    // Every confirmation form answered in turn: true Yes (the form closes with OK), false No.
+    void answerForms(std::initializer_list<bool> yes)
+    {
+        for (bool y : yes)
+            dialogs.onForm([y](QWidget&) { return y ? platform::mrOk : platform::mrNo; });
+    }
+};
+
+} // namespace
+
+TEST_F(ShutdownTest, HandOverSendsOnLineAndStatusRequestAndOffLineWhenStartUpStops)
+{
+    struct Case {
+        const char* name;
+        int tagIn;
+        int boxResult;     // -1 Quit
+        int tagOut;
+        QStringList rows;
+        bool checkRun;
+    };
+    const Case cases[] = {
+        {"box answered", 1, 110, 111, {"1", "10"}, true},
+        {"port opened, no answer", 1, 10, 11, {"1", "10"}, true},
+        {"Quit", 1, -1, 0, {"1", "10", "0"}, true},
+        {"not connected: no check, no message", -1, 110, -1, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec("DELETE FROM pro_info");
+        bool checked = false;
+        const int tag = kestrel::HandOverToBoxCheck(
+            c.tagIn, [&] { checked = true; return c.boxResult; }, *dm2);
+        EXPECT_EQ(tag, c.tagOut);
+        EXPECT_EQ(checked, c.checkRun);
+        EXPECT_EQ(proRows(), c.rows);
+    }
+}
+
+TEST_F(ShutdownTest, LeavingTellsTheSignOnStation)
+{
+    struct Case {
+        const char* name;
+        int signOnState;
+        bool hardwareDisabled;
+        bool scoreAndExitDown;
+        std::initializer_list<bool> answers;   // confirmation forms in turn (true: Yes)
+        bool closes;
+        int tag;
+        QStringList rows;
+        bool notClosedNote;   // "Please Note: ... will not be closed"
+    };
+    const Case cases[] = {
+        {"sign-on alive, hardware disabled", 21, true, false, {true}, true, 998, {"9|ExitCode 15000", "0"}, false},
+        {"sign-on off line, hardware disabled", 0, true, false, {true}, true, 998, {"0"}, false},
+        {"sign-on shut down (9), hardware disabled", 9, true, true, {}, true, 998, {"0"}, false},
+        {"exit without scoring, hardware on", 21, false, true, {false, true}, true, 998, {"0"}, true},
+        {"score then exit, hardware on", 21, false, true, {true, true}, true, 999, {"9|ExitCode 15000", "0"}, false},
+        {"user stays", 21, false, false, {true, false, false}, false, 111, {}, false},
+        {"user says no to exit", 21, true, false, {false}, false, 111, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec("DELETE FROM pro_info");
+        if (!dm1->DBConnections.DB1.isConnected()) {
+            QString r;
+            ASSERT_TRUE(dm1->DBConnections.StartUpDB(sectionLines(), r));
+        }
+        dialogs.clear();
+        dm1->Settings.HardwareDisabled = c.hardwareDisabled;
+        dm2->SignOnPC_State = c.signOnState;
+        TMainForm form;
+        form.Pause = [](int) {};
+        int scored = 0;
+        form.Hooks.scoreAllRaces = [&] { ++scored; };
+        answerForms(c.answers);
+        form.Show();
+        form.BtnHome_ShutDown->SetDown(c.scoreAndExitDown);
+        const bool closed = form.Close();
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(form.Tag, c.tag);
+        EXPECT_EQ(scored, c.tag == 999 ? 1 : 0);
+        EXPECT_EQ(proRows(), c.rows);
+        EXPECT_EQ(dialogs.texts().join("\n").contains("will not be closed"), c.notClosedNote);
+        EXPECT_EQ(dm1->DBConnections.DB1.isConnected(), !c.closes);
+        if (!c.closes)
+            EXPECT_FALSE(form.BtnHome_ShutDown->Down());
+        if (c.closes)
+            EXPECT_TRUE(logText().contains("*** Kestrel IS QUITTING. "));
+    }
+}
