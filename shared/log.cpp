@@ -287,13 +287,13 @@ bool TLog::CopyLogsToServer(int days, bool showBox)
     QString result;
     if (!errors.isEmpty()) {
         result = QStringLiteral("*** CopyLogsToServer ERROR: FAILED!\n\r") + errors;
-        LogMsg(result, 0);
     } else {
         result = QStringLiteral("    CopyLogsToServer: ( ") + QString::number(count)
                  + QStringLiteral(" Log files copied ok )");
-        LogMsg(result, 0);
         DeleteOldLogs(source, days, dest);
     }
+    // the clean-up's own line comes first, then the copy's result
+    LogMsg(result, 0);
     reportToUser(result, showBox, !errors.isEmpty());
     return errors.isEmpty();
 }

@@ -263,8 +263,13 @@ TEST_F(CopyFixture, CopiesRecentLogsAndDeletesOnlyOldLogsPresentOnTheShare)
         // the copy keeps the file's time
         EXPECT_EQ(platform::FileAge(share + "/today.log"), platform::FileAge(program.file("logs/today.log")));
         EXPECT_LT(platform::FileAge(share + "/today.log"), before);
-        EXPECT_TRUE(readFile(program.file("logs/PRO-RaceControl.log"))
-                        .contains(QString("CopyLogsToServer: ( %1 Log files copied ok )").arg(c.copied.size())));
+        // the clean-up's line is written before the copy's result
+        const QString written = readFile(program.file("logs/PRO-RaceControl.log"));
+        const qsizetype copyLine =
+            written.lastIndexOf(QString("CopyLogsToServer: ( %1 Log files copied ok )").arg(c.copied.size()));
+        EXPECT_GE(copyLine, 0);
+        EXPECT_LT(written.lastIndexOf(" ) local log files ok"), copyLine) << qPrintable(written);
+        EXPECT_GT(written.lastIndexOf(" ) local log files ok"), written.lastIndexOf("started"));
     }
     EXPECT_TRUE(dialogs.shown().empty());
 }
