@@ -262,3 +262,25 @@ TEST_F(RaceStateTest, SequenceEndThroughTheEngine)
     EXPECT_TRUE(proRows().join(",").contains("62|"));
     EXPECT_TRUE(rec.all().contains("ALL-OFF"));
 }
+
+TEST_F(RaceStateTest, ScoringPreparationAndScoring)
+{
+    std::vector<QString> wait;
+    state.hooks().ShowPleaseWait = [&](const QString& t) { wait.push_back(t); };
+    state.hooks().ClosePleaseWait = [&] { wait.push_back("closed"); };
+    state.PreparePROForRaceScoring();
+    EXPECT_EQ(rec.all(), QStringList{"ALL-OFF"});
+    EXPECT_FALSE(dm2->MsgPollOn());
+    EXPECT_FALSE(clock.RaceTimer.Enabled());
+    EXPECT_TRUE(state.DoScoreRaces());
+    EXPECT_EQ(wait, (std::vector<QString>{"Calculating Series scores...", "closed"}));
+
+    // A failing call is shown, and the please-wait window still closes.
+    testsupport::ScriptedDialogs dlg;
+    wait.clear();
+    db->exec("DROP PROCEDURE UpdateScoresAfterRaceWithCats");
+    EXPECT_FALSE(state.DoScoreRaces());
+    EXPECT_TRUE(dlg.texts().value(0).startsWith(
+        "Problem running server stored proc: \"CALL UpdateScoresAfterRaceWithCats\" error is:"));
+    EXPECT_EQ(wait.back(), "closed");
+}

@@ -171,3 +171,17 @@ TEST(ShortenCourseWindow, AllAndSingleItemsExcludeEachOther)
     EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
     EXPECT_EQ(win.Caption(), "Shorten Course");
 }
+
+TEST(LampTest, RefusedWhileTheRaceClockRuns)
+{
+    testsupport::ScriptedDialogs dlg;
+    WindowRig w;
+    TTestLampsFrm t(w.win.Engine(), w.clock, w.box, false);
+    w.clock.StartRaceTimer();
+    t.btnStartTestClick();
+    EXPECT_EQ(dlg.texts().value(0), "Cannot test whilst a race is running!");
+    EXPECT_FALSE(t.TestTimer.Enabled());
+    w.clock.StopRaceTimer();
+    t.btnStartTestClick();
+    EXPECT_TRUE(t.TestTimer.Enabled());
+}
