@@ -171,7 +171,9 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         if (!loaded)
             return false;
         p = std::move(*loaded);
-        if (::access(QFile::encodeName(path_).constData(), W_OK) != 0)
+        // a read-only file stays as it is, also for a user whom the system would let write it
+        if (::access(QFile::encodeName(path_).constData(), W_OK) != 0
+            || !(QFile::permissions(path_) & QFileDevice::WriteOwner))
             return false;
     }
     const QString newLine = key.trimmed() + QLatin1Char('=') + value;

@@ -4,6 +4,7 @@
 #include "tests/support/tempfolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -153,6 +154,12 @@ TEST_F(IniFixture, WritesAreSeenAtOnceAndKeepTheRest)
     QDir().mkpath(folder.file("adir.ini"));
     EXPECT_FALSE(IniWriteString(folder.file("adir.ini"), "A", "B", "C"));
     EXPECT_FALSE(IniWriteString(path, "", "B", "C"));
+    EXPECT_EQ(folder.read("KestrelUIconfig.ini"), "[Installation]\nLogLevel=3\n");
+    // a read-only file (whoever runs the program) keeps its setting
+    const auto permissions = QFile::permissions(path);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    EXPECT_FALSE(IniWriteString(path, "Installation", "LogLevel", "4"));
+    ASSERT_TRUE(QFile::setPermissions(path, permissions));
     EXPECT_EQ(folder.read("KestrelUIconfig.ini"), "[Installation]\nLogLevel=3\n");
 
     // a new file is created
