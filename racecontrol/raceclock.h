@@ -57,6 +57,9 @@ public:
     TRaceClock& operator=(const TRaceClock&) = delete;
 
     void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    // Each window binds its own entries (race control its label and clock, the results window
+    // its elapsed times and existence) without undoing the others'.
+    Hooks& hooks() { return hooks_; }
 
     // The race clock (1000 ms; 50 ms in "Go FAST", 100 ms for the pursuit test box) and the
     // time-of-day timer (1000 ms, off until the race clock is first started or stopped).

@@ -47,6 +47,9 @@ public:
     TSounds& operator=(const TSounds&) = delete;
 
     void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    // Each window binds its own entries (race control, pursuit start, results) without undoing
+    // the others'.
+    Hooks& hooks() { return hooks_; }
 
     // State as last commanded.
     bool KlaxonIsOn = false;
