@@ -54,7 +54,15 @@ TFlightTimesTable TFlightTimesTable::Parse(const QString& text)
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = normalised.split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+    // Trailing lines with nothing in any cell (",,,,," as spreadsheets save rows once used) are
+    // no slot lines.
+    const auto emptyLine = [](const QString& line) {
+        for (const QString& cell : platform::ParseCsvLine(line))
+            if (!cell.trimmed().isEmpty())
+                return false;
+        return true;
+    };
+    while (!lines.isEmpty() && emptyLine(lines.last()))
         lines.removeLast();
     if (lines.isEmpty())
         throw ESequenceError("The file is empty");

@@ -32,6 +32,7 @@ TEST(SequenceFile, ParsesSlotLines)
         {"1,,1,3,4,4", {0, 1, 3, 4, 4}, true},
         {"1, 3,03,3 ,4,4", {3, 3, 3, 4, 4}, false},
         {"1,0,1", {0, 1, 0, 0, 0}, false},
+        {"1,0,1,3,4,4\n,,,,,\n\"\", ,,,,\n", {0, 1, 3, 4, 4}, false},   // trailing rows left empty by a spreadsheet
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -114,8 +114,9 @@ TEST(Sounds, SignalStringsPlayAsQueued)
         rig.sounds.AddNoises(c.signal);
         rig.run(60000);
         EXPECT_EQ(rig.commands(), c.commands);
-        if (c.silentTicks >= 0)
+        if (c.silentTicks >= 0) {
             EXPECT_EQ(rig.silentTicksBetweenFirstTwo(), c.silentTicks);
+        }
         EXPECT_TRUE(rig.sounds.NoiseQueue.isEmpty());
         EXPECT_TRUE(rig.sounds.AreNoisesOff());
     }
