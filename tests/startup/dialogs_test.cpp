@@ -1,0 +1,181 @@
+// The race-day dialogs: race options, start time, integer value and the numeric password.
+#include "racecontrol/racedialogs.h"
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/htmlabel.h"
+#include "platform/ui/keypad.h"
+#include "platform/ui/maskedit.h"
+#include "shared/timeutils.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QLineEdit>
+#include <QValidator>
+#include <gtest/gtest.h>
+
+using platform::mrNo;
+using platform::mrYes;
+
+TEST(RaceOptionsDialog, AlwaysOpensWithAutoAndAsksBeforeManualForHandicapSeries)
+{
+    testsupport::ScriptedDialogs dialogs;
+    TRaceOptions dlg;
+    dlg.iNumFlights = 3;
+
+    // without handicap series: Manual at once, no question
+    dlg.DoActivate();
+    EXPECT_EQ(dlg.Tag, 11);
+    dlg.sbManual->Click();
+    EXPECT_EQ(dlg.Tag, 22);
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    // the next showing starts with Auto again
+    dlg.sSerHandicap = "Handicap, Junior handicap";
+    dlg.DoActivate();
+    EXPECT_EQ(dlg.Tag, 11);
+    EXPECT_TRUE(dlg.sbAuto->Down());
+    EXPECT_TRUE(dlg.LblHandicap->HTMLText().contains("Recommend AUTO because there are HANDICAP Series!"));
+
+    // with handicap series: No keeps Auto, Yes takes Manual
+    dialogs.onForm([](QWidget&) { return platform::mrNo; });
+    dlg.sbManual->Click();
+    EXPECT_EQ(dlg.Tag, 11);
+    EXPECT_TRUE(dlg.sbAuto->Down());
+    dialogs.onForm([](QWidget&) { return platform::mrOk; });
+    dlg.sbManual->Click();
+    EXPECT_EQ(dlg.Tag, 22);
+    EXPECT_EQ(dialogs.shown().size(), 2u);
+
+    dlg.asbAvLapScoring->Click();
+    EXPECT_TRUE(dlg.AvLapScoring);
+    EXPECT_EQ(dlg.AvLapPicture(), 1);
+}
+
+TEST(StartTimeDialog, PlausibleTimesAreTakenOthersOnlyAfterYes)
+{
+    struct Case {
+        const char* typed;
+        int answer;          // 0: no question expected
+        const char* result;  // NewTime afterwards ("" = unchanged 14:00:00)
+    };
+    const Case cases[] = {
+        {"06:00:01", 0, "06:00:01"},
+        {"21:35:59", 0, "21:35:59"},
+        {"06:00:00", mrNo, ""},
+        {"06:00:00", mrYes, "06:00:00"},
+        {"21:36:00", mrNo, ""},
+        {"21:36:00", mrYes, "21:36:00"},
+        {"23:59:59", mrYes, "23:59:59"},
+        {"25:10:00", 0, ""},   // not a time: not taken
+        {"1_:3_:__", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testsupport::ScriptedDialogs dialogs;
+        TGetTimeDlg dlg;
+        EXPECT_EQ(dlg.mEdStartTime->EditMask(), "!00:00:00;1;_");
+        dlg.NewTime = QTime(14, 0, 0);
+        dlg.DoActivate();
+        EXPECT_EQ(dlg.mEdStartTime->EditText(), "14:00:00");
+        if (c.answer)
+            dialogs.answer(c.answer);
+        dlg.mEdStartTime->SetText(c.typed);
+        dlg.mEdStartTimeExit();
+        EXPECT_EQ(dialogs.shown().size(), c.answer ? 1u : 0u);
+        EXPECT_EQ(dlg.NewTime.toString("hh:mm:ss"), *c.result ? c.result : "14:00:00");
+    }
+}
+
+TEST(StartTimeDialog, OnlyOkCloses)
+{
+    testsupport::ScriptedDialogs dialogs;
+    TGetTimeDlg dlg;
+    dlg.NewTime = QTime(10, 30, 0);
+    bool closedByX = true;
+    dialogs.onForm([&](QWidget&) {
+        closedByX = dlg.Close();
+        dlg.BtnOK->Click();
+        return dlg.ModalResult();
+    });
+    EXPECT_EQ(dlg.ShowModal(), platform::mrOk);
+    EXPECT_FALSE(closedByX);
+    EXPECT_EQ(dlg.NewTime, QTime(10, 30, 0));
+}
+
+TEST(ValueDialog, MaskWidthFollowsTheMaximum)
+{
+    struct Case {
+        int max;
+        const char* mask;
+        const char* typed;
+        int result;
+    };
+    const Case cases[] = {
+        {1, "9;0;_", "9", 9},     {4, "9;0;_", "99", 9},     {9, "9;0;_", "7", 7},
+        {10, "99;0;_", "99", 99}, {99, "99;0;_", "123", 12}, {100, "999;0;_", "999", 999},
+        {999, "999;0;_", "5", 5}, {1100, "9999;0;_", "9999", 9999}, {50000, "9999;0;_", "12345", 1234},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.max);
+        TGetValueDialog dlg;
+        dlg.SetMin(0);
+        dlg.SetMax(c.max);
+        dlg.SetDefault(1);
+        dlg.DoActivate();
+        EXPECT_EQ(TGetValueDialog::MaskForMax(c.max), c.mask);
+        EXPECT_EQ(dlg.MaskEdit1->EditMask(), c.mask);
+        dlg.MaskEdit1->SetText(c.typed);
+        EXPECT_EQ(dlg.Result(), c.result);
+    }
+}
+
+TEST(ValueDialog, DefaultAndUnreadableEntry)
+{
+    TGetValueDialog dlg;
+    dlg.SetMax(1100);
+    dlg.SetDefault(998);
+    dlg.SetcurrentValue(1000);
+    dlg.DoActivate();
+    EXPECT_EQ(dlg.Result(), 1000);
+    dlg.BtnUseDefault->Click();
+    EXPECT_EQ(dlg.Result(), 998);
+    dlg.MaskEdit1->SetText("");
+    EXPECT_THROW(dlg.Result(), EConvertError);
+}
+
+TEST(PasswordDialog, OkOnlyForTheAccessCodeAndDigitsMasked)
+{
+    TpasswdFrm dlg;
+    EXPECT_EQ(dlg.Edit1->echoMode(), QLineEdit::Password);
+    // keypad in telephone layout: 7 8 9 / 4 5 6 / 1 2 3 / * 0 Back
+    QStringList captions;
+    for (int i = 0; i < dlg.Keypad->KeyCount(); ++i)
+        captions << dlg.Keypad->Key(i)->Caption();
+    EXPECT_EQ(captions, (QStringList{"7", "8", "9", "4", "5", "6", "1", "2", "3", "*", "0", "Back"}));
+    auto press = [&](const QString& caption) { dlg.Keypad->PressKey(int(captions.indexOf(caption))); };
+
+    // no code configured: nothing typed ever enables OK
+    dlg.DoActivate();
+    EXPECT_FALSE(dlg.BtnOK->isEnabled());
+    press("*");
+    EXPECT_EQ(dlg.Edit1->text(), "");
+    EXPECT_FALSE(dlg.BtnOK->isEnabled());
+
+    dlg.SetAccessCode("4821");
+    struct Step {
+        const char* key;
+        const char* text;
+        bool ok;
+    };
+    const Step steps[] = {{"4", "4", false}, {"8", "48", false}, {"2", "482", false}, {"1", "4821", true},
+                          {"1", "48211", false}, {"Back", "4821", true}, {"*", "4821", true}, {"Back", "482", false}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.key);
+        press(s.key);
+        EXPECT_EQ(dlg.Edit1->text(), s.text);
+        EXPECT_EQ(dlg.BtnOK->isEnabled(), s.ok);
+    }
+    // only digits can be typed
+    QString letters = "48a1";
+    int pos = 0;
+    EXPECT_EQ(dlg.Edit1->validator()->validate(letters, pos), QValidator::Invalid);
+}

@@ -1,0 +1,147 @@
+// The welcome/message window, the please-wait window and the duty form on the real table.
+#include "racecontrol/infowindows.h"
+#include "tests/startup/startupfixture.h"
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/htmlabel.h"
+#include "platform/ui/uitimer.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+using namespace startuptest;
+
+TEST(MessageWindow, WelcomeTextFollowsTheSignOnState)
+{
+    int state = 0;
+    TMessageWin win;
+    win.SignOnState = [&] { return state; };
+    win.NumRaces = [] { return 4; };
+    EXPECT_EQ(win.Tag, 0);
+    win.LoadMessage("Welcome");
+    EXPECT_GT(win.Tag, 0);
+    EXPECT_TRUE(win.Timer1->Enabled());
+    EXPECT_TRUE(win.HTMLMessage->HTMLText().contains("WARNING: \"SignOn\" pc NOT detected"));
+    EXPECT_TRUE(win.HTMLMessage->HTMLText().contains("scheduled <FONT color=\"#FF0000\">4 Races for today."));
+
+    win.Timer1->Tick();   // no change
+    EXPECT_TRUE(win.HTMLMessage->HTMLText().contains("NOT detected"));
+    state = 21;           // the sign-on station comes up
+    win.Timer1->Tick();
+    EXPECT_TRUE(win.HTMLMessage->HTMLText().contains("\"SignOn\" pc is online"));
+    state = 9;            // and goes away
+    win.Timer1->Tick();
+    EXPECT_TRUE(win.HTMLMessage->HTMLText().contains("NOT detected"));
+
+    win.BtnOK->Click();
+    EXPECT_FALSE(win.Timer1->Enabled());
+    EXPECT_TRUE(TMessageWin::WelcomeText(21, 0).contains("There are <FONT color=\"#FF0000\">NO</FONT> races planned"));
+}
+
+TEST(MessageWindow, ManualInstructionsByRaceStatus)
+{
+    const QString first = "operation for this race.</P>";
+    EXPECT_TRUE(TMessageWin::ManualText(1).contains("MUST OPEN SIGNIN"));
+    EXPECT_TRUE(TMessageWin::ManualText(2).contains("FINISH RACE"));
+    EXPECT_TRUE(TMessageWin::ManualText(3).endsWith(first));
+    EXPECT_TRUE(TMessageWin::ManualText(6).endsWith(first));
+}
+
+TEST(PleaseWaitWindow, FillsThePlaceholderInAnyCaseAndResetsOnClose)
+{
+    EXPECT_EQ(TPleaseWaitFrm::Filled("<p>[MSG]</p>[msg]", "Saving logs"), "<p>Saving logs</p>[msg]");
+    TPleaseWaitFrm w;
+    w.SetMsg("Saving logs... then please exit Windows and switch off the pc");
+    w.Show();
+    w.DoActivate();
+    EXPECT_TRUE(w.HTMLMsg->HTMLText().contains("<p align=\"center\">Saving logs... then please exit Windows"));
+    EXPECT_TRUE(w.HTMLMsg->HTMLText().contains("Please wait a few moments..."));
+    w.Close();
+    EXPECT_TRUE(w.PlsWaitMsg.isEmpty());
+    EXPECT_EQ(w.HTMLMsg->HTMLText(), TPleaseWaitFrm::kTemplate);
+}
+
+namespace {
+
+class DutyFormTest : public StartupFixture {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_SERVER();
+        createDM1("[Installation]\n" + goodSection());
+        QStringList lines;
+        dm1->Settings.LoadSettingList(lines, "DBServerConnection");
+        QString result;
+        ASSERT_TRUE(dm1->DBConnections.StartUpDB(lines, result)) << result.toStdString();
+        for (int k = 1; k <= 9; ++k) {
+            dm1->RaceRecords.RaceRecs[std::size_t(k)].sEventName = "Sunday Series";
+            dm1->RaceRecords.RaceRecs[std::size_t(k)].sRaceName = "Race " + QString::number(k);
+        }
+    }
+    std::unique_ptr<TGetDutyForm> makeForm()
+    {
+        return std::make_unique<TGetDutyForm>(dm1->Programme, dm1->RaceRecords);
+    }
+};
+
+} // namespace
+
+TEST_F(DutyFormTest, RoundTripThroughTheTable)
+{
+    auto form = makeForm();
+    EXPECT_FALSE(form->LoadDutyInfoToForm());   // nothing stored today
+    form->SetVisibleRaceTabs(3);
+    form->PRO_name->setText("Mary O'Neil");
+    form->ARO_name->setText("Sam \"Skip\" Ward");
+    form->Other_Info->setPlainText("RESCUE TEAM: Ann, Bob\nNo shows?: none\nGALLEY: Cy\nWeather: SW 3-4");
+    form->Race[2]->setPlainText("Sunday Series,Race 2\nShortened at mark 3\n'; DROP TABLE tblraces; --");
+    ASSERT_TRUE(form->SaveDutyInfo());
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM duty_userinfo"), "1");
+    EXPECT_EQ(db->value("SELECT duiRace2 FROM duty_userinfo"),
+              "Sunday Series,Race 2\nShortened at mark 3\n'; DROP TABLE tblraces; --");
+
+    // saved again the same day: still one row
+    form->Race[3]->setPlainText("Race 3 notes");
+    ASSERT_TRUE(form->SaveDutyInfo());
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM duty_userinfo"), "1");
+
+    auto again = makeForm();
+    ASSERT_TRUE(again->LoadDutyInfoToForm());
+    EXPECT_EQ(again->PROname(), "Mary O'Neil");
+    EXPECT_EQ(again->AROname(), "Sam \"Skip\" Ward");
+    EXPECT_EQ(again->OtherInfo(), form->OtherInfo());
+    EXPECT_EQ(again->GetRaceInfo(2), form->GetRaceInfo(2));
+    EXPECT_EQ(again->GetRaceInfo(3), "Race 3 notes");
+    EXPECT_EQ(again->GetRaceInfo(4), "");
+}
+
+TEST_F(DutyFormTest, TabsRaceNamesAndTheRequiredProName)
+{
+    auto form = makeForm();
+    form->SetVisibleRaceTabs(8);
+    int visible = 0;
+    for (int i = 0; i < form->RacePages->count(); ++i)
+        visible += form->RacePages->isTabVisible(i) ? 1 : 0;
+    EXPECT_EQ(visible, 8);
+    EXPECT_EQ(form->RacePages->tabText(2), "Sunday Series,Race 3");
+    EXPECT_EQ(form->RacePages->tabText(8), "");
+
+    // opening for row 3 twice names the race once
+    form->PRO_name->setText("Mary");
+    dm1->RaceRecords.ThisRaceNum = 3;
+    form->DoActivate();
+    form->DoActivate();
+    EXPECT_EQ(form->GetRaceInfo(3).count("Sunday Series,Race 3"), 1);
+    EXPECT_EQ(form->RacePages->currentIndex(), 2);
+
+    // closing without a PRO name keeps the form open and stores nothing
+    form->PRO_name->clear();
+    form->Show();
+    EXPECT_FALSE(form->Close());
+    EXPECT_TRUE(dialogs.texts().contains("Please enter the PRO Name at least! "));
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM duty_userinfo"), "0");
+    form->PRO_name->setText("Mary");
+    EXPECT_TRUE(form->Close());
+    EXPECT_EQ(db->value("SELECT duiPRO_name FROM duty_userinfo"), "Mary");
+}
