@@ -150,7 +150,18 @@ bool TDM2::PostTxMsgRec(TProSoRecord& rec)
             // texts is this message, committed although the reply to its insert was lost.
             if (attempt > 1 && msgtable::FindWrittenRow(db, MsgTable::ProInfo, lastProID_, rec))
                 return;
-            msgtable::InsertMsgRow(db, MsgTable::ProInfo, rec);
+            try {
+                msgtable::InsertMsgRow(db, MsgTable::ProInfo, rec);
+            } catch (const platform::DbError& e) {
+                LogMsg("*** DSProvSOUpdateError called - details are:" + e.message() +
+                           " UpdateKind:ukInsert (original exception msg was:" + e.message() + ")",
+                       0);
+                // Any failed write is tried once more on a fresh connection (a lost connection is
+                // reopened by the retry loop itself).
+                if (attempt < MaxTries && !e.isLostConnection())
+                    conns_.DoReconnect(db);
+                throw;
+            }
         },
         &DB2, &error);
     if (ok) {

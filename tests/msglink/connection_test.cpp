@@ -104,3 +104,34 @@ TEST_F(LinkConnection, HelmNamesOncePerNameOnStrictServers)
     conns.DB2.execute("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ONLY_FULL_GROUP_BY')");
     EXPECT_EQ(dm2->HelmNames(), (QStringList{"Alice", "Bob", "Carol"}));
 }
+
+TEST_F(LinkConnection, InsertRefusedOnceIsWrittenOnAFreshConnection)
+{
+    // The server refuses the insert in this session only (the session's own variable): a second
+    // try on the same session would fail again.
+    db->exec("CREATE TRIGGER trg_test_refuse BEFORE INSERT ON pro_info FOR EACH ROW "
+             "BEGIN IF @refuse_insert = 1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END");
+    conns.DB2.execute("SET @refuse_insert = 1");
+    EXPECT_TRUE(dm2->SetTxMsgRec(12, QString()));
+    EXPECT_EQ(count(12), 1);
+    const QString log = logText();
+    EXPECT_TRUE(log.contains("*** DSProvSOUpdateError called - details are:"));
+    EXPECT_TRUE(log.contains(" UpdateKind:ukInsert (original exception msg was:"));
+    EXPECT_TRUE(log.contains("    (INFO: PRO COMMAND 12 to SignOnPC )"));
+}
+
+TEST_F(LinkConnection, TextsLongerThanTheColumnsAreCutNotRefused)
+{
+    conns.DB2.execute("SET SESSION sql_mode = CONCAT(@@sql_mode, ',STRICT_ALL_TABLES')");
+    struct Case { int id; QString big; int infoLen, bigLen; };
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");   // one character, two UTF-16 halves
+    for (const Case& c : {Case{400, QString(800, 'x'), 750, 40},
+                          Case{72, QString(2970, 'y') + pair.repeated(20), 26, 2995},
+                          Case{400, QString(749, 'z') + pair, 749, 40}}) {
+        SCOPED_TRACE("id " + std::to_string(c.id));
+        ASSERT_TRUE(dm2->SetTxMsgRec(c.id, c.big));
+        const auto r = db->query("SELECT CHAR_LENGTH(uiMsgInfo), CHAR_LENGTH(uiBigStuff) FROM pro_info "
+                                 "ORDER BY uiID DESC LIMIT 1");
+        EXPECT_EQ(r[0], (QStringList{QString::number(c.infoLen), QString::number(c.bigLen)}));
+    }
+}
