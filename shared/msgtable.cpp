@@ -22,6 +22,16 @@ TProSoRecord toRecord(const platform::DbRow& r)
     return rec;
 }
 
+// Cuts a text to at most `max` characters, never between the halves of a surrogate pair.
+void cutTo(QString& text, int max)
+{
+    if (text.size() <= max)
+        return;
+    text.truncate(max);
+    if (text.back().isHighSurrogate())
+        text.chop(1);
+}
+
 std::vector<TProSoRecord> toRecords(const platform::DbRows& rows)
 {
     std::vector<TProSoRecord> out;
@@ -38,6 +48,10 @@ const char* tableName(MsgTable t) { return t == MsgTable::ProInfo ? "pro_info" :
 void InsertMsgRow(platform::Connection& db, MsgTable t, TProSoRecord& rec)
 {
     const QString table = tableName(t);
+    // The texts are cut to the columns' sizes, as the row's fields hold them: a longer text would
+    // make a strict server refuse the whole message.
+    cutTo(rec.MsgInfo, msglink::MsgInfoMaxLen);
+    cutTo(rec.BigStuff, msglink::BigStuffMaxLen);
     // uiID and uiLastUpdated are left to the server.
     db.execute("INSERT INTO " + table + " (uiMsgID, uiMsgInfo, uiBigStuff) VALUES (?, ?, ?)",
                {rec.MsgID, rec.MsgInfo, rec.BigStuff});

@@ -14,8 +14,8 @@ enum class MsgTable { ProInfo, SoInfo };
 // "pro_info" or "so_info" (the only names ever put into the link's SQL).
 const char* tableName(MsgTable t);
 
-// Inserts rec as a new row; the server gives uiID and uiLastUpdated, which are copied back into
-// rec.ID and rec.LastUpdated. Throws platform::DbError on failure.
+// Inserts rec as a new row, its texts first cut to the columns' sizes; the server gives uiID and
+// uiLastUpdated, which are copied back into rec.ID and rec.LastUpdated. Throws platform::DbError.
 void InsertMsgRow(platform::Connection& db, MsgTable t, TProSoRecord& rec);
 
 // The rows whose uiID is above lastId, oldest first, at most `limit` of them. Throws platform::DbError.
