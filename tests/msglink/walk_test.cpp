@@ -144,3 +144,35 @@ TEST_F(RaceDayWalk, StationStartedMidDayReplaysFromTheLastSelection)
     late.Announce();
     EXPECT_EQ(late.Sent.size(), 1u);   // only its own 1: nothing after 62 to replay
 }
+
+TEST_F(RaceDayWalk, StationReportsRequestsItDoesNotKnow)
+{
+    struct Case {
+        int id;
+        QStringList answers;   // "id|MsgInfo|BigStuff"
+        QStringList logged;    // the lines about the request
+    };
+    const QString unknown = "* ERROR * :UNKNOWN PRO Action Requested:";
+    const std::vector<Case> cases = {
+        {30, {"30|SO msg number 30 (only 0..10 for shortform call) |"}, {unknown + "30"}},
+        {80, {"80|SO msg number 80 (only 0..10 for shortform call) |"}, {unknown + "80"}},
+        {100, {}, {unknown + "100"}},
+        {105, {}, {unknown + "105", "SignOn App ERROR: Bad PRO request, MsgID = 105"}},
+        {121, {}, {unknown + "121"}},
+        {-2, {}, {unknown + "-2"}},
+    };
+    QStringList log;
+    standIn->Log = [&](const QString& line) {
+        if (line.contains("UNKNOWN") || line.contains("Bad PRO request"))
+            log << line;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("id " + std::to_string(c.id));
+        log.clear();
+        const int before = newestId("so_info");
+        db->exec(QString("INSERT INTO pro_info (uiMsgID, uiMsgInfo, uiBigStuff) VALUES (%1, 'x', 'y')").arg(c.id));
+        standIn->Tick();
+        EXPECT_EQ(rows("so_info", before), c.answers);
+        EXPECT_EQ(log, c.logged);
+    }
+}

@@ -93,13 +93,16 @@ void SignOnStandIn::handle(const TProSoRecord& rx)
     if (id == miReset)
         SignOnPC_State = 1;
 
+    // A decade without a race or flight, 100, 102 and above and negative ids are requests the
+    // station does not know (30, 50, 60 and 80 are still answered).
+    const bool unknown = id == 30 || id == 50 || id == 60 || id == 80 || id == miWaiting || id >= 102 || id < 0;
+    if (unknown)
+        log("* ERROR * :UNKNOWN PRO Action Requested:" + QString::number(id));
     if (msglink::SoAnswers(id) && !Ignore.count(rx.MsgID)) {
         PRO_State = 1;
         send(id);
     } else if (id >= 102 && id <= 120) {
         log(msglink::SoBadRequestText(id));
-    } else if (!msglink::SoAnswers(id) && id != miShutDown) {
-        log("* ERROR * :UNKNOWN PRO Action Requested:" + QString::number(id));
     }
 
     if (id == miShutDown) {
