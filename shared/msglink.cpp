@@ -70,8 +70,8 @@ ComposeResult ComposeProMsg(int id, const QString& sMsgBigStuff, const TProMsgRa
         return ComposeResult::NotPosted;   // 30, 50, 60, 80, 90: no race or flight is current
     if (in(id, 11, 19))
         return set(race.EB(), "Next Event: " + race.T() + " " + race.sStartTime);
-    if (id == 20)
-        return set(race.sSQLDate, "PRO is using a SETUP date, not today!");
+    if (id == 20)   // the programme date the caller chose (the race's own date when none is given)
+        return set(sMsgBigStuff.isEmpty() ? race.sSQLDate : sMsgBigStuff, "PRO is using a SETUP date, not today!");
     if (in(id, 21, 29))
         return set(race.EB(), race.sFlightHashStr);
     if (in(id, 31, 39))

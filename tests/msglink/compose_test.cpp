@@ -29,6 +29,7 @@ const std::vector<ComposeCase> kCompose = {
     {12, true, "", "12|" + E + "|Next Event: " + T + " 14:30", false},
     {12, false, "ignored", "12|" + E + "(boat start)|Next Event: " + T + " 14:30", false, true},
     {20, false, "", "20|2026-06-13|PRO is using a SETUP date, not today!", false},
+    {20, false, "2026-05-30", "20|2026-05-30|PRO is using a SETUP date, not today!", false},   // the setup date chosen
     {22, false, "", "22|" + E + "|[Flight1=Lasers#Flight2=Toppers#Flight3=Handicap#Flight4=#Flight5=#Flight6=#]", false},
     {22, false, "", "22|" + E + "(boat start)|[Flight1=Lasers#Flight2=Toppers#Flight3=Handicap#Flight4=#Flight5=#Flight6=#]", false, true},
     {32, true, "", "32|" + E + "|STARTED: " + T, false},
