@@ -176,3 +176,19 @@ TEST_F(RaceDayWalk, StationReportsRequestsItDoesNotKnow)
         EXPECT_EQ(log, c.logged);
     }
 }
+
+TEST_F(RaceDayWalk, StationAnswerSurvivesALostConnectionOnce)
+{
+    ASSERT_TRUE(dm2->SetTxMsgRec(12, QString()));
+    int kills = 0;
+    soDb.setTraceHook([&](const QString& sql) {
+        if (kills == 0 && sql.startsWith("INSERT INTO so_info")) {
+            ++kills;
+            db->killOtherSessions();
+        }
+    });
+    EXPECT_EQ(standIn->Tick(), 1);
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(rows("so_info"), QStringList{"12|Race 2 Set as next|" + D});
+    soDb.setTraceHook({});
+}

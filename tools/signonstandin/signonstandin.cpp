@@ -1,5 +1,6 @@
 #include "tools/signonstandin/signonstandin.h"
 
+#include "platform/db/connection.h"
 #include "shared/msgtable.h"
 
 using msgtable::MsgTable;
@@ -124,7 +125,18 @@ void SignOnStandIn::send(int msgId, const QString& text)
     }
     if (tx.MsgID > 10 || tx.MsgID < 2)
         SignOnPC_State = tx.MsgID;
-    msgtable::InsertMsgRow(db_, MsgTable::SoInfo, tx);
+    // Two attempts, the connection reopened between them, when the first found it lost.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            msgtable::InsertMsgRow(db_, MsgTable::SoInfo, tx);
+            break;
+        } catch (const platform::DbError& e) {
+            if (attempt == 1 && e.isLostConnection() && db_.tryOpen())
+                continue;
+            log("*** PROBLEM in PLOVER ACK - PostTxMsg(" + QString::number(tx.MsgID) + ", error: " + e.message());
+            throw;
+        }
+    }
     Sent.push_back(tx);
     log("<<  SO sent ACK msg # " + QString::number(tx.MsgID) + ": " + tx.MsgInfo + ", " + tx.BigStuff);
 }
