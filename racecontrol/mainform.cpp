@@ -1,19 +1,42 @@
 #include "racecontrol/mainform.h"
 
+#include "platform/os/clock.h"
+#include "platform/os/environment.h"
+#include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/stringgrid.h"
+#include "platform/ui/widgets.h"
+#include "racecontrol/adminmenu.h"
+#include "racecontrol/admindataform.h"
+#include "racecontrol/controlboxform.h"
 #include "racecontrol/dm1.h"
 #include "racecontrol/dm2.h"
 #include "racecontrol/dm3.h"
+#include "racecontrol/infowindows.h"
+#include "racecontrol/lamptest.h"
+#include "racecontrol/racectrl.h"
+#include "racecontrol/racedialogs.h"
+#include "racecontrol/racesetup.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
 #include <QVBoxLayout>
+
+using namespace platform;
 
 TMainForm* MainForm = nullptr;
 
@@ -44,34 +67,1179 @@ void deleteCourseFiles(const QString& folder)
     }
 }
 
+// The captions of the sign-on state pictures, one per state shown.
+const QStringList kMimicCaptions{
+    QStringLiteral("SignOn\nOffline"),          QStringLiteral("SignOn\nOnline"),
+    QStringLiteral("Next race\nshown"),         QStringLiteral("Next race\n(boat start)"),
+    QStringLiteral("SignOn\nOPEN"),             QStringLiteral("SignOn OPEN\n(boat start)"),
+    QStringLiteral("SignOn\nclosed"),           QStringLiteral("Race\npostponed"),
+    QStringLiteral("Race\nfinished"),           QStringLiteral("Race\nabandoned"),
+    QStringLiteral("Racing"),                   QStringLiteral("Postponed\n(SignOn open)")};
+const QList<TColor> kMimicColours{0xC0AAFF, 0xC0FFB7, 0xFFE0B0, 0xFFE0B0, 0xA0FF97, 0xA0FF97,
+                                  0xC0C0C0, 0x80D0FF, 0xFFC0C0, 0x8080FF, 0xA0FFFF, 0x80D0FF};
+
+TSmoothButton* smoothButton(const QString& caption, const char* name, QWidget* parent, bool toggle = false)
+{
+    auto* b = new TSmoothButton(caption, parent, toggle);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumHeight(44);
+    return b;
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+// ---------------------------------------------------------------------------------------------
 
 TMainForm::TMainForm(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
+    buildControls();
+    buildMimicPictures();
+    FindGridColumns();
+    iNextWin = 0;
+    ShowHelpTopic = [](int topic) {
+        const QString page = AppDir() + QStringLiteral("/data/help/") + QString::number(topic) + QStringLiteral(".html");
+        if (QFile::exists(page))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+        else
+            LogMsg(QStringLiteral("Help topic ") + QString::number(topic) + QStringLiteral(" has no page ") + page, 1);
+    };
+    resize(1280, 720);
+}
+
+TMainForm::~TMainForm()
+{
+    if (DM1) {
+        auto& h = DM1->RaceState.hooks();
+        h.MainFormSetRaceStatus = nullptr;
+        h.MainFormSetRaceStartTime = nullptr;
+        h.MainFormEnableAbandon = nullptr;
+    }
+    if (DM2)
+        DM2->hooks().noPolling = nullptr;
+    if (Programme)
+        Application().SetOnIdle({});
+    OutputDebugString(QStringLiteral("MAINFORM destroyed"));
+    LogMsg(QStringLiteral("SHUTDOWN COMPLETED OK\n\r===================="), 2);
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::buildControls()
+{
     auto* top = new QHBoxLayout(this);
     PnlBody = new QWidget(this);
     PnlBody->setObjectName(QStringLiteral("PnlBody"));
-    PnlBody->setLayout(new QVBoxLayout);
+    auto* body = new QVBoxLayout(PnlBody);
     PnlCommands = new QWidget(this);
     PnlCommands->setObjectName(QStringLiteral("PnlCommands"));
     CommandsLayout = new QVBoxLayout(PnlCommands);
     top->addWidget(PnlBody, 1);
     top->addWidget(PnlCommands, 0);
 
-    BtnHome_ShutDown = new platform::TSmoothButton(QStringLiteral("Score && Exit"), PnlCommands, true);
-    BtnHome_ShutDown->setObjectName(QStringLiteral("BtnHome_ShutDown"));
+    // The programme grid.
+    const QStringList& names = TProgrammeGrid::ColumnNames();
+    const QStringList& headers = TProgrammeGrid::ColumnHeaders();
+    ACGRaceInfo = new TStringGrid(PnlBody, names.size(), 1);
+    ACGRaceInfo->setObjectName(QStringLiteral("ACGRaceInfo"));
+    ACGRaceInfo->SetFixedRows(1);
+    ACGRaceInfo->SetDefaultRowHeight(40);
+    const int widths[] = {90, 80, 260, 90, 90, 170, 100, 170, 0};
+    for (int c = 0; c < names.size(); ++c) {
+        ACGRaceInfo->SetColumnName(c, names[c]);
+        ACGRaceInfo->SetColumnHeader(c, headers[c]);
+        ACGRaceInfo->SetColWidth(c, widths[c]);
+    }
+    body->addWidget(ACGRaceInfo, 1);
+
+    lblErrors = new QLabel(PnlBody);
+    lblErrors->setObjectName(QStringLiteral("lblErrors"));
+    lblErrors->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblErrors->setVisible(false);
+    body->addWidget(lblErrors);
+
+    auto* lower = new QHBoxLayout;
+    auto* statusCol = new QVBoxLayout;
+    BtnHome_SOStatus = smoothButton(QStringLiteral("Check SignOn Communication"), "BtnHome_SOStatus", PnlBody, true);
+    BtnHome_SOStatus->OnClick = [this](QObject*) { ActnTestSignOnExecute(); };
+    statusCol->addWidget(BtnHome_SOStatus);
+    SoMimicPict = new QLabel(PnlBody);
+    SoMimicPict->setObjectName(QStringLiteral("SoMimicPict"));
+    SoMimicPict->setFixedSize(160, 90);
+    statusCol->addWidget(SoMimicPict);
+    BtnHome_TestComms = smoothButton(QStringLiteral("Check Hardware Box Communication"), "BtnHome_TestComms", PnlBody, true);
+    BtnHome_TestComms->OnClick = [this](QObject* s) { ActnHTestLBXExecute(s); };
+    statusCol->addWidget(BtnHome_TestComms);
+    cbNOPolling = new QCheckBox(QStringLiteral("NO Polling"), PnlBody);
+    cbNOPolling->setObjectName(QStringLiteral("cbNOPolling"));
+    cbNOPolling->setVisible(false);
+    statusCol->addWidget(cbNOPolling);
+    ASTBtnPollStatus = smoothButton(QStringLiteral("Polling SignOn"), "ASTBtnPollStatus", PnlBody, true);
+    ASTBtnPollStatus->setVisible(false);
+    statusCol->addWidget(ASTBtnPollStatus);
+    lower->addLayout(statusCol);
+
+    auto* adminCol = new QVBoxLayout;
+    BtnHome_TestKlaxon = smoothButton(QStringLiteral("(Test) Klaxon"), "BtnHome_TestKlaxon", PnlBody);
+    BtnHome_TestKlaxon->OnClick = [this](QObject*) { BtnHome_TestKlaxonClick(); };
+    BtnHome_TestBell = smoothButton(QStringLiteral("(Test) Bell"), "BtnHome_TestBell", PnlBody);
+    BtnHome_TestBell->OnClick = [this](QObject*) { BtnHome_TestBellClick(); };
+    BtnHome_ShowAdminData = smoothButton(QStringLiteral("Show Admin Data"), "BtnHome_ShowAdminData", PnlBody, true);
+    BtnHome_ShowAdminData->OnClick = [this](QObject*) { ActnHAdminData(); };
+    BtnHome_ShowAdminData->setVisible(false);
+    ASTBtnShowResults = smoothButton(QStringLiteral("Results"), "ASTBtnShowResults", PnlBody);
+    ASTBtnShowResults->OnClick = [this](QObject* s) { ActnHResultsExecute(s); };
+    ASTBtnShowResults->setVisible(false);
+    btnCatAdminForm = new TButton(QStringLiteral("Open CatForm"), PnlBody);
+    btnCatAdminForm->setObjectName(QStringLiteral("btnCatAdminForm"));
+    btnCatAdminForm->setVisible(false);
+    btnCatAdminForm->OnClick = [this](QObject*) {
+        if (TForm* f = Window(TModalWin::CatForm))
+            f->ShowModal();
+        else
+            ShowMessage(QStringLiteral("CatForm window does not exist!"));
+    };
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnHome_TestKlaxon, BtnHome_TestBell, BtnHome_ShowAdminData,
+                                                       ASTBtnShowResults, btnCatAdminForm})
+        adminCol->addWidget(w);
+    adminCol->addStretch(1);
+    lower->addLayout(adminCol);
+    lower->addStretch(1);
+
+    PnlCourse = new TPanel(PnlBody);
+    PnlCourse->setObjectName(QStringLiteral("PnlCourse"));
+    auto* courseLayout = new QVBoxLayout(PnlCourse);
+    courseLayout->setContentsMargins(0, 0, 0, 0);
+    CourseMimic = new QLabel(PnlCourse);
+    CourseMimic->setObjectName(QStringLiteral("CourseMimic"));
+    CourseMimic->setScaledContents(true);
+    courseLayout->addWidget(CourseMimic);
+    PnlCourse->setFixedSize(215, 146);
+    CourseMimic->installEventFilter(this);
+    lower->addWidget(PnlCourse);
+    body->addLayout(lower);
+
+    // The commands.
+    BtnHome_Setup = smoothButton(QStringLiteral("Setup"), "BtnHome_Setup", PnlCommands, true);
+    BtnHome_Setup->OnClick = [this](QObject* s) { ActnHSetupExecute(s); };
+    BtnHome_CourseDesign = smoothButton(QStringLiteral("Create Course"), "BtnHome_CourseDesign", PnlCommands, true);
+    BtnHome_CourseDesign->OnClick = [this](QObject*) { ActnHCourseExecute(); };
+    BtnHome_RaceControl = smoothButton(QStringLiteral("Race Control"), "BtnHome_RaceControl", PnlCommands, true);
+    BtnHome_RaceControl->OnClick = [this](QObject* s) { ActnHRaceCtrlExecute(s); };
+    BtnHome_Results = smoothButton(QStringLiteral("Results"), "BtnHome_Results", PnlCommands, true);
+    BtnHome_Results->OnClick = [this](QObject* s) { ActnHResultsExecute(s); };
+    ASTBtnPursuitInfo = smoothButton(QStringLiteral("Pursuit Race"), "ASTBtnPursuitInfo", PnlCommands);
+    ASTBtnPursuitInfo->OnClick = [this](QObject*) { ASTBtnPursuitInfoClick(); };
+    ASTBtnPursuitInfo->setVisible(false);   // shown once the pursuit windows exist
+    ASTbtnPostpone = smoothButton(QStringLiteral("Postpone"), "ASTbtnPostpone", PnlCommands, true);
+    ASTbtnPostpone->OnClick = [this](QObject*) { ASTbtnPostponeClick(); };
+    ASTbtnAbandon = smoothButton(QStringLiteral("Abandon"), "ASTbtnAbandon", PnlCommands, true);
+    ASTbtnAbandon->OnClick = [this](QObject*) { ASTbtnAbandonClick(); };
+    ASTBtnHelp = smoothButton(QStringLiteral("Help!"), "ASTBtnHelp", PnlCommands, true);
+    ASTBtnHelp->OnClick = [this](QObject*) { ASTBtnHelpClick(); };
+    BtnHome_ShutDown = smoothButton(QStringLiteral("Score && Exit"), "BtnHome_ShutDown", PnlCommands, true);
     BtnHome_ShutDown->OnClick = [this](QObject*) { ActnHShutDownExecute(); };
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnHome_Setup, BtnHome_CourseDesign, BtnHome_RaceControl,
+                                                       BtnHome_Results, ASTBtnPursuitInfo, ASTbtnPostpone,
+                                                       ASTbtnAbandon, ASTBtnHelp})
+        CommandsLayout->addWidget(w);
     CommandsLayout->addStretch(1);
     CommandsLayout->addWidget(BtnHome_ShutDown);
-    resize(1280, 720);
+    BtnHome_RaceControl->setEnabled(false);
+    BtnHome_CourseDesign->setEnabled(false);
 }
 
-TMainForm::~TMainForm()
+void TMainForm::buildMimicPictures()
 {
-    if (MainForm == this)
-        MainForm = nullptr;
+    Mimic_List.clear();
+    for (int i = 0; i < kMimicCaptions.size(); ++i) {
+        QPixmap pix(160, 90);
+        pix.fill(ToQColor(kMimicColours[i]));
+        QPainter p(&pix);
+        p.setPen(Qt::black);
+        p.drawRect(0, 0, 159, 89);
+        QFont f = p.font();
+        f.setPointSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(pix.rect(), Qt::AlignCenter, kMimicCaptions[i]);
+        Mimic_List << pix;
+    }
 }
+
+void TMainForm::FindGridColumns()
+{
+    fDateCol = ACGRaceInfo->ColumnByName(QStringLiteral("Date"));
+    fRaceCol = ACGRaceInfo->ColumnByName(QStringLiteral("Race"));
+    fEventNameCol = ACGRaceInfo->ColumnByName(QStringLiteral("rcsEventName"));
+    fStartTimeCol = ACGRaceInfo->ColumnByName(QStringLiteral("Start Time"));
+    fNextRaceCol = ACGRaceInfo->ColumnByName(QStringLiteral("Next Race"));
+    fRaceStatusCol = ACGRaceInfo->ColumnByName(QStringLiteral("Race Status"));
+    fOpenSignInCol = ACGRaceInfo->ColumnByName(QStringLiteral("Open SignIn"));
+    fSignInStatusCol = ACGRaceInfo->ColumnByName(QStringLiteral("SignIn Status"));
+    fControlCol = ACGRaceInfo->ColumnByName(QStringLiteral("Control"));
+    ACGRaceInfo->AddCheckBoxColumn(fNextRaceCol);
+    ACGRaceInfo->AddCheckBoxColumn(fOpenSignInCol);
+
+    // The grid's events go to the programme model (the grid's columns by name to the model's).
+    auto colOf = [this](int gridCol) {
+        return TProgrammeGrid::Col(TProgrammeGrid::ColumnNames().indexOf(ACGRaceInfo->ColumnName(gridCol)));
+    };
+    ACGRaceInfo->OnCanClickCell = [this, colOf](int row, int col) {
+        return Programme && colOf(col) >= 0 && Programme->CanClickCell(row, colOf(col));
+    };
+    ACGRaceInfo->OnCheckBoxClick = [this, colOf](int col, int row, bool state) {
+        if (Programme)
+            Programme->CheckBoxClick(row, colOf(col), state, true);
+        ACGRaceInfo->setFocus();
+    };
+    ACGRaceInfo->OnClickCell = [this, colOf](int row, int col) {
+        if (Programme)
+            Programme->ClickCell(row, colOf(col));
+    };
+    ACGRaceInfo->OnRowChanging = [this](int oldRow, int newRow) {
+        if (rendering_ || !Programme)
+            return true;
+        const bool allowed = Programme->RowChanging(oldRow, newRow);
+        if (allowed)
+            ASTbtnAbandon->SetBadge(Programme->Cells(newRow).Control.trimmed() == QLatin1String("7")
+                                        ? QStringLiteral("Abandoned")
+                                        : QString());
+        return allowed;
+    };
+    ACGRaceInfo->OnGetCellColor = [this, colOf](int row, int col, TColor&, QFont&, TColor& fontColor) {
+        if (Programme && row >= 1)
+            fontColor = Programme->CellFontColor(row, colOf(col));
+    };
+}
+
+void TMainForm::RegisterWindow(TModalWin which, std::function<platform::TForm*()> form)
+{
+    windows_[which] = std::move(form);
+    if (which == TModalWin::PursuitCalc || which == TModalWin::PursuitStart)
+        ASTBtnPursuitInfo->setVisible(Window(TModalWin::PursuitCalc) && Window(TModalWin::PursuitStart));
+}
+
+platform::TForm* TMainForm::Window(TModalWin which) const
+{
+    const auto it = windows_.find(which);
+    return it != windows_.end() && it->second ? it->second() : nullptr;
+}
+
+TRaceEngine* TMainForm::raceEngine() const
+{
+    auto* rc = qobject_cast<TRaceCtrl*>(Window(TModalWin::RaceCtrl));
+    return rc ? &rc->Engine() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Binding to the data modules and windows
+// ---------------------------------------------------------------------------------------------
+
+void TMainForm::BindModules()
+{
+    if (Programme || !DM1)
+        return;
+    Programme = std::make_unique<TProgrammeGrid>(*DM1, DM1->RaceState.Link());
+    bindProgrammePorts();
+    connect(Programme.get(), &TProgrammeGrid::changed, this, [this] { RenderGrid(); });
+    Application().SetOnIdle([this](bool&) { ApplicationEvents1Idle(); });
+
+    if (!windows_.count(TModalWin::RaceCtrl))
+        RegisterWindow(TModalWin::RaceCtrl, [] { return static_cast<platform::TForm*>(RaceCtrl); });
+    if (RaceCtrl) {
+        RaceCtrl->MainFormAbandon = [this] { ASTbtnAbandonClick(); };
+        RaceCtrl->SetupRaceControl = [this] { SetupRaceControl(); };
+        RaceCtrl->ShowAdminData = [this] { ActnHAdminData(); };
+        if (!RaceCtrl->ShowHelpTopic)
+            RaceCtrl->ShowHelpTopic = [this](int t) { ShowHelpTopic(t); };
+    }
+
+    // The race state actions report to the programme.
+    auto& rs = DM1->RaceState.hooks();
+    rs.MainFormSetRaceStatus = [this](int status) { SetThisRaceStatus(status); };
+    rs.MainFormSetRaceStartTime = [this](const QTime& t) { doSetThisRaceStartTime(DM1->RaceRecords.ThisRaceNum, t); };
+    rs.MainFormEnableAbandon = [this](bool on) { ASTbtnAbandon->setEnabled(on); };
+
+    // Errors the race officer must see: the race-control window while it is shown, else here.
+    auto ch = DM1->DBConnections.hooks();
+    ch.showError = [this](const QString& text) {
+        if (RaceCtrl && RaceCtrl->isVisible())
+            RaceCtrl->ShowError(text);
+        else
+            ShowError(text);
+    };
+    ch.clearError = [this] {
+        if (RaceCtrl)
+            RaceCtrl->ClearErrorMsg();
+        ShowError();
+    };
+    DM1->DBConnections.setHooks(ch);
+
+    // The sequence tables find their data through the programme.
+    TAdminData::Services services;
+    services.OpenRaceClientDataSets = [] { return DM1->Programme.OpenRaceClientDataSets(); };
+    services.RaceDetailSequences = [] {
+        QList<std::pair<QString, QString>> list;
+        platform::ClientDataSet& det = DM1->Programme.ClientDS_RacesDetail;
+        if (!det.active())
+            return list;
+        for (det.first(); !det.eof(); det.next())
+            list.append({det.asString(QStringLiteral("evtName")), det.asString(QStringLiteral("stsName"))});
+        return list;
+    };
+    services.IsManualMode = [this] { return Programme && Programme->ManualMode; };
+    services.PreRollMins = [](int row) {
+        return row >= 1 && row <= TRaceRecords::MaxRaceRecs ? DM1->RaceRecords.RaceRecs[std::size_t(row)].iPreRollMins
+                                                            : 9;
+    };
+    services.FetchRacesForDate = [](const QDate& date, TRaceListTable& list) {
+        const int n = DM1->Programme.OpenDataSetsForDate(date);
+        if (n > 0)
+            DM1->Programme.loadRaceRecsArray(date);
+        TProgrammeGrid::FillRaceList(list, DM1->RaceRecords, std::max(n, 0), date.toString(QStringLiteral("dd/MM/yy")));
+        return n;
+    };
+    DM1->AdminTables.SetServices(std::move(services));
+
+    if (DM2) {
+        DM2->hooks().noPolling = [this] { return cbNOPolling->isChecked(); };
+        connect(DM2, &TDM2::ShowPollingStatus, this, [this](bool on) { ASTBtnPollStatus->SetDown(on); });
+        connect(DM2, &TDM2::ShowSignOnStatus, this, [this](int s) { ShowSignOnStatus(s); });
+        connect(DM2, &TDM2::SetGridRaceStatus, this, [this] { SetGridRaceStatus(Programme->Row()); });
+        connect(DM2, &TDM2::SetGridPLOVERACKStatus, this, [this](int id) { SetGridPLOVERACKStatus(id); });
+    }
+
+    // The admin menu.
+    AdminMenu = std::make_unique<TAdminMenu>(DM1->Settings, this);
+    auto& mp = AdminMenu->ports();
+    mp.SignOnState = [] { return signOnState(); };
+    mp.RunSetupDialog = [this] { ActnHSetupExecute(AdminMenu.get()); };
+    mp.ScoreAllRaces = [] { DM1->RaceState.DoScoreRaces(); };
+    mp.ShowLampTest = [this] {
+        if (!RaceCtrl)
+            return;
+        auto* frm = new TTestLampsFrm(RaceCtrl->Engine(), DM1->RaceClock, DM1->RaceState.Box(), false, this);
+        frm->setAttribute(Qt::WA_DeleteOnClose);
+        frm->SignOnState = [] { return signOnState(); };
+        frm->SetupRaceControl = [this] { SetupRaceControl(); };
+        frm->Show();
+    };
+    mp.AdminButtonsVisible = [this] { return BtnHome_ShowAdminData->isVisible(); };
+    mp.ShowAdminButtons = [this](bool on) {
+        for (QWidget* w : std::initializer_list<QWidget*>{ASTBtnPollStatus, BtnHome_ShowAdminData, ASTBtnShowResults,
+                                                           btnCatAdminForm})
+            w->setVisible(on);
+    };
+    mp.ShowPollingStatus = [this](bool on) {
+        ASTBtnPollStatus->setVisible(on);
+        if (RaceCtrl && RaceCtrl->ActnShowPollStatus) {
+            RaceCtrl->ActnShowPollStatus->setChecked(on);
+            if (RaceCtrl->sbPollStatus)
+                RaceCtrl->sbPollStatus->setVisible(on);
+        }
+    };
+    mp.SetPollMsgTimerDelay = [](int v) {
+        if (DM2)
+            DM2->SetPollMsgTimerDelay(v);
+    };
+    mp.AskValue = [](TAdminMenu::TValueRequest& req) {
+        if (!GetValueDialog)
+            return false;
+        GetValueDialog->SetMin(req.Min);
+        GetValueDialog->SetMax(req.Max);
+        GetValueDialog->SetDefault(req.Default);
+        GetValueDialog->SetcurrentValue(req.Current);
+        GetValueDialog->SetPrompt(req.Prompt);
+        if (GetValueDialog->ShowModal() != mrOk)
+            return false;
+        req.Result = GetValueDialog->Result();
+        return true;
+    };
+}
+
+void TMainForm::bindProgrammePorts()
+{
+    auto& p = Programme->ports();
+    p.Engine = [this] { return raceEngine(); };
+    p.SetRaceCtrlCaption = [](const QString& caption) {
+        if (RaceCtrl)
+            RaceCtrl->SetCaption(caption);
+    };
+    p.SetBtnsToRaceState = [this] { SetBtnsToRaceState(); };
+    p.ShowNoCourse = [this] { ShowNoCourse(); };
+    p.EnableRaceCtrlButtons = [this] {
+        BtnHome_RaceControl->setEnabled(true);
+        BtnHome_SOStatus->setEnabled(true);
+    };
+    p.CourseDesignEnabled = [this](int status) { BtnHome_CourseDesign->setEnabled(status >= 1 && status <= 3); };
+    p.ShowRaceOptions = [](TRaceOptionsChoice& choice) {
+        if (!RaceOptions)
+            return;
+        RaceOptions->iNumFlights = choice.iNumFlights;
+        RaceOptions->sSerHandicap = choice.sSerHandicap;
+        RaceOptions->AvLapScoring = choice.AvLapScoring;
+        RaceOptions->IsPursuit = choice.IsPursuit;
+        RaceOptions->ShowModal();
+        choice.Tag = RaceOptions->Tag;
+        choice.AvLapScoring = RaceOptions->AvLapScoring;
+    };
+    p.GetStartTime = [](QTime& t) {
+        if (!GetTimeDlg)
+            return;
+        GetTimeDlg->NewTime = t;
+        GetTimeDlg->ShowModal();
+        t = GetTimeDlg->NewTime;
+    };
+    p.LastTxMsgInfo = [] { return DM2 ? DM2->TxMsgRec.MsgInfo : QString(); };
+    p.RaceTblStatus = [](const TRaceRecord& race) {
+        platform::DbRows rows;
+        if (!DM1->DBConnections.SelectWithRetries(QStringLiteral("SELECT racStatus FROM tblraces WHERE racID = ?"),
+                                                  {race.iRacID}, rows)
+            || rows.empty())
+            return QString();
+        return rows.rows[0][0].toString();
+    };
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grid as the view of the programme
+// ---------------------------------------------------------------------------------------------
+
+void TMainForm::RenderGrid()
+{
+    if (!Programme || rendering_)
+        return;
+    rendering_ = true;
+    TStringGrid& g = *ACGRaceInfo;
+    const int n = Programme->RowCount();
+    g.SetRowCount(n + 1);
+    for (int r = 1; r <= n; ++r) {
+        const TProgrammeRow& row = Programme->Cells(r);
+        g.SetCell(fDateCol, r, row.Date);
+        g.SetCell(fRaceCol, r, row.Race);
+        g.SetCell(fEventNameCol, r, row.EventName);
+        g.SetCell(fStartTimeCol, r, row.StartTime);
+        g.SetCheckBoxState(fNextRaceCol, r, row.NextRace);
+        g.SetCell(fRaceStatusCol, r, row.RaceStatus);
+        g.SetCheckBoxState(fOpenSignInCol, r, row.OpenSignIn);
+        g.SetCell(fSignInStatusCol, r, row.SignInStatus);
+        g.SetCell(fControlCol, r, row.Control);
+        g.SetRowFontColor(r, row.FontColor);
+        for (int c = 0; c < TProgrammeGrid::ColCount; ++c) {
+            auto* item = g.item(r, c);
+            if (item)
+                item->setToolTip(Programme->Hint(r, TProgrammeGrid::Col(c)));
+        }
+    }
+    if (auto* head = g.item(0, 0))
+        head->setToolTip(Programme->Hint(0, TProgrammeGrid::colDate));
+    if (Programme->ValidRow(Programme->Row()) && g.currentRow() != Programme->Row())
+        g.setCurrentCell(Programme->Row(), std::max(0, g.currentColumn()));
+    FitGridHeight(g);
+    g.viewport()->update();
+    rendering_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations other parts use
+// ---------------------------------------------------------------------------------------------
+
+void TMainForm::SetGridRaceStatus(int iRow)
+{
+    if (Programme)
+        Programme->SetGridRaceStatus(iRow);
+}
+
+void TMainForm::SetThisRaceStatus(int iStatus)
+{
+    if (Programme)
+        Programme->SetThisRaceStatus(iStatus);
+}
+
+int TMainForm::AnyRaceActive() const { return Programme ? Programme->AnyRaceActive() : 0; }
+
+void TMainForm::setNextRaceState(int iRow, bool bChecked)
+{
+    if (Programme)
+        Programme->setNextRaceState(iRow, bChecked);
+}
+
+void TMainForm::setSignInState(int iRow, bool bChecked)
+{
+    if (Programme)
+        Programme->setSignInState(iRow, bChecked);
+}
+
+int TMainForm::SetupRaceControl()
+{
+    if (!Programme)
+        return 0;
+    const int n = Programme->SetupRaceControl();
+    ACGRaceInfo->setFocus();
+    return n;
+}
+
+void TMainForm::doSetThisRaceStartTime(int iRow, const QTime& theTime)
+{
+    if (Programme)
+        Programme->doSetThisRaceStartTime(iRow, theTime);
+}
+
+void TMainForm::SetBtnsToRaceState()
+{
+    if (!Programme || !Programme->HasRaceRows())
+        return;
+    const TRaceButtonsState s = Programme->ButtonsState(ASTbtnAbandon->Down());
+    ASTbtnPostpone->setEnabled(s.PostponeEnabled);
+    ASTbtnPostpone->SetDown(s.PostponeDown);
+    ASTbtnAbandon->setEnabled(s.AbandonEnabled);
+    ASTbtnAbandon->SetDown(s.AbandonDown);
+    ASTbtnAbandon->SetBadge(s.AbandonBadge ? QStringLiteral("Abandoned") : QString());
+    BtnHome_Setup->setEnabled(s.SetupEnabled);
+    BtnHome_RaceControl->setEnabled(s.RaceCtrlEnabled);
+    BtnHome_CourseDesign->setEnabled(s.CourseEnabled);
+    BtnHome_Results->setEnabled(s.ResultsEnabled);
+    BtnHome_RaceControl->SetDown(false);
+    BtnHome_CourseDesign->SetDown(false);
+    BtnHome_Results->SetDown(false);
+    RenderGrid();
+}
+
+void TMainForm::ShowError(const QString& Msg)
+{
+    lblErrors->setText(Msg);
+    lblErrors->setVisible(true);
+    lblErrors->repaint();
+}
+
+void TMainForm::ShowError() { lblErrors->setVisible(false); }
+
+void TMainForm::SetMimicPicture(int iStatus)
+{
+    const bool boat = Programme && Programme->BoatStart();
+    const bool open = Programme && Programme->SelectedOpenSignIn();
+    const int idx = TProgrammeGrid::MimicPicture(iStatus, boat, open);
+    if (idx == -1)
+        return;
+    MimicIndex = idx;
+    if (idx >= 0 && idx < Mimic_List.size())
+        SoMimicPict->setPixmap(Mimic_List[idx]);
+    else
+        SoMimicPict->clear();
+}
+
+void TMainForm::ShowSignOnStatus(int i)
+{
+    const bool boat = Programme && Programme->BoatStart();
+    const bool open = Programme && Programme->SelectedOpenSignIn();
+    const TSignOnStatusLook look = TProgrammeGrid::SignOnStatusLook(i, boat, open);
+    BtnHome_SOStatus->SetCaption(look.Caption);
+    BtnHome_SOStatus->SetColor(look.Color);
+    if (look.Picture >= 0 && look.Picture < Mimic_List.size()) {
+        MimicIndex = look.Picture;
+        SoMimicPict->setPixmap(Mimic_List[look.Picture]);
+    }
+    BtnHome_SOStatus->setEnabled(true);
+    BtnHome_SOStatus->SetDown(false);
+}
+
+void TMainForm::SetGridPLOVERACKStatus(int id)
+{
+    if (Programme)
+        Programme->SetGridPLOVERACKStatus(id);
+    if (PleaseWaitFrm && PleaseWaitFrm->isVisible())
+        PleaseWaitFrm->Close();
+    ASTbtnPostpone->SetBadge(id >= 71 && id <= 79 ? QStringLiteral("Postponed") : QString());
+    ASTbtnAbandon->SetBadge(id >= 91 && id <= 99 ? QStringLiteral("Abandoned") : QString());
+    BtnHome_TestKlaxon->setEnabled(true);
+    BtnHome_TestBell->setEnabled(true);
+    SetMimicPicture(id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation
+// ---------------------------------------------------------------------------------------------
+
+void TMainForm::FormFirstActivate() { BindModules(); }
+
+void TMainForm::FormActivate()
+{
+    if (Tag < 1)
+        return;
+    BindModules();
+    const bool problem = Tag < 110 || hardwareDisabled();
+    BtnHome_TestComms->SetColor(problem ? 0xC0AAFF : 0xC0FFB7);
+    if (!firstActivationDone_) {
+        firstActivationDone_ = true;
+        DM1->RaceClock.DMStoreWindowHandles(this, RaceCtrl, nullptr, nullptr);
+        if (AdminMenu)
+            AdminMenu->SyncHardwareItem();
+        ActnHSetupExecute(this);
+        ShowSignOnStatus(signOnState());
+        if (MessageWin) {
+            MessageWin->LoadMessage(QStringLiteral("Welcome"));
+            MessageWin->ShowModal();
+        }
+        ShowSignOnStatus(signOnState());
+        if (DM1->Settings.GetDutyNames && GetDutyForm) {
+            DM1->RaceRecords.ThisRaceNum = std::max(1, Programme->Row());
+            GetDutyForm->LoadDutyInfoToForm();
+            GetDutyForm->SetVisibleRaceTabs(DM1->Programme.NumRaces);
+            GetDutyForm->ShowModal();
+        }
+        const int state = signOnState();
+        if ((state == miOffLine || state == miShutDown) && DM2)
+            DM2->StartPolling();
+    } else {
+        const int state = signOnState();
+        if (state != miOffLine && state != miShutDown) {
+            ShowSignOnStatus(state);
+        } else {
+            BtnHome_SOStatus->SetColor(0xB09AFF);
+            BtnHome_SOStatus->setEnabled(true);
+            if (Tag < 900 && DM2)
+                DM2->RequestSignOn_Status();
+        }
+    }
+    BtnHome_RaceControl->SetDown(RaceCtrl && RaceCtrl->isVisible());
+    ACGRaceInfo->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setup and recovery
+// ---------------------------------------------------------------------------------------------
+
+void TMainForm::ActnHSetupExecute(QObject* sender)
+{
+    BindModules();
+    if (!Programme)
+        return;
+    const bool startUp = sender == this;
+    if (startUp) {
+        DM1->Sounds.SetWantFinishSounds(true);
+        DM1->RaceClock.StopRaceTimer();
+        DM1->AdminTables.RaceScheduleDate = TodayDate();
+        DM1->AdminTables.FetchRaces();
+        pause(100);
+    } else {
+        RunRaceSetupDialog();
+    }
+    DM1->Sounds.EndNoisesQueueTimer.SetEnabled(false);
+    DM1->RaceClock.StopRaceTimer();
+    DM1->RaceModel.isStarted = false;
+    BtnHome_RaceControl->setEnabled(false);
+    BtnHome_CourseDesign->setEnabled(false);
+    ShowNoCourse();
+    BtnHome_Setup->SetDown(false);
+
+    const int dayRaces = Programme->LoadFromRaceList(DM1->AdminTables.ACGRaceList);
+    const int total = std::max(dayRaces, DM1->Programme.NumRaces);
+    DM1->Programme.NumRaces = Programme->RowCount();
+    if (total > TProgrammeGrid::MaxProgrammeRows) {
+        // Message ids carry the programme row in one digit: a tenth race cannot be run from here.
+        const QString text = QString::number(total) + QStringLiteral(" races are planned for this day, but only the first ")
+                             + QString::number(TProgrammeGrid::MaxProgrammeRows)
+                             + QStringLiteral(" can be run from the race programme. The other races are not shown.");
+        LogMsg(QStringLiteral("*** ") + text, 0);
+        ShowMessage(text);
+    }
+
+    if (Programme->HasRaceRows()) {
+        TRaceRecords& races = DM1->RaceRecords;
+        Programme->SetRow(1);
+        for (int r = 1; r <= Programme->RowCount(); ++r) {
+            Programme->SetControl(r, races.RaceRecs[std::size_t(r)].iRaceStatus);
+            Programme->SetGridCheckboxes(r);
+            Programme->SetGridRaceStatus(r);
+        }
+        int row = Programme->AnyRaceActive();
+        if (row == 0)
+            row = Programme->NextRaceRow();
+        const bool found = row != 0;
+        if (row == 0)
+            row = 1;
+        Programme->SetRow(row);
+        races.ThisRaceNum = row;
+        races.ThisRace = races.RaceRecs[std::size_t(row)];
+        if (found) {
+            SetupRaceControl();
+            if (DM2)
+                DM2->StartPolling();
+            SetBtnsToRaceState();
+            const int status = races.ThisRace.iRaceStatus;
+            if (status == rsSelected) {
+                DM1->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
+            } else if (status == rsReady) {
+                DM1->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
+                DM1->RaceState.SendRaceDetails(row);
+            }
+            if (TRaceEngine* e = raceEngine())
+                e->ShowStartBtnStatus();
+        }
+        if (GetDutyForm)
+            GetDutyForm->SetVisibleRaceTabs(DM1->Programme.NumRaces);
+    }
+    if (startUp)
+        RecoverRaceInProgress();
+    SetBtnsToRaceState();
+    RenderGrid();
+}
+
+bool TMainForm::RecoverRaceInProgress()
+{
+    TRaceRecords& races = DM1->RaceRecords;
+    TRaceRecord& race = races.ThisRace;
+    if ((race.iRaceStatus != rsInProgress && race.iRaceStatus != rsScoring) || !race.IsAuto())
+        return false;
+    if (DM1->Programme.CheckSignOnCountForRace(race.sEventName, race.iRaceNumber) <= 0)
+        return false;
+    // The race time and every flight's count follow from stored start times: without flight 1's
+    // start there is nothing to resume from.
+    constexpr int kKnownStartSecs = 864;   // 0.01 day
+    const QTime first = DM1->RaceState.FetchDB_FlightStartTime(1);
+    if (TimeToSecs(first) <= kKnownStartSecs) {
+        LogMsg(QStringLiteral("*** Race \"In Progress\" found at start-up, but the start time of its first flight is "
+                              "not known: recovery is not offered"),
+               1);
+        return false;
+    }
+    if (!ConfirmYesNo(QStringLiteral("OK, looks like you restarted and a race was \"In Progress\"\n\r..Do you want to "
+                                     "recover and continue the race?")))
+        return false;
+
+    DM1->RaceState.DoRaceStartSeqEnded();
+    race.sStartTime = first.toString(QStringLiteral("hh:mm:ss"));
+    const int nowSecs = TimeToSecs(Now().time());
+    auto since = [nowSecs](const QTime& t) {
+        int s = nowSecs - TimeToSecs(t);
+        if (s < 0)
+            s += 24 * 3600;   // the race went past midnight
+        return s;
+    };
+    TRaceModel& m = DM1->RaceModel;
+    const int raceSecs = since(first);
+    m.RaceTime = raceSecs / 86400.0;
+    m.LedLblRaceTime.CountingUp = true;
+    for (int f = 1; f <= MaxFlightBtns; ++f) {
+        const QTime t = race.aFlight_StartToD[std::size_t(f)];
+        if (TimeToSecs(t) > kKnownStartSecs) {
+            DM1->RaceClock.SetFlightElapsed(f, since(t));
+            if (f == 1) {
+                m.LedLblRaceTime.TimeSecs = raceSecs;
+                m.LedLblRaceTime.Value = raceSecs;
+            }
+        }
+    }
+    m.isStarted = true;
+    m.NoTimings = false;
+    m.CurActnMins = NoFurtherSignal;
+    DM1->Sounds.SetWantFinishSounds(true);
+    m.FlightHasStarted = true;
+    DM1->RaceClock.StartRaceTimer();
+    const int r = races.ThisRaceNum;
+    if (r >= 1 && r <= TRaceRecords::MaxRaceRecs)
+        races.RaceRecs[std::size_t(r)] = race;
+    m.Changed();
+    SetThisRaceStatus(race.iRaceStatus);
+    LogMsg(QStringLiteral(">>> Race recovered after a restart: ") + race.sEventName + QStringLiteral(" ") + race.sRaceName
+               + QStringLiteral(", race time ") + SecsToTimeStr(raceSecs),
+           0);
+    return true;
+}
+
+void TMainForm::RunRaceSetupDialog()
+{
+    TRaceSetupDlg dlg(DM1->Programme, DM1->RaceRecords, DM1->DBConnections, Programme->ManualMode, this);
+    const QDate today = TodayDate();
+    dlg.SetMinDate(today.addDays(-360));
+    dlg.SetDate(SetupTemplateDate.isValid() ? SetupTemplateDate : today);
+    dlg.NumProgrammeRows = Programme->RowCount();
+    dlg.ShowModal();
+    SetupTemplateDate = dlg.Date();
+    if (SetupTemplateDate != today && DM2)
+        DM2->SetTxMsgRec(miSetupDate, SQLDate(SetupTemplateDate));
+    TRaceListTable& list = DM1->AdminTables.ACGRaceList;
+    list.Rows.clear();
+    const TStringGrid& g = *dlg.ACGSetup1;
+    const int control = g.ColumnByName(QStringLiteral("Control"));
+    for (int r = 1; r < g.RowCount(); ++r) {
+        QStringList cells = g.Rows(r);
+        while (cells.size() < TRaceListTable::Header().size())
+            cells << QString();
+        if (control >= 0)
+            cells[control] = QStringLiteral("0");
+        list.Rows.push_back(cells);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The modal windows and their chaining
+// ---------------------------------------------------------------------------------------------
+
+void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
+{
+    TForm* w = Window(TModalWin::RaceCtrl);
+    if (!w) {
+        ShowMessage(QStringLiteral("RaceCtrl window does not exist!"));
+        return;
+    }
+    if (w->isVisible() || !Programme || !Programme->ValidRow(Programme->Row()))
+        return;
+    TRaceRecords& races = DM1->RaceRecords;
+    races.ThisRaceNum = Programme->Row();
+    races.ThisRace = races.RaceRecs[std::size_t(races.ThisRaceNum)];
+    if (sender == BtnHome_RaceControl)
+        LogMsg(QStringLiteral(">>> User clicked MainWindow RACE CONTROL btn"), 3);
+    if (races.ThisRace.IsPursuit() && Window(TModalWin::PursuitStart)) {
+        if (ConfirmYesNo(QStringLiteral("This is a Pursuit race: run it from the Pursuit window?"))) {
+            iNextWin = 0;
+            OpenPursuitControl();
+            return;
+        }
+    }
+    const int result = w->ShowModal();
+    const int row = Programme->Row();
+    switch (result) {
+    case 3:
+        iNextWin = 0;
+        SetThisRaceStatus(rsAbandoned);
+        break;
+    case 6: iNextWin = 3; break;
+    case 7:
+        // START declined while the sign-on station is off line: back to "Selected", sign-on closed.
+        if (Programme->ValidRow(row)) {
+            Programme->SetControl(row, rsSelected);
+            TRaceRecord& rec = races.RaceRecs[std::size_t(row)];
+            rec.SetRaceStatus(rsSelected);
+            races.ThisRace = rec;
+            races.updateTblRaces_RacNote(rec);
+            TProgrammeRow& cells = Programme->Cells(row);
+            cells.RaceStatus = QStringLiteral("Selected");
+            cells.OpenSignIn = false;
+            cells.SignInStatus = QStringLiteral("CLOSED");
+        }
+        break;
+    default: break;
+    }
+    SetBtnsToRaceState();
+    RenderGrid();
+}
+
+void TMainForm::ActnHResultsExecute(QObject* sender)
+{
+    TForm* w = Window(TModalWin::Results);
+    if (!w) {
+        ShowMessage(QStringLiteral("Results window does not exist!"));
+        BtnHome_Results->SetDown(false);
+        return;
+    }
+    if (w->isVisible() || !Programme || !Programme->ValidRow(Programme->Row()))
+        return;
+    TRaceRecords& races = DM1->RaceRecords;
+    races.ThisRaceNum = Programme->Row();
+    races.ThisRace = races.RaceRecs[std::size_t(races.ThisRaceNum)];
+    if (sender == BtnHome_Results)
+        LogMsg(QStringLiteral(">>> User clicked MainWindow RESULTS btn. (race selected:") + races.ThisRace.sEventName
+                   + QStringLiteral(" ") + races.ThisRace.sRaceName,
+               3);
+    if (races.ThisRace.iRaceStatus == rsAbandoned) {
+        ShowMessage(QStringLiteral("This race is ABANDONED - No results are expected. (Restart the race if necessary)"));
+        return;
+    }
+    const int result = w->ShowModal();
+    BtnHome_Results->SetDown(false);
+    BtnHome_Results->setEnabled(true);
+    BtnHome_Results->SetColor(0xAAFFAA);
+    switch (result) {
+    case 1:
+    case 2: iNextWin = 0; break;
+    case 3: SetThisRaceStatus(rsAbandoned); break;
+    case 6: iNextWin = 2; break;
+    case 10: SetThisRaceStatus(rsFinished); break;
+    default: break;
+    }
+    const int row = Programme->Row();
+    const int status = Programme->Control(row);
+    if (row == Programme->RowCount() && (status == rsFinished || status == rsAbandoned)
+        && ConfirmYesNo(QStringLiteral("Have you finished all races for the day?"))) {
+        BtnHome_ShutDown->SetDown(true);
+        Tag = 999;
+        Close();
+    }
+}
+
+void TMainForm::ASTBtnPursuitInfoClick()
+{
+    if (DM1->RaceClock.RaceTimer.Enabled()) {
+        LogMsg(QStringLiteral(">>> User clicked Pursuit Button, raceTimer is running, so open Pursuit Control"), 3);
+        OpenPursuitControl();
+        return;
+    }
+    LogMsg(QStringLiteral(">>> User clicked Pursuit Button, open Pursuit Setup Window"), 2);
+    TForm* calc = Window(TModalWin::PursuitCalc);
+    if (!calc) {
+        ShowMessage(QStringLiteral("Pursuit window does not exist!"));
+        return;
+    }
+    switch (calc->ShowModal()) {
+    case 1:
+        LogMsg(QStringLiteral(">>> Pursuit Exit: User clicked PursuitWin DONE, SignIn is OPEN, so GOTO PursuitControl"), 2);
+        OpenPursuitControl();
+        break;
+    case 2: LogMsg(QStringLiteral(">>> Pursuit Exit: User clicked PursuitWin QUIT - just exit!"), 2); break;
+    case 7: LogMsg(QStringLiteral(">>> Pursuit Exit: User clicked PursuitWin DONE BUT SignIn CLOSED - just exit!"), 2); break;
+    default: LogMsg(QString(), 2); break;
+    }
+}
+
+void TMainForm::OpenPursuitControl()
+{
+    TForm* w = Window(TModalWin::PursuitStart);
+    if (!w) {
+        ShowMessage(QStringLiteral("Pursuit window does not exist!"));
+        return;
+    }
+    const int result = w->ShowModal();
+    if (result == 3) {
+        LogMsg(QStringLiteral(">>> Exit PursuitCtrl with ABANDON"), 2);
+        ASTbtnAbandonClick();
+    } else if (result == 6) {
+        LogMsg(QStringLiteral(">>> Exit PursuitCtrl with GOTO Results"), 2);
+        iNextWin = 3;
+    }
+    LogMsg(QStringLiteral(">>> Exit PursuitCtrl, back to MainForm"), 2);
+}
+
+void TMainForm::ApplicationEvents1Idle()
+{
+    if (iNextWin != 2 && iNextWin != 3)
+        return;
+    const int next = iNextWin;
+    iNextWin = 0;
+    if (!Window(TModalWin::RaceCtrl)) {
+        OutputDebugString(next == 2 ? QStringLiteral("App.Idle 390: form was NIL!") : QStringLiteral("App.Idle 397: form was NIL!"));
+        return;
+    }
+    if (next == 2)
+        ActnHRaceCtrlExecute(this);
+    else
+        ActnHResultsExecute(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Abandon and postpone
+// ---------------------------------------------------------------------------------------------
+
+void TMainForm::ASTbtnAbandonClick()
+{
+    LogMsg(QStringLiteral(">>> \"ABANDON RACE\" command/button"), 3);
+    DM1->RaceState.AbandonRace();
+    doRaceAbandoned();
+    if (ConfirmYesNo(QStringLiteral("Race Abandoned - Delete all Helms?\n\rNormally reply YES. But if you plan to RESTART "
+                                    "the race later, reply NO"))
+        && DM1->Settings.DeleteNullRowsOnAbandonRace) {
+        LogMsg(QStringLiteral(">>> User confirmed DELETE ALL HELMS for abandoned race"), 1);
+        if (DeleteALLHelms)
+            DeleteALLHelms();
+        else
+            LogMsg(QStringLiteral("*** Helms of the abandoned race NOT deleted: the results window does not exist"), 1);
+    }
+}
+
+void TMainForm::doRaceAbandoned()
+{
+    ASTbtnAbandon->setEnabled(false);
+    ASTbtnPostpone->setEnabled(false);
+    TRaceEngine* e = raceEngine();
+    if (e)
+        e->ShowStartBtnNOTReady();
+    BtnHome_RaceControl->setEnabled(false);
+    SetThisRaceStatus(rsAbandoned);
+    if (Programme)
+        Programme->ClearBothCheckBoxesForRow(Programme->Row());
+    TRaceRecord& race = DM1->RaceRecords.ThisRace;
+    for (int f = 1; f <= MaxFlightBtns; ++f)
+        race.aFlight_StartToD[std::size_t(f)] = QTime(0, 0);
+    if (e)
+        e->ClearDownRaceCtrl();
+    if (DM2)
+        DM2->StartPolling();
+    ASTbtnAbandon->SetBadge(QStringLiteral("Abandoned"));
+}
+
+void TMainForm::ASTbtnPostponeClick()
+{
+    if (!Programme || !Programme->ValidRow(Programme->Row()))
+        return;
+    const int row = Programme->Row();
+    TRaceEngine* e = raceEngine();
+    if (ASTbtnPostpone->Down()) {
+        LogMsg(QStringLiteral(">>> User clicked MainWindow \"POSTPONE RACE\" btn"), 2);
+        if (DM1->RaceClock.RaceTimer.Enabled()) {
+            ASTbtnPostpone->SetDown(false);
+            return;
+        }
+        ASTbtnPostpone->Tag = Programme->Control(row);
+        DM1->RaceRecords.ThisRaceNum = row;
+        Programme->SetControl(row, rsPostponed);
+        Programme->SetGridRaceStatus(row);
+        DM1->RaceState.PostponeRace();
+        if (e)
+            e->ShowStartBtnNOTReady();
+        ASTbtnPostpone->SetBadge(QStringLiteral("Postponed"));
+    } else {
+        LogMsg(QStringLiteral(">>> User clicked MainWindow (CANCEL) POSTPONE RACE btn"), 2);
+        BtnHome_RaceControl->setEnabled(true);
+        DM1->RaceRecords.ThisRaceNum = row;
+        Programme->SetControl(row, ASTbtnPostpone->Tag);
+        Programme->SetGridRaceStatus(row);
+        DM1->RaceState.Cancel_PostponeRace();
+        ASTbtnPostpone->SetBadge(QString());
+    }
+    SetBtnsToRaceState();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks and small commands
+// ---------------------------------------------------------------------------------------------
+
+void TMainForm::ActnTestSignOnExecute()
+{
+    LogMsg(QStringLiteral(">>> User clicked MainWindow \"Test SignOn\" btn"), 2);
+    ShowSignOnStatus(signOnState());
+    QString caption = BtnHome_SOStatus->Caption();
+    const int cr = caption.indexOf(QLatin1Char('\r'));
+    if (cr >= 0)
+        caption = caption.mid(cr + 1);
+    BtnHome_SOStatus->SetCaption(caption + QStringLiteral("\n\rWaiting for SignOn Reply..."));
+    if (DM2)
+        DM2->RequestSignOn_Status();
+}
+
+void TMainForm::ActnHTestLBXExecute(QObject* sender)
+{
+    if (!DM3)
+        return;
+    Tag = CheckHardware(*DM3, Tag);
+    if (sender == BtnHome_TestComms) {
+        const bool ok = DM3->BoxCommsOK;
+        BtnHome_TestComms->SetColor(ok ? 0xA0FF97 : 0xC0AAFF);
+        BtnHome_TestComms->SetBadge(ok ? QStringLiteral(" (OK)") : QStringLiteral(" (PROBLEM)"));
+        BtnHome_TestComms->SetDown(false);
+    }
+}
+
+void TMainForm::ASTBtnHelpClick()
+{
+    LogMsg(QStringLiteral(">>> User clicked MainWindow \"HELP\" btn"), 2);
+    if (ShowHelpTopic)
+        ShowHelpTopic(1);
+    ASTBtnHelp->SetDown(false);
+}
+
+void TMainForm::BtnHome_TestKlaxonClick()
+{
+    LogMsg(QStringLiteral(" #(MainWindow TEST KLAXON Btn clicked)"), 3);
+    if (RaceCtrl)
+        RaceCtrl->ASTBtnKlaxonClick();
+}
+
+void TMainForm::BtnHome_TestBellClick()
+{
+    LogMsg(QStringLiteral(" #(MainWindow TEST BELL Btn clicked)"), 3);
+    if (RaceCtrl)
+        RaceCtrl->ASTBtnBellClick();
+}
+
+void TMainForm::ActnHAdminData()
+{
+    if (!DM1) {
+        ShowMessage(QStringLiteral("AdminData window does not exist!"));
+        return;
+    }
+    if (!adminDataForm_)
+        adminDataForm_ = new TAdminDataForm(DM1->AdminTables, this);
+    adminDataForm_->Tag = 1;
+    adminDataForm_->Refresh();
+    adminDataForm_->Show();
+    BtnHome_ShowAdminData->SetDown(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Course picture
+// ---------------------------------------------------------------------------------------------
+
+void TMainForm::ActnHCourseExecute()
+{
+    TForm* w = Window(TModalWin::CourseDesigner);
+    if (!w)
+        ShowMessage(QStringLiteral("Course window does not exist!"));
+    else
+        w->ShowModal();
+    BtnHome_CourseDesign->SetDown(false);
+}
+
+void TMainForm::LoadCourseMimic(const QString& file)
+{
+    if (!QFile::exists(file)) {
+        ShowMessage(QStringLiteral("Cannot load Course Mimic file \"") + file + QStringLiteral("\""));
+        return;
+    }
+    QPixmap pix;
+    if (!pix.load(file)) {
+        LogMsg(QStringLiteral("*** Cannot load course picture ") + file, 1);
+        return;
+    }
+    CourseMimic->setPixmap(pix);
+}
+
+void TMainForm::CourseMimicClick()
+{
+    coursePictureLarge_ = !coursePictureLarge_;
+    if (coursePictureLarge_) {
+        PnlCourse->setParent(this);
+        PnlCourse->setFixedSize(1260, 700);
+        PnlCourse->move(10, 10);
+        PnlCourse->show();
+        PnlCourse->raise();
+    } else {
+        PnlCourse->setFixedSize(215, 146);
+        PnlCourse->move(1052, 346);
+    }
+}
+
+void TMainForm::ShowNoCourse()
+{
+    if (DM1 && !DM1->NoCourseImage.isNull())
+        CourseMimic->setPixmap(QPixmap::fromImage(DM1->NoCourseImage));
+    CleanupCourseFiles();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == CourseMimic && e->type() == QEvent::MouseButtonRelease) {
+        Dispatch(this, [this] { CourseMimicClick(); });
+        return true;
+    }
+    return TForm::eventFilter(watched, e);
+}
+
+void TMainForm::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::RightButton && AdminMenu) {
+        const QPoint pos = e->globalPosition().toPoint();
+        Dispatch(this, [this, pos] { AdminMenu->FormMouseUp(pos); });
+        return;
+    }
+    TForm::mouseReleaseEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+// ---------------------------------------------------------------------------------------------
 
 void TMainForm::pause(int ms)
 {
@@ -93,12 +1261,15 @@ int TMainForm::DecideClose()
     if (!BtnHome_ShutDown->Down()) {
         if (!ConfirmYesNo(QStringLiteral("this will EXIT the KTL program - continue?"))) {
             LogMsg(QStringLiteral("*** \"MainWindow X icon - Close Program?\" User said NO"), 1);
-            return Tag;
+            return 111;
         }
         LogMsg(QStringLiteral("*** \"MainWindow X icon - Close Program?\" User said \"Yes - Continue\""), 1);
     }
-    if (DM1 && DM1->Settings.GetDutyNames && Hooks.showDutyForm)
+    if (DM1 && DM1->Settings.GetDutyNames && Hooks.showDutyForm) {
+        if (Programme && Programme->ValidRow(Programme->Row()))
+            DM1->RaceRecords.ThisRaceNum = Programme->Row();
         Hooks.showDutyForm();
+    }
 
     int decision;
     if (hardwareDisabled()) {
@@ -162,8 +1333,12 @@ void TMainForm::FormClose()
     iNextWin = 0;
     const QString closing = QStringLiteral("Closing DB. ") + QStringLiteral("\n\r");
     LogMsg(closing, 0);
-    if (DM1)
+    if (DM1) {
+        DM1->Programme.ClientDS_ProgEvents.close();
+        DM1->Programme.ClientDS_RacesDetail.close();
+        DM1->ScoreSheet.cds_scoresheet.close();
         DM1->DBConnections.DB1.close();
+    }
     if (!hardwareDisabled()) {
         LogMsg(QStringLiteral("GOTO copy log file(s) to server"), 0);
         if (Hooks.pleaseWait)

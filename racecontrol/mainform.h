@@ -1,13 +1,28 @@
 #pragma once
 #include "platform/ui/form.h"
+#include "racecontrol/programmegrid.h"
 
+#include <QDate>
+#include <QList>
+#include <QPixmap>
 #include <QString>
 #include <functional>
+#include <map>
+#include <memory>
 
+class QCheckBox;
+class QLabel;
+class QMenu;
 class QVBoxLayout;
 class QWidget;
+class TAdminMenu;
+class TAdminDataForm;
+class TRaceEngine;
 namespace platform {
+class TButton;
+class TPanel;
 class TSmoothButton;
+class TStringGrid;
 }
 
 // Kestrel's main window: the hub of a race day and the application's main form.
@@ -17,8 +32,11 @@ class TSmoothButton;
 // opened. Tag must be 1 or more for the program to run. At shut-down the close query reuses Tag
 // for its decision: 111 stay, 998 exit without scoring, 999 score then exit.
 //
-// The programme grid and the window's commands plug into `PnlBody` (the window's working area)
-// and `PnlCommands` (the command buttons beside it).
+// The day's programme is the grid ACGRaceInfo, the view of the programme model `Programme`
+// (racecontrol/programmegrid.h). The race-control, results, pursuit and course windows are opened
+// modally, one at a time; a window that wants the next one closes with a result code and the main
+// window opens that one when the application is next idle (iNextWin). Each of those windows plugs
+// in by registering itself (RegisterWindow); until then its command says that it does not exist.
 class TMainForm : public platform::TForm {
     Q_OBJECT
 public:
@@ -28,13 +46,103 @@ public:
     // The window to open when the application is next idle: 0 none, 2 race control, 3 results.
     int iNextWin = 0;
 
-    // Working areas for the grid and the commands.
+    // The windows opened modally from here.
+    enum class TModalWin { RaceCtrl, Results, PursuitCalc, PursuitStart, CourseDesigner, CatForm };
+    // Registers how to reach a window (nullptr from the function: it does not exist now).
+    void RegisterWindow(TModalWin which, std::function<platform::TForm*()> form);
+    platform::TForm* Window(TModalWin which) const;
+
+    // Binds the main window to the data modules and the other windows (DM1, DM2, RaceCtrl, ...):
+    // the programme model, the message link's signals, the race state actions' hooks. Runs once,
+    // at the first activation at the latest; start-up may call it earlier.
+    void BindModules();
+    bool ModulesBound() const { return Programme != nullptr; }
+
+    // The programme model (exists once the modules are bound).
+    std::unique_ptr<TProgrammeGrid> Programme;
+
+    // ---- controls ----
     QWidget* PnlBody = nullptr;
     QWidget* PnlCommands = nullptr;
     QVBoxLayout* CommandsLayout = nullptr;
+    platform::TStringGrid* ACGRaceInfo = nullptr;
+    QLabel* lblErrors = nullptr;
+    QLabel* SoMimicPict = nullptr;
+    platform::TPanel* PnlCourse = nullptr;
+    QLabel* CourseMimic = nullptr;
+    QCheckBox* cbNOPolling = nullptr;
+    platform::TSmoothButton* BtnHome_Setup = nullptr;
+    platform::TSmoothButton* BtnHome_CourseDesign = nullptr;
+    platform::TSmoothButton* BtnHome_RaceControl = nullptr;
+    platform::TSmoothButton* BtnHome_Results = nullptr;
+    platform::TSmoothButton* BtnHome_ShutDown = nullptr;
+    platform::TSmoothButton* ASTBtnHelp = nullptr;
+    platform::TSmoothButton* ASTBtnPursuitInfo = nullptr;
+    platform::TSmoothButton* BtnHome_TestComms = nullptr;
+    platform::TSmoothButton* ASTbtnPostpone = nullptr;
+    platform::TSmoothButton* ASTbtnAbandon = nullptr;
+    platform::TSmoothButton* BtnHome_SOStatus = nullptr;
+    platform::TSmoothButton* BtnHome_TestKlaxon = nullptr;
+    platform::TSmoothButton* BtnHome_TestBell = nullptr;
+    platform::TSmoothButton* BtnHome_ShowAdminData = nullptr;
+    platform::TSmoothButton* ASTBtnShowResults = nullptr;
+    platform::TSmoothButton* ASTBtnPollStatus = nullptr;
+    platform::TButton* btnCatAdminForm = nullptr;
+    // The sign-on state pictures (Mimic_List, indexes 0..11).
+    QList<QPixmap> Mimic_List;
+    int MimicIndex = -2;   // the picture shown, -2 none
+    std::unique_ptr<TAdminMenu> AdminMenu;
+
+    // Grid columns found by name.
+    int fDateCol = -1, fRaceCol = -1, fEventNameCol = -1, fStartTimeCol = -1, fNextRaceCol = -1,
+        fRaceStatusCol = -1, fOpenSignInCol = -1, fSignInStatusCol = -1, fControlCol = -1;
+    void FindGridColumns();
+    // Draws the programme model on the grid.
+    void RenderGrid();
+
+    // ---- operations other parts use ----
+    void SetGridRaceStatus(int iRow);
+    void SetThisRaceStatus(int iStatus);
+    void SetGridPLOVERACKStatus(int id);
+    void ShowSignOnStatus(int i);
+    void SetMimicPicture(int iStatus);
+    int AnyRaceActive() const;
+    void setNextRaceState(int iRow, bool bChecked);
+    void setSignInState(int iRow, bool bChecked);
+    int SetupRaceControl();
+    void doSetThisRaceStartTime(int iRow, const QTime& theTime);
+    void SetBtnsToRaceState();
+    void ShowError(const QString& Msg);
+    void ShowError();
+
+    // ---- commands ----
+    // Setup: the start-up form (sender this) or the dialog form (any other sender).
+    void ActnHSetupExecute(QObject* sender);
+    void RunRaceSetupDialog();
+    // The recovery of an automatic race that was in progress when Kestrel stopped (start-up form
+    // of Setup). True when the race was recovered.
+    bool RecoverRaceInProgress();
+    void ActnHRaceCtrlExecute(QObject* sender);
+    void ActnHResultsExecute(QObject* sender);
+    void ASTBtnPursuitInfoClick();
+    void OpenPursuitControl();
+    void ApplicationEvents1Idle();
+    void ASTbtnAbandonClick();
+    void doRaceAbandoned();
+    void ASTbtnPostponeClick();
+    void ActnTestSignOnExecute();
+    void ActnHTestLBXExecute(QObject* sender);
+    void ASTBtnHelpClick();
+    void BtnHome_TestKlaxonClick();
+    void BtnHome_TestBellClick();
+    void ActnHAdminData();
+    void ActnHCourseExecute();
+    void LoadCourseMimic(const QString& file);
+    void CourseMimicClick();
+    // The placeholder course picture, and the published pictures deleted.
+    void ShowNoCourse();
 
     // "Score && Exit": logs and closes the window (the close query sees the button down).
-    platform::TSmoothButton* BtnHome_ShutDown = nullptr;
     void ActnHShutDownExecute();
 
     // Deletes the published course pictures ("20*.*" in courses/ under the program folder and
@@ -55,6 +163,12 @@ public:
 
     // Blocking pause of the UI thread (WaitMs by default; tests make it a no-op).
     std::function<void(int ms)> Pause;
+    // Opens a help topic (data/help/<n>.html when present).
+    std::function<void(int)> ShowHelpTopic;
+    // The results window's deletion of all helms of the abandoned race (set by that window).
+    std::function<void()> DeleteALLHelms;
+    // The template date kept from the last use of the race setup dialog (invalid: none yet).
+    QDate SetupTemplateDate;
 
     // The close query's decision (steps up to the Tag; no message is sent): asks the questions and
     // returns the new Tag (111, 998 or 999).
@@ -66,9 +180,23 @@ public:
 protected:
     bool FormCloseQuery() override;
     void FormClose() override;
+    void FormActivate() override;
+    void FormFirstActivate() override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void pause(int ms);
+    void buildControls();
+    void buildMimicPictures();
+    TRaceEngine* raceEngine() const;
+    void bindProgrammePorts();
+    void applySignOnLook(int state);
+    std::map<TModalWin, std::function<platform::TForm*()>> windows_;
+    bool rendering_ = false;
+    bool firstActivationDone_ = false;
+    bool coursePictureLarge_ = false;
+    TAdminDataForm* adminDataForm_ = nullptr;
 };
 
 // The design's global instance; created first among the program's windows, nullptr before and after.

@@ -1,0 +1,199 @@
+#pragma once
+// The day's race programme as the main window shows it in its grid ACGRaceInfo: one row per race,
+// the race status number of each row (the hidden "Control" cell, the authority for the row's
+// state), which clicks the grid accepts, the check boxes "Next Race" and "Open SignIn" with the
+// database writes and the messages to the sign-on station they cause, the rows that may not be
+// left, the status texts and colours, the sign-on station's answers, start-time editing and the
+// preparation of the race-control window (SetupRaceControl).
+//
+// This is the model; the main window's string grid is its view (it draws the rows after every
+// change and hands each click to the model).
+#include "platform/ui/colors.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class TDM1;
+class TRaceRecords;
+class RaceLinkPort;
+class TRaceEngine;
+struct TRaceListTable;
+struct TRaceRecord;
+
+// One programme row, cell by cell (check boxes as true = "Y").
+struct TProgrammeRow {
+    QString Date;
+    QString Race;
+    QString EventName;
+    QString StartTime;        // "hh:mm"
+    bool NextRace = false;
+    QString RaceStatus;
+    bool OpenSignIn = false;
+    QString SignInStatus;     // "(SignOn App.)": what the sign-on station last acknowledged
+    QString Control;          // the race status number 0..8 as text; empty counts as 0
+    platform::TColor FontColor = platform::clBlack;
+};
+
+// What the race options dialog is given and answers (automatic or manual start, average lap).
+struct TRaceOptionsChoice {
+    int iNumFlights = 0;
+    QString sSerHandicap;
+    bool AvLapScoring = false;
+    bool IsPursuit = false;
+    int Tag = 11;             // 11 automatic, 22 manual
+};
+
+// The sign-on status button's look for a sign-on state (ShowSignOnStatus).
+struct TSignOnStatusLook {
+    QString Caption;          // already prefixed with "SignOn is \n\r"
+    platform::TColor Color = 0;
+    int Picture = -1;         // picture to show, -1 leaves it
+};
+
+// The main window's buttons as the races' states want them (SetBtnsToRaceState).
+struct TRaceButtonsState {
+    bool PostponeEnabled = false, PostponeDown = false;
+    bool AbandonEnabled = false, AbandonDown = false, AbandonBadge = false;
+    bool SetupEnabled = true, RaceCtrlEnabled = false, CourseEnabled = false, ResultsEnabled = false;
+};
+
+class TProgrammeGrid : public QObject {
+    Q_OBJECT
+public:
+    // Message ids carry the programme row in one digit: rows 1..9.
+    static constexpr int MaxProgrammeRows = 9;
+
+    enum Col { colDate, colRace, colEventName, colStartTime, colNextRace, colRaceStatus, colOpenSignIn,
+               colSignInStatus, colControl, ColCount };
+    static const QStringList& ColumnNames();     // grid column names ("rcsEventName", "Control", ...)
+    static const QStringList& ColumnHeaders();   // texts of the header row
+
+    // What the grid asks of windows that are not its own. Every member may stay empty.
+    struct Ports {
+        // The race-control window's engine (nullptr while the window does not exist).
+        std::function<TRaceEngine*()> Engine;
+        std::function<void(const QString&)> SetRaceCtrlCaption;
+        // The main window: buttons follow the races' states; the course picture placeholder (and
+        // the published pictures deleted); Race Control and sign-on buttons enabled; grid focus.
+        std::function<void()> SetBtnsToRaceState;
+        std::function<void()> ShowNoCourse;
+        std::function<void()> EnableRaceCtrlButtons;
+        std::function<void(int status)> CourseDesignEnabled;
+        // The race options dialog (false: nothing shown, the choice stays as given); the note
+        // before it for a pursuit race; the start-time dialog (holds the time it closed with).
+        std::function<void(TRaceOptionsChoice&)> ShowRaceOptions;
+        std::function<void(QTime&)> GetStartTime;
+        // The last message sent to the sign-on station (its MsgInfo): "(boat start)" pictures.
+        std::function<QString()> LastTxMsgInfo;
+        // The database status of a race ("scored", ...), empty when unknown.
+        std::function<QString(const TRaceRecord&)> RaceTblStatus;
+        // Debugger output.
+        std::function<void(const QString&)> DebugOut;
+    };
+
+    TProgrammeGrid(TDM1& dm1, RaceLinkPort& link, QObject* parent = nullptr);
+    Ports& ports() { return ports_; }
+
+    // DM1's manual mode (a manual race is being worked on).
+    bool ManualMode = false;
+
+    // ---- rows ----
+    int RowCount() const { return int(rows_.size()); }   // race rows
+    bool HasRaceRows() const { return !rows_.empty(); }
+    TProgrammeRow& Cells(int row) { return rows_.at(std::size_t(row - 1)); }
+    const TProgrammeRow& Cells(int row) const { return rows_.at(std::size_t(row - 1)); }
+    bool ValidRow(int row) const { return row >= 1 && row <= RowCount(); }
+    int Row() const { return row_; }             // the selected row, 0 when none
+    void SetRow(int row);                        // selects without asking (the program's own moves)
+    int Control(int row) const;                  // the trimmed "Control" text as a number, empty 0
+    void SetControl(int row, int value);
+    // Fills the rows from the admin race list (at most MaxProgrammeRows rows); returns the number
+    // of race rows of that list.
+    int LoadFromRaceList(const TRaceListTable& list);
+    // The reverse: the admin race list gets the rows (its "Next Event" column is "Next Race").
+    void CopyToRaceList(TRaceListTable& list) const;
+    // The admin race list from the race records rows 1..n of a date ("dd/MM/yy").
+    static void FillRaceList(TRaceListTable& list, const TRaceRecords& races, int n, const QString& dateText);
+
+    // ---- row predicates ----
+    bool IsRaceActive(int row) const { const int c = Control(row); return c >= 2 && c <= 5; }
+    bool IsRacePostponed(int row) const { return Control(row) == 8; }
+    bool IsRaceFinished(int row) const { return Control(row) == 6; }
+    int AnyRaceActive() const;
+    int NextRaceRow() const;
+    int AnyRacePostponed() const;
+
+    // ---- the grid's events ----
+    // Which clicks are accepted (messages shown here); a refused click has no effect at all.
+    bool CanClickCell(int row, Col col);
+    // An accepted click (after the check-box handling for a check-box cell).
+    void ClickCell(int row, Col col);
+    // A check box was ticked (state true) or unticked; `byGrid` false when the program made it.
+    void CheckBoxClick(int row, Col col, bool state, bool byGrid = true);
+    // The selection moves from oldRow to newRow; false refuses.
+    bool RowChanging(int oldRow, int newRow);
+
+    // ---- status ----
+    static QString StatusText(int control, const QString& racNote, bool scored);
+    void SetGridRaceStatus(int row);
+    void SetThisRaceStatus(int status);
+    void SetGridCheckboxes(int row);
+    void setNextRaceState(int row, bool checked);
+    void setSignInState(int row, bool checked);
+    void ClearBothCheckBoxesForRow(int row);
+    // What SetBtnsToRaceState shows; `abandonDown` is the Abandon button's state on entry.
+    TRaceButtonsState ButtonsState(bool abandonDown);
+
+    // ---- the sign-on station's answers ----
+    static QString AckText(int id);
+    // The picture for a state (SetMimicPicture): -1 leaves it, -2 shows none.
+    static int MimicPicture(int id, bool boatStart, bool openSignInTicked);
+    // Writes the acknowledgement text into the selected row.
+    void SetGridPLOVERACKStatus(int id);
+    static TSignOnStatusLook SignOnStatusLook(int state, bool boatStart, bool openSignInTicked);
+    bool SelectedOpenSignIn() const;
+    bool BoatStart() const;
+
+    // ---- start times and start type ----
+    // A click on "Start Time" (step after an accepted click).
+    void ChangeStartTime(int row);
+    void doSetThisRaceStartTime(int row, const QTime& theTime);
+    void doSetStartTypeAuto();
+    void doSetStartTypeManual();
+
+    // Prepares the race-control window for ThisRace; the number of flights.
+    int SetupRaceControl();
+
+    // ---- looks ----
+    // The font colour of a cell as drawn (red for "Scored", grey otherwise).
+    platform::TColor CellFontColor(int row, Col col) const;
+    QString Hint(int row, Col col) const;
+
+    // Logs the choice made (ids 2, 11..19, 21..29).
+    void LogRaceSelectionMsg(int id);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    bool ProcessRaceCBoxClick(int row, Col col);
+    int doNextRaceCheckBox(int row, bool state, bool byGrid);
+    int doSignInCheckBox(int row, bool state, bool byGrid);
+    void SetAsNextRace(int row, int status);
+    void refreshStartButton();
+    void debugOut(const QString& text);
+    TRaceEngine* engine() const;
+    TRaceRecord& record(int row);
+
+    TDM1& dm1_;
+    RaceLinkPort& link_;
+    Ports ports_;
+    std::vector<TProgrammeRow> rows_;
+    int row_ = 0;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// The race setup dialog ("Set Race Details"): which day's programme Kestrel runs - today's, or
+// another day's used as a template when nothing is scheduled for today. It loads the chosen day's
+// races into the race records and its own grid, and can reset the races of that day to
+// "not started". A finished or scored race is never reset without the race officer's say.
+#include "platform/ui/form.h"
+
+#include <QDate>
+#include <functional>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class TDBConnections;
+class TRaceProgramme;
+class TRaceRecords;
+namespace platform {
+class TButton;
+class TStringGrid;
+}
+
+class TRaceSetupDlg : public platform::TForm {
+    Q_OBJECT
+public:
+    // `manualMode` is the data module's manual-mode flag (cleared when the race count is taken).
+    TRaceSetupDlg(TRaceProgramme& programme, TRaceRecords& races, TDBConnections& db, bool& manualMode,
+                  QWidget* parent = nullptr);
+
+    platform::TStringGrid* ACGSetup1 = nullptr;
+    QDateEdit* TemplateDatePicker = nullptr;
+    QLabel* lblNumRaces = nullptr;
+    QLabel* LblSchedDate = nullptr;
+    QLabel* LblUserOKMsg = nullptr;
+    QLabel* LblUserWarnMsg = nullptr;
+    platform::TButton* btnResetALLRaceStatus = nullptr;
+    QCheckBox* cbOKState = nullptr;
+    platform::TButton* bbOK = nullptr;
+    platform::TButton* bbCancel = nullptr;
+
+    QDate Date() const;
+    void SetDate(const QDate& d);
+    void SetMinDate(const QDate& d);
+    int NumProgrammeRows = 0;   // rows of the main window's programme (told by the main window)
+
+    void LoadInfo();
+    void ShowRaceCountMsg();
+    bool CheckRaceOKState();
+    void btnResetALLRaceStatusClick();
+    // Resets the races of the picker's date to "not started". When some of them are finished or
+    // scored the race officer is asked whether those are reset too (No keeps them). Returns
+    // 2 when every race was reset, 1 when the finished or scored ones were kept, 0 on failure.
+    int ResetRaces();
+    // Races of a date whose database status is "finished" or "scored"; -1 when unknown.
+    int FinishedOrScoredCount(const QDate& date);
+
+protected:
+    void FormActivate() override;
+    bool FormCloseQuery() override;
+
+private:
+    TRaceProgramme& programme_;
+    TRaceRecords& races_;
+    TDBConnections& db_;
+    bool& manualMode_;
+};
