@@ -58,6 +58,7 @@ TDBConnections::TDBConnections(QObject* parent) : QObject(parent)
     p.database = QStringLiteral("racescoring");
     p.connectTimeout = 60;
     DB1.setParams(p);
+    DB1.setAfterDisconnect([] { LogMsg(QStringLiteral("    (INFO: DB1 AfterDisconnect event"), 2); });
     HeartbeatTimer.OnTimer = [this](QObject*) { HeartbeatTimerTimer(); };
 }
 
@@ -65,10 +66,8 @@ TDBConnections::~TDBConnections()
 {
     HeartbeatTimer.SetEnabled(false);
     DB2.close();
-    if (DB1.isConnected()) {
-        DB1.close();
-        LogMsg(QStringLiteral("    (INFO: DB1 AfterDisconnect event"), 2);
-    }
+    DB1.setAfterDisconnect({});
+    DB1.close();
 }
 
 void TDBConnections::setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
@@ -85,10 +84,7 @@ void TDBConnections::pause(int ms)
 
 bool TDBConnections::ApplyDBSettings(const QStringList& settings)
 {
-    if (DB1.isConnected()) {
-        DB1.close();
-        LogMsg(QStringLiteral("    (INFO: DB1 AfterDisconnect event"), 2);
-    }
+    DB1.close();
     platform::ConnectionParams p = DB1.params();
     bool portOk = true;
     if (const auto v = settingValue(settings, QStringLiteral("DataBase")))
@@ -165,10 +161,7 @@ bool TDBConnections::ApplyDBSettings(const QStringList& settings)
 
 bool TDBConnections::StartUpDB(const QStringList& settings, QString& sResultMsg)
 {
-    if (DB1.isConnected()) {
-        DB1.close();
-        LogMsg(QStringLiteral("    (INFO: DB1 AfterDisconnect event"), 2);
-    }
+    DB1.close();
     AutoClone = flagValue(settings, QStringLiteral("AutoClone"), true);
     sResultMsg = QStringLiteral("SQLConnection DB1: ") + kCannotConnect;
     if (!ApplyDBSettings(settings)) {
@@ -338,10 +331,7 @@ bool TDBConnections::DoReconnect(platform::Connection& conn)
 {
     if (conn.isBusy())
         pause(200);
-    const bool wasOpen = conn.isConnected();
     conn.close();
-    if (wasOpen && &conn == &DB1)
-        LogMsg(QStringLiteral("    (INFO: DB1 AfterDisconnect event"), 2);
     bool wasPolling = false;
     if (&conn == &DB2 && hooks_.isPolling) {
         wasPolling = hooks_.isPolling();

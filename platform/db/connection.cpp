@@ -262,6 +262,8 @@ void Connection::close()
     mysql_close(mysql_);
     mysql_ = nullptr;
     state_ = State::Closed;
+    if (afterDisconnect_)
+        afterDisconnect_();
 }
 
 unsigned long Connection::serverThreadId() const { return mysql_ ? mysql_thread_id(mysql_) : 0; }
@@ -273,10 +275,7 @@ void Connection::fail(unsigned code, const QString& message, const QString& sqlS
     lastError_ = DbError(code, message, sqlState);
     if (lastError_.isLostConnection() && mysql_) {
         // The session is gone: free the handle so isConnected() tells the truth.
-        stmts_.clear();
-        mysql_close(mysql_);
-        mysql_ = nullptr;
-        state_ = State::Closed;
+        close();
     }
     throw lastError_;
 }
