@@ -99,7 +99,9 @@ TEST_F(DbConnectionsLive, StartUpOpensBothConnectionsAndNeverLogsThePassword)
     dbtest::LogCapture log;
     ScriptedDialogs dialogs;
     TDBConnections c;
-    c.setHooks({.waitMs = [](int) {}});
+    TDBConnections::Hooks hooks;
+    hooks.waitMs = [](int) {};
+    c.setHooks(hooks);
     QString result;
     ASSERT_TRUE(c.StartUpDB(dbtest::SettingsFor(db()), result)) << result.toStdString();
     EXPECT_EQ(result, "SQLConnection DB2: Connected OK");
@@ -201,7 +203,7 @@ TEST_F(DbConnectionsLive, ApplySucceedsOnlyWithoutAFailedRow)
     cds.setUpdateTable("duty_userinfo");
     cds.setKeyFields({"duiID"});
     ASSERT_TRUE(c.DoRefreshCDS(cds));
-    for (const QString& name : {"Jo", "Sam"}) {
+    for (const char* name : {"Jo", "Sam"}) {
         cds.insert();
         cds.setFieldValue("duiDate", QDate(2026, 6, 13));   // the second row breaks the one-row-a-day key
         cds.setFieldValue("duiPRO_name", name);
