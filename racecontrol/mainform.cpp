@@ -396,6 +396,8 @@ void TMainForm::BindModules()
                                                             : 9;
     };
     services.FetchRacesForDate = [](const QDate& date, TRaceListTable& list) {
+        // The programme is read afresh: a dataset left open could show a finished race as not started.
+        DM1->Programme.SetDataSetDateParam(date);
         const int n = DM1->Programme.OpenDataSetsForDate(date);
         if (n > 0)
             DM1->Programme.loadRaceRecsArray(date);

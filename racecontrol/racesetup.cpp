@@ -115,6 +115,8 @@ void TRaceSetupDlg::LoadInfo()
 {
     const int height = ACGSetup1->height();
     const QDate date = Date();
+    // Read afresh: a dataset left open for the date would show the races as they were before a reset.
+    programme_.SetDataSetDateParam(date);
     const int n = programme_.OpenDataSetsForDate(date);
     ACGSetup1->SetRowCount(std::max(n, 0) + 1);
     if (n > 0) {

@@ -1,0 +1,218 @@
+// The programme grid on the demo day: which clicks it accepts, the check-box transitions with
+// what they store and send, rows that may not be left, and the sign-on answer column.
+#include "tests/mainwindow/mwfixture.h"
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/stringgrid.h"
+
+#include <QRegularExpression>
+
+using namespace mwtest;
+using Col = TProgrammeGrid::Col;
+
+namespace {
+
+const QString kBusy =
+    "Cannot change while `Next Race` is Selected, Postponed, SignOn is Open, or a Race is in Progress";
+const QString kPostponed = "Cannot change while this race is `Postponed`";
+
+class GridTest : public MainWindowFixture {
+protected:
+    void setControls(const std::vector<int>& controls)
+    {
+        for (int r = 1; r <= int(controls.size()); ++r)
+            form->Programme->SetControl(r, controls[std::size_t(r - 1)]);
+    }
+};
+
+} // namespace
+
+TEST_F(GridTest, WhichClicksAreAccepted)
+{
+    startUpSetup();
+    ASSERT_EQ(form->Programme->RowCount(), 4);
+    struct Case {
+        std::vector<int> controls;
+        int row;
+        Col col;
+        bool accepted;
+        QString message;   // shown by the click, empty: none
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 0, 0}, 1, Col::colRace, false, ""},
+        {{0, 0, 0, 0}, 1, Col::colEventName, true, ""},
+        {{0, 0, 0, 0}, 1, Col::colStartTime, true, ""},
+        {{0, 0, 0, 0}, 1, Col::colNextRace, true, ""},
+        {{0, 0, 0, 0}, 1, Col::colOpenSignIn, false, ""},
+        {{6, 0, 0, 0}, 1, Col::colNextRace, false, ""},
+        {{6, 0, 0, 0}, 1, Col::colEventName, true, ""},
+        {{1, 0, 0, 0}, 2, Col::colNextRace, true, ""},
+        {{1, 0, 0, 0}, 1, Col::colOpenSignIn, true, ""},
+        {{1, 0, 0, 0}, 2, Col::colOpenSignIn, false, ""},
+        {{1, 0, 0, 0}, 2, Col::colEventName, false, ""},
+        {{1, 6, 0, 0}, 2, Col::colEventName, false, kBusy},
+        {{2, 0, 0, 0}, 2, Col::colNextRace, false, ""},
+        {{2, 0, 0, 0}, 1, Col::colStartTime, false, kBusy},
+        {{2, 0, 0, 0}, 2, Col::colStartTime, true, ""},
+        {{2, 0, 0, 0}, 1, Col::colOpenSignIn, true, ""},
+        {{4, 0, 0, 0}, 1, Col::colOpenSignIn, false, ""},
+        {{8, 0, 0, 0}, 1, Col::colStartTime, false, kPostponed},
+        {{8, 0, 0, 0}, 1, Col::colOpenSignIn, false, kPostponed},
+        {{8, 0, 0, 0}, 2, Col::colNextRace, false, ""},
+    };
+    for (const Case& c : cases) {
+        setControls(c.controls);
+        dialogs.clear();
+        const bool accepted = form->Programme->CanClickCell(c.row, c.col);
+        SCOPED_TRACE(QString("controls %1%2%3%4 row %5 col %6")
+                         .arg(c.controls[0]).arg(c.controls[1]).arg(c.controls[2]).arg(c.controls[3])
+                         .arg(c.row).arg(int(c.col)).toStdString());
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(dialogs.texts().join("|"), c.message);
+    }
+}
+
+TEST_F(GridTest, CheckBoxTransitionsStoreTheStatusAndTellTheSignOnStation)
+{
+    startUpSetup();
+    clearProInfo();
+    struct Step {
+        const char* name;
+        int row;
+        Col col;
+        bool manual;
+        QStringList texts;        // "Race Status" of rows 1..4 afterwards
+        QStringList newIds;       // pro_info rows written by the step
+        QString event;            // the race whose stored racNotes is checked
+        int raceNumber;
+        QString notes;            // its racNotes (a race set back to 0 starts again from "......")
+    };
+    const std::vector<Step> steps = {
+        {"tick next race 2", 2, Col::colNextRace, false,
+         {"Not Started", "Selected (AUTO)", "Not Started", "Not Started"}, {"12"}, "Sunday Series", 2, "AT.-1."},
+        {"tick next race 3 moves the choice", 3, Col::colNextRace, false,
+         {"Not Started", "Not Started", "Selected (AUTO)", "Not Started"}, {"13"}, "Sunday Series", 2, "......"},
+        {"untick next race 3", 3, Col::colNextRace, false,
+         {"Not Started", "Not Started", "Not Started", "Not Started"}, {"2"}, "Frostbite Trophy", 1, "......"},
+        {"tick next race 1 manual", 1, Col::colNextRace, true,
+         {"Selected (MANUAL)", "Not Started", "Not Started", "Not Started"}, {"11"}, "Sunday Series", 1, "ME.-1."},
+        {"open sign-on 1", 1, Col::colOpenSignIn, true,
+         {"Ready (MANUAL)", "Not Started", "Not Started", "Not Started"}, {"21"}, "Sunday Series", 1, "ME.-2."},
+        {"close sign-on 1", 1, Col::colOpenSignIn, true,
+         {"Selected (MANUAL)", "Not Started", "Not Started", "Not Started"}, {"11"}, "Sunday Series", 1, "ME.-1."},
+        {"open sign-on 1 again", 1, Col::colOpenSignIn, true,
+         {"Ready (MANUAL)", "Not Started", "Not Started", "Not Started"}, {"21"}, "Sunday Series", 1, "ME.-2."},
+        {"next race 2 refused while sign-on is open", 2, Col::colNextRace, false,
+         {"Ready (MANUAL)", "Not Started", "Not Started", "Not Started"}, {}, "Sunday Series", 2, "......"},
+    };
+    int seen = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        manualStart = s.manual;
+        tap(s.row, s.col);
+        QStringList texts;
+        for (int r = 1; r <= 4; ++r)
+            texts << statusText(r);
+        EXPECT_EQ(texts, s.texts);
+        const QStringList ids = proIds();
+        EXPECT_EQ(ids.mid(seen), s.newIds);
+        seen = int(ids.size());
+        EXPECT_EQ(racNotes(s.event, s.raceNumber), s.notes);
+        EXPECT_EQ(racStatus(s.event, s.raceNumber), "not started");
+        // The boxes follow the row's state, also after a refused change.
+        for (int r = 1; r <= 4; ++r) {
+            const int c = form->Programme->Control(r);
+            EXPECT_EQ(form->ACGRaceInfo->GetCheckBoxState(form->fNextRaceCol, r), c >= 1 && c <= 5);
+            EXPECT_EQ(form->ACGRaceInfo->GetCheckBoxState(form->fOpenSignInCol, r), c == 2 || c == 3);
+        }
+    }
+    // Sign-on opened with the race's flights.
+    EXPECT_TRUE(proRows().filter(QRegularExpression("^21\\|\\[Flight1=ILCA#Flight2=Solo#")).size() == 2);
+    EXPECT_TRUE(dialogs.texts().contains("Click \"Open SignIn\" when ready..."));
+}
+
+TEST_F(GridTest, RowsWithSignOnOpenOrARaceRunningCannotBeLeft)
+{
+    startUpSetup();
+    tap(1, Col::colNextRace);
+    tap(1, Col::colOpenSignIn);
+    ASSERT_EQ(form->Programme->Control(1), 2);
+    form->ACGRaceInfo->SetRow(3);
+    EXPECT_EQ(form->ACGRaceInfo->currentRow(), 1);
+    EXPECT_EQ(form->Programme->Row(), 1);
+    form->Programme->SetControl(1, 5);   // manual scoring may be left
+    form->ACGRaceInfo->SetRow(3);
+    EXPECT_EQ(form->Programme->Row(), 3);
+    // An empty or unreadable Control cell counts as "Not Started".
+    form->Programme->Cells(3).Control = "";
+    EXPECT_EQ(form->Programme->Control(3), 0);
+    EXPECT_TRUE(form->Programme->RowChanging(3, 2));
+    EXPECT_FALSE(form->Programme->RowChanging(2, 0));
+    EXPECT_FALSE(form->Programme->RowChanging(2, 5));
+}
+
+TEST_F(GridTest, SignOnAnswersGiveTextPictureAndBadges)
+{
+    startUpSetup();
+    tap(1, Col::colNextRace);
+    struct Case {
+        int id;
+        QString text;      // "(SignOn App.)" cell
+        int picture;       // -1: unchanged from the one before
+        bool postponedBadge, abandonedBadge;
+    };
+    const std::vector<Case> cases = {
+        {0, "", 0, false, false},
+        {10, "", 1, false, false},
+        {11, "SignOn CLOSED", 2, false, false},
+        {21, "SignOn OPEN", 4, false, false},
+        {31, "Race Started", -1, false, false},
+        {43, "Flight 3 Started", -1, false, false},
+        {52, "Flight 2 Recalled", -1, false, false},
+        {61, "SignOn Closed", 6, false, false},
+        {71, "Showing Postponed", 7, true, false},
+        {81, "Showing Finished", 8, false, false},
+        {91, "Showing Abandoned", 9, false, true},
+        {9, "", 0, false, false},
+    };
+    int before = -2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        form->SetGridPLOVERACKStatus(c.id);
+        EXPECT_EQ(form->Programme->Cells(1).SignInStatus, c.text);
+        EXPECT_EQ(form->MimicIndex, c.picture == -1 ? before : c.picture);
+        EXPECT_EQ(form->ASTbtnPostpone->Badge() == "Postponed", c.postponedBadge);
+        EXPECT_EQ(form->ASTbtnAbandon->Badge() == "Abandoned", c.abandonedBadge);
+        before = form->MimicIndex;
+    }
+    // A boat start shows its own pictures; "Showing Postponed" while sign-on is open shows 11.
+    EXPECT_EQ(TProgrammeGrid::MimicPicture(15, true, false), 3);
+    EXPECT_EQ(TProgrammeGrid::MimicPicture(25, true, false), 5);
+    EXPECT_EQ(TProgrammeGrid::MimicPicture(72, false, true), 11);
+    EXPECT_EQ(TProgrammeGrid::MimicPicture(4, false, false), -2);
+    // The status button.
+    const TSignOnStatusLook on = TProgrammeGrid::SignOnStatusLook(23, false, false);
+    EXPECT_EQ(on.Caption, "SignOn is \n\rOnLine and OK");
+    EXPECT_EQ(on.Picture, 4);
+    EXPECT_EQ(TProgrammeGrid::SignOnStatusLook(0, false, false).Caption, "SignOn is \n\rOffline");
+    EXPECT_EQ(TProgrammeGrid::SignOnStatusLook(75, false, true).Picture, 2);
+    EXPECT_EQ(TProgrammeGrid::SignOnStatusLook(75, false, false).Picture, 7);
+}
+
+TEST_F(GridTest, StartTimeEditingKeepsHoursAndMinutes)
+{
+    startUpSetup();
+    form->Programme->ports().GetStartTime = [](QTime& t) { t = QTime(11, 45, 30); };
+    confirm(true);
+    tap(2, Col::colStartTime);
+    EXPECT_EQ(form->Programme->Cells(2).StartTime, "11:45");
+    EXPECT_EQ(dm1->RaceRecords.RaceRecs[2].sStartTime, "11:45");
+    EXPECT_EQ(dm1->RaceRecords.RaceRecs[2].sEventHashStr, "Race 2#Sunday Series#11:45");
+    // A blank start time offers now + 15 minutes.
+    QTime offered;
+    form->Programme->Cells(3).StartTime = "";
+    form->Programme->ports().GetStartTime = [&](QTime& t) { offered = t; };
+    confirm(true);
+    tap(3, Col::colStartTime);
+    EXPECT_EQ(offered.toString("hh:mm"), platform::Now().time().addSecs(900).toString("hh:mm"));
+}

@@ -1,0 +1,323 @@
+// The main window's life cycle on the demo day: the close sequence, the recovery of a race in
+// progress, race control's result codes and the chaining of windows, Setup on today and on a
+// template day, and the programme's nine-row limit.
+#include "tests/mainwindow/mwfixture.h"
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/stringgrid.h"
+#include "racecontrol/racesetup.h"
+
+#include <QDateEdit>
+
+using namespace mwtest;
+using Col = TProgrammeGrid::Col;
+
+namespace {
+
+class MainFormTest : public MainWindowFixture {
+protected:
+    // pro_info rows as "id|MsgInfo|BigStuff".
+    QStringList proFull()
+    {
+        QStringList out;
+        for (const auto& row : db->query("SELECT uiMsgID, uiMsgInfo, uiBigStuff FROM pro_info ORDER BY uiID"))
+            out << row.join("|");
+        return out;
+    }
+    // Stores a race of today as in progress with flight start times (seconds before now; -1 none).
+    void storeRaceInProgress(const QString& event, int n, const QString& notes, const std::vector<int>& secsAgo)
+    {
+        db->exec("UPDATE tblraces r JOIN tblevents e ON e.evtID = r.racEvent SET r.racNotes = '" + notes +
+                 "', r.racStatus = 'started' WHERE e.evtName = '" + event + "' AND r.racNumber = " + QString::number(n) +
+                 " AND r.racDate = CURDATE()");
+        for (int f = 1; f <= int(secsAgo.size()); ++f) {
+            if (secsAgo[std::size_t(f - 1)] < 0)
+                continue;
+            const QString t = platform::Now().time().addSecs(-secsAgo[std::size_t(f - 1)]).toString("hh:mm:ss");
+            db->exec("UPDATE tblflightstarts f JOIN tblraces r ON r.racID = f.fstRace JOIN tblevents e ON e.evtID = r.racEvent"
+                     " SET f.fstStartTime = '" + t + "', f.fstStatus = 'started' WHERE e.evtName = '" + event +
+                     "' AND r.racNumber = " + QString::number(n) + " AND r.racDate = CURDATE() AND f.fstFlight = " +
+                     QString::number(f));
+        }
+    }
+    const QString kRecover =
+        "OK, looks like you restarted and a race was \"In Progress\"\n<BR>..Do you want to recover and continue the race?";
+};
+
+// A stand-in for a window that closes with a result code given by the script.
+class FakeWindow : public platform::TForm {
+public:
+    explicit FakeWindow(const char* name) { setObjectName(name); }
+};
+
+} // namespace
+
+TEST_F(MainFormTest, CloseSequence)
+{
+    startUpSetup();
+    struct Case {
+        const char* name;
+        bool scoreAndExit;      // "Score && Exit" pressed (else the window's close icon)
+        bool hardwareDisabled;
+        std::vector<bool> answers;
+        int signOnState;
+        bool closes;
+        int tag;
+        QStringList ids;        // pro_info rows written
+        bool scored;
+    };
+    const std::vector<Case> cases = {
+        {"icon, no", false, true, {false}, 21, false, 111, {}, false},
+        {"icon, hardware disabled", false, true, {true}, 21, true, 998, {"9", "0"}, false},
+        {"icon, hardware disabled, sign-on off line", false, true, {true}, 0, true, 998, {"0"}, false},
+        {"exit without scoring", true, false, {false, true}, 21, true, 998, {"0"}, false},
+        {"exit without scoring cancelled", true, false, {false, false}, 21, false, 111, {}, false},
+        {"score then exit", true, false, {true, true}, 21, true, 999, {"9", "0"}, true},
+        {"score then stay", true, false, {true, false}, 21, false, 111, {}, true},
+        {"score then exit, sign-on shut down", true, false, {true, true}, 9, true, 999, {"0"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearProInfo();
+        dialogs.clear();
+        confirmTexts.clear();
+        bool scored = false;
+        form->Hooks.scoreAllRaces = [&] { scored = true; };
+        form->Tag = 111;
+        form->BtnHome_ShutDown->SetDown(c.scoreAndExit);
+        dm1->Settings.HardwareDisabled = c.hardwareDisabled;
+        dm2->SignOnPC_State = c.signOnState;
+        for (bool a : c.answers)
+            confirm(a);
+        EXPECT_EQ(form->Close(), c.closes);
+        EXPECT_EQ(form->Tag, c.tag);
+        EXPECT_EQ(proIds(), c.ids);
+        EXPECT_EQ(scored, c.scored);
+        if (c.ids.contains("9"))
+            EXPECT_TRUE(proFull().first().contains("ExitCode 15000")) << proFull().join("\n").toStdString();
+        const bool told = dialogs.texts().contains("Please Note: \"Vudu Zu Davodid\" program will not be closed ");
+        EXPECT_EQ(told, c.closes && c.tag == 998 && !c.hardwareDisabled && c.signOnState != 0 && c.signOnState != 9);
+        dm1->DBConnections.DB1.open();
+    }
+}
+
+TEST_F(MainFormTest, RecoveryResumesEveryFlightWithAKnownStart)
+{
+    // A sixth flight: the recovery must not stop at flight 5.
+    db->exec("INSERT INTO tblseries (serEvent, serName, serStartPosition, serHandicap)"
+             " SELECT evtID, 'Late', 6, 1 FROM tblevents WHERE evtName = 'Sunday Series'");
+    storeRaceInProgress("Sunday Series", 1, "ATHS4.", {1500, 1200, 900, -1, -1, 300});
+    confirm(true);
+    startUpSetup();
+    ASSERT_TRUE(confirmTexts.contains(kRecover)) << confirmTexts.join("\n").toStdString();
+    EXPECT_TRUE(dm1->RaceModel.isStarted);
+    EXPECT_TRUE(dm1->RaceModel.FlightHasStarted);
+    EXPECT_EQ(dm1->RaceModel.CurActnMins, NoFurtherSignal);
+    EXPECT_TRUE(dm1->RaceModel.LedLblRaceTime.CountingUp);
+    EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.TimeSecs, 1500);
+    EXPECT_TRUE(dm1->RaceClock.RaceTimer.Enabled());
+    EXPECT_EQ(dm1->RaceClock.FlightElapsed[1].fSecs, 1500);
+    EXPECT_EQ(dm1->RaceClock.FlightElapsed[2].fSecs, 1200);
+    EXPECT_EQ(dm1->RaceClock.FlightElapsed[3].fSecs, 900);
+    EXPECT_EQ(dm1->RaceClock.FlightElapsed[6].fSecs, 300);
+    EXPECT_EQ(statusText(1), "In Progress");
+    EXPECT_EQ(form->Programme->Row(), 1);
+}
+
+TEST_F(MainFormTest, RecoveryIsOfferedOnlyForAnAutomaticRaceWithSignOnsAndAKnownFirstStart)
+{
+    struct Case {
+        const char* name;
+        QString event;
+        QString notes;
+        std::vector<int> secsAgo;
+    };
+    const std::vector<Case> cases = {
+        {"manual race", "Sunday Series", "MEHS5.", {600, 300}},
+        {"no sign-ons", "Frostbite Trophy", "ATHS4.", {600, 300}},
+        {"first start unknown", "Sunday Series", "ATHS4.", {-1, 300}},
+        {"only started", "Sunday Series", "ATH-3.", {600, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec("UPDATE tblraces SET racNotes = NULL, racStatus = 'not started'; UPDATE tblflightstarts SET fstStartTime = NULL");
+        storeRaceInProgress(c.event, 1, c.notes, c.secsAgo);
+        confirmTexts.clear();
+        confirm(true);
+        startUpSetup();
+        EXPECT_FALSE(confirmTexts.contains(kRecover));
+        EXPECT_FALSE(dm1->RaceModel.isStarted);
+        EXPECT_FALSE(dm1->RaceClock.RaceTimer.Enabled());
+        dialogs.clear();
+    }
+}
+
+TEST_F(MainFormTest, RaceControlResultCodesAndTheChainingOfWindows)
+{
+    startUpSetup();
+    FakeWindow raceCtrl("FakeRaceCtrl");
+    form->RegisterWindow(TMainForm::TModalWin::RaceCtrl, [&] { return &raceCtrl; });
+    auto openSignOn = [&] {
+        tap(1, Col::colNextRace);
+        tap(1, Col::colOpenSignIn);
+        ASSERT_EQ(form->Programme->Control(1), 2);
+    };
+    auto windowCloses = [&](int code) { dialogs.onForm([code](QWidget&) { return code; }); };
+
+    // 7: START declined with the sign-on station off line: back to "Selected", sign-on closed.
+    openSignOn();
+    windowCloses(7);
+    form->ActnHRaceCtrlExecute(form->BtnHome_RaceControl);
+    EXPECT_EQ(form->Programme->Control(1), 1);
+    EXPECT_EQ(statusText(1), "Selected");
+    EXPECT_FALSE(form->Programme->Cells(1).OpenSignIn);
+    EXPECT_EQ(form->Programme->Cells(1).SignInStatus, "CLOSED");
+    EXPECT_EQ(dm1->RaceRecords.RaceRecs[1].iRaceStatus, 1);
+    EXPECT_EQ(racNotes("Sunday Series", 1), "AT.-1.");
+    EXPECT_EQ(form->iNextWin, 0);
+
+    // 6: results next; the results window does not exist yet, which is said plainly.
+    windowCloses(6);
+    form->ActnHRaceCtrlExecute(form.get());
+    EXPECT_EQ(form->iNextWin, 3);
+    dialogs.clear();
+    form->ApplicationEvents1Idle();
+    EXPECT_EQ(form->iNextWin, 0);
+    EXPECT_TRUE(dialogs.texts().contains("Results window does not exist!"));
+
+    // Once a results window is registered, its 6 opens race control again at the next idle time.
+    FakeWindow results("FakeResults");
+    form->RegisterWindow(TMainForm::TModalWin::Results, [&] { return &results; });
+    windowCloses(6);
+    form->ActnHRaceCtrlExecute(form.get());
+    dialogs.clear();
+    windowCloses(6);   // results: race control next
+    windowCloses(2);   // race control: closed
+    form->ApplicationEvents1Idle();
+    EXPECT_EQ(form->iNextWin, 2);
+    form->ApplicationEvents1Idle();
+    EXPECT_EQ(dialogs.texts(), QStringList({"FakeResults", "FakeRaceCtrl"}));
+    EXPECT_EQ(form->iNextWin, 0);
+
+    // 3: abandoned.
+    windowCloses(3);
+    form->ActnHRaceCtrlExecute(form.get());
+    EXPECT_EQ(form->Programme->Control(1), 7);
+    EXPECT_EQ(statusText(1), "Abandoned");
+}
+
+TEST_F(MainFormTest, AbandonAndPostpone)
+{
+    startUpSetup();
+    dm2->SignOnPC_State = 21;
+    tap(2, Col::colNextRace);
+    clearProInfo();
+    // Postpone and cancel it: the race returns to the state it had.
+    form->ASTbtnPostpone->SetDown(true);
+    form->ASTbtnPostponeClick();
+    EXPECT_EQ(form->Programme->Control(2), 8);
+    EXPECT_EQ(statusText(2), "Postponed");
+    form->ASTbtnPostpone->SetDown(false);
+    form->ASTbtnPostponeClick();
+    EXPECT_EQ(form->Programme->Control(2), 1);
+    EXPECT_EQ(proIds(), QStringList({"72", "70"}));
+    // Postponing while the race clock runs does nothing.
+    dm1->RaceClock.StartRaceTimer();
+    form->ASTbtnPostpone->SetDown(true);
+    form->ASTbtnPostponeClick();
+    EXPECT_EQ(form->Programme->Control(2), 1);
+    dm1->RaceClock.StopRaceTimer();
+    // Abandon: status 7, both boxes cleared, stored, message 92.
+    clearProInfo();
+    confirm(false);   // keep the helms
+    form->ASTbtnAbandonClick();
+    EXPECT_EQ(form->Programme->Control(2), 7);
+    EXPECT_FALSE(form->Programme->Cells(2).NextRace);
+    EXPECT_FALSE(form->Programme->Cells(2).OpenSignIn);
+    EXPECT_EQ(racStatus("Sunday Series", 2), "abandoned");
+    EXPECT_TRUE(proIds().contains("92"));
+    EXPECT_EQ(form->ASTbtnAbandon->Badge(), "Abandoned");
+}
+
+TEST_F(MainFormTest, SetupOnTodayAndOnATemplateDayWithAScoredRace)
+{
+    const QDate today = platform::Now().date();
+    const QDate template_ = today.addDays(-7);
+    const QString t = SQLDate(template_);
+    db->exec("INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime, racNotes, racStatus)"
+             " SELECT evtID, '" + t + "', 1, '10:30:00', 'ATHS6.', 'scored' FROM tblevents WHERE evtName = 'Sunday Series';"
+             "INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime, racNotes, racStatus)"
+             " SELECT evtID, '" + t + "', 2, '12:00:00', 'ATH-1.', 'not started' FROM tblevents WHERE evtName = 'Sunday Series'");
+    auto templateNotes = [&](int n) {
+        return db->value("SELECT CONCAT(IFNULL(racNotes, 'NULL'), '/', racStatus) FROM tblraces WHERE racDate = '" + t +
+                         "' AND racNumber = " + QString::number(n));
+    };
+    startUpSetup();
+    auto runSetup = [&](const QDate& date) {
+        dialogs.onForm([date](QWidget& w) {
+            auto& dlg = static_cast<TRaceSetupDlg&>(w);
+            dlg.SetDate(date);
+            dlg.SetModalResult(platform::mrOk);
+            return int(platform::mrOk);
+        });
+    };
+
+    // Today: OK closes without a question or a reset.
+    clearProInfo();
+    confirmTexts.clear();
+    runSetup(today);
+    form->ActnHSetupExecute(form->BtnHome_Setup);
+    EXPECT_TRUE(confirmTexts.isEmpty());
+    EXPECT_EQ(form->Programme->RowCount(), 4);
+    EXPECT_EQ(proIds(), QStringList());
+
+    struct Case {
+        const char* name;
+        std::vector<bool> answers;   // reset at all?, reset the scored race too?
+        QString race1, race2;
+        QString message;
+        QStringList ids;             // pro_info rows written
+    };
+    const std::vector<Case> cases = {
+        // Race 2 was stored as selected: the programme selects it again and tells the sign-on station.
+        {"not reset", {false}, "ATHS6./scored", "ATH-1./not started", "", {"20", "12"}},
+        {"scored race kept", {true, false}, "ATHS6./scored", "NULL/not started",
+         "You chose a date which is NOT \"today\", so its races that were not finished or scored have been reset to \"Not Started\"", {"20"}},
+        {"everything reset", {true, true}, "NULL/not started", "NULL/not started",
+         "You chose a date which is NOT \"today\", so all races have been reset to \"Not Started\"", {"20"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec("UPDATE tblraces SET racNotes = 'ATHS6.', racStatus = 'scored' WHERE racDate = '" + t + "' AND racNumber = 1;"
+                 "UPDATE tblraces SET racNotes = 'ATH-1.', racStatus = 'not started' WHERE racDate = '" + t + "' AND racNumber = 2");
+        clearProInfo();
+        dialogs.clear();
+        confirmTexts.clear();
+        runSetup(template_);
+        for (bool a : c.answers)
+            confirm(a);
+        form->ActnHSetupExecute(form->BtnHome_Setup);
+        EXPECT_EQ(templateNotes(1), c.race1);
+        EXPECT_EQ(templateNotes(2), c.race2);
+        EXPECT_EQ(int(confirmTexts.size()), int(c.answers.size()));
+        if (!c.message.isEmpty())
+            EXPECT_TRUE(dialogs.texts().contains(c.message)) << dialogs.texts().join("\n").toStdString();
+        EXPECT_EQ(form->Programme->RowCount(), 2);
+        EXPECT_EQ(form->SetupTemplateDate, template_);
+        EXPECT_EQ(proIds(), c.ids);
+    }
+}
+
+TEST_F(MainFormTest, AtMostNineProgrammeRowsAndTheOfficerIsTold)
+{
+    for (int n = 2; n <= 8; ++n)
+        db->exec("INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime)"
+                 " SELECT evtID, CURDATE(), " + QString::number(n) + ", '16:" + QString::number(n * 5).rightJustified(2, '0') +
+                 ":00' FROM tblevents WHERE evtName = 'Junior Training Races'");
+    startUpSetup();   // 4 + 7 = 11 races today
+    EXPECT_EQ(form->Programme->RowCount(), 9);
+    EXPECT_EQ(form->ACGRaceInfo->RowCount(), 10);
+    const QStringList shown = dialogs.texts().filter("only the first 9 can be run");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith("11 races are planned for this day")) << shown.first().toStdString();
+}

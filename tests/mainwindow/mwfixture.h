@@ -1,0 +1,153 @@
+#pragma once
+// The main window on the demo race day: a fresh database loaded with db/demo.sql (dated today),
+// the real central data module, message link and race-control window, and scripted dialogs.
+#include "platform/os/clock.h"
+#include "platform/ui/stringgrid.h"
+#include "racecontrol/dm1.h"
+#include "racecontrol/dm2.h"
+#include "racecontrol/mainform.h"
+#include "racecontrol/racectrl.h"
+#include "shared/appdir.h"
+#include "shared/confirm.h"
+#include "shared/log.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/testdatabase.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace mwtest {
+
+inline platform::ConnectionParams paramsOf(const testsupport::TestDatabase& db)
+{
+    platform::ConnectionParams p;
+    p.hostName = db.server().host;
+    p.port = unsigned(db.server().port);
+    p.database = db.name();
+    p.userName = db.server().user;
+    p.password = db.server().password;
+    return p;
+}
+
+// The demo day's programme rows: 1 Sunday Series race 1 (with sign-ons), 2 Sunday Series race 2,
+// 3 Frostbite Trophy race 1, 4 Junior Training Races race 1.
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_SERVER();
+        SetAppDir(folder.path());
+        Log().ResetFileName();
+        SetLogLevel(3);
+        for (const char* f : {"flight_times_321Go.csv", "flight_times_541Go.csv", "flight_times_963Go.csv"})
+            folder.copyData(f);
+        db = std::make_unique<testsupport::TestDatabase>("mainwin", QStringList{testsupport::sourcePath("db/demo.sql")});
+        dm1 = std::make_unique<TDM1>();
+        DM1 = dm1.get();
+        dm1->Settings.SetIniFileName(folder.file("KestrelUIconfig.ini"));
+        dm1->Settings.GetDutyNames = false;
+        auto h = dm1->DBConnections.hooks();
+        h.waitMs = [](int) {};
+        dm1->DBConnections.setHooks(h);
+        for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2}) {
+            c->setParams(paramsOf(*db));
+            c->open();
+        }
+        dm1->RaceState.hooks().WaitMs = [](int) {};
+        dm2 = std::make_unique<TDM2>(dm1->DBConnections);
+        dm2->BindDM1(*dm1);
+        DM2 = dm2.get();
+        raceCtrl = std::make_unique<TRaceCtrl>();
+        RaceCtrl = raceCtrl.get();
+        form = std::make_unique<TMainForm>();
+        MainForm = form.get();
+        form->Pause = [](int) {};
+        form->Tag = 111;
+        form->BindModules();
+        form->Programme->ports().ShowRaceOptions = [this](TRaceOptionsChoice& c) { c.Tag = manualStart ? 22 : 11; };
+        form->Programme->ports().DebugOut = [](const QString&) {};
+    }
+
+    void TearDown() override
+    {
+        if (dm1) {
+            dm1->RaceClock.StopRaceTimer();
+            dm1->RaceClock.TofDayTimer.SetEnabled(false);
+        }
+        if (dm2)
+            dm2->StopPolling();
+        form.reset();
+        raceCtrl.reset();
+        RaceCtrl = nullptr;
+        dm2.reset();
+        DM2 = nullptr;
+        dm1.reset();
+        DM1 = nullptr;
+    }
+
+    // The programme loaded as at start-up (Setup in its start-up form).
+    void startUpSetup() { form->ActnHSetupExecute(form.get()); }
+
+    // Answers the next confirmation form (Yes or No) and keeps its text.
+    void confirm(bool yes)
+    {
+        dialogs.onForm([this, yes](QWidget& w) {
+            if (auto* c = qobject_cast<TProConfirm*>(&w))
+                confirmTexts << c->Msg;
+            return yes ? platform::mrOk : platform::mrCancel;
+        });
+    }
+
+    // A click on the grid as the race officer's tap (selection first, then the click).
+    void tap(int row, TProgrammeGrid::Col col)
+    {
+        form->ACGRaceInfo->SetRow(row);
+        form->ACGRaceInfo->ClickCell(int(col), row);
+    }
+
+    // pro_info rows as "id" or "id|BigStuff", oldest first.
+    QStringList proIds()
+    {
+        QStringList out;
+        for (const auto& row : db->query("SELECT uiMsgID FROM pro_info ORDER BY uiID"))
+            out << row[0];
+        return out;
+    }
+    QStringList proRows()
+    {
+        QStringList out;
+        for (const auto& row : db->query("SELECT uiMsgID, uiBigStuff FROM pro_info ORDER BY uiID"))
+            out << row[0] + "|" + row[1];
+        return out;
+    }
+    void clearProInfo() { db->exec("DELETE FROM pro_info"); }
+    QString racNotes(const QString& event, int n)
+    {
+        return db->value("SELECT IFNULL(racNotes, 'NULL') FROM tblraces r JOIN tblevents e ON e.evtID = r.racEvent"
+                         " WHERE e.evtName = '" + event + "' AND r.racNumber = " + QString::number(n) +
+                         " AND r.racDate = CURDATE()");
+    }
+    QString racStatus(const QString& event, int n)
+    {
+        return db->value("SELECT racStatus FROM tblraces r JOIN tblevents e ON e.evtID = r.racEvent"
+                         " WHERE e.evtName = '" + event + "' AND r.racNumber = " + QString::number(n) +
+                         " AND r.racDate = CURDATE()");
+    }
+    QString statusText(int row) { return form->Programme->Cells(row).RaceStatus; }
+
+    testsupport::TempProgramFolder folder;
+    testsupport::FakeClock clockOfDay{QDateTime::currentDateTime()};
+    testsupport::ScriptedDialogs dialogs;
+    std::unique_ptr<testsupport::TestDatabase> db;
+    std::unique_ptr<TDM1> dm1;
+    std::unique_ptr<TDM2> dm2;
+    std::unique_ptr<TRaceCtrl> raceCtrl;
+    std::unique_ptr<TMainForm> form;
+    bool manualStart = false;
+    QStringList confirmTexts;
+};
+
+} // namespace mwtest
