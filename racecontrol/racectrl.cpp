@@ -535,6 +535,8 @@ void TRaceCtrl::ActnShowTestLblsExecute()
 {
     engine_->GoFastVisible = ActnShowTestLbls->isChecked();
     CBFasterTime->setVisible(engine_->GoFastVisible);
+    // Unticking the box ends a running "Go FAST" (the clock goes back to real time).
+    engine_->EndGoFast();
     engine_->GoFastChecked = false;
     Render();
 }
@@ -545,6 +547,9 @@ void TRaceCtrl::ActnEnableGoFastExecute()
     engine_->GoFastEnabled = on;
     engine_->GoFastVisible = on;
     CBFasterTime->setVisible(on);
+    // A hidden box no longer brings the clock back to real time before a signal: do it now.
+    if (!on)
+        engine_->EndGoFast();
     setTestLabelState();
     Render();
 }

@@ -202,6 +202,8 @@ public:
     void SetNoiseBtns(bool disabled);
     void DoRaceTimeTestCode();
     void ToggleGoFast();
+    // Back to real time when "Go FAST" runs (its box is unticked or hidden).
+    void EndGoFast();
     bool GoFastVisible = false;   // CBFasterTime visible
     bool GoFastEnabled = true;    // CBFasterTime enabled
     int GoFastTag = 0;            // 1 while "Go FAST" runs

@@ -442,6 +442,20 @@ void TRaceEngine::ToggleGoFast()
     m_.Changed();
 }
 
+void TRaceEngine::EndGoFast()
+{
+    if (GoFastTag != 1)
+        return;
+    if (clock_.RaceTimer.Enabled()) {
+        ToggleGoFast();
+        return;
+    }
+    clock_.RaceTimer.SetDelay(RaceTimerNormalMs);   // a stopped clock stays stopped
+    GoFastTag = 0;
+    GoFastChecked = false;
+    m_.Changed();
+}
+
 void TRaceEngine::DoRaceTimeTestCode()
 {
     if (!GoFastVisible)
@@ -464,6 +478,9 @@ void TRaceEngine::Actn20secsTestStart()
         ShowMessage(QStringLiteral("only before race has started!"));
         return;
     }
+    // A lamp test left open ends before the countdown takes the lamps, as at START.
+    if (OnStopLampTest)
+        OnStopLampTest();
     BeginRaceExecute();
     clock_.StopRaceTimer();
     const int preRoll = day_.PreRollMins();
