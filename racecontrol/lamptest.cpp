@@ -57,6 +57,7 @@ TTestLampsFrm::TTestLampsFrm(TRaceEngine& engine, TRaceClock& clock, RaceBoxPort
     // START ends a test left open (from either window), before the sequence takes the lamps.
     engine_.OnStopLampTest = [this] {
         btnStopTestClick();
+        endedByStart_ = true;   // the race about to start keeps the window as the officer set it
         Close();
     };
 
@@ -188,7 +189,7 @@ bool TTestLampsFrm::FormCloseQuery()
         box_.Lbx_ALLOFF();
     }
     restoreFlightButtons();
-    if (fromRaceCtrl_ && SetupRaceControl && (!SignOnState || SignOnState() < 20))
+    if (fromRaceCtrl_ && !endedByStart_ && SetupRaceControl && (!SignOnState || SignOnState() < 20))
         SetupRaceControl();
     return true;
 }

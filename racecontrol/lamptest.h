@@ -70,5 +70,6 @@ private:
     bool fromRaceCtrl_;
     std::array<SavedButton, 7> saved_;
     bool restored_ = false;
+    bool endedByStart_ = false;   // closed because START was pressed
     QLabel* statusLabel_ = nullptr;
 };

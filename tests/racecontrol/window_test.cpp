@@ -10,6 +10,7 @@
 #include "tests/support/scripteddialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@ namespace {
 
 struct WindowRig : Rig {
     TRaceCtrl win{model, admin, clock, box, sounds, link, day};
+    WindowRig() { win.Engine().WaitForClockSecond = [] {}; }
     // One race second posted to the window as the race clock does.
     void postedSecond()
     {
@@ -184,4 +186,45 @@ TEST(LampTest, RefusedWhileTheRaceClockRuns)
     w.clock.StopRaceTimer();
     t.btnStartTestClick();
     EXPECT_TRUE(t.TestTimer.Enabled());
+}
+
+TEST(RaceCtrlWindow, HidingGoFastWhileItRunsReturnsToRealTime)
+{
+    // Either entry that hides the "Go FAST" box ends a running Go FAST: a hidden box no longer
+    // brings the clock back to real time before the next signal.
+    for (QAction* TRaceCtrl::*entry : {&TRaceCtrl::ActnShowTestLbls, &TRaceCtrl::ActnEnableGoFast}) {
+        WindowRig w;
+        QAction* a = w.win.*entry;
+        a->setEnabled(true);
+        a->trigger();   // ticked: the box is shown
+        ASSERT_TRUE(w.win.Engine().GoFastVisible) << a->text().toStdString();
+        w.win.CBFasterTime->click();
+        EXPECT_EQ(w.clock.RaceTimer.Delay(), RaceTimerFastMs) << a->text().toStdString();
+        a->trigger();   // unticked: the box is hidden
+        EXPECT_EQ(w.clock.RaceTimer.Delay(), RaceTimerNormalMs) << a->text().toStdString();
+        EXPECT_EQ(w.win.Engine().GoFastTag, 0) << a->text().toStdString();
+        EXPECT_TRUE(w.clock.RaceTimer.Enabled()) << "the clock runs on in real time";
+    }
+}
+
+TEST(LampTest, EndedByStartKeepsTheFlightsTheOfficerChose)
+{
+    // START with the sign-on station off line ends an open lamp test; the window is not prepared
+    // again, so a flight released before START stays out of the race.
+    testsupport::ScriptedDialogs dlg;
+    WindowRig w;
+    w.link.state = 0;
+    bool setupAgain = false;
+    w.win.SetupRaceControl = [&] { setupAgain = true; };
+    w.win.BtnFlight[3]->Click();   // Handicap leaves the race
+    ASSERT_EQ(w.model.BtnFlight[3].Tag, 0);
+    w.win.ActnTestLamps->trigger();
+    ASSERT_NE(w.win.LampTest(), nullptr);
+    w.win.LampTest()->DoActivate();
+    dlg.answer(mrYes);   // "SignOn app is NOT Alive..." : start anyway
+    w.win.ASTBtnStart->Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.win.LampTest(), nullptr);
+    EXPECT_FALSE(setupAgain);
+    EXPECT_EQ(w.win.Engine().ActiveFlightButtons(), (std::vector<int>{1, 2}));
 }
