@@ -20,6 +20,7 @@ TDM1::TDM1(QObject* parent)
       RaceState(RaceModel, RaceClock, Sounds, AdminTables, RaceRecords, DBConnections, Settings)
 {
     Programme.FetchDB_FlightStartTime = [this](TRaceRecord& race) { RaceState.FetchFlightStartTimes(race); };
+    RaceState.hooks().ProgrammeSQLDate = [this] { return Programme.ClientDS_ProgEvents.params().value(0).toString(); };
     AdminData = &AdminTables;
 }
 

@@ -272,8 +272,12 @@ bool TRaceState::SetDBRaceStatus(const QString& status)
         "UPDATE tblraces r JOIN tblevents e ON r.racEvent = e.evtID"
         " SET r.racStatus = ?, r.racNotes = ?"
         " WHERE e.evtName = ? AND r.racNumber = ? AND r.racDate = ?");
+    // The race date is the loaded programme's (a set-up date differs from today).
+    QString raceDate = hooks_.ProgrammeSQLDate ? hooks_.ProgrammeSQLDate() : QString();
+    if (raceDate.isEmpty())
+        raceDate = race.sSQLDate;
     qint64 count = 0;
-    const bool ok = db_.RunTmpQry(sql, {status.toLower(), race.sRacNote, race.sEventName, race.iRaceNumber, race.sSQLDate},
+    const bool ok = db_.RunTmpQry(sql, {status.toLower(), race.sRacNote, race.sEventName, race.iRaceNumber, raceDate},
                                   count);
     if (ok)
         LogMsg("*** SetDBRaceStatus for " + race.sEventName + " Race " + QString::number(race.iRaceNumber) + " to (" +

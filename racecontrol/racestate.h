@@ -53,6 +53,9 @@ public:
         std::function<void()> ClosePleaseWait;
         // Score sheet: DeleteNullScoreRows before scoring
         std::function<void()> DeleteNullScoreRows;
+        // The date of the loaded programme as "YYYY-MM-DD" (the race date of the status update);
+        // empty: ThisRace's own date.
+        std::function<QString()> ProgrammeSQLDate;
         // The blocking pause of the design (WaitMs); tests make it a no-op.
         std::function<void(int)> WaitMs;
     };

@@ -156,6 +156,25 @@ TEST_F(RaceStateTest, AbandonStoresTheStatusStringAndStopsTheRace)
     EXPECT_FALSE(model.FlightHasStarted.load());
 }
 
+TEST_F(RaceStateTest, StatusGoesToTheRaceOfTheLoadedProgrammeDate)
+{
+    // The race record carries today's date; the programme may have been loaded for a set-up date.
+    struct Case {
+        const char* programmeDate;   // empty: no programme date known
+        const char* recordDate;
+        const char* racStatus;       // of the race on 2026-06-13
+    };
+    for (const Case& c : {Case{"2026-06-13", "2026-06-20", "finished"}, Case{"", "2026-06-13", "finished"},
+                          Case{"2026-06-20", "2026-06-13", "not started"}}) {
+        SCOPED_TRACE(c.programmeDate);
+        db->exec("UPDATE tblraces SET racStatus = 'not started'");
+        races.ThisRace.sSQLDate = c.recordDate;
+        state.hooks().ProgrammeSQLDate = [&] { return QString(c.programmeDate); };
+        state.SetDBRaceStatus("Finished");
+        EXPECT_EQ(racStatus(), c.racStatus);
+    }
+}
+
 TEST_F(RaceStateTest, ShortenedCourseOnAndOffSwitchesOffWhatWasFlashed)
 {
     state.ShortenCourse(false);   // already off: nothing
