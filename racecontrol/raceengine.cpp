@@ -23,7 +23,6 @@ constexpr TColor StartReadyFill = 0x30D030;
 constexpr TColor StartNotReadyFill = 0x4040FF;
 constexpr TColor StartManualFill = 0x3030FF;
 constexpr TColor StartRunningFill = 0x30C030;
-constexpr TColor FlightStartedFill = 0x30D030;
 
 // Delphi's Round: halves to even.
 int DelphiRound(double v) { return static_cast<int>(std::nearbyint(v)); }
@@ -618,7 +617,7 @@ void TRaceEngine::FlightLampsShowHide(int n)
 
 void TRaceEngine::ShowFlightStarted(int iBtnNum)
 {
-    SetFlightBtnStatus(iBtnNum, QStringLiteral("Started"), FlightStartedFill);
+    SetFlightBtnStatus(iBtnNum, QStringLiteral("Started"), clGreen);
     if (iBtnNum >= 1 && iBtnNum <= MaxFlightBtns)
         clock_.FlightElapsed[iBtnNum].fSecs = 0;
     const QTime t = Now().time();
