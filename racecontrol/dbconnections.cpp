@@ -3,6 +3,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedit.h"
 #include "shared/log.h"
+#include "shared/msgtable.h"
 #include "shared/timeutils.h"
 
 #include <cxxabi.h>
@@ -356,15 +357,19 @@ bool TDBConnections::DoReconnect(platform::Connection& conn)
 
 bool TDBConnections::DELETE_ProMsgs(const QDateTime& before)
 {
-    qint64 n = 0;
-    return RunTmpQry(QStringLiteral("DELETE FROM pro_info WHERE uiLastUpdated < ?"), {SQLDateTime(before)}, n);
+    if (DBIsBusy())
+        pause(200);
+    // The moment to whole seconds, as "YYYY-MM-DD HH:NN:SS".
+    const QTime t = before.time();
+    const QDateTime cutOff(before.date(), QTime(t.hour(), t.minute(), t.second()));
+    return WithRetries([&](platform::Connection& c) { msgtable::DeleteRowsBefore(c, msgtable::MsgTable::ProInfo, cutOff); });
 }
 
 void TDBConnections::HeartbeatTimerTimer()
 {
     if (hooks_.isPostingMsg && hooks_.isPostingMsg())
         return;
-    DB1.select(QStringLiteral("SELECT CURDATE()"));   // a failure goes to the exception handler
+    DB1.select(QStringLiteral("SELECT CURDATE();"));   // a failure goes to the exception handler
 }
 
 void TDBConnections::Data1_HandleException(QObject* sender, const std::exception& e)
