@@ -163,7 +163,8 @@ bool TRaceProgramme::loadRaceRecsArray(const QDate& date)
         races_.Build_RaceRec_EventHashStr(r);
         rec.sRacAverageLapHandicap = int(prog.asInteger(QStringLiteral("racAverageLapHandicap")));
         rec.iRacIsPursuit = int(prog.asInteger(QStringLiteral("racIsPursuit")));
-        const QString stored = prog.asString(QStringLiteral("racNotes"));
+        // The stored status string, normalised; H or F follows once the series are known.
+        rec.LoadRacNote(prog.asString(QStringLiteral("racNotes")), false);
         rec.sFlightHashStr.clear();
         for (auto& f : rec.aFlights)
             f.clear();
@@ -173,7 +174,7 @@ bool TRaceProgramme::loadRaceRecsArray(const QDate& date)
             return false;
         }
         loadDetailsForRace(r, rec.iRacID);
-        rec.LoadRacNote(stored, !rec.sHCapSeries.isEmpty());
+        rec.SetHandicap(!rec.sHCapSeries.isEmpty());
         rec.sFlightHashStr = msglink::FlightHashStr(
             {rec.aFlights[1], rec.aFlights[2], rec.aFlights[3], rec.aFlights[4], rec.aFlights[5]});
         for (auto& t : rec.aFlight_StartToD)
