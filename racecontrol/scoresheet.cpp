@@ -71,13 +71,20 @@ int TScoreSheet::OpenResultTblForRace(const TRaceRecord& race)
                       raceNumber_ == race.iRaceNumber && date_ == race.dDateTime.date();
     if (!same && !SetScoresheetToRace(race))
         return 0;
-    LogMsg(QStringLiteral("DS_scoresheetBeforeRefresh event"), 3);
-    db_.DoRefreshCDS(cds_scoresheet);
-    LogMsg(QStringLiteral("DS_scoresheetAfterRefresh event"), 3);
+    refreshSheet();
     if (!cds_scoresheet.active())
         return 0;
     cds_scoresheet.first();
     return cds_scoresheet.recordCount();
+}
+
+bool TScoreSheet::refreshSheet()
+{
+    LogMsg(QStringLiteral("DS_scoresheetBeforeRefresh event"), 3);
+    if (!db_.DoRefreshCDS(cds_scoresheet))
+        return false;
+    LogMsg(QStringLiteral("DS_scoresheetAfterRefresh event"), 3);
+    return true;
 }
 
 bool TScoreSheet::DoUpdateScoreSheet()
@@ -124,7 +131,7 @@ bool TScoreSheet::UpdateScoreRecordFromGrid(const platform::TStringGrid& grid, i
     if (cds_scoresheet.active() && !cds_scoresheet.isEmpty())
         for (const auto& k : KeyFields)
             currentKey << cds_scoresheet.fieldValue(k);
-    if (!db_.DoRefreshCDS(cds_scoresheet)) {
+    if (!refreshSheet()) {
         platform::ShowMessage(failText + QStringLiteral("the score sheet could not be read"));
         return false;
     }
@@ -157,7 +164,10 @@ bool TScoreSheet::UpdateScoreRecordFromGrid(const platform::TStringGrid& grid, i
         cds_scoresheet.setFieldValue(field, value);
     }
     cds_scoresheet.post();
-    return applyNow(failText);
+    if (applyNow(failText))
+        return true;
+    LogMsg(QStringLiteral("cds_scoresheetPostError event - cancelling the update"), 1);
+    return false;
 }
 
 bool TScoreSheet::DeleteScoreRecordFromGrid(const platform::TStringGrid& /*grid*/, int /*row*/)
@@ -170,7 +180,7 @@ bool TScoreSheet::DeleteScoreRecordFromGrid(const platform::TStringGrid& /*grid*
 
 void TScoreSheet::FreshenResultsGrid(const ResultsGridView& results)
 {
-    db_.DoRefreshCDS(cds_scoresheet);
+    refreshSheet();
     const int rows = results.dataRows ? results.dataRows() : 0;
     const bool current = rows == 0 || (results.lastRowLoaded && results.lastRowLoaded() && rows >= cds_scoresheet.recordCount());
     if (!current && results.actnLoadScoreSheetExecute)

@@ -57,6 +57,8 @@ public:
     int DeleteNullScoreRows();
 
 private:
+    // Refreshes cds_scoresheet with retries (logged before and after); false when it failed.
+    bool refreshSheet();
     QVariantList gridKey(const platform::TStringGrid& grid, int row) const;
     bool applyNow(const QString& what);
 
