@@ -3,6 +3,7 @@
 // Connector/C prepared statements (rows read into memory as text, the row updated by its key) is
 // timed in the same run, interleaved; the median round of each and their ratio are printed.
 #include "platform/db/clientdataset.h"
+#include "tests/support/dbsupport.h"
 #include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
@@ -165,13 +166,7 @@ int main(int argc, char** argv)
             " FROM seq_1_to_300");
 
     platform::Connection conn("bench");
-    platform::ConnectionParams p;
-    p.hostName = server.host;
-    p.port = unsigned(server.port);
-    p.database = db.name();
-    p.userName = server.user;
-    p.password = server.password;
-    conn.setParams(p);
+    conn.setParams(testsupport::ConnectionParamsFor(db));
     conn.open();
     platform::ClientDataSet cds(&conn);
     cds.setCommandText(QString::fromLatin1(kSelect));

@@ -9,6 +9,7 @@
 #include "racecontrol/dm2.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
+#include "tests/support/dbsupport.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 #include "tools/signonstandin/signonstandin.h"
@@ -94,15 +95,8 @@ int main(int argc, char** argv)
     SetLogLevel(1);
     testsupport::TestDatabase db("benchmsglink");
 
-    platform::ConnectionParams p;
-    p.hostName = db.server().host;
-    p.port = unsigned(db.server().port);
-    p.database = db.name();
-    p.userName = db.server().user;
-    p.password = db.server().password;
-
     TDBConnections conns;
-    conns.DB2.setParams(p);
+    conns.DB2.setParams(testsupport::ConnectionParamsFor(db));
     conns.DB2.open();
     TDM2 dm2(conns);
     msglink::TProMsgRace race;
@@ -113,7 +107,7 @@ int main(int argc, char** argv)
     race.sRacNote = "A..-1.";
     dm2.setHooks({[&] { return race; }, {}, {}, {}});
     platform::Connection soDb("SignOn");
-    soDb.setParams(p);
+    soDb.setParams(testsupport::ConnectionParamsFor(db));
     soDb.open();
     SignOnStandIn station(soDb);
     station.Announce();

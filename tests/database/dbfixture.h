@@ -1,10 +1,10 @@
 #pragma once
-// Helpers shared by the database tests: connection parameters of a test database and a log file
-// in a temporary program folder.
-#include "platform/db/connection.h"
+// Helpers shared by the database tests: the connection section of a test database, a log file in a
+// temporary program folder and connected TDBConnections.
 #include "racecontrol/dbconnections.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
+#include "tests/support/dbsupport.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
@@ -12,18 +12,6 @@
 #include <memory>
 
 namespace dbtest {
-
-inline platform::ConnectionParams ParamsFor(const testsupport::TestDatabase& db)
-{
-    platform::ConnectionParams p;
-    p.hostName = db.server().host;
-    p.port = unsigned(db.server().port);
-    p.database = db.name();
-    p.userName = db.server().user;
-    p.password = db.server().password;
-    p.connectTimeout = 5;
-    return p;
-}
 
 // The connection section of the test database as name=value lines.
 inline QStringList SettingsFor(const testsupport::TestDatabase& db)
@@ -70,9 +58,9 @@ inline void ConnectBoth(TDBConnections& c, const testsupport::TestDatabase& db)
     auto hooks = c.hooks();
     hooks.waitMs = [](int) {};
     c.setHooks(hooks);
-    c.DB1.setParams(ParamsFor(db));
+    c.DB1.setParams(testsupport::ConnectionParamsFor(db));
     c.DB1.open();
-    c.DB2.setParams(ParamsFor(db));
+    c.DB2.setParams(testsupport::ConnectionParamsFor(db));
     c.DB2.open();
 }
 

@@ -25,7 +25,7 @@ protected:
         db().exec("DROP TABLE IF EXISTS people; CREATE TABLE people (id INT AUTO_INCREMENT PRIMARY KEY,"
                   " name VARCHAR(50) NOT NULL UNIQUE, score INT NULL)");
         db().exec("INSERT INTO people (id, name, score) VALUES (1, 'Ann', 1), (2, 'Bob', 2), (3, 'Cat', 3)");
-        conn_.setParams(dbtest::ParamsFor(db()));
+        conn_.setParams(testsupport::ConnectionParamsFor(db()));
         conn_.open();
     }
     static TestDatabase& db() { return *db_; }
@@ -117,7 +117,7 @@ TEST_F(DbLayer, ErrorsAreClassifiedByTheirCode)
 
     // Nothing listens on port 1: the open fails as a lost connection.
     Connection dead("dead");
-    platform::ConnectionParams p = dbtest::ParamsFor(db());
+    platform::ConnectionParams p = testsupport::ConnectionParamsFor(db());
     p.hostName = "127.0.0.1";
     p.port = 1;
     dead.setParams(p);

@@ -5,6 +5,7 @@
 #include "racecontrol/racerecord.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
+#include "tests/support/dbsupport.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 #include "tools/signonstandin/signonstandin.h"
@@ -14,17 +15,6 @@
 #include <memory>
 
 namespace msglinktest {
-
-inline platform::ConnectionParams paramsOf(const testsupport::TestDatabase& db)
-{
-    platform::ConnectionParams p;
-    p.hostName = db.server().host;
-    p.port = unsigned(db.server().port);
-    p.database = db.name();
-    p.userName = db.server().user;
-    p.password = db.server().password;
-    return p;
-}
 
 // The race the walk runs: race 2 of "Spring Series" at 14:30, automatic start.
 inline msglink::TProMsgRace springRace(bool automatic = true)
@@ -61,7 +51,7 @@ protected:
         auto h = conns.hooks();
         h.waitMs = [](int) {};
         conns.setHooks(h);
-        conns.DB2.setParams(paramsOf(*db));
+        conns.DB2.setParams(testsupport::ConnectionParamsFor(*db));
         conns.DB2.open();
         dm2 = std::make_unique<TDM2>(conns);
         dm2->setHooks({[this] { return race; }, [this] { return raceClock; }, [this] { return klaxon; },
@@ -72,7 +62,7 @@ protected:
         QObject::connect(dm2.get(), &TDM2::HideStartMsg, [this] { ++win.startMsgHidden; });
         QObject::connect(dm2.get(), &TDM2::SignOnStatusLabelVisible, [this](bool v) { win.signOnLabel.push_back(v); });
         QObject::connect(dm2.get(), &TDM2::ShowPollingStatus, [this](bool v) { win.polling.push_back(v); });
-        soDb.setParams(paramsOf(*db));
+        soDb.setParams(testsupport::ConnectionParamsFor(*db));
         soDb.open();
         standIn = std::make_unique<SignOnStandIn>(soDb);
     }
