@@ -173,6 +173,8 @@ TEST_F(DbConnectionsLive, KeepAliveFailureReachesTheHandlerWhichReopensBoth)
     EXPECT_EQ(runs, 0);
     hooks.isPostingMsg = [] { return false; };
     c.setHooks(hooks);
+    EXPECT_NO_THROW(c.HeartbeatTimerTimer());
+    EXPECT_EQ(runs, 1);
 
     db().killOtherSessions();
     bool raised = false;
@@ -220,10 +222,15 @@ TEST_F(DbConnectionsLive, DeleteProMsgsKeepsRowsFromTheGivenMoment)
 {
     TDBConnections c;
     connect(c);
-    db().exec("DELETE FROM pro_info; INSERT INTO pro_info (uiMsgID, uiLastUpdated) VALUES"
-              " (1, '2026-06-11 23:59:59'), (2, '2026-06-12 00:00:00'), (3, '2026-06-13 09:00:00')");
-    EXPECT_TRUE(c.DELETE_ProMsgs(QDateTime(QDate(2026, 6, 12), QTime(0, 0))));
-    EXPECT_EQ(db().value("SELECT GROUP_CONCAT(uiMsgID ORDER BY uiMsgID) FROM pro_info"), "2,3");
+    // The moment counts in whole seconds.
+    struct Case { QTime before; QString kept; };
+    for (const Case& k : {Case{QTime(0, 0), "2,3"}, Case{QTime(0, 0, 0, 600), "2,3"}, Case{QTime(0, 0, 1), "3"}}) {
+        db().exec("DELETE FROM pro_info; INSERT INTO pro_info (uiMsgID, uiLastUpdated) VALUES"
+                  " (1, '2026-06-11 23:59:59'), (2, '2026-06-12 00:00:00'), (3, '2026-06-13 09:00:00')");
+        EXPECT_TRUE(c.DELETE_ProMsgs(QDateTime(QDate(2026, 6, 12), k.before)));
+        EXPECT_EQ(db().value("SELECT GROUP_CONCAT(uiMsgID ORDER BY uiMsgID) FROM pro_info"), k.kept)
+            << k.before.toString("hh:mm:ss.zzz").toStdString();
+    }
 }
 
 } // namespace

@@ -167,6 +167,17 @@ TEST_F(RaceDataLive, ProgrammeOfADate)
     EXPECT_FALSE(prog.loadRaceRecsArray(QDate(2026, 6, 20)));
     EXPECT_EQ(races.RaceRecs[1].sEventName, "Evening");
     EXPECT_EQ(prog.NumRaces, 0);
+
+    // A date whose races have no sailing series: the first row is filled, its status string from its
+    // own racNotes (not the row's earlier race), and the load fails.
+    db().exec("INSERT INTO tblevents (evtID, evtName, evtStartSequence) VALUES (3, 'No series', 1);"
+              "INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime, racNotes) VALUES"
+              " (3, '2026-06-21', 1, '11:00:00', 'A..-8.')");
+    races.RaceRecs[1].SetRaceStatus(6);
+    EXPECT_FALSE(prog.loadRaceRecsArray(QDate(2026, 6, 21)));
+    EXPECT_EQ(races.RaceRecs[1].sEventName, "No series");
+    EXPECT_EQ(races.RaceRecs[1].sRacNote, "A.F-8.");
+    EXPECT_EQ(races.RaceRecs[1].GetRaceStatus(), 8);
 }
 
 TEST_F(RaceDataLive, ClassesAndDutyInformation)
@@ -333,6 +344,7 @@ TEST_F(ScoreSheetLive, GridRowsAreWrittenToTheirOwnHelm)
 
 TEST_F(ScoreSheetLive, RefusedWritesAreReportedAndNotKept)
 {
+    dbtest::LogCapture log;
     ScriptedDialogs dialogs;
     TScoreSheet sheet(c_);
     ASSERT_EQ(sheet.OpenResultTblForRace(race("Spring Series", 1)), 2);
@@ -360,6 +372,7 @@ TEST_F(ScoreSheetLive, RefusedWritesAreReportedAndNotKept)
     EXPECT_TRUE(dialogs.texts()[0].startsWith("Error writing record to scoresheet: ")) << dialogs.texts()[0].toStdString();
     EXPECT_EQ(cds.changeCount(), 0);
     EXPECT_EQ(db().value("SELECT rcsPosition FROM tblracescoresheet WHERE rcsHelmName = 'Cat'"), "1");
+    EXPECT_TRUE(log.text().contains("cds_scoresheetPostError event - cancelling the update"));
 
     // A row another station deleted meanwhile is not written anywhere else.
     ASSERT_TRUE(cds.locate({"rcsHelmName"}, {"Cat"}));
