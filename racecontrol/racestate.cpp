@@ -357,23 +357,24 @@ bool TRaceState::UpdateFlightStartTimes()
 
 QTime TRaceState::FetchDB_FlightStartTime(int f)
 {
-    FetchFlightStartTimes(races_.ThisRace);
-    if (f < 1 || f > MaxFlightBtns)
+    if (!FetchFlightStartTimes(races_.ThisRace) || f < 1 || f > MaxFlightBtns)
         return QTime(0, 0);
     return races_.ThisRace.aFlight_StartToD[f];
 }
 
-void TRaceState::FetchFlightStartTimes(TRaceRecord& race)
+bool TRaceState::FetchFlightStartTimes(TRaceRecord& race)
 {
     const QString sql = "SELECT DISTINCT sr.sraStartTime, s.serStartPosition" + kSeriesRacesOfRace +
                         " AND s.serStartPosition > 0 ORDER BY s.serStartPosition";
     DbRows rows;
-    if (!db_.SelectWithRetries(sql, {race.sSQLDate, race.sEventName, race.iRaceNumber}, rows)) {
+    DbError err;
+    const QVariantList params{race.sSQLDate, race.sEventName, race.iRaceNumber};
+    if (!db_.WithRetries([&](Connection& c) { rows = c.select(sql, params); }, nullptr, &err)) {
         const QString text = "***EXCEPTION ERROR: DM1.FetchDB_FlightStartTime(), RunTmpQry(" + sql +
-                             ") Exception is " + "the query failed" + "\n\r" + "setting func result to zero.";
+                             ") Exception is " + QString::fromUtf8(err.what()) + "\n\r" + "setting func result to zero.";
         LogMsg(text, 0);
         ShowMessage(text);
-        return;
+        return false;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int pos = rows.value(i, QStringLiteral("serStartPosition")).toInt();
@@ -384,6 +385,7 @@ void TRaceState::FetchFlightStartTimes(TRaceRecord& race)
         race.aFlight_StartToD[pos] = t.isValid() ? t : QTime(0, 0);
         LogMsg("   -- DM1.FetchDB_FlightStartTime(" + QString::number(pos) + ") returned: " + hhmmss(t), 3);
     }
+    return true;
 }
 
 void TRaceState::SetRaceStartTimeToActual(const QTime& t)

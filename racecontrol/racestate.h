@@ -88,8 +88,9 @@ public:
     bool SetStartFlightTime(const QString& sqlDate, const QString& event, int raceNumber, int flight);
     bool UpdateFlightStartTimes(const TRaceRecord& race);
     QTime FetchDB_FlightStartTime(int f);
-    // Reads a race's actual flight start times from tblseriesraces into its record.
-    void FetchFlightStartTimes(TRaceRecord& race);
+    // Reads a race's actual flight start times from tblseriesraces into its record; false (the
+    // problem shown) when the query failed.
+    bool FetchFlightStartTimes(TRaceRecord& race);
     void SetRaceStartTimeToActual(const QTime& t) override;
     void PreparePROForRaceScoring();
     bool DoScoreRaces();

@@ -233,6 +233,17 @@ TEST_F(RaceStateTest, FlightStartTimesStoredAndReadBack)
     EXPECT_EQ(copy.aFlight_StartToD[4], QTime());   // no series sails in flight 4
 }
 
+TEST_F(RaceStateTest, FlightStartTimeReadThatFailsGivesZeroAndTheError)
+{
+    testsupport::ScriptedDialogs dlg;
+    races.ThisRace.aFlight_StartToD[1] = QTime(14, 33, 10);
+    db->exec("DROP VIEW tblseriesraces");
+    EXPECT_EQ(state.FetchDB_FlightStartTime(1), QTime(0, 0)) << "not the time held before";
+    const QString box = dlg.texts().value(0);
+    EXPECT_TRUE(box.startsWith("***EXCEPTION ERROR: DM1.FetchDB_FlightStartTime(), RunTmpQry(SELECT")) << box.toStdString();
+    EXPECT_TRUE(box.contains("tblseriesraces' doesn't exist\n\rsetting func result to zero.")) << box.toStdString();
+}
+
 TEST_F(RaceStateTest, SetStartFlightTimeThroughTheProcedure)
 {
     races.ThisRace.aFlight_StartToD[1] = QTime(14, 33, 10);
