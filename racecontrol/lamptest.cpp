@@ -60,20 +60,6 @@ TTestLampsFrm::TTestLampsFrm(TRaceEngine& engine, TRaceClock& clock, RaceBoxPort
         endedByStart_ = true;   // the race about to start keeps the window as the officer set it
         Close();
     };
-
-    // The flight buttons as they are, to be given back when the test closes.
-    const TRaceModel& m = engine_.Model();
-    for (int n = 1; n <= MaxFlightBtns; ++n) {
-        const auto& b = m.BtnFlight[n];
-        auto& s = saved_[n];
-        s.Tag = b.Tag;
-        s.Down = b.Down;
-        s.Caption = b.Caption;
-        s.StatusText = b.StatusText;
-        const auto& lamps = m.Lamps;
-        s.UpperVisible = lamps[2 * (n - 1)].Visible;
-        s.LowerVisible = lamps[2 * (n - 1) + 1].Visible;
-    }
 }
 
 TTestLampsFrm::~TTestLampsFrm()
@@ -165,16 +151,17 @@ void TTestLampsFrm::showStatus()
 
 void TTestLampsFrm::restoreFlightButtons()
 {
+    // The test pressed flights 1 to 5; a flight takes part exactly when its button has a caption
+    // (releasing a flight clears it). Read from the buttons as they are now, so a race prepared
+    // while the test was open keeps its own flights.
     TRaceModel& m = engine_.Model();
     for (int n = 1; n <= MaxFlightBtns; ++n) {
         auto& b = m.BtnFlight[n];
-        const auto& s = saved_[n];
-        b.Tag = s.Tag;
-        b.Down = s.Down;
-        b.Caption = s.Caption;
-        b.StatusText = s.StatusText;
-        m.Lamps[2 * (n - 1)].Visible = s.UpperVisible;
-        m.Lamps[2 * (n - 1) + 1].Visible = s.LowerVisible;
+        const bool takesPart = !b.Caption.isEmpty();
+        b.Tag = takesPart ? n : 0;
+        b.Down = takesPart;
+        m.Lamps[2 * (n - 1)].Visible = takesPart;
+        m.Lamps[2 * (n - 1) + 1].Visible = takesPart;
     }
     m.Changed();
 }

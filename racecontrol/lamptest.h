@@ -53,14 +53,6 @@ protected:
     void FormActivate() override;
 
 private:
-    struct SavedButton {
-        int Tag = 0;
-        bool Down = false;
-        QString Caption;
-        QString StatusText;
-        bool UpperVisible = false;
-        bool LowerVisible = false;
-    };
     void showStatus();
     void restoreFlightButtons();
 
@@ -68,8 +60,6 @@ private:
     TRaceClock& clock_;
     RaceBoxPort& box_;
     bool fromRaceCtrl_;
-    std::array<SavedButton, 7> saved_;
-    bool restored_ = false;
     bool endedByStart_ = false;   // closed because START was pressed
     QLabel* statusLabel_ = nullptr;
 };

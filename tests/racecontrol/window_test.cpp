@@ -228,3 +228,24 @@ TEST(LampTest, EndedByStartKeepsTheFlightsTheOfficerChose)
     EXPECT_FALSE(setupAgain);
     EXPECT_EQ(w.win.Engine().ActiveFlightButtons(), (std::vector<int>{1, 2}));
 }
+
+TEST(LampTest, ARacePreparedWhileTheTestIsOpenKeepsItsFlights)
+{
+    // Opened from the main window (no re-preparation on close): the race prepared meanwhile has
+    // only flights 1 and 2; closing the test must not bring back the earlier race's flight 3.
+    testsupport::ScriptedDialogs dlg;
+    WindowRig w;
+    TRaceEngine& e = w.win.Engine();
+    auto* t = new TTestLampsFrm(e, w.clock, w.box, false);
+    t->setAttribute(Qt::WA_DeleteOnClose);
+    t->DoActivate();
+    e.ClearDownRaceCtrl();
+    e.StoreFlightBtn(1, "Lasers");
+    e.StoreFlightBtn(2, "Toppers");
+    t->Close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e.ActiveFlightButtons(), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(e.Model().BtnFlight[3].Down);
+    EXPECT_FALSE(e.Model().Lamp("B5")->Visible);
+    EXPECT_TRUE(e.Model().Lamp("B3")->Visible);
+}
