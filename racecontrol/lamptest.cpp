@@ -109,7 +109,7 @@ void TTestLampsFrm::SpeedClick(int index)
     TestTimer.SetEnabled(false);
     TestTimer.SetInterval(1000);
     TestTimer.SetInterval(index == 1 ? 2000 : index == 2 ? 5000 : 1000);
-    TestTimer.SetEnabled(true);
+    btnStartTestClick();   // refused, like "Start Test", while the race clock runs
 }
 
 void TTestLampsFrm::TestTimerTimer()

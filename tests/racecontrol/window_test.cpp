@@ -176,16 +176,20 @@ TEST(ShortenCourseWindow, AllAndSingleItemsExcludeEachOther)
 
 TEST(LampTest, RefusedWhileTheRaceClockRuns)
 {
-    testsupport::ScriptedDialogs dlg;
-    WindowRig w;
-    TTestLampsFrm t(w.win.Engine(), w.clock, w.box, false);
-    w.clock.StartRaceTimer();
-    t.btnStartTestClick();
-    EXPECT_EQ(dlg.texts().value(0), "Cannot test whilst a race is running!");
-    EXPECT_FALSE(t.TestTimer.Enabled());
-    w.clock.StopRaceTimer();
-    t.btnStartTestClick();
-    EXPECT_TRUE(t.TestTimer.Enabled());
+    // "Start Test" and choosing a speed both start the test.
+    for (const auto& startIt : std::vector<std::function<void(TTestLampsFrm&)>>{
+             [](TTestLampsFrm& t) { t.btnStartTestClick(); }, [](TTestLampsFrm& t) { t.SpeedClick(1); }}) {
+        testsupport::ScriptedDialogs dlg;
+        WindowRig w;
+        TTestLampsFrm t(w.win.Engine(), w.clock, w.box, false);
+        w.clock.StartRaceTimer();
+        startIt(t);
+        EXPECT_EQ(dlg.texts().value(0), "Cannot test whilst a race is running!");
+        EXPECT_FALSE(t.TestTimer.Enabled());
+        w.clock.StopRaceTimer();
+        startIt(t);
+        EXPECT_TRUE(t.TestTimer.Enabled());
+    }
 }
 
 TEST(RaceCtrlWindow, HidingGoFastWhileItRunsReturnsToRealTime)
