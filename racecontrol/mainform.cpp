@@ -951,6 +951,15 @@ void TMainForm::ActnHResultsExecute(QObject* sender)
         ShowMessage(QStringLiteral("This race is ABANDONED - No results are expected. (Restart the race if necessary)"));
         return;
     }
+    if (races.ThisRace.iRaceStatus == rsFinished && Programme->ports().RaceTblStatus
+        && Programme->ports().RaceTblStatus(races.ThisRace) == QLatin1String("scored")) {
+        if (!ConfirmYesNo(QStringLiteral("This race has been scored. Do you need to edit the results?")))
+            return;
+        if (ResetRaceToFinished && ResetRaceToFinished()) {
+            ShowMessage(QStringLiteral("Race is unscored, you can make changes to results!"));
+            SetGridRaceStatus(Programme->Row());
+        }
+    }
     const int result = w->ShowModal();
     BtnHome_Results->SetDown(false);
     BtnHome_Results->setEnabled(true);

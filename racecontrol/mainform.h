@@ -165,8 +165,10 @@ public:
     std::function<void(int ms)> Pause;
     // Opens a help topic (data/help/<n>.html when present).
     std::function<void(int)> ShowHelpTopic;
-    // The results window's deletion of all helms of the abandoned race (set by that window).
+    // What the results window does for the main window (set by that window when it exists):
+    // deleting all helms of an abandoned race; re-opening a scored race (true when it worked).
     std::function<void()> DeleteALLHelms;
+    std::function<bool()> ResetRaceToFinished;
     // The template date kept from the last use of the race setup dialog (invalid: none yet).
     QDate SetupTemplateDate;
 
