@@ -21,6 +21,7 @@ TDM1::TDM1(QObject* parent)
 {
     Programme.FetchDB_FlightStartTime = [this](TRaceRecord& race) { RaceState.FetchFlightStartTimes(race); };
     RaceState.hooks().ProgrammeSQLDate = [this] { return Programme.ClientDS_ProgEvents.params().value(0).toString(); };
+    RaceState.hooks().DeleteNullScoreRows = [this] { ScoreSheet.DeleteNullScoreRows(); };
     AdminData = &AdminTables;
 }
 
