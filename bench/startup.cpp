@@ -11,6 +11,7 @@
 #include "racecontrol/mainform.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
+#include "tests/support/dbsupport.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
@@ -94,13 +95,7 @@ int main(int argc, char** argv)
             w.show();
             QApplication::processEvents();
             platform::Connection c("bare");
-            platform::ConnectionParams p;
-            p.hostName = server.host;
-            p.port = unsigned(server.port);
-            p.database = db.name();
-            p.userName = server.user;
-            p.password = server.password;
-            c.setParams(p);
+            c.setParams(testsupport::ConnectionParamsFor(db));
             c.open();
             c.close();
         }
