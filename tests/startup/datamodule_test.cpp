@@ -34,3 +34,11 @@ TEST_F(DataModuleTest, ScoringDeletesRowsWithoutResultsOnlyWhenTheSettingSaysSo)
         dm1.reset();
     }
 }
+
+TEST_F(DataModuleTest, SampleConfigurationGivesEveryFlightItsColour)
+{
+    folder.copyData("KestrelUIconfig.sample.ini");
+    createDM1(folder.read("data/KestrelUIconfig.sample.ini"));
+    EXPECT_EQ(dm1->Settings.FlightColours,
+              (std::array<int, 7>{0, 0x00FFFF, 0x00A5FF, 0xFFFF00, 0x90EE90, 0xCBC0FF, 0xE6D8AD}));
+}
