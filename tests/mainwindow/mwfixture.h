@@ -10,6 +10,7 @@
 #include "shared/appdir.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
+#include "tests/support/dbsupport.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"
@@ -20,17 +21,6 @@
 #include <memory>
 
 namespace mwtest {
-
-inline platform::ConnectionParams paramsOf(const testsupport::TestDatabase& db)
-{
-    platform::ConnectionParams p;
-    p.hostName = db.server().host;
-    p.port = unsigned(db.server().port);
-    p.database = db.name();
-    p.userName = db.server().user;
-    p.password = db.server().password;
-    return p;
-}
 
 // The demo day's programme rows: 1 Sunday Series race 1 (with sign-ons), 2 Sunday Series race 2,
 // 3 Frostbite Trophy race 1, 4 Junior Training Races race 1.
@@ -53,7 +43,7 @@ protected:
         h.waitMs = [](int) {};
         dm1->DBConnections.setHooks(h);
         for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2}) {
-            c->setParams(paramsOf(*db));
+            c->setParams(testsupport::ConnectionParamsFor(*db));
             c->open();
         }
         dm1->RaceState.hooks().WaitMs = [](int) {};
