@@ -119,12 +119,17 @@ void TRaceSetupDlg::LoadInfo()
     programme_.SetDataSetDateParam(date);
     const int n = programme_.OpenDataSetsForDate(date);
     ACGSetup1->SetRowCount(std::max(n, 0) + 1);
-    if (n > 0) {
-        programme_.loadRaceRecsArray(date);
+    // A load that stops partway leaves the later rows holding an earlier date's races: then none
+    // of the date's races are offered.
+    const bool loaded = n > 0 && programme_.loadRaceRecsArray(date);
+    if (loaded) {
         programme_.setGridRaceInfo(*ACGSetup1, date);
+    } else if (n > 0) {
+        ACGSetup1->SetRowCount(1);
+        LogMsg(QStringLiteral("*** The races of ") + SQLDate(date) + QStringLiteral(" could not be loaded: none are shown"), 0);
     }
     ACGSetup1->resize(ACGSetup1->width(), height);
-    lblNumRaces->setText(n > 0 ? QString::number(ACGSetup1->RowCount() - 1) : QStringLiteral("0"));
+    lblNumRaces->setText(loaded ? QString::number(ACGSetup1->RowCount() - 1) : QStringLiteral("0"));
 }
 
 void TRaceSetupDlg::ShowRaceCountMsg()

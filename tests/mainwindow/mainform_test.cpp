@@ -8,6 +8,7 @@
 #include "racecontrol/racesetup.h"
 
 #include <QDateEdit>
+#include <QLabel>
 
 using namespace mwtest;
 using Col = TProgrammeGrid::Col;
@@ -320,4 +321,46 @@ TEST_F(MainFormTest, AtMostNineProgrammeRowsAndTheOfficerIsTold)
     const QStringList shown = dialogs.texts().filter("only the first 9 can be run");
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().startsWith("11 races are planned for this day")) << shown.first().toStdString();
+}
+
+TEST_F(MainFormTest, ADayWhoseRacesCannotBeLoadedListsNoneOfThem)
+{
+    // Races of an event without series have no race details: the load stops at the first race,
+    // and the records after it still hold today's races.
+    const QDate day = platform::Now().date().addDays(-3);
+    db->exec("INSERT INTO tblevents (evtName, evtSignOn, evtStartSequence)"
+             " SELECT 'Bare Event', 1, evtStartSequence FROM tblevents WHERE evtName = 'Sunday Series'");
+    for (int n = 1; n <= 3; ++n)
+        db->exec("INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime, racStatus)"
+                 " SELECT evtID, '" + SQLDate(day) + "', " + QString::number(n) + ", '1" + QString::number(n) +
+                 ":00:00', 'not started' FROM tblevents WHERE evtName = 'Bare Event'");
+    struct Case {
+        const char* name;
+        bool setupDialog;   // the race setup dialog (else the admin race list's fetch)
+    };
+    for (const Case& c : {Case{"race list fetch", false}, Case{"race setup dialog", true}}) {
+        SCOPED_TRACE(c.name);
+        startUpSetup();
+        ASSERT_EQ(form->Programme->RowCount(), 4);
+        dialogs.clear();
+        if (c.setupDialog) {
+            dialogs.onForm([day](QWidget& w) {
+                auto& dlg = static_cast<TRaceSetupDlg&>(w);
+                dlg.SetDate(day);
+                dlg.LoadInfo();
+                EXPECT_EQ(dlg.lblNumRaces->text(), "0");
+                EXPECT_EQ(dlg.ACGSetup1->RowCount(), 1);
+                dlg.SetModalResult(platform::mrOk);
+                return int(platform::mrOk);
+            });
+            form->ActnHSetupExecute(form->BtnHome_Setup);
+            EXPECT_TRUE(dialogs.texts().contains("You should choose a date with some races scheduled! "))
+                << dialogs.texts().join("\n").toStdString();
+            EXPECT_EQ(form->Programme->RowCount(), 0);
+        } else {
+            dm1->AdminTables.RaceScheduleDate = day;
+            dm1->AdminTables.FetchRaces();
+            EXPECT_TRUE(dm1->AdminTables.ACGRaceList.Rows.empty());
+        }
+    }
 }
