@@ -399,10 +399,13 @@ void TMainForm::BindModules()
         // The programme is read afresh: a dataset left open could show a finished race as not started.
         DM1->Programme.SetDataSetDateParam(date);
         const int n = DM1->Programme.OpenDataSetsForDate(date);
-        if (n > 0)
-            DM1->Programme.loadRaceRecsArray(date);
-        TProgrammeGrid::FillRaceList(list, DM1->RaceRecords, std::max(n, 0), date.toString(QStringLiteral("dd/MM/yy")));
-        return n;
+        // A load that stops partway leaves the later rows holding an earlier date's races: then
+        // none of the date's races are listed.
+        const bool loaded = n > 0 && DM1->Programme.loadRaceRecsArray(date);
+        if (n > 0 && !loaded)
+            LogMsg(QStringLiteral("*** The races of ") + SQLDate(date) + QStringLiteral(" could not be loaded: none are shown"), 0);
+        TProgrammeGrid::FillRaceList(list, DM1->RaceRecords, loaded ? n : 0, date.toString(QStringLiteral("dd/MM/yy")));
+        return loaded ? n : std::min(n, 0);
     };
     DM1->AdminTables.SetServices(std::move(services));
 
@@ -707,6 +710,7 @@ void TMainForm::FormActivate()
         }
     }
     BtnHome_RaceControl->SetDown(RaceCtrl && RaceCtrl->isVisible());
+    BtnHome_ShowAdminData->SetDown(adminDataForm_ && adminDataForm_->isVisible());
     ACGRaceInfo->setFocus();
 }
 
@@ -740,7 +744,7 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
     const int dayRaces = Programme->LoadFromRaceList(DM1->AdminTables.ACGRaceList);
     const int total = std::max(dayRaces, DM1->Programme.NumRaces);
     DM1->Programme.NumRaces = Programme->RowCount();
-    if (total > TProgrammeGrid::MaxProgrammeRows) {
+    if (Programme->HasRaceRows() && total > TProgrammeGrid::MaxProgrammeRows) {
         // Message ids carry the programme row in one digit: a tenth race cannot be run from here.
         const QString text = QString::number(total) + QStringLiteral(" races are planned for this day, but only the first ")
                              + QString::number(TProgrammeGrid::MaxProgrammeRows)
@@ -1049,6 +1053,8 @@ void TMainForm::ASTbtnAbandonClick()
     LogMsg(QStringLiteral(">>> \"ABANDON RACE\" command/button"), 3);
     DM1->RaceState.AbandonRace();
     doRaceAbandoned();
+    if (DoUserRaceNotes)
+        DoUserRaceNotes();
     if (ConfirmYesNo(QStringLiteral("Race Abandoned - Delete all Helms?\n\rNormally reply YES. But if you plan to RESTART "
                                     "the race later, reply NO"))
         && DM1->Settings.DeleteNullRowsOnAbandonRace) {

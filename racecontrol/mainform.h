@@ -166,8 +166,10 @@ public:
     // Opens a help topic (data/help/<n>.html when present).
     std::function<void(int)> ShowHelpTopic;
     // What the results window does for the main window (set by that window when it exists):
-    // deleting all helms of an abandoned race; re-opening a scored race (true when it worked).
+    // deleting all helms of an abandoned race; re-opening a scored race (true when it worked);
+    // the duty notes offered after a race (DoUserRaceNotes).
     std::function<void()> DeleteALLHelms;
+    std::function<void()> DoUserRaceNotes;
     std::function<bool()> ResetRaceToFinished;
     // The template date kept from the last use of the race setup dialog (invalid: none yet).
     QDate SetupTemplateDate;

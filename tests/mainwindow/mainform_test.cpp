@@ -231,7 +231,11 @@ TEST_F(MainFormTest, AbandonAndPostpone)
     // Abandon: status 7, both boxes cleared, stored, message 92.
     clearProInfo();
     confirm(false);   // keep the helms
+    int questionsBeforeNotes = -1;
+    form->DoUserRaceNotes = [&] { questionsBeforeNotes = int(confirmTexts.size()); };
     form->ASTbtnAbandonClick();
+    EXPECT_EQ(questionsBeforeNotes, 0);   // the duty notes are offered before the helms question
+    EXPECT_EQ(confirmTexts.size(), 1);
     EXPECT_EQ(form->Programme->Control(2), 7);
     EXPECT_FALSE(form->Programme->Cells(2).NextRace);
     EXPECT_FALSE(form->Programme->Cells(2).OpenSignIn);
