@@ -41,6 +41,20 @@ QString accessCode()
     return code;
 }
 
+// The please-wait window with a text; an empty text closes it.
+void pleaseWait(const QString& text)
+{
+    if (!PleaseWaitFrm)
+        return;
+    if (text.isEmpty()) {
+        PleaseWaitFrm->Close();
+        return;
+    }
+    PleaseWaitFrm->SetMsg(text);
+    PleaseWaitFrm->Show();
+    QCoreApplication::processEvents();
+}
+
 void bindMainFormHooks()
 {
     MainForm->Hooks.showDutyForm = [] {
@@ -51,17 +65,10 @@ void bindMainFormHooks()
         DM1->RaceState.PreparePROForRaceScoring();
         DM1->RaceState.DoScoreRaces();
     };
-    MainForm->Hooks.pleaseWait = [](const QString& text) {
-        if (!PleaseWaitFrm)
-            return;
-        if (text.isEmpty()) {
-            PleaseWaitFrm->Close();
-            return;
-        }
-        PleaseWaitFrm->SetMsg(text);
-        PleaseWaitFrm->Show();
-        QCoreApplication::processEvents();
-    };
+    MainForm->Hooks.pleaseWait = pleaseWait;
+    // Scoring on the server shows the please-wait window while it runs.
+    DM1->RaceState.hooks().ShowPleaseWait = pleaseWait;
+    DM1->RaceState.hooks().ClosePleaseWait = [] { pleaseWait(QString()); };
 }
 
 } // namespace

@@ -1,0 +1,49 @@
+// Every long-lived window and data module created as the program creates them, and wired to each
+// other.
+#include "racecontrol/infowindows.h"
+#include "racecontrol/kestrelapp.h"
+#include "racecontrol/mainform.h"
+#include "racecontrol/racedialogs.h"
+#include "tests/startup/startupfixture.h"
+
+#include "platform/ui/buttons.h"
+
+#include <QLineEdit>
+
+using namespace startuptest;
+
+namespace {
+
+class LongLivedTest : public StartupFixture {
+protected:
+    void TearDown() override
+    {
+        kestrel::DestroyLongLived();
+        StartupFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(LongLivedTest, ScoringShowsThePleaseWaitWindowAndThePasswordTakesTheConfiguredCode)
+{
+    folder.write("KestrelUIconfig.ini", "[Installation]\nAccessCode=4821\n");
+    folder.copyData("no-course.jpg");
+    SetAppDir(folder.path());
+    Log().ResetFileName();
+    kestrel::CreateLongLived();
+    ASSERT_TRUE(DM1 && PleaseWaitFrm && passwdFrm);
+
+    auto& rs = DM1->RaceState.hooks();
+    ASSERT_TRUE(rs.ShowPleaseWait && rs.ClosePleaseWait);
+    rs.ShowPleaseWait("Calculating Series scores...");
+    EXPECT_TRUE(PleaseWaitFrm->isVisible());
+    EXPECT_EQ(PleaseWaitFrm->PlsWaitMsg, "Calculating Series scores...");
+    rs.ClosePleaseWait();
+    EXPECT_FALSE(PleaseWaitFrm->isVisible());
+
+    passwdFrm->Edit1->setText("4821");
+    EXPECT_TRUE(passwdFrm->BtnOK->isEnabled());
+    passwdFrm->Edit1->setText("1234");
+    EXPECT_FALSE(passwdFrm->BtnOK->isEnabled());
+}
