@@ -787,6 +787,12 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
         }
         if (GetDutyForm)
             GetDutyForm->SetVisibleRaceTabs(DM1->Programme.NumRaces);
+    } else {
+        // No races: nothing is left to abandon, postpone or score (the buttons would act on a race
+        // that is no longer in the programme).
+        ASTbtnAbandon->setEnabled(false);
+        ASTbtnPostpone->setEnabled(false);
+        BtnHome_Results->setEnabled(false);
     }
     if (startUp)
         RecoverRaceInProgress();

@@ -348,6 +348,8 @@ TEST_F(MainFormTest, ADayWhoseRacesCannotBeLoadedListsNoneOfThem)
         ASSERT_EQ(form->Programme->RowCount(), 4);
         dialogs.clear();
         if (c.setupDialog) {
+            tap(1, Col::colNextRace);
+            ASSERT_TRUE(form->ASTbtnAbandon->isEnabled());
             dialogs.onForm([day](QWidget& w) {
                 auto& dlg = static_cast<TRaceSetupDlg&>(w);
                 dlg.SetDate(day);
@@ -361,6 +363,9 @@ TEST_F(MainFormTest, ADayWhoseRacesCannotBeLoadedListsNoneOfThem)
             EXPECT_TRUE(dialogs.texts().contains("You should choose a date with some races scheduled! "))
                 << dialogs.texts().join("\n").toStdString();
             EXPECT_EQ(form->Programme->RowCount(), 0);
+            // Nothing is left to abandon or postpone.
+            EXPECT_FALSE(form->ASTbtnAbandon->isEnabled());
+            EXPECT_FALSE(form->ASTbtnPostpone->isEnabled());
         } else {
             dm1->AdminTables.RaceScheduleDate = day;
             dm1->AdminTables.FetchRaces();
