@@ -424,7 +424,8 @@ void TMainForm::BindModules()
     mp.RunSetupDialog = [this] { ActnHSetupExecute(AdminMenu.get()); };
     mp.ScoreAllRaces = [] { DM1->RaceState.DoScoreRaces(); };
     mp.ShowLampTest = [this] {
-        if (!RaceCtrl)
+        // The menu checks the sign-on state only; a running sequence or race clock refuses too.
+        if (!RaceCtrl || !RaceCtrl->Engine().TestLampsAllowed())
             return;
         auto* frm = new TTestLampsFrm(RaceCtrl->Engine(), DM1->RaceClock, DM1->RaceState.Box(), false, this);
         frm->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,6 +5,8 @@
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/stringgrid.h"
+#include "racecontrol/adminmenu.h"
+#include "racecontrol/lamptest.h"
 #include "racecontrol/racesetup.h"
 
 #include <QDateEdit>
@@ -94,8 +96,9 @@ TEST_F(MainFormTest, CloseSequence)
         EXPECT_EQ(form->Tag, c.tag);
         EXPECT_EQ(proIds(), c.ids);
         EXPECT_EQ(scored, c.scored);
-        if (c.ids.contains("9"))
+        if (c.ids.contains("9")) {
             EXPECT_TRUE(proFull().first().contains("ExitCode 15000")) << proFull().join("\n").toStdString();
+        }
         const bool told = dialogs.texts().contains("Please Note: \"Vudu Zu Davodid\" program will not be closed ");
         EXPECT_EQ(told, c.closes && c.tag == 998 && !c.hardwareDisabled && c.signOnState != 0 && c.signOnState != 9);
         dm1->DBConnections.DB1.open();
@@ -305,8 +308,9 @@ TEST_F(MainFormTest, SetupOnTodayAndOnATemplateDayWithAScoredRace)
         EXPECT_EQ(templateNotes(1), c.race1);
         EXPECT_EQ(templateNotes(2), c.race2);
         EXPECT_EQ(int(confirmTexts.size()), int(c.answers.size()));
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_TRUE(dialogs.texts().contains(c.message)) << dialogs.texts().join("\n").toStdString();
+        }
         EXPECT_EQ(form->Programme->RowCount(), 2);
         EXPECT_EQ(form->SetupTemplateDate, template_);
         EXPECT_EQ(proIds(), c.ids);
@@ -372,4 +376,13 @@ TEST_F(MainFormTest, ADayWhoseRacesCannotBeLoadedListsNoneOfThem)
             EXPECT_TRUE(dm1->AdminTables.ACGRaceList.Rows.empty());
         }
     }
+}
+
+TEST_F(MainFormTest, AdminLampTestIsRefusedWhileASequenceRuns)
+{
+    dm1->RaceModel.isStarted = true;
+    form->AdminMenu->ActnTestLamps->trigger();
+    EXPECT_EQ(dialogs.texts(), QStringList({"Test lamps - only if Race NOT running AND SignIn is closed"}));
+    EXPECT_EQ(raceCtrl->LampTest(), nullptr);
+    EXPECT_TRUE(form->findChildren<TTestLampsFrm*>().isEmpty());
 }
