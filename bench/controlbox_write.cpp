@@ -2,6 +2,7 @@
 // against a plain write() of the same bytes on the same pseudo-terminal, run alternately in the
 // same process. Every box command waits 20 ms before it is written; that pause is the floor, and
 // the figure that matters is how far above it the layer adds (aim: under 1 ms).
+#include "bench/benchutil.h"
 #include "racecontrol/dm3.h"
 #include "tools/controlbox/controlboxstandin.h"
 
@@ -17,10 +18,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
+using bench::Clock;
+using bench::ms;
 // Waits until the stand-in has received `count` commands in all.
 void awaitCommands(controlbox::ControlBoxStandIn& box, qsizetype count)
 {

@@ -2,6 +2,7 @@
 // of a 300-row score sheet plus one edited row written back by key. The same round done with plain
 // Connector/C prepared statements (rows read into memory as text, the row updated by its key) is
 // timed in the same run, interleaved; the median round of each and their ratio are printed.
+#include "bench/benchutil.h"
 #include "platform/db/clientdataset.h"
 #include "tests/support/dbsupport.h"
 #include "tests/support/testdatabase.h"
@@ -18,15 +19,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::Clock;
+using bench::ms;
+using bench::median;
 
 const char* const kSelect =
     "SELECT rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber,"

@@ -5,6 +5,7 @@
 //  2. one idle poll of Kestrel's (nothing new in so_info) against a plain Connector/C select;
 //  3. one message write against a plain Connector/C insert.
 // Each figure is printed with its baseline from the same run and the ratio.
+#include "bench/benchutil.h"
 #include "racecontrol/dbconnections.h"
 #include "racecontrol/dm2.h"
 #include "shared/appdir.h"
@@ -24,15 +25,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::Clock;
+using bench::ms;
+using bench::median;
 
 // Waits for the next tick of a poller that ticks every `periodMs` from `origin`.
 void waitForTick(Clock::time_point origin, int periodMs)

@@ -4,6 +4,7 @@
 // window shown and one database connection opened. Both run in this process; the median of a few
 // runs of each is printed with the ratio. Almost all of Kestrel's time is its designed waits
 // (the network wait, 1 s after connecting, 500 ms before the start-up window closes).
+#include "bench/benchutil.h"
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
@@ -25,13 +26,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::Clock;
+using bench::ms;
+using bench::median;
 
 // The start-up window and the control-box check run for real (their own event loops); every
 // other box or modal form is answered at once, as an officer clicking OK would.

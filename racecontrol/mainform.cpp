@@ -892,6 +892,16 @@ void TMainForm::RunRaceSetupDialog()
 // The modal windows and their chaining
 // ---------------------------------------------------------------------------------------------
 
+bool TMainForm::TakeSelectedRace(const TForm& w)
+{
+    if (w.isVisible() || !Programme || !Programme->ValidRow(Programme->Row()))
+        return false;
+    TRaceRecords& races = DM1->RaceRecords;
+    races.ThisRaceNum = Programme->Row();
+    races.ThisRace = races.RaceRecs[std::size_t(races.ThisRaceNum)];
+    return true;
+}
+
 void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
 {
     TForm* w = Window(TModalWin::RaceCtrl);
@@ -899,11 +909,9 @@ void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
         ShowMessage(QStringLiteral("RaceCtrl window does not exist!"));
         return;
     }
-    if (w->isVisible() || !Programme || !Programme->ValidRow(Programme->Row()))
+    if (!TakeSelectedRace(*w))
         return;
     TRaceRecords& races = DM1->RaceRecords;
-    races.ThisRaceNum = Programme->Row();
-    races.ThisRace = races.RaceRecs[std::size_t(races.ThisRaceNum)];
     if (sender == BtnHome_RaceControl)
         LogMsg(QStringLiteral(">>> User clicked MainWindow RACE CONTROL btn"), 3);
     if (races.ThisRace.IsPursuit() && Window(TModalWin::PursuitStart)) {
@@ -949,11 +957,9 @@ void TMainForm::ActnHResultsExecute(QObject* sender)
         BtnHome_Results->SetDown(false);
         return;
     }
-    if (w->isVisible() || !Programme || !Programme->ValidRow(Programme->Row()))
+    if (!TakeSelectedRace(*w))
         return;
     TRaceRecords& races = DM1->RaceRecords;
-    races.ThisRaceNum = Programme->Row();
-    races.ThisRace = races.RaceRecs[std::size_t(races.ThisRaceNum)];
     if (sender == BtnHome_Results)
         LogMsg(QStringLiteral(">>> User clicked MainWindow RESULTS btn. (race selected:") + races.ThisRace.sEventName
                    + QStringLiteral(" ") + races.ThisRace.sRaceName,

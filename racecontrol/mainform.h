@@ -196,6 +196,9 @@ private:
     TRaceEngine* raceEngine() const;
     void bindProgrammePorts();
     void applySignOnLook(int state);
+    // Makes the selected programme row the race being run; false when the window cannot be
+    // opened for it now (already showing, or no row selected).
+    bool TakeSelectedRace(const platform::TForm& w);
     std::map<TModalWin, std::function<platform::TForm*()>> windows_;
     bool rendering_ = false;
     bool firstActivationDone_ = false;

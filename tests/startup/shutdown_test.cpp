@@ -114,9 +114,10 @@ TEST_F(ShutdownTest, LeavingTellsTheSignOnStation)
         EXPECT_EQ(proRows(), c.rows);
         EXPECT_EQ(dialogs.texts().join("\n").contains("will not be closed"), c.notClosedNote);
         EXPECT_EQ(dm1->DBConnections.DB1.isConnected(), !c.closes);
-        if (!c.closes)
-            EXPECT_FALSE(form.BtnHome_ShutDown->Down());
-        if (c.closes)
+        if (c.closes) {
             EXPECT_TRUE(logText().contains("*** Kestrel IS QUITTING. "));
+        } else {
+            EXPECT_FALSE(form.BtnHome_ShutDown->Down());
+        }
     }
 }
