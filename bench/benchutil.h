@@ -1,7 +1,11 @@
 #pragma once
 // Timing helpers shared by the benchmarks.
+#include "tests/support/testdatabase.h"
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <mysql.h>
 #include <vector>
 
 namespace bench {
@@ -14,6 +18,18 @@ inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A plain Connector/C connection to a test database: the baseline the layers are measured against.
+inline MYSQL* plainConnect(const testsupport::TestDatabase& db)
+{
+    MYSQL* c = mysql_init(nullptr);
+    const auto& s = db.server();
+    if (!mysql_real_connect(c, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
+                            s.password.toUtf8().constData(), db.name().toUtf8().constData(), s.port, nullptr, 0))
+        std::fprintf(stderr, "plain connect failed: %s\n", mysql_error(c));
+    mysql_set_character_set(c, "utf8mb4");
+    return c;
 }
 
 } // namespace bench

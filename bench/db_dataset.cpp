@@ -56,12 +56,7 @@ class Plain {
 public:
     explicit Plain(const testsupport::TestDatabase& db, const std::string& date) : date_(date)
     {
-        c_ = mysql_init(nullptr);
-        const auto& s = db.server();
-        if (!mysql_real_connect(c_, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                                s.password.toUtf8().constData(), db.name().toUtf8().constData(), s.port, nullptr, 0))
-            std::fprintf(stderr, "plain connect failed: %s\n", mysql_error(c_));
-        mysql_set_character_set(c_, "utf8mb4");
+        c_ = bench::plainConnect(db);
         select_ = mysql_stmt_init(c_);
         mysql_stmt_prepare(select_, kSelect, std::strlen(kSelect));
         my_bool yes = 1;

@@ -42,12 +42,7 @@ class Plain {
 public:
     explicit Plain(const testsupport::TestDatabase& db)
     {
-        c_ = mysql_init(nullptr);
-        const auto& s = db.server();
-        if (!mysql_real_connect(c_, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                                s.password.toUtf8().constData(), db.name().toUtf8().constData(), s.port, nullptr, 0))
-            std::fprintf(stderr, "plain connect failed: %s\n", mysql_error(c_));
-        mysql_set_character_set(c_, "utf8mb4");
+        c_ = bench::plainConnect(db);
     }
     ~Plain() { mysql_close(c_); }
     Plain(const Plain&) = delete;
