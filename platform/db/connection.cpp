@@ -62,6 +62,21 @@ struct ParamBuf {
     unsigned long len = 0;
 };
 
+void setDate(MYSQL_TIME& t, const QDate& d)
+{
+    t.year = unsigned(d.year());
+    t.month = unsigned(d.month());
+    t.day = unsigned(d.day());
+}
+
+void setTime(MYSQL_TIME& t, const QTime& tm)
+{
+    t.hour = unsigned(tm.hour());
+    t.minute = unsigned(tm.minute());
+    t.second = unsigned(tm.second());
+    t.second_part = static_cast<unsigned long>(tm.msec()) * 1000;
+}
+
 void bindParam(const QVariant& v, MYSQL_BIND& b, ParamBuf& p)
 {
     std::memset(&b, 0, sizeof b);
@@ -98,10 +113,7 @@ void bindParam(const QVariant& v, MYSQL_BIND& b, ParamBuf& p)
         b.buffer = &p.d;
         return;
     case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        p.t.year = unsigned(d.year());
-        p.t.month = unsigned(d.month());
-        p.t.day = unsigned(d.day());
+        setDate(p.t, v.toDate());
         p.t.time_type = MYSQL_TIMESTAMP_DATE;
         b.buffer_type = MYSQL_TYPE_DATE;
         b.buffer = &p.t;
@@ -109,26 +121,15 @@ void bindParam(const QVariant& v, MYSQL_BIND& b, ParamBuf& p)
     }
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        const QDate d = dt.date();
-        const QTime tm = dt.time();
-        p.t.year = unsigned(d.year());
-        p.t.month = unsigned(d.month());
-        p.t.day = unsigned(d.day());
-        p.t.hour = unsigned(tm.hour());
-        p.t.minute = unsigned(tm.minute());
-        p.t.second = unsigned(tm.second());
-        p.t.second_part = static_cast<unsigned long>(tm.msec()) * 1000;
+        setDate(p.t, dt.date());
+        setTime(p.t, dt.time());
         p.t.time_type = MYSQL_TIMESTAMP_DATETIME;
         b.buffer_type = MYSQL_TYPE_DATETIME;
         b.buffer = &p.t;
         return;
     }
     case QMetaType::QTime: {
-        const QTime tm = v.toTime();
-        p.t.hour = unsigned(tm.hour());
-        p.t.minute = unsigned(tm.minute());
-        p.t.second = unsigned(tm.second());
-        p.t.second_part = static_cast<unsigned long>(tm.msec()) * 1000;
+        setTime(p.t, v.toTime());
         p.t.time_type = MYSQL_TIMESTAMP_TIME;
         b.buffer_type = MYSQL_TYPE_TIME;
         b.buffer = &p.t;

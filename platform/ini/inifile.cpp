@@ -104,6 +104,23 @@ bool IniFile::unreadable() const
     return !fi.isFile() || !f.open(QIODevice::ReadOnly);
 }
 
+namespace {
+
+// The lines of a section (without its heading), read afresh; nullopt when the file or the
+// section is missing.
+std::optional<QStringList> sectionLines(const QString& path, const QString& section)
+{
+    const auto p = load(path);
+    if (!p)
+        return std::nullopt;
+    const auto range = findSection(p->lines, section);
+    if (!range)
+        return std::nullopt;
+    return p->lines.mid(range->first, range->second - range->first);
+}
+
+} // namespace
+
 bool IniFile::sectionExists(const QString& section) const
 {
     const auto p = load(path_);
@@ -112,20 +129,17 @@ bool IniFile::sectionExists(const QString& section) const
 
 std::optional<QStringList> IniFile::readSectionValues(const QString& section) const
 {
-    const auto p = load(path_);
-    if (!p)
-        return std::nullopt;
-    const auto range = findSection(p->lines, section);
-    if (!range)
+    const auto lines = sectionLines(path_, section);
+    if (!lines)
         return std::nullopt;
     QStringList keys;
     QStringList values;
     QStringList out;
-    for (int i = range->first; i < range->second; ++i) {
-        const auto k = keyOf(p->lines[i]);
+    for (const QString& line : *lines) {
+        const auto k = keyOf(line);
         if (!k)
             continue;
-        QString v = valueOf(p->lines[i]);
+        QString v = valueOf(line);
         for (int j = 0; j < keys.size(); ++j) {
             if (same(keys[j], *k)) {
                 v = values[j];
@@ -141,16 +155,13 @@ std::optional<QStringList> IniFile::readSectionValues(const QString& section) co
 
 std::optional<QString> IniFile::readValue(const QString& section, const QString& key) const
 {
-    const auto p = load(path_);
-    if (!p)
+    const auto lines = sectionLines(path_, section);
+    if (!lines)
         return std::nullopt;
-    const auto range = findSection(p->lines, section);
-    if (!range)
-        return std::nullopt;
-    for (int i = range->first; i < range->second; ++i) {
-        const auto k = keyOf(p->lines[i]);
+    for (const QString& line : *lines) {
+        const auto k = keyOf(line);
         if (k && same(*k, key.trimmed()))
-            return valueOf(p->lines[i]);
+            return valueOf(line);
     }
     return std::nullopt;
 }
