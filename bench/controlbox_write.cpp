@@ -3,7 +3,7 @@
 // same process. Every box command waits 20 ms before it is written; that pause is the floor, and
 // the figure that matters is how far above it the layer adds (aim: under 1 ms).
 #include "bench/benchutil.h"
-#include "racecontrol/dm3.h"
+#include "kestrelcore/dm3.h"
 #include "tools/controlbox/controlboxstandin.h"
 
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 //  3. one message write against a plain Connector/C insert.
 // Each figure is printed with its baseline from the same run and the ratio.
 #include "bench/benchutil.h"
-#include "racecontrol/dbconnections.h"
-#include "racecontrol/dm2.h"
+#include "kestrelcore/dbconnections.h"
+#include "kestrelcore/dm2.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "tests/support/dbsupport.h"

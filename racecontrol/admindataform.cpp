@@ -2,7 +2,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/stringgrid.h"
-#include "racecontrol/admindata.h"
+#include "kestrelcore/admindata.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>

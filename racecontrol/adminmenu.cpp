@@ -2,7 +2,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
-#include "racecontrol/settings.h"
+#include "kestrelcore/settings.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
 

@@ -7,9 +7,9 @@
 #include "platform/ui/htmlabel.h"
 #include "platform/ui/uitimer.h"
 #include "platform/ui/widgets.h"
-#include "racecontrol/dm1.h"
-#include "racecontrol/dm3.h"
-#include "racecontrol/settings.h"
+#include "kestrelcore/dm1.h"
+#include "kestrelcore/dm3.h"
+#include "kestrelcore/settings.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -6,8 +6,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/htmlabel.h"
 #include "platform/ui/uitimer.h"
-#include "racecontrol/dm1.h"
-#include "racecontrol/dm2.h"
+#include "kestrelcore/dm1.h"
+#include "kestrelcore/dm2.h"
 #include "shared/log.h"
 
 #include <QFormLayout>

@@ -3,13 +3,14 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "racecontrol/controlboxform.h"
-#include "racecontrol/dm1.h"
-#include "racecontrol/dm2.h"
-#include "racecontrol/dm3.h"
+#include "kestrelcore/dm1.h"
+#include "kestrelcore/dm2.h"
+#include "kestrelcore/dm3.h"
 #include "racecontrol/infowindows.h"
 #include "racecontrol/mainform.h"
 #include "racecontrol/racectrl.h"
 #include "racecontrol/racedialogs.h"
+#include "racecontrol/shortencourse.h"
 #include "racecontrol/splash.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
@@ -69,6 +70,7 @@ void bindMainFormHooks()
     // Scoring on the server shows the please-wait window while it runs.
     DM1->RaceState.hooks().ShowPleaseWait = pleaseWait;
     DM1->RaceState.hooks().ClosePleaseWait = [] { pleaseWait(QString()); };
+    DM1->RaceState.hooks().ShowShortenCourseDialog = ShowShortenCourseWin;
 }
 
 } // namespace

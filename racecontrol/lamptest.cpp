@@ -3,8 +3,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
-#include "racecontrol/raceclock.h"
-#include "racecontrol/raceengine.h"
+#include "kestrelcore/raceclock.h"
+#include "kestrelcore/raceengine.h"
 #include "shared/timeutils.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/ui/form.h"
-#include "racecontrol/programmegrid.h"
+#include "kestrelcore/programmegrid.h"
 
 #include <QDate>
 #include <QList>

@@ -5,11 +5,11 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/widgets.h"
-#include "racecontrol/dm1.h"
-#include "racecontrol/dm2.h"
+#include "kestrelcore/dm1.h"
+#include "kestrelcore/dm2.h"
 #include "racecontrol/lamptest.h"
-#include "racecontrol/raceclock.h"
-#include "racecontrol/sounds.h"
+#include "kestrelcore/raceclock.h"
+#include "kestrelcore/sounds.h"
 #include "shared/log.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 // and Klaxon buttons and the exits. It draws the race engine's model and hands every click to the
 // engine (Engine), which holds the window's logic.
 #include "platform/ui/form.h"
-#include "racecontrol/raceengine.h"
+#include "kestrelcore/raceengine.h"
 
 #include <QPointer>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/uitimer.h"
 #include "platform/ui/widgets.h"
-#include "racecontrol/dm1.h"
+#include "kestrelcore/dm1.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
 

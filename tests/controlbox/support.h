@@ -1,7 +1,7 @@
 #pragma once
 // Fixtures of the control-box tests: a scripted serial port, a log recorder, event pumping.
 #include "platform/serial/serialport.h"
-#include "racecontrol/dm3.h"
+#include "kestrelcore/dm3.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the database tests: the connection section of a test database, a log file in a
 // temporary program folder and connected TDBConnections.
-#include "racecontrol/dbconnections.h"
+#include "kestrelcore/dbconnections.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "tests/support/dbsupport.h"

@@ -1,8 +1,8 @@
 // Race records, the race programme of a date and the score sheet.
 #include "platform/ui/stringgrid.h"
-#include "racecontrol/raceprogramme.h"
-#include "racecontrol/racerecord.h"
-#include "racecontrol/scoresheet.h"
+#include "kestrelcore/raceprogramme.h"
+#include "kestrelcore/racerecord.h"
+#include "kestrelcore/scoresheet.h"
 #include "tests/database/dbfixture.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/scripteddialogs.h"

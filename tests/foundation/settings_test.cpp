@@ -1,5 +1,5 @@
 #include "tests/foundation/printers.h"
-#include "racecontrol/settings.h"
+#include "kestrelcore/settings.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "tests/support/fakeclock.h"

@@ -2,7 +2,7 @@
 // each item writes exactly its own key to the configuration file.
 #include "platform/ui/dialogs.h"
 #include "racecontrol/adminmenu.h"
-#include "racecontrol/settings.h"
+#include "kestrelcore/settings.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
 #include "shared/inifuncs.h"

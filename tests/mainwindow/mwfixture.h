@@ -3,8 +3,8 @@
 // the real central data module, message link and race-control window, and scripted dialogs.
 #include "platform/os/clock.h"
 #include "platform/ui/stringgrid.h"
-#include "racecontrol/dm1.h"
-#include "racecontrol/dm2.h"
+#include "kestrelcore/dm1.h"
+#include "kestrelcore/dm2.h"
 #include "racecontrol/mainform.h"
 #include "racecontrol/racectrl.h"
 #include "shared/appdir.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Kestrel's TDM2 and the scripted sign-on station, each on its own connection to a fresh database.
-#include "racecontrol/dbconnections.h"
-#include "racecontrol/dm2.h"
-#include "racecontrol/racerecord.h"
+#include "kestrelcore/dbconnections.h"
+#include "kestrelcore/dm2.h"
+#include "kestrelcore/racerecord.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "tests/support/dbsupport.h"

@@ -1,6 +1,6 @@
 // The six flight elapsed counters of the race clock.
-#include "racecontrol/raceclock.h"
-#include "racecontrol/racerecord.h"
+#include "kestrelcore/raceclock.h"
+#include "kestrelcore/racerecord.h"
 #include "sequencefixture.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
-#include "racecontrol/admindata.h"
-#include "racecontrol/racemodel.h"
+#include "kestrelcore/admindata.h"
+#include "kestrelcore/racemodel.h"
 #include "shared/appdir.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"

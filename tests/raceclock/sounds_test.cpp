@@ -1,8 +1,8 @@
 // Klaxon, bell and buzzer: the commands the box gets, when each sound ends, the signal queue.
 // The two signal timers are driven by a simulated millisecond clock; nothing waits.
-#include "racecontrol/racemodel.h"
-#include "racecontrol/settings.h"
-#include "racecontrol/sounds.h"
+#include "kestrelcore/racemodel.h"
+#include "kestrelcore/settings.h"
+#include "kestrelcore/sounds.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // switches while running, nothing delivered once the timer is off, the tick's target window.
 #include "faketimersource.h"
 #include "platform/ui/application.h"
-#include "racecontrol/raceclock.h"
-#include "racecontrol/racemodel.h"
+#include "kestrelcore/raceclock.h"
+#include "kestrelcore/racemodel.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

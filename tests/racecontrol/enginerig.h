@@ -2,12 +2,12 @@
 // The race engine with real sequence table, race clock and sounds, and recorders for what it
 // asks of the control box, the message link and the race of the day. Every recorded event carries
 // the race second (tick) in which it happened.
-#include "racecontrol/admindata.h"
-#include "racecontrol/raceclock.h"
-#include "racecontrol/raceengine.h"
-#include "racecontrol/racemodel.h"
-#include "racecontrol/settings.h"
-#include "racecontrol/sounds.h"
+#include "kestrelcore/admindata.h"
+#include "kestrelcore/raceclock.h"
+#include "kestrelcore/raceengine.h"
+#include "kestrelcore/racemodel.h"
+#include "kestrelcore/settings.h"
+#include "kestrelcore/sounds.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/testdatabase.h"
 

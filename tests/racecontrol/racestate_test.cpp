@@ -2,10 +2,11 @@
 // link, the sign-on station alive (state 21) or off line (state 0), and a recorder of box commands.
 #include "tests/racecontrol/enginerig.h"
 
-#include "racecontrol/dbconnections.h"
-#include "racecontrol/dm2.h"
-#include "racecontrol/racerecord.h"
-#include "racecontrol/racestate.h"
+#include "kestrelcore/dbconnections.h"
+#include "kestrelcore/dm2.h"
+#include "kestrelcore/racerecord.h"
+#include "kestrelcore/racestate.h"
+#include "racecontrol/shortencourse.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "tests/support/scripteddialogs.h"
@@ -207,7 +208,7 @@ TEST_F(RaceStateTest, ShortenedCourseOnAndOffSwitchesOffWhatWasFlashed)
 
 TEST_F(RaceStateTest, ShortenCourseDialogCancelledByDefault)
 {
-    state.hooks().ShowShortenCourseDialog = nullptr;   // the real window, answered by script
+    state.hooks().ShowShortenCourseDialog = ShowShortenCourseWin;   // the real window, answered by script
     testsupport::ScriptedDialogs dlg;                  // no handler: the window returns Cancel
     state.ShortenCourse(true);
     EXPECT_FALSE(model.IsShortenCourse);

@@ -4,7 +4,7 @@
 #include "tests/racecontrol/enginerig.h"
 
 #include "platform/serial/serialport.h"
-#include "racecontrol/dm3.h"
+#include "kestrelcore/dm3.h"
 #include "tests/support/scripteddialogs.h"
 #include "tools/controlbox/controlboxstandin.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // A temporary program folder (the current folder) with Kestrel's configuration file, the log in it,
 // TDM1 created as start-up creates it, and a fresh database on the private server.
-#include "racecontrol/dm1.h"
-#include "racecontrol/dm2.h"
-#include "racecontrol/dm3.h"
+#include "kestrelcore/dm1.h"
+#include "kestrelcore/dm2.h"
+#include "kestrelcore/dm3.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "tests/support/scripteddialogs.h"

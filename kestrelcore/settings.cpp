@@ -1,4 +1,4 @@
-#include "racecontrol/settings.h"
+#include "kestrelcore/settings.h"
 
 #include "platform/ini/inifile.h"
 #include "platform/os/files.h"

@@ -1,4 +1,4 @@
-#include "racecontrol/racemodel.h"
+#include "kestrelcore/racemodel.h"
 
 using namespace platform;
 

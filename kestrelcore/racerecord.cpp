@@ -1,8 +1,8 @@
-#include "racecontrol/racerecord.h"
+#include "kestrelcore/racerecord.h"
 
 #include "platform/os/clock.h"
 #include "platform/ui/dialogs.h"
-#include "racecontrol/dbconnections.h"
+#include "kestrelcore/dbconnections.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
 #include "shared/msglink.h"

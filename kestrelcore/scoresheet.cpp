@@ -1,8 +1,8 @@
-#include "racecontrol/scoresheet.h"
+#include "kestrelcore/scoresheet.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"
-#include "racecontrol/dbconnections.h"
+#include "kestrelcore/dbconnections.h"
 #include "shared/log.h"
 
 namespace {

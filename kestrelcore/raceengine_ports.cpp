@@ -1,6 +1,6 @@
-#include "racecontrol/dm2.h"
-#include "racecontrol/dm3.h"
-#include "racecontrol/raceengine.h"
+#include "kestrelcore/dm2.h"
+#include "kestrelcore/dm3.h"
+#include "kestrelcore/raceengine.h"
 
 void TDM3BoxPort::SendLBXLampCmd(const QString& name, bool on) { if (DM3) DM3->SendLBXLampCmd(name, on); }
 void TDM3BoxPort::Lbx_ALLOFF() { if (DM3) DM3->Lbx_ALLOFF(); }

@@ -1,8 +1,8 @@
-#include "racecontrol/sounds.h"
+#include "kestrelcore/sounds.h"
 
 #include "platform/ui/dialogs.h"
-#include "racecontrol/racemodel.h"
-#include "racecontrol/settings.h"
+#include "kestrelcore/racemodel.h"
+#include "kestrelcore/settings.h"
 
 #include <exception>
 

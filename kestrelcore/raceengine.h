@@ -7,7 +7,7 @@
 // of the day goes through the small ports below, bound to DM3, DM1's sounds, DM2 and TRaceState
 // by the program and to recorders by the tests.
 #include "platform/ui/dialogs.h"
-#include "racecontrol/racemodel.h"
+#include "kestrelcore/racemodel.h"
 
 #include <QString>
 #include <QStringList>

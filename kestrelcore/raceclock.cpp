@@ -1,9 +1,9 @@
-#include "racecontrol/raceclock.h"
+#include "kestrelcore/raceclock.h"
 
 #include "platform/ui/application.h"
-#include "racecontrol/admindata.h"
-#include "racecontrol/racemodel.h"
-#include "racecontrol/racerecord.h"
+#include "kestrelcore/admindata.h"
+#include "kestrelcore/racemodel.h"
+#include "kestrelcore/racerecord.h"
 #include "shared/timeutils.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // rows and keeps what it learns as SignOnPC_State.
 #include "platform/db/connection.h"
 #include "platform/ui/uitimer.h"
-#include "racecontrol/dbconnections.h"
+#include "kestrelcore/dbconnections.h"
 #include "shared/msglink.h"
 
 #include <QObject>

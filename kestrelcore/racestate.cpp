@@ -1,14 +1,13 @@
-#include "racecontrol/racestate.h"
+#include "kestrelcore/racestate.h"
 
 #include "platform/os/clock.h"
 #include "platform/ui/dialogs.h"
-#include "racecontrol/admindata.h"
-#include "racecontrol/dbconnections.h"
-#include "racecontrol/raceclock.h"
-#include "racecontrol/racerecord.h"
-#include "racecontrol/settings.h"
-#include "racecontrol/shortencourse.h"
-#include "racecontrol/sounds.h"
+#include "kestrelcore/admindata.h"
+#include "kestrelcore/dbconnections.h"
+#include "kestrelcore/raceclock.h"
+#include "kestrelcore/racerecord.h"
+#include "kestrelcore/settings.h"
+#include "kestrelcore/sounds.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"
@@ -153,7 +152,7 @@ void TRaceState::ShortenCourse(bool on)
         return;
     bool newState = false;
     if (on) {
-        const bool confirmed = hooks_.ShowShortenCourseDialog ? hooks_.ShowShortenCourseDialog() : ShowShortenCourseWin();
+        const bool confirmed = hooks_.ShowShortenCourseDialog && hooks_.ShowShortenCourseDialog();
         if (confirmed) {
             SetShortenCourse(true);
             newState = true;

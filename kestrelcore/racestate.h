@@ -4,7 +4,7 @@
 // course and its lamps, stopping the race, the flight start times and the scoring. Each action
 // switches lamps and sounds, updates the race status in the main window and in tblraces, and tells
 // the sign-on station. A component of DM1; it is also the race engine's view of the race of the day.
-#include "racecontrol/raceengine.h"
+#include "kestrelcore/raceengine.h"
 
 #include <QObject>
 #include <QString>

@@ -3,16 +3,16 @@
 #include <QImage>
 #include <QObject>
 #include <QStringList>
-#include "racecontrol/dbconnections.h"
-#include "racecontrol/racerecord.h"
-#include "racecontrol/raceprogramme.h"
-#include "racecontrol/scoresheet.h"
-#include "racecontrol/settings.h"
-#include "racecontrol/racemodel.h"
-#include "racecontrol/raceclock.h"
-#include "racecontrol/sounds.h"
-#include "racecontrol/admindata.h"
-#include "racecontrol/racestate.h"
+#include "kestrelcore/dbconnections.h"
+#include "kestrelcore/racerecord.h"
+#include "kestrelcore/raceprogramme.h"
+#include "kestrelcore/scoresheet.h"
+#include "kestrelcore/settings.h"
+#include "kestrelcore/racemodel.h"
+#include "kestrelcore/raceclock.h"
+#include "kestrelcore/sounds.h"
+#include "kestrelcore/admindata.h"
+#include "kestrelcore/racestate.h"
 
 // Kestrel's central data module. Its state and routines are grouped into components, one per
 // concern, each in a file of its own; TDM1 owns them and they live as long as it does.

@@ -1,8 +1,8 @@
-#include "racecontrol/admindata.h"
+#include "kestrelcore/admindata.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"
-#include "racecontrol/racemodel.h"
+#include "kestrelcore/racemodel.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"

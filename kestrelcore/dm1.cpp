@@ -1,5 +1,5 @@
-#include "racecontrol/dm1.h"
-#include "racecontrol/dm3.h"
+#include "kestrelcore/dm1.h"
+#include "kestrelcore/dm3.h"
 
 #include "platform/os/environment.h"
 #include "platform/ui/dialogs.h"

@@ -1,4 +1,4 @@
-#include "racecontrol/dbconnections.h"
+#include "kestrelcore/dbconnections.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedit.h"

@@ -1,4 +1,4 @@
-#include "racecontrol/dm3.h"
+#include "kestrelcore/dm3.h"
 
 #include "platform/ini/inifile.h"
 #include "platform/serial/serialport.h"

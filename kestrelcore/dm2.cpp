@@ -1,9 +1,9 @@
-#include "racecontrol/dm2.h"
+#include "kestrelcore/dm2.h"
 
 #include "platform/os/clock.h"
 #include "platform/os/environment.h"
 #include "platform/ui/dialogs.h"
-#include "racecontrol/dm1.h"
+#include "kestrelcore/dm1.h"
 #include "shared/log.h"
 #include "shared/msgtable.h"
 

@@ -1,11 +1,11 @@
 // The race-control window's logic on the model: recalls, flight buttons, clear-down and the
 // training and test entries.
-#include "racecontrol/raceengine.h"
+#include "kestrelcore/raceengine.h"
 
 #include "platform/ui/dialogs.h"
-#include "racecontrol/admindata.h"
-#include "racecontrol/raceclock.h"
-#include "racecontrol/sounds.h"
+#include "kestrelcore/admindata.h"
+#include "kestrelcore/raceclock.h"
+#include "kestrelcore/sounds.h"
 #include "shared/log.h"
 
 using namespace platform;

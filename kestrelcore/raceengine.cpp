@@ -1,11 +1,11 @@
-#include "racecontrol/raceengine.h"
+#include "kestrelcore/raceengine.h"
 
 #include "platform/os/clock.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
-#include "racecontrol/admindata.h"
-#include "racecontrol/raceclock.h"
-#include "racecontrol/sounds.h"
+#include "kestrelcore/admindata.h"
+#include "kestrelcore/raceclock.h"
+#include "kestrelcore/sounds.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
 

@@ -1,8 +1,8 @@
-#include "racecontrol/raceprogramme.h"
+#include "kestrelcore/raceprogramme.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"
-#include "racecontrol/dbconnections.h"
+#include "kestrelcore/dbconnections.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/db/clientdataset.h"
-#include "racecontrol/racerecord.h"
+#include "kestrelcore/racerecord.h"
 
 #include <QObject>
 #include <QString>
