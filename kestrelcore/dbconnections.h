@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/db/clientdataset.h"
 #include "platform/db/connection.h"
-#include "platform/ui/uitimer.h"
+#include "shared/dbsession.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -10,13 +10,10 @@
 #include <exception>
 #include <functional>
 
-// Two attempts per database step, with a reconnect between them after a lost connection.
-inline constexpr int MaxTries = 2;
-
-// Kestrel's two database connections: DB1 (race data) and DB2 (the message link, used by TDM2),
-// their settings, the scratch statement with retries, reconnecting, the keep-alive query and the
+// Kestrel's two database connections on the program's session: DB1 (race data) and DB2 (the
+// message link, used by TDM2), their settings, the scratch statement with retries, and the
 // application's exception handler. A component of TDM1.
-class TDBConnections : public QObject {
+class TDBConnections : public TDBSession {
     Q_OBJECT
 public:
     explicit TDBConnections(QObject* parent = nullptr);
@@ -51,55 +48,27 @@ public:
     // A SELECT on DB1 with retries; false when every attempt failed.
     bool SelectWithRetries(const QString& sql, const QVariantList& params, platform::DbRows& rows);
 
-    // The retry loop every database step uses: up to MaxTries attempts of `step` on `conn`
-    // (nullptr = DB1); after a lost connection the connection is reopened before the next attempt.
-    // False when every attempt failed; `lastError` then holds the last error.
+    // The session's retry rule with DB1 as the default connection.
+    using TDBSession::DoRefreshCDS;
+    using TDBSession::DoUpdateCDS;
+    using TDBSession::WithRetries;
     bool WithRetries(const std::function<void(platform::Connection&)>& step, platform::Connection* conn = nullptr,
-                     platform::DbError* lastError = nullptr);
-
-    // Opens (if closed) and refreshes a client dataset; after an error the dataset is closed and
-    // opened again on the next attempt (or the connection reopened when it was lost).
-    bool DoRefreshCDS(platform::ClientDataSet& cds, platform::Connection* conn = nullptr);
-    // Opens (if closed) and applies the pending changes; true only when no row failed. After an
-    // error the connection is reopened before the next attempt.
-    bool DoUpdateCDS(platform::ClientDataSet& cds, platform::Connection* conn = nullptr);
-
-    // True when the error means a lost connection; then also shows "Lost connection to Database".
-    bool IsMySQLErr(const platform::DbError& e);
-    void ShowMySQLError(const QString& text);
-    void ClearErrorMessage();
-
-    // Closes and reopens a connection (DB2: message polling pauses meanwhile).
-    bool DoReconnect(platform::Connection& conn);
+                     platform::DbError* lastError = nullptr)
+    {
+        return TDBSession::WithRetries(step, conn ? *conn : DB1, lastError);
+    }
+    bool DoRefreshCDS(platform::ClientDataSet& cds, platform::Connection* conn = nullptr)
+    {
+        return TDBSession::DoRefreshCDS(cds, conn ? *conn : DB1);
+    }
+    bool DoUpdateCDS(platform::ClientDataSet& cds, platform::Connection* conn = nullptr)
+    {
+        return TDBSession::DoUpdateCDS(cds, conn ? *conn : DB1);
+    }
 
     // Deletes the rows of pro_info older than `before`; false on failure.
     bool DELETE_ProMsgs(const QDateTime& before);
 
-    // Keep-alive: every 120 s while enabled (switched on when DB2 opens). A failure of the query is
-    // not caught here: it reaches the application's exception handler, which reconnects.
-    platform::TUITimer HeartbeatTimer{nullptr, 120000, false};
-    void HeartbeatTimerTimer();
-
     // The application's exception handler.
     void Data1_HandleException(QObject* sender, const std::exception& e);
-
-    // Hooks to the rest of the program (all optional).
-    struct Hooks {
-        // Shows / hides the error text on the first visible window (results, race control, main).
-        std::function<void(const QString&)> showError;
-        std::function<void()> clearError;
-        // Message polling over DB2: whether it runs, and switching it (paused while DB2 reopens).
-        std::function<bool()> isPolling;
-        std::function<void(bool)> setPolling;
-        // A message row is being written to pro_info (the keep-alive query waits for it).
-        std::function<bool()> isPostingMsg;
-        // Blocking pause of the UI thread (the design's WaitMs); tests make it a no-op.
-        std::function<void(int)> waitMs;
-    };
-    void setHooks(Hooks hooks);
-    const Hooks& hooks() const { return hooks_; }
-
-private:
-    void pause(int ms);
-    Hooks hooks_;
 };

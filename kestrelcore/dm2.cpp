@@ -46,23 +46,25 @@ TDM2::TDM2(TDBConnections& conns, int soMsgPollInterval, QObject* parent)
     MsgPollTimer.OnTimer = [this](QObject*) { MsgPollTimerTimer(); };
     SetPollMsgTimerDelay(soMsgPollInterval);
 
-    // The connection component pauses polling while DB2 is reopened, and its keep-alive query
-    // waits while a message is written.
-    auto h = conns_.hooks();
-    h.isPolling = [this] { return MsgPollTimer.Enabled(); };
-    h.setPolling = [this](bool on) { on ? StartPolling() : StopPolling(); };
-    h.isPostingMsg = [this] { return IsPostingMsg; };
-    conns_.setHooks(std::move(h));
+    // Polling pauses while DB2 is reopened.
+    connect(&conns_, &TDBSession::reconnecting, this, [this](platform::Connection* c) {
+        if (c != &DB2)
+            return;
+        resumePolling_ = MsgPollTimer.Enabled();
+        if (resumePolling_)
+            StopPolling();
+    });
+    connect(&conns_, &TDBSession::reconnected, this, [this](platform::Connection* c, bool) {
+        if (c != &DB2 || !resumePolling_)
+            return;
+        resumePolling_ = false;
+        StartPolling();
+    });
 }
 
 TDM2::~TDM2()
 {
     MsgPollTimer.SetEnabled(false);
-    auto h = conns_.hooks();
-    h.isPolling = nullptr;
-    h.setPolling = nullptr;
-    h.isPostingMsg = nullptr;
-    conns_.setHooks(std::move(h));
 }
 
 void TDM2::BindDM1(TDM1& dm1)
@@ -104,6 +106,8 @@ bool TDM2::SetTxMsgRec(int iMsgNum)
 bool TDM2::SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff)
 {
     PostingGuard posting(IsPostingMsg);
+    // The keep-alive query waits while a message is written.
+    TDBSession::KeepAliveHold keepAliveWaits(conns_);
     msglink::TProMsgRace race;
     if (iMsgNum != 0 && iMsgNum != 9 && hooks_.thisRace)
         race = hooks_.thisRace();

@@ -97,6 +97,7 @@ private:
     TDBConnections& conns_;
     Hooks hooks_;
     bool msgPollOn_ = false;
+    bool resumePolling_ = false;   // polling stopped for a reconnect of DB2
     int soMsgPollInterval_;
     std::deque<int> soMsgQueue_;
     int lastProID_ = -1;   // uiID of the last pro_info row this module wrote; -1 before the first

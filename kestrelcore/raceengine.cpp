@@ -24,9 +24,6 @@ constexpr TColor StartNotReadyFill = 0x4040FF;
 constexpr TColor StartManualFill = 0x3030FF;
 constexpr TColor StartRunningFill = 0x30C030;
 
-// Delphi's Round: halves to even.
-int DelphiRound(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 // While a race second is handled, message boxes are collected and shown after it: a box opened
 // inside a signal would let further seconds run under it.
 class DeferringDialogs final : public DialogService {
@@ -649,7 +646,7 @@ void TRaceEngine::UpdateLedLblRaceTime(int secs)
         }
     }
     led.Value += 1;
-    m_.CountDownSecs = DelphiRound(led.Value);
+    m_.CountDownSecs = RoundHalfEven(led.Value);
     m_.RaceTime = std::abs(m_.CountDownSecs) / 86400.0;
 }
 

@@ -364,19 +364,17 @@ void TMainForm::BindModules()
     rs.MainFormEnableAbandon = [this](bool on) { ASTbtnAbandon->setEnabled(on); };
 
     // Errors the race officer must see: the race-control window while it is shown, else here.
-    auto ch = DM1->DBConnections.hooks();
-    ch.showError = [this](const QString& text) {
+    connect(&DM1->DBConnections, &TDBSession::errorRaised, this, [this](const QString& text) {
         if (RaceCtrl && RaceCtrl->isVisible())
             RaceCtrl->ShowError(text);
         else
             ShowError(text);
-    };
-    ch.clearError = [this] {
+    });
+    connect(&DM1->DBConnections, &TDBSession::errorCleared, this, [this] {
         if (RaceCtrl)
             RaceCtrl->ClearErrorMsg();
         ShowError();
-    };
-    DM1->DBConnections.setHooks(ch);
+    });
 
     // The sequence tables find their data through the programme.
     TAdminData::Services services;

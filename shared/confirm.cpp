@@ -1,4 +1,5 @@
 #include "shared/confirm.h"
+#include "shared/timeutils.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
@@ -20,9 +21,6 @@ namespace {
 
 constexpr int kButtonPanelHeight = 56;
 constexpr int kMargin = 8;
-
-// Delphi's Round: halves go to the even neighbour (the default rounding mode).
-int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 } // namespace
 
@@ -98,11 +96,11 @@ void TProConfirm::FitConfirm(const QString& text)
     const int lineCount = static_cast<int>(lines.size());
 
     const int chrome = 2 * kMargin + kButtonPanelHeight;   // the form without its message
-    const int msgHeight = lineCount * roundHalfEven(1.5 * MsgFontPixelHeight());
+    const int msgHeight = lineCount * RoundHalfEven(1.5 * MsgFontPixelHeight());
     const int height = std::max(200, chrome + msgHeight);
 
     const double points = QFontInfo(HTMLMsg->font()).pointSizeF();
-    const int width = std::max(550, chars * roundHalfEven(0.7 * points));
+    const int width = std::max(550, chars * RoundHalfEven(0.7 * points));
     resize(width, height);
 }
 

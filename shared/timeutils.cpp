@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <cmath>
+
 #ifndef RACEDAY_VERSION
 #define RACEDAY_VERSION ""
 #endif
@@ -28,6 +30,15 @@ void WaitMs(int ms)
         QThread::msleep(ulong(IntMin(step, int(left))));
     if (gui)
         QGuiApplication::restoreOverrideCursor();
+}
+
+int RoundHalfEven(double v)
+{
+    // Not left to the floating-point rounding mode: a half always goes to the even neighbour.
+    const double floor = std::floor(v);
+    const double diff = v - floor;
+    double r = diff < 0.5 ? floor : diff > 0.5 ? floor + 1 : (std::fmod(floor, 2.0) == 0 ? floor : floor + 1);
+    return static_cast<int>(r);
 }
 
 int IntMin(int a, int b) { return a < b ? a : b; }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <functional>
 #include <stdexcept>
 
 // Small stateless routines used everywhere: dates, times, texts for SQL, names.
@@ -20,6 +21,30 @@ QString GetProductVersion();
 // Waits at least `ms` milliseconds in sleeps of a fifth of it, with the busy cursor; events are
 // not processed meanwhile.
 void WaitMs(int ms);
+
+// The one injectable pause of the program: WaitMs unless another is given (tests give one that
+// returns at once, or records what was asked).
+class TPause {
+public:
+    using Fn = std::function<void(int ms)>;
+    TPause() = default;
+    explicit TPause(Fn fn) : fn_(std::move(fn)) {}
+    void operator()(int ms) const
+    {
+        if (fn_)
+            fn_(ms);
+        else
+            WaitMs(ms);
+    }
+    // A pause that returns at once.
+    static TPause None() { return TPause([](int) {}); }
+
+private:
+    Fn fn_;
+};
+
+// Rounds halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2), as the design's Round does.
+int RoundHalfEven(double v);
 
 int IntMin(int a, int b);
 int IntMax(int a, int b);

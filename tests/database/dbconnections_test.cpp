@@ -81,12 +81,17 @@ protected:
     void connect(TDBConnections& c)
     {
         dbtest::ConnectBoth(c, db());
-        auto hooks = c.hooks();
-        hooks.showError = [this](const QString& t) { events_ << "show:" + t; };
-        hooks.clearError = [this] { events_ << "clear"; };
-        hooks.isPolling = [] { return true; };
-        hooks.setPolling = [this](bool on) { events_ << (on ? "poll on" : "poll off"); };
-        c.setHooks(hooks);
+        QObject::connect(&c, &TDBSession::errorRaised, [this](const QString& t) { events_ << "show:" + t; });
+        QObject::connect(&c, &TDBSession::errorCleared, [this] { events_ << "clear"; });
+        // Message polling (always on here) pauses while DB2 is reopened.
+        QObject::connect(&c, &TDBSession::reconnecting, [this, &c](platform::Connection* conn) {
+            if (conn == &c.DB2)
+                events_ << "poll off";
+        });
+        QObject::connect(&c, &TDBSession::reconnected, [this, &c](platform::Connection* conn, bool) {
+            if (conn == &c.DB2)
+                events_ << "poll on";
+        });
     }
 
     static std::unique_ptr<TestDatabase> db_;
@@ -99,9 +104,7 @@ TEST_F(DbConnectionsLive, StartUpOpensBothConnectionsAndNeverLogsThePassword)
     dbtest::LogCapture log;
     ScriptedDialogs dialogs;
     TDBConnections c;
-    TDBConnections::Hooks hooks;
-    hooks.waitMs = [](int) {};
-    c.setHooks(hooks);
+    c.SetPause(TPause::None());
     QString result;
     ASSERT_TRUE(c.StartUpDB(dbtest::SettingsFor(db()), result)) << result.toStdString();
     EXPECT_EQ(result, "SQLConnection DB2: Connected OK");
@@ -166,13 +169,11 @@ TEST_F(DbConnectionsLive, KeepAliveFailureReachesTheHandlerWhichReopensBoth)
     // No keep-alive while a message row is being written.
     int runs = 0;
     c.DB1.setTraceHook([&](const QString&) { ++runs; });
-    auto hooks = c.hooks();
-    hooks.isPostingMsg = [] { return true; };
-    c.setHooks(hooks);
-    c.HeartbeatTimerTimer();
+    {
+        TDBSession::KeepAliveHold posting(c);
+        c.HeartbeatTimerTimer();
+    }
     EXPECT_EQ(runs, 0);
-    hooks.isPostingMsg = [] { return false; };
-    c.setHooks(hooks);
     EXPECT_NO_THROW(c.HeartbeatTimerTimer());
     EXPECT_EQ(runs, 1);
 

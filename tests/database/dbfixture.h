@@ -55,9 +55,7 @@ private:
 // TDBConnections connected to a test database, with no real pauses.
 inline void ConnectBoth(TDBConnections& c, const testsupport::TestDatabase& db)
 {
-    auto hooks = c.hooks();
-    hooks.waitMs = [](int) {};
-    c.setHooks(hooks);
+    c.SetPause(TPause::None());
     c.DB1.setParams(testsupport::ConnectionParamsFor(db));
     c.DB1.open();
     c.DB2.setParams(testsupport::ConnectionParamsFor(db));

@@ -81,3 +81,11 @@ TEST(TextRoutines, SqlDatesAndSmallHelpers)
     EXPECT_EQ(IntMax(2, -2), 2);
     EXPECT_FALSE(GetProductVersion().isEmpty());
 }
+
+TEST(TimeUtils, RoundHalfEvenTakesTheEvenNeighbourOfAHalf)
+{
+    const struct { double v; int r; } cases[] = {{0.5, 0},  {1.5, 2},  {2.5, 2},   {3.5, 4},   {-0.5, 0}, {-1.5, -2},
+                                                 {-2.5, -2}, {2.49, 2}, {2.51, 3}, {-2.51, -3}, {7.0, 7},  {1e6 + 0.5, 1000000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundHalfEven(c.v), c.r) << c.v;
+}

@@ -39,9 +39,7 @@ protected:
         DM1 = dm1.get();
         dm1->Settings.SetIniFileName(folder.file("KestrelUIconfig.ini"));
         dm1->Settings.GetDutyNames = false;
-        auto h = dm1->DBConnections.hooks();
-        h.waitMs = [](int) {};
-        dm1->DBConnections.setHooks(h);
+        dm1->DBConnections.SetPause(TPause::None());
         for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2}) {
             c->setParams(testsupport::ConnectionParamsFor(*db));
             c->open();

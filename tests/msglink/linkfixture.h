@@ -48,9 +48,7 @@ protected:
         Log().ResetFileName();
         SetLogLevel(4);
         db = std::make_unique<testsupport::TestDatabase>("msglink");
-        auto h = conns.hooks();
-        h.waitMs = [](int) {};
-        conns.setHooks(h);
+        conns.SetPause(TPause::None());
         conns.DB2.setParams(testsupport::ConnectionParamsFor(*db));
         conns.DB2.open();
         dm2 = std::make_unique<TDM2>(conns);

@@ -43,9 +43,7 @@ protected:
                  "INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime) VALUES (1, '2026-06-13', 2, '14:30:00');"
                  "INSERT INTO tblseries (serEvent, serName, serStartPosition) VALUES"
                  " (1, 'Lasers', 1), (1, 'Toppers', 2), (1, 'Handicap', 3);");
-        auto h = conns.hooks();
-        h.waitMs = [](int) {};
-        conns.setHooks(h);
+        conns.SetPause(TPause::None());
         for (Connection* c : {&conns.DB1, &conns.DB2}) {
             c->setParams(paramsOf(*db));
             c->open();

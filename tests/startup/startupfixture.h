@@ -25,9 +25,7 @@ protected:
         SetAppDir(folder.path());
         Log().ResetFileName();
         dm1 = std::make_unique<TDM1>();
-        auto h = dm1->DBConnections.hooks();
-        h.waitMs = [](int) {};
-        dm1->DBConnections.setHooks(h);
+        dm1->DBConnections.SetPause(TPause::None());
         dm1->DataModuleCreate();
         SetLogLevel(4);
     }

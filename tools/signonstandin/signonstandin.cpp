@@ -8,6 +8,7 @@ using msgtable::MsgTable;
 SignOnStandIn::SignOnStandIn(platform::Connection& db) : db_(db)
 {
     ctx_.raceNumber = 1;
+    session_.SetPause(TPause::None());   // a stand-in answers at once
 }
 
 void SignOnStandIn::log(const QString& text) const
@@ -125,17 +126,12 @@ void SignOnStandIn::send(int msgId, const QString& text)
     }
     if (tx.MsgID > 10 || tx.MsgID < 2)
         SignOnPC_State = tx.MsgID;
-    // Two attempts, the connection reopened between them, when the first found it lost.
-    for (int attempt = 1;; ++attempt) {
-        try {
-            msgtable::InsertMsgRow(db_, MsgTable::SoInfo, tx);
-            break;
-        } catch (const platform::DbError& e) {
-            if (attempt == 1 && e.isLostConnection() && db_.tryOpen())
-                continue;
-            log("*** PROBLEM in PLOVER ACK - PostTxMsg(" + QString::number(tx.MsgID) + ", error: " + e.message());
-            throw;
-        }
+    // The session's retry rule: two attempts, the connection reopened after a lost one.
+    platform::DbError error;
+    if (!session_.WithRetries([&](platform::Connection& c) { msgtable::InsertMsgRow(c, MsgTable::SoInfo, tx); }, db_,
+                              &error)) {
+        log("*** PROBLEM in PLOVER ACK - PostTxMsg(" + QString::number(tx.MsgID) + ", error: " + error.message());
+        throw error;
     }
     Sent.push_back(tx);
     log("<<  SO sent ACK msg # " + QString::number(tx.MsgID) + ": " + tx.MsgInfo + ", " + tx.BigStuff);

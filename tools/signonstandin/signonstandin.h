@@ -3,14 +3,13 @@
 // the sign-on station does, with the texts of the shared message-link module. It has no windows:
 // it keeps only the state its answers need. Used by the tests, the benchmarks and the program
 // `signonstandin` (a race day without the real sign-on station).
+#include "shared/dbsession.h"
 #include "shared/msglink.h"
 
 #include <QString>
 #include <functional>
 #include <set>
 #include <vector>
-
-namespace platform { class Connection; }
 
 class SignOnStandIn {
 public:
@@ -42,5 +41,6 @@ private:
     void log(const QString& text) const;
 
     platform::Connection& db_;
+    TDBSession session_;
     msglink::TSoAnswerContext ctx_;
 };

@@ -1,0 +1,197 @@
+#include "shared/dbsession.h"
+
+#include "shared/log.h"
+
+TDBSession::TDBSession(QObject* parent) : QObject(parent)
+{
+    HeartbeatTimer.OnTimer = [this](QObject*) { HeartbeatTimerTimer(); };
+}
+
+TDBSession::~TDBSession() { HeartbeatTimer.SetEnabled(false); }
+
+// ---- connection sections ----------------------------------------------------------------------
+
+std::optional<QString> TDBSession::SettingValue(const QStringList& settings, const QString& name)
+{
+    for (const auto& line : settings) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        if (line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
+bool TDBSession::FlagValue(const QStringList& settings, const QString& name, bool def)
+{
+    const auto v = SettingValue(settings, name);
+    if (!v)
+        return def;
+    bool ok = false;
+    const int n = v->toInt(&ok);
+    return ok ? n != 0 : def;
+}
+
+platform::ConnectionParams TDBSession::ParseConnectionParams(const QStringList& settings,
+                                                             platform::ConnectionParams p, QString& missing)
+{
+    bool portOk = true;
+    if (const auto v = SettingValue(settings, QStringLiteral("DataBase")))
+        p.database = *v;
+    if (const auto v = SettingValue(settings, QStringLiteral("HostName")))
+        p.hostName = *v;
+    if (const auto v = SettingValue(settings, QStringLiteral("User_Name")))
+        p.userName = *v;
+    if (const auto v = SettingValue(settings, QStringLiteral("Password")))
+        p.password = *v;
+    if (const auto v = SettingValue(settings, QStringLiteral("ConnectTimeout"))) {
+        bool ok = false;
+        const int t = v->toInt(&ok);
+        if (ok && t >= 0)
+            p.connectTimeout = t;
+    }
+    // Private servers listen on their own port; a club server on the standard one.
+    p.port = 3306;
+    if (const auto v = SettingValue(settings, QStringLiteral("Port")); v && !v->isEmpty()) {
+        bool ok = false;
+        const uint port = v->toUInt(&ok);
+        portOk = ok && port > 0 && port <= 65535;
+        if (portOk)
+            p.port = port;
+    }
+
+    missing.clear();
+    if (p.database.isEmpty())
+        missing += QStringLiteral("Database is empty ");
+    if (p.hostName.isEmpty())
+        missing += QStringLiteral("HostName is empty ");
+    if (p.userName.isEmpty())
+        missing += QStringLiteral("User_Name is empty ");
+    if (p.password.isEmpty())
+        missing += QStringLiteral("Password is empty ");
+    if (!portOk)
+        missing += QStringLiteral("Port is not a port number ");
+    return p;
+}
+
+// ---- the retry rule ---------------------------------------------------------------------------
+
+bool TDBSession::WithRetries(const std::function<void(platform::Connection&)>& step, platform::Connection& c,
+                             platform::DbError* lastError)
+{
+    for (int attempt = 1; attempt <= MaxTries; ++attempt) {
+        try {
+            step(c);
+            return true;
+        } catch (const platform::DbError& e) {
+            LogMsg(QStringLiteral("*** Database %1 error %2 (attempt %3 of %4): %5")
+                       .arg(c.name())
+                       .arg(e.code())
+                       .arg(attempt)
+                       .arg(MaxTries)
+                       .arg(e.message()),
+                   1);
+            if (lastError)
+                *lastError = e;
+            if (IsMySQLErr(e))
+                DoReconnect(c);
+        }
+    }
+    return false;
+}
+
+bool TDBSession::DoRefreshCDS(platform::ClientDataSet& cds, platform::Connection& c)
+{
+    if (!cds.connection())
+        cds.setConnection(&c);
+    if (cds.changeCount() > 0 || cds.isEditing()) {
+        // Reopening would drop changes that were never written.
+        LogMsg(QStringLiteral("*** DoRefreshCDS(): %1 unsaved change(s) kept, dataset not refreshed").arg(cds.changeCount()), 0);
+        return false;
+    }
+    for (int attempt = 1; attempt <= MaxTries; ++attempt) {
+        try {
+            if (!cds.active())
+                cds.open();
+            else
+                cds.refresh();
+            return true;
+        } catch (const platform::DbError& e) {
+            LogMsg(QStringLiteral("*** DoRefreshCDS() error %1 (attempt %2 of %3): %4").arg(e.code()).arg(attempt).arg(MaxTries).arg(e.message()), 1);
+            if (IsMySQLErr(e))
+                DoReconnect(c);
+            else
+                cds.close();   // switched off; the next attempt opens it afresh
+        }
+    }
+    return false;
+}
+
+bool TDBSession::DoUpdateCDS(platform::ClientDataSet& cds, platform::Connection& c)
+{
+    if (!cds.connection())
+        cds.setConnection(&c);
+    for (int attempt = 1; attempt <= MaxTries; ++attempt) {
+        try {
+            if (!cds.active())
+                cds.open();
+            const int failed = cds.applyUpdates();
+            if (failed == 0)
+                return true;
+            for (const auto& e : cds.lastApplyErrors())
+                LogMsg(QStringLiteral("*** DoUpdateCDS(): a row was not written (attempt %1 of %2): %3 %4")
+                           .arg(attempt)
+                           .arg(MaxTries)
+                           .arg(e.code())
+                           .arg(e.message()),
+                       0);
+            if (!cds.lastApplyErrors().empty())
+                IsMySQLErr(cds.lastApplyErrors().front());
+        } catch (const platform::DbError& e) {
+            LogMsg(QStringLiteral("*** DoUpdateCDS() error %1 (attempt %2 of %3): %4").arg(e.code()).arg(attempt).arg(MaxTries).arg(e.message()), 0);
+            IsMySQLErr(e);
+        }
+        if (attempt < MaxTries)
+            DoReconnect(c);
+    }
+    return false;
+}
+
+// ---- lost connections -------------------------------------------------------------------------
+
+bool TDBSession::IsMySQLErr(const platform::DbError& e)
+{
+    if (!e.isLostConnection())
+        return false;
+    ShowMySQLError(QStringLiteral("Lost connection to Database"));
+    return true;
+}
+
+bool TDBSession::DoReconnect(platform::Connection& conn)
+{
+    if (conn.isBusy())
+        Pause(200);
+    conn.close();
+    Q_EMIT reconnecting(&conn);
+    Pause(300);
+    for (int attempt = 1; attempt <= MaxTries && !conn.isConnected(); ++attempt) {
+        if (!conn.tryOpen())
+            ShowMySQLError(QStringLiteral("Lost connection to MySQL Database!"));
+        if (conn.isConnected()) {
+            LogMsg(QStringLiteral("*** After DoReconnect(), Database ") + conn.name() + QStringLiteral(" reconnected OK."), 1);
+            ClearErrorMessage();
+        } else {
+            LogMsg(QStringLiteral("*** After DoReconnect(), Database ") + conn.name() + QStringLiteral(" COULD NOT RECONNECT"), 1);
+        }
+    }
+    Q_EMIT reconnected(&conn, conn.isConnected());
+    return conn.isConnected();
+}
+
+void TDBSession::HeartbeatTimerTimer()
+{
+    if (KeepAliveHeld() || !keepAliveConn_)
+        return;
+    keepAliveConn_->select(QStringLiteral("SELECT CURDATE();"));   // a failure goes to the exception handler
+}

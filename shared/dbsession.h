@@ -1,0 +1,96 @@
+#pragma once
+// A program's database session: the connection parameters of a configuration section, the
+// two-attempt retry of every database step with a reopening of the connection after a lost one,
+// the keep-alive query, and the signals that tell the windows and the message link about it.
+// Kestrel's data module and Plover's each own one and add their own connections.
+#include "platform/db/clientdataset.h"
+#include "platform/db/connection.h"
+#include "platform/ui/uitimer.h"
+#include "shared/timeutils.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Two attempts per database step, with a reconnect between them after a lost connection.
+inline constexpr int MaxTries = 2;
+
+class TDBSession : public QObject {
+    Q_OBJECT
+public:
+    explicit TDBSession(QObject* parent = nullptr);
+    ~TDBSession() override;
+
+    // ---- connection sections (name=value lines) ----
+    // The value of `name` (any case); nullopt when the section has no such line.
+    static std::optional<QString> SettingValue(const QStringList& settings, const QString& name);
+    // A 0/1 flag; `def` when absent or not a number.
+    static bool FlagValue(const QStringList& settings, const QString& name, bool def);
+    // `base` with the section's DataBase, HostName, User_Name, Password, ConnectTimeout and Port
+    // (default 3306) applied. `missing` lists what makes the parameters unusable ("" when none).
+    static platform::ConnectionParams ParseConnectionParams(const QStringList& settings,
+                                                            platform::ConnectionParams base, QString& missing);
+
+    // ---- the retry rule ----
+    // Up to MaxTries attempts of `step` on `conn`; after a lost connection the connection is
+    // reopened before the next attempt. False when every attempt failed; `lastError` then holds
+    // the last error.
+    bool WithRetries(const std::function<void(platform::Connection&)>& step, platform::Connection& conn,
+                     platform::DbError* lastError = nullptr);
+    // Opens (if closed) and refreshes a client dataset on `conn`; after an error the dataset is
+    // closed and opened again on the next attempt (or the connection reopened when it was lost).
+    // Unsaved changes are never dropped: a dataset holding them is not refreshed (false).
+    bool DoRefreshCDS(platform::ClientDataSet& cds, platform::Connection& conn);
+    // Opens (if closed) and applies the pending changes; true only when no row failed. After an
+    // error the connection is reopened before the next attempt.
+    bool DoUpdateCDS(platform::ClientDataSet& cds, platform::Connection& conn);
+
+    // True when the error means a lost connection (by MariaDB error code); then errorRaised
+    // carries "Lost connection to Database".
+    bool IsMySQLErr(const platform::DbError& e);
+    void ShowMySQLError(const QString& text) { Q_EMIT errorRaised(text); }
+    void ClearErrorMessage() { Q_EMIT errorCleared(); }
+
+    // Closes and reopens a connection (two opens at most, after a 300 ms pause). Whoever polls
+    // messages over it hears reconnecting() first and reconnected() after.
+    bool DoReconnect(platform::Connection& conn);
+
+    // ---- keep-alive ----
+    // Every `periodMs` a "SELECT CURDATE();" on `conn` while enabled. A failure of the query is not
+    // caught here: it reaches the application's exception handler, which reconnects.
+    void SetKeepAliveConnection(platform::Connection* conn) { keepAliveConn_ = conn; }
+    platform::TUITimer HeartbeatTimer{nullptr, 120000, false};
+    void HeartbeatTimerTimer();
+    // While one lives the keep-alive query waits (a message row is being written).
+    class KeepAliveHold {
+    public:
+        explicit KeepAliveHold(TDBSession& s) : s_(s) { ++s_.keepAliveHolds_; }
+        ~KeepAliveHold() { --s_.keepAliveHolds_; }
+        KeepAliveHold(const KeepAliveHold&) = delete;
+        KeepAliveHold& operator=(const KeepAliveHold&) = delete;
+
+    private:
+        TDBSession& s_;
+    };
+    bool KeepAliveHeld() const { return keepAliveHolds_ > 0; }
+
+    // The pause between attempts (WaitMs; tests give TPause::None()).
+    void SetPause(TPause pause) { pause_ = std::move(pause); }
+    void Pause(int ms) const { pause_(ms); }
+
+Q_SIGNALS:
+    // A database error the race officer or helm should see (shown on the first visible window).
+    void errorRaised(const QString& text);
+    void errorCleared();
+    // A connection is about to be closed and reopened; reconnected() follows whatever the result.
+    void reconnecting(platform::Connection* conn);
+    void reconnected(platform::Connection* conn, bool ok);
+
+private:
+    TPause pause_;
+    platform::Connection* keepAliveConn_ = nullptr;
+    int keepAliveHolds_ = 0;
+};
