@@ -88,14 +88,19 @@ int main(int argc, char** argv)
     TDBConnections conns;
     conns.DB2.setParams(testsupport::ConnectionParamsFor(db));
     conns.DB2.open();
-    TDM2 dm2(conns);
-    msglink::TProMsgRace race;
+    struct Race final : LinkRacePort {
+        msglink::TProMsgRace race;
+        msglink::TProMsgRace ThisRace() override { return race; }
+        QString RaceClockText() override { return QStringLiteral("00:00:00"); }
+        bool KlaxonIsOn() override { return false; }
+    } thisRace;
+    TDM2 dm2(conns, thisRace);
+    msglink::TProMsgRace& race = thisRace.race;
     race.sRaceName = "Race 2";
     race.sEventName = "Spring Series";
     race.sStartTime = "14:30";
     race.sEventHashStr = msglink::EventHashStr(race.sRaceName, race.sEventName, race.sStartTime);
     race.sRacNote = "A..-1.";
-    dm2.setHooks({[&] { return race; }, {}, {}, {}});
     platform::Connection soDb("SignOn");
     soDb.setParams(testsupport::ConnectionParamsFor(db));
     soDb.open();

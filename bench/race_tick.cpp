@@ -26,7 +26,7 @@ double timeTick(int at, int runs)
         r.runTo(at - 1);
         r.clockOfDay.advanceSecs(1);
         const auto t0 = std::chrono::steady_clock::now();
-        r.engine.WMRaceMsg(RACEMSG_TICK);
+        r.engine.RaceSecond();
         const auto t1 = std::chrono::steady_clock::now();
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }

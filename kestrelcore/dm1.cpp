@@ -12,21 +12,34 @@
 
 TDM1* DM1 = nullptr;
 
-TDM1::TDM1(QObject* parent)
+TDM1::TDM1(RaceOfficerPort& officer, QObject* parent)
     : QObject(parent), RaceClock(RaceModel),
       Sounds(RaceModel, Settings, [](const QString& name, bool on) { if (DM3) DM3->SendLBXLampCmd(name, on); }),
       AdminTables(RaceModel),
       RaceRecords(DBConnections), Programme(DBConnections, RaceRecords), ScoreSheet(DBConnections),
-      RaceState(RaceModel, RaceClock, Sounds, AdminTables, RaceRecords, DBConnections, Settings)
+      RaceState(RaceModel, RaceClock, Sounds, AdminTables, RaceRecords, Programme, ScoreSheet, DBConnections, Settings,
+                officer),
+      Engine(RaceModel, AdminTables, RaceClock, RaceState.Box(), Sounds, RaceState.Link(), RaceState)
 {
-    Programme.FetchDB_FlightStartTime = [this](TRaceRecord& race) { RaceState.FetchFlightStartTimes(race); };
-    RaceState.hooks().ProgrammeSQLDate = [this] { return Programme.ClientDS_ProgEvents.params().value(0).toString(); };
-    RaceState.hooks().DeleteNullScoreRows = [this] { ScoreSheet.DeleteNullScoreRows(); };
+    // The race clock ticks the engine; the engine's model follows the clock and the race state.
+    RaceClock.SetTickTargets(&Engine, nullptr);
+    connect(&RaceClock, &TRaceClock::flightElapsedChanged, &Engine, &TRaceEngine::SetFlightLbl);
+    connect(&RaceClock, &TRaceClock::timeOfDayTick, &Engine, [this] {
+        Engine.UpdateLedLblToDTime();
+        RaceModel.Changed();
+    });
+    connect(&RaceClock, &TRaceClock::shortenLampsDue, &RaceState,
+            [this] { RaceState.DoShortenCourseLamps(RaceModel.StartSecs); });
+    connect(&RaceState, &TRaceState::finishCtrlsShown, &Engine, &TRaceEngine::ShowFinishCtrls);
+    connect(&RaceState, &TRaceState::clearDownRequested, &Engine, &TRaceEngine::ClearDownRaceCtrl);
+    connect(&RaceState, &TRaceState::noiseBtnsDisabled, &Engine, &TRaceEngine::SetNoiseBtns);
     AdminData = &AdminTables;
 }
 
 TDM1::~TDM1()
 {
+    RaceClock.RaceTimer.SetEnabled(false);
+    RaceClock.SetTickTargets(nullptr, nullptr);
     if (AdminData == &AdminTables)
         AdminData = nullptr;
 }
@@ -116,3 +129,9 @@ QString TDM1::SetAppTitle(const QString& sConnectStr) const
     return QStringLiteral("Kestrel v") + GetProductVersion() + QStringLiteral(" - Connected to ") + sConnectStr
            + QStringLiteral(" on ") + DBConnections.DB1.params().hostName;
 }
+
+// ---- what the message link carries of the race ----------------------------------------------
+
+msglink::TProMsgRace TDM1::ThisRace() { return TDM2::ProMsgRaceOf(RaceRecords.ThisRace); }
+QString TDM1::RaceClockText() { return RaceModel.LedLblRaceTime.TimeText(); }
+bool TDM1::KlaxonIsOn() { return Sounds.KlaxonIsOn; }

@@ -13,13 +13,16 @@
 #include "kestrelcore/sounds.h"
 #include "kestrelcore/admindata.h"
 #include "kestrelcore/racestate.h"
+#include "kestrelcore/dm2.h"
+#include "kestrelcore/raceengine.h"
 
 // Kestrel's central data module. Its state and routines are grouped into components, one per
 // concern, each in a file of its own; TDM1 owns them and they live as long as it does.
-class TDM1 : public QObject {
+class TDM1 : public QObject, public LinkRacePort {
     Q_OBJECT
 public:
-    explicit TDM1(QObject* parent = nullptr);
+    // `officer` answers the race state actions' questions (the program's windows, or a test's script).
+    explicit TDM1(RaceOfficerPort& officer, QObject* parent = nullptr);
     ~TDM1() override;
     TDM1(const TDM1&) = delete;
     TDM1& operator=(const TDM1&) = delete;
@@ -35,6 +38,7 @@ public:
     TRaceProgramme Programme;       // the programme datasets of a date, class lists, duty information
     TScoreSheet ScoreSheet;         // cds_scoresheet and the score-sheet writes
     TRaceState RaceState;           // race state actions: sign-in, end of sequence, postpone, abandon, stop, starts
+    TRaceEngine Engine;             // the start sequence: the race clock ticks it; race control draws its model
 
     // ---- creation and destruction (start-up runs DataModuleCreate right after creating the module,
     // and DataModuleDestroy before deleting it; the constructor itself reads no file) ----
@@ -50,6 +54,11 @@ public:
     QImage NoCourseImage;              // data/no-course.jpg: the course placeholder of the main window
     QString StartUpErrors;             // "StartUp Errors found" when the configuration file is missing
     QDate RaceDate;                    // the race day (today at start)
+
+    // ---- LinkRacePort: what the message link carries of the race ----
+    msglink::TProMsgRace ThisRace() override;
+    QString RaceClockText() override;
+    bool KlaxonIsOn() override;
 };
 
 // The design's global instance; created at start-up, nullptr before and after.

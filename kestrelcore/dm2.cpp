@@ -3,7 +3,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/environment.h"
 #include "platform/ui/dialogs.h"
-#include "kestrelcore/dm1.h"
+#include "kestrelcore/racerecord.h"
 #include "shared/log.h"
 #include "shared/msgtable.h"
 
@@ -40,8 +40,8 @@ void logReadWhilePosting()
 
 } // namespace
 
-TDM2::TDM2(TDBConnections& conns, int soMsgPollInterval, QObject* parent)
-    : QObject(parent), DB2(conns.DB2), MsgPollTimer(this, 1000, false), conns_(conns)
+TDM2::TDM2(TDBConnections& conns, LinkRacePort& race, int soMsgPollInterval, QObject* parent)
+    : QObject(parent), DB2(conns.DB2), MsgPollTimer(this, 1000, false), conns_(conns), race_(race)
 {
     MsgPollTimer.OnTimer = [this](QObject*) { MsgPollTimerTimer(); };
     SetPollMsgTimerDelay(soMsgPollInterval);
@@ -65,13 +65,6 @@ TDM2::TDM2(TDBConnections& conns, int soMsgPollInterval, QObject* parent)
 TDM2::~TDM2()
 {
     MsgPollTimer.SetEnabled(false);
-}
-
-void TDM2::BindDM1(TDM1& dm1)
-{
-    hooks_.thisRace = [&dm1] { return ProMsgRaceOf(dm1.RaceRecords.ThisRace); };
-    hooks_.raceClockText = [&dm1] { return dm1.RaceModel.LedLblRaceTime.TimeText(); };
-    hooks_.klaxonIsOn = [&dm1] { return dm1.Sounds.KlaxonIsOn; };
 }
 
 msglink::TProMsgRace TDM2::ProMsgRaceOf(const TRaceRecord& race)
@@ -109,9 +102,9 @@ bool TDM2::SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff)
     // The keep-alive query waits while a message is written.
     TDBSession::KeepAliveHold keepAliveWaits(conns_);
     msglink::TProMsgRace race;
-    if (iMsgNum != 0 && iMsgNum != 9 && hooks_.thisRace)
-        race = hooks_.thisRace();
-    const QString clock = hooks_.raceClockText ? hooks_.raceClockText() : QString("00:00:00");
+    if (iMsgNum != 0 && iMsgNum != 9)
+        race = race_.ThisRace();
+    const QString clock = race_.RaceClockText();
 
     const ComposeResult composed = msglink::ComposeProMsg(iMsgNum, sMsgBigStuff, race, clock, TxMsgRec);
     if (iMsgNum == 40)
@@ -207,7 +200,7 @@ void TDM2::RequestSignOn_Status()
 
 void TDM2::StartPolling()
 {
-    if ((hooks_.noPolling && hooks_.noPolling()) || MsgPollTimer.Enabled())
+    if (NoPolling || MsgPollTimer.Enabled())
         return;
     MsgPollTimer.SetEnabled(true);
     SetMsgPollOn(true);
@@ -292,7 +285,7 @@ void TDM2::MsgPollTimerTimer()
 
 void TDM2::ProcessSoMsg(const TProSoRecord& row)
 {
-    if (hooks_.klaxonIsOn && hooks_.klaxonIsOn())
+    if (race_.KlaxonIsOn())
         return;
     if (!ReadRxMsgRec(RxMsgRec, row))
         return;

@@ -10,40 +10,37 @@
 #include <QObject>
 #include <QStringList>
 #include <deque>
-#include <functional>
 
 class TDM1;
 struct TRaceRecord;
 
+// What the link asks of the race of the day (DM1 in the program).
+class LinkRacePort {
+public:
+    virtual ~LinkRacePort() = default;
+    // ThisRace as the messages carry it.
+    virtual msglink::TProMsgRace ThisRace() = 0;
+    // The race clock as race control shows it (LedLblRaceTime), "hh:mm:ss".
+    virtual QString RaceClockText() = 0;
+    // Rows are left for a later tick while the klaxon sounds.
+    virtual bool KlaxonIsOn() = 0;
+};
+
 class TDM2 : public QObject {
     Q_OBJECT
 public:
-    // What the link needs from windows and units that are not the database's. Every member may
-    // stay empty (a harmless default is used), so the module also runs alone in a test.
-    struct Hooks {
-        // ThisRace as the messages carry it.
-        std::function<msglink::TProMsgRace()> thisRace;
-        // The race-control window's clock display (LedLblRaceTime) as "hh:mm:ss".
-        std::function<QString()> raceClockText;
-        // TDM1.KlaxonIsOn: rows are left for a later tick while the klaxon sounds.
-        std::function<bool()> klaxonIsOn;
-        // The main window's "NO Polling" check box (cbNOPolling).
-        std::function<bool()> noPolling;
-    };
-
     // `conns` is TDM1's connection component: the link runs on its DB2, with its retries,
-    // reconnect and keep-alive. The constructor binds conns' polling and posting hooks to this module.
-    explicit TDM2(TDBConnections& conns, int soMsgPollInterval = 670, QObject* parent = nullptr);
+    // reconnect and keep-alive; polling pauses while DB2 is reopened.
+    TDM2(TDBConnections& conns, LinkRacePort& race, int soMsgPollInterval = 670, QObject* parent = nullptr);
     ~TDM2() override;
     TDM2(const TDM2&) = delete;
     TDM2& operator=(const TDM2&) = delete;
 
-    void setHooks(Hooks h) { hooks_ = std::move(h); }
-    // Binds the hooks that DM1 answers: ThisRace, the race clock display, the klaxon.
-    void BindDM1(TDM1& dm1);
     // What the messages carry of a race record.
     static msglink::TProMsgRace ProMsgRaceOf(const TRaceRecord& race);
-    Hooks& hooks() { return hooks_; }
+
+    // The main window's "NO Polling" box (cbNOPolling): polling is not started while it is set.
+    bool NoPolling = false;
 
     // The link's own connection (TDBConnections::DB2; its parameters are those of DB1).
     platform::Connection& DB2;
@@ -95,7 +92,7 @@ Q_SIGNALS:
 
 private:
     TDBConnections& conns_;
-    Hooks hooks_;
+    LinkRacePort& race_;
     bool msgPollOn_ = false;
     bool resumePolling_ = false;   // polling stopped for a reconnect of DB2
     int soMsgPollInterval_;

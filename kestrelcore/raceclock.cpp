@@ -1,15 +1,13 @@
 #include "kestrelcore/raceclock.h"
 
-#include "platform/ui/application.h"
 #include "kestrelcore/admindata.h"
 #include "kestrelcore/racemodel.h"
 #include "kestrelcore/racerecord.h"
 #include "shared/timeutils.h"
 
-#include <QCoreApplication>
 
-TRaceClock::TRaceClock(TRaceModel& model, platform::TimerTimeSource* source)
-    : RaceTimer(RaceTimerNormalMs, source), TofDayTimer(nullptr, 1000, false), model_(model)
+TRaceClock::TRaceClock(TRaceModel& model, platform::TimerTimeSource* source, QObject* parent)
+    : QObject(parent), RaceTimer(RaceTimerNormalMs, source), TofDayTimer(nullptr, 1000, false), model_(model)
 {
     RaceTimer.SetOnTimer([this] { RaceTimerTimer(); });
     TofDayTimer.OnTimer = [this](QObject*) { TofDayTimerTimer(); };
@@ -39,46 +37,37 @@ void TRaceClock::RaceTimerTimer()
     RaceTimer.PostToOwner([this, toPursuit] { deliver(toPursuit); });
 }
 
-QObject* TRaceClock::TickTarget() const
+void TRaceClock::SetTickTargets(RaceSecondPort* race, RaceSecondPort* pursuit)
+{
+    raceTarget_ = race;
+    pursuitTarget_ = pursuit;
+}
+
+RaceSecondPort* TRaceClock::TickTarget() const
 {
     if (model_.PursuitStart.load() && model_.FlightHasStarted.load())
-        return fHWndPursuit.data();
-    return fHWndRace.data();
+        return pursuitTarget_;
+    return raceTarget_;
 }
 
 void TRaceClock::deliver(bool toPursuit)
 {
-    QObject* target = toPursuit ? fHWndPursuit.data() : fHWndRace.data();
+    RaceSecondPort* target = toPursuit ? pursuitTarget_ : raceTarget_;
     if (!target)
-        return;   // a handle never stored: the post goes nowhere
+        return;   // nobody runs this kind of second now
     ++delivered_;
-    platform::TMessageEvent msg(WM_RACEMSG, 0, RACEMSG_TICK);
-    QCoreApplication::sendEvent(target, &msg);
+    target->RaceSecond();
+    Q_EMIT raceSecond();
 }
 
 void TRaceClock::TofDayTimerTimer()
 {
     if (RaceTimer.TimerOn())
         return;
-    if (hooks_.ShowTimeOfDay)
-        hooks_.ShowTimeOfDay();
-    if (hooks_.ResultsWindowExists && hooks_.ResultsWindowExists()) {
-        ++TimeOfDayCount;
-        if (hooks_.IsShortenCourse && hooks_.IsShortenCourse() && hooks_.DoShortenCourseLamps)
-            hooks_.DoShortenCourseLamps();
-    }
-}
-
-void TRaceClock::DMStoreWindowHandles(QObject* mainForm, QObject* raceCtrl, QObject* results, QObject* pursuit)
-{
-    if (mainForm)
-        fHWndMain = mainForm;
-    if (raceCtrl)
-        fHWndRace = raceCtrl;
-    if (results)
-        fHWndResults = results;
-    if (pursuit)
-        fHWndPursuit = pursuit;
+    Q_EMIT timeOfDayTick();
+    ++TimeOfDayCount;
+    if (model_.IsShortenCourse)
+        Q_EMIT shortenLampsDue();
 }
 
 void TRaceClock::InitFlightElapsedRecs()
@@ -144,11 +133,7 @@ void TRaceClock::ShowFlightElapsed(int button)
 {
     if (!validButton(button))
         return;
-    const QString& text = FlightElapsed[button].fTimeStr;
-    if (hooks_.SetFlightLbl)
-        hooks_.SetFlightLbl(button, text);
-    if (hooks_.ShowFlightElapsedTime)
-        hooks_.ShowFlightElapsedTime(button, text);
+    Q_EMIT flightElapsedChanged(button, FlightElapsed[button].fTimeStr);
 }
 
 void TRaceClock::ShowALLFlightElapsed()

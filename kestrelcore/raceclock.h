@@ -3,22 +3,22 @@
 #include "platform/ui/uitimer.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <array>
 #include <atomic>
-#include <functional>
 
 class TAdminData;
 class TRaceModel;
 struct TRaceRecord;
 
-// The race-clock second: WM_APP + 3, WParam 0, LParam 257, delivered as a platform::TMessageEvent
-// to the race-control window (or the pursuit start window, which handles the same number).
-constexpr int WM_RACEMSG = 0x8003;
-constexpr int WM_PURSUITMSG = WM_RACEMSG;
-constexpr int RACEMSG_TICK = 257;
+// Who handles a race-clock second on the UI thread: the start-sequence engine, or the pursuit
+// start window once a pursuit start has started its first flight.
+class RaceSecondPort {
+public:
+    virtual ~RaceSecondPort() = default;
+    virtual void RaceSecond() = 0;
+};
 
 // Periods of the race clock: the race second, "Go FAST" training, the pursuit window's test box.
 constexpr int RaceTimerNormalMs = 1000;
@@ -35,31 +35,24 @@ struct TFlightRec {
 
 // The race clock and the flight elapsed counters (a component of DM1).
 // Everything here runs on the UI thread except RaceTimerTimer, the tick on the clock's worker,
-// which reads only the two atomic flags and posts the second to the stored target window.
-// The flags it reads (PursuitStart, FlightHasStarted), NoTimings and the race clock's starting
-// point (BeginLEDTime, CountDownSecs) are DM1's counters kept in the race model.
-class TRaceClock {
+// which reads only the two atomic flags and posts the second to the clock's owner thread, where it
+// goes to the tick target. The flags it reads (PursuitStart, FlightHasStarted), NoTimings and the
+// race clock's starting point (BeginLEDTime, CountDownSecs) are DM1's counters kept in the race model.
+class TRaceClock : public QObject {
+    Q_OBJECT
 public:
-    // What the clock shows and asks of the windows; bound by the program, empty in tests.
-    struct Hooks {
-        std::function<void(int button, const QString& text)> SetFlightLbl;          // race-control window
-        std::function<void(int button, const QString& text)> ShowFlightElapsedTime; // results window
-        std::function<void()> ShowTimeOfDay;          // race-control window's time-of-day clock
-        std::function<bool()> ResultsWindowExists;
-        std::function<bool()> IsShortenCourse;
-        std::function<void()> DoShortenCourseLamps;   // one step with the race second StartSecs
-    };
-
     // `source` replaces the steady clock of the race timer (tests); both must outlive the clock.
-    explicit TRaceClock(TRaceModel& model, platform::TimerTimeSource* source = nullptr);
-    ~TRaceClock();
+    explicit TRaceClock(TRaceModel& model, platform::TimerTimeSource* source = nullptr, QObject* parent = nullptr);
+    ~TRaceClock() override;
     TRaceClock(const TRaceClock&) = delete;
     TRaceClock& operator=(const TRaceClock&) = delete;
 
-    void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
-    // Each window binds its own entries (race control its label and clock, the results window
-    // its elapsed times and existence) without undoing the others'.
-    Hooks& hooks() { return hooks_; }
+    // Where the seconds go: the engine, and the pursuit start window while it runs the start
+    // (nullptr: not there). The owner keeps them alive while the clock runs.
+    void SetTickTargets(RaceSecondPort* race, RaceSecondPort* pursuit);
+    // The target the next tick goes to: the pursuit target once PursuitStart and FlightHasStarted
+    // are both set, else the race target.
+    RaceSecondPort* TickTarget() const;
 
     // The race clock (1000 ms; 50 ms in "Go FAST", 100 ms for the pursuit test box) and the
     // time-of-day timer (1000 ms, off until the race clock is first started or stopped).
@@ -71,16 +64,6 @@ public:
     // The race-clock tick (worker thread): posts one second to the target window.
     void RaceTimerTimer();
     void TofDayTimerTimer();
-
-    // Window handles; a window not existing yet is not stored (null stays null).
-    void DMStoreWindowHandles(QObject* mainForm, QObject* raceCtrl, QObject* results, QObject* pursuit);
-    QPointer<QObject> fHWndMain;
-    QPointer<QObject> fHWndRace;
-    QPointer<QObject> fHWndResults;
-    QPointer<QObject> fHWndPursuit;
-    // The window the next tick goes to: the pursuit start window once PursuitStart and
-    // FlightHasStarted are both set, else the race-control window.
-    QObject* TickTarget() const;
 
     // Seconds counted by the time-of-day timer while the race clock is stopped.
     int TimeOfDayCount = 0;
@@ -103,15 +86,27 @@ public:
     // True when any of flights 1..6 of the race has a start time of day after midnight.
     static bool HasFlightTimes(const TRaceRecord& race);
 
-    // Ticks delivered to a window since the clock was created (inspection and tests).
+    // Ticks delivered to a target since the clock was created (inspection and tests).
     int DeliveredTicks() const { return delivered_; }
+
+Q_SIGNALS:
+    // A flight's elapsed time as the race-control and results windows show it.
+    void flightElapsedChanged(int button, const QString& text);
+    // One time-of-day second while the race clock is stopped.
+    void timeOfDayTick();
+    // One time-of-day second while the race clock is stopped and the course is shortened: the
+    // shortened-course lamps take their next step.
+    void shortenLampsDue();
+    // A race second, after its target handled it.
+    void raceSecond();
 
 private:
     void deliver(bool toPursuit);
     static bool validButton(int button) { return button >= 1 && button <= 6; }
 
     TRaceModel& model_;
-    Hooks hooks_;
+    RaceSecondPort* raceTarget_ = nullptr;
+    RaceSecondPort* pursuitTarget_ = nullptr;
     int delivered_ = 0;
 };
 

@@ -50,8 +50,8 @@ private:
 } // namespace
 
 TRaceEngine::TRaceEngine(TRaceModel& model, TAdminData& admin, TRaceClock& clock, RaceBoxPort& box,
-                         TSounds& sounds, RaceLinkPort& link, RaceDayPort& day)
-    : m_(model), admin_(admin), clock_(clock), box_(box), sounds_(sounds), link_(link), day_(day)
+                         TSounds& sounds, RaceLinkPort& link, RaceDayPort& day, QObject* parent)
+    : QObject(parent), m_(model), admin_(admin), clock_(clock), box_(box), sounds_(sounds), link_(link), day_(day)
 {
     WaitForClockSecond = [] {
         // Processes events until the time of day moves to its next second (at most 1.1 s).
@@ -111,12 +111,8 @@ TRaceEngine::Quiet::~Quiet()
 // The race second
 // ---------------------------------------------------------------------------------------------
 
-void TRaceEngine::WMRaceMsg(int lParam)
+void TRaceEngine::RaceSecond()
 {
-    if (lParam != RACEMSG_TICK) {
-        showBox("RaceControl received unknown WM_RACEMSG LParam of " + QString::number(lParam));
-        return;
-    }
     if (quietDepth_ > 0) {   // a second arriving while the engine is busy: it runs right after
         ++pendingTicks_;
         return;
@@ -364,8 +360,7 @@ int TRaceEngine::ASTBtnStartClick()
     }
 
     // A lamp test left open ends before the sequence takes the lamps.
-    if (OnStopLampTest)
-        OnStopLampTest();
+    Q_EMIT lampTestStopRequested();
     LogMsg(">>> RaceControl START btn clicked)", 0);
     day_.SetPursuit(false);
     day_.SetWantFinishSounds(true);

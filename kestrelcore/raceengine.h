@@ -7,8 +7,10 @@
 // of the day goes through the small ports below, bound to DM3, DM1's sounds, DM2 and TRaceState
 // by the program and to recorders by the tests.
 #include "platform/ui/dialogs.h"
+#include "kestrelcore/raceclock.h"
 #include "kestrelcore/racemodel.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -92,7 +94,6 @@ public:
     virtual void SendRaceDetails() = 0;
     virtual void EnableShortBtns(bool on) = 0;
     // Results window (all harmless when it does not exist)
-    virtual bool ResultsExists() = 0;
     virtual void ResultsRefreshGrid() = 0;       // WM_RESULTSMSG 513
     virtual void ResultsStartLabel(int n, const QString& text) = 0;
     virtual void ResultsPopUpAdvanceRaceTime(bool enabled) = 0;
@@ -102,20 +103,27 @@ public:
     virtual platform::TColor FlightColour(int n) = 0;   // FlightColours[n]
 };
 
-class TRaceEngine {
+class TRaceEngine final : public QObject, public RaceSecondPort {
+    Q_OBJECT
 public:
     TRaceEngine(TRaceModel& model, TAdminData& admin, TRaceClock& clock, RaceBoxPort& box,
-                TSounds& sounds, RaceLinkPort& link, RaceDayPort& day);
+                TSounds& sounds, RaceLinkPort& link, RaceDayPort& day, QObject* parent = nullptr);
     TRaceEngine(const TRaceEngine&) = delete;
     TRaceEngine& operator=(const TRaceEngine&) = delete;
 
+    // What the engine works on (the race-control window draws the model and uses the rest).
     TRaceModel& Model() { return m_; }
+    TAdminData& Admin() { return admin_; }
+    TRaceClock& Clock() { return clock_; }
+    TSounds& Sounds() { return sounds_; }
+    RaceBoxPort& Box() { return box_; }
+    RaceLinkPort& Link() { return link_; }
 
     // ---- the race second ----
-    // Handler of WM_RACEMSG: 257 runs one race second. Ticks are handled one at a time and in
-    // order: a tick arriving while one is handled (a box of another part processing events) is
-    // run right after it. Message boxes asked for during a tick are shown after it.
-    void WMRaceMsg(int lParam);
+    // One race second from the race clock. Seconds are handled one at a time and in order: a
+    // second arriving while one is handled (a box of another part processing events) is run
+    // right after it. Message boxes asked for during a second are shown after it.
+    void RaceSecond() override;
     void DoRaceTimeActions();
     bool InTick() const { return quietDepth_ > 0; }
 
@@ -217,13 +225,15 @@ public:
     // The pressed colour of a flight colour.
     static platform::TColor PressedColour(platform::TColor flightColour);
 
-    // Called when a lamp test must end (START pressed while it is open).
-    std::function<void()> OnStopLampTest;
     // START waits here until the time of day has just ticked (the race clock is started on a
-    // fresh second). Tests replace it.
+    // fresh second). Tests replace it with one that returns at once.
     std::function<void()> WaitForClockSecond;
-    // "Show Test Labels (TRAINING ONLY)" ticked by the -20 sec countdown.
-    std::function<void()> ShowTestLabels;
+
+Q_SIGNALS:
+    // A lamp test left open must end (START or the countdown takes the lamps).
+    void lampTestStopRequested();
+    // The -20 sec countdown ticks "Show Test Labels (TRAINING ONLY)".
+    void testLabelsRequested();
 
 private:
     void tick();

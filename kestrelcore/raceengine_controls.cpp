@@ -479,8 +479,7 @@ void TRaceEngine::Actn20secsTestStart()
         return;
     }
     // A lamp test left open ends before the countdown takes the lamps, as at START.
-    if (OnStopLampTest)
-        OnStopLampTest();
+    Q_EMIT lampTestStopRequested();
     BeginRaceExecute();
     clock_.StopRaceTimer();
     const int preRoll = day_.PreRollMins();
@@ -500,8 +499,7 @@ void TRaceEngine::Actn20secsTestStart()
     setStandbyLamp(1, flON);
     if (preRoll == 9 && !m_.BtnFlight[2].Caption.isEmpty())
         setWarnLamp(2, flON);
-    if (ShowTestLabels)
-        ShowTestLabels();
+    Q_EMIT testLabelsRequested();
     clock_.StartRaceTimer();
     sounds_.NoiseTimer.SetEnabled(true);
     m_.Changed();

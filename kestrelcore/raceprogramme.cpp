@@ -1,4 +1,5 @@
 #include "kestrelcore/raceprogramme.h"
+#include "kestrelcore/racemodel.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"
@@ -132,8 +133,7 @@ int TRaceProgramme::OpenDataSetsForDate(const QDate& date)
             return -1;
         }
     }
-    if (OnDataSetsOpened)
-        OnDataSetsOpened();
+    Q_EMIT dataSetsOpened();
     NumRaces = ClientDS_ProgEvents.recordCount();
     return NumRaces;
 }
@@ -179,10 +179,9 @@ bool TRaceProgramme::loadRaceRecsArray(const QDate& date)
             {rec.aFlights[1], rec.aFlights[2], rec.aFlights[3], rec.aFlights[4], rec.aFlights[5]});
         for (auto& t : rec.aFlight_StartToD)
             t = QTime(0, 0);
-        if (rec.HasActualStarts() && FetchDB_FlightStartTime) {
-            races_.ThisRace = rec;
-            FetchDB_FlightStartTime(races_.ThisRace);
-            rec = races_.ThisRace;
+        if (rec.HasActualStarts()) {
+            FetchFlightStartTimes(rec);
+            races_.ThisRace = rec;   // ThisRace then holds the race with known starts
         }
     }
     LogMsg(QStringLiteral("    (INFO: Race Records loaded OK)"), 4);
@@ -424,3 +423,51 @@ int TRaceProgramme::CheckSignOnCountForRace(const QString& event, int n)
         return -1;
     return int(rows.rows[0][0].toLongLong());
 }
+
+// ---- actual flight start times ---------------------------------------------------------------
+
+namespace {
+
+const QString kSeriesRacesOfRace = QStringLiteral(
+    " FROM tblseriesraces sr"
+    " JOIN tblraces r ON sr.sraRace = r.racID"
+    " JOIN tblseries s ON sr.sraSeries = s.serID"
+    " JOIN tblevents e ON r.racEvent = e.evtID"
+    " WHERE r.racDate = ? AND e.evtName = ? AND r.racNumber = ?");
+
+QString hhmmss(const QTime& t) { return (t.isValid() ? t : QTime(0, 0)).toString(QStringLiteral("hh:mm:ss")); }
+
+using platform::Connection;
+using platform::DbError;
+using platform::DbRows;
+using platform::ShowMessage;
+
+} // namespace
+
+bool TRaceProgramme::FetchFlightStartTimes(TRaceRecord& race)
+{
+    const QString sql = "SELECT DISTINCT sr.sraStartTime, s.serStartPosition" + kSeriesRacesOfRace +
+                        " AND s.serStartPosition > 0 ORDER BY s.serStartPosition";
+    DbRows rows;
+    DbError err;
+    const QVariantList params{race.sSQLDate, race.sEventName, race.iRaceNumber};
+    if (!db_.WithRetries([&](Connection& c) { rows = c.select(sql, params); }, nullptr, &err)) {
+        const QString text = "***EXCEPTION ERROR: DM1.FetchDB_FlightStartTime(), RunTmpQry(" + sql +
+                             ") Exception is " + QString::fromUtf8(err.what()) + "\n\r" + "setting func result to zero.";
+        LogMsg(text, 0);
+        ShowMessage(text);
+        return false;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int pos = rows.value(i, QStringLiteral("serStartPosition")).toInt();
+        if (pos < 1 || pos > MaxFlightBtns)
+            continue;
+        const QVariant v = rows.value(i, QStringLiteral("sraStartTime"));
+        const QTime t = v.isNull() ? QTime(0, 0) : QTime::fromString(v.toString().left(8), QStringLiteral("hh:mm:ss"));
+        race.aFlight_StartToD[pos] = t.isValid() ? t : QTime(0, 0);
+        LogMsg("   -- DM1.FetchDB_FlightStartTime(" + QString::number(pos) + ") returned: " + hhmmss(t), 3);
+    }
+    return true;
+}
+
+QString TRaceProgramme::ProgrammeSQLDate() const { return ClientDS_ProgEvents.params().value(0).toString(); }

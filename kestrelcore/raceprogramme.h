@@ -30,12 +30,13 @@ public:
     int NumRaces = 0;                               // races of the loaded date, -1 after a failure
     QStringList slRaceClasses;                      // classes eligible in ThisRace's event
 
-    // Reads the actual flight start times of a race with known starts (race state actions).
-    std::function<void(TRaceRecord&)> FetchDB_FlightStartTime;
-    // Called after the datasets opened for a date (the admin-data window shows them).
-    std::function<void()> OnDataSetsOpened;
 
     void SetDataSetDateParam(const QDate& date);
+    // The date of the loaded programme as "YYYY-MM-DD" (empty before the first load).
+    QString ProgrammeSQLDate() const;
+    // Reads a race's actual flight start times from tblseriesraces into its record; false (the
+    // problem shown) when the query failed.
+    bool FetchFlightStartTimes(TRaceRecord& race);
     bool DataSets_Are_OpenForDate(const QDate& date) const;
     // Opens both programme datasets with retries (Part of the retry rule: reconnect after a lost
     // connection).
@@ -67,6 +68,10 @@ public:
     // Score-sheet rows of the server's date (for an event and race number when given); -1 when
     // they could not be counted.
     int CheckSignOnCountForRace(const QString& event, int n);
+
+Q_SIGNALS:
+    // The programme datasets were opened for a date (the admin-data window shows them).
+    void dataSetsOpened();
 
 private:
     static int addClassLines(const platform::DbRows& rows, QStringList& list);

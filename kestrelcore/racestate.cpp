@@ -5,7 +5,9 @@
 #include "kestrelcore/admindata.h"
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/raceclock.h"
+#include "kestrelcore/raceprogramme.h"
 #include "kestrelcore/racerecord.h"
+#include "kestrelcore/scoresheet.h"
 #include "kestrelcore/settings.h"
 #include "kestrelcore/sounds.h"
 #include "shared/log.h"
@@ -14,25 +16,22 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 using namespace platform;
 
 namespace {
-
-const QString kSeriesRacesOfRace = QStringLiteral(
-    " FROM tblseriesraces sr"
-    " JOIN tblraces r ON sr.sraRace = r.racID"
-    " JOIN tblseries s ON sr.sraSeries = s.serID"
-    " JOIN tblevents e ON r.racEvent = e.evtID"
-    " WHERE r.racDate = ? AND e.evtName = ? AND r.racNumber = ?");
 
 QString hhmmss(const QTime& t) { return (t.isValid() ? t : QTime(0, 0)).toString(QStringLiteral("hh:mm:ss")); }
 
 } // namespace
 
 TRaceState::TRaceState(TRaceModel& model, TRaceClock& clock, TSounds& sounds, TAdminData& admin, TRaceRecords& races,
-                       TDBConnections& db, const TKestrelSettings& settings, QObject* parent)
+                       TRaceProgramme& programme, TScoreSheet& scoreSheet, TDBConnections& db,
+                       const TKestrelSettings& settings, RaceOfficerPort& officer, QObject* parent)
     : QObject(parent), model_(model), clock_(clock), sounds_(sounds), admin_(admin), races_(races), db_(db),
-      settings_(settings), box_(&dm3Box_), link_(&dm2Link_)
+      programme_(programme), scoreSheet_(scoreSheet), settings_(settings), officer_(officer), box_(&dm3Box_),
+      link_(&dm2Link_)
 {
 }
 
@@ -42,14 +41,6 @@ void TRaceState::SetPorts(RaceBoxPort* box, RaceLinkPort* link)
 {
     box_ = box ? box : &dm3Box_;
     link_ = link ? link : &dm2Link_;
-}
-
-void TRaceState::waitMs(int ms)
-{
-    if (hooks_.WaitMs)
-        hooks_.WaitMs(ms);
-    else
-        WaitMs(ms);
 }
 
 bool TRaceState::SignOnAlive()
@@ -87,8 +78,7 @@ void TRaceState::SendRaceDetails() { SendRaceDetails(races_.ThisRaceNum); }
 
 void TRaceState::MainFormRaceIsStarted()
 {
-    if (hooks_.MainFormSetRaceStatus)
-        hooks_.MainFormSetRaceStatus(rsStarted);
+    Q_EMIT raceStatusChanged(rsStarted);
 }
 
 void TRaceState::MarkRaceStarted()
@@ -113,10 +103,8 @@ void TRaceState::MarkSequenceEnded()
 void TRaceState::DoRaceStartSeqEnded()
 {
     box_->Lbx_ALLOFF();
-    if (hooks_.ShowFinishCtrls)
-        hooks_.ShowFinishCtrls(true);
-    if (hooks_.ResultsSeqEnded)
-        hooks_.ResultsSeqEnded();
+    Q_EMIT finishCtrlsShown(true);
+    Q_EMIT sequenceEnded();
     EnableShortBtns(true);
     ShortenCourse(false);
     ResultsRefreshGrid();
@@ -126,20 +114,15 @@ void TRaceState::CloseSignIn()
 {
     link_->SetTxMsgRec(60 + races_.ThisRaceNum, QStringLiteral(" Race in Progress"));
     LogMsg(QStringLiteral("Race in Progress, SignOn now Closed"), 1);
-    if (hooks_.MainFormSetRaceStatus)
-        hooks_.MainFormSetRaceStatus(races_.ThisRace.IsAuto() ? rsInProgress : rsScoring);
+    Q_EMIT raceStatusChanged(races_.ThisRace.IsAuto() ? rsInProgress : rsScoring);
     SetDBRaceStatus(QStringLiteral("started"));
-    if (hooks_.ResultsSignInClosed)
-        hooks_.ResultsSignInClosed();
+    Q_EMIT signInClosed();
     link_->StartPolling();
 }
 
 void TRaceState::EnableShortBtns(bool on)
 {
-    if (hooks_.ResultsEnableShortBtns)
-        hooks_.ResultsEnableShortBtns(on);
-    if (hooks_.MainFormEnableAbandon)
-        hooks_.MainFormEnableAbandon(on);
+    Q_EMIT shortButtonsEnabled(on);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,7 +135,7 @@ void TRaceState::ShortenCourse(bool on)
         return;
     bool newState = false;
     if (on) {
-        const bool confirmed = hooks_.ShowShortenCourseDialog && hooks_.ShowShortenCourseDialog();
+        const bool confirmed = officer_.ConfirmShortenCourse();
         if (confirmed) {
             SetShortenCourse(true);
             newState = true;
@@ -160,8 +143,7 @@ void TRaceState::ShortenCourse(bool on)
     } else {
         SetShortenCourse(false);
     }
-    if (hooks_.ResultsShortenToggle)
-        hooks_.ResultsShortenToggle(newState);
+    Q_EMIT shortenCourseChanged(newState);
     model_.IsShortenCourse = newState;
     if (!clock_.RaceTimer.Enabled()) {
         clock_.TimeOfDayCount = 0;
@@ -174,16 +156,14 @@ void TRaceState::SetShortenCourse(bool on)
     if (on) {
         sounds_.AddNoises(QStringLiteral("KSSSKS"));
         box_->SendLBXLampCmd(QStringLiteral("ShortA"), true);
-        if (hooks_.ResultsShortenLamps)
-            hooks_.ResultsShortenLamps(1);
+        Q_EMIT shortenLampsStep(1);
     } else {
         box_->SendLBXLampCmd(QStringLiteral("ShortA"), false);
         box_->SendLBXLampCmd(QStringLiteral("ShortB"), false);
         // The flashing runs on the channels of B4 and C2: switch off what was flashed.
         box_->SendLBXLampCmd(QStringLiteral("B4"), false);
         box_->SendLBXLampCmd(QStringLiteral("C2"), false);
-        if (hooks_.ResultsShortenLamps)
-            hooks_.ResultsShortenLamps(0);
+        Q_EMIT shortenLampsStep(0);
     }
 }
 
@@ -194,8 +174,7 @@ void TRaceState::DoShortenCourseLamps(int nSecs)
         s = clock_.TimeOfDayCount;
     if (s <= 0)
         return;
-    if (hooks_.ResultsVisible && hooks_.ResultsVisible() && hooks_.ResultsShortenLamps)
-        hooks_.ResultsShortenLamps(s);
+    Q_EMIT shortenLampsStep(s);
     if (model_.IsShortenCourse)
         box_->ShortenCourseToggle(s);
 }
@@ -226,7 +205,7 @@ void TRaceState::Cancel_PostponeRace()
 void TRaceState::AbandonRace()
 {
     box_->Lbx_ALLOFF();
-    waitMs(20);
+    pause_(20);
     sounds_.SoundAbandon();
     clock_.StopRaceTimer();
     model_.LoopCount = 0;
@@ -247,10 +226,8 @@ void TRaceState::StopRace()
     clock_.StopRaceTimer();
     sounds_.EndNoisesQueueTimer.SetEnabled(false);
     sounds_.NoiseTimer.SetEnabled(false);
-    if (hooks_.ClearDownRaceCtrl)
-        hooks_.ClearDownRaceCtrl();
-    if (hooks_.SetNoiseBtns)
-        hooks_.SetNoiseBtns(false);
+    Q_EMIT clearDownRequested();
+    Q_EMIT noiseBtnsDisabled(false);
     box_->Lbx_ALLOFF();
     model_.LoopCount = 0;
     model_.StartSecs = 0;
@@ -272,7 +249,7 @@ bool TRaceState::SetDBRaceStatus(const QString& status)
         " SET r.racStatus = ?, r.racNotes = ?"
         " WHERE e.evtName = ? AND r.racNumber = ? AND r.racDate = ?");
     // The race date is the loaded programme's (a set-up date differs from today).
-    QString raceDate = hooks_.ProgrammeSQLDate ? hooks_.ProgrammeSQLDate() : QString();
+    QString raceDate = programme_.ProgrammeSQLDate();
     if (raceDate.isEmpty())
         raceDate = race.sSQLDate;
     qint64 count = 0;
@@ -361,36 +338,11 @@ QTime TRaceState::FetchDB_FlightStartTime(int f)
     return races_.ThisRace.aFlight_StartToD[f];
 }
 
-bool TRaceState::FetchFlightStartTimes(TRaceRecord& race)
-{
-    const QString sql = "SELECT DISTINCT sr.sraStartTime, s.serStartPosition" + kSeriesRacesOfRace +
-                        " AND s.serStartPosition > 0 ORDER BY s.serStartPosition";
-    DbRows rows;
-    DbError err;
-    const QVariantList params{race.sSQLDate, race.sEventName, race.iRaceNumber};
-    if (!db_.WithRetries([&](Connection& c) { rows = c.select(sql, params); }, nullptr, &err)) {
-        const QString text = "***EXCEPTION ERROR: DM1.FetchDB_FlightStartTime(), RunTmpQry(" + sql +
-                             ") Exception is " + QString::fromUtf8(err.what()) + "\n\r" + "setting func result to zero.";
-        LogMsg(text, 0);
-        ShowMessage(text);
-        return false;
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int pos = rows.value(i, QStringLiteral("serStartPosition")).toInt();
-        if (pos < 1 || pos > MaxFlightBtns)
-            continue;
-        const QVariant v = rows.value(i, QStringLiteral("sraStartTime"));
-        const QTime t = v.isNull() ? QTime(0, 0) : QTime::fromString(v.toString().left(8), QStringLiteral("hh:mm:ss"));
-        race.aFlight_StartToD[pos] = t.isValid() ? t : QTime(0, 0);
-        LogMsg("   -- DM1.FetchDB_FlightStartTime(" + QString::number(pos) + ") returned: " + hhmmss(t), 3);
-    }
-    return true;
-}
+bool TRaceState::FetchFlightStartTimes(TRaceRecord& race) { return programme_.FetchFlightStartTimes(race); }
 
 void TRaceState::SetRaceStartTimeToActual(const QTime& t)
 {
-    if (hooks_.MainFormSetRaceStartTime)
-        hooks_.MainFormSetRaceStartTime(t);
+    Q_EMIT raceStartTimeChanged(t);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -411,18 +363,14 @@ void TRaceState::PreparePROForRaceScoring()
 
 bool TRaceState::DoScoreRaces()
 {
-    if (hooks_.ShowPleaseWait)
-        hooks_.ShowPleaseWait(QStringLiteral("Calculating Series scores..."));
+    Q_EMIT pleaseWait(QStringLiteral("Calculating Series scores..."));
     struct CloseWait {
-        Hooks& h;
-        ~CloseWait()
-        {
-            if (h.ClosePleaseWait) h.ClosePleaseWait();
-        }
-    } closeWait{hooks_};
+        TRaceState& s;
+        ~CloseWait() { Q_EMIT s.pleaseWait(QString()); }
+    } closeWait{*this};
     LogMsg(QStringLiteral("*** SCORING CALCS: Triggering MySQL \"CALL UpdateScoresAfterRaceWithCats\""), 0);
-    if (settings_.DeleteNullRowsBeforeScoring && hooks_.DeleteNullScoreRows)
-        hooks_.DeleteNullScoreRows();
+    if (settings_.DeleteNullRowsBeforeScoring)
+        scoreSheet_.DeleteNullScoreRows();
     QElapsedTimer took;
     took.start();
     DbError err;
@@ -474,30 +422,74 @@ void TRaceState::SetFlightStartToD(int n, const QTime& t)
 void TRaceState::SetPursuit(bool on) { races_.SetPursuit(races_.ThisRace, on); }
 void TRaceState::SetWantFinishSounds(bool on) { sounds_.SetWantFinishSounds(on); }
 
-bool TRaceState::ResultsExists() { return hooks_.ResultsExists && hooks_.ResultsExists(); }
-void TRaceState::ResultsRefreshGrid()
+void TRaceState::ResultsRefreshGrid() { Q_EMIT resultsRefreshRequested(); }
+void TRaceState::ResultsStartLabel(int n, const QString& text) { Q_EMIT startLabelChanged(n, text); }
+void TRaceState::ResultsPopUpAdvanceRaceTime(bool enabled) { Q_EMIT advanceRaceTimeEnabled(enabled); }
+void TRaceState::ResultsShowFinishPanels() { Q_EMIT finishPanelsShown(); }
+void TRaceState::ResultsResetFinishes() { Q_EMIT finishesReset(); }
+
+int TRaceState::FlightFromSeries(const QString& sClass, QString& series)
 {
-    if (hooks_.ResultsRefreshGrid) hooks_.ResultsRefreshGrid();
+    TCesInfo info;
+    if (programme_.getEligibleInfoForEventAndClass(races_.ThisRace.sEventName, sClass, info)) {
+        for (const TCesRow& row : info) {
+            // cesEvent, cesSeries, cesStartPosition, cesClass, cesPreference
+            if (row.value(3).compare(sClass.trimmed(), Qt::CaseInsensitive) == 0 && row.value(2) != QLatin1String("0")) {
+                series = row.value(1);
+                return row.value(2).toInt();
+            }
+        }
+    }
+    for (int f = 1; f <= MaxFlightBtns; ++f)
+        if (clock_.FlightElapsed[std::size_t(f)].fSecs > 0)
+            return f;
+    return 1;
 }
-void TRaceState::ResultsStartLabel(int n, const QString& text)
-{
-    if (hooks_.ResultsStartLabel) hooks_.ResultsStartLabel(n, text);
-}
-void TRaceState::ResultsPopUpAdvanceRaceTime(bool enabled)
-{
-    if (hooks_.ResultsPopUpAdvanceRaceTime) hooks_.ResultsPopUpAdvanceRaceTime(enabled);
-}
-void TRaceState::ResultsShowFinishPanels()
-{
-    if (hooks_.ResultsShowFinishPanels) hooks_.ResultsShowFinishPanels();
-}
-void TRaceState::ResultsResetFinishes()
-{
-    if (hooks_.ResultsResetFinishes) hooks_.ResultsResetFinishes();
-}
+
 bool TRaceState::CheckSignedOnFlights(const std::vector<int>& activeButtons)
 {
-    return hooks_.CheckSignedOnFlights ? hooks_.CheckSignedOnFlights(activeButtons) : true;
+    const TRaceRecord& race = races_.ThisRace;
+    const QVariantList key{race.sEventName, race.dDateTime.date(), race.iRaceNumber};
+    DbRows rows;
+    if (!db_.SelectWithRetries(QStringLiteral("SELECT rcsHelmName, rcsClass, rcsSailNumber, rcsSeries, rcsStartPosition"
+                                              " FROM tblracescoresheet"
+                                              " WHERE rcsEventName = ? AND rcsDate = ? AND rcsRaceNumber = ?"
+                                              " ORDER BY rcsClass, rcsHelmName"),
+                               key, rows)) {
+        // Whether helms would be left out of the start cannot be known: the officer decides.
+        const QString text = QStringLiteral("*** The signed-on helms could not be read from the score sheet: "
+                                            "check the flights by hand.");
+        LogMsg(text, 0);
+        ShowMessage(text);
+        return false;
+    }
+    QString problems;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QString helm = rows.value(i, QStringLiteral("rcsHelmName")).toString();
+        const QString sClass = rows.value(i, QStringLiteral("rcsClass")).toString();
+        QString series = rows.value(i, QStringLiteral("rcsSeries")).toString();
+        int flight = rows.value(i, QStringLiteral("rcsStartPosition")).toInt();
+        if (flight == 0) {
+            flight = FlightFromSeries(sClass, series);
+            LogMsg("PROBLEM CORRECTED: Set to Flight " + QString::number(flight) + ", and Series:" + series + "\r", 1);
+            qint64 changed = 0;
+            if (!db_.RunTmpQry(QStringLiteral("UPDATE tblracescoresheet SET rcsStartPosition = ?, rcsSeries = ?"
+                                              " WHERE rcsEventName = ? AND rcsDate = ? AND rcsRaceNumber = ?"
+                                              " AND rcsClass = ? AND rcsHelmName = ?"),
+                               {flight, series, key[0], key[1], key[2], sClass, helm}, changed))
+                LogMsg("*** The flight of " + helm + " could not be written to the score sheet", 0);
+        }
+        if (std::find(activeButtons.begin(), activeButtons.end(), flight) == activeButtons.end())
+            problems += helm + ": Sailing " + sClass + " " + rows.value(i, QStringLiteral("rcsSailNumber")).toString() +
+                        ": Flight " + QString::number(flight) + ", and Series:" + series + "\r";
+    }
+    if (problems.isEmpty())
+        return true;
+    const QString text = QStringLiteral("PROBLEM: This flight should NOT be disabled because helms are Signed IN:\r") +
+                         problems + QStringLiteral("( Ask them to Sign Out from this race before proceeding)");
+    LogMsg(text, 0);
+    ShowMessage(text);
+    return false;
 }
 
 TColor TRaceState::FlightColour(int n)

@@ -5,71 +5,43 @@
 // switches lamps and sounds, updates the race status in the main window and in tblraces, and tells
 // the sign-on station. A component of DM1; it is also the race engine's view of the race of the day.
 #include "kestrelcore/raceengine.h"
+#include "shared/timeutils.h"
 
 #include <QObject>
 #include <QString>
 #include <QTime>
 
-#include <functional>
 #include <memory>
 
 class TDBConnections;
 class TRaceRecords;
 class TRaceProgramme;
+class TScoreSheet;
 class TKestrelSettings;
 struct TRaceRecord;
+
+// What the race state actions ask of the race officer.
+class RaceOfficerPort {
+public:
+    virtual ~RaceOfficerPort() = default;
+    // The shortened-course confirmation: true unless it was cancelled.
+    virtual bool ConfirmShortenCourse() = 0;
+};
 
 class TRaceState final : public QObject, public RaceDayPort {
     Q_OBJECT
 public:
-    // What the actions ask of windows (all optional; bound by the program).
-    struct Hooks {
-        // Main window
-        std::function<void(int status)> MainFormSetRaceStatus;     // the programme row of ThisRace
-        std::function<void(const QTime&)> MainFormSetRaceStartTime;
-        std::function<void(bool)> MainFormEnableAbandon;
-        // Race-control window
-        std::function<void(bool)> ShowFinishCtrls;
-        std::function<void()> ClearDownRaceCtrl;
-        std::function<void(bool disabled)> SetNoiseBtns;
-        // The shorten-course dialog: true unless it was cancelled.
-        std::function<bool()> ShowShortenCourseDialog;
-        // Results window
-        std::function<bool()> ResultsExists;
-        std::function<bool()> ResultsVisible;
-        std::function<void()> ResultsRefreshGrid;
-        std::function<void(int n, const QString&)> ResultsStartLabel;
-        std::function<void(bool)> ResultsPopUpAdvanceRaceTime;
-        std::function<void()> ResultsShowFinishPanels;
-        std::function<void()> ResultsResetFinishes;
-        std::function<void()> ResultsSeqEnded;             // Abandon/Finish enabled, Goto Race Control hidden
-        std::function<void()> ResultsSignInClosed;         // PnlChanges, PnlTopFinishOnly shown
-        std::function<void(bool)> ResultsShortenToggle;
-        std::function<void(bool)> ResultsEnableShortBtns;
-        std::function<void(int nSecs)> ResultsShortenLamps;  // one flashing step; 0 = grey
-        std::function<bool(const std::vector<int>&)> CheckSignedOnFlights;
-        // Please-wait window of the scoring
-        std::function<void(const QString&)> ShowPleaseWait;
-        std::function<void()> ClosePleaseWait;
-        // Score sheet: DeleteNullScoreRows before scoring
-        std::function<void()> DeleteNullScoreRows;
-        // The date of the loaded programme as "YYYY-MM-DD" (the race date of the status update);
-        // empty: ThisRace's own date.
-        std::function<QString()> ProgrammeSQLDate;
-        // The blocking pause of the design (WaitMs); tests make it a no-op.
-        std::function<void(int)> WaitMs;
-    };
-
     TRaceState(TRaceModel& model, TRaceClock& clock, TSounds& sounds, TAdminData& admin, TRaceRecords& races,
-               TDBConnections& db, const TKestrelSettings& settings, QObject* parent = nullptr);
+               TRaceProgramme& programme, TScoreSheet& scoreSheet, TDBConnections& db,
+               const TKestrelSettings& settings, RaceOfficerPort& officer, QObject* parent = nullptr);
     ~TRaceState() override;
 
-    void SetHooks(Hooks h) { hooks_ = std::move(h); }
-    Hooks& hooks() { return hooks_; }
     // The box and the message link (DM3 and DM2 unless a test gives others).
     void SetPorts(RaceBoxPort* box, RaceLinkPort* link);
     RaceBoxPort& Box() { return *box_; }
     RaceLinkPort& Link() { return *link_; }
+    // The pause after the all-off of an abandonment (WaitMs; tests give TPause::None()).
+    void SetPause(TPause pause) { pause_ = std::move(pause); }
 
     // ---- the race state actions ----
     void SendRaceDetails(int r);
@@ -111,7 +83,6 @@ public:
     void MarkSequenceEnded() override;
     bool UpdateFlightStartTimes() override;
     void SendRaceDetails() override;
-    bool ResultsExists() override;
     void ResultsRefreshGrid() override;
     void ResultsStartLabel(int n, const QString& text) override;
     void ResultsPopUpAdvanceRaceTime(bool enabled) override;
@@ -120,9 +91,39 @@ public:
     bool CheckSignedOnFlights(const std::vector<int>& activeButtons) override;
     platform::TColor FlightColour(int n) override;
 
+Q_SIGNALS:
+    // ---- what happened, for the windows ----
+    // ThisRace's status as the programme shows it (its record already holds it).
+    void raceStatusChanged(int status);
+    // The programme's start time of ThisRace becomes the actual start.
+    void raceStartTimeChanged(const QTime& t);
+    // Abandon and the shortened-course buttons may be used (the sequence has ended) or not.
+    void shortButtonsEnabled(bool on);
+    // Race control: the finish controls shown or hidden; cleared down; test sound buttons.
+    void finishCtrlsShown(bool visible);
+    void clearDownRequested();
+    void noiseBtnsDisabled(bool disabled);
+    // The results window: reload the grid (the design's results message 513), a flight's start
+    // label, the advance-race-time menu, the finish panels, finishes reset, the end of the start
+    // sequence, sign-in closed, the shortened course switched and one step of its flashing lamps
+    // (0: grey).
+    void resultsRefreshRequested();
+    void startLabelChanged(int flight, const QString& text);
+    void advanceRaceTimeEnabled(bool enabled);
+    void finishPanelsShown();
+    void finishesReset();
+    void sequenceEnded();
+    void signInClosed();
+    void shortenCourseChanged(bool on);
+    void shortenLampsStep(int nSecs);
+    // Scoring on the server runs: the please-wait window with this text; an empty text closes it.
+    void pleaseWait(const QString& text);
+
 private:
-    void waitMs(int ms);
     void copyToRaceRecs();
+    // The flight of a class in ThisRace's event by its eligibility (its series too); else the
+    // first flight that has started, else 1.
+    int FlightFromSeries(const QString& sClass, QString& series);
 
     TRaceModel& model_;
     TRaceClock& clock_;
@@ -130,8 +131,11 @@ private:
     TAdminData& admin_;
     TRaceRecords& races_;
     TDBConnections& db_;
+    TRaceProgramme& programme_;
+    TScoreSheet& scoreSheet_;
     const TKestrelSettings& settings_;
-    Hooks hooks_;
+    RaceOfficerPort& officer_;
+    TPause pause_;
     TDM3BoxPort dm3Box_;
     TDM2LinkPort dm2Link_;
     RaceBoxPort* box_;

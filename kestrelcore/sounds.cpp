@@ -11,8 +11,8 @@ constexpr int DesignSignalMs = 200;
 constexpr int DesignQueueMs = 250;
 } // namespace
 
-TSounds::TSounds(TRaceModel& model, const TKestrelSettings& settings, SendCmd send)
-    : NoiseTimer(nullptr, DesignSignalMs, false), EndNoisesQueueTimer(nullptr, DesignQueueMs, false),
+TSounds::TSounds(TRaceModel& model, const TKestrelSettings& settings, SendCmd send, QObject* parent)
+    : QObject(parent), NoiseTimer(nullptr, DesignSignalMs, false), EndNoisesQueueTimer(nullptr, DesignQueueMs, false),
       model_(model), settings_(settings), send_(std::move(send))
 {
     NoiseTimer.OnTimer = [this](QObject*) { NoiseTimerTimer(); };
@@ -38,13 +38,10 @@ void TSounds::setStatusText(const QString& text)
 void TSounds::colourIndicators(bool klaxonOn)
 {
     const platform::TColor colour = klaxonOn ? platform::clRed : platform::clBtnFace;
-    if (!hooks_.RaceCtrlVisible || hooks_.RaceCtrlVisible()) {
-        model_.PnlIndKlaxon = colour;
-        model_.PnlIndBuzzer = colour;
-        model_.Changed();
-    }
-    if (hooks_.PursuitVisible && hooks_.PursuitVisible() && hooks_.SetPursuitIndicators)
-        hooks_.SetPursuitIndicators(colour, colour);
+    model_.PnlIndKlaxon = colour;
+    model_.PnlIndBuzzer = colour;
+    model_.Changed();
+    Q_EMIT indicatorsChanged(colour, colour);
 }
 
 void TSounds::Klaxon(bool on)
@@ -138,10 +135,7 @@ void TSounds::NoiseTimerTimer()
         noiseTick();
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Exception in NoiseTimer") + QString::fromUtf8(e.what());
-        if (hooks_.ShowError)
-            hooks_.ShowError(text);
-        else
-            platform::ShowMessage(text);
+        platform::ShowMessage(text);
     }
 }
 
@@ -175,6 +169,5 @@ void TSounds::EndNoisesQueueTimerTimer()
 void TSounds::SetWantFinishSounds(bool on)
 {
     wantFinishSounds_ = on;
-    if (hooks_.ShowWantFinishSounds)
-        hooks_.ShowWantFinishSounds(on);
+    Q_EMIT wantFinishSoundsChanged(on);
 }

@@ -2,6 +2,7 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/uitimer.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -14,23 +15,12 @@ class TRaceModel;
 // through the box and ended by the signal timer after a fixed number of its ticks; signal strings
 // ("KNNNEK") wait in NoiseQueue and are played one character per queue tick.
 // UI thread only.
-class TSounds {
+class TSounds : public QObject {
+    Q_OBJECT
 public:
     // Sends a sounder command to the box: "Klaxon", "Bell" or "Buzzer", on or off
     // (DM3->SendLBXLampCmd in the program, a recorder in tests).
     using SendCmd = std::function<void(const QString& name, bool on)>;
-
-    // What the sounds ask of the windows; bound by the program, empty in tests.
-    struct Hooks {
-        std::function<bool()> RaceCtrlVisible;
-        std::function<bool()> PursuitVisible;
-        // Colours the pursuit start window's klaxon and buzzer indicators.
-        std::function<void(platform::TColor klaxon, platform::TColor buzzer)> SetPursuitIndicators;
-        // The results window's "Sounds" button follows WantFinishSounds.
-        std::function<void(bool down)> ShowWantFinishSounds;
-        // "Exception in NoiseTimer" + message (a message box in the program).
-        std::function<void(const QString&)> ShowError;
-    };
 
     // Signal ticks at which a sound ends.
     static constexpr int KlaxonBellTicks = 5;
@@ -42,14 +32,9 @@ public:
     // The model holds the indicators the race-control window shows (status bar panels 0 and 1,
     // klaxon and buzzer indicator panels); the settings give the signal lengths (NoiseLength) and
     // PreRaceSounds. Both must outlive the sounds.
-    TSounds(TRaceModel& model, const TKestrelSettings& settings, SendCmd send);
+    TSounds(TRaceModel& model, const TKestrelSettings& settings, SendCmd send, QObject* parent = nullptr);
     TSounds(const TSounds&) = delete;
     TSounds& operator=(const TSounds&) = delete;
-
-    void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
-    // Each window binds its own entries (race control, pursuit start, results) without undoing
-    // the others'.
-    Hooks& hooks() { return hooks_; }
 
     // State as last commanded.
     bool KlaxonIsOn = false;
@@ -87,6 +72,13 @@ public:
     bool WantFinishSounds() const { return wantFinishSounds_; }
     void SetWantFinishSounds(bool on);
 
+Q_SIGNALS:
+    // The klaxon and buzzer indicators took these colours (race control draws them from the
+    // model; the pursuit start window shows them too).
+    void indicatorsChanged(platform::TColor klaxon, platform::TColor buzzer);
+    // The results window's "Sounds" button follows WantFinishSounds.
+    void wantFinishSoundsChanged(bool on);
+
 private:
     void setStatusText(const QString& text);
     void colourIndicators(bool klaxonOn);
@@ -95,6 +87,5 @@ private:
     TRaceModel& model_;
     const TKestrelSettings& settings_;
     SendCmd send_;
-    Hooks hooks_;
     bool wantFinishSounds_ = false;
 };

@@ -9,8 +9,8 @@
 #include "racecontrol/infowindows.h"
 #include "racecontrol/mainform.h"
 #include "racecontrol/racectrl.h"
+#include "racecontrol/kestrelwiring.h"
 #include "racecontrol/racedialogs.h"
-#include "racecontrol/shortencourse.h"
 #include "racecontrol/splash.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
@@ -42,35 +42,11 @@ QString accessCode()
     return code;
 }
 
-// The please-wait window with a text; an empty text closes it.
-void pleaseWait(const QString& text)
+// The race officer's answers to the race state actions' questions.
+TDialogOfficer& officer()
 {
-    if (!PleaseWaitFrm)
-        return;
-    if (text.isEmpty()) {
-        PleaseWaitFrm->Close();
-        return;
-    }
-    PleaseWaitFrm->SetMsg(text);
-    PleaseWaitFrm->Show();
-    QCoreApplication::processEvents();
-}
-
-void bindMainFormHooks()
-{
-    MainForm->Hooks.showDutyForm = [] {
-        if (GetDutyForm)
-            GetDutyForm->ShowModal();
-    };
-    MainForm->Hooks.scoreAllRaces = [] {
-        DM1->RaceState.PreparePROForRaceScoring();
-        DM1->RaceState.DoScoreRaces();
-    };
-    MainForm->Hooks.pleaseWait = pleaseWait;
-    // Scoring on the server shows the please-wait window while it runs.
-    DM1->RaceState.hooks().ShowPleaseWait = pleaseWait;
-    DM1->RaceState.hooks().ClosePleaseWait = [] { pleaseWait(QString()); };
-    DM1->RaceState.hooks().ShowShortenCourseDialog = ShowShortenCourseWin;
+    static TDialogOfficer answers;
+    return answers;
 }
 
 } // namespace
@@ -86,7 +62,7 @@ const std::vector<TLongLived>& LongLivedModules()
         {"MainForm", [] { MainForm = new TMainForm; }, [] { release(MainForm); }},
         {"DM1",
          [] {
-             DM1 = new TDM1;
+             DM1 = new TDM1(officer());
              DM1->DataModuleCreate();
          },
          [] {
@@ -97,12 +73,10 @@ const std::vector<TLongLived>& LongLivedModules()
         {"DM3", [] { DM3 = new TDM3(nullptr, QString(), &DM1->Settings.HardwareDisabled); }, [] { release(DM3); }},
         {"DM2",
          [] {
-             DM2 = new TDM2(DM1->DBConnections, DM1->Settings.SoMsgPollInterval);
-             DM2->hooks().thisRace = [] { return TDM2::ProMsgRaceOf(DM1->RaceRecords.ThisRace); };
-             DM2->hooks().klaxonIsOn = [] { return DM1->Sounds.KlaxonIsOn; };
+             DM2 = new TDM2(DM1->DBConnections, *DM1, DM1->Settings.SoMsgPollInterval);
          },
          [] { release(DM2); }},
-        {"RaceCtrl", [] { RaceCtrl = new TRaceCtrl; }, [] { release(RaceCtrl); }},
+        {"RaceCtrl", [] { RaceCtrl = new TRaceCtrl(DM1->Engine, DM1->Settings); }, [] { release(RaceCtrl); }},
         {"MessageWin", [] { MessageWin = new TMessageWin; }, [] { release(MessageWin); }},
         {"GetTimeDlg", [] { GetTimeDlg = new TGetTimeDlg; }, [] { release(GetTimeDlg); }},
         {"PleaseWaitFrm", [] { PleaseWaitFrm = new TPleaseWaitFrm; }, [] { release(PleaseWaitFrm); }},
@@ -124,7 +98,7 @@ void CreateLongLived()
 {
     for (const TLongLived& m : LongLivedModules())
         m.create();
-    bindMainFormHooks();
+    WireKestrel(*DM1, *DM2, *MainForm, *RaceCtrl);
 }
 
 void DestroyLongLived()

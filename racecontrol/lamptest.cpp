@@ -16,9 +16,9 @@
 
 using namespace platform;
 
-TTestLampsFrm::TTestLampsFrm(TRaceEngine& engine, TRaceClock& clock, RaceBoxPort& box, bool fromRaceCtrl,
-                             QWidget* owner)
-    : TForm(owner), TestTimer(this, 1000, false), engine_(engine), clock_(clock), box_(box), fromRaceCtrl_(fromRaceCtrl)
+TTestLampsFrm::TTestLampsFrm(TRaceEngine& engine, bool fromRaceCtrl, QWidget* owner)
+    : TForm(owner), TestTimer(this, 1000, false), engine_(engine), clock_(engine.Clock()), box_(engine.Box()),
+      fromRaceCtrl_(fromRaceCtrl)
 {
     setObjectName(QStringLiteral("TestLampsFrm"));
     SetCaption(QStringLiteral("TEST LAMPS"));
@@ -55,17 +55,16 @@ TTestLampsFrm::TTestLampsFrm(TRaceEngine& engine, TRaceClock& clock, RaceBoxPort
     TestTimer.OnTimer = [this](QObject*) { TestTimerTimer(); };
 
     // START ends a test left open (from either window), before the sequence takes the lamps.
-    engine_.OnStopLampTest = [this] {
+    connect(&engine_, &TRaceEngine::lampTestStopRequested, this, [this] {
         btnStopTestClick();
         endedByStart_ = true;   // the race about to start keeps the window as the officer set it
         Close();
-    };
+    });
 }
 
 TTestLampsFrm::~TTestLampsFrm()
 {
     TestTimer.SetEnabled(false);
-    engine_.OnStopLampTest = nullptr;
 }
 
 void TTestLampsFrm::FormActivate() { ResetLampTest(); }
@@ -124,10 +123,7 @@ void TTestLampsFrm::TestTimerTimer()
         }
     }
     k = k >= MaxLampIndex ? 0 : k + 1;
-    if (WaitMs)
-        WaitMs(100);
-    else
-        ::WaitMs(100);
+    pause_(100);
     const int flight = k / 2 + 1;
     const bool lower = k % 2 != 0;
     if (lower)
@@ -176,7 +172,7 @@ bool TTestLampsFrm::FormCloseQuery()
         box_.Lbx_ALLOFF();
     }
     restoreFlightButtons();
-    if (fromRaceCtrl_ && !endedByStart_ && SetupRaceControl && (!SignOnState || SignOnState() < 20))
-        SetupRaceControl();
+    if (fromRaceCtrl_ && !endedByStart_ && engine_.Link().SignOnPC_State() < 20)
+        Q_EMIT setupRaceControlRequested();
     return true;
 }

@@ -2,6 +2,7 @@
 // The lamp test: lights every warning and preparatory lamp of flights 1 to 5 in turn, on screen
 // and on the control box, so the race officer can check lamps and cabling before racing.
 #include "platform/ui/form.h"
+#include "shared/timeutils.h"
 #include "platform/ui/uitimer.h"
 
 #include <QString>
@@ -22,8 +23,7 @@ public:
     static constexpr int MaxLampIndex = 9;   // lamps 0..9: flights 1..5, upper and lower
 
     // `fromRaceCtrl`: opened from the race-control window (not the main window's admin menu).
-    TTestLampsFrm(TRaceEngine& engine, TRaceClock& clock, RaceBoxPort& box, bool fromRaceCtrl,
-                  QWidget* owner = nullptr);
+    TTestLampsFrm(TRaceEngine& engine, bool fromRaceCtrl, QWidget* owner = nullptr);
     ~TTestLampsFrm() override;
 
     int k = MaxLampIndex;   // the lamp lit last
@@ -41,12 +41,13 @@ public:
     void SpeedClick(int index);
     void TestTimerTimer();
 
-    // The main window prepares the race-control window again (SetupRaceControl) when a test opened
-    // there closes while sign-on is closed; the sign-on state decides.
-    std::function<int()> SignOnState;
-    std::function<void()> SetupRaceControl;
-    // The 100 ms pause before each lamp goes on (tests make it a no-op).
-    std::function<void(int)> WaitMs;
+    // The 100 ms pause before each lamp goes on (tests give TPause::None()).
+    void SetPause(TPause pause) { pause_ = std::move(pause); }
+
+Q_SIGNALS:
+    // A test opened from race control closed while sign-on is closed: the main window prepares
+    // the race-control window again.
+    void setupRaceControlRequested();
 
 protected:
     bool FormCloseQuery() override;
@@ -59,6 +60,7 @@ private:
     TRaceEngine& engine_;
     TRaceClock& clock_;
     RaceBoxPort& box_;
+    TPause pause_;
     bool fromRaceCtrl_;
     bool endedByStart_ = false;   // closed because START was pressed
     QLabel* statusLabel_ = nullptr;

@@ -99,26 +99,20 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent)
     buildMimicPictures();
     FindGridColumns();
     iNextWin = 0;
-    ShowHelpTopic = [](int topic) {
-        const QString page = AppDir() + QStringLiteral("/data/help/") + QString::number(topic) + QStringLiteral(".html");
-        if (QFile::exists(page))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(page));
-        else
-            LogMsg(QStringLiteral("Help topic ") + QString::number(topic) + QStringLiteral(" has no page ") + page, 1);
-    };
     resize(1280, 720);
+}
+
+void TMainForm::ShowHelpTopic(int topic)
+{
+    const QString page = AppDir() + QStringLiteral("/data/help/") + QString::number(topic) + QStringLiteral(".html");
+    if (QFile::exists(page))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    else
+        LogMsg(QStringLiteral("Help topic ") + QString::number(topic) + QStringLiteral(" has no page ") + page, 1);
 }
 
 TMainForm::~TMainForm()
 {
-    if (DM1) {
-        auto& h = DM1->RaceState.hooks();
-        h.MainFormSetRaceStatus = nullptr;
-        h.MainFormSetRaceStartTime = nullptr;
-        h.MainFormEnableAbandon = nullptr;
-    }
-    if (DM2)
-        DM2->hooks().noPolling = nullptr;
     if (Programme)
         Application().SetOnIdle({});
     OutputDebugString(QStringLiteral("MAINFORM destroyed"));
@@ -347,34 +341,6 @@ void TMainForm::BindModules()
     connect(Programme.get(), &TProgrammeGrid::changed, this, [this] { RenderGrid(); });
     Application().SetOnIdle([this](bool&) { ApplicationEvents1Idle(); });
 
-    if (!windows_.count(TModalWin::RaceCtrl))
-        RegisterWindow(TModalWin::RaceCtrl, [] { return static_cast<platform::TForm*>(RaceCtrl); });
-    if (RaceCtrl) {
-        RaceCtrl->MainFormAbandon = [this] { ASTbtnAbandonClick(); };
-        RaceCtrl->SetupRaceControl = [this] { SetupRaceControl(); };
-        RaceCtrl->ShowAdminData = [this] { ActnHAdminData(); };
-        if (!RaceCtrl->ShowHelpTopic)
-            RaceCtrl->ShowHelpTopic = [this](int t) { ShowHelpTopic(t); };
-    }
-
-    // The race state actions report to the programme.
-    auto& rs = DM1->RaceState.hooks();
-    rs.MainFormSetRaceStatus = [this](int status) { SetThisRaceStatus(status); };
-    rs.MainFormSetRaceStartTime = [this](const QTime& t) { doSetThisRaceStartTime(DM1->RaceRecords.ThisRaceNum, t); };
-    rs.MainFormEnableAbandon = [this](bool on) { ASTbtnAbandon->setEnabled(on); };
-
-    // Errors the race officer must see: the race-control window while it is shown, else here.
-    connect(&DM1->DBConnections, &TDBSession::errorRaised, this, [this](const QString& text) {
-        if (RaceCtrl && RaceCtrl->isVisible())
-            RaceCtrl->ShowError(text);
-        else
-            ShowError(text);
-    });
-    connect(&DM1->DBConnections, &TDBSession::errorCleared, this, [this] {
-        if (RaceCtrl)
-            RaceCtrl->ClearErrorMsg();
-        ShowError();
-    });
 
     // The sequence tables find their data through the programme.
     TAdminData::Services services;
@@ -407,14 +373,6 @@ void TMainForm::BindModules()
     };
     DM1->AdminTables.SetServices(std::move(services));
 
-    if (DM2) {
-        DM2->hooks().noPolling = [this] { return cbNOPolling->isChecked(); };
-        connect(DM2, &TDM2::ShowPollingStatus, this, [this](bool on) { ASTBtnPollStatus->SetDown(on); });
-        connect(DM2, &TDM2::ShowSignOnStatus, this, [this](int s) { ShowSignOnStatus(s); });
-        connect(DM2, &TDM2::SetGridRaceStatus, this, [this] { SetGridRaceStatus(Programme->Row()); });
-        connect(DM2, &TDM2::SetGridPLOVERACKStatus, this, [this](int id) { SetGridPLOVERACKStatus(id); });
-    }
-
     // The admin menu.
     AdminMenu = std::make_unique<TAdminMenu>(DM1->Settings, this);
     auto& mp = AdminMenu->ports();
@@ -423,12 +381,10 @@ void TMainForm::BindModules()
     mp.ScoreAllRaces = [] { DM1->RaceState.DoScoreRaces(); };
     mp.ShowLampTest = [this] {
         // The menu checks the sign-on state only; a running sequence or race clock refuses too.
-        if (!RaceCtrl || !RaceCtrl->Engine().TestLampsAllowed())
+        if (!DM1->Engine.TestLampsAllowed())
             return;
-        auto* frm = new TTestLampsFrm(RaceCtrl->Engine(), DM1->RaceClock, DM1->RaceState.Box(), false, this);
+        auto* frm = new TTestLampsFrm(DM1->Engine, false, this);
         frm->setAttribute(Qt::WA_DeleteOnClose);
-        frm->SignOnState = [] { return signOnState(); };
-        frm->SetupRaceControl = [this] { SetupRaceControl(); };
         frm->Show();
     };
     mp.AdminButtonsVisible = [this] { return BtnHome_ShowAdminData->isVisible(); };
@@ -678,7 +634,6 @@ void TMainForm::FormActivate()
     BtnHome_TestComms->SetColor(problem ? 0xC0AAFF : 0xC0FFB7);
     if (!firstActivationDone_) {
         firstActivationDone_ = true;
-        DM1->RaceClock.DMStoreWindowHandles(this, RaceCtrl, nullptr, nullptr);
         if (AdminMenu)
             AdminMenu->SyncHardwareItem();
         ActnHSetupExecute(this);
@@ -728,7 +683,7 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
         DM1->RaceClock.StopRaceTimer();
         DM1->AdminTables.RaceScheduleDate = TodayDate();
         DM1->AdminTables.FetchRaces();
-        pause(100);
+        pause_(100);
     } else {
         RunRaceSetupDialog();
     }
@@ -970,7 +925,11 @@ void TMainForm::ActnHResultsExecute(QObject* sender)
         && Programme->ports().RaceTblStatus(races.ThisRace) == QLatin1String("scored")) {
         if (!ConfirmYesNo(QStringLiteral("This race has been scored. Do you need to edit the results?")))
             return;
-        if (ResetRaceToFinished && ResetRaceToFinished()) {
+        if (!resultsCommands_) {
+            ShowMessage(QStringLiteral("Results window does not exist!"));
+            return;
+        }
+        if (resultsCommands_->ResetRaceToFinished()) {
             ShowMessage(QStringLiteral("Race is unscored, you can make changes to results!"));
             SetGridRaceStatus(Programme->Row());
         }
@@ -1064,16 +1023,19 @@ void TMainForm::ASTbtnAbandonClick()
     LogMsg(QStringLiteral(">>> \"ABANDON RACE\" command/button"), 3);
     DM1->RaceState.AbandonRace();
     doRaceAbandoned();
-    if (DoUserRaceNotes)
-        DoUserRaceNotes();
+    if (resultsCommands_)
+        resultsCommands_->DoUserRaceNotes();
     if (ConfirmYesNo(QStringLiteral("Race Abandoned - Delete all Helms?\n\rNormally reply YES. But if you plan to RESTART "
                                     "the race later, reply NO"))
         && DM1->Settings.DeleteNullRowsOnAbandonRace) {
         LogMsg(QStringLiteral(">>> User confirmed DELETE ALL HELMS for abandoned race"), 1);
-        if (DeleteALLHelms)
-            DeleteALLHelms();
-        else
-            LogMsg(QStringLiteral("*** Helms of the abandoned race NOT deleted: the results window does not exist"), 1);
+        if (resultsCommands_) {
+            resultsCommands_->DeleteALLHelms();
+        } else {
+            const QString text = QStringLiteral("*** Helms of the abandoned race NOT deleted: the results window does not exist");
+            LogMsg(text, 1);
+            ShowMessage(text);
+        }
     }
 }
 
@@ -1163,8 +1125,7 @@ void TMainForm::ActnHTestLBXExecute(QObject* sender)
 void TMainForm::ASTBtnHelpClick()
 {
     LogMsg(QStringLiteral(">>> User clicked MainWindow \"HELP\" btn"), 2);
-    if (ShowHelpTopic)
-        ShowHelpTopic(1);
+    ShowHelpTopic(1);
     ASTBtnHelp->SetDown(false);
 }
 
@@ -1269,14 +1230,6 @@ void TMainForm::mouseReleaseEvent(QMouseEvent* e)
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void TMainForm::pause(int ms)
-{
-    if (Pause)
-        Pause(ms);
-    else
-        WaitMs(ms);
-}
-
 void TMainForm::ActnHShutDownExecute()
 {
     LogMsg(QStringLiteral("*** User clicked Mainform \"Save & Exit\" button\""), 0);
@@ -1293,18 +1246,17 @@ int TMainForm::DecideClose()
         }
         LogMsg(QStringLiteral("*** \"MainWindow X icon - Close Program?\" User said \"Yes - Continue\""), 1);
     }
-    if (DM1 && DM1->Settings.GetDutyNames && Hooks.showDutyForm) {
+    if (DM1 && DM1->Settings.GetDutyNames) {
         if (Programme && Programme->ValidRow(Programme->Row()))
             DM1->RaceRecords.ThisRaceNum = Programme->Row();
-        Hooks.showDutyForm();
+        Q_EMIT dutyFormRequested();
     }
 
     int decision;
     if (hardwareDisabled()) {
         decision = 998;
     } else if (ConfirmYesNo(QStringLiteral("Score all Races?"))) {
-        if (Hooks.scoreAllRaces)
-            Hooks.scoreAllRaces();
+        Q_EMIT scoreAllRacesRequested();
         decision = ConfirmYesNo(QStringLiteral("Close the Progam ?")) ? 999 : 111;
     } else {
         decision = ConfirmYesNo(QStringLiteral("Close the Progam (without scoring) ?")) ? 998 : 111;
@@ -1327,7 +1279,7 @@ void TMainForm::TellSignOnAndStop()
             if (DM2)
                 DM2->SetTxMsgRec(miShutDown, QStringLiteral("ExitCode 15000"));
             LogMsg(QStringLiteral("VuduZu Davodid should shutdown and show scores, Msg(9) sent with exitCode 15000"), 1);
-            pause(1000);
+            pause_(1000);
         } else {
             const QString text = QStringLiteral("Please Note: \"Vudu Zu Davodid\" program will not be closed ");
             WriteLogLine(QStringLiteral("*** USER MESSAGE shown: ") + text);
@@ -1369,10 +1321,9 @@ void TMainForm::FormClose()
     }
     if (!hardwareDisabled()) {
         LogMsg(QStringLiteral("GOTO copy log file(s) to server"), 0);
-        if (Hooks.pleaseWait)
-            Hooks.pleaseWait(QStringLiteral("Saving logs... then please exit Windows and switch off the pc"));
+        Q_EMIT pleaseWaitRequested(QStringLiteral("Saving logs... then please exit Windows and switch off the pc"));
         CopyLogsToServer(8, false);
-        pause(500);
+        pause_(500);
         if (DM3) {
             // The lamps go off while the port is still open: the data module's own all-off comes
             // after the port has closed.
@@ -1380,10 +1331,9 @@ void TMainForm::FormClose()
                 DM3->Lbx_ALLOFF();
             DM3->VaComm1.close();
         }
-        if (Hooks.pleaseWait)
-            Hooks.pleaseWait(QString());
+        Q_EMIT pleaseWaitRequested(QString());
         ShowOK(QStringLiteral("Please remember to switch off the SIGNON computer before you go home!"));
-        pause(500);
+        pause_(500);
         ShowOK(QStringLiteral("Now close \"Windows\" and switch off THIS computer - Thank you!"));
     }
     LogMsg(closing + QStringLiteral("*** Kestrel IS QUITTING. ") + QStringLiteral("\n\r")

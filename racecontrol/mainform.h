@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/form.h"
 #include "kestrelcore/programmegrid.h"
+#include "shared/timeutils.h"
 
 #include <QDate>
 #include <QList>
@@ -52,9 +53,9 @@ public:
     void RegisterWindow(TModalWin which, std::function<platform::TForm*()> form);
     platform::TForm* Window(TModalWin which) const;
 
-    // Binds the main window to the data modules and the other windows (DM1, DM2, RaceCtrl, ...):
-    // the programme model, the message link's signals, the race state actions' hooks. Runs once,
-    // at the first activation at the latest; start-up may call it earlier.
+    // Creates the programme model on DM1 and binds the main window's own controls to it (grid,
+    // admin menu, sequence tables). Runs once; the program's wiring calls it, the first activation
+    // at the latest.
     void BindModules();
     bool ModulesBound() const { return Programme != nullptr; }
 
@@ -149,28 +150,24 @@ public:
     // under the server web folder); errors are logged, never raised.
     void CleanupCourseFiles();
 
-    // What the close sequence needs from parts that are wired by the program entry (each may be
-    // left empty: then that step is skipped).
-    struct CloseHooks {
-        // The duty-information form, shown modally with the selected row as the current race.
-        std::function<void()> showDutyForm;
-        // PreparePROForRaceScoring, then DoScoreRaces.
-        std::function<void()> scoreAllRaces;
-        // The please-wait window with a text; an empty text closes it.
-        std::function<void(const QString&)> pleaseWait;
-    };
-    CloseHooks Hooks;
-
-    // Blocking pause of the UI thread (WaitMs by default; tests make it a no-op).
-    std::function<void(int ms)> Pause;
+    // Blocking pause of the UI thread (WaitMs; tests give TPause::None()).
+    void SetPause(TPause pause) { pause_ = std::move(pause); }
     // Opens a help topic (data/help/<n>.html when present).
-    std::function<void(int)> ShowHelpTopic;
-    // What the results window does for the main window (set by that window when it exists):
-    // deleting all helms of an abandoned race; re-opening a scored race (true when it worked);
-    // the duty notes offered after a race (DoUserRaceNotes).
-    std::function<void()> DeleteALLHelms;
-    std::function<void()> DoUserRaceNotes;
-    std::function<bool()> ResetRaceToFinished;
+    void ShowHelpTopic(int topic);
+
+    // What the results window does for the main window.
+    class ResultsCommands {
+    public:
+        virtual ~ResultsCommands() = default;
+        // Deletes every helm of the abandoned race.
+        virtual void DeleteALLHelms() = 0;
+        // Re-opens a scored race for corrections; true when it worked.
+        virtual bool ResetRaceToFinished() = 0;
+        // The duty notes offered after a race.
+        virtual void DoUserRaceNotes() = 0;
+    };
+    // The results window's commands (nullptr: the window does not exist; each command says so).
+    void SetResultsCommands(ResultsCommands* commands) { resultsCommands_ = commands; }
     // The template date kept from the last use of the race setup dialog (invalid: none yet).
     QDate SetupTemplateDate;
 
@@ -181,6 +178,12 @@ public:
     // stopped, course pictures removed.
     void TellSignOnAndStop();
 
+Q_SIGNALS:
+    // Steps of the close sequence that other parts carry out (not connected: the step is skipped).
+    void dutyFormRequested();        // the duty form, modal, with the selected row as the current race
+    void scoreAllRacesRequested();   // PreparePROForRaceScoring, then DoScoreRaces
+    void pleaseWaitRequested(const QString& text);   // the please-wait window; "" closes it
+
 protected:
     bool FormCloseQuery() override;
     void FormClose() override;
@@ -190,7 +193,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void pause(int ms);
     void buildControls();
     void buildMimicPictures();
     TRaceEngine* raceEngine() const;
@@ -204,6 +206,8 @@ private:
     bool firstActivationDone_ = false;
     bool coursePictureLarge_ = false;
     TAdminDataForm* adminDataForm_ = nullptr;
+    ResultsCommands* resultsCommands_ = nullptr;
+    TPause pause_;
 };
 
 // The design's global instance; created first among the program's windows, nullptr before and after.

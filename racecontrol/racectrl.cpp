@@ -5,8 +5,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/widgets.h"
-#include "kestrelcore/dm1.h"
-#include "kestrelcore/dm2.h"
+#include "kestrelcore/settings.h"
 #include "racecontrol/lamptest.h"
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/sounds.h"
@@ -18,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
@@ -27,36 +27,9 @@ using namespace platform;
 
 TRaceCtrl* RaceCtrl = nullptr;
 
-TRaceCtrl::TRaceCtrl(QWidget* parent)
-    : TRaceCtrl(DM1->RaceModel, DM1->AdminTables, DM1->RaceClock, DM1->RaceState.Box(), DM1->Sounds,
-                DM1->RaceState.Link(), DM1->RaceState, parent)
-{    DM1->RaceState.hooks().ShowFinishCtrls = [this](bool v) { engine_->ShowFinishCtrls(v); };
-    DM1->RaceState.hooks().ClearDownRaceCtrl = [this] { engine_->ClearDownRaceCtrl(); };
-    DM1->RaceState.hooks().SetNoiseBtns = [this](bool d) { engine_->SetNoiseBtns(d); };
-    if (DM2) {
-        // The link sends the race clock as this window shows it, and tells the window what it learns.
-        DM2->hooks().raceClockText = [this] { return model_.LedLblRaceTime.TimeText(); };
-        if (!DM2->hooks().klaxonIsOn)
-            DM2->hooks().klaxonIsOn = [] { return DM1 && DM1->Sounds.KlaxonIsOn; };
-        connect(DM2, &TDM2::HideStartMsg, this, [this] { HideStartMsg(); });
-        connect(DM2, &TDM2::SignOnStatusLabelVisible, this, [this](bool v) { SetSignOnStatusVisible(v); });
-    }
-    DM1->RaceClock.SetHooks([this, hooks = TRaceClock::Hooks{}]() mutable {
-        hooks.SetFlightLbl = [this](int n, const QString& text) { engine_->SetFlightLbl(n, text); };
-        hooks.ShowTimeOfDay = [this] {
-            engine_->UpdateLedLblToDTime();
-            model_.Changed();
-        };
-        hooks.IsShortenCourse = [this] { return model_.IsShortenCourse; };
-        hooks.DoShortenCourseLamps = [this] { DM1->RaceState.DoShortenCourseLamps(model_.StartSecs); };
-        return hooks;
-    }());
-}
-
-TRaceCtrl::TRaceCtrl(TRaceModel& model, TAdminData& admin, TRaceClock& clock, RaceBoxPort& box, TSounds& sounds,
-                     RaceLinkPort& link, RaceDayPort& day, QWidget* parent)
-    : TForm(parent), model_(model), clock_(clock), sounds_(sounds), box_(box), link_(link),
-      engine_(std::make_unique<TRaceEngine>(model, admin, clock, box, sounds, link, day))
+TRaceCtrl::TRaceCtrl(TRaceEngine& engine, const TKestrelSettings& settings, QWidget* parent)
+    : TForm(parent), engine_(engine), settings_(settings), model_(engine.Model()), clock_(engine.Clock()),
+      sounds_(engine.Sounds()), box_(engine.Box()), link_(engine.Link())
 {
     setObjectName(QStringLiteral("RaceCtrl"));
     SetCaption(QStringLiteral("Race Control"));
@@ -66,10 +39,10 @@ TRaceCtrl::TRaceCtrl(TRaceModel& model, TAdminData& admin, TRaceClock& clock, Ra
     build();
     FormCreate();
     connect(&model_, &TRaceModel::changed, this, [this] { scheduleRender(); });
-    engine_->ShowTestLabels = [this] {
+    connect(&engine_, &TRaceEngine::testLabelsRequested, this, [this] {
         ActnShowTestLbls->setChecked(true);
         ActnShowTestLblsExecute();
-    };
+    });
     Render();
 }
 
@@ -118,7 +91,7 @@ void TRaceCtrl::build()
         LblFlightTime[n] = time;
         btn->OnClick = [this, n](QObject*) { FlightBtnPressExecute(n); };
         btn->OnMouseEnter = [this, n](QObject*) {   // BtnFlightMouseEnter / FlightBtnMouseDown
-            engine_->RefreshFlightHint(n);
+            engine_.RefreshFlightHint(n);
             Render();
         };
         btn->OnMouseDown = btn->OnMouseEnter;
@@ -263,8 +236,8 @@ void TRaceCtrl::build()
     ConnectGuarded(DevPopupImg, &QToolButton::clicked, this, [this] { DevPopupImgClick(); });
     ConnectGuarded(ActnShowTestLbls, &QAction::triggered, this, [this] { ActnShowTestLblsExecute(); });
     ConnectGuarded(ActnEnableGoFast, &QAction::triggered, this, [this] { ActnEnableGoFastExecute(); });
-    ConnectGuarded(Actn20secsTestStart, &QAction::triggered, this, [this] { engine_->Actn20secsTestStart(); });
-    ConnectGuarded(ActnSet321GoStartSeq, &QAction::triggered, this, [this] { engine_->ActnSet321GoStartSeq(); });
+    ConnectGuarded(Actn20secsTestStart, &QAction::triggered, this, [this] { engine_.Actn20secsTestStart(); });
+    ConnectGuarded(ActnSet321GoStartSeq, &QAction::triggered, this, [this] { engine_.ActnSet321GoStartSeq(); });
     ConnectGuarded(ActnShowStatus, &QAction::triggered, this, [this] {
         model_.StatusBar1Visible = ActnShowStatus->isChecked();
         Render();
@@ -281,8 +254,8 @@ void TRaceCtrl::build()
     ConnectGuarded(ActnTestLamps, &QAction::triggered, this, [this] { ActnTestLampsExecute(); });
     ConnectGuarded(ActnShow6Flights, &QAction::triggered, this, [this] { ActnShow6FlightsExecute(); });
     ConnectGuarded(ShowAdminData1, &QAction::triggered, this, [this] {
-        if (ShowAdminData)
-            ShowAdminData();
+        if (isSignalConnected(QMetaMethod::fromSignal(&TRaceCtrl::adminDataRequested)))
+            Q_EMIT adminDataRequested();
         else
             ShowMessage(QStringLiteral("AdminData window does not exist!"));
     });
@@ -294,7 +267,7 @@ void TRaceCtrl::build()
 void TRaceCtrl::FormCreate()
 {
     for (int n = 1; n <= MaxFlightBtns; ++n) {
-        model_.BtnFlight[n].ColorDown = TRaceEngine::PressedColour(engine_->FlightColour(n));
+        model_.BtnFlight[n].ColorDown = TRaceEngine::PressedColour(engine_.FlightColour(n));
     }
     setTestLabelState();
 }
@@ -380,22 +353,13 @@ void TRaceCtrl::Render()
     StatusBar1->setVisible(m.StatusBar1Visible);
     for (int i = 0; i < 4; ++i)
         StatusPanels[i]->setText(m.StatusBar1[i]);
-    CBFasterTime->setEnabled(engine_->GoFastEnabled);
-    CBFasterTime->setChecked(engine_->GoFastChecked);
+    CBFasterTime->setEnabled(engine_.GoFastEnabled);
+    CBFasterTime->setChecked(engine_.GoFastChecked);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Window events
 // ---------------------------------------------------------------------------------------------
-
-void TRaceCtrl::WndMessage(int msg, qintptr wParam, qintptr lParam)
-{
-    if (msg == WM_RACEMSG) {
-        engine_->WMRaceMsg(static_cast<int>(lParam));
-        return;
-    }
-    TForm::WndMessage(msg, wParam, lParam);
-}
 
 void TRaceCtrl::FormActivate()
 {
@@ -421,7 +385,7 @@ void TRaceCtrl::FormClose() { SetModalResult(fRaceModalResult); }
 
 void TRaceCtrl::ASTBtnStartClick()
 {
-    const int result = engine_->ASTBtnStartClick();
+    const int result = engine_.ASTBtnStartClick();
     if (result == 7) {
         fRaceModalResult = 7;
         Close();
@@ -433,7 +397,7 @@ void TRaceCtrl::ASTBtnStartClick()
 void TRaceCtrl::FlightBtnPressExecute(int n)
 {
     model_.BtnFlight[n].Down = BtnFlight[n]->Down();
-    engine_->FlightBtnPressExecute(n);
+    engine_.FlightBtnPressExecute(n);
     Render();
 }
 
@@ -441,7 +405,7 @@ void TRaceCtrl::ASTBtnGenRecallMouseDown()
 {
     if (!ASTBtnGenRecall->isEnabled())
         return;
-    engine_->GeneralRecall();
+    engine_.GeneralRecall();
     Render();
 }
 
@@ -454,9 +418,9 @@ void TRaceCtrl::ASTBtnGenRecallMouseUp()
 
 void TRaceCtrl::ASTBtnIndivRecallMouseDown()
 {
-    if (!ASTBtnIndivRecall->isEnabled() || !engine_->IndivRecallMayClick())
+    if (!ASTBtnIndivRecall->isEnabled() || !engine_.IndivRecallMayClick())
         return;
-    engine_->IndivRecallClick();
+    engine_.IndivRecallClick();
     Render();
 }
 
@@ -486,8 +450,7 @@ void TRaceCtrl::ASTBtnGoToResultsClick()
 void TRaceCtrl::btnRaceCtrl_AbandonClick()
 {
     LogMsg(QStringLiteral(">>> User clicked Race Control \"Abandon\" btn"), 3);
-    if (MainFormAbandon)
-        MainFormAbandon();
+    Q_EMIT abandonRequested();
     fRaceModalResult = 3;
     Close();
 }
@@ -507,19 +470,18 @@ void TRaceCtrl::ASTBtnKlaxonClick()
 void TRaceCtrl::ASTbtnHelpClick()
 {
     LogMsg(QStringLiteral(">>> User clicked the Race Control Help button"), 2);
-    if (ShowHelpTopic)
-        ShowHelpTopic(8);
+    Q_EMIT helpRequested(8);
 }
 
 void TRaceCtrl::CBFasterTimeClick()
 {
-    engine_->ToggleGoFast();
+    engine_.ToggleGoFast();
     Render();
 }
 
 void TRaceCtrl::setTestLabelState()
 {
-    const bool hwDisabled = DM1 && DM1->Settings.HardwareDisabled;
+    const bool hwDisabled = settings_.HardwareDisabled;
     ActnShowTestLbls->setEnabled(testOptionsEnabled_ || hwDisabled || ActnEnableGoFast->isChecked());
     Actn20secsTestStart->setEnabled(testOptionsEnabled_ || hwDisabled);
 }
@@ -533,23 +495,23 @@ void TRaceCtrl::DevPopupImgClick()
 
 void TRaceCtrl::ActnShowTestLblsExecute()
 {
-    engine_->GoFastVisible = ActnShowTestLbls->isChecked();
-    CBFasterTime->setVisible(engine_->GoFastVisible);
+    engine_.GoFastVisible = ActnShowTestLbls->isChecked();
+    CBFasterTime->setVisible(engine_.GoFastVisible);
     // Unticking the box ends a running "Go FAST" (the clock goes back to real time).
-    engine_->EndGoFast();
-    engine_->GoFastChecked = false;
+    engine_.EndGoFast();
+    engine_.GoFastChecked = false;
     Render();
 }
 
 void TRaceCtrl::ActnEnableGoFastExecute()
 {
     const bool on = ActnEnableGoFast->isChecked();
-    engine_->GoFastEnabled = on;
-    engine_->GoFastVisible = on;
+    engine_.GoFastEnabled = on;
+    engine_.GoFastVisible = on;
     CBFasterTime->setVisible(on);
     // A hidden box no longer brings the clock back to real time before a signal: do it now.
     if (!on)
-        engine_->EndGoFast();
+        engine_.EndGoFast();
     setTestLabelState();
     Render();
 }
@@ -561,15 +523,11 @@ void TRaceCtrl::ActnShow6FlightsExecute()
 
 void TRaceCtrl::ActnTestLampsExecute()
 {
-    if (lampTest_ || !engine_->TestLampsAllowed())
+    if (lampTest_ || !engine_.TestLampsAllowed())
         return;
-    auto* frm = new TTestLampsFrm(*engine_, clock_, box_, true, this);
+    auto* frm = new TTestLampsFrm(engine_, true, this);
     frm->setAttribute(Qt::WA_DeleteOnClose);
-    frm->SignOnState = [this] { return link_.SignOnPC_State(); };
-    frm->SetupRaceControl = [this] {
-        if (SetupRaceControl)
-            SetupRaceControl();
-    };
+    connect(frm, &TTestLampsFrm::setupRaceControlRequested, this, &TRaceCtrl::setupRequested);
     lampTest_ = frm;
     frm->Show();
 }

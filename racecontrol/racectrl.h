@@ -21,6 +21,7 @@ class QMenu;
 class QStatusBar;
 class QToolButton;
 class TTestLampsFrm;
+class TKestrelSettings;
 namespace platform {
 class TButton;
 class TLEDLabel;
@@ -33,21 +34,12 @@ class TToggleButton;
 class TRaceCtrl final : public platform::TForm {
     Q_OBJECT
 public:
-    // The window on DM1's components, DM3 and DM2 (the program's window).
-    explicit TRaceCtrl(QWidget* parent = nullptr);
-    // The window on given parts (tests).
-    TRaceCtrl(TRaceModel& model, TAdminData& admin, TRaceClock& clock, RaceBoxPort& box, TSounds& sounds,
-              RaceLinkPort& link, RaceDayPort& day, QWidget* parent = nullptr);
+    // The window on the start-sequence engine; the settings say whether the box is in use.
+    TRaceCtrl(TRaceEngine& engine, const TKestrelSettings& settings, QWidget* parent = nullptr);
     ~TRaceCtrl() override;
 
-    TRaceEngine& Engine() { return *engine_; }
+    TRaceEngine& Engine() { return engine_; }
     TRaceModel& Model() { return model_; }
-
-    // What the window asks of the main window (bound by the program).
-    std::function<void()> MainFormAbandon;      // TMainForm.ASTbtnAbandonClick
-    std::function<void()> SetupRaceControl;     // prepares this window for the current race again
-    std::function<void(int)> ShowHelpTopic;
-    std::function<void()> ShowAdminData;        // "Show Admin Data"; empty: the window does not exist
 
     int fRaceModalResult = 2;
 
@@ -138,8 +130,14 @@ public:
     static constexpr int MinWidth = 940;
     static constexpr int MaxWidth = 1229;
 
+Q_SIGNALS:
+    // What the window asks of the main window.
+    void abandonRequested();        // Abandon: the main window's abandonment
+    void setupRequested();          // prepare this window for the current race again
+    void helpRequested(int topic);
+    void adminDataRequested();      // "Show Admin Data"
+
 protected:
-    void WndMessage(int msg, qintptr wParam, qintptr lParam) override;
     void FormActivate() override;
     void FormClose() override;
 
@@ -148,12 +146,13 @@ private:
     void FormCreate();
     void scheduleRender();
 
+    TRaceEngine& engine_;
+    const TKestrelSettings& settings_;
     TRaceModel& model_;
     TRaceClock& clock_;
     TSounds& sounds_;
     RaceBoxPort& box_;
     RaceLinkPort& link_;
-    std::unique_ptr<TRaceEngine> engine_;
     bool renderQueued_ = false;
     bool testOptionsEnabled_ = false;
     QPointer<TTestLampsFrm> lampTest_;

@@ -117,13 +117,15 @@ TEST_F(RaceDataLive, ProgrammeOfADate)
     db().exec("INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime, racNotes) VALUES"
               " (1, '2026-06-13', 2, '14:00:00', 'MEHS7.'), (1, '2026-06-13', 1, '14:00:00', NULL),"
               " (2, '2026-06-13', 1, '10:30:00', 'AT--'), (2, '2026-06-14', 9, '10:00:00', NULL)");
+    // Flight 1 of Spring Series race 2 started at 14:04:30; the records are dated by the clock.
+    db().exec("INSERT INTO tblflightstarts (fstRace, fstFlight, fstStartTime, fstStatus)"
+              " SELECT racID, 1, '14:04:30', 'started' FROM tblraces WHERE racEvent = 1 AND racNumber = 2"
+              " ON DUPLICATE KEY UPDATE fstStartTime = '14:04:30', fstStatus = 'started'");
+    testsupport::FakeClock clock(QDateTime(QDate(2026, 6, 13), QTime(9, 0)));
     TRaceRecords races(c_);
     TRaceProgramme prog(c_, races);
     int fetched = 0;
-    prog.FetchDB_FlightStartTime = [&](TRaceRecord& r) {
-        ++fetched;
-        r.aFlight_StartToD[1] = QTime(14, 4, 30);
-    };
+    c_.DB1.setTraceHook([&](const QString& sql) { fetched += sql.contains("sraStartTime") ? 1 : 0; });
 
     for (int load = 1; load <= 2; ++load) {
         if (load == 2)
@@ -154,7 +156,9 @@ TEST_F(RaceDataLive, ProgrammeOfADate)
         EXPECT_EQ(spring2.GetRaceStatus(), 7);
         EXPECT_EQ(spring2.aFlight_StartToD[1], QTime(14, 4, 30));   // known starts were read
         EXPECT_EQ(fetched, load);
+        EXPECT_EQ(races.ThisRace.sEventHashStr, spring2.sEventHashStr);   // ThisRace holds the race with known starts
     }
+    c_.DB1.setTraceHook({});
 
     platform::TStringGrid grid(nullptr, 9, 1);
     EXPECT_EQ(prog.setGridRaceInfo(grid, QDate(2026, 6, 13)), 3);

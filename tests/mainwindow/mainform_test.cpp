@@ -85,7 +85,8 @@ TEST_F(MainFormTest, CloseSequence)
         dialogs.clear();
         confirmTexts.clear();
         bool scored = false;
-        form->Hooks.scoreAllRaces = [&] { scored = true; };
+        QObject::disconnect(form.get(), &TMainForm::scoreAllRacesRequested, nullptr, nullptr);
+        QObject::connect(form.get(), &TMainForm::scoreAllRacesRequested, [&] { scored = true; });
         form->Tag = 111;
         form->BtnHome_ShutDown->SetDown(c.scoreAndExit);
         dm1->Settings.HardwareDisabled = c.hardwareDisabled;
@@ -235,7 +236,14 @@ TEST_F(MainFormTest, AbandonAndPostpone)
     clearProInfo();
     confirm(false);   // keep the helms
     int questionsBeforeNotes = -1;
-    form->DoUserRaceNotes = [&] { questionsBeforeNotes = int(confirmTexts.size()); };
+    struct Results final : TMainForm::ResultsCommands {
+        std::function<void()> notes;
+        void DeleteALLHelms() override {}
+        bool ResetRaceToFinished() override { return false; }
+        void DoUserRaceNotes() override { notes(); }
+    } results;
+    results.notes = [&] { questionsBeforeNotes = int(confirmTexts.size()); };
+    form->SetResultsCommands(&results);
     form->ASTbtnAbandonClick();
     EXPECT_EQ(questionsBeforeNotes, 0);   // the duty notes are offered before the helms question
     EXPECT_EQ(confirmTexts.size(), 1);

@@ -5,6 +5,7 @@
 #include "platform/ui/stringgrid.h"
 #include "kestrelcore/dm1.h"
 #include "kestrelcore/dm2.h"
+#include "racecontrol/kestrelwiring.h"
 #include "racecontrol/mainform.h"
 #include "racecontrol/racectrl.h"
 #include "shared/appdir.h"
@@ -35,7 +36,7 @@ protected:
         for (const char* f : {"flight_times_321Go.csv", "flight_times_541Go.csv", "flight_times_963Go.csv"})
             folder.copyData(f);
         db = std::make_unique<testsupport::TestDatabase>("mainwin", QStringList{testsupport::sourcePath("db/demo.sql")});
-        dm1 = std::make_unique<TDM1>();
+        dm1 = std::make_unique<TDM1>(officer);
         DM1 = dm1.get();
         dm1->Settings.SetIniFileName(folder.file("KestrelUIconfig.ini"));
         dm1->Settings.GetDutyNames = false;
@@ -44,17 +45,18 @@ protected:
             c->setParams(testsupport::ConnectionParamsFor(*db));
             c->open();
         }
-        dm1->RaceState.hooks().WaitMs = [](int) {};
-        dm2 = std::make_unique<TDM2>(dm1->DBConnections);
-        dm2->BindDM1(*dm1);
+        dm1->RaceState.SetPause(TPause::None());
+        dm2 = std::make_unique<TDM2>(dm1->DBConnections, *dm1);
         DM2 = dm2.get();
-        raceCtrl = std::make_unique<TRaceCtrl>();
+        raceCtrl = std::make_unique<TRaceCtrl>(dm1->Engine, dm1->Settings);
         RaceCtrl = raceCtrl.get();
         form = std::make_unique<TMainForm>();
         MainForm = form.get();
-        form->Pause = [](int) {};
+        form->SetPause(TPause::None());
         form->Tag = 111;
-        form->BindModules();
+        kestrel::WireKestrel(*dm1, *dm2, *form, *raceCtrl);
+        // The close sequence's scoring is the test's to observe, not the server's to run.
+        QObject::disconnect(form.get(), &TMainForm::scoreAllRacesRequested, nullptr, nullptr);
         form->Programme->ports().ShowRaceOptions = [this](TRaceOptionsChoice& c) { c.Tag = manualStart ? 22 : 11; };
         form->Programme->ports().DebugOut = [](const QString&) {};
     }
@@ -130,6 +132,7 @@ protected:
     testsupport::FakeClock clockOfDay{QDateTime::currentDateTime()};
     testsupport::ScriptedDialogs dialogs;
     std::unique_ptr<testsupport::TestDatabase> db;
+    kestrel::TDialogOfficer officer;
     std::unique_ptr<TDM1> dm1;
     std::unique_ptr<TDM2> dm2;
     std::unique_ptr<TRaceCtrl> raceCtrl;

@@ -135,13 +135,10 @@ TEST_F(AnswerHandling, NothingIsReadWhileAMessageIsBeingWritten)
     soRow(12);
     // a tick that arrives inside the writing of a message (e.g. while a box is open)
     int soLastInside = -1;
-    auto h = dm2->hooks();
-    h.thisRace = [&] {
+    whileComposing = [&] {
         dm2->MsgPollTimerTimer();
         soLastInside = dm2->SoLastID;
-        return race;
     };
-    dm2->setHooks(h);
     const int lastBefore = dm2->SoLastID;
     EXPECT_TRUE(dm2->SetTxMsgRec(22, QString()));
     EXPECT_EQ(soLastInside, lastBefore);
@@ -171,7 +168,7 @@ TEST_F(AnswerHandling, PollingSwitchesAndIntervalRules)
 
     // "NO Polling" ticked: nothing starts polling, not even a read
     baseline();
-    noPolling = true;
+    dm2->NoPolling = true;
     dm2->StartPolling();
     EXPECT_FALSE(dm2->MsgPollTimer.Enabled());
     soRow(12);

@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace msglinktest {
@@ -39,7 +40,8 @@ struct WindowRecord {
     std::vector<bool> signOnLabel, polling;
 };
 
-class LinkFixture : public ::testing::Test {
+// The fixture answers the link's questions about the race (race, clock, klaxon).
+class LinkFixture : public ::testing::Test, public LinkRacePort {
 protected:
     void SetUp() override
     {
@@ -51,9 +53,7 @@ protected:
         conns.SetPause(TPause::None());
         conns.DB2.setParams(testsupport::ConnectionParamsFor(*db));
         conns.DB2.open();
-        dm2 = std::make_unique<TDM2>(conns);
-        dm2->setHooks({[this] { return race; }, [this] { return raceClock; }, [this] { return klaxon; },
-                       [this] { return noPolling; }});
+        dm2 = std::make_unique<TDM2>(conns, *this);
         QObject::connect(dm2.get(), &TDM2::ShowSignOnStatus, [this](int s) { win.signOnStatus.push_back(s); });
         QObject::connect(dm2.get(), &TDM2::SetGridPLOVERACKStatus, [this](int s) { win.gridAck.push_back(s); });
         QObject::connect(dm2.get(), &TDM2::SetGridRaceStatus, [this] { ++win.gridRaceStatus; });
@@ -92,7 +92,18 @@ protected:
     std::unique_ptr<SignOnStandIn> standIn;
     msglink::TProMsgRace race = springRace();
     QString raceClock = "00:08:56";
-    bool klaxon = false, noPolling = false;
+    bool klaxon = false;
+    // Runs while a message is composed (a tick arriving inside the writing of a message).
+    std::function<void()> whileComposing;
+
+    msglink::TProMsgRace ThisRace() override
+    {
+        if (whileComposing)
+            whileComposing();
+        return race;
+    }
+    QString RaceClockText() override { return raceClock; }
+    bool KlaxonIsOn() override { return klaxon; }
     WindowRecord win;
 };
 

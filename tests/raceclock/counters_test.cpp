@@ -11,9 +11,10 @@ class CountersFixture : public SequenceFixture {
 protected:
     CountersFixture() : clock(model)
     {
-        TRaceClock::Hooks hooks;
-        hooks.SetFlightLbl = [this](int b, const QString& text) { shown[b] = text; ++shows; };
-        clock.SetHooks(hooks);
+        QObject::connect(&clock, &TRaceClock::flightElapsedChanged, [this](int b, const QString& text) {
+            shown[b] = text;
+            ++shows;
+        });
         EXPECT_TRUE(loadFixture());
         race({1, 3});   // button 1 starts at minute 4, button 3 at minute 8
     }

@@ -211,13 +211,13 @@ TEST(Sounds, IndicatorsAndStatusTextFollowTheSounders)
     SoundRig rig;
     bool pursuitVisible = true;
     std::vector<platform::TColor> pursuitColours;
-    TSounds::Hooks hooks;
-    hooks.PursuitVisible = [&] { return pursuitVisible; };
-    hooks.SetPursuitIndicators = [&](platform::TColor k, platform::TColor b) {
+    // The pursuit start window shows the indicators while it is visible.
+    QObject::connect(&rig.sounds, &TSounds::indicatorsChanged, [&](platform::TColor k, platform::TColor b) {
+        if (!pursuitVisible)
+            return;
         pursuitColours.push_back(k);
         pursuitColours.push_back(b);
-    };
-    rig.sounds.SetHooks(hooks);
+    });
     TRaceModel& m = rig.model;
 
     rig.sounds.Beeper(true, false);
@@ -256,9 +256,7 @@ TEST(Sounds, WantFinishSoundsMovesTheResultsButton)
 {
     SoundRig rig;
     std::vector<bool> shown;
-    TSounds::Hooks hooks;
-    hooks.ShowWantFinishSounds = [&](bool down) { shown.push_back(down); };
-    rig.sounds.SetHooks(hooks);
+    QObject::connect(&rig.sounds, &TSounds::wantFinishSoundsChanged, [&](bool down) { shown.push_back(down); });
     rig.sounds.SetWantFinishSounds(true);
     EXPECT_TRUE(rig.sounds.WantFinishSounds());
     rig.sounds.SetWantFinishSounds(false);

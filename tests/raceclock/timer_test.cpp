@@ -19,22 +19,11 @@ void runPostedEvents()
     QCoreApplication::sendPostedEvents();
 }
 
-// A window that counts the race seconds it receives.
-class TickWindow final : public QObject {
+// A target that counts the race seconds it receives.
+class TickTarget final : public RaceSecondPort {
 public:
     int ticks = 0;
-    std::vector<qintptr> lParams;
-    bool event(QEvent* e) override
-    {
-        if (e->type() != platform::TMessageEvent::eventType())
-            return QObject::event(e);
-        auto* msg = static_cast<platform::TMessageEvent*>(e);
-        if (msg->Msg == WM_RACEMSG) {
-            ++ticks;
-            lParams.push_back(msg->LParam);
-        }
-        return true;
-    }
+    void RaceSecond() override { ++ticks; }
 };
 
 struct TimerRig {
@@ -129,8 +118,10 @@ TEST(RaceClockTick, TargetFollowsPursuitStartAndFlightHasStarted)
     FakeTimerSource source;
     TRaceModel model;
     TRaceClock clock(model, &source);
-    TickWindow raceCtrl, pursuit;
-    clock.DMStoreWindowHandles(nullptr, &raceCtrl, nullptr, &pursuit);
+    TickTarget raceCtrl, pursuit;
+    int seconds = 0;
+    QObject::connect(&clock, &TRaceClock::raceSecond, [&] { ++seconds; });
+    clock.SetTickTargets(&raceCtrl, &pursuit);
     clock.StartRaceTimer();
     long t = 0;
     for (const Case& c : cases) {
@@ -144,8 +135,7 @@ TEST(RaceClockTick, TargetFollowsPursuitStartAndFlightHasStarted)
         EXPECT_EQ(pursuit.ticks - pursuitBefore, c.toPursuit ? 1 : 0);
         EXPECT_EQ(raceCtrl.ticks - raceBefore, c.toPursuit ? 0 : 1);
     }
-    EXPECT_EQ(raceCtrl.lParams.front(), RACEMSG_TICK);
-    EXPECT_EQ(pursuit.lParams.front(), RACEMSG_TICK);
+    EXPECT_EQ(seconds, 4);   // every second handled is told, to whichever target
 
     // Stopped: the second already posted is not delivered.
     t += 1000;
@@ -157,44 +147,40 @@ TEST(RaceClockTick, TargetFollowsPursuitStartAndFlightHasStarted)
     EXPECT_TRUE(clock.TofDayTimer.Enabled());
 }
 
-TEST(RaceClockTick, WindowNotStoredOrGoneGetsNothing)
+TEST(RaceClockTick, TargetRemovedGetsNothing)
 {
     FakeTimerSource source;
     TRaceModel model;
     TRaceClock clock(model, &source);
-    auto* raceCtrl = new TickWindow;
-    clock.DMStoreWindowHandles(nullptr, raceCtrl, nullptr, nullptr);
-    clock.DMStoreWindowHandles(nullptr, nullptr, nullptr, nullptr);   // a missing window keeps the stored one
-    EXPECT_EQ(clock.TickTarget(), raceCtrl);
+    TickTarget raceCtrl;
+    clock.SetTickTargets(&raceCtrl, nullptr);
+    EXPECT_EQ(clock.TickTarget(), &raceCtrl);
     clock.StartRaceTimer();
     source.advanceToMs(1000);
-    delete raceCtrl;
+    clock.SetTickTargets(nullptr, nullptr);   // its owner is going away
     runPostedEvents();
     EXPECT_EQ(clock.DeliveredTicks(), 0);
+    EXPECT_EQ(raceCtrl.ticks, 0);
     clock.StopRaceTimer();
 }
 
 TEST(RaceClockTimeOfDay, ShowsAndCountsOnlyWhileTheRaceClockIsStopped)
 {
-    struct Case { bool running, results, shortened; int shows, counted, lampSteps; };
+    struct Case { bool running, shortened; int shows, counted, lampSteps; };
     const Case cases[] = {
-        {true, true, true, 0, 0, 0},
-        {false, false, true, 1, 0, 0},
-        {false, true, false, 1, 1, 0},
-        {false, true, true, 1, 1, 1},
+        {true, true, 0, 0, 0},
+        {false, false, 1, 1, 0},
+        {false, true, 1, 1, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.running << c.results << c.shortened);
+        SCOPED_TRACE(testing::Message() << c.running << c.shortened);
         FakeTimerSource source;
         TRaceModel model;
+        model.IsShortenCourse = c.shortened;
         TRaceClock clock(model, &source);
         int shows = 0, lampSteps = 0;
-        TRaceClock::Hooks hooks;
-        hooks.ShowTimeOfDay = [&] { ++shows; };
-        hooks.ResultsWindowExists = [&] { return c.results; };
-        hooks.IsShortenCourse = [&] { return c.shortened; };
-        hooks.DoShortenCourseLamps = [&] { ++lampSteps; };
-        clock.SetHooks(hooks);
+        QObject::connect(&clock, &TRaceClock::timeOfDayTick, [&] { ++shows; });
+        QObject::connect(&clock, &TRaceClock::shortenLampsDue, [&] { ++lampSteps; });
         if (c.running)
             clock.StartRaceTimer();
         clock.TofDayTimerTimer();

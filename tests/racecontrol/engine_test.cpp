@@ -358,7 +358,7 @@ TEST(TickOrder, ASecondArrivingDuringASecondRunsAfterItAndBoxesWait)
         if (cmd != "B1 ON" || nested)
             return;
         nested = true;
-        r.engine.WMRaceMsg(RACEMSG_TICK);
+        r.engine.RaceSecond();
         r.engine.SetFlightLbl(9, "x");
         secsWhenNested = r.model.StartSecs;
         boxesDuringSignal = dlg.shown().size();
@@ -413,7 +413,7 @@ TEST(TrainingEntries, TestLampsRefusedWhileASequenceRuns)
     r.link.state = 0;
     EXPECT_TRUE(r.engine.TestLampsAllowed());
     bool stopped = false;
-    r.engine.OnStopLampTest = [&] { stopped = true; };
+    QObject::connect(&r.engine, &TRaceEngine::lampTestStopRequested, [&] { stopped = true; });
     dlg.answer(mrYes);
     r.start();
     EXPECT_TRUE(stopped) << "START ends a lamp test left open";

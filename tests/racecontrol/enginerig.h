@@ -154,7 +154,6 @@ public:
     void DoShortenCourseLamps(int n) override { r_.add("shorten lamps " + QString::number(n)); }
     void SendRaceDetails() override { r_.add("race details"); }
     void EnableShortBtns(bool) override {}
-    bool ResultsExists() override { return false; }
     void ResultsRefreshGrid() override {}
     void ResultsStartLabel(int, const QString&) override {}
     void ResultsPopUpAdvanceRaceTime(bool) override {}
@@ -205,7 +204,7 @@ struct Rig {
     {
         ++rec.tick;
         clockOfDay.advanceSecs(1);
-        engine.WMRaceMsg(RACEMSG_TICK);
+        engine.RaceSecond();
         for (int i = 0; i < 4; ++i)
             sounds.NoiseTimerTimer();
     }

@@ -4,7 +4,9 @@
 
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/dm2.h"
+#include "kestrelcore/raceprogramme.h"
 #include "kestrelcore/racerecord.h"
+#include "kestrelcore/scoresheet.h"
 #include "kestrelcore/racestate.h"
 #include "racecontrol/shortencourse.h"
 #include "shared/appdir.h"
@@ -31,7 +33,8 @@ ConnectionParams paramsOf(const testsupport::TestDatabase& db)
     return p;
 }
 
-class RaceStateTest : public ::testing::Test {
+// The fixture answers the race officer's questions and the link's questions about the race.
+class RaceStateTest : public ::testing::Test, public RaceOfficerPort, public LinkRacePort {
 protected:
     void SetUp() override
     {
@@ -48,9 +51,7 @@ protected:
             c->setParams(paramsOf(*db));
             c->open();
         }
-        dm2 = std::make_unique<TDM2>(conns);
-        dm2->setHooks({[this] { return TDM2::ProMsgRaceOf(races.ThisRace); }, [] { return QString("00:08:56"); },
-                       [] { return false; }, [] { return false; }});
+        dm2 = std::make_unique<TDM2>(conns, *this);
         DM2 = dm2.get();
 
         TRaceRecord& r = races.ThisRace;
@@ -66,9 +67,13 @@ protected:
         races.ThisRaceNum = 2;
         races.RaceRecs[2] = r;
         state.SetPorts(&box, nullptr);
-        state.hooks().WaitMs = [](int) {};
-        state.hooks().ShowShortenCourseDialog = [this] { return shortenConfirmed; };
+        state.SetPause(TPause::None());
     }
+
+    bool ConfirmShortenCourse() override { return realShortenWindow ? ShowShortenCourseWin() : shortenConfirmed; }
+    msglink::TProMsgRace ThisRace() override { return TDM2::ProMsgRaceOf(races.ThisRace); }
+    QString RaceClockText() override { return QStringLiteral("00:08:56"); }
+    bool KlaxonIsOn() override { return false; }
     void TearDown() override { DM2 = nullptr; }
 
     QStringList proRows()
@@ -96,8 +101,11 @@ protected:
     TSounds sounds{model, settings, [this](const QString& n, bool on) { rec.add(n + (on ? " ON" : " OFF")); }};
     TAdminData admin{model, {}, testsupport::sourcePath("data")};
     TRaceRecords races{conns};
-    TRaceState state{model, clock, sounds, admin, races, conns, settings};
+    TRaceProgramme programme{conns, races};
+    TScoreSheet scoreSheet{conns};
+    TRaceState state{model, clock, sounds, admin, races, programme, scoreSheet, conns, settings, *this};
     bool shortenConfirmed = true;
+    bool realShortenWindow = false;
 };
 
 } // namespace
@@ -168,7 +176,7 @@ TEST_F(RaceStateTest, StatusGoesToTheRaceOfTheLoadedProgrammeDate)
         SCOPED_TRACE(c.programmeDate);
         db->exec("UPDATE tblraces SET racStatus = 'not started'");
         races.ThisRace.sSQLDate = c.recordDate;
-        state.hooks().ProgrammeSQLDate = [&] { return QString(c.programmeDate); };
+        programme.ClientDS_ProgEvents.setParams({QString(c.programmeDate)});
         state.SetDBRaceStatus("Finished");
         EXPECT_EQ(racStatus(), c.racStatus);
     }
@@ -206,7 +214,7 @@ TEST_F(RaceStateTest, ShortenedCourseOnAndOffSwitchesOffWhatWasFlashed)
 
 TEST_F(RaceStateTest, ShortenCourseDialogCancelledByDefault)
 {
-    state.hooks().ShowShortenCourseDialog = ShowShortenCourseWin;   // the real window, answered by script
+    realShortenWindow = true;   // the real window, answered by script
     testsupport::ScriptedDialogs dlg;                  // no handler: the window returns Cancel
     state.ShortenCourse(true);
     EXPECT_FALSE(model.IsShortenCourse);
@@ -282,7 +290,7 @@ TEST_F(RaceStateTest, SequenceEndThroughTheEngine)
     EXPECT_EQ(db->value("SELECT racNotes FROM tblraces WHERE racID = 1"), "AT.-3.");
     for (int t = 1; t <= 3 * 60 + 30; ++t) {
         clockOfDay.advanceSecs(1);
-        engine.WMRaceMsg(RACEMSG_TICK);
+        engine.RaceSecond();
     }
     EXPECT_EQ(races.ThisRace.GetRaceStatus(), 4);
     EXPECT_EQ(racStatus(), "started");
@@ -295,8 +303,8 @@ TEST_F(RaceStateTest, SequenceEndThroughTheEngine)
 TEST_F(RaceStateTest, ScoringPreparationAndScoring)
 {
     std::vector<QString> wait;
-    state.hooks().ShowPleaseWait = [&](const QString& t) { wait.push_back(t); };
-    state.hooks().ClosePleaseWait = [&] { wait.push_back("closed"); };
+    QObject::connect(&state, &TRaceState::pleaseWait,
+                     [&](const QString& t) { wait.push_back(t.isEmpty() ? QString("closed") : t); });
     state.PreparePROForRaceScoring();
     EXPECT_EQ(rec.all(), QStringList{"ALL-OFF"});
     EXPECT_FALSE(dm2->MsgPollOn());

@@ -24,14 +24,13 @@ using rig::Rig;
 namespace {
 
 struct WindowRig : Rig {
-    TRaceCtrl win{model, admin, clock, box, sounds, link, day};
-    WindowRig() { win.Engine().WaitForClockSecond = [] {}; }
-    // One race second posted to the window as the race clock does.
+    TRaceCtrl win{engine, settings};
+    // One race second as the race clock gives it: to the engine, then the window draws.
     void postedSecond()
     {
         ++rec.tick;
         clockOfDay.advanceSecs(1);
-        PostMessage(&win, WM_RACEMSG, 0, RACEMSG_TICK);
+        engine.RaceSecond();
         QCoreApplication::processEvents();
         for (int i = 0; i < 4; ++i)
             sounds.NoiseTimerTimer();
@@ -72,7 +71,7 @@ TEST(RaceCtrlWindow, ExitsAndTheirResults)
     for (const Case& c : {Case{"ASTBtnDone", 1}, Case{"ASTBtnGoToResults", 6}, Case{"btnRaceCtrl_Abandon", 3}}) {
         WindowRig w;
         bool abandoned = false;
-        w.win.MainFormAbandon = [&] { abandoned = true; };
+        QObject::connect(&w.win, &TRaceCtrl::abandonRequested, [&] { abandoned = true; });
         w.win.DoActivate();
         w.win.findChild<TButton*>(c.button)->Click();
         EXPECT_EQ(w.win.ModalResult(), c.result) << c.button;
@@ -88,15 +87,6 @@ TEST(RaceCtrlWindow, ExitsAndTheirResults)
     EXPECT_FALSE(w.model.isStarted);
 }
 
-TEST(RaceCtrlWindow, UnknownMessageOnlyShowsABox)
-{
-    testsupport::ScriptedDialogs dlg;
-    WindowRig w;
-    w.win.Engine().WMRaceMsg(300);
-    EXPECT_EQ(dlg.texts().value(0), "RaceControl received unknown WM_RACEMSG LParam of 300");
-    EXPECT_EQ(w.model.StartSecs, 0);
-}
-
 TEST(LampTest, CyclesFromB1AndLeavesNothingBehind)
 {
     testsupport::ScriptedDialogs dlg;
@@ -104,11 +94,11 @@ TEST(LampTest, CyclesFromB1AndLeavesNothingBehind)
     w.link.state = 0;
     w.engine.StoreFlightBtn(3, "");   // a race with two flights
     bool setupAgain = false;
-    w.win.SetupRaceControl = [&] { setupAgain = true; };
+    QObject::connect(&w.win, &TRaceCtrl::setupRequested, [&] { setupAgain = true; });
     w.win.ActnTestLamps->trigger();
     TTestLampsFrm* t = w.win.LampTest();
     ASSERT_NE(t, nullptr);
-    t->WaitMs = [](int) {};
+    t->SetPause(TPause::None());
     t->DoActivate();
     TRaceEngine& e = w.win.Engine();
     for (int n = 1; n <= 5; ++n)
@@ -181,7 +171,7 @@ TEST(LampTest, RefusedWhileTheRaceClockRuns)
              [](TTestLampsFrm& t) { t.btnStartTestClick(); }, [](TTestLampsFrm& t) { t.SpeedClick(1); }}) {
         testsupport::ScriptedDialogs dlg;
         WindowRig w;
-        TTestLampsFrm t(w.win.Engine(), w.clock, w.box, false);
+        TTestLampsFrm t(w.win.Engine(), false);
         w.clock.StartRaceTimer();
         startIt(t);
         EXPECT_EQ(dlg.texts().value(0), "Cannot test whilst a race is running!");
@@ -219,7 +209,7 @@ TEST(LampTest, EndedByStartKeepsTheFlightsTheOfficerChose)
     WindowRig w;
     w.link.state = 0;
     bool setupAgain = false;
-    w.win.SetupRaceControl = [&] { setupAgain = true; };
+    QObject::connect(&w.win, &TRaceCtrl::setupRequested, [&] { setupAgain = true; });
     w.win.BtnFlight[3]->Click();   // Handicap leaves the race
     ASSERT_EQ(w.model.BtnFlight[3].Tag, 0);
     w.win.ActnTestLamps->trigger();
@@ -240,7 +230,7 @@ TEST(LampTest, ARacePreparedWhileTheTestIsOpenKeepsItsFlights)
     testsupport::ScriptedDialogs dlg;
     WindowRig w;
     TRaceEngine& e = w.win.Engine();
-    auto* t = new TTestLampsFrm(e, w.clock, w.box, false);
+    auto* t = new TTestLampsFrm(e, false);
     t->setAttribute(Qt::WA_DeleteOnClose);
     t->DoActivate();
     e.ClearDownRaceCtrl();

@@ -38,7 +38,7 @@ TEST(OnTheWire, EverySignalReachesTheBoxInItsSecond)
     int checkedCommands = 0;
     for (int t = 1; t <= 4 * 60; ++t) {
         wired.clockOfDay.advanceSecs(1);
-        engine.WMRaceMsg(RACEMSG_TICK);
+        engine.RaceSecond();
         for (int i = 0; i < 4; ++i)
             sounds.NoiseTimerTimer();
         recorded.second();

@@ -34,12 +34,11 @@ TEST_F(LongLivedTest, ScoringShowsThePleaseWaitWindowAndThePasswordTakesTheConfi
     kestrel::CreateLongLived();
     ASSERT_TRUE(DM1 && PleaseWaitFrm && passwdFrm);
 
-    auto& rs = DM1->RaceState.hooks();
-    ASSERT_TRUE(rs.ShowPleaseWait && rs.ClosePleaseWait);
-    rs.ShowPleaseWait("Calculating Series scores...");
+    // Scoring tells the please-wait window through the program's wiring.
+    Q_EMIT DM1->RaceState.pleaseWait("Calculating Series scores...");
     EXPECT_TRUE(PleaseWaitFrm->isVisible());
     EXPECT_EQ(PleaseWaitFrm->PlsWaitMsg, "Calculating Series scores...");
-    rs.ClosePleaseWait();
+    Q_EMIT DM1->RaceState.pleaseWait(QString());
     EXPECT_FALSE(PleaseWaitFrm->isVisible());
 
     passwdFrm->Edit1->setText("4821");

@@ -20,7 +20,7 @@ protected:
         QString result;
         ASSERT_TRUE(dm1->DBConnections.StartUpDB(sectionLines(), result))
             << result.toStdString();
-        dm2 = std::make_unique<TDM2>(dm1->DBConnections, 1000);
+        dm2 = std::make_unique<TDM2>(dm1->DBConnections, *dm1, 1000);
         DM1 = dm1.get();
         DM2 = dm2.get();
     }
@@ -101,9 +101,9 @@ TEST_F(ShutdownTest, LeavingTellsTheSignOnStation)
         dm1->Settings.HardwareDisabled = c.hardwareDisabled;
         dm2->SignOnPC_State = c.signOnState;
         TMainForm form;
-        form.Pause = [](int) {};
+        form.SetPause(TPause::None());
         int scored = 0;
-        form.Hooks.scoreAllRaces = [&] { ++scored; };
+        QObject::connect(&form, &TMainForm::scoreAllRacesRequested, [&] { ++scored; });
         answerForms(c.answers);
         form.Show();
         form.BtnHome_ShutDown->SetDown(c.scoreAndExitDown);

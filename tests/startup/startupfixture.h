@@ -2,6 +2,7 @@
 // A temporary program folder (the current folder) with Kestrel's configuration file, the log in it,
 // TDM1 created as start-up creates it, and a fresh database on the private server.
 #include "kestrelcore/dm1.h"
+#include "racecontrol/kestrelwiring.h"
 #include "kestrelcore/dm2.h"
 #include "kestrelcore/dm3.h"
 #include "shared/appdir.h"
@@ -24,7 +25,7 @@ protected:
             folder.write("KestrelUIconfig.ini", *ini);
         SetAppDir(folder.path());
         Log().ResetFileName();
-        dm1 = std::make_unique<TDM1>();
+        dm1 = std::make_unique<TDM1>(officer);
         dm1->DBConnections.SetPause(TPause::None());
         dm1->DataModuleCreate();
         SetLogLevel(4);
@@ -69,6 +70,7 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     testsupport::TempProgramFolder folder;
     std::unique_ptr<testsupport::TestDatabase> db;
+    kestrel::TDialogOfficer officer;
     std::unique_ptr<TDM1> dm1;
     std::unique_ptr<TDM2> dm2;
 };

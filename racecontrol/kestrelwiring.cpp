@@ -1,0 +1,91 @@
+#include "racecontrol/kestrelwiring.h"
+
+#include "kestrelcore/dm1.h"
+#include "kestrelcore/dm2.h"
+#include "platform/ui/buttons.h"
+#include "racecontrol/infowindows.h"
+#include "racecontrol/mainform.h"
+#include "racecontrol/racectrl.h"
+#include "racecontrol/shortencourse.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+
+namespace kestrel {
+
+namespace {
+
+// The please-wait window with a text; an empty text closes it.
+void pleaseWait(const QString& text)
+{
+    if (!PleaseWaitFrm)
+        return;
+    if (text.isEmpty()) {
+        PleaseWaitFrm->Close();
+        return;
+    }
+    PleaseWaitFrm->SetMsg(text);
+    PleaseWaitFrm->Show();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+bool TDialogOfficer::ConfirmShortenCourse() { return ShowShortenCourseWin(); }
+
+void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
+{
+    // The main window opens race control; its own programme model comes next.
+    main.RegisterWindow(TMainForm::TModalWin::RaceCtrl, [&raceCtrl] { return static_cast<platform::TForm*>(&raceCtrl); });
+    main.BindModules();
+
+    // The race state actions: the programme shows the race's status and start, Abandon follows the
+    // sequence, scoring shows the please-wait window.
+    TRaceState& state = dm1.RaceState;
+    QObject::connect(&state, &TRaceState::raceStatusChanged, &main, &TMainForm::SetThisRaceStatus);
+    QObject::connect(&state, &TRaceState::raceStartTimeChanged, &main,
+                     [&main, &dm1](const QTime& t) { main.doSetThisRaceStartTime(dm1.RaceRecords.ThisRaceNum, t); });
+    QObject::connect(&state, &TRaceState::shortButtonsEnabled, main.ASTbtnAbandon, &QWidget::setEnabled);
+    QObject::connect(&state, &TRaceState::pleaseWait, &main, &pleaseWait);
+
+    // Database errors the race officer must see: on race control while it is shown, else here.
+    QObject::connect(&dm1.DBConnections, &TDBSession::errorRaised, &main, [&main, &raceCtrl](const QString& text) {
+        if (raceCtrl.isVisible())
+            raceCtrl.ShowError(text);
+        else
+            main.ShowError(text);
+    });
+    QObject::connect(&dm1.DBConnections, &TDBSession::errorCleared, &main, [&main, &raceCtrl] {
+        raceCtrl.ClearErrorMsg();
+        main.ShowError();
+    });
+
+    // The message link: what the sign-on station answers shows on both windows.
+    QObject::connect(&dm2, &TDM2::ShowPollingStatus, &main, [&main](bool on) { main.ASTBtnPollStatus->SetDown(on); });
+    QObject::connect(&dm2, &TDM2::ShowSignOnStatus, &main, &TMainForm::ShowSignOnStatus);
+    QObject::connect(&dm2, &TDM2::SetGridRaceStatus, &main, [&main] { main.SetGridRaceStatus(main.Programme->Row()); });
+    QObject::connect(&dm2, &TDM2::SetGridPLOVERACKStatus, &main, &TMainForm::SetGridPLOVERACKStatus);
+    QObject::connect(&dm2, &TDM2::HideStartMsg, &raceCtrl, &TRaceCtrl::HideStartMsg);
+    QObject::connect(&dm2, &TDM2::SignOnStatusLabelVisible, &raceCtrl, &TRaceCtrl::SetSignOnStatusVisible);
+    dm2.NoPolling = main.cbNOPolling->isChecked();
+    QObject::connect(main.cbNOPolling, &QCheckBox::toggled, &dm2, [&dm2](bool on) { dm2.NoPolling = on; });
+
+    // Race control asks the main window.
+    QObject::connect(&raceCtrl, &TRaceCtrl::abandonRequested, &main, &TMainForm::ASTbtnAbandonClick);
+    QObject::connect(&raceCtrl, &TRaceCtrl::setupRequested, &main, [&main] { main.SetupRaceControl(); });
+    QObject::connect(&raceCtrl, &TRaceCtrl::helpRequested, &main, &TMainForm::ShowHelpTopic);
+    QObject::connect(&raceCtrl, &TRaceCtrl::adminDataRequested, &main, &TMainForm::ActnHAdminData);
+
+    // The close sequence.
+    QObject::connect(&main, &TMainForm::dutyFormRequested, &main, [] {
+        if (GetDutyForm)
+            GetDutyForm->ShowModal();
+    });
+    QObject::connect(&main, &TMainForm::scoreAllRacesRequested, &main, [&state] {
+        state.PreparePROForRaceScoring();
+        state.DoScoreRaces();
+    });
+    QObject::connect(&main, &TMainForm::pleaseWaitRequested, &main, &pleaseWait);
+}
+
+} // namespace kestrel

@@ -1,0 +1,23 @@
+#pragma once
+// The one place where Kestrel's long-lived modules and windows are connected to each other: what
+// the core tells (race status, errors, the sign-on station's answers ...) reaches the windows that
+// show it, and what a window asks of another window or module reaches it. Start-up calls it once
+// after creating the modules in their order; tests call it on the modules they create.
+#include "kestrelcore/racestate.h"
+
+class TDM1;
+class TDM2;
+class TMainForm;
+class TRaceCtrl;
+
+namespace kestrel {
+
+void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl);
+
+// The race officer's answers to the race state actions' questions, through the dialogs.
+class TDialogOfficer final : public RaceOfficerPort {
+public:
+    bool ConfirmShortenCourse() override;
+};
+
+} // namespace kestrel
