@@ -43,20 +43,14 @@ const QStringList& TProgrammeGrid::ColumnHeaders()
     return headers;
 }
 
-TProgrammeGrid::TProgrammeGrid(TDM1& dm1, RaceLinkPort& link, QObject* parent)
-    : QObject(parent), dm1_(dm1), link_(link)
+TProgrammeGrid::TProgrammeGrid(TDM1& dm1, RaceLinkPort& link, Questions& questions, QObject* parent)
+    : QObject(parent), dm1_(dm1), link_(link), questions_(&questions)
 {
 }
 
-void TProgrammeGrid::debugOut(const QString& text)
-{
-    if (ports_.DebugOut)
-        ports_.DebugOut(text);
-    else
-        OutputDebugString(text);
-}
+void TProgrammeGrid::debugOut(const QString& text) { OutputDebugString(text); }
 
-TRaceEngine* TProgrammeGrid::engine() const { return ports_.Engine ? ports_.Engine() : nullptr; }
+TRaceEngine* TProgrammeGrid::engine() const { return &dm1_.Engine; }
 
 TRaceRecord& TProgrammeGrid::record(int row)
 {
@@ -221,8 +215,7 @@ void TProgrammeGrid::ClickCell(int row, Col col)
     }
     dm1_.RaceRecords.ThisRace = record(row);
     SetupRaceControl();
-    if (ports_.SetBtnsToRaceState)
-        ports_.SetBtnsToRaceState();
+    Q_EMIT buttonsStateChanged();
 }
 
 // ---- check boxes --------------------------------------------------------------------------------
@@ -276,8 +269,7 @@ bool TProgrammeGrid::ProcessRaceCBoxClick(int row, Col col)
     }
 
     SetGridRaceStatus(row);
-    if (ports_.SetBtnsToRaceState)
-        ports_.SetBtnsToRaceState();
+    Q_EMIT buttonsStateChanged();
     const int now = Control(row);
     if (TRaceEngine* e = engine()) {
         const bool isAuto = record(row).IsAuto();
@@ -311,8 +303,8 @@ void TProgrammeGrid::CheckBoxClick(int row, Col col, bool state, bool byGrid)
         return;
     }
 
-    if (Control(row) <= rsSelected && ports_.ShowNoCourse)
-        ports_.ShowNoCourse();
+    if (Control(row) <= rsSelected)
+        Q_EMIT coursePlaceholderRequested();
 
     TRaceRecord& rec = record(row);
     rec.SetRaceStatus(Control(row));
@@ -340,8 +332,7 @@ void TProgrammeGrid::CheckBoxClick(int row, Col col, bool state, bool byGrid)
         }
         if (row_ != row)
             ShowMessage(QStringLiteral("Warning Grid Row <> ARow"));
-        if (ports_.SetBtnsToRaceState)
-            ports_.SetBtnsToRaceState();
+        Q_EMIT buttonsStateChanged();
         dm1_.RaceClock.ResetALLFlightElapsed(dm1_.AdminTables);
         link_.StartPolling();
     }
@@ -382,8 +373,7 @@ int TProgrammeGrid::doNextRaceCheckBox(int row, bool state, bool byGrid)
                 ShowOK(QStringLiteral("NOTE: KTL thinks this race is a Pursuit race:<br>Open SignIn, then click the "
                                       "`Pursuit Race` button to setup and start the Pursuit race."));
             const bool storedAvLap = choice.AvLapScoring;
-            if (ports_.ShowRaceOptions)
-                ports_.ShowRaceOptions(choice);
+            questions_->ShowRaceOptions(choice);
             if (choice.AvLapScoring != storedAvLap) {
                 races.ThisRace.sRacAverageLapHandicap = choice.AvLapScoring ? 1 : 0;
                 races.UpdateRaceAvLap(races.ThisRace);
@@ -497,8 +487,8 @@ void TProgrammeGrid::SetGridRaceStatus(int row)
         rec.sRacNote = QStringLiteral("......");
     TRaceRecords& races = dm1_.RaceRecords;
     races.ThisRace = rec;
-    const bool scored = c == rsFinished && ports_.RaceTblStatus
-                        && ports_.RaceTblStatus(rec).compare(QLatin1String("scored"), Qt::CaseInsensitive) == 0;
+    const bool scored = c == rsFinished
+                        && dm1_.RaceRecords.RaceTblStatus(rec).compare(QLatin1String("scored"), Qt::CaseInsensitive) == 0;
     TProgrammeRow& cells = Cells(row);
     cells.RaceStatus = StatusText(c, rec.sRacNote, scored);
     cells.FontColor = (c == rsFinished || c == rsAbandoned) ? clMedGray : clBlack;
@@ -528,10 +518,9 @@ void TProgrammeGrid::SetThisRaceStatus(int status)
     SetControl(row, status);
     SetGridRaceStatus(row);
     setSignInState(row, status == rsReady || status == rsStarted);
-    if (ports_.CourseDesignEnabled)
-        ports_.CourseDesignEnabled(status);
-    if ((status <= rsSelected || status == rsFinished || status == rsAbandoned) && ports_.ShowNoCourse)
-        ports_.ShowNoCourse();
+    Q_EMIT courseDesignStatus(status);
+    if (status <= rsSelected || status == rsFinished || status == rsAbandoned)
+        Q_EMIT coursePlaceholderRequested();
     Q_EMIT changed();
 }
 
@@ -656,7 +645,7 @@ bool TProgrammeGrid::SelectedOpenSignIn() const { return ValidRow(row_) && Cells
 
 bool TProgrammeGrid::BoatStart() const
 {
-    return ports_.LastTxMsgInfo && ports_.LastTxMsgInfo().contains(msglink::BoatStartText);
+    return link_.LastTxMsgInfo().contains(msglink::BoatStartText);
 }
 
 void TProgrammeGrid::SetGridPLOVERACKStatus(int id)
@@ -712,8 +701,7 @@ void TProgrammeGrid::ChangeStartTime(int row)
         QTime t = cell.isEmpty() ? Now().time().addSecs(15 * 60) : QTime::fromString(cell, QStringLiteral("hh:mm"));
         if (!t.isValid())
             t = Now().time().addSecs(15 * 60);
-        if (ports_.GetStartTime)
-            ports_.GetStartTime(t);
+        questions_->GetStartTime(t);
         doSetThisRaceStartTime(row, t);
     }
     TRaceRecords& races = dm1_.RaceRecords;
@@ -748,15 +736,15 @@ void TProgrammeGrid::doSetThisRaceStartTime(int row, const QTime& theTime)
 void TProgrammeGrid::doSetStartTypeAuto()
 {
     ManualMode = false;
-    if (!dm1_.RaceClock.RaceTimer.Enabled() && ports_.SetBtnsToRaceState)
-        ports_.SetBtnsToRaceState();
+    if (!dm1_.RaceClock.RaceTimer.Enabled())
+        Q_EMIT buttonsStateChanged();
 }
 
 void TProgrammeGrid::doSetStartTypeManual()
 {
     ManualMode = true;
-    if (!dm1_.RaceClock.RaceTimer.Enabled() && ports_.SetBtnsToRaceState)
-        ports_.SetBtnsToRaceState();
+    if (!dm1_.RaceClock.RaceTimer.Enabled())
+        Q_EMIT buttonsStateChanged();
     dm1_.RaceState.EnableShortBtns(false);
     dm1_.RaceState.ShortenCourse(false);
     dm1_.RaceModel.FlightHasStarted = true;
@@ -771,10 +759,7 @@ int TProgrammeGrid::SetupRaceControl()
         e->ClearDownRaceCtrl();
     CopyToRaceList(dm1_.AdminTables.ACGRaceList);
     const TRaceRecord& race = dm1_.RaceRecords.ThisRace;
-    if (ports_.SetRaceCtrlCaption)
-        ports_.SetRaceCtrlCaption(race.sEventName + QStringLiteral(": ") + race.sRaceName);
-    if (ports_.EnableRaceCtrlButtons)
-        ports_.EnableRaceCtrlButtons();
+    Q_EMIT raceCtrlPrepared(race.sEventName + QStringLiteral(": ") + race.sRaceName);
     dm1_.AdminTables.LoadFlightTimescsv(race.sEventName);
     TRaceModel& m = dm1_.RaceModel;
     const int preRoll = dm1_.RaceRecords.ThisRace.iPreRollMins;

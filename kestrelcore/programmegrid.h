@@ -74,31 +74,19 @@ public:
     static const QStringList& ColumnNames();     // grid column names ("rcsEventName", "Control", ...)
     static const QStringList& ColumnHeaders();   // texts of the header row
 
-    // What the grid asks of windows that are not its own. Every member may stay empty.
-    struct Ports {
-        // The race-control window's engine (nullptr while the window does not exist).
-        std::function<TRaceEngine*()> Engine;
-        std::function<void(const QString&)> SetRaceCtrlCaption;
-        // The main window: buttons follow the races' states; the course picture placeholder (and
-        // the published pictures deleted); Race Control and sign-on buttons enabled; grid focus.
-        std::function<void()> SetBtnsToRaceState;
-        std::function<void()> ShowNoCourse;
-        std::function<void()> EnableRaceCtrlButtons;
-        std::function<void(int status)> CourseDesignEnabled;
-        // The race options dialog (false: nothing shown, the choice stays as given); the note
-        // before it for a pursuit race; the start-time dialog (holds the time it closed with).
-        std::function<void(TRaceOptionsChoice&)> ShowRaceOptions;
-        std::function<void(QTime&)> GetStartTime;
-        // The last message sent to the sign-on station (its MsgInfo): "(boat start)" pictures.
-        std::function<QString()> LastTxMsgInfo;
-        // The database status of a race ("scored", ...), empty when unknown.
-        std::function<QString(const TRaceRecord&)> RaceTblStatus;
-        // Debugger output.
-        std::function<void(const QString&)> DebugOut;
+    // What the grid asks of the race officer through the main window's dialogs.
+    class Questions {
+    public:
+        virtual ~Questions() = default;
+        // The race options dialog: the choice comes back with the officer's answer in Tag.
+        virtual void ShowRaceOptions(TRaceOptionsChoice& choice) = 0;
+        // The start-time dialog: `t` holds the time it closed with.
+        virtual void GetStartTime(QTime& t) = 0;
     };
 
-    TProgrammeGrid(TDM1& dm1, RaceLinkPort& link, QObject* parent = nullptr);
-    Ports& ports() { return ports_; }
+    TProgrammeGrid(TDM1& dm1, RaceLinkPort& link, Questions& questions, QObject* parent = nullptr);
+    // Another answerer of the questions (tests answer by script).
+    void SetQuestions(Questions& questions) { questions_ = &questions; }
 
     // DM1's manual mode (a manual race is being worked on).
     bool ManualMode = false;
@@ -181,6 +169,17 @@ public:
 Q_SIGNALS:
     void changed();
 
+Q_SIGNALS:
+    // The main window's buttons follow the races' states.
+    void buttonsStateChanged();
+    // The course picture goes back to the placeholder (and the published pictures are deleted).
+    void coursePlaceholderRequested();
+    // Race control is prepared for a race: its caption, and the Race Control and sign-on buttons
+    // of the main window enabled.
+    void raceCtrlPrepared(const QString& caption);
+    // The course designer may be used for a race of this status (1..3) or not.
+    void courseDesignStatus(int status);
+
 private:
     bool ProcessRaceCBoxClick(int row, Col col);
     int doNextRaceCheckBox(int row, bool state, bool byGrid);
@@ -193,7 +192,7 @@ private:
 
     TDM1& dm1_;
     RaceLinkPort& link_;
-    Ports ports_;
+    Questions* questions_;
     std::vector<TProgrammeRow> rows_;
     int row_ = 0;
 };

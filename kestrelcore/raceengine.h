@@ -44,6 +44,8 @@ public:
     virtual void SetTxMsgRec(int iMsgNum) = 0;
     virtual void SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff) = 0;
     virtual int SignOnPC_State() = 0;
+    // The text of the last message sent (its MsgInfo).
+    virtual QString LastTxMsgInfo() = 0;
 };
 
 // The ports bound to the program's instances DM3 and DM2 (nothing happens while one is missing).
@@ -62,6 +64,7 @@ public:
     void SetTxMsgRec(int iMsgNum) override;
     void SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff) override;
     int SignOnPC_State() override;
+    QString LastTxMsgInfo() override;
 };
 
 // The race of the day and the race state actions of DM1 (TRaceState), with the main and results

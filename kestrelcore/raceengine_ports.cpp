@@ -13,3 +13,4 @@ void TDM2LinkPort::ProcessSoMsgQueue() { if (DM2) DM2->ProcessSoMsgQueue(); }
 void TDM2LinkPort::SetTxMsgRec(int iMsgNum) { if (DM2) DM2->SetTxMsgRec(iMsgNum); }
 void TDM2LinkPort::SetTxMsgRec(int iMsgNum, const QString& text) { if (DM2) DM2->SetTxMsgRec(iMsgNum, text); }
 int TDM2LinkPort::SignOnPC_State() { return DM2 ? DM2->SignOnPC_State : 0; }
+QString TDM2LinkPort::LastTxMsgInfo() { return DM2 ? DM2->TxMsgRec.MsgInfo : QString(); }

@@ -146,3 +146,12 @@ void TRaceRecords::LogRaceStatusDescription()
     for (const char* l : lines)
         LogMsg(QString::fromLatin1(l), 1);
 }
+
+QString TRaceRecords::RaceTblStatus(const TRaceRecord& race)
+{
+    platform::DbRows rows;
+    if (!db_.SelectWithRetries(QStringLiteral("SELECT racStatus FROM tblraces WHERE racID = ?"), {race.iRacID}, rows)
+        || rows.empty())
+        return QString();
+    return rows.rows[0][0].toString();
+}

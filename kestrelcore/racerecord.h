@@ -92,6 +92,8 @@ public:
     bool RaceIsAbandoned(const TRaceRecord& race, bool bGiveUserMsg);
     // Writes the description of the status string and the status numbers (level 1).
     void LogRaceStatusDescription();
+    // The database status of a race (tblraces.racStatus: "scored", ...); empty when unknown.
+    QString RaceTblStatus(const TRaceRecord& race);
 
 private:
     TDBConnections& db_;

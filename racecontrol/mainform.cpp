@@ -322,11 +322,7 @@ platform::TForm* TMainForm::Window(TModalWin which) const
     return it != windows_.end() && it->second ? it->second() : nullptr;
 }
 
-TRaceEngine* TMainForm::raceEngine() const
-{
-    auto* rc = qobject_cast<TRaceCtrl*>(Window(TModalWin::RaceCtrl));
-    return rc ? &rc->Engine() : nullptr;
-}
+TRaceEngine* TMainForm::raceEngine() const { return DM1 ? &DM1->Engine : nullptr; }
 
 // ---------------------------------------------------------------------------------------------
 // Binding to the data modules and windows
@@ -336,7 +332,7 @@ void TMainForm::BindModules()
 {
     if (Programme || !DM1)
         return;
-    Programme = std::make_unique<TProgrammeGrid>(*DM1, DM1->RaceState.Link());
+    Programme = std::make_unique<TProgrammeGrid>(*DM1, DM1->RaceState.Link(), *this);
     bindProgrammePorts();
     connect(Programme.get(), &TProgrammeGrid::changed, this, [this] { RenderGrid(); });
     Application().SetOnIdle([this](bool&) { ApplicationEvents1Idle(); });
@@ -422,46 +418,39 @@ void TMainForm::BindModules()
 
 void TMainForm::bindProgrammePorts()
 {
-    auto& p = Programme->ports();
-    p.Engine = [this] { return raceEngine(); };
-    p.SetRaceCtrlCaption = [](const QString& caption) {
+    TProgrammeGrid& p = *Programme;
+    connect(&p, &TProgrammeGrid::buttonsStateChanged, this, &TMainForm::SetBtnsToRaceState);
+    connect(&p, &TProgrammeGrid::coursePlaceholderRequested, this, &TMainForm::ShowNoCourse);
+    connect(&p, &TProgrammeGrid::raceCtrlPrepared, this, [this](const QString& caption) {
         if (RaceCtrl)
             RaceCtrl->SetCaption(caption);
-    };
-    p.SetBtnsToRaceState = [this] { SetBtnsToRaceState(); };
-    p.ShowNoCourse = [this] { ShowNoCourse(); };
-    p.EnableRaceCtrlButtons = [this] {
         BtnHome_RaceControl->setEnabled(true);
         BtnHome_SOStatus->setEnabled(true);
-    };
-    p.CourseDesignEnabled = [this](int status) { BtnHome_CourseDesign->setEnabled(status >= 1 && status <= 3); };
-    p.ShowRaceOptions = [](TRaceOptionsChoice& choice) {
-        if (!RaceOptions)
-            return;
-        RaceOptions->iNumFlights = choice.iNumFlights;
-        RaceOptions->sSerHandicap = choice.sSerHandicap;
-        RaceOptions->AvLapScoring = choice.AvLapScoring;
-        RaceOptions->IsPursuit = choice.IsPursuit;
-        RaceOptions->ShowModal();
-        choice.Tag = RaceOptions->Tag;
-        choice.AvLapScoring = RaceOptions->AvLapScoring;
-    };
-    p.GetStartTime = [](QTime& t) {
-        if (!GetTimeDlg)
-            return;
-        GetTimeDlg->NewTime = t;
-        GetTimeDlg->ShowModal();
-        t = GetTimeDlg->NewTime;
-    };
-    p.LastTxMsgInfo = [] { return DM2 ? DM2->TxMsgRec.MsgInfo : QString(); };
-    p.RaceTblStatus = [](const TRaceRecord& race) {
-        platform::DbRows rows;
-        if (!DM1->DBConnections.SelectWithRetries(QStringLiteral("SELECT racStatus FROM tblraces WHERE racID = ?"),
-                                                  {race.iRacID}, rows)
-            || rows.empty())
-            return QString();
-        return rows.rows[0][0].toString();
-    };
+    });
+    connect(&p, &TProgrammeGrid::courseDesignStatus, this,
+            [this](int status) { BtnHome_CourseDesign->setEnabled(status >= 1 && status <= 3); });
+}
+
+void TMainForm::ShowRaceOptions(TRaceOptionsChoice& choice)
+{
+    if (!RaceOptions)
+        return;
+    RaceOptions->iNumFlights = choice.iNumFlights;
+    RaceOptions->sSerHandicap = choice.sSerHandicap;
+    RaceOptions->AvLapScoring = choice.AvLapScoring;
+    RaceOptions->IsPursuit = choice.IsPursuit;
+    RaceOptions->ShowModal();
+    choice.Tag = RaceOptions->Tag;
+    choice.AvLapScoring = RaceOptions->AvLapScoring;
+}
+
+void TMainForm::GetStartTime(QTime& t)
+{
+    if (!GetTimeDlg)
+        return;
+    GetTimeDlg->NewTime = t;
+    GetTimeDlg->ShowModal();
+    t = GetTimeDlg->NewTime;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -921,8 +910,7 @@ void TMainForm::ActnHResultsExecute(QObject* sender)
         ShowMessage(QStringLiteral("This race is ABANDONED - No results are expected. (Restart the race if necessary)"));
         return;
     }
-    if (races.ThisRace.iRaceStatus == rsFinished && Programme->ports().RaceTblStatus
-        && Programme->ports().RaceTblStatus(races.ThisRace) == QLatin1String("scored")) {
+    if (races.ThisRace.iRaceStatus == rsFinished && races.RaceTblStatus(races.ThisRace) == QLatin1String("scored")) {
         if (!ConfirmYesNo(QStringLiteral("This race has been scored. Do you need to edit the results?")))
             return;
         if (!resultsCommands_) {

@@ -38,7 +38,7 @@ class TStringGrid;
 // modally, one at a time; a window that wants the next one closes with a result code and the main
 // window opens that one when the application is next idle (iNextWin). Each of those windows plugs
 // in by registering itself (RegisterWindow); until then its command says that it does not exist.
-class TMainForm : public platform::TForm {
+class TMainForm : public platform::TForm, public TProgrammeGrid::Questions {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -149,6 +149,10 @@ public:
     // Deletes the published course pictures ("20*.*" in courses/ under the program folder and
     // under the server web folder); errors are logged, never raised.
     void CleanupCourseFiles();
+
+    // The programme's questions, answered by the race options and start-time dialogs.
+    void ShowRaceOptions(TRaceOptionsChoice& choice) override;
+    void GetStartTime(QTime& t) override;
 
     // Blocking pause of the UI thread (WaitMs; tests give TPause::None()).
     void SetPause(TPause pause) { pause_ = std::move(pause); }

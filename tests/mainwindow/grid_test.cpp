@@ -202,7 +202,7 @@ TEST_F(GridTest, SignOnAnswersGiveTextPictureAndBadges)
 TEST_F(GridTest, StartTimeEditingKeepsHoursAndMinutes)
 {
     startUpSetup();
-    form->Programme->ports().GetStartTime = [](QTime& t) { t = QTime(11, 45, 30); };
+    startTime = [](QTime& t) { t = QTime(11, 45, 30); };
     confirm(true);
     tap(2, Col::colStartTime);
     EXPECT_EQ(form->Programme->Cells(2).StartTime, "11:45");
@@ -211,7 +211,7 @@ TEST_F(GridTest, StartTimeEditingKeepsHoursAndMinutes)
     // A blank start time offers now + 15 minutes.
     QTime offered;
     form->Programme->Cells(3).StartTime = "";
-    form->Programme->ports().GetStartTime = [&](QTime& t) { offered = t; };
+    startTime = [&](QTime& t) { offered = t; };
     confirm(true);
     tap(3, Col::colStartTime);
     EXPECT_EQ(offered.toString("hh:mm"), platform::Now().time().addSecs(900).toString("hh:mm"));

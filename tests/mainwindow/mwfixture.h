@@ -25,7 +25,9 @@ namespace mwtest {
 
 // The demo day's programme rows: 1 Sunday Series race 1 (with sign-ons), 2 Sunday Series race 2,
 // 3 Frostbite Trophy race 1, 4 Junior Training Races race 1.
-class MainWindowFixture : public ::testing::Test {
+// The fixture answers the programme's questions: the race options (automatic or manual start)
+// and the start-time dialog.
+class MainWindowFixture : public ::testing::Test, public TProgrammeGrid::Questions {
 protected:
     void SetUp() override
     {
@@ -57,8 +59,7 @@ protected:
         kestrel::WireKestrel(*dm1, *dm2, *form, *raceCtrl);
         // The close sequence's scoring is the test's to observe, not the server's to run.
         QObject::disconnect(form.get(), &TMainForm::scoreAllRacesRequested, nullptr, nullptr);
-        form->Programme->ports().ShowRaceOptions = [this](TRaceOptionsChoice& c) { c.Tag = manualStart ? 22 : 11; };
-        form->Programme->ports().DebugOut = [](const QString&) {};
+        form->Programme->SetQuestions(*this);
     }
 
     void TearDown() override
@@ -138,6 +139,14 @@ protected:
     std::unique_ptr<TRaceCtrl> raceCtrl;
     std::unique_ptr<TMainForm> form;
     bool manualStart = false;
+    std::function<void(QTime&)> startTime;   // the start-time dialog's answer (none: unchanged)
+
+    void ShowRaceOptions(TRaceOptionsChoice& c) override { c.Tag = manualStart ? 22 : 11; }
+    void GetStartTime(QTime& t) override
+    {
+        if (startTime)
+            startTime(t);
+    }
     QStringList confirmTexts;
 };
 

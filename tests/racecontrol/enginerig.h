@@ -115,6 +115,7 @@ public:
     void SetTxMsgRec(int id) override { r_.add("msg " + QString::number(id)); }
     void SetTxMsgRec(int id, const QString& text) override { r_.add("msg " + QString::number(id) + " " + text); }
     int SignOnPC_State() override { return state; }
+    QString LastTxMsgInfo() override { return {}; }
 
 private:
     Recorder& r_;
