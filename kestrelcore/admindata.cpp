@@ -195,8 +195,8 @@ QString TRaceListTable::Cells(int col, int row) const
 // TAdminData
 // ---------------------------------------------------------------------------------------------
 
-TAdminData::TAdminData(TRaceModel& model, Services services, QString dataFolder)
-    : model_(model), services_(std::move(services)), dataFolder_(std::move(dataFolder))
+TAdminData::TAdminData(TRaceModel& model, Services* services, QString dataFolder, QObject* parent)
+    : QObject(parent), model_(model), services_(services), dataFolder_(std::move(dataFolder))
 {
 }
 
@@ -233,14 +233,14 @@ QString TAdminData::SequenceForPreRoll(int preRollMins)
 
 bool TAdminData::LoadFlightTimescsv(const QString& sEventName)
 {
-    if (services_.OpenRaceClientDataSets && !services_.OpenRaceClientDataSets())
+    if (services_ && !services_->OpenRaceClientDataSets())
         platform::ShowMessage(QStringLiteral("Problem in AdminData: cannot open Queries or ClientDataSets"));
 
     QString sequence;
     if (sEventName == QLatin1String("321Go")) {
         sequence = sEventName;
     } else {
-        const auto rows = services_.RaceDetailSequences ? services_.RaceDetailSequences()
+        const auto rows = services_ ? services_->RaceDetailSequences()
                                                         : QList<std::pair<QString, QString>>{};
         for (const auto& [evtName, stsName] : rows) {
             if (evtName == sEventName && !stsName.trimmed().isEmpty()) {
@@ -263,7 +263,7 @@ bool TAdminData::LoadStartSequence(const QString& sStartSeq)
         valid_ = false;
         reportProblem(QStringLiteral("Start sequence name \"") + sStartSeq
                       + QStringLiteral("\" is not valid: a sequence name has only letters and digits."));
-        changed();
+        Q_EMIT changed();
         return false;
     }
     const QString fileName = SequenceFileName(sStartSeq);
@@ -279,7 +279,7 @@ bool TAdminData::LoadStartSequence(const QString& sStartSeq)
         const QString text = QStringLiteral("Exception loading file  ") + QString::fromUtf8(e.what());
         LogMsg(text, 0);
         platform::ShowMessage(text);
-        changed();
+        Q_EMIT changed();
         return false;
     }
     const int m = ASGFlightTimes.Slot(1)->Mins[scStart];
@@ -289,7 +289,7 @@ bool TAdminData::LoadStartSequence(const QString& sStartSeq)
     LoadActnMinsArray(arrActnMins);
     valid_ = true;
     name_ = sStartSeq;
-    changed();
+    Q_EMIT changed();
     return true;
 }
 
@@ -305,11 +305,11 @@ bool TAdminData::GetFlightTimes()
         }
     }
     const QString eventName = row > 0 ? ACGRaceList.Cells(eventCol, row) : QString();
-    const bool manual = services_.IsManualMode && services_.IsManualMode();
+    const bool manual = services_ && services_->IsManualMode();
     if (!manual || row == 0)
         return LoadFlightTimescsv(eventName);
     // A manual race follows its pre-roll minutes: load that sequence by its name.
-    const int preRoll = services_.PreRollMins ? services_.PreRollMins(row) : 0;
+    const int preRoll = services_ ? services_->PreRollMins(row) : 0;
     return LoadStartSequence(SequenceForPreRoll(preRoll));
 }
 
@@ -344,7 +344,7 @@ bool TAdminData::LoadActnsToInfoGrid(int m)
                            .arg(row.Slot).arg(m) + ASGFlightTimes.Header.at(c) + QStringLiteral(" ignored"), 0);
         }
     }
-    changed();
+    Q_EMIT changed();
     return true;
 }
 
@@ -485,7 +485,7 @@ void TAdminData::packInfoGridFlights()
     for (int r = 1; r < ASGFlightInfo.RowCount(); ++r)
         ASGFlightInfo.Row(r).Slot = r;
     ASGFlightInfo.SetRowCount(TFlightInfoTable::PackedRowCount);
-    changed();
+    Q_EMIT changed();
 }
 
 void TAdminData::FetchRaces()
@@ -493,7 +493,9 @@ void TAdminData::FetchRaces()
     const QDate today = TodayDate();
     if (!RaceScheduleDate.isValid() || RaceScheduleDate <= today.addDays(-60))
         RaceScheduleDate = today;
-    if (services_.FetchRacesForDate)
-        services_.FetchRacesForDate(RaceScheduleDate, ACGRaceList);
-    changed();
+    if (services_)
+        services_->FetchRacesForDate(RaceScheduleDate, ACGRaceList);
+    else
+        LogMsg(QStringLiteral("*** FetchRaces: no race programme to read"), 0);
+    Q_EMIT changed();
 }

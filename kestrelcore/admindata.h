@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -99,29 +100,35 @@ struct TRaceListTable {
 
 // The start-sequence table and the flight-state table that the start-sequence engine asks
 // (the design's admin-data form holds them; TAdminDataForm shows them for inspection).
-class TAdminData {
+class TAdminData : public QObject {
+    Q_OBJECT
 public:
-    // What the tables need from the rest of the program; bound by the program, fakes in tests.
-    struct Services {
+    // What the tables ask of the race programme (DM1 in the program, fakes in tests).
+    class Services {
+    public:
+        virtual ~Services() = default;
         // TDM1.OpenRaceClientDataSets: false when the programme datasets cannot be opened.
-        std::function<bool()> OpenRaceClientDataSets;
+        virtual bool OpenRaceClientDataSets() = 0;
         // The race-detail dataset of the programme from its first row: (evtName, stsName).
-        std::function<QList<std::pair<QString, QString>>()> RaceDetailSequences;
-        std::function<bool()> IsManualMode;
+        virtual QList<std::pair<QString, QString>> RaceDetailSequences() = 0;
+        virtual bool IsManualMode() = 0;
         // Pre-roll minutes of the race record of a programme row (RaceRecs).
-        std::function<int(int programmeRow)> PreRollMins;
+        virtual int PreRollMins(int programmeRow) = 0;
         // FetchRaces: opens the programme for a date, loads the race records and fills the list;
         // the number of races of the day.
-        std::function<int(const QDate& date, TRaceListTable& raceList)> FetchRacesForDate;
+        virtual int FetchRacesForDate(const QDate& date, TRaceListTable& raceList) = 0;
     };
 
     // The model holds BeginLEDTime and CountDownSecs, which a loaded sequence sets and the flight
-    // countdown reads. `dataFolder` is where the sequence files are (empty: AppDir()/data).
-    explicit TAdminData(TRaceModel& model, Services services = {}, QString dataFolder = {});
+    // countdown reads. `services` answers the programme's questions (nullptr: no programme, the
+    // tables say so where they need one). `dataFolder` is where the sequence files are (empty:
+    // AppDir()/data).
+    explicit TAdminData(TRaceModel& model, Services* services = nullptr, QString dataFolder = {},
+                        QObject* parent = nullptr);
     TAdminData(const TAdminData&) = delete;
     TAdminData& operator=(const TAdminData&) = delete;
 
-    void SetServices(Services services) { services_ = std::move(services); }
+    void SetServices(Services* services) { services_ = services; }
 
     TFlightTimesTable ASGFlightTimes;
     TFlightInfoTable ASGFlightInfo;
@@ -172,15 +179,17 @@ public:
     void FetchRaces();
     void ActnFindRacesExecute() { FetchRaces(); }
 
-    // Tells the views to redraw (set by the form).
-    std::function<void()> OnChanged;
+    // The tables changed: their views redraw.
+    void NotifyChanged() { Q_EMIT changed(); }
+
+Q_SIGNALS:
+    void changed();
 
 private:
     int firstActionIs(const QString& action) const;
-    void changed() const { if (OnChanged) OnChanged(); }
 
     TRaceModel& model_;
-    Services services_;
+    Services* services_;
     QString dataFolder_;
     bool valid_ = false;
     QString name_;

@@ -1,5 +1,6 @@
 #include "kestrelcore/dm1.h"
 #include "kestrelcore/dm3.h"
+#include "kestrelcore/programmegrid.h"
 
 #include "platform/os/environment.h"
 #include "platform/ui/dialogs.h"
@@ -15,7 +16,7 @@ TDM1* DM1 = nullptr;
 TDM1::TDM1(RaceOfficerPort& officer, QObject* parent)
     : QObject(parent), RaceClock(RaceModel),
       Sounds(RaceModel, Settings, [](const QString& name, bool on) { if (DM3) DM3->SendLBXLampCmd(name, on); }),
-      AdminTables(RaceModel),
+      AdminTables(RaceModel, this),
       RaceRecords(DBConnections), Programme(DBConnections, RaceRecords), ScoreSheet(DBConnections),
       RaceState(RaceModel, RaceClock, Sounds, AdminTables, RaceRecords, Programme, ScoreSheet, DBConnections, Settings,
                 officer),
@@ -135,3 +136,39 @@ QString TDM1::SetAppTitle(const QString& sConnectStr) const
 msglink::TProMsgRace TDM1::ThisRace() { return TDM2::ProMsgRaceOf(RaceRecords.ThisRace); }
 QString TDM1::RaceClockText() { return RaceModel.LedLblRaceTime.TimeText(); }
 bool TDM1::KlaxonIsOn() { return Sounds.KlaxonIsOn; }
+
+// ---- what the sequence tables ask of the programme ----------------------------------------------
+
+bool TDM1::OpenRaceClientDataSets() { return Programme.OpenRaceClientDataSets(); }
+
+QList<std::pair<QString, QString>> TDM1::RaceDetailSequences()
+{
+    QList<std::pair<QString, QString>> list;
+    platform::ClientDataSet& det = Programme.ClientDS_RacesDetail;
+    if (!det.active())
+        return list;
+    for (det.first(); !det.eof(); det.next())
+        list.append({det.asString(QStringLiteral("evtName")), det.asString(QStringLiteral("stsName"))});
+    return list;
+}
+
+bool TDM1::IsManualMode() { return RaceRecords.ManualMode; }
+
+int TDM1::PreRollMins(int row)
+{
+    return row >= 1 && row <= TRaceRecords::MaxRaceRecs ? RaceRecords.RaceRecs[std::size_t(row)].iPreRollMins : 9;
+}
+
+int TDM1::FetchRacesForDate(const QDate& date, TRaceListTable& list)
+{
+    // The programme is read afresh: a dataset left open could show a finished race as not started.
+    Programme.SetDataSetDateParam(date);
+    const int n = Programme.OpenDataSetsForDate(date);
+    // A load that stops partway leaves the later rows holding an earlier date's races: then none of
+    // the date's races are listed.
+    const bool loaded = n > 0 && Programme.loadRaceRecsArray(date);
+    if (n > 0 && !loaded)
+        LogMsg(QStringLiteral("*** The races of ") + SQLDate(date) + QStringLiteral(" could not be loaded: none are shown"), 0);
+    TProgrammeGrid::FillRaceList(list, RaceRecords, loaded ? n : 0, date.toString(QStringLiteral("dd/MM/yy")));
+    return loaded ? n : std::min(n, 0);
+}

@@ -18,7 +18,7 @@
 
 // Kestrel's central data module. Its state and routines are grouped into components, one per
 // concern, each in a file of its own; TDM1 owns them and they live as long as it does.
-class TDM1 : public QObject, public LinkRacePort {
+class TDM1 : public QObject, public LinkRacePort, public TAdminData::Services {
     Q_OBJECT
 public:
     // `officer` answers the race state actions' questions (the program's windows, or a test's script).
@@ -54,6 +54,13 @@ public:
     QImage NoCourseImage;              // data/no-course.jpg: the course placeholder of the main window
     QString StartUpErrors;             // "StartUp Errors found" when the configuration file is missing
     QDate RaceDate;                    // the race day (today at start)
+
+    // ---- TAdminData::Services: what the sequence tables ask of the programme ----
+    bool OpenRaceClientDataSets() override;
+    QList<std::pair<QString, QString>> RaceDetailSequences() override;
+    bool IsManualMode() override;
+    int PreRollMins(int programmeRow) override;
+    int FetchRacesForDate(const QDate& date, TRaceListTable& raceList) override;
 
     // ---- LinkRacePort: what the message link carries of the race ----
     msglink::TProMsgRace ThisRace() override;

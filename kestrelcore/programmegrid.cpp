@@ -735,14 +735,14 @@ void TProgrammeGrid::doSetThisRaceStartTime(int row, const QTime& theTime)
 
 void TProgrammeGrid::doSetStartTypeAuto()
 {
-    ManualMode = false;
+    dm1_.RaceRecords.ManualMode = false;
     if (!dm1_.RaceClock.RaceTimer.Enabled())
         Q_EMIT buttonsStateChanged();
 }
 
 void TProgrammeGrid::doSetStartTypeManual()
 {
-    ManualMode = true;
+    dm1_.RaceRecords.ManualMode = true;
     if (!dm1_.RaceClock.RaceTimer.Enabled())
         Q_EMIT buttonsStateChanged();
     dm1_.RaceState.EnableShortBtns(false);

@@ -88,8 +88,6 @@ public:
     // Another answerer of the questions (tests answer by script).
     void SetQuestions(Questions& questions) { questions_ = &questions; }
 
-    // DM1's manual mode (a manual race is being worked on).
-    bool ManualMode = false;
 
     // ---- rows ----
     int RowCount() const { return int(rows_.size()); }   // race rows

@@ -343,8 +343,7 @@ int TRaceEngine::SetRaceFlightOrder()
             b.Enabled = false;
         }
     }
-    if (admin_.OnChanged)
-        admin_.OnChanged();
+    admin_.NotifyChanged();
     m_.Changed();
     return i;
 }
@@ -418,8 +417,7 @@ void TRaceEngine::ClearDownRaceCtrl()
     m_.ASTBtnStart.Down = false;
 
     admin_.ASGFlightInfo.ClearDataCells();
-    if (admin_.OnChanged)
-        admin_.OnChanged();
+    admin_.NotifyChanged();
     m_.Changed();
 }
 

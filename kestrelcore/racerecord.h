@@ -75,6 +75,8 @@ public:
     std::array<TRaceRecord, MaxRaceRecs + 1> RaceRecs;   // element 0 unused
     TRaceRecord ThisRace;
     int ThisRaceNum = 1;
+    // A manual race is being worked on (the manual start's sequence is chosen by its pre-roll).
+    bool ManualMode = false;
 
     // Row n becomes the default race and the current row (ThisRace).
     void CreateDefaultRaceRecord(int iRaceNum);

@@ -66,13 +66,12 @@ TAdminDataForm::TAdminDataForm(TAdminData& data, QWidget* parent) : platform::TF
     });
     platform::ConnectGuarded(btnGetFlightTimes, &QPushButton::clicked, this, [this] { data_.GetFlightTimes(); });
 
-    data_.OnChanged = [this] { Refresh(); };
+    connect(&data_, &TAdminData::changed, this, &TAdminDataForm::Refresh);
     Refresh();
 }
 
 TAdminDataForm::~TAdminDataForm()
 {
-    data_.OnChanged = nullptr;
 }
 
 void TAdminDataForm::Refresh()

@@ -338,36 +338,6 @@ void TMainForm::BindModules()
     Application().SetOnIdle([this](bool&) { ApplicationEvents1Idle(); });
 
 
-    // The sequence tables find their data through the programme.
-    TAdminData::Services services;
-    services.OpenRaceClientDataSets = [] { return DM1->Programme.OpenRaceClientDataSets(); };
-    services.RaceDetailSequences = [] {
-        QList<std::pair<QString, QString>> list;
-        platform::ClientDataSet& det = DM1->Programme.ClientDS_RacesDetail;
-        if (!det.active())
-            return list;
-        for (det.first(); !det.eof(); det.next())
-            list.append({det.asString(QStringLiteral("evtName")), det.asString(QStringLiteral("stsName"))});
-        return list;
-    };
-    services.IsManualMode = [this] { return Programme && Programme->ManualMode; };
-    services.PreRollMins = [](int row) {
-        return row >= 1 && row <= TRaceRecords::MaxRaceRecs ? DM1->RaceRecords.RaceRecs[std::size_t(row)].iPreRollMins
-                                                            : 9;
-    };
-    services.FetchRacesForDate = [](const QDate& date, TRaceListTable& list) {
-        // The programme is read afresh: a dataset left open could show a finished race as not started.
-        DM1->Programme.SetDataSetDateParam(date);
-        const int n = DM1->Programme.OpenDataSetsForDate(date);
-        // A load that stops partway leaves the later rows holding an earlier date's races: then
-        // none of the date's races are listed.
-        const bool loaded = n > 0 && DM1->Programme.loadRaceRecsArray(date);
-        if (n > 0 && !loaded)
-            LogMsg(QStringLiteral("*** The races of ") + SQLDate(date) + QStringLiteral(" could not be loaded: none are shown"), 0);
-        TProgrammeGrid::FillRaceList(list, DM1->RaceRecords, loaded ? n : 0, date.toString(QStringLiteral("dd/MM/yy")));
-        return loaded ? n : std::min(n, 0);
-    };
-    DM1->AdminTables.SetServices(std::move(services));
 
     // The admin menu.
     AdminMenu = std::make_unique<TAdminMenu>(DM1->Settings, this);
@@ -807,7 +777,7 @@ bool TMainForm::RecoverRaceInProgress()
 
 void TMainForm::RunRaceSetupDialog()
 {
-    TRaceSetupDlg dlg(DM1->Programme, DM1->RaceRecords, DM1->DBConnections, Programme->ManualMode, this);
+    TRaceSetupDlg dlg(DM1->Programme, DM1->RaceRecords, DM1->DBConnections, DM1->RaceRecords.ManualMode, this);
     const QDate today = TodayDate();
     dlg.SetMinDate(today.addDays(-360));
     dlg.SetDate(SetupTemplateDate.isValid() ? SetupTemplateDate : today);

@@ -226,19 +226,32 @@ TEST_F(SequenceFixture, FlightButtonsBecomeRowsInButtonOrder)
     EXPECT_EQ(dialogs.texts(), QStringList{"Problem: Cannot find flightNum row for flight 1 in flightInfo grid"});
 }
 
+// The programme as the sequence tables ask it.
+struct FakeProgramme final : TAdminData::Services {
+    bool datasetsOpen = true, manual = false;
+    int preRoll = 9, askedRow = 0;
+    QList<std::pair<QString, QString>> sequences;
+    bool OpenRaceClientDataSets() override { return datasetsOpen; }
+    QList<std::pair<QString, QString>> RaceDetailSequences() override { return sequences; }
+    bool IsManualMode() override { return manual; }
+    int PreRollMins(int row) override
+    {
+        askedRow = row;
+        return preRoll;
+    }
+    int FetchRacesForDate(const QDate&, TRaceListTable&) override { return 0; }
+};
+
 // ---- choosing and loading a sequence ----
 
 TEST_F(SequenceFixture, EventFindsItsSequence)
 {
     folder.copyData("flight_times_963Go.csv");
     folder.copyData("flight_times_321Go.csv");
-    bool datasetsOpen = true;
-    TAdminData::Services services;
-    services.OpenRaceClientDataSets = [&] { return datasetsOpen; };
-    services.RaceDetailSequences = [] {
-        return QList<std::pair<QString, QString>>{{"Club Series", ""}, {"Club Series", "Test3"}, {"Frostbite", "321Go"}};
-    };
-    admin.SetServices(services);
+    FakeProgramme services;
+    bool& datasetsOpen = services.datasetsOpen;
+    services.sequences = {{"Club Series", ""}, {"Club Series", "Test3"}, {"Frostbite", "321Go"}};
+    admin.SetServices(&services);
 
     struct Case { QString event; QString sequence; };
     const Case cases[] = {{"Club Series", "Test3"}, {"Frostbite", "321Go"}, {"321Go", "321Go"}, {"Unknown", "963Go"}};
@@ -265,13 +278,13 @@ TEST_F(SequenceFixture, GetFlightTimesLoadsTheManualRacesSequenceByName)
     second[eventName] = "Club Series";
     admin.ACGRaceList.Rows = {first, second};
 
-    bool manual = true;
-    int askedRow = 0;
-    TAdminData::Services services;
-    services.IsManualMode = [&] { return manual; };
-    services.PreRollMins = [&](int row) { askedRow = row; return 3; };
-    services.RaceDetailSequences = [] { return QList<std::pair<QString, QString>>{{"Club Series", "Test3"}}; };
-    admin.SetServices(services);
+    FakeProgramme services;
+    bool& manual = services.manual;
+    int& askedRow = services.askedRow;
+    manual = true;
+    services.preRoll = 3;
+    services.sequences = {{"Club Series", "Test3"}};
+    admin.SetServices(&services);
 
     EXPECT_TRUE(admin.GetFlightTimes());
     EXPECT_EQ(askedRow, 2);
