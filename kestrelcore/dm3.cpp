@@ -281,8 +281,7 @@ bool TDM3::LbxTransmit(const QString& cmd)
     Log(QStringLiteral("PRO H/W CMD: ") + DescribeLbxCmd(cmd), 4);
     if (cmd.isEmpty())
         return true;        // a channel without a command: nothing to write
-    if (pause_)
-        pause_(20);
+    pause_(20);
     const QByteArray bytes = cmd.toLatin1();
     const qint64 written = VaComm1.write(bytes);
     if (written < 0) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/serial/serialport.h"
+#include "shared/timeutils.h"
 
 // One channel of the control box: its ON and OFF commands as they go on the wire (8-bit text).
 struct TLbxCommand {
@@ -26,7 +27,6 @@ class TDM3 : public QObject {
 
 public:
     using LogFn = std::function<void(const QString& text, int level)>;
-    using PauseFn = std::function<void(int ms)>;
 
     // port: the box's serial port (nullptr: the real one). The command file is loaded at once
     // (an empty name: data/hardware_cmds.ini under the program folder). hardwareDisabled: the
@@ -80,7 +80,7 @@ public:
 
     // Where log lines go (LogMsg by default) and the pause before each write (a real 20 ms sleep).
     void setLog(LogFn log) { log_ = std::move(log); }
-    void setPause(PauseFn pause) { pause_ = std::move(pause); }
+    void setPause(TPause pause) { pause_ = std::move(pause); }
 
     // Writes a log line through the module's log (the check window logs the same way).
     void Log(const QString& text, int level) const;
@@ -90,7 +90,7 @@ private:
     QStringList rawLines_;                 // [Commands] as read
     std::vector<TLbxCommand> commands_;    // decoded and wrapped; index = channel
     LogFn log_;
-    PauseFn pause_;
+    TPause pause_;
 };
 
 // Decodes a command-file value: text, or a literal part followed by hex byte pairs after "0x"

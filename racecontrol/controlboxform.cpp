@@ -39,11 +39,6 @@ TControlBoxCheckHooks TControlBoxCheckHooks::Defaults()
         settings.LoadSettingList(lines, QStringLiteral("CommPort"));
         return lines;
     };
-    h.Pause = [](int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    };
     h.ProcessMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     h.Halt = [](int code) { std::exit(code); };
     return h;
@@ -105,11 +100,7 @@ TControlBoxForm::TControlBoxForm(TDM3& dm3, TControlBoxCheckHooks hooks, QWidget
 
 TControlBoxForm::~TControlBoxForm() = default;
 
-void TControlBoxForm::pause(int ms)
-{
-    if (hooks_.Pause)
-        hooks_.Pause(ms);
-}
+void TControlBoxForm::pause(int ms) { hooks_.Pause(ms); }
 
 void TControlBoxForm::processMessages()
 {

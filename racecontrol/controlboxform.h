@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/form.h"
+#include "shared/timeutils.h"
 
 #include <QStringList>
 
@@ -22,7 +23,7 @@ struct TControlBoxCheckHooks {
     // such section (or it cannot be read).
     std::function<std::optional<QStringList>()> ReadCommPort;
     // Waits this long while the program's events go on (the box's reply is such an event).
-    std::function<void(int ms)> Pause;
+    TPause Pause = TPause::WithEvents();
     // Handles the events that are waiting.
     std::function<void()> ProcessMessages;
     // Ends the program at once with this exit code.

@@ -369,6 +369,5 @@ bool TGetDutyForm::FormCloseQuery()
 void TGetDutyForm::btnHelpClick()
 {
     LogMsg(QStringLiteral(">>> User clicked the DutyForm Help button"), 2);
-    if (ShowHelpTopic)
-        ShowHelpTopic(3);
+    Q_EMIT helpRequested(3);
 }

@@ -102,7 +102,8 @@ public:
     void btnHelpClick();
     void ARO_nameExit();
 
-    std::function<void(int)> ShowHelpTopic;
+Q_SIGNALS:
+    void helpRequested(int topic);
 
 protected:
     void FormActivate() override;

@@ -6,6 +6,7 @@
 #include "racecontrol/infowindows.h"
 #include "racecontrol/mainform.h"
 #include "racecontrol/racectrl.h"
+#include "racecontrol/racedialogs.h"
 #include "racecontrol/shortencourse.h"
 
 #include <QCheckBox>
@@ -75,6 +76,12 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
     QObject::connect(&raceCtrl, &TRaceCtrl::setupRequested, &main, [&main] { main.SetupRaceControl(); });
     QObject::connect(&raceCtrl, &TRaceCtrl::helpRequested, &main, &TMainForm::ShowHelpTopic);
     QObject::connect(&raceCtrl, &TRaceCtrl::adminDataRequested, &main, &TMainForm::ActnHAdminData);
+
+    // Help of the dialogs.
+    if (RaceOptions)
+        QObject::connect(RaceOptions, &TRaceOptions::helpRequested, &main, &TMainForm::ShowHelpTopic);
+    if (GetDutyForm)
+        QObject::connect(GetDutyForm, &TGetDutyForm::helpRequested, &main, &TMainForm::ShowHelpTopic);
 
     // The close sequence.
     QObject::connect(&main, &TMainForm::dutyFormRequested, &main, [] {

@@ -156,8 +156,7 @@ void TRaceOptions::BtnOKClick()
 void TRaceOptions::BtnHelpClick()
 {
     LogMsg(QStringLiteral(">>> User clicked the RaceOptionsForm Help button"), 2);
-    if (ShowHelpTopic)
-        ShowHelpTopic(6);
+    Q_EMIT helpRequested(6);
 }
 
 // ---- start time -----------------------------------------------------------------------------------

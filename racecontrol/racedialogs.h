@@ -50,8 +50,8 @@ public:
     // Picture index of the average-lap button: 1 on, 0 off.
     int AvLapPicture() const { return AvLapScoring ? 1 : 0; }
 
-    // Help topics open through this (empty: logged only).
-    std::function<void(int)> ShowHelpTopic;
+Q_SIGNALS:
+    void helpRequested(int topic);
 
 protected:
     void FormActivate() override;

@@ -80,16 +80,7 @@ int TSplash::ClampNetworkConnectDelay(int value)
     return (value <= 0 || value > 10) ? 4 : value;
 }
 
-void TSplash::pause(int ms)
-{
-    if (Pause) {
-        Pause(ms);
-        return;
-    }
-    QCoreApplication::processEvents();
-    WaitMs(ms);
-    QCoreApplication::processEvents();
-}
+void TSplash::pause(int ms) { Pause(ms); }
 
 void TSplash::setStatus(const QString& text, bool good)
 {

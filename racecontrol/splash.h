@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/form.h"
+#include "shared/timeutils.h"
 
 #include <QStringList>
 #include <functional>
@@ -44,8 +45,9 @@ public:
     // NetworkConnectDelay as used: 0 or less, or above 10, becomes 4.
     static int ClampNetworkConnectDelay(int value);
 
-    // Blocking pause of the UI thread, pending events handled before and after (tests: no-op).
-    std::function<void(int ms)> Pause;
+    // The pause of the network wait and between attempts; the window's events go on meanwhile
+    // (tests give TPause::None()).
+    TPause Pause = TPause::WithEvents();
 
 protected:
     void FormFirstActivate() override;

@@ -6,7 +6,9 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <cmath>
 
@@ -30,6 +32,13 @@ void WaitMs(int ms)
         QThread::msleep(ulong(IntMin(step, int(left))));
     if (gui)
         QGuiApplication::restoreOverrideCursor();
+}
+
+void WaitMsWithEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 int RoundHalfEven(double v)

@@ -49,14 +49,14 @@ protected:
         dm3 = std::make_unique<TDM3>(std::move(owned), cbtest::commandFile(), &hardwareDisabled);
         hardwareDisabled = c.hardwareDisabled;
         dm3->setLog(log.fn());
-        dm3->setPause([](int) {});
+        dm3->setPause(TPause::None());
 
         TControlBoxCheckHooks hooks;
         hooks.ReadCommPort = [c] { return c.commPort; };
-        hooks.Pause = [this](int ms) {
+        hooks.Pause = TPause([this](int ms) {
             port->advance(ms);
             QCoreApplication::sendPostedEvents();
-        };
+        });
         hooks.ProcessMessages = [] { QCoreApplication::sendPostedEvents(); };
         hooks.Halt = [this](int code) { haltCode = code; };
         dialogs.onForm([this, c](QWidget& w) {
@@ -126,9 +126,9 @@ TEST_F(Check, StartUpTable)
         EXPECT_EQ(port->openAttempts, c.tried);
         EXPECT_EQ(dm3->BoxCommsOK, c.boxCommsOK);
         EXPECT_EQ(failurePanelShown, c.failurePanel);
-        if (c.logLine)
-            EXPECT_TRUE(log.has(QString::fromUtf8(c.logLine), c.logLevel))
-                << qPrintable(log.dump());
+        if (c.logLine) {
+            EXPECT_TRUE(log.has(QString::fromUtf8(c.logLine), c.logLevel)) << qPrintable(log.dump());
+        }
         QStringList messages = dialogs.texts();
         messages.removeAll(QStringLiteral("ControlBoxForm"));
         if (c.message) {
@@ -180,7 +180,7 @@ TEST_F(Check, ProbeCountsAndTxFailure)
     port->failWrites = true;
     dm3 = std::make_unique<TDM3>(std::move(owned), cbtest::commandFile());
     TControlBoxForm form(*dm3, {[] { return std::optional<QStringList>(QStringList{QStringLiteral("PortNum=1")}); },
-                                [](int) {}, [] {}, [this](int code) { haltCode = code; }});
+                                TPause::None(), [] {}, [this](int code) { haltCode = code; }});
     form.ResetCommChecks();
     form.RunCommChecks();
     EXPECT_EQ(haltCode, 5);
@@ -211,7 +211,7 @@ TEST_F(Check, CheckHardwareFromTheMainWindow)
             return form.ModalResult();
         });
         TControlBoxCheckHooks hooks{[port1] { return std::optional<QStringList>(port1); },
-                                    [this](int ms) { port->advance(ms); QCoreApplication::sendPostedEvents(); },
+                                    TPause([this](int ms) { port->advance(ms); QCoreApplication::sendPostedEvents(); }),
                                     [] { QCoreApplication::sendPostedEvents(); }, [](int) {}};
         EXPECT_EQ(CheckHardware(*dm3, r.mainTag, hooks), r.expected);
     }
@@ -232,10 +232,10 @@ TEST(CheckOnAPseudoTerminal, FindsTheBoxOnCom3)
     TControlBoxCheckHooks hooks;
     hooks.ReadCommPort = [settings] { return std::optional<QStringList>(settings); };
     // Only the wait for a reply waits, and only until the reply has been handled.
-    hooks.Pause = [&dm3](int ms) {
+    hooks.Pause = TPause([&dm3](int ms) {
         if (ms == 50)
             cbtest::pumpUntil([&] { return !dm3.LastReply.isEmpty(); }, 2000);
-    };
+    });
     hooks.ProcessMessages = [] { QCoreApplication::processEvents(); };
     hooks.Halt = [](int) { FAIL() << "halted"; };
     EXPECT_EQ(ShowControlBoxCheck(dm3, hooks), 110);

@@ -159,7 +159,7 @@ protected:
     {
         ASSERT_TRUE(box.isValid()) << qPrintable(box.errorString());
         dm3.setLog(log.fn());
-        dm3.setPause([this](int ms) { pauses.push_back(ms); });
+        dm3.setPause(TPause([this](int ms) { pauses.push_back(ms); }));
         ASSERT_TRUE(dm3.InitSerialPort(QStringList{QStringLiteral("PortNum=2"), QStringLiteral("COM2=") + box.devicePath()}));
         ASSERT_TRUE(dm3.VaComm1.open()) << qPrintable(dm3.VaComm1.errorString());
     }
@@ -261,7 +261,7 @@ TEST(LbxTransmit, FailedWritesAreFailures)
     TDM3 dm3(std::move(owned), cbtest::commandFile());
     LogRecorder log;
     dm3.setLog(log.fn());
-    dm3.setPause([](int) {});
+    dm3.setPause(TPause::None());
     dm3.BoxCommsOK = true;
 
     // Port closed: nothing written.

@@ -16,7 +16,7 @@ TEST(OnTheWire, EverySignalReachesTheBoxInItsSecond)
     controlbox::ControlBoxStandIn standIn;
     ASSERT_TRUE(standIn.isValid()) << qPrintable(standIn.errorString());
     TDM3 dm3{nullptr, testsupport::sourcePath("data/hardware_cmds.ini")};
-    dm3.setPause([](int) {});
+    dm3.setPause(TPause::None());
     ASSERT_TRUE(dm3.InitSerialPort(QStringList{"PortNum=2", "COM2=" + standIn.devicePath()}));
     ASSERT_TRUE(dm3.VaComm1.open()) << qPrintable(dm3.VaComm1.errorString());
     dm3.BoxCommsOK = true;

@@ -20,7 +20,7 @@ protected:
     std::unique_ptr<TSplash> makeSplash()
     {
         auto s = std::make_unique<TSplash>(*dm1);
-        s->Pause = [](int) {};
+        s->Pause = TPause::None();
         return s;
     }
     // Runs attempts as the timer would, until connected or fatal (at most three runs).
