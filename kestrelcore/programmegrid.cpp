@@ -125,7 +125,7 @@ void TProgrammeGrid::FillRaceList(TRaceListTable& list, const TRaceRecords& race
         const TRaceRecord& rec = races.RaceRecs[std::size_t(r)];
         list.Rows.push_back({dateText, rec.sRaceName, rec.sEventName, rec.sStartTime, QStringLiteral("N"),
                              QStringLiteral("Not Started"), QStringLiteral("N"), QString(),
-                             QString::number(rec.iRaceStatus)});
+                             QString::number(rec.GetRaceStatus())});
     }
 }
 
@@ -339,7 +339,7 @@ void TProgrammeGrid::CheckBoxClick(int row, Col col, bool state, bool byGrid)
 
     SetGridRaceStatus(row);
     dm1_.RaceState.SetDBRaceStatus(QStringLiteral("not started"));
-    const int status = races.ThisRace.iRaceStatus;
+    const int status = races.ThisRace.GetRaceStatus();
     if (status == rsSelected || status == rsFinished)
         SetupRaceControl();
     row_ = row;
@@ -391,7 +391,7 @@ int TProgrammeGrid::doNextRaceCheckBox(int row, bool state, bool byGrid)
         record(row).SetRaceStatus(rsNotStarted);
         id = miRaceDeselected;
     }
-    SetAsNextRace(row, record(row).iRaceStatus);
+    SetAsNextRace(row, record(row).GetRaceStatus());
     return id;
 }
 
@@ -445,7 +445,7 @@ bool TProgrammeGrid::RowChanging(int oldRow, int newRow)
         const int c = !t.isEmpty() && t.at(0).isDigit() ? t.toInt() : 0;
         if (c >= rsReady && c <= rsInProgress)
             return false;
-        const int status = dm1_.RaceRecords.ThisRace.iRaceStatus;
+        const int status = dm1_.RaceRecords.ThisRace.GetRaceStatus();
         if (status >= rsReady && status <= rsScoring)
             Cells(oldRow).SignInStatus.clear();
     }
@@ -766,7 +766,7 @@ int TProgrammeGrid::SetupRaceControl()
     m.LedLblRaceTime.CountingUp = false;
     m.LedLblRaceTime.TimeSecs = preRoll * 60;
     m.LedLblRaceTime.Value = -preRoll * 60;
-    m.LblStartMsgVisible = dm1_.RaceRecords.ThisRace.iRaceStatus == rsSelected;
+    m.LblStartMsgVisible = dm1_.RaceRecords.ThisRace.GetRaceStatus() == rsSelected;
     int flights = 0;
     if (e) {
         e->SetFlightLblClasses();

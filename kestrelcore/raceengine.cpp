@@ -7,6 +7,7 @@
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/sounds.h"
 #include "shared/log.h"
+#include "shared/msglink.h"
 #include "shared/timeutils.h"
 
 #include <QCoreApplication>
@@ -190,7 +191,7 @@ void TRaceEngine::tick()
             sounds_.Klaxon(true);
             LogMsg(" -  Klaxon! " + m_.LedLblRaceTime.Text(), 3);
             if (m_.LoopCount == 0)
-                link_.AddToSoMsgQueue(40);
+                link_.AddToSoMsgQueue(miRaceTime);
             FlightLampCmdsExecute(m_.LoopCount);
             if (!m_.LedLblRaceTime.Enabled) {
                 m_.LedLblRaceTime.Visible = true;
@@ -287,7 +288,7 @@ void TRaceEngine::ResetRaceCounters()
 void TRaceEngine::BeginRaceExecute()
 {
     ResetRaceCounters();
-    link_.SetTxMsgRec(30 + day_.ThisRaceNum());
+    link_.SetTxMsgRec(miRaceStarted + day_.ThisRaceNum());
     m_.isStarted = true;
     day_.MarkRaceStarted();
 
@@ -333,19 +334,19 @@ int TRaceEngine::ASTBtnStartClick()
 
     const int state = link_.SignOnPC_State();
     QString refusal;
-    if (state == 0 || state == 9) {
+    if (!msglink::SignOnAlive(state)) {
         if (MessageDlg(QStringLiteral("SignOn app is NOT Alive... do you still want to start the race ?"),
                        DlgType::Confirmation, mbYes | mbNo) != mrYes)
-            return 7;
-    } else if (state >= 10 && state <= 19) {
+            return rwSignOnNotReady;
+    } else if (msglink::InGroupOrBase(state, miNextRace)) {
         ShowMessage(QStringLiteral("SignOn App. is ready, BUT the current race is NOT opened for Signing on.\n\r"
                                    "Please go to the Main Window and tick the \"Open SignOn\" checkbox for this race!"));
         return 0;
-    } else if (state >= 21 && state <= 29) {
+    } else if (msglink::InGroup(state, miSignOnOpen)) {
         // sign-on open: START proceeds
-    } else if (state >= 31 && state <= 59) {
+    } else if (state > miRaceStarted && state < miSignOnClosed) {
         refusal = QStringLiteral("SignOn App thinks this race has already started");
-    } else if (state >= 61 && state <= 89) {
+    } else if (state > miSignOnClosed && state < miAbandoned) {
         refusal = QStringLiteral("SignOn App says it is online, but thinks race state is Postponed/Abandoned/Finished");
     } else {
         refusal = QStringLiteral("SignOn App says it is online, but does not know about the current race");
@@ -464,7 +465,7 @@ void TRaceEngine::FlightLampCmdsExecute(int iLoopCount)
                     m_.RecallIsOK = true;
                     LogMsg("   (INFO: Flight Started: Indiv Recall tag set to " + QString::number(n), 4);
                     day_.ResultsShowFinishPanels();
-                    link_.AddToSoMsgQueue(40 + n);
+                    link_.AddToSoMsgQueue(miFlightStarted + n);
                 }
             }
         }

@@ -148,7 +148,7 @@ public:
     void BeginRaceExecute();
     void ResetRaceCounters();
     // The START button (ASTBtnStartClick). Result: 0 refused / nothing, 1 started,
-    // 7 declined because the sign-on station is not alive (the window closes with 7).
+    // rwSignOnNotReady declined because the sign-on station is not alive (the window closes so).
     int ASTBtnStartClick();
     void ShowStartBtnStatus();
     void ShowStartBtnReady();

@@ -7,6 +7,7 @@
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/sounds.h"
 #include "shared/log.h"
+#include "shared/msglink.h"
 
 using namespace platform;
 
@@ -117,7 +118,7 @@ void TRaceEngine::GeneralRecall()
     }
 
     m_.ASTBtnGenRecall.Tag = n;
-    link_.AddToSoMsgQueue(50 + n);
+    link_.AddToSoMsgQueue(miFlightRecalled + n);
     link_.ProcessSoMsgQueue();
 
     day_.SetFlightStartToD(n, QTime());
@@ -266,7 +267,7 @@ void TRaceEngine::FlightBtnPressExecute(int n)
     m_.ASTBtnStart.Enabled = CountSelectedFlights() > 0;
 
     const int state = link_.SignOnPC_State();
-    if (state >= 20 && state <= 29) {
+    if (msglink::InGroupOrBase(state, miSignOnOpen)) {
         for (int i = 1; i <= MaxFlightBtns; ++i)
             m_.BtnFlight[i].Enabled = false;
         day_.SendRaceDetails();
@@ -522,7 +523,7 @@ void TRaceEngine::ActnSet321GoStartSeq()
 
 bool TRaceEngine::TestLampsAllowed()
 {
-    if (m_.isStarted || clock_.RaceTimer.Enabled() || link_.SignOnPC_State() >= 20) {
+    if (m_.isStarted || clock_.RaceTimer.Enabled() || link_.SignOnPC_State() >= miSignOnOpen) {
         ShowMessage(QStringLiteral("Test lamps - only if Race NOT running AND SignIn is closed"));
         return false;
     }

@@ -20,6 +20,17 @@ enum TFleetStatus {
 // Which recall buttons a call concerns.
 enum RecallType { rtGeneral, rtIndiv, rtBoth };
 
+// What a race-day window (race control, results, the pursuit windows) closes with; the main window
+// decides what comes next.
+enum TRaceWinResult : int {
+    rwDone = 1,             // Done
+    rwClosed = 2,           // closed or quit
+    rwAbandoned = 3,        // the race was abandoned
+    rwOpenNext = 6,         // open the next window (race control <-> results, pursuit -> results)
+    rwSignOnNotReady = 7,   // START declined: the sign-on station is not alive / sign-in closed
+    rwFinished = 10,        // the results window finished the race
+};
+
 constexpr int MaxFlightBtns = 6;      // flight buttons 1..6
 constexpr int NoFurtherSignal = 999;  // CurActnMins when the sequence is over
 

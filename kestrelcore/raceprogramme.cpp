@@ -229,7 +229,7 @@ int TRaceProgramme::setGridRaceInfo(platform::TStringGrid& grid, const QDate& da
         grid.SetCell(5, r, QStringLiteral("Not Started"));
         grid.AddCheckBox(6, r, false);
         grid.SetCell(7, r, QString());
-        grid.SetCell(8, r, QString::number(rec.iRaceStatus));
+        grid.SetCell(8, r, QString::number(rec.GetRaceStatus()));
     }
     platform::FitGridHeight(grid);
     return std::max(n, 0);

@@ -20,9 +20,14 @@ void TRaceRecord::put(int pos, char c)
 
 void TRaceRecord::SetRaceStatus(int n)
 {
-    iRaceStatus = n;
     const QString digits = QString::number(n);
     put(5, digits.at(0).toLatin1());
+}
+
+int TRaceRecord::GetRaceStatus() const
+{
+    const QChar c = at(5);
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.digitValue() : 0;
 }
 
 void TRaceRecord::LoadRacNote(const QString& stored, bool hasHandicapSeries)
@@ -52,7 +57,6 @@ void TRaceRecords::CreateDefaultRaceRecord(int iRaceNum)
     const int mins = now.time().hour() * 60 + 30 + 75 * (iRaceNum - 1);
     r.sStartTime = QTime((mins / 60) % 24, mins % 60).toString(QStringLiteral("hh:mm:ss")).left(5);
     r.sRacNote = QStringLiteral("A..-0.");
-    r.iRaceStatus = 0;
     for (auto& f : r.aFlights)
         f.clear();
     for (auto& t : r.aFlight_StartToD)
@@ -124,7 +128,7 @@ bool TRaceRecords::SetPursuit(TRaceRecord& race, bool flag)
 
 bool TRaceRecords::RaceIsAbandoned(const TRaceRecord& race, bool bGiveUserMsg)
 {
-    const bool abandoned = race.iRaceStatus == rsAbandoned;
+    const bool abandoned = race.GetRaceStatus() == rsAbandoned;
     if (abandoned && bGiveUserMsg)
         ShowOK(QStringLiteral("This race is ABANDONED - No results are expected. (Restart the race if necessary)"));
     return abandoned;

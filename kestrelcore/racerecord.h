@@ -30,7 +30,6 @@ struct TRaceRecord {
     QString sStartTime;           // "hh:mm"
     int iPreRollMins = 9;         // first digit of the start sequence's name
     QString sSQLDate;             // today as "YYYY-MM-DD"
-    int iRaceStatus = 0;
     QString sEventHashStr;        // race name # event name # hh:mm
     QString sFlightHashStr;
     std::array<QString, 7> aFlights;          // series of flights 1..6 (element 0 unused)
@@ -48,9 +47,10 @@ struct TRaceRecord {
     void SetHandicap(bool flag) { put(3, flag ? 'H' : 'F'); }
     bool HasActualStarts() const { return at(4) == QLatin1Char('S'); }
     void SetActualStarts(bool flag) { put(4, flag ? 'S' : '-'); }
-    // Status number; position 5 takes the first digit of the number.
+    // The race status number is held once, as position 5 of the status string (a position that is
+    // not a digit reads as 0); setting it writes the number's first digit there.
     void SetRaceStatus(int n);
-    int GetRaceStatus() const { return iRaceStatus; }
+    int GetRaceStatus() const;
     bool IsPursuit() const { return iRacIsPursuit > 0; }
 
     // A stored racNotes value as the programme loads it: any length but 6 counts as empty, empty

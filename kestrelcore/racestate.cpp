@@ -45,8 +45,7 @@ void TRaceState::SetPorts(RaceBoxPort* box, RaceLinkPort* link)
 
 bool TRaceState::SignOnAlive()
 {
-    const int s = link_->SignOnPC_State();
-    return s != 0 && s != 9;
+    return msglink::SignOnAlive(link_->SignOnPC_State());
 }
 
 void TRaceState::copyToRaceRecs()
@@ -71,7 +70,7 @@ void TRaceState::SendRaceDetails(int r)
     races_.RaceRecs[r].sFlightHashStr = flightText;
     races_.ThisRace = races_.RaceRecs[r];
     races_.ThisRaceNum = r;
-    link_->SetTxMsgRec(20 + r, flightText);
+    link_->SetTxMsgRec(miSignOnOpen + r, flightText);
 }
 
 void TRaceState::SendRaceDetails() { SendRaceDetails(races_.ThisRaceNum); }
@@ -112,7 +111,7 @@ void TRaceState::DoRaceStartSeqEnded()
 
 void TRaceState::CloseSignIn()
 {
-    link_->SetTxMsgRec(60 + races_.ThisRaceNum, QStringLiteral(" Race in Progress"));
+    link_->SetTxMsgRec(miSignOnClosed + races_.ThisRaceNum, QStringLiteral(" Race in Progress"));
     LogMsg(QStringLiteral("Race in Progress, SignOn now Closed"), 1);
     Q_EMIT raceStatusChanged(races_.ThisRace.IsAuto() ? rsInProgress : rsScoring);
     SetDBRaceStatus(QStringLiteral("started"));
@@ -187,7 +186,7 @@ void TRaceState::PostponeRace()
 {
     sounds_.SoundPostpone();
     if (SignOnAlive()) {
-        link_->SetTxMsgRec(70 + races_.ThisRaceNum, QStringLiteral(" is POSTPONED"));
+        link_->SetTxMsgRec(miPostponed + races_.ThisRaceNum, QStringLiteral(" is POSTPONED"));
         link_->StartPolling();
     }
     clock_.StopRaceTimer();
@@ -196,7 +195,7 @@ void TRaceState::PostponeRace()
 void TRaceState::Cancel_PostponeRace()
 {
     if (SignOnAlive()) {
-        link_->SetTxMsgRec(70, "POSTPONE CANCELLED. Restore RaceState " + QString::number(races_.ThisRace.iRaceStatus));
+        link_->SetTxMsgRec(miPostponeCancelled, "POSTPONE CANCELLED. Restore RaceState " + QString::number(races_.ThisRace.GetRaceStatus()));
         link_->StartPolling();
     }
     clock_.StopRaceTimer();
@@ -214,7 +213,7 @@ void TRaceState::AbandonRace()
     model_.FlightHasStarted = false;
     ShortenCourse(false);
     if (SignOnAlive())
-        link_->SetTxMsgRec(90 + races_.ThisRaceNum, QStringLiteral("has been *** ABANDONED ***"));
+        link_->SetTxMsgRec(miAbandoned + races_.ThisRaceNum, QStringLiteral("has been *** ABANDONED ***"));
     races_.ThisRace.SetRaceStatus(rsAbandoned);
     copyToRaceRecs();
     SetDBRaceStatus(QStringLiteral("abandoned"));

@@ -47,7 +47,7 @@ TMessageWin::TMessageWin(QWidget* parent) : TForm(parent)
 
     SignOnState = [] { return DM2 ? DM2->SignOnPC_State : 0; };
     NumRaces = [] { return DM1 ? DM1->Programme.NumRaces : 0; };
-    ThisRaceStatus = [] { return DM1 ? DM1->RaceRecords.ThisRace.iRaceStatus : 0; };
+    ThisRaceStatus = [] { return DM1 ? DM1->RaceRecords.ThisRace.GetRaceStatus() : 0; };
 }
 
 QString TMessageWin::WelcomeText(int signOnState, int numRaces)

@@ -98,7 +98,7 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent)
     buildControls();
     buildMimicPictures();
     FindGridColumns();
-    iNextWin = 0;
+    iNextWin = nwNone;
     resize(1280, 720);
 }
 
@@ -670,7 +670,7 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
         TRaceRecords& races = DM1->RaceRecords;
         Programme->SetRow(1);
         for (int r = 1; r <= Programme->RowCount(); ++r) {
-            Programme->SetControl(r, races.RaceRecs[std::size_t(r)].iRaceStatus);
+            Programme->SetControl(r, races.RaceRecs[std::size_t(r)].GetRaceStatus());
             Programme->SetGridCheckboxes(r);
             Programme->SetGridRaceStatus(r);
         }
@@ -688,7 +688,7 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
             if (DM2)
                 DM2->StartPolling();
             SetBtnsToRaceState();
-            const int status = races.ThisRace.iRaceStatus;
+            const int status = races.ThisRace.GetRaceStatus();
             if (status == rsSelected) {
                 DM1->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
             } else if (status == rsReady) {
@@ -717,7 +717,7 @@ bool TMainForm::RecoverRaceInProgress()
 {
     TRaceRecords& races = DM1->RaceRecords;
     TRaceRecord& race = races.ThisRace;
-    if ((race.iRaceStatus != rsInProgress && race.iRaceStatus != rsScoring) || !race.IsAuto())
+    if ((race.GetRaceStatus() != rsInProgress && race.GetRaceStatus() != rsScoring) || !race.IsAuto())
         return false;
     if (DM1->Programme.CheckSignOnCountForRace(race.sEventName, race.iRaceNumber) <= 0)
         return false;
@@ -768,7 +768,7 @@ bool TMainForm::RecoverRaceInProgress()
     if (r >= 1 && r <= TRaceRecords::MaxRaceRecs)
         races.RaceRecs[std::size_t(r)] = race;
     m.Changed();
-    SetThisRaceStatus(race.iRaceStatus);
+    SetThisRaceStatus(race.GetRaceStatus());
     LogMsg(QStringLiteral(">>> Race recovered after a restart: ") + race.sEventName + QStringLiteral(" ") + race.sRaceName
                + QStringLiteral(", race time ") + SecsToTimeStr(raceSecs),
            0);
@@ -828,7 +828,7 @@ void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
         LogMsg(QStringLiteral(">>> User clicked MainWindow RACE CONTROL btn"), 3);
     if (races.ThisRace.IsPursuit() && Window(TModalWin::PursuitStart)) {
         if (ConfirmYesNo(QStringLiteral("This is a Pursuit race: run it from the Pursuit window?"))) {
-            iNextWin = 0;
+            iNextWin = nwNone;
             OpenPursuitControl();
             return;
         }
@@ -836,12 +836,12 @@ void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
     const int result = w->ShowModal();
     const int row = Programme->Row();
     switch (result) {
-    case 3:
-        iNextWin = 0;
+    case rwAbandoned:
+        iNextWin = nwNone;
         SetThisRaceStatus(rsAbandoned);
         break;
-    case 6: iNextWin = 3; break;
-    case 7:
+    case rwOpenNext: iNextWin = nwResults; break;
+    case rwSignOnNotReady:
         // START declined while the sign-on station is off line: back to "Selected", sign-on closed.
         if (Programme->ValidRow(row)) {
             Programme->SetControl(row, rsSelected);
@@ -876,11 +876,11 @@ void TMainForm::ActnHResultsExecute(QObject* sender)
         LogMsg(QStringLiteral(">>> User clicked MainWindow RESULTS btn. (race selected:") + races.ThisRace.sEventName
                    + QStringLiteral(" ") + races.ThisRace.sRaceName,
                3);
-    if (races.ThisRace.iRaceStatus == rsAbandoned) {
+    if (races.ThisRace.GetRaceStatus() == rsAbandoned) {
         ShowMessage(QStringLiteral("This race is ABANDONED - No results are expected. (Restart the race if necessary)"));
         return;
     }
-    if (races.ThisRace.iRaceStatus == rsFinished && races.RaceTblStatus(races.ThisRace) == QLatin1String("scored")) {
+    if (races.ThisRace.GetRaceStatus() == rsFinished && races.RaceTblStatus(races.ThisRace) == QLatin1String("scored")) {
         if (!ConfirmYesNo(QStringLiteral("This race has been scored. Do you need to edit the results?")))
             return;
         if (!resultsCommands_) {
@@ -897,11 +897,11 @@ void TMainForm::ActnHResultsExecute(QObject* sender)
     BtnHome_Results->setEnabled(true);
     BtnHome_Results->SetColor(0xAAFFAA);
     switch (result) {
-    case 1:
-    case 2: iNextWin = 0; break;
-    case 3: SetThisRaceStatus(rsAbandoned); break;
-    case 6: iNextWin = 2; break;
-    case 10: SetThisRaceStatus(rsFinished); break;
+    case rwDone:
+    case rwClosed: iNextWin = nwNone; break;
+    case rwAbandoned: SetThisRaceStatus(rsAbandoned); break;
+    case rwOpenNext: iNextWin = nwRaceCtrl; break;
+    case rwFinished: SetThisRaceStatus(rsFinished); break;
     default: break;
     }
     const int row = Programme->Row();
@@ -928,12 +928,12 @@ void TMainForm::ASTBtnPursuitInfoClick()
         return;
     }
     switch (calc->ShowModal()) {
-    case 1:
+    case rwDone:
         LogMsg(QStringLiteral(">>> Pursuit Exit: User clicked PursuitWin DONE, SignIn is OPEN, so GOTO PursuitControl"), 2);
         OpenPursuitControl();
         break;
-    case 2: LogMsg(QStringLiteral(">>> Pursuit Exit: User clicked PursuitWin QUIT - just exit!"), 2); break;
-    case 7: LogMsg(QStringLiteral(">>> Pursuit Exit: User clicked PursuitWin DONE BUT SignIn CLOSED - just exit!"), 2); break;
+    case rwClosed: LogMsg(QStringLiteral(">>> Pursuit Exit: User clicked PursuitWin QUIT - just exit!"), 2); break;
+    case rwSignOnNotReady: LogMsg(QStringLiteral(">>> Pursuit Exit: User clicked PursuitWin DONE BUT SignIn CLOSED - just exit!"), 2); break;
     default: LogMsg(QString(), 2); break;
     }
 }
@@ -946,27 +946,27 @@ void TMainForm::OpenPursuitControl()
         return;
     }
     const int result = w->ShowModal();
-    if (result == 3) {
+    if (result == rwAbandoned) {
         LogMsg(QStringLiteral(">>> Exit PursuitCtrl with ABANDON"), 2);
         ASTbtnAbandonClick();
-    } else if (result == 6) {
+    } else if (result == rwOpenNext) {
         LogMsg(QStringLiteral(">>> Exit PursuitCtrl with GOTO Results"), 2);
-        iNextWin = 3;
+        iNextWin = nwResults;
     }
     LogMsg(QStringLiteral(">>> Exit PursuitCtrl, back to MainForm"), 2);
 }
 
 void TMainForm::ApplicationEvents1Idle()
 {
-    if (iNextWin != 2 && iNextWin != 3)
+    if (iNextWin != nwRaceCtrl && iNextWin != nwResults)
         return;
     const int next = iNextWin;
-    iNextWin = 0;
+    iNextWin = nwNone;
     if (!Window(TModalWin::RaceCtrl)) {
-        OutputDebugString(next == 2 ? QStringLiteral("App.Idle 390: form was NIL!") : QStringLiteral("App.Idle 397: form was NIL!"));
+        OutputDebugString(next == nwRaceCtrl ? QStringLiteral("App.Idle 390: form was NIL!") : QStringLiteral("App.Idle 397: form was NIL!"));
         return;
     }
-    if (next == 2)
+    if (next == nwRaceCtrl)
         ActnHRaceCtrlExecute(this);
     else
         ActnHResultsExecute(this);
@@ -1268,7 +1268,7 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
-    iNextWin = 0;
+    iNextWin = nwNone;
     const QString closing = QStringLiteral("Closing DB. ") + QStringLiteral("\n\r");
     LogMsg(closing, 0);
     if (DM1) {

@@ -44,8 +44,9 @@ public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The window to open when the application is next idle: 0 none, 2 race control, 3 results.
-    int iNextWin = 0;
+    // The window to open when the application is next idle.
+    enum TNextWin : int { nwNone = 0, nwRaceCtrl = 2, nwResults = 3 };
+    int iNextWin = nwNone;
 
     // The windows opened modally from here.
     enum class TModalWin { RaceCtrl, Results, PursuitCalc, PursuitStart, CourseDesigner, CatForm };

@@ -364,7 +364,7 @@ void TRaceCtrl::Render()
 void TRaceCtrl::FormActivate()
 {
     setTestLabelState();
-    fRaceModalResult = 2;
+    fRaceModalResult = rwClosed;
     if (!model_.isStarted) {
         model_.NextFlight.Visible = false;
         model_.FollowedBy.Visible = false;
@@ -386,8 +386,8 @@ void TRaceCtrl::FormClose() { SetModalResult(fRaceModalResult); }
 void TRaceCtrl::ASTBtnStartClick()
 {
     const int result = engine_.ASTBtnStartClick();
-    if (result == 7) {
-        fRaceModalResult = 7;
+    if (result == rwSignOnNotReady) {
+        fRaceModalResult = rwSignOnNotReady;
         Close();
         return;
     }
@@ -436,13 +436,13 @@ void TRaceCtrl::ASTBtnIndivRecallMouseUp()
 void TRaceCtrl::ASTBtnDoneClick()
 {
     LogMsg(QStringLiteral(">>> user clicked RaceCtrl CloseWindow btn)"), 3);
-    fRaceModalResult = 1;
+    fRaceModalResult = rwDone;
     Close();
 }
 
 void TRaceCtrl::ASTBtnGoToResultsClick()
 {
-    fRaceModalResult = 6;
+    fRaceModalResult = rwOpenNext;
     LogMsg(QStringLiteral(">>> User clicked RaceControl \"Goto Results\" btn"), 3);
     Close();
 }
@@ -451,7 +451,7 @@ void TRaceCtrl::btnRaceCtrl_AbandonClick()
 {
     LogMsg(QStringLiteral(">>> User clicked Race Control \"Abandon\" btn"), 3);
     Q_EMIT abandonRequested();
-    fRaceModalResult = 3;
+    fRaceModalResult = rwAbandoned;
     Close();
 }
 

@@ -41,7 +41,7 @@ public:
     TRaceEngine& Engine() { return engine_; }
     TRaceModel& Model() { return model_; }
 
-    int fRaceModalResult = 2;
+    int fRaceModalResult = rwClosed;
 
     // ---- controls ----
     std::array<platform::TToggleButton*, MaxFlightBtns + 1> BtnFlight{};   // [1..6]

@@ -189,7 +189,7 @@ int TRaceSetupDlg::ResetRaces()
     }
     for (int r = 0; r <= std::min(programme_.NumRaces, int(TRaceRecords::MaxRaceRecs)); ++r) {
         TRaceRecord& rec = races_.RaceRecs[std::size_t(r)];
-        if (!all && rec.iRaceStatus == rsFinished)
+        if (!all && rec.GetRaceStatus() == rsFinished)
             continue;
         rec.SetRaceStatus(rsNotStarted);
         rec.sRacNote.clear();

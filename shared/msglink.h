@@ -77,6 +77,14 @@ struct TProMsgRace {
 // "SO msg number " + id + " (only 0..10 for shortform call) ".
 QString ProShortFormText(int iMsgNum);
 
+// Ids of a group "base + row" (rows 1..9), such as miSignOnOpen + r: InGroup is base+1..base+9,
+// InGroupOrBase base..base+9.
+constexpr bool InGroup(int id, int base) { return id > base && id < base + 10; }
+constexpr bool InGroupOrBase(int id, int base) { return id >= base && id < base + 10; }
+// Kestrel reads the sign-on station's state as the last id it acknowledged: off line or shut down
+// means nobody is there to sign helms on.
+constexpr bool SignOnAlive(int state) { return state != miOffLine && state != miShutDown; }
+
 enum class ComposeResult {
     Post,       // the row in rec is to be written
     NotPosted,  // a decade with k = 0 (30, 50, 60, 80, 90): nothing is written

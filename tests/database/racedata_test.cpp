@@ -45,9 +45,9 @@ TEST(RaceStatusString, StoredValuesLoadNormalised)
     r.SetAuto(true);
     r.SetElapsedFinish(false);
     r.SetActualStarts(false);
-    r.SetRaceStatus(12);   // only the first digit fits
+    r.SetRaceStatus(12);   // only the first digit fits, and the status is what the string holds
     EXPECT_EQ(r.sRacNote, "ATH-1.");
-    EXPECT_EQ(r.GetRaceStatus(), 12);
+    EXPECT_EQ(r.GetRaceStatus(), 1);
 }
 
 TEST(RaceRecords, DefaultRecordAndEventHash)

@@ -177,7 +177,7 @@ TEST_F(MainFormTest, RaceControlResultCodesAndTheChainingOfWindows)
     EXPECT_EQ(statusText(1), "Selected");
     EXPECT_FALSE(form->Programme->Cells(1).OpenSignIn);
     EXPECT_EQ(form->Programme->Cells(1).SignInStatus, "CLOSED");
-    EXPECT_EQ(dm1->RaceRecords.RaceRecs[1].iRaceStatus, 1);
+    EXPECT_EQ(dm1->RaceRecords.RaceRecs[1].GetRaceStatus(), 1);
     EXPECT_EQ(racNotes("Sunday Series", 1), "AT.-1.");
     EXPECT_EQ(form->iNextWin, 0);
 
