@@ -178,15 +178,14 @@ bool TScoreSheet::DeleteScoreRecordFromGrid(const platform::TStringGrid& /*grid*
     return applyNow(QStringLiteral("Error deleting record from scoresheet: "));
 }
 
-void TScoreSheet::FreshenResultsGrid(const ResultsGridView& results)
+void TScoreSheet::FreshenResultsGrid(ResultsGridView& results)
 {
     refreshSheet();
-    const int rows = results.dataRows ? results.dataRows() : 0;
-    const bool current = rows == 0 || (results.lastRowLoaded && results.lastRowLoaded() && rows >= cds_scoresheet.recordCount());
-    if (!current && results.actnLoadScoreSheetExecute)
+    const int rows = results.dataRows();
+    const bool current = rows == 0 || (results.lastRowLoaded() && rows >= cds_scoresheet.recordCount());
+    if (!current)
         results.actnLoadScoreSheetExecute();
-    if (results.ShowGridNumRecs)
-        results.ShowGridNumRecs();
+    results.ShowGridNumRecs();
 }
 
 void TScoreSheet::SetAllSailorsToFlight1(const TRaceRecord& race)

@@ -41,14 +41,17 @@ public:
     // the deletion at once; false (shown) when it could not be written.
     bool DeleteScoreRecordFromGrid(const platform::TStringGrid& grid, int row);
 
-    // What FreshenResultsGrid needs of the results window.
-    struct ResultsGridView {
-        std::function<int()> dataRows;                // data rows of the results grid
-        std::function<bool()> lastRowLoaded;          // column 2 of its last row has the loaded colour
-        std::function<void()> ShowGridNumRecs;
-        std::function<void()> actnLoadScoreSheetExecute;
+    // What FreshenResultsGrid asks of the results window.
+    class ResultsGridView {
+    public:
+        virtual ~ResultsGridView() = default;
+        virtual int dataRows() const = 0;                 // data rows of the results grid
+        virtual bool lastRowLoaded() const = 0;           // its last row has the loaded colour
+        virtual void ShowGridNumRecs() = 0;
+        virtual void actnLoadScoreSheetExecute() = 0;
     };
-    void FreshenResultsGrid(const ResultsGridView& results);
+    // Refreshes the score sheet and reloads the results grid when it no longer shows every row.
+    void FreshenResultsGrid(ResultsGridView& results);
 
     // Every entry of the race sails in flight 1. Runs once; a DbError goes to the caller.
     void SetAllSailorsToFlight1(const TRaceRecord& race);

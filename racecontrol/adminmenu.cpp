@@ -1,4 +1,5 @@
 #include "racecontrol/adminmenu.h"
+#include "shared/msglink.h"
 
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -18,7 +19,8 @@ QString yesNo(bool b) { return b ? QStringLiteral("YES") : QStringLiteral("NO");
 QString oneZero(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 } // namespace
 
-TAdminMenu::TAdminMenu(TKestrelSettings& settings, QWidget* owner) : QObject(owner), settings_(settings)
+TAdminMenu::TAdminMenu(TKestrelSettings& settings, Questions& questions, QWidget* owner)
+    : QObject(owner), settings_(settings), questions_(questions)
 {
     Home_PopupMenu1 = new QMenu(owner);
     Home_PopupMenu1->setObjectName(QStringLiteral("Home_PopupMenu1"));
@@ -61,7 +63,7 @@ void TAdminMenu::write(const char* key, const QString& value)
     settings_.IniWriteString(QString::fromLatin1(kInstallation), QString::fromLatin1(key), value);
 }
 
-bool TAdminMenu::askValue(TValueRequest& req) { return ports_.AskValue && ports_.AskValue(req); }
+bool TAdminMenu::askValue(TValueRequest& req) { return questions_.AskValue(req); }
 
 bool TAdminMenu::PasswordAccepted()
 {
@@ -85,7 +87,7 @@ void TAdminMenu::Home_PopupMenu1Popup()
 {
     ActnDeleteNullOnAbandon->setChecked(settings_.DeleteNullRowsOnAbandonRace);
     ActnDeleteNullB4Scoring->setChecked(settings_.DeleteNullRowsBeforeScoring);
-    ActnShowAdminButtons->setChecked(ports_.AdminButtonsVisible && ports_.AdminButtonsVisible());
+    ActnShowAdminButtons->setChecked(questions_.AdminButtonsVisible());
     ActnShowPrintSave->setChecked(settings_.ShowPrintSaveButtons);
     ActnShowScorePublish->setChecked(settings_.ShowResultsScoreAndPublishButton);
     SyncHardwareItem();
@@ -107,34 +109,30 @@ void TAdminMenu::ResetAllRacesExecute()
         return;
     if (!ConfirmYesNo(QStringLiteral("Ok, (click the Setup Window OK button when it appears) - sure you want to continue?...")))
         return;
-    if (ports_.RunSetupDialog)
-        ports_.RunSetupDialog();
+    Q_EMIT setupRequested();
 }
 
 void TAdminMenu::RunScoringCalcsExecute()
 {
     if (ConfirmYesNo(QStringLiteral("Scoring all races will DELETE \n\r ALL current results and SignOn's!\n\r "
-                                    "Are you SURE you want to continue?"))
-        && ports_.ScoreAllRaces)
-        ports_.ScoreAllRaces();
+                                    "Are you SURE you want to continue?")))
+        Q_EMIT scoreAllRacesRequested();
 }
 
 void TAdminMenu::TestLampsExecute()
 {
-    if (ports_.SignOnState && ports_.SignOnState() >= 20) {
+    if (questions_.SignOnState() >= miSignOnOpen) {
         ShowMessage(QStringLiteral("Test lamps - only if Race NOT running AND SignIn is closed"));
         return;
     }
-    if (ports_.ShowLampTest)
-        ports_.ShowLampTest();
+    Q_EMIT lampTestRequested();
 }
 
 void TAdminMenu::ShowPrintSaveExecute()
 {
     settings_.ShowPrintSaveButtons = !settings_.ShowPrintSaveButtons;
     ActnShowPrintSave->setChecked(settings_.ShowPrintSaveButtons);
-    if (ports_.ShowPrintSaveButtons)
-        ports_.ShowPrintSaveButtons(settings_.ShowPrintSaveButtons);
+    Q_EMIT printSaveButtonsShown(settings_.ShowPrintSaveButtons);
 }
 
 void TAdminMenu::SetNoiseLengthExecute()
@@ -150,17 +148,15 @@ void TAdminMenu::SetNoiseLengthExecute()
 
 void TAdminMenu::ShowAdminButtonsExecute()
 {
-    const bool show = !(ports_.AdminButtonsVisible && ports_.AdminButtonsVisible());
-    if (ports_.ShowAdminButtons)
-        ports_.ShowAdminButtons(show);
+    const bool show = !questions_.AdminButtonsVisible();
+    Q_EMIT adminButtonsShown(show);
     ActnShowAdminButtons->setChecked(show);
 }
 
 void TAdminMenu::ShowPollStatusExecute()
 {
     pollStatusShown_ = !pollStatusShown_;
-    if (ports_.ShowPollingStatus)
-        ports_.ShowPollingStatus(pollStatusShown_);
+    Q_EMIT pollingStatusShown(pollStatusShown_);
     ActnShowPollStatus->setChecked(pollStatusShown_);
 }
 
@@ -175,8 +171,7 @@ void TAdminMenu::SetPollSpeedExecute()
                + QString::number(req.Result) + QStringLiteral(" via the User Menu!"),
            1);
     settings_.SoMsgPollInterval = req.Result;
-    if (ports_.SetPollMsgTimerDelay)
-        ports_.SetPollMsgTimerDelay(req.Result);
+    Q_EMIT pollIntervalChanged(req.Result);
     write("SoMsgPollInterval", QString::number(req.Result));
 }
 
@@ -225,16 +220,12 @@ void TAdminMenu::DeleteNullB4ScoringExecute()
 
 void TAdminMenu::CopyLogsExecute()
 {
-    if (ports_.CopyLogsToServer)
-        ports_.CopyLogsToServer();
-    else
-        ::CopyLogsToServer(8, true);
+    ::CopyLogsToServer(8, true);
 }
 
 void TAdminMenu::ShowScorePublishExecute()
 {
     settings_.ShowResultsScoreAndPublishButton = !settings_.ShowResultsScoreAndPublishButton;
     ActnShowScorePublish->setChecked(settings_.ShowResultsScoreAndPublishButton);
-    if (ports_.ShowScoreAndPublishButton)
-        ports_.ShowScoreAndPublishButton(settings_.ShowResultsScoreAndPublishButton);
+    Q_EMIT scoreAndPublishButtonShown(settings_.ShowResultsScoreAndPublishButton);
 }

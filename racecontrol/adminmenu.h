@@ -22,28 +22,19 @@ public:
         int Result = 0;   // the entry after OK
     };
 
-    // What the items act on outside the settings. Every member may stay empty (then the item
-    // does only its settings part).
-    struct Ports {
-        std::function<int()> SignOnState;
-        std::function<void()> RunSetupDialog;       // Setup in its dialog form
-        std::function<void()> ScoreAllRaces;        // DoScoreRaces
-        std::function<void()> ShowLampTest;         // the lamp-test window, not modal
-        std::function<bool()> AdminButtonsVisible;
-        std::function<void(bool)> ShowAdminButtons;
-        std::function<void(bool)> ShowPollingStatus;
-        std::function<void(int)> SetPollMsgTimerDelay;
+    // What the items ask of the main window.
+    class Questions {
+    public:
+        virtual ~Questions() = default;
+        virtual int SignOnState() = 0;
+        virtual bool AdminButtonsVisible() = 0;
         // The value dialog: false unless closed with OK (then Result holds the entry; an entry
         // that is not a number raises EConvertError).
-        std::function<bool(TValueRequest&)> AskValue;
-        std::function<void()> CopyLogsToServer;
-        std::function<void(bool)> ShowPrintSaveButtons;          // the results window's buttons
-        std::function<void(bool)> ShowScoreAndPublishButton;
+        virtual bool AskValue(TValueRequest& req) = 0;
     };
 
-    TAdminMenu(TKestrelSettings& settings, QWidget* owner);
+    TAdminMenu(TKestrelSettings& settings, Questions& questions, QWidget* owner);
     ~TAdminMenu() override;
-    Ports& ports() { return ports_; }
 
     QMenu* Home_PopupMenu1 = nullptr;
     QAction* ActnDisableHardware = nullptr;
@@ -92,12 +83,23 @@ public:
     // Shows the menu at a point (tests replace it: no event loop runs the menu).
     std::function<void(const QPoint&)> ExecMenu;
 
+Q_SIGNALS:
+    // What the items ask others to do (not connected: the item does only its settings part).
+    void setupRequested();                     // Setup in its dialog form
+    void scoreAllRacesRequested();             // DoScoreRaces
+    void lampTestRequested();                  // the lamp-test window, not modal
+    void adminButtonsShown(bool on);
+    void pollingStatusShown(bool on);
+    void pollIntervalChanged(int ms);
+    void printSaveButtonsShown(bool on);       // the results window's buttons
+    void scoreAndPublishButtonShown(bool on);
+
 private:
     QAction* add(const QString& caption, bool checkable, void (TAdminMenu::*handler)());
     void write(const char* key, const QString& value);
     bool askValue(TValueRequest& req);
 
     TKestrelSettings& settings_;
-    Ports ports_;
+    Questions& questions_;
     bool pollStatusShown_ = false;
 };

@@ -340,50 +340,54 @@ void TMainForm::BindModules()
 
 
     // The admin menu.
-    AdminMenu = std::make_unique<TAdminMenu>(DM1->Settings, this);
-    auto& mp = AdminMenu->ports();
-    mp.SignOnState = [] { return signOnState(); };
-    mp.RunSetupDialog = [this] { ActnHSetupExecute(AdminMenu.get()); };
-    mp.ScoreAllRaces = [] { DM1->RaceState.DoScoreRaces(); };
-    mp.ShowLampTest = [this] {
+    AdminMenu = std::make_unique<TAdminMenu>(DM1->Settings, *this, this);
+    TAdminMenu& menu = *AdminMenu;
+    connect(&menu, &TAdminMenu::setupRequested, this, [this] { ActnHSetupExecute(AdminMenu.get()); });
+    connect(&menu, &TAdminMenu::scoreAllRacesRequested, this, [] { DM1->RaceState.DoScoreRaces(); });
+    connect(&menu, &TAdminMenu::lampTestRequested, this, [this] {
         // The menu checks the sign-on state only; a running sequence or race clock refuses too.
         if (!DM1->Engine.TestLampsAllowed())
             return;
         auto* frm = new TTestLampsFrm(DM1->Engine, false, this);
         frm->setAttribute(Qt::WA_DeleteOnClose);
         frm->Show();
-    };
-    mp.AdminButtonsVisible = [this] { return BtnHome_ShowAdminData->isVisible(); };
-    mp.ShowAdminButtons = [this](bool on) {
+    });
+    connect(&menu, &TAdminMenu::adminButtonsShown, this, [this](bool on) {
         for (QWidget* w : std::initializer_list<QWidget*>{ASTBtnPollStatus, BtnHome_ShowAdminData, ASTBtnShowResults,
                                                            btnCatAdminForm})
             w->setVisible(on);
-    };
-    mp.ShowPollingStatus = [this](bool on) {
+    });
+    connect(&menu, &TAdminMenu::pollingStatusShown, this, [this](bool on) {
         ASTBtnPollStatus->setVisible(on);
         if (RaceCtrl && RaceCtrl->ActnShowPollStatus) {
             RaceCtrl->ActnShowPollStatus->setChecked(on);
             if (RaceCtrl->sbPollStatus)
                 RaceCtrl->sbPollStatus->setVisible(on);
         }
-    };
-    mp.SetPollMsgTimerDelay = [](int v) {
+    });
+    connect(&menu, &TAdminMenu::pollIntervalChanged, this, [](int v) {
         if (DM2)
             DM2->SetPollMsgTimerDelay(v);
-    };
-    mp.AskValue = [](TAdminMenu::TValueRequest& req) {
-        if (!GetValueDialog)
-            return false;
-        GetValueDialog->SetMin(req.Min);
-        GetValueDialog->SetMax(req.Max);
-        GetValueDialog->SetDefault(req.Default);
-        GetValueDialog->SetcurrentValue(req.Current);
-        GetValueDialog->SetPrompt(req.Prompt);
-        if (GetValueDialog->ShowModal() != mrOk)
-            return false;
-        req.Result = GetValueDialog->Result();
-        return true;
-    };
+    });
+}
+
+int TMainForm::SignOnState() { return signOnState(); }
+
+bool TMainForm::AdminButtonsVisible() { return BtnHome_ShowAdminData->isVisible(); }
+
+bool TMainForm::AskValue(TAdminMenu::TValueRequest& req)
+{
+    if (!GetValueDialog)
+        return false;
+    GetValueDialog->SetMin(req.Min);
+    GetValueDialog->SetMax(req.Max);
+    GetValueDialog->SetDefault(req.Default);
+    GetValueDialog->SetcurrentValue(req.Current);
+    GetValueDialog->SetPrompt(req.Prompt);
+    if (GetValueDialog->ShowModal() != mrOk)
+        return false;
+    req.Result = GetValueDialog->Result();
+    return true;
 }
 
 void TMainForm::bindProgrammePorts()

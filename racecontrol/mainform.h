@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/form.h"
 #include "kestrelcore/programmegrid.h"
+#include "racecontrol/adminmenu.h"
 #include "shared/timeutils.h"
 
 #include <QDate>
@@ -16,7 +17,6 @@ class QLabel;
 class QMenu;
 class QVBoxLayout;
 class QWidget;
-class TAdminMenu;
 class TAdminDataForm;
 class TRaceEngine;
 namespace platform {
@@ -38,7 +38,7 @@ class TStringGrid;
 // modally, one at a time; a window that wants the next one closes with a result code and the main
 // window opens that one when the application is next idle (iNextWin). Each of those windows plugs
 // in by registering itself (RegisterWindow); until then its command says that it does not exist.
-class TMainForm : public platform::TForm, public TProgrammeGrid::Questions {
+class TMainForm : public platform::TForm, public TProgrammeGrid::Questions, public TAdminMenu::Questions {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -154,6 +154,10 @@ public:
     // The programme's questions, answered by the race options and start-time dialogs.
     void ShowRaceOptions(TRaceOptionsChoice& choice) override;
     void GetStartTime(QTime& t) override;
+    // The admin menu's questions.
+    int SignOnState() override;
+    bool AdminButtonsVisible() override;
+    bool AskValue(TAdminMenu::TValueRequest& req) override;
 
     // Blocking pause of the UI thread (WaitMs; tests give TPause::None()).
     void SetPause(TPause pause) { pause_ = std::move(pause); }

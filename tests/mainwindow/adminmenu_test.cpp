@@ -44,7 +44,8 @@ private:
     platform::DialogService* previous_;
 };
 
-class AdminMenuTest : public ::testing::Test {
+// The fixture answers the menu's questions.
+class AdminMenuTest : public ::testing::Test, public TAdminMenu::Questions {
 protected:
     void SetUp() override
     {
@@ -71,7 +72,18 @@ protected:
     testsupport::TempProgramFolder folder;
     TKestrelSettings settings{folder.file("KestrelUIconfig.ini")};
     QWidget owner;
-    TAdminMenu menu{settings, &owner};
+    TAdminMenu menu{settings, *this, &owner};
+    int signOnState = 0;
+    int valueToGive = 0;
+    bool valueOK = true;
+
+    int SignOnState() override { return signOnState; }
+    bool AdminButtonsVisible() override { return false; }
+    bool AskValue(TAdminMenu::TValueRequest& r) override
+    {
+        r.Result = valueToGive;
+        return valueOK;
+    }
     testsupport::ScriptedDialogs dialogs;
     int opened = 0;
 };
@@ -113,19 +125,10 @@ TEST_F(AdminMenuTest, PasswordOpensTheMenu)
 TEST_F(AdminMenuTest, EachItemWritesExactlyItsKey)
 {
     int pollDelay = 0, setupRuns = 0, lampTests = 0, scored = 0;
-    int valueToGive = 0;
-    bool valueOK = true;
-    auto& p = menu.ports();
-    p.AskValue = [&](TAdminMenu::TValueRequest& r) {
-        r.Result = valueToGive;
-        return valueOK;
-    };
-    p.SetPollMsgTimerDelay = [&](int v) { pollDelay = v; };
-    p.RunSetupDialog = [&] { ++setupRuns; };
-    p.ShowLampTest = [&] { ++lampTests; };
-    p.ScoreAllRaces = [&] { ++scored; };
-    int signOnState = 0;
-    p.SignOnState = [&] { return signOnState; };
+    QObject::connect(&menu, &TAdminMenu::pollIntervalChanged, [&](int v) { pollDelay = v; });
+    QObject::connect(&menu, &TAdminMenu::setupRequested, [&] { ++setupRuns; });
+    QObject::connect(&menu, &TAdminMenu::lampTestRequested, [&] { ++lampTests; });
+    QObject::connect(&menu, &TAdminMenu::scoreAllRacesRequested, [&] { ++scored; });
 
     struct Case {
         const char* name;
