@@ -97,7 +97,7 @@ public:
     virtual void SendRaceDetails() = 0;
     virtual void EnableShortBtns(bool on) = 0;
     // Results window (all harmless when it does not exist)
-    virtual void ResultsRefreshGrid() = 0;       // WM_RESULTSMSG 513
+    virtual void ResultsRefreshGrid() = 0;       // the results grid reloads
     virtual void ResultsStartLabel(int n, const QString& text) = 0;
     virtual void ResultsPopUpAdvanceRaceTime(bool enabled) = 0;
     virtual void ResultsShowFinishPanels() = 0;  // PnlTop, PnlTopFinishOnly, PnlFinishDisplay

@@ -57,38 +57,6 @@ void HandleCurrentException(QObject* sender)
     }
 }
 
-// ---------------------------------------------------------------- posted messages
-
-TMessageEvent::TMessageEvent(int msg, qintptr wParam, qintptr lParam)
-    : QEvent(eventType()), Msg(msg), WParam(wParam), LParam(lParam)
-{
-}
-
-QEvent::Type TMessageEvent::eventType()
-{
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
-void PostMessage(QObject* target, int msg, qintptr wParam, qintptr lParam)
-{
-    if (target)
-        QCoreApplication::postEvent(target, new TMessageEvent(msg, wParam, lParam));
-}
-
-TMessageTarget::TMessageTarget(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {}
-
-bool TMessageTarget::event(QEvent* e)
-{
-    if (e->type() == TMessageEvent::eventType()) {
-        auto* m = static_cast<TMessageEvent*>(e);
-        if (handler_)
-            Dispatch(this, [&] { handler_(m->Msg, m->WParam, m->LParam); });
-        return true;
-    }
-    return QObject::event(e);
-}
-
 // ---------------------------------------------------------------- application object
 
 TApplication::TApplication()

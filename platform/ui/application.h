@@ -51,37 +51,6 @@ QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, QObject* c
 }
 
 // ---------------------------------------------------------------------------------------------
-// Posted messages (the design's PostMessage of WM_APP messages). Thread-safe: the race-clock
-// worker and the serial reader post; the target handles the message on its own (UI) thread,
-// through the dispatcher. The target must outlive the poster's use of it; pending messages of a
-// destroyed target are dropped.
-// ---------------------------------------------------------------------------------------------
-constexpr int WM_APP = 0x8000;
-
-class TMessageEvent final : public QEvent {
-public:
-    TMessageEvent(int msg, qintptr wParam, qintptr lParam);
-    static QEvent::Type eventType();
-    int Msg;
-    qintptr WParam;
-    qintptr LParam;
-};
-
-void PostMessage(QObject* target, int msg, qintptr wParam, qintptr lParam);
-
-// A plain object that receives posted messages for a non-form owner (a data module, a timer).
-class TMessageTarget final : public QObject {
-    Q_OBJECT
-public:
-    using Handler = std::function<void(int msg, qintptr wParam, qintptr lParam)>;
-    explicit TMessageTarget(Handler handler, QObject* parent = nullptr);
-    bool event(QEvent* e) override;
-
-private:
-    Handler handler_;
-};
-
-// ---------------------------------------------------------------------------------------------
 // The application object: the idle hook and title. One per program (reached as Application()).
 // ---------------------------------------------------------------------------------------------
 class TApplication final : public QObject {

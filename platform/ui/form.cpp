@@ -105,15 +105,8 @@ void TForm::DoActivate()
     Dispatch(this, [this] { FormActivate(); });
 }
 
-void TForm::WndMessage(int, qintptr, qintptr) {}
-
 bool TForm::event(QEvent* e)
 {
-    if (e->type() == TMessageEvent::eventType()) {
-        auto* m = static_cast<TMessageEvent*>(e);
-        Dispatch(this, [&] { WndMessage(m->Msg, m->WParam, m->LParam); });
-        return true;
-    }
     switch (e->type()) {
     case QEvent::WindowActivate:
         if (isVisible() && (!activatedThisShow_ || deactivated_))

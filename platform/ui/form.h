@@ -56,8 +56,6 @@ protected:
     virtual void FormFirstActivate() {}
     virtual void FormShow() {}
     virtual void FormHide() {}
-    // A message posted with PostMessage (WM_APP ...).
-    virtual void WndMessage(int msg, qintptr wParam, qintptr lParam);
     // A key press seen by the form first when KeyPreview is set; `key` may be set to 0 to
     // swallow it. Qt key codes.
     virtual void FormKeyDown(int& key, Qt::KeyboardModifiers mods) {}

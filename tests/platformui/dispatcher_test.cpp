@@ -71,25 +71,6 @@ TEST_F(Dispatcher, ExceptionFromAClickGoesToTheHandlerAndTheModalResultStillAppl
     EXPECT_EQ(seen, mrOk);
 }
 
-TEST_F(Dispatcher, PostedMessagesReachTheTargetOnItsThreadThroughTheDispatcher)
-{
-    std::vector<qintptr> got;
-    TMessageTarget target([&](int msg, qintptr, qintptr lParam) {
-        EXPECT_EQ(msg, WM_APP + 0x36);
-        got.push_back(lParam);
-        if (lParam == 999)
-            throw std::logic_error("unknown LParam");
-    });
-    PostMessage(&target, WM_APP + 0x36, 0, 513);
-    PostMessage(&target, WM_APP + 0x36, 0, 999);
-    PostMessage(&target, WM_APP + 0x36, 0, 528);
-    EXPECT_TRUE(got.empty());                     // posted, not sent
-    QCoreApplication::sendPostedEvents(&target);
-    EXPECT_EQ(got, (std::vector<qintptr>{513, 999, 528}));
-    ASSERT_EQ(caught.size(), 1u);
-    EXPECT_EQ(caught[0].what, "unknown LParam");
-}
-
 TEST_F(Dispatcher, AHandlerThatThrowsDoesNotLetItEscape)
 {
     SetExceptionHandler([](QObject*, const std::exception&) { throw std::runtime_error("handler broke"); });
