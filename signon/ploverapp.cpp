@@ -77,6 +77,7 @@ int TPloverApp::StartUp() { return StartUp(*dm1_); }
 int TPloverApp::StartUp(TStartUpPort& port)
 {
     TSplash splash(dm1_->Settings, port);
+    splash.Pause = StartUpPause;
     Splash = &splash;
     try {
         const int result = splash.ShowModal();

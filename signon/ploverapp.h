@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/timeutils.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -34,6 +36,9 @@ public:
     TDM3& dm3() const { return *dm3_; }
     TDM4& dm4() const { return *dm4_; }
     TSoMain& soMain() const { return *soMain_; }
+
+    // The start-up window's pauses before Continue (tests give TPause::None()).
+    TPause StartUpPause;
 
     // Steps 4 to 7 of the program entry: the start-up window (created here, released after use)
     // and the front window's Tag and caption. Returns the Tag (1 or more: the program runs).
