@@ -87,6 +87,7 @@ int TPloverApp::StartUp(TStartUpPort& port)
         platform::ShowMessage(QStringLiteral("Start-up problem: ") + QString::fromUtf8(e.what()));
     }
     if (splash.fConnectType == 1) {
+        soMain_->SetRaceText(dm1_->RaceRecords.ThisRace.sEventName);
         LogMsg(QStringLiteral("** STARTUP: SplashForm connected to TWC server OK"), 2);
         soMain_->SetCaption(port.SetAppTitle(QStringLiteral("TWC Server")));
     } else {

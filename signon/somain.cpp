@@ -1,5 +1,8 @@
 #include "signon/somain.h"
 
+#include "platform/ui/buttons.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -36,6 +39,14 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     layout->addWidget(LblTitle);
     layout->addWidget(LblRace);
     layout->addStretch(2);
+    BtnExit = new platform::TButton(QStringLiteral("Exit"), this);
+    BtnExit->setObjectName(QStringLiteral("BtnExit"));
+    BtnExit->setMinimumSize(140, 48);   // a finger's size
+    BtnExit->OnClick = [this](QObject*) { Close(); };
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    row->addWidget(BtnExit);
+    layout->addLayout(row);
 }
 
 void TSoMain::SetRaceText(const QString& text) { LblRace->setText(text); }

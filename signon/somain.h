@@ -2,6 +2,9 @@
 #include "platform/ui/form.h"
 
 class QLabel;
+namespace platform {
+class TButton;
+}
 
 namespace plover {
 
@@ -16,6 +19,7 @@ public:
     int ExitCode = 0;
     QLabel* LblTitle = nullptr;
     QLabel* LblRace = nullptr;
+    platform::TButton* BtnExit = nullptr;
     void SetRaceText(const QString& text);
 };
 
