@@ -34,7 +34,7 @@ TEST_F(PloverFixture, QuestionsAreLoggedWithTheirReplies)
     EXPECT_TRUE(log.contains("<b> Press YES to continue, press NO to exit!</b> - User says No"));
 }
 
-TEST_F(PloverFixture, QuestionAtAControlOpensBelowItAndRestartsThePollPeriod)
+TEST_F(PloverFixture, QuestionAtAControlOpensBelowItAndLeavesPollingAsItWas)
 {
     createApp("[Installation]\n");
     app->dm3().StartPolling();
@@ -43,7 +43,6 @@ TEST_F(PloverFixture, QuestionAtAControlOpensBelowItAndRestartsThePollPeriod)
     auto* button = new QPushButton("Sign on", &host);
     button->setGeometry(20, 20, 120, 50);
     host.show();
-    const int periodBefore = app->dm3().PollTimer.TimerId();
     QPoint placed;
     platform::TColor colour = 0;
     dialogs.onForm([&](QWidget& w) {
@@ -56,5 +55,9 @@ TEST_F(PloverFixture, QuestionAtAControlOpensBelowItAndRestartsThePollPeriod)
     EXPECT_EQ(placed, expected);
     EXPECT_EQ(colour, platform::clWhite);   // colour 0 means white
     EXPECT_TRUE(app->dm3().IsPolling());
-    EXPECT_NE(app->dm3().PollTimer.TimerId(), periodBefore);   // a new period began
+    // a poll switched off (a reconnect under way) stays off
+    app->dm3().StopPolling();
+    dialogs.onForm([](QWidget&) { return platform::mrCancel; });
+    EXPECT_FALSE(ConfirmAtControl(button, "Sign on?", 0, platform::clYellow, 10));
+    EXPECT_FALSE(app->dm3().IsPolling());
 }

@@ -212,9 +212,12 @@ TEST_F(RaceRecordTest, BoatListSingleHandersAndCrewUpdate)
              "WHERE boaHelmName = 'Ann Laser' AND evtName = 'Evening Points'");
     thisRace().sEventName = "Evening Points";
     races().LoadBoatPlaces(grid);
+    int laserRow = -1;
     for (int r = 1; r < grid.RowCount(); ++r)
         if (grid.Cells(grid.ColumnByName(boatcols::Helm), r) == "Ann Laser")
-            EXPECT_EQ(grid.Cells(grid.ColumnByName(boatcols::SingleHanded), r), "Y");
+            laserRow = r;
+    ASSERT_GT(laserRow, 0);
+    EXPECT_EQ(grid.Cells(grid.ColumnByName(boatcols::SingleHanded), laserRow), "Y");
 
     // the crew's name goes into the helm's entries of the coming races only
     const QString helm = db->value("SELECT rcsHelmName FROM tblracescoresheet WHERE rcsEventName = 'Easter Regatta' LIMIT 1");

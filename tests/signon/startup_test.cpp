@@ -213,8 +213,9 @@ TEST_F(StartupTest, BadConfigurationEndsAtEXITWithItsReason)
         EXPECT_TRUE(exitOffered);
         EXPECT_TRUE(status.contains(c.status)) << status.toStdString();
         const QString boxes = dialogs.texts().join("\n");
-        if (*c.box)
+        if (*c.box) {
             EXPECT_TRUE(boxes.contains(c.box)) << boxes.toStdString();
+        }
         const QString log = logText();
         if (!c.file) {
             EXPECT_TRUE(log.contains(" ERROR: Cannot find program INI file:  "));
