@@ -220,6 +220,8 @@ bool TDM1::StartUpDB(const QStringList& slSettings, QString& sResultMsg)
     }
     if (!DB1.isConnected())
         return false;
+    // the keep-alive runs whenever the race data connection is open, with or without the link
+    Session.HeartbeatTimer.SetEnabled(true);
 
     if (db2_) {
         db2_->close();
@@ -227,7 +229,6 @@ bool TDM1::StartUpDB(const QStringList& slSettings, QString& sResultMsg)
         LogMsg(QStringLiteral("Connecting to DB2...(for messages)"), 2);
         if (db2_->tryOpen()) {
             LogMsg(QStringLiteral("Database DB2 Connected OK "), 0);
-            Session.HeartbeatTimer.SetEnabled(true);
         } else {
             LogMsg(QStringLiteral("*** Database DB2 could not connect - the link to race control stays closed: ")
                        + db2_->lastError().message(),

@@ -136,3 +136,18 @@ TEST_F(SettingsFixture, ReadRoutinesDifferFromKestrels)
     EXPECT_TRUE(settings.IniWriteBool("Installation", "ShowCrew", true));
     EXPECT_TRUE(settings.IniReadBool("Installation", "ShowCrew", false, v));
 }
+
+TEST_F(SettingsFixture, HelpFileFoundItselfOrInTheDataFolder)
+{
+    folder.write("data/plover-help.html", "help");
+    folder.write("own-help.html", "help");
+    settings.HelpFile = "built-in";
+    load("[Installation]\nHelpFile=plover-help.html\n");
+    EXPECT_EQ(settings.HelpFile, folder.file("data/plover-help.html"));
+    load("[Installation]\nHelpFile=" + folder.file("own-help.html") + "\n");
+    EXPECT_EQ(settings.HelpFile, folder.file("own-help.html"));
+    log.SetLogLevel(0);
+    load("[Installation]\nHelpFile=missing.html\nLogLevel=0\n");
+    EXPECT_EQ(settings.HelpFile, folder.file("own-help.html"));   // the one it had stays
+    EXPECT_TRUE(logText().contains("WARNING: Cannot find file  (HelpFile:" + folder.file("data/missing.html")));
+}

@@ -2,6 +2,7 @@
 // Tag, the clean-up of old message rows, the composition root and the exit code.
 #include "tests/signon/ploverfixture.h"
 
+#include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/uitimer.h"
 #include "platform/ui/widgets.h"
@@ -280,6 +281,16 @@ TEST_F(StartupTest, LongLivedModulesInOrderAndTheDataModuleClosesTheLog)
     const QStringList lines = logText().trimmed().split('\n');
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[lines.size() - 2].endsWith(": Log Closed"));
+}
+
+TEST_F(StartupTest, OneCopyAtATime)
+{
+    platform::TInstanceLock first(kMutexName, folder.path());
+    ASSERT_TRUE(first.Acquired());
+    platform::TInstanceLock second(kMutexName, folder.path());
+    EXPECT_FALSE(second.Acquired());
+    EXPECT_TRUE(first.Acquired());   // the running copy keeps its lock
+    EXPECT_EQ(kAlreadyRunning, "Vudu Zu Davodid (PlvMgr) is already running!");
 }
 
 TEST_F(StartupTest, ExitCodeOfACloseOrderedByRaceControl)
