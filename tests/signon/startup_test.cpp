@@ -269,6 +269,20 @@ TEST_F(StartupTest, RealStartUpCleansOldSignOnMessagesFromTheStartOfYesterday)
     EXPECT_FALSE(log.contains(db->server().password + "\n"));
 }
 
+TEST_F(StartupTest, ConnectionsLeftOpenBeforeTheStartUpWindowAreReportedAndClosed)
+{
+    REQUIRE_TEST_SERVER();
+    createApp("[Installation]\n" + goodSection());
+    connectAll();
+    TSplash splash(app->dm1().Settings, app->dm1());
+    EXPECT_EQ(dialogs.texts(), (QStringList{"Splash.OnCreate: Warning DB1 WAS connected and should not be!",
+                                            "Splash.OnCreate: Warning DB2 WAS connected and should not be!",
+                                            "Splash.OnCreate: Warning DB4 WAS connected and should not be!"}));
+    EXPECT_FALSE(app->dm1().DB1.isConnected());
+    EXPECT_FALSE(app->dm3().DB2.isConnected());
+    EXPECT_FALSE(app->dm4().DB4.isConnected());
+}
+
 TEST_F(StartupTest, LongLivedModulesInOrderAndTheDataModuleClosesTheLog)
 {
     createApp("[Installation]\nLogLevel=1\n");
