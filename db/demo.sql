@@ -6,7 +6,7 @@
 --   Frostbite Trophy (541Go): race 1; Fast Handicap on flight 1, Slow Handicap on flight 2.
 --   Junior Training Races (321Go): race 1; Optimist fleet on flight 1, Junior handicap on flight 2.
 -- 48 boats in 17 adopted classes with Portsmouth yardsticks (and six visitors' classes); a
--- training session this evening.
+-- training session this evening. The sign-on station's club follows at the end of the file.
 
 SET NAMES utf8mb4;
 
@@ -124,7 +124,8 @@ INSERT IGNORE INTO tblracescoresheet
                                      JOIN tblevents e ON e.evtID = s2.serEvent
                                     WHERE e.evtName = 'Sunday Series' AND sc.sclClass = b.boaClass
                                     ORDER BY sc.sclPreference DESC, s2.serID LIMIT 1)
-   WHERE b.boaID MOD 3 <> 0;
+   -- the first 48 boats only, so that loading the file again signs on nobody else
+   WHERE b.boaID MOD 3 <> 0 AND b.boaID < (SELECT MIN(x.boaID) + 48 FROM tblboats x);
 
 -- This evening's training session and a few people on the register.
 INSERT INTO train_sessions (traSessionName, traSessionDate, traSessionStartTime, traSessionEndTime)
@@ -135,4 +136,134 @@ INSERT INTO train_register (traRegInitials, traRegName)
   SELECT v.i, v.n FROM (SELECT 'AA' AS i, 'Alice Ashworth' AS n UNION ALL SELECT 'BB', 'Ben Bennett'
                         UNION ALL SELECT 'CC', 'Chloe Carter' UNION ALL SELECT 'DD', 'David Dawson'
                         UNION ALL SELECT 'EE', 'Emma Ellis') v
+   WHERE NOT EXISTS (SELECT 1 FROM train_register r WHERE r.traRegName = v.n);
+
+-- ---------------------------------------------------------------------------------------------
+-- The sign-on station's club: a few hundred more boats (single-handers, two-person boats, the
+-- club's own boats and the juniors' boats), two events with races over the coming days, the
+-- event the sign-on station lists before race control has chosen a race, and training sessions.
+--   Easter Regatta (642Go, one sign-on for all races): three races tomorrow, three the day after.
+--   Evening Points (541Go, sign-on race by race): a race tomorrow evening and one in three days.
+--   Sunday Series gains races 1 and 2 on each of the next four days.
+-- ---------------------------------------------------------------------------------------------
+INSERT IGNORE INTO tblevents (evtName, evtSignOn, evtStartSequence)
+  SELECT 'Easter Regatta', 0, stsID FROM tblstartsequences WHERE stsName = '642Go'
+  UNION ALL SELECT 'Evening Points', 1, stsID FROM tblstartsequences WHERE stsName = '541Go'
+  UNION ALL SELECT 'Darazozoze Voze', 1, stsID FROM tblstartsequences WHERE stsName = '963Go';
+
+INSERT IGNORE INTO tblseries (serEvent, serName, serStartPosition, serHandicap)
+  SELECT e.evtID, s.n, s.f, s.h
+    FROM tblevents e
+    JOIN (SELECT 'Easter Regatta' AS ev, 'ILCA' AS n, 1 AS f, 0 AS h
+          UNION ALL SELECT 'Easter Regatta', 'Fast Handicap', 2, 1
+          UNION ALL SELECT 'Easter Regatta', 'Slow Handicap', 3, 1
+          UNION ALL SELECT 'Easter Regatta', 'Junior', 4, 1
+          UNION ALL SELECT 'Evening Points', 'Handicap', 1, 1
+          UNION ALL SELECT 'Darazozoze Voze', 'Handicap', 1, 1) s ON s.ev = e.evtName;
+
+INSERT IGNORE INTO tblseriesclasses (sclSeries, sclClass, sclPreference)
+  SELECT s.serID, c.clsID,
+         CASE WHEN s.serHandicap = 0 THEN 10 WHEN s.serName = 'Junior' THEN 5 ELSE 1 END
+    FROM tblseries s
+    JOIN tblevents e ON e.evtID = s.serEvent
+    JOIN tblclasses c
+    LEFT JOIN tbladoptedclasses a ON a.aclClass = c.clsID
+   WHERE e.evtName IN ('Easter Regatta', 'Evening Points', 'Darazozoze Voze')
+     AND ((s.serName = 'ILCA' AND c.clsName LIKE 'ILCA %')
+       OR (s.serName = 'Handicap')
+       OR (s.serName = 'Junior' AND a.aclJunior = 1)
+       OR (s.serName = 'Fast Handicap' AND c.clsPYR < 1100)
+       OR (s.serName = 'Slow Handicap' AND c.clsPYR >= 1100));
+
+-- Races of the coming days (dated from the day the demo is loaded).
+INSERT IGNORE INTO tblraces (racEvent, racDate, racNumber, racStartTime, racNotes, racStatus)
+  SELECT e.evtID, DATE_ADD(CURDATE(), INTERVAL r.d DAY), r.num, r.st, NULL, 'not started'
+    FROM tblevents e
+    JOIN (SELECT 'Easter Regatta' AS ev, 1 AS d, 1 AS num, '10:30:00' AS st
+          UNION ALL SELECT 'Easter Regatta', 1, 2, '12:30:00'
+          UNION ALL SELECT 'Easter Regatta', 1, 3, '14:30:00'
+          UNION ALL SELECT 'Easter Regatta', 2, 4, '10:30:00'
+          UNION ALL SELECT 'Easter Regatta', 2, 5, '12:30:00'
+          UNION ALL SELECT 'Easter Regatta', 2, 6, '14:30:00'
+          UNION ALL SELECT 'Evening Points', 1, 1, '18:30:00'
+          UNION ALL SELECT 'Evening Points', 3, 2, '18:30:00'
+          UNION ALL SELECT 'Sunday Series', 1, 1, '10:30:00'
+          UNION ALL SELECT 'Sunday Series', 1, 2, '12:00:00'
+          UNION ALL SELECT 'Sunday Series', 2, 1, '10:30:00'
+          UNION ALL SELECT 'Sunday Series', 2, 2, '12:00:00'
+          UNION ALL SELECT 'Sunday Series', 3, 1, '10:30:00'
+          UNION ALL SELECT 'Sunday Series', 3, 2, '12:00:00'
+          UNION ALL SELECT 'Sunday Series', 4, 1, '10:30:00'
+          UNION ALL SELECT 'Sunday Series', 4, 2, '12:00:00') r ON r.ev = e.evtName;
+
+-- 312 more boats: 24 first names by 13 family names, none shared with the boats above. Boats 1..40
+-- are the club's own (Topper, Laser Pico, Wayfarer, RS Feva XL), sailed by whoever books them.
+INSERT INTO tblboats (boaClass, boaSailNumber, boaHelmName, boaCrewName, boaClub)
+  WITH RECURSIVE seq (n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM seq WHERE n < 311),
+  boats AS (
+    SELECT n,
+           CASE WHEN n < 40 THEN ELT(1 + n MOD 4, 'Topper', 'Laser Pico', 'Wayfarer', 'RS Feva XL')
+                ELSE ELT(1 + n MOD 23, 'ILCA 7', 'ILCA 6', 'ILCA 4', 'Solo', 'Topper', 'Optimist', 'RS Feva XL',
+                         'Mirror', 'Enterprise', 'Merlin Rocket', 'Wayfarer', 'GP14', 'RS200', 'Finn',
+                         'Streaker', 'RS Aero 7', 'Laser Pico', 'Fireball', 'Albacore', 'Firefly',
+                         'OK Dinghy', 'National 12', 'Scorpion') END AS cls,
+           CONCAT(ELT(1 + n MOD 24, 'Amelia', 'Callum', 'Daisy', 'Ethan', 'Freya', 'George', 'Hannah', 'Isaac',
+                      'Jessica', 'Kieran', 'Lily', 'Mason', 'Niamh', 'Owen', 'Phoebe', 'Reuben', 'Scarlett',
+                      'Theo', 'Vera', 'Wilf', 'Xanthe', 'Yusuf', 'Zara', 'Archie'), ' ',
+                  ELT(1 + n DIV 24, 'Abbey', 'Bradshaw', 'Cartwright', 'Dunmore', 'Eastwood', 'Fairweather',
+                      'Greenhalgh', 'Holloway', 'Ingram', 'Jarvis', 'Kingsley', 'Lockwood', 'Merriman')) AS helm,
+           CONCAT(ELT(1 + (n * 7) MOD 12, 'Ada', 'Blake', 'Cara', 'Dylan', 'Eden', 'Finn', 'Gemma', 'Hugo',
+                      'Iris', 'Jude', 'Kit', 'Luca'), ' ',
+                  ELT(1 + (n * 5) MOD 9, 'Ainsworth', 'Bellamy', 'Crowther', 'Drake', 'Ellwood', 'Frost',
+                      'Garside', 'Hartley', 'Ibbotson')) AS crew,
+           CASE WHEN n < 40 THEN 'Club boat' WHEN n MOD 11 = 0 THEN 'Riverside SC'
+                WHEN n MOD 17 = 0 THEN 'Moorland SC' WHEN n MOD 29 = 0 THEN NULL ELSE 'Home Lake SC' END AS club
+      FROM seq)
+  SELECT c.clsID,
+         CASE WHEN b.n < 40 THEN CONCAT('C', 1 + b.n)
+              ELSE CAST(CASE WHEN b.cls LIKE 'ILCA %' THEN 210000 + b.n * 97 WHEN b.cls = 'Solo' THEN 5200 + b.n
+                             WHEN b.cls = 'Optimist' THEN 6000 + b.n ELSE 100 * (1 + b.n MOD 90) + b.n MOD 97 END AS CHAR)
+         END,
+         b.helm, IF(c.clsCrew > 1, b.crew, NULL), b.club
+    FROM boats b
+    JOIN tblclasses c ON c.clsName = b.cls
+   WHERE NOT EXISTS (SELECT 1 FROM tblboats x WHERE x.boaHelmName = b.helm AND x.boaClass = c.clsID);
+
+-- Every boat is known in the new events that have a series for its class; the listing event
+-- knows them all.
+INSERT IGNORE INTO tblboatplaces (bplBoat, bplEvent)
+  SELECT DISTINCT b.boaID, s.serEvent
+    FROM tblboats b
+    JOIN tblseriesclasses sc ON sc.sclClass = b.boaClass
+    JOIN tblseries s ON s.serID = sc.sclSeries;
+
+-- A few helms have already signed on for the first Easter Regatta race.
+INSERT IGNORE INTO tblracescoresheet
+  (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber,
+   rcsHelmName, rcsSingleHanded, rcsSignedOn, rcsStarted, rcsRetired, rcsCrewName, rcsClub, rcsLaps)
+  SELECT 'Easter Regatta', DATE_ADD(CURDATE(), INTERVAL 1 DAY), 1, s.serName, s.serStartPosition, c.clsName,
+         b.boaSailNumber, b.boaHelmName, IF(c.clsCrew = 1, 1, 0), 1, 0, 0, b.boaCrewName, b.boaClub, 0
+    FROM tblboats b
+    JOIN tblclasses c ON c.clsID = b.boaClass
+    JOIN tblseries s ON s.serID = (SELECT s2.serID FROM tblseries s2
+                                     JOIN tblseriesclasses sc ON sc.sclSeries = s2.serID
+                                     JOIN tblevents e ON e.evtID = s2.serEvent
+                                    WHERE e.evtName = 'Easter Regatta' AND sc.sclClass = b.boaClass
+                                    ORDER BY sc.sclPreference DESC, s2.serID LIMIT 1)
+   WHERE b.boaID MOD 17 = 0;
+
+-- Training sessions of the coming days, and more people on the register.
+INSERT INTO train_sessions (traSessionName, traSessionDate, traSessionStartTime, traSessionEndTime)
+  SELECT v.n, DATE_ADD(CURDATE(), INTERVAL v.d DAY), v.s, v.e
+    FROM (SELECT 'Junior Club' AS n, 1 AS d, '09:30:00' AS s, '12:00:00' AS e
+          UNION ALL SELECT 'Adult Improvers', 2, '18:00:00', '20:30:00'
+          UNION ALL SELECT 'Racing Starts Clinic', 3, '10:00:00', '13:00:00') v
+   WHERE NOT EXISTS (SELECT 1 FROM train_sessions t
+                      WHERE t.traSessionName = v.n AND t.traSessionDate = DATE_ADD(CURDATE(), INTERVAL v.d DAY));
+
+INSERT INTO train_register (traRegInitials, traRegName)
+  SELECT v.i, v.n FROM (SELECT 'AA' AS i, 'Amelia Abbey' AS n UNION ALL SELECT 'CB', 'Callum Bradshaw'
+                        UNION ALL SELECT 'DC', 'Daisy Cartwright' UNION ALL SELECT 'ED', 'Ethan Dunmore'
+                        UNION ALL SELECT 'FE', 'Freya Eastwood' UNION ALL SELECT 'GF', 'George Fairweather'
+                        UNION ALL SELECT 'HG', 'Hannah Greenhalgh' UNION ALL SELECT 'IH', 'Isaac Holloway') v
    WHERE NOT EXISTS (SELECT 1 FROM train_register r WHERE r.traRegName = v.n);

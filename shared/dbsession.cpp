@@ -133,6 +133,7 @@ bool TDBSession::DoUpdateCDS(platform::ClientDataSet& cds, platform::Connection&
     if (!cds.connection())
         cds.setConnection(&c);
     for (int attempt = 1; attempt <= MaxTries; ++attempt) {
+        bool lost = false;
         try {
             if (!cds.active())
                 cds.open();
@@ -147,12 +148,12 @@ bool TDBSession::DoUpdateCDS(platform::ClientDataSet& cds, platform::Connection&
                            .arg(e.message()),
                        0);
             if (!cds.lastApplyErrors().empty())
-                IsMySQLErr(cds.lastApplyErrors().front());
+                lost = IsMySQLErr(cds.lastApplyErrors().front());
         } catch (const platform::DbError& e) {
             LogMsg(QStringLiteral("*** DoUpdateCDS() error %1 (attempt %2 of %3): %4").arg(e.code()).arg(attempt).arg(MaxTries).arg(e.message()), 0);
-            IsMySQLErr(e);
+            lost = IsMySQLErr(e);
         }
-        if (attempt < MaxTries)
+        if (attempt < MaxTries && (lost || policy_.reconnectAfterAnyUpdateError))
             DoReconnect(c);
     }
     return false;
@@ -179,10 +180,10 @@ bool TDBSession::DoReconnect(platform::Connection& conn)
         if (!conn.tryOpen())
             ShowMySQLError(QStringLiteral("Lost connection to MySQL Database!"));
         if (conn.isConnected()) {
-            LogMsg(QStringLiteral("*** After DoReconnect(), Database ") + conn.name() + QStringLiteral(" reconnected OK."), 1);
+            LogMsg(QStringLiteral("*** After DoReconnect(), Database ") + conn.name() + QStringLiteral(" reconnected OK."), policy_.reconnectLogLevel);
             ClearErrorMessage();
         } else {
-            LogMsg(QStringLiteral("*** After DoReconnect(), Database ") + conn.name() + QStringLiteral(" COULD NOT RECONNECT"), 1);
+            LogMsg(QStringLiteral("*** After DoReconnect(), Database ") + conn.name() + QStringLiteral(" COULD NOT RECONNECT"), policy_.reconnectLogLevel);
         }
     }
     Q_EMIT reconnected(&conn, conn.isConnected());

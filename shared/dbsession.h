@@ -18,11 +18,23 @@
 // Two attempts per database step, with a reconnect between them after a lost connection.
 inline constexpr int MaxTries = 2;
 
+// Where the two programs' sessions differ.
+struct TDBSessionPolicy {
+    // Applying edited rows: reopen the connection after any failed attempt (Kestrel), or only
+    // after a lost connection (Plover: another error would fail the same way again).
+    bool reconnectAfterAnyUpdateError = true;
+    // Level of the log lines that tell how a reconnect went.
+    int reconnectLogLevel = 1;
+};
+
 class TDBSession : public QObject {
     Q_OBJECT
 public:
     explicit TDBSession(QObject* parent = nullptr);
     ~TDBSession() override;
+
+    void SetPolicy(const TDBSessionPolicy& policy) { policy_ = policy; }
+    const TDBSessionPolicy& Policy() const { return policy_; }
 
     // ---- connection sections (name=value lines) ----
     // The value of `name` (any case); nullopt when the section has no such line.
@@ -90,6 +102,7 @@ Q_SIGNALS:
     void reconnected(platform::Connection* conn, bool ok);
 
 private:
+    TDBSessionPolicy policy_;
     TPause pause_;
     platform::Connection* keepAliveConn_ = nullptr;
     int keepAliveHolds_ = 0;

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QMetaObject>
 
 namespace {
@@ -44,6 +45,44 @@ QStringList kestrelCatalogue()
     };
 }
 
+QStringList ploverCatalogue()
+{
+    return {
+        QString(),                                                                      // 0
+        QStringLiteral("-------- SignOn App Starting --------\r"),                      // 1
+        QStringLiteral("WARNING: Cannot find file "),                                   // 2
+        QStringLiteral("RaceControl database DB1 is already connected\rCannot apply Ini File settings"),
+        QStringLiteral("INI File section `DBServerConnection` LOADED OK:"),             // 4
+        QStringLiteral("DM1.LoadSettingList() - Could not load INI file section "),     // 5
+        QStringLiteral("Could not Save INI section "),                                  // 6
+        QStringLiteral("WARNING: Installation refreshinterval is out of range (2-100) - not enabled"),
+        QStringLiteral("Startup PROBLEM in DM1.Create()- Install settings?"),           // 8
+        QStringLiteral("------- SignOn App Startup Completed -------\r"),               // 9
+        QStringLiteral("StartupDB(): DBconnection Closed"),                             // 10
+        QString(),                                                                      // 11
+        QStringLiteral("Opening DBconnection"),                                         // 12
+        QStringLiteral("*** FAILED TO CONNECT TO DB "),                                 // 13
+        QStringLiteral("--- Success --- "),                                             // 14
+        QStringLiteral(" ERROR: Cannot find program INI file:  "),                      // 15
+        QStringLiteral("Cannot find [Installation] DATADIR: entry in IniFile"),         // 16
+        QStringLiteral("[Installation] DATADIR not found "),                            // 17
+        QStringLiteral("*** NO REMOTE DB FOUND *** Trying Local DB..."),                // 18
+        QStringLiteral("INI File section `DBLocalConnection` LOADED OK."),              // 19
+        QStringLiteral("INI File [DBLocalConnection]"),                                 // 20
+        QStringLiteral("*** WARNING:"),                                                 // 21
+        QString(),                                                                      // 22
+        QStringLiteral("*** ERROR: INI Item not found"),                                // 23
+        QStringLiteral("INI file UseTCPMessages set to: "),                             // 24
+        QStringLiteral("INI file LogTCPMessages set to: "),                             // 25
+        QStringLiteral("** WARNING: INI FILE JuniorClasses entry NOT FOUND, (will load from DB tblClasses later)"),
+        QStringLiteral("INI File JuniorClasses set to: "),                              // 27
+        QStringLiteral("INI FILE SingleHandedClasses entry NOT FOUND, (will load from DB tblClasses later)"),
+        QStringLiteral("SingleHandedClasses set to: "),                                 // 29
+        QStringLiteral("TCP/IP Problem: "),                                             // 30
+        QStringLiteral("SignIn for ALL races in Event is: "),                           // 31
+    };
+}
+
 std::unique_ptr<TLog>& installed()
 {
     static std::unique_ptr<TLog> log;
@@ -72,6 +111,32 @@ LogPolicy KestrelLogPolicy()
     p.startupLine = [](int n, const QString& text, const QString& extra) {
         return PadLeft(QString::number(n), 3) + QStringLiteral(": ") + text + extra;
     };
+    return p;
+}
+
+QString PloverTimeStamp(const QDateTime& t)
+{
+    return QLocale::system().toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') + MachineTimeText(t.time());
+}
+
+LogPolicy PloverLogPolicy()
+{
+    LogPolicy p;
+    p.fileName = QStringLiteral("SignOn-RaceControl.log");
+    p.timeStamp = PloverTimeStamp;
+    p.openingLines = [](const QString& stamp, int level) {
+        return QStringList{QStringLiteral("\n\r\n\r") + stamp + QStringLiteral(": Log Opened - LogLevel = ")
+                           + QString::number(level)};
+    };
+    p.closingLines = [](const QString& stamp) {
+        return QStringList{stamp + QStringLiteral(": Log Closed"),
+                           stamp + QStringLiteral(": ==========") + QStringLiteral("\n\r\n\r")};
+    };
+    p.catalogue = ploverCatalogue();
+    p.startupLine = [](int, const QString& text, const QString& extra) { return text + QLatin1Char(' ') + extra; };
+    p.debugEchoPrefix = QStringLiteral("LogMsg:");
+    p.copyFailedHead = QStringLiteral("\n\r") + QStringLiteral("CopyLogsToServer ERROR: FAILED with errMsg");
+    p.copyDetailLines = true;
     return p;
 }
 
@@ -239,6 +304,8 @@ QString TLog::StartupText(int n, const QString& extra) const
     return policy_.startupLine(n, text, extra);
 }
 
+void TLog::StartupMessageAt(int n, int level, const QString& extra) { LogMsg(StartupText(n, extra), level); }
+
 void TLog::StartupMessage(int n, bool showBox, const QString& extra)
 {
     const QString line = StartupText(n, extra);
@@ -272,12 +339,22 @@ bool TLog::CopyLogsToServer(int days, bool showBox)
         reportToUser(errors, showBox, true);
         return false;
     }
+    if (policy_.copyDetailLines) {
+        LogMsg(QStringLiteral("CopyLog: srcPath= ") + source, 3);
+        LogMsg(QStringLiteral("CopyLog: destPath= ") + dest, 3);
+    }
 
     const QDateTime cutoff(TodayDate().addDays(-days), QTime(0, 0));
     int count = 0;
-    for (const platform::FileEntry& f : platform::FindFiles(source, QStringLiteral("*.log"))) {
-        if (!(f.modified > cutoff))
+    const QList<platform::FileEntry> files = platform::FindFiles(source, QStringLiteral("*.log"));
+    if (files.isEmpty() && policy_.copyDetailLines)
+        LogMsg(QStringLiteral("FindFirst returned error, so no files copied"), 0);
+    for (const platform::FileEntry& f : files) {
+        if (!(f.modified > cutoff)) {
+            if (policy_.copyDetailLines)
+                LogMsg(QStringLiteral(" ( Not copied ) "), 3);
             continue;   // too old: passed over
+        }
         if (!platform::CopyFile(f.path, dest + f.name, true)) {
             errors += QStringLiteral("\n\r") + CopyErrorText();
             break;
@@ -286,7 +363,7 @@ bool TLog::CopyLogsToServer(int days, bool showBox)
     }
     QString result;
     if (!errors.isEmpty()) {
-        result = QStringLiteral("*** CopyLogsToServer ERROR: FAILED!\n\r") + errors;
+        result = policy_.copyFailedHead + errors;
     } else {
         result = QStringLiteral("    CopyLogsToServer: ( ") + QString::number(count)
                  + QStringLiteral(" Log files copied ok )");
@@ -368,6 +445,7 @@ bool RotateLog() { return Log().RotateLog(); }
 void SetLogLevel(int level) { Log().SetLogLevel(level); }
 int LogLevel() { return Log().LogLevel(); }
 void StartupMessage(int n, bool showBox, const QString& extra) { Log().StartupMessage(n, showBox, extra); }
+void StartupMessageAt(int n, int level, const QString& extra) { Log().StartupMessageAt(n, level, extra); }
 bool CopyLogsToServer(int days, bool showBox) { return Log().CopyLogsToServer(days, showBox); }
 bool DeleteOldLogs(const QString& folder, int days, const QString& copiedTo)
 {

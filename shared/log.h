@@ -34,12 +34,23 @@ struct LogPolicy {
     // Every LogMsg call (whatever its level) also goes to the debugger output with this prefix
     // when it is not empty.
     QString debugEchoPrefix;
+    // CopyLogsToServer: the head of the result line after a failed copy, and whether the copy
+    // also logs its folders (level 3), each file passed over (level 3) and an empty log folder.
+    QString copyFailedHead = QStringLiteral("*** CopyLogsToServer ERROR: FAILED!\n\r");
+    bool copyDetailLines = false;
 };
 
 // Kestrel's policy: "PRO-RaceControl.log", stamps "dd/MM/yy hh:mm:ss.z", its 23 start-up texts.
 LogPolicy KestrelLogPolicy();
 // "dd/MM/yy hh:mm:ss.z": milliseconds without leading zeros (13/12/25 14:05:09.7).
 QString KestrelTimeStamp(const QDateTime& t);
+
+// Plover's policy: "SignOn-RaceControl.log", stamps in the machine's own date and time formats,
+// the log level on the opening line, every line echoed to the debugger output, its 32 start-up
+// texts (never shown in a box, logged at the level the caller gives).
+LogPolicy PloverLogPolicy();
+// The machine's short date and long time (without a time-zone name).
+QString PloverTimeStamp(const QDateTime& t);
 
 class TLog {
 public:
@@ -77,6 +88,8 @@ public:
     QString StartupText(int n, const QString& extra) const;
     // Logs the catalogue line at level 0; shows it in a message box when `showBox`.
     void StartupMessage(int n, bool showBox, const QString& extra);
+    // Logs the catalogue line at `level`, never in a box.
+    void StartupMessageAt(int n, int level, const QString& extra);
 
     // The folder on the club server that receives copies of the logs (from the connection
     // settings). Until set, no share is known.
@@ -125,6 +138,7 @@ bool RotateLog();
 void SetLogLevel(int level);
 int LogLevel();
 void StartupMessage(int n, bool showBox, const QString& extra = {});
+void StartupMessageAt(int n, int level, const QString& extra = {});
 bool CopyLogsToServer(int days, bool showBox);
 bool DeleteOldLogs(const QString& folder, int days, const QString& copiedTo);
 // Where the program's log copies go: set from the connection settings.

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QEventLoop>
+#include <QLocale>
 #include <QThread>
 #include <QTimer>
 
@@ -97,8 +98,13 @@ QString ProperName(const QString& s)
     return r;
 }
 
-QTime SecsToTime(int secs)
+QTime SecsToTime(int secs, SecsToTimeRule rule)
 {
+    if (rule == SecsToTimeRule::Magnitude) {
+        // INT_MIN has no positive counterpart: work in 64 bits
+        const qint64 s = (secs < 0 ? -qint64(secs) : qint64(secs)) % 86400;
+        return QTime(int(s / 3600), int(s / 60 % 60), int(s % 60));
+    }
     if (secs <= 0)
         return QTime(0, 0, 0);
     const int hours = secs / 3600;
@@ -160,3 +166,11 @@ bool IsBlankTime(const QString& text)
 QString SQLDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString SQLDateTime(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+
+QString MachineTimeText(const QTime& t)
+{
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    // some machines' long format names the time zone: a clock time has none
+    format.remove(QLatin1Char('t'));
+    return t.toString(format.trimmed());
+}

@@ -60,9 +60,14 @@ QString PadLeft(const QString& text, int width);
 // A person's name in proper case: "mary-jane  o'neil" -> "Mary-Jane O'Neil". Only a..z count as letters.
 QString ProperName(const QString& s);
 
-// The time of day `secs` seconds after midnight; 00:00:00 for 0 or less; 24 hours or more
-// raise EConvertError.
-QTime SecsToTime(int secs);
+// What SecsToTime does with seconds outside one day.
+enum class SecsToTimeRule {
+    Strict,      // 0 or less gives 00:00:00; 24 hours or more raise EConvertError
+    Magnitude,   // the size of the value counts (a minus is dropped); past midnight the clock
+                 // starts again at 00:00:00 (a race clock running through midnight)
+};
+// The time of day `secs` seconds after midnight.
+QTime SecsToTime(int secs, SecsToTimeRule rule = SecsToTimeRule::Strict);
 // Whole seconds of a time of day.
 int TimeToSecs(const QTime& t);
 // SecsToTime as "hh:mm:ss".
@@ -71,6 +76,9 @@ QString SecsToTimeStr(int secs);
 int TimeStrToSecs(const QString& text);
 // True for an empty time mask (":  :" when trimmed), an empty text or exactly "00:00:00".
 bool IsBlankTime(const QString& text);
+
+// A time of day in the machine's long time format (without a time-zone name).
+QString MachineTimeText(const QTime& t);
 
 // Dates for SQL statements: "YYYY-MM-DD" and "YYYY-MM-DD HH:NN:SS".
 QString SQLDate(const QDate& d);

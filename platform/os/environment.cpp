@@ -1,5 +1,7 @@
 #include "platform/os/environment.h"
 
+#include <QProcess>
+
 #include <QSysInfo>
 
 #include <cstdio>
@@ -32,6 +34,14 @@ void OutputDebugString(const QString& text)
     const QByteArray line = text.toLocal8Bit() + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
+}
+
+bool StartProgram(const QString& commandLine)
+{
+    const QStringList parts = QProcess::splitCommand(commandLine);
+    if (parts.isEmpty())
+        return false;
+    return QProcess::startDetached(parts.first(), parts.mid(1));
 }
 
 } // namespace platform

@@ -10,6 +10,10 @@ QString UserName();
 // The machine's name: COMPUTERNAME when set, else the host name.
 QString ComputerName();
 
+// Starts a program (its path, then its arguments, split as a shell would) without waiting for it;
+// false when it could not be started.
+bool StartProgram(const QString& commandLine);
+
 // The design's debugger output: a line on standard error.
 void OutputDebugString(const QString& text);
 

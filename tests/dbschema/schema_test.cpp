@@ -438,7 +438,10 @@ TEST(DbSchema, DemoDayLoadsOnTopOfTheSchemaDatedToday)
                         "(SELECT COUNT(*) FROM tblboatplaces)")[0];
     };
     const QStringList first = counts();
-    EXPECT_EQ(first.mid(0, 4), (QStringList{"4", "3", "48", "48"}));
+    // today's four races; the sign-on station's events (two with races in the coming days, and
+    // the one it lists before race control chooses a race); 48 + 312 boats, each with its own helm
+    EXPECT_EQ(first.mid(0, 4), (QStringList{"4", "6", "360", "360"}));
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM tblraces WHERE racDate > CURDATE()"), "16");
     EXPECT_GT(first[4].toInt(), 20);
 
     EXPECT_EQ(column(db.query("SELECT stsName FROM tblstartsequences ORDER BY stsName")),
@@ -451,7 +454,8 @@ TEST(DbSchema, DemoDayLoadsOnTopOfTheSchemaDatedToday)
     // Two-person boats carry a crew, every boat a sail number, and the sign-on view lists them.
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM tblboats JOIN tblclasses ON boaClass = clsID "
                        "WHERE boaSailNumber = '' OR (clsCrew > 1 AND boaCrewName IS NULL)"), "0");
-    EXPECT_EQ(db.value("SELECT COUNT(DISTINCT bpsHelmName) FROM vwboatplacesearchnew WHERE bpsEventName = 'Sunday Series'"), "48");
+    EXPECT_EQ(db.value("SELECT COUNT(DISTINCT bpsHelmName) FROM vwboatplacesearchnew WHERE bpsEventName = 'Sunday Series'"), "288");
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM vwboatplacesearchnew WHERE bpsEventName = 'Darazozoze Voze'"), "360");
     EXPECT_EQ(column(db.query("SELECT CONCAT(cesSeries, '@', cesStartPosition) FROM vwclasseseligibleforseriesbyname "
                               "WHERE cesEvent = 'Sunday Series' AND cesClass = 'ILCA 4' "
                               "ORDER BY cesClass, cesPreference DESC, cesSeries, cesStartPosition")),
@@ -462,13 +466,14 @@ TEST(DbSchema, DemoDayLoadsOnTopOfTheSchemaDatedToday)
     EXPECT_EQ(counts(), first);
 
     // The day can be run: a start is recorded and the signed-on race scores into its series.
+    const QString sundayEntries = db.value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series'");
     RawClient raw(db);
     EXPECT_EQ(raw.run("CALL StartRace(CURDATE(), 'Sunday Series', 1, 3, '10:39:00')").affected, 2);
     db.exec("UPDATE tblracescoresheet SET rcsPosition = '1', rcsElapsed = 2400 WHERE rcsSeries = 'Handicap' LIMIT 1");
     db.exec("UPDATE tblraces SET racStatus = 'finished' WHERE racNumber = 1 AND racEvent = "
             "(SELECT evtID FROM tblevents WHERE evtName = 'Sunday Series')");
     db.exec("CALL UpdateScoresAfterRaceWithCats()");
-    EXPECT_EQ(db.value("SELECT COUNT(*) FROM tblresults WHERE resSeries IS NOT NULL"), first[4]);
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM tblresults WHERE resSeries IS NOT NULL"), sundayEntries);
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM tblresults WHERE resPlace = 1 AND resSeriesName = 'Handicap'"), "1");
 }
 

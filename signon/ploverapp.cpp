@@ -1,0 +1,148 @@
+#include "signon/ploverapp.h"
+
+#include "platform/os/environment.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+#include "shared/appdir.h"
+#include "shared/confirm.h"
+#include "shared/log.h"
+#include "signon/dm1.h"
+#include "signon/dm3.h"
+#include "signon/dm4.h"
+#include "signon/somain.h"
+#include "signon/splash.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace plover {
+
+TPloverApp::TPloverApp()
+{
+    // The design's order: the central data module first (it reads the configuration file while
+    // it is created, so everything after it sees the settings), then the message link, the
+    // training register and the front window.
+    dm1_ = std::make_unique<TDM1>();
+    DM1 = dm1_.get();
+    dm1_->DataModuleCreate();
+    order_.push_back(QStringLiteral("DM1"));
+
+    dm3_ = std::make_unique<TDM3>(dm1_->Settings.ProMsgPollInterval);
+    DM3 = dm3_.get();
+    order_.push_back(QStringLiteral("DM3"));
+
+    dm4_ = std::make_unique<TDM4>();
+    DM4 = dm4_.get();
+    order_.push_back(QStringLiteral("DM4"));
+
+    soMain_ = std::make_unique<TSoMain>();
+    SoMain = soMain_.get();
+    order_.push_back(QStringLiteral("SoMain"));
+
+    ProConfirm();   // the confirmation form, kept for the program's life
+    order_.push_back(QStringLiteral("SOConfirm"));
+
+    dm1_->AttachConnections(dm3_->DB2, dm4_->DB4);
+    connect(&dm1_->Session, &TDBSession::reconnecting, dm3_.get(), &TDM3::onReconnecting);
+    connect(&dm1_->Session, &TDBSession::reconnected, dm3_.get(), &TDM3::onReconnected);
+    connect(dm1_.get(), &TDM1::connectionLost, dm3_.get(), &TDM3::onConnectionLost);
+    connect(dm1_.get(), &TDM1::databaseErrorHandled, dm3_.get(), &TDM3::onDatabaseErrorHandled);
+    connect(dm1_.get(), &TDM1::soMsgsDeleted, dm3_.get(), &TDM3::onSoMsgsDeleted);
+}
+
+TPloverApp::~TPloverApp()
+{
+    // reverse order; the data module's part of the shut-down closes the log
+    soMain_.reset();
+    SoMain = nullptr;
+    dm4_.reset();
+    dm3_.reset();
+    if (dm1_)
+        dm1_->DataModuleDestroy();
+    dm1_.reset();
+}
+
+int FrontTagAfterStartUp(int modalResult, int splashTag, int frontTag, TStartUpPort& port)
+{
+    if (modalResult == platform::mrCancel) {
+        if (port.RaceDataConnected())
+            port.CloseRaceData();
+        return splashTag;
+    }
+    return port.RaceDataConnected() ? 1 : frontTag;
+}
+
+int TPloverApp::StartUp() { return StartUp(*dm1_); }
+
+int TPloverApp::StartUp(TStartUpPort& port)
+{
+    TSplash splash(dm1_->Settings, port);
+    splash.Pause = StartUpPause;
+    Splash = &splash;
+    try {
+        const int result = splash.ShowModal();
+        soMain_->Tag = FrontTagAfterStartUp(result, splash.Tag, soMain_->Tag, port);
+    } catch (const std::exception& e) {
+        // whatever went wrong is shown as it is; start-up goes on with the Tag it has
+        platform::ShowMessage(QStringLiteral("Start-up problem: ") + QString::fromUtf8(e.what()));
+    }
+    if (splash.fConnectType == 1) {
+        soMain_->SetRaceText(dm1_->RaceRecords.ThisRace.sEventName);
+        LogMsg(QStringLiteral("** STARTUP: SplashForm connected to TWC server OK"), 2);
+        soMain_->SetCaption(port.SetAppTitle(QStringLiteral("TWC Server")));
+    } else {
+        LogMsg(QStringLiteral("** STARTUP: SplashForm ConnectType is ZERO, or unknown - no connection"), 0);
+    }
+    Splash = nullptr;
+    return soMain_->Tag;
+}
+
+int FinishRun(int exitCode, const QString& runOnExit)
+{
+    if (exitCode != kRaceControlExitCode)
+        return exitCode;
+    if (!runOnExit.trimmed().isEmpty()) {
+        if (platform::StartProgram(runOnExit))
+            LogMsg(QStringLiteral("RunOnExit: started ") + runOnExit, 0);
+        else
+            LogMsg(QStringLiteral("*** RunOnExit: could not start ") + runOnExit, 0);
+    }
+    return exitCode;
+}
+
+int RunPlover(int argc, char** argv)
+{
+    platform::TGuardedApplication app(argc, argv);
+    // the log fixes its file name at its first line: the program folder comes first
+    InstallLog(PloverLogPolicy());
+    SetAppDir(QDir::currentPath());
+
+    platform::TInstanceLock lock(kMutexName);
+    if (!lock.Acquired()) {
+        platform::MessageDlg(kAlreadyRunning, platform::DlgType::Warning, platform::mbOK);
+        return 0;
+    }
+    platform::Application().SetTitle(QStringLiteral("Vudu Zu Davodid"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vudu Zu Davodid"));
+    app.setQuitOnLastWindowClosed(false);
+
+    int code = 0;
+    QString runOnExit;
+    {
+        TPloverApp plover;
+        if (plover.StartUp() < 1)
+            return 0;   // not connected: the program ends here
+        StartupMessageAt(9, 0);
+        TSoMain& main = plover.soMain();
+        QObject::connect(&main, &QDialog::finished, &app, &QCoreApplication::quit);
+        main.Show();
+        main.showNormal();
+        code = app.exec();
+        if (main.ExitCode == kRaceControlExitCode)
+            code = kRaceControlExitCode;
+        runOnExit = plover.dm1().Settings.RunOnExit;
+    }
+    return FinishRun(code, runOnExit);
+}
+
+} // namespace plover

@@ -1,0 +1,69 @@
+#pragma once
+#include "shared/timeutils.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace plover {
+
+class TDM1;
+class TDM3;
+class TDM4;
+class TSoMain;
+class TSplash;
+class TStartUpPort;
+
+inline const QString kMutexName = QStringLiteral("Vudu Zu Davodid");
+inline const QString kAlreadyRunning = QStringLiteral("Vudu Zu Davodid (PlvMgr) is already running!");
+// The exit code of a close ordered by race control (message 9); the shell sees its low 8 bits.
+inline constexpr int kRaceControlExitCode = 15000;
+
+// Plover's composition root: creates every long-lived data module and window once, in the
+// design's order, wires them together, runs the start-up window, and destroys them in reverse
+// order. Reached through the design's global instances (DM1, DM3, DM4, SoMain) while it lives.
+class TPloverApp : public QObject {
+    Q_OBJECT
+public:
+    TPloverApp();
+    ~TPloverApp() override;
+
+    // The names of the long-lived modules in creation order.
+    const std::vector<QString>& CreationOrder() const { return order_; }
+
+    TDM1& dm1() const { return *dm1_; }
+    TDM3& dm3() const { return *dm3_; }
+    TDM4& dm4() const { return *dm4_; }
+    TSoMain& soMain() const { return *soMain_; }
+
+    // The start-up window's pauses before Continue (tests give TPause::None()).
+    TPause StartUpPause;
+
+    // Steps 4 to 7 of the program entry: the start-up window (created here, released after use)
+    // and the front window's Tag and caption. Returns the Tag (1 or more: the program runs).
+    int StartUp();
+    // The same with another start-up port (tests).
+    int StartUp(TStartUpPort& port);
+
+private:
+    std::vector<QString> order_;
+    std::unique_ptr<TDM1> dm1_;
+    std::unique_ptr<TDM3> dm3_;
+    std::unique_ptr<TDM4> dm4_;
+    std::unique_ptr<TSoMain> soMain_;
+};
+
+// The front window's Tag after the start-up window closed with `modalResult`: Cancel takes the
+// start-up window's Tag (the race data connection is closed); OK gives 1 when connected, else the
+// Tag stays as it was.
+int FrontTagAfterStartUp(int modalResult, int splashTag, int frontTag, TStartUpPort& port);
+
+// After the message loop: 15000 when race control closed the station, and then the program named
+// by `runOnExit` (if any) is started by Plover itself. Returns the exit code.
+int FinishRun(int exitCode, const QString& runOnExit);
+
+// The whole program; returns the exit code.
+int RunPlover(int argc, char** argv);
+
+} // namespace plover

@@ -1,0 +1,338 @@
+#include "signon/racerecord.h"
+
+#include "platform/db/clientdataset.h"
+#include "platform/db/connection.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/stringgrid.h"
+#include "shared/dbsession.h"
+#include "shared/log.h"
+#include "shared/timeutils.h"
+#include "signon/settings.h"
+#include "signon/utils.h"
+
+namespace plover {
+
+const QStringList& boatcols::All()
+{
+    static const QStringList cols{Class, SignOn, SailNo, Helm, Crew, Club, SingleHanded, Series, Flight};
+    return cols;
+}
+
+namespace {
+QDate dateOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+} // namespace
+
+TRaceRecords::TRaceRecords(TDBSession& session, platform::Connection& db1, TPloverSettings& settings, QObject* parent)
+    : QObject(parent), session_(session), db1_(db1), settings_(settings), cdsBoats_(new platform::ClientDataSet(&db1))
+{
+    cdsBoats_->setCommandText(QStringLiteral("SELECT bpsClass, bpsHelmName, bpsSailNumber, bpsSearch, bpsCrewName, "
+                                             "bpsClub, bpsEventName FROM vwboatplacesearchnew "
+                                             "WHERE bpsEventName = ? ORDER BY bpsClass, bpsHelmName"));
+    cdsBoats_->setParams({kDefaultBoatListEvent});
+}
+
+TRaceRecords::~TRaceRecords() { delete cdsBoats_; }
+
+void TRaceRecords::SetDefaultThisRace(const QDate& today)
+{
+    TRaceRecord r;
+    r.sEventName = settings_.ReadDefaultEventName();
+    r.dDateTime = today;
+    r.sSQLDate = SQLDate(today);
+    r.iRaceNumber = 1;
+    r.sStartTime = QStringLiteral("12:00");
+    r.iRaceState = 0;
+    r.sEventHashStr = QStringLiteral("TEST Handicap Event") + QLatin1Char('#') + QStringLiteral("Race 1")
+                      + QLatin1Char('#') + QStringLiteral("12:00");
+    r.sFlightHashStr = QStringLiteral("Flight1=Handicap#Flight2=#Flight3=#Flight4=#Flight5=#");
+    r.aFlights[1] = QStringLiteral("Handicap");
+    r.EventNumRaces = 1;
+    r.raceNdx = 1;
+    r.RaceNumbers[1] = 1;
+    r.RaceDates[1] = today;
+    r.RaceSignedIn[1] = false;
+    ThisRace = r;
+}
+
+int TRaceRecords::getNdxRaceNumber() const
+{
+    const int i = ThisRace.raceNdx;
+    return (i >= 1 && i <= MaxEventRaces) ? ThisRace.RaceNumbers[size_t(i)] : 0;
+}
+
+QDate TRaceRecords::getNdxRaceDate() const
+{
+    const int i = ThisRace.raceNdx;
+    return (i >= 1 && i <= MaxEventRaces) ? ThisRace.RaceDates[size_t(i)] : QDate();
+}
+
+void TRaceRecords::syncRaceNdxToSingleRace()
+{
+    TRaceRecord& r = ThisRace;
+    if (r.RaceNumbers[1] == 0) {
+        r.RaceNumbers[1] = r.iRaceNumber;
+        r.RaceDates[1] = r.dDateTime;
+        r.raceNdx = 1;
+    }
+    for (int i = 1; i <= MaxEventRaces; ++i) {
+        if (r.RaceNumbers[size_t(i)] == r.iRaceNumber && r.RaceDates[size_t(i)] == r.dDateTime) {
+            r.raceNdx = i;
+            break;
+        }
+    }
+}
+
+bool TRaceRecords::MultiNdxMatchesSingle()
+{
+    const TRaceRecord& r = ThisRace;
+    if (r.raceNdx < 1 || r.raceNdx > MaxEventRaces) {
+        const QString text = QStringLiteral("ERROR - Multi RaceNdx value:") + QString::number(r.raceNdx)
+                             + QStringLiteral(" must be 1..20");
+        platform::ShowMessage(text);
+        LogMsg(QStringLiteral(">>> ") + text + QStringLiteral(" adding to index 1"), 2);
+        return false;
+    }
+    return r.RaceNumbers[size_t(r.raceNdx)] == r.iRaceNumber && r.dDateTime == r.RaceDates[size_t(r.raceNdx)];
+}
+
+int TRaceRecords::FindRaceNdx(int racNum, const QDate& racDate) const
+{
+    const TRaceRecord& r = ThisRace;
+    for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i)
+        if (r.RaceNumbers[size_t(i)] == racNum && r.RaceDates[size_t(i)] == racDate)
+            return i;
+    return 0;
+}
+
+int TRaceRecords::SetNotStartedEventRaceNums(const QDate& today)
+{
+    TRaceRecord& r = ThisRace;
+    QVariant eventId;
+    int signOn = 1;
+    try {
+        const platform::DbRows rows = db1_.select(
+            QStringLiteral("SELECT evtID, evtSignOn FROM tblevents WHERE evtName = ?"), {r.sEventName});
+        if (!rows.empty()) {
+            eventId = rows.rows[0][0];
+            signOn = rows.rows[0][1].toInt();
+        }
+    } catch (const platform::DbError&) {
+        LogMsg(QStringLiteral("ERROR IN GetEventRaceNums - Exception Error looking for event named ") + r.sEventName, 1);
+    }
+    if (!eventId.isValid() || signOn == 1)
+        return 0;
+
+    const bool rebase = SQLDate(r.dDateTime) != StartupSQLDate;
+    const QDate signOnDate = SQLDateToDate(StartupSQLDate, today);
+
+    for (int i = 1; i <= MaxEventRaces; ++i) {
+        r.RaceNumbers[size_t(i)] = 0;
+        r.RaceDates[size_t(i)] = r.dDateTime;
+    }
+    int n = 0;
+    try {
+        const platform::DbRows rows = db1_.select(
+            QStringLiteral("SELECT DISTINCT r.racDate, r.racNumber FROM tblraces r "
+                           "JOIN tblevents e ON e.evtID = r.racEvent "
+                           "WHERE r.racEvent = ? AND r.racStatus = 'not started' "
+                           "AND r.racDate BETWEEN ? AND DATE_ADD(?, INTERVAL 5 DAY) "
+                           "ORDER BY r.racDate, r.racNumber"),
+            {eventId, StartupSQLDate, StartupSQLDate});
+        for (const platform::DbRow& row : rows.rows) {
+            if (n >= MaxEventRaces)
+                break;
+            ++n;
+            const QDate racDate = dateOf(row[0]);
+            r.RaceNumbers[size_t(n)] = row[1].toInt();
+            r.RaceDates[size_t(n)] = rebase ? today.addDays(signOnDate.daysTo(racDate)) : racDate;
+            r.RaceSignedIn[size_t(n)] = false;
+        }
+    } catch (const platform::DbError&) {
+        LogMsg(QStringLiteral("ERROR IN GetEventRaceNums: fetching Races for Event"), 1);
+    }
+    r.EventNumRaces = n;
+    syncRaceNdxToSingleRace();
+    return n;
+}
+
+int TRaceRecords::SetEventRacesSignedIn(TRaceRecord& race, const QString& soHelm)
+{
+    const QString d = race.sSQLDate != StartupSQLDate ? StartupSQLDate : race.sSQLDate;
+    for (int i = 1; i <= qMin(race.EventNumRaces, MaxEventRaces); ++i)
+        race.RaceSignedIn[size_t(i)] = false;
+    int seen = 0;
+    try {
+        const platform::DbRows rows = db1_.select(
+            QStringLiteral("SELECT s.rcsEventName, s.rcsDate, s.rcsRaceNumber FROM tblracescoresheet s "
+                           "WHERE s.rcsEventName = ? AND s.rcsHelmName = ? "
+                           "AND s.rcsDate BETWEEN ? AND DATE_ADD(?, INTERVAL 5 DAY) "
+                           "AND s.rcsRaceNumber IN (SELECT r.racNumber FROM tblraces r "
+                           "JOIN tblevents e ON e.evtID = r.racEvent WHERE e.evtName = ? "
+                           "AND r.racDate BETWEEN ? AND DATE_ADD(?, INTERVAL 5 DAY) "
+                           "AND r.racStatus = 'not started') "
+                           "ORDER BY s.rcsEventName, s.rcsDate, s.rcsRaceNumber"),
+            {race.sEventName, soHelm, d, d, race.sEventName, d, d});
+        for (const platform::DbRow& row : rows.rows) {
+            if (seen >= race.EventNumRaces)
+                break;
+            ++seen;
+            // the index is looked up in the race's own list
+            for (int i = 1; i <= qMin(race.EventNumRaces, MaxEventRaces); ++i) {
+                if (race.RaceNumbers[size_t(i)] == row[2].toInt() && race.RaceDates[size_t(i)] == dateOf(row[1])) {
+                    race.RaceSignedIn[size_t(i)] = true;
+                    break;
+                }
+            }
+        }
+    } catch (const platform::DbError&) {
+        LogMsg(QStringLiteral("ERROR IN GetEventRaceNums: fetching Races for Event"), 1);
+    }
+    return seen;
+}
+
+bool TRaceRecords::GetEventSignOn()
+{
+    const QString event = ThisRace.sEventName.trimmed();
+    if (ThisRace.sEventName.isEmpty())
+        return false;
+    bool result = settings_.EventSignInAllRaces;
+    if (!settings_.EventSignInGetFromDb)
+        return result;
+    platform::DbRows rows;
+    const bool ok = session_.WithRetries(
+        [&](platform::Connection& c) {
+            rows = c.select(QStringLiteral("SELECT e.evtSignOn FROM tblevents e WHERE e.evtID = "
+                                           "(SELECT r.racEvent FROM tblraces r JOIN tblevents x ON x.evtID = r.racEvent "
+                                           "WHERE x.evtName = ? ORDER BY r.racID LIMIT 1)"),
+                            {event});
+        },
+        db1_);
+    if (ok)
+        result = rows.empty() || rows.rows[0][0].toInt() == 0;   // no race of the event reads as 0
+    return result;
+}
+
+bool TRaceRecords::AllSingleClassesFromDB(QString& list)
+{
+    list.clear();
+    try {
+        const platform::DbRows rows =
+            db1_.select(QStringLiteral("SELECT clsName FROM tblclasses WHERE clsCrew = '1' ORDER BY clsName"));
+        QStringList names;
+        for (const platform::DbRow& row : rows.rows)
+            names << row[0].toString().toUpper();
+        list = names.join(QLatin1Char(','));
+    } catch (const platform::DbError&) {
+        LogMsg(QStringLiteral("Exception Error loading AllSingleClassesFromDB"), 0);
+        return false;
+    }
+    if (list.isEmpty())
+        LogMsg(QStringLiteral("*** ERROR *** No RYA SingleHanded classes found (from DB)"), 0);
+    else
+        LogMsg(QStringLiteral("NOTE: RYA SingleHanded classes loaded from DB"), 3);
+    return !list.isEmpty();
+}
+
+qint64 TRaceRecords::UpdateCrewName(const QString& soHelm, const QString& soCrew, const TRaceRecord& race)
+{
+    return db1_.execute(
+        QStringLiteral("UPDATE tblracescoresheet s SET s.rcsCrewName = ? "
+                       "WHERE s.rcsHelmName = ? AND s.rcsEventName = ? "
+                       "AND s.rcsDate BETWEEN ? AND DATE_ADD(?, INTERVAL 5 DAY) "
+                       "AND EXISTS (SELECT 1 FROM tblraces r JOIN tblevents e ON e.evtID = r.racEvent "
+                       "WHERE e.evtName = s.rcsEventName AND r.racDate = s.rcsDate "
+                       "AND r.racNumber = s.rcsRaceNumber AND r.racStatus = 'not started')"),
+        {soCrew, soHelm, race.sEventName, race.sSQLDate, SQLDate(race.dDateTime)});
+}
+
+bool TRaceRecords::Boat_DSets_AreConnected()
+{
+    bool ok = false;
+    for (int attempt = 1; attempt <= MaxTries && !ok; ++attempt) {
+        if (!db1_.isConnected() && !db1_.tryOpen()) {
+            if (db1_.lastError().isLostConnection() && attempt < MaxTries)
+                session_.DoReconnect(db1_);
+            continue;
+        }
+        ok = session_.DoRefreshCDS(*cdsBoats_, db1_);
+    }
+    ok = ok && db1_.isConnected() && cdsBoats_->active();
+    if (!ok)
+        LogMsg(QStringLiteral("Problem opening boatlist datasets...\n\r"), 0);
+    return ok;
+}
+
+int TRaceRecords::LoadBoatsForEvent(platform::TStringGrid& grid)
+{
+    grid.setUpdatesEnabled(false);
+    try {
+        if (!Boat_DSets_AreConnected()) {
+            LogMsg(QStringLiteral("ERROR: LoadBoatsForEvent - Dataset Query could not connect!"), 0);
+        } else {
+            auto col = [&grid](const QString& name) { return grid.ColumnByName(name); };
+            const QString singles = settings_.gsSingleHandedClasses.toUpper();
+            platform::ClientDataSet& cds = *cdsBoats_;
+            cds.first();
+            while (!cds.eof() && !cds.isEmpty()) {
+                const int row = grid.RowCount() - 1;
+                const QString cls = cds.asString(QStringLiteral("bpsClass"));
+                const QString club = cds.asString(QStringLiteral("bpsClub"));
+                grid.SetCell(col(boatcols::Class), row, cls);
+                grid.SetCell(col(boatcols::SignOn), row, QStringLiteral("N"));
+                grid.SetCell(col(boatcols::SailNo), row, cds.asString(QStringLiteral("bpsSailNumber")));
+                grid.SetCell(col(boatcols::Helm), row, cds.asString(QStringLiteral("bpsHelmName")));
+                grid.SetCell(col(boatcols::Crew), row, cds.asString(QStringLiteral("bpsCrewName")));
+                grid.SetCell(col(boatcols::Club), row, club.isEmpty() ? gsDefaultClub : club);
+                grid.SetCell(col(boatcols::SingleHanded), row,
+                             !cls.isEmpty() && singles.contains(cls.toUpper()) ? QStringLiteral("Y") : QStringLiteral("N"));
+                grid.SetCell(col(boatcols::Series), row, QString());
+                grid.SetCell(col(boatcols::Flight), row, QString());
+                cds.next();
+                if (!cds.eof())
+                    grid.SetRowCount(grid.RowCount() + 1);
+            }
+        }
+    } catch (const std::exception&) {
+        LogMsg(QStringLiteral("*** ERROR: EXCEPTION error in LoadBoatsForEvent"), 0);
+    }
+    grid.setUpdatesEnabled(true);
+    return grid.RowCount();
+}
+
+int TRaceRecords::LoadBoatPlaces(platform::TStringGrid& grid)
+{
+    const QString event = ThisRace.sEventName;
+    if (event == sBoatListEventName && grid.RowCount() > 5)
+        return grid.RowCount();
+    cdsBoats_->close();
+    const bool standIn = event.contains(QStringLiteral("TEST Event"), Qt::CaseInsensitive)
+                         || event.contains(QStringLiteral("PRO Manual"), Qt::CaseInsensitive);
+    cdsBoats_->setParams({standIn ? kDefaultBoatListEvent : event});
+    grid.SetRowCount(1);
+    grid.SetRowCount(2);
+    grid.ClearRows(1, 1);
+    if (settings_.gsSingleHandedClasses.isEmpty())
+        AllSingleClassesFromDB(settings_.gsSingleHandedClasses);
+    const int n = LoadBoatsForEvent(grid);
+    QString problem;
+    if (n >= 5)
+        sBoatListEventName = event;
+    else
+        problem = QStringLiteral("*** PROBLEM?: Boatlist for event ") + event + QStringLiteral(" has only ")
+                  + QString::number(n) + QStringLiteral(" Records");
+    const QString line = QStringLiteral("    BoatList for Event ") + event + QStringLiteral(" Loaded ok");
+    if (problem.isEmpty())
+        LogMsg(line, 1);
+    else
+        LogMsg(line + QStringLiteral("\n\r") + problem, 0);
+    return n;
+}
+
+} // namespace plover

@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/ui/form.h"
+
+class QLabel;
+namespace platform {
+class TButton;
+}
+
+namespace plover {
+
+// Plover's front window. Its Tag holds the start-up result (1 or more: on line). For now a plain
+// window with the station's name and the race it signs on for.
+class TSoMain : public platform::TForm {
+    Q_OBJECT
+public:
+    explicit TSoMain(QWidget* parent = nullptr);
+
+    // The program's exit code: 15000 when race control closed the station (message 9), else 0.
+    int ExitCode = 0;
+    QLabel* LblTitle = nullptr;
+    QLabel* LblRace = nullptr;
+    platform::TButton* BtnExit = nullptr;
+    void SetRaceText(const QString& text);
+};
+
+extern TSoMain* SoMain;
+
+} // namespace plover

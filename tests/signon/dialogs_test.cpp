@@ -1,0 +1,63 @@
+// Plover's questions through the shared confirmation form: the texts, the log lines, the colour
+// and the place next to the control that was touched.
+#include "tests/signon/ploverfixture.h"
+
+#include "platform/ui/application.h"
+#include "shared/confirm.h"
+#include "signon/utils.h"
+
+#include <QPushButton>
+
+using namespace plovertest;
+using namespace plover;
+
+TEST_F(PloverFixture, QuestionsAreLoggedWithTheirReplies)
+{
+    createApp("[Installation]\n");
+    QStringList asked;
+    dialogs.onForm([&](QWidget& w) {
+        asked << static_cast<TProConfirm&>(w).Msg;
+        return platform::mrOk;
+    });
+    dialogs.onForm([&](QWidget& w) {
+        asked << static_cast<TProConfirm&>(w).Msg;
+        return platform::mrCancel;
+    });
+    EXPECT_TRUE(plover::ConfirmYesNo("Sign on for race 2?"));
+    EXPECT_FALSE(plover::ConfirmYesNo(""));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], "Sign on for race 2?");
+    EXPECT_TRUE(asked[1].startsWith("This will make changes to the system, do not continue unless you are sure"));
+    const QString log = logText();
+    EXPECT_TRUE(log.contains("Confirm: Sign on for race 2? replied True"));
+    EXPECT_TRUE(log.contains("Sign on for race 2? - User says YES"));
+    EXPECT_TRUE(log.contains("<b> Press YES to continue, press NO to exit!</b> - User says No"));
+}
+
+TEST_F(PloverFixture, QuestionAtAControlOpensBelowItAndLeavesPollingAsItWas)
+{
+    createApp("[Installation]\n");
+    app->dm3().StartPolling();
+    QWidget host;
+    host.setGeometry(100, 100, 400, 300);
+    auto* button = new QPushButton("Sign on", &host);
+    button->setGeometry(20, 20, 120, 50);
+    host.show();
+    QPoint placed;
+    platform::TColor colour = 0;
+    dialogs.onForm([&](QWidget& w) {
+        placed = w.pos();
+        colour = static_cast<TProConfirm&>(w).MsgColor;
+        return platform::mrOk;
+    });
+    EXPECT_TRUE(ConfirmAtControl(button, "Sign on?", 0, 0, 10));
+    const QPoint expected = PopupPosNearControl(button, &ProConfirm(), 0, 10);
+    EXPECT_EQ(placed, expected);
+    EXPECT_EQ(colour, platform::clWhite);   // colour 0 means white
+    EXPECT_TRUE(app->dm3().IsPolling());
+    // a poll switched off (a reconnect under way) stays off
+    app->dm3().StopPolling();
+    dialogs.onForm([](QWidget&) { return platform::mrCancel; });
+    EXPECT_FALSE(ConfirmAtControl(button, "Sign on?", 0, platform::clYellow, 10));
+    EXPECT_FALSE(app->dm3().IsPolling());
+}

@@ -1,0 +1,70 @@
+#pragma once
+// A temporary program folder (the current folder) with Plover's configuration file and log, and
+// Plover's long-lived modules created by its composition root; a fresh database when asked for.
+#include "shared/appdir.h"
+#include "shared/log.h"
+#include "signon/dm1.h"
+#include "signon/dm3.h"
+#include "signon/dm4.h"
+#include "signon/ploverapp.h"
+#include "signon/somain.h"
+#include "signon/splash.h"
+#include "tests/signon/printers.h"
+#include "tests/support/dbsupport.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/testdatabase.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace plovertest {
+
+class PloverFixture : public ::testing::Test {
+protected:
+    // Writes the configuration file (none when `ini` is null) and creates the modules on it.
+    void createApp(const QString* ini)
+    {
+        if (ini)
+            folder.write("Ploverconfig.ini", *ini);
+        folder.write("data/readme.txt", "data folder");
+        InstallLog(PloverLogPolicy());
+        SetAppDir(folder.path());
+        Log().ResetFileName();
+        app = std::make_unique<plover::TPloverApp>();
+        app->StartUpPause = TPause::None();
+        app->dm1().Session.SetPause(TPause::None());
+        SetLogLevel(4);
+    }
+    void createApp(const QString& ini) { createApp(&ini); }
+
+    void TearDown() override
+    {
+        app.reset();
+        InstallLog(KestrelLogPolicy());
+    }
+
+    QString goodSection()
+    {
+        if (!db)
+            db = std::make_unique<testsupport::TestDatabase>("plover", extraSql);
+        return db->iniSection() + "ServerSharePath=" + folder.file("share") + "\n";
+    }
+    // Connects DB1, DB2 and DB4 to the test database as start-up does.
+    void connectAll()
+    {
+        QStringList list;
+        ASSERT_TRUE(app->dm1().Settings.LoadSettingList(list, "DBServerConnection"));
+        QString msg;
+        ASSERT_TRUE(app->dm1().StartUpDB(list, msg)) << msg.toStdString();
+    }
+    QString logText() const { return folder.read("logs/SignOn-RaceControl.log"); }
+
+    QStringList extraSql;
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::TempProgramFolder folder;
+    std::unique_ptr<testsupport::TestDatabase> db;
+    std::unique_ptr<plover::TPloverApp> app;
+};
+
+} // namespace plovertest
