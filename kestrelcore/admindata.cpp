@@ -1,7 +1,7 @@
 #include "kestrelcore/admindata.h"
 
 #include "platform/ui/dialogs.h"
-#include "platform/ui/stringgrid.h"
+#include "platform/ui/stringgrid.h"   // ParseCsvLine
 #include "kestrelcore/racemodel.h"
 #include "shared/appdir.h"
 #include "shared/log.h"

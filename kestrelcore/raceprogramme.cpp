@@ -2,7 +2,6 @@
 #include "kestrelcore/racemodel.h"
 
 #include "platform/ui/dialogs.h"
-#include "platform/ui/stringgrid.h"
 #include "kestrelcore/dbconnections.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
@@ -211,28 +210,6 @@ void TRaceProgramme::loadDetailsForRace(int r, int racID)
             f += (f.isEmpty() ? QString() : QStringLiteral(", ")) + series;
         }
     }
-}
-
-int TRaceProgramme::setGridRaceInfo(platform::TStringGrid& grid, const QDate& date)
-{
-    grid.SetRowCount(1);
-    const int n = std::min(NumRaces, int(TRaceRecords::MaxRaceRecs));
-    for (int r = 1; r <= n; ++r) {
-        if (grid.RowCount() <= r)
-            grid.SetRowCount(r + 1);
-        const TRaceRecord& rec = races_.RaceRecs[std::size_t(r)];
-        grid.SetCell(0, r, date.toString(QStringLiteral("dd/MM/yy")));
-        grid.SetCell(1, r, rec.sRaceName);
-        grid.SetCell(2, r, rec.sEventName);
-        grid.SetCell(3, r, rec.sStartTime);
-        grid.AddCheckBox(4, r, false);
-        grid.SetCell(5, r, QStringLiteral("Not Started"));
-        grid.AddCheckBox(6, r, false);
-        grid.SetCell(7, r, QString());
-        grid.SetCell(8, r, QString::number(rec.GetRaceStatus()));
-    }
-    platform::FitGridHeight(grid);
-    return std::max(n, 0);
 }
 
 bool TRaceProgramme::SetRacesNotStarted(const QDate& date)

@@ -47,8 +47,6 @@ public:
     // or the details are missing.
     bool loadRaceRecsArray(const QDate& date);
     void loadDetailsForRace(int r, int racID);
-    // Fills the programme grid from RaceRecs; number of rows.
-    int setGridRaceInfo(platform::TStringGrid& grid, const QDate& date);
     // Every race of the date: racNotes NULL, racStatus "not started". False on failure.
     bool SetRacesNotStarted(const QDate& date);
 

@@ -123,7 +123,7 @@ void TRaceSetupDlg::LoadInfo()
     // of the date's races are offered.
     const bool loaded = n > 0 && programme_.loadRaceRecsArray(date);
     if (loaded) {
-        programme_.setGridRaceInfo(*ACGSetup1, date);
+        setGridRaceInfo(*ACGSetup1, races_, programme_.NumRaces, date);
     } else if (n > 0) {
         ACGSetup1->SetRowCount(1);
         LogMsg(QStringLiteral("*** The races of ") + SQLDate(date) + QStringLiteral(" could not be loaded: none are shown"), 0);
@@ -239,4 +239,26 @@ bool TRaceSetupDlg::FormCloseQuery()
         CheckRaceOKState();
     }
     return true;
+}
+
+int TRaceSetupDlg::setGridRaceInfo(platform::TStringGrid& grid, const TRaceRecords& races, int numRaces, const QDate& date)
+{
+    grid.SetRowCount(1);
+    const int n = std::min(numRaces, int(TRaceRecords::MaxRaceRecs));
+    for (int r = 1; r <= n; ++r) {
+        if (grid.RowCount() <= r)
+            grid.SetRowCount(r + 1);
+        const TRaceRecord& rec = races.RaceRecs[std::size_t(r)];
+        grid.SetCell(0, r, date.toString(QStringLiteral("dd/MM/yy")));
+        grid.SetCell(1, r, rec.sRaceName);
+        grid.SetCell(2, r, rec.sEventName);
+        grid.SetCell(3, r, rec.sStartTime);
+        grid.AddCheckBox(4, r, false);
+        grid.SetCell(5, r, QStringLiteral("Not Started"));
+        grid.AddCheckBox(6, r, false);
+        grid.SetCell(7, r, QString());
+        grid.SetCell(8, r, QString::number(rec.GetRaceStatus()));
+    }
+    platform::FitGridHeight(grid);
+    return std::max(n, 0);
 }

@@ -27,6 +27,8 @@ public:
                   QWidget* parent = nullptr);
 
     platform::TStringGrid* ACGSetup1 = nullptr;
+    // Fills the grid with the race records 1..n of a date; the number of rows filled.
+    static int setGridRaceInfo(platform::TStringGrid& grid, const TRaceRecords& races, int numRaces, const QDate& date);
     QDateEdit* TemplateDatePicker = nullptr;
     QLabel* lblNumRaces = nullptr;
     QLabel* LblSchedDate = nullptr;

@@ -3,6 +3,7 @@
 #include "kestrelcore/raceprogramme.h"
 #include "kestrelcore/racerecord.h"
 #include "kestrelcore/scoresheet.h"
+#include "racecontrol/racesetup.h"
 #include "tests/database/dbfixture.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/scripteddialogs.h"
@@ -161,7 +162,7 @@ TEST_F(RaceDataLive, ProgrammeOfADate)
     c_.DB1.setTraceHook({});
 
     platform::TStringGrid grid(nullptr, 9, 1);
-    EXPECT_EQ(prog.setGridRaceInfo(grid, QDate(2026, 6, 13)), 3);
+    EXPECT_EQ(TRaceSetupDlg::setGridRaceInfo(grid, races, prog.NumRaces, QDate(2026, 6, 13)), 3);
     EXPECT_EQ(grid.RowCount(), 4);
     EXPECT_EQ(grid.Rows(2).mid(0, 4), (QStringList{"13/06/26", "Race 1", "Spring Series", "14:00"}));
     EXPECT_EQ(grid.Cells(5, 3), "Not Started");
