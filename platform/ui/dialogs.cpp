@@ -81,6 +81,13 @@ public:
         return guard ? guard->property("modalResult").toInt() : mrCancel;
     }
 
+    int customMessageDlg(QWidget& box, const QString& text, DlgType type, int buttons) override
+    {
+        if (nonInteractive())
+            return messageDlg(text, type, buttons, QString());
+        return showModal(box);
+    }
+
     bool inputQuery(const QString& caption, const QString& prompt, QString& value, bool masked) override
     {
         if (nonInteractive())

@@ -29,6 +29,14 @@ public:
     virtual int showModal(QWidget& form) = 0;
     // An input box; false when cancelled. `masked` hides the typed characters.
     virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value, bool masked = false) = 0;
+    // A message box the caller built with a look of its own (a form whose modal result is the
+    // ModalResult of the button chosen). `text`, `type` and `buttons` describe it to a service that
+    // answers by script or runs unattended, which answers it like messageDlg without showing it.
+    virtual int customMessageDlg(QWidget& box, const QString& text, DlgType type, int buttons)
+    {
+        (void)box;
+        return messageDlg(text, type, buttons);
+    }
 };
 
 DialogService& dialogs();

@@ -1,0 +1,260 @@
+#include "course/coursedrawing.h"
+
+#include "course/curvyarccourseutils.h"
+#include "course/msgdialogutils.h"
+#include "platform/ui/dialogs.h"
+#include "shared/timeutils.h"
+
+#include <QPaintEvent>
+#include <cmath>
+#include <numbers>
+
+using platform::TColor;
+
+double LegAngle(const QPoint& a, const QPoint& b)
+{
+    double d = std::atan2(-double(b.y() - a.y()), double(b.x() - a.x())) * 180.0 / std::numbers::pi;
+    if (d < 0)
+        d += 360.0;
+    return d;
+}
+
+QString RoundingSide(const QPoint& p0, const QPoint& p1, const QPoint& p2)
+{
+    double d = LegAngle(p1, p2) - LegAngle(p0, p1);
+    if (d < 0)
+        d += 360.0;
+    if (d > 360.0)
+        d -= 360.0;
+    return d > 180.0 ? QStringLiteral("STARBD") : QStringLiteral("PORT");
+}
+
+QLine ShortenLine(int x1, int y1, int x2, int y2)
+{
+    if (x1 == x2) {
+        const int e = y2 < y1 ? -15 : 15;
+        return {x1, y1 + e, x2, y2 - e};
+    }
+    if (y1 == y2) {
+        const int e = x2 < x1 ? -15 : 15;
+        return {x1 + e, y1, x2 - e, y2};
+    }
+    const double len = std::hypot(double(x2 - x1), double(y2 - y1));
+    const double r = 15.0 / len, t = 1.0 - r;
+    return {int(std::trunc(t * x1 + r * x2)), int(std::trunc(t * y1 + r * y2)), int(std::trunc(r * x1 + t * x2)),
+            int(std::trunc(r * y1 + t * y2))};
+}
+
+void DrawArrowLine(TCanvas& canvas, int x1, int y1, int x2, int y2)
+{
+    if (x1 == x2 && y1 == y2)
+        return;
+    const double len = std::hypot(double(x2 - x1), double(y2 - y1));
+    if (len < 50.0)
+        return;
+    const double ux = (x2 - x1) / len, uy = (y2 - y1) / len;
+    const QPoint base(x2 - RoundHalfEven(15.0 * ux), y2 - RoundHalfEven(15.0 * uy));
+    const QPoint side(RoundHalfEven(7.0 * uy), RoundHalfEven(7.0 * -ux));
+    const auto brush = canvas.Brush;
+    const auto pen = canvas.Pen;
+    const QPoint pos = canvas.PenPos;
+    canvas.Brush = {platform::clBlack, Qt::SolidPattern};
+    canvas.Polygon(QPolygon({QPoint(x2, y2), base + side, base - side}));
+    canvas.Brush = brush;
+    canvas.Pen = pen;
+    canvas.PenPos = pos;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TCourseDrawing::TCourseDrawing(TCourseModel& model, QImage& surface, QObject* parent)
+    : QObject(parent), model_(model), surface_(surface)
+{
+}
+
+void TCourseDrawing::ClearDrawing()
+{
+    model_.ResetMarkColors(QStringLiteral("ALL"), true);
+    surface_.fill(Qt::transparent);
+    Q_EMIT surfaceChanged();
+}
+
+void TCourseDrawing::SetMarkRoundingColour(int markIndex, const QString& side)
+{
+    if (markIndex < 0 || markIndex >= int(model_.Marks.size()))
+        return;
+    auto& m = model_.Marks[std::size_t(markIndex)];
+    if (m.HasPicture)
+        return;
+    const TColor c = side == QLatin1String("STARBD") ? coursecolors::StarboardGreen : coursecolors::PortRed;
+    m.FillColor = c;
+    m.CourseColor = c;
+    Q_EMIT model_.marksChanged();
+}
+
+void TCourseDrawing::DrawGateLine(TGateName g)
+{
+    TGateMarkInfo& gate = model_.Gate(g);
+    if (gate.MarkFrom.isEmpty())
+        return;
+    if (gate.FromPos.x() == 0) {
+        const QString err = model_.CalcGateRecPoints(g);
+        if (!err.isEmpty()) {
+            platform::ShowMessage(err);
+            return;
+        }
+    }
+    {
+        TCanvas canvas(surface_);
+        canvas.PenPos = PenPos;
+        canvas.Brush = {coursecolors::GateFill, Qt::SolidPattern};
+        canvas.Pen = {coursecolors::GateAqua, 1, Qt::DashLine};
+        const bool split = gate.WantCentreMark && !gate.MarkSplit.isEmpty() && gate.MarkSplit != "-";
+        std::vector<std::pair<QPoint, QPoint>> segs;
+        if (split)
+            segs = {{gate.FromPos, gate.CentrePos}, {gate.CentrePos, gate.ToPos}};
+        else
+            segs = {{gate.FromPos, gate.ToPos}};
+        for (const auto& [a, b] : segs) {
+            const QLine l = ShortenLine(a.x(), a.y(), b.x(), b.y());
+            canvas.MoveTo(l.p1());
+            canvas.LineTo(l.p2());
+        }
+        if (gate.WantCentreMark && gate.MarkSplit != "-") {
+            const QPoint c = gate.CentrePos;
+            canvas.Ellipse(c.x() - 5, c.y() - 5, c.x() + 5, c.y() + 5);
+        }
+        // The caller's pen position stays where it was.
+    }
+    Q_EMIT surfaceChanged();
+}
+
+void TCourseDrawing::DrawStartLine()
+{
+    if (model_.StartLineValid()) {
+        model_.CalcGateRecPoints(TGateName::Start);
+        DrawGateLine(TGateName::Start);
+    } else {
+        ShowNoticeDlg(QStringLiteral("To begin a course, set valid Start Marks"));
+    }
+}
+
+void TCourseDrawing::DrawDesignedCourse()
+{
+    const auto& path = model_.CoursePath;
+    const int n = int(path.size());
+    if (n < 4) {
+        platform::ShowMessage(QStringLiteral("Not enough course marks!"));
+        return;
+    }
+    if (model_.HelpStep < 5)
+        model_.HelpStep = 5;
+    model_.fCourseIsDrawn = false;
+    DrawGateLine(TGateName::Finish);
+    DrawStartLine();
+
+    TSailingCourseDrawer drawer;
+    drawer.SetMarkRadius(15.0);
+    drawer.SetDrawRadius(25.0);
+    drawer.SetDrawColor(DrawCourseColor);
+    drawer.SetCoursePenWidth(DrawCourseWidth);
+    {
+        TCanvas canvas(surface_);
+        canvas.PenPos = PenPos;
+        if (model_.IncludeMidPoints)
+            drawer.DrawCourse(canvas, path);
+        else
+            drawer.DrawCourseMarksOnly(canvas, std::vector<QPoint>(path.begin() + 1, path.end() - 1));
+    }
+    if (!model_.Gate(TGateName::Gate).MarkFrom.isEmpty())
+        DrawGateLine(TGateName::Gate);
+    PenPos = path.front();
+
+    if (!model_.IncludeMidPoints) {
+        const int l = n - 2;
+        auto mark = [&](int j) { return path[std::size_t((j % l + l) % l + 1)]; };
+        for (int j = 0; j < l; ++j) {
+            const QString side = RoundingSide(mark(j - 1), mark(j), mark(j + 1));
+            SetMarkRoundingColour(model_.MarkAtLakePoint(mark(j)), side);
+            model_.SetDirIndicatorForEntry(j + 1, side);
+        }
+    } else {
+        for (int a = 1; a <= n - 2; ++a) {
+            const int m = model_.MarkAtLakePoint(path[std::size_t(a)]);
+            if (m < 0)
+                continue;
+            const QString side = RoundingSide(path[std::size_t(a - 1)], path[std::size_t(a)], path[std::size_t(a + 1)]);
+            SetMarkRoundingColour(m, side);
+            model_.SetDirIndicatorForEntry(a, side);
+        }
+    }
+    model_.fCourseIsDrawn = true;
+    Q_EMIT surfaceChanged();
+}
+
+void TCourseDrawing::BuildCoursePath()
+{
+    model_.fCourseIsDrawn = false;
+    if (model_.CourseMode != TCourseModeActions::CreateCourse)
+        return;
+    QString msg;
+    if (!model_.ValidateCourseList(true, msg))
+        return;
+    QString err = model_.CalcGateRecPoints(TGateName::Start);
+    if (err.isEmpty())
+        err = model_.CalcGateRecPoints(TGateName::Finish);
+    model_.CheckThruGate();
+    if (!err.isEmpty()) {
+        model_.fCourseIsValid = false;
+        platform::ShowMessage(err);
+        return;
+    }
+    ClearDrawing();
+    const QString notice = model_.FillCoursePath();
+    if (!notice.isEmpty()) {
+        ShowNoticeDlg(notice);
+        return;
+    }
+    DrawDesignedCourse();
+}
+
+void TCourseDrawing::DrawClickedLeg(int i)
+{
+    const auto& path = model_.CoursePath;
+    if (model_.CourseMode != TCourseModeActions::CreateCourse || i < 1 || i >= int(path.size()))
+        return;
+    const QPoint a = path[std::size_t(i - 1)], b = path[std::size_t(i)];
+    {
+        TCanvas canvas(surface_);
+        canvas.Pen = {DrawCourseColor, DrawCourseWidth, Qt::SolidLine};
+        canvas.MoveTo(a);
+        canvas.LineTo(b);
+        DrawArrowLine(canvas, a.x(), a.y(), a.x() + RoundHalfEven(0.8 * (b.x() - a.x())),
+                      a.y() + RoundHalfEven(0.8 * (b.y() - a.y())));
+        PenPos = canvas.PenPos;
+    }
+    Q_EMIT surfaceChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TCoursePaintBox::TCoursePaintBox(QWidget* parent)
+    : QWidget(parent), image_(DesignerClientWidth, DesignerClientHeight, QImage::Format_ARGB32_Premultiplied)
+{
+    setObjectName(QStringLiteral("PaintBox1"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    image_.fill(Qt::transparent);
+    resize(image_.size());
+}
+
+void TCoursePaintBox::Clear()
+{
+    image_.fill(Qt::transparent);
+    update();
+}
+
+void TCoursePaintBox::paintEvent(QPaintEvent* e)
+{
+    QPainter p(this);
+    p.drawImage(e->rect(), image_, e->rect());
+}

@@ -1,0 +1,66 @@
+#pragma once
+// TSailingCourseDrawer: draws a course as straight legs joined by arcs that swing round each mark
+// on the side the boats pass it, with an arrowhead on every longer leg.
+#include "course/coursecanvas.h"
+
+#include <QPoint>
+#include <QPointF>
+#include <vector>
+
+// Where the path meets the circle round a mark and leaves it again.
+struct RoundingArc {
+    double EntryX = 0, EntryY = 0;
+    double ExitX = 0, ExitY = 0;
+    double EntryAngle = 0, ExitAngle = 0;   // radians, y downward
+    bool Turn = false;
+};
+
+class TSailingCourseDrawer {
+public:
+    TSailingCourseDrawer() = default;
+
+    double DrawRadius() const { return FDrawRadius; }
+    void SetDrawRadius(double r) { FDrawRadius = r; }
+    double MarkRadius() const { return fMarkRadius; }
+    void SetMarkRadius(double r) { fMarkRadius = r; }
+    // Degrees of turn per arc segment: read as the stored value + 5; writing v stores v mod 11 + 2.
+    int Quality() const { return fQuality + 5; }
+    void SetQuality(int v) { fQuality = v % 11 + 2; }
+    platform::TColor DrawColor() const { return fCColor; }
+    void SetDrawColor(platform::TColor c) { fCColor = c; }
+    int CoursePenWidth() const { return fCPenWidth; }
+    void SetCoursePenWidth(int w) { fCPenWidth = w; }
+
+    static bool PointsAreSame(const QPoint& a, const QPoint& b) { return a == b; }
+
+    // Open course from the first to the last point; the points between are rounded.
+    void DrawCourse(TCanvas& canvas, const std::vector<QPoint>& points) const;
+    // Closed loop through all points, every point rounded.
+    void DrawCourseMarksOnly(TCanvas& canvas, const std::vector<QPoint>& points) const;
+    // Only the last leg: round the last mark (radius 30) and on to the last point.
+    void DrawLastMarkToFinish(TCanvas& canvas, const std::vector<QPoint>& points) const;
+
+    // The arc round P1 between the legs P0-P1 and P1-P2; false (and `arc` untouched) when either
+    // leg has length 0.
+    static bool CalcRoundingArc(const QPoint& p0, const QPoint& p1, const QPoint& p2, double r, RoundingArc& arc);
+    // The sweep from a_in to a_out the shorter way round (the flag decides a sweep of exactly a
+    // half turn, which is then drawn negative).
+    static double ArcSweep(bool turn, double aIn, double aOut);
+    // Line segments of an arc of `sweep` radians (at least 2).
+    int ArcSegments(double sweep) const;
+    // The points of the arc polyline.
+    std::vector<QPoint> ArcPoints(bool turn, double cx, double cy, double r, double aIn, double aOut) const;
+
+    void DrawRoundingArc(TCanvas& canvas, bool turn, double cx, double cy, double r, double aIn, double aOut) const;
+    static void DrawArrowHead(TCanvas& canvas, double size, double tipX, double tipY, double angle);
+    static void DrawLegArrow(TCanvas& canvas, const QPointF& a, const QPointF& b);
+
+private:
+    void setPen(TCanvas& canvas) const;
+
+    double FDrawRadius = 30.0;
+    double fMarkRadius = 20.0;
+    int fQuality = 10;
+    platform::TColor fCColor = platform::clWhite;
+    int fCPenWidth = 5;
+};

@@ -1,0 +1,225 @@
+#include "course/data5.h"
+
+#include "platform/ui/dialogs.h"
+#include "shared/dbsession.h"
+#include "shared/log.h"
+#include "shared/msglink.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace {
+
+const QString CourseColumns = QStringLiteral(
+    "cseID, cseDate, cseEvent, cseRaceNumber, cseStart, cseLaps, cseFileName, cseFlights, cseMarkInfo, "
+    "cseStartGate, cseFinishGate, cseTHRUGate, cseIncludeMidPoints");
+
+QString Text(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+TDM5::TDM5(TDBSession& session, const platform::Connection& mainConnection, QObject* parent)
+    : QObject(parent), session_(session), mainConnection_(mainConnection)
+{
+}
+
+void TDM5::setCourseRaceDetailRec(const QString& descriptor, int avLap)
+{
+    bHaveRaceInfo = !descriptor.isEmpty();
+    if (descriptor.isEmpty()) {
+        fRaceDetails = TRaceDetailRec{};
+        return;
+    }
+    // Race name, event name and start time are split at "#", whatever their lengths: a race
+    // numbered 10 or more and an event name of any length come through whole.
+    const QStringList parts = msglink::StripBoatStart(descriptor).split('#');
+    static const QRegularExpression lastNumber(QStringLiteral("(\\d+)\\s*$"));
+    const auto m = lastNumber.match(parts.value(0));
+    bool ok = false;
+    const int n = m.hasMatch() ? m.captured(1).toInt(&ok) : 0;
+    if (ok && n > 0)
+        fRaceDetails.RaceNumber = n;
+    fRaceDetails.RaceName = parts.value(1);
+    fRaceDetails.RaceTime = parts.value(2).left(5);
+    fRaceDetails.RaceAvLap = avLap;
+}
+
+void TDM5::setCourseFlightInfoRec(const QString& flightList)
+{
+    fFlightInfo = TFlightInfoRec{};
+    if (flightList.isEmpty()) {
+        bHaveFlightInfo = false;
+        return;
+    }
+    QStringList items;
+    msglink::SplitFlightHashStr(flightList, items);
+    for (const QString& item : items) {
+        // "Flight<k>=<text>", k = 1..6
+        if (!item.startsWith(QStringLiteral("Flight")))
+            continue;
+        const int eq = int(item.indexOf('='));
+        bool ok = false;
+        const int k = eq > 6 ? item.mid(6, eq - 6).toInt(&ok) : 0;
+        if (ok && k >= 1 && k <= CourseFlightCount)
+            fFlightInfo.Flights[std::size_t(k - 1)] = item.mid(eq + 1);
+    }
+    bHaveFlightInfo = true;
+}
+
+bool TDM5::DBIsConnected()
+{
+    if (!PRO_isPresent) {
+        platform::ShowMessage(QStringLiteral("Database access ONLY if PRO_isPresent"));
+        return false;
+    }
+    if (DB5.isConnected())
+        return true;
+    platform::ConnectionParams p = mainConnection_.params();
+    p.connectTimeout = 30;
+    DB5.setParams(p);
+    DB5.open();
+    session_.Pause(300);
+    return DB5.isConnected();
+}
+
+bool TDM5::ready(const QString& notPresentMessage)
+{
+    if (!PRO_isPresent) {
+        platform::ShowMessage(notPresentMessage);
+        return false;
+    }
+    return DBIsConnected();
+}
+
+void TDM5::run(const std::function<void(platform::Connection&)>& step)
+{
+    platform::DbError err;
+    if (!session_.WithRetries(step, DB5, &err))
+        throw err;
+}
+
+TCoursesTblRec TDM5::RowFrom(const platform::DbRows& rows, std::size_t i)
+{
+    TCoursesTblRec r;
+    auto v = [&](const char* c) { return rows.value(i, QString::fromLatin1(c)); };
+    r.cseID = v("cseID").toInt();
+    r.cseDate = Text(v("cseDate"));
+    r.cseEvent = Text(v("cseEvent"));
+    r.cseRaceNumber = Text(v("cseRaceNumber"));
+    r.cseStart = Text(v("cseStart"));
+    r.cseLaps = Text(v("cseLaps"));
+    r.cseFileName = Text(v("cseFileName"));
+    r.cseFlights = Text(v("cseFlights"));
+    r.cseMarkInfo = Text(v("cseMarkInfo"));
+    r.cseStartGate = Text(v("cseStartGate"));
+    r.cseFinishGate = Text(v("cseFinishGate"));
+    r.cseTHRUGate = Text(v("cseTHRUGate"));
+    r.cseIncludeMidPoints = v("cseIncludeMidPoints").toInt();
+    return r;
+}
+
+int TDM5::deleteCourses(int /*days*/)
+{
+    if (!PRO_isPresent) {
+        platform::ShowMessage(QStringLiteral("deleteCourses: PRO is NOT Present! ...Exit"));
+        return 0;
+    }
+    if (!DBIsConnected()) {
+        platform::ShowMessage(QStringLiteral("ERROR: DB5 NOT connected, so old courses were NOT deleted"));
+        return 0;
+    }
+    qint64 n = 0;
+    // Published courses are kept eight days; suggested courses ("Course ...") always.
+    run([&](platform::Connection& c) {
+        n = c.execute(QStringLiteral("DELETE FROM courses WHERE cseDate < DATE_SUB(NOW(), INTERVAL 8 DAY) "
+                                     "AND cseEvent NOT LIKE 'Course %' LIMIT 100"));
+    });
+    return int(n);
+}
+
+int TDM5::Store_Course(const TCoursesTblRec& row)
+{
+    if (!ready(QStringLiteral("Store_CourseInfo: should be ONLY if PRO_isPresent")))
+        return 0;
+    deleteCourses(8);
+    quint64 id = 0;
+    // The server numbers the row (NULL key), whatever the session's SQL mode.
+    run([&](platform::Connection& c) {
+        const qint64 n = c.execute(
+            QStringLiteral("INSERT INTO courses (") + CourseColumns +
+                ", cseTimeStamp) VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NOW())",
+            {row.cseDate, row.cseEvent, row.cseRaceNumber, row.cseStart, row.cseLaps, row.cseFileName,
+             row.cseFlights, row.cseMarkInfo, row.cseStartGate, row.cseFinishGate, row.cseTHRUGate,
+             row.cseIncludeMidPoints});
+        id = n > 0 ? c.lastInsertId() : 0;
+    });
+    if (id == 0)
+        return 0;
+    // Only now the older course of the same race goes: a failed insert never loses it.
+    run([&](platform::Connection& c) {
+        c.execute(QStringLiteral("DELETE FROM courses WHERE cseDate = ? AND cseEvent = ? AND cseRaceNumber = ? "
+                                 "AND cseID < ?"),
+                  {row.cseDate, row.cseEvent, row.cseRaceNumber, qulonglong(id)});
+    });
+    LogMsg(QStringLiteral("Course stored: ") + row.cseEvent + " R" + row.cseRaceNumber + ", id " + QString::number(id), 2);
+    return int(id);
+}
+
+bool TDM5::loadPreviousCourse(TCoursesTblRec& row)
+{
+    if (!ready(QStringLiteral("Load_Course: should be ONLY if PRO_isPresent")))
+        return false;
+    platform::DbRows rows;
+    run([&](platform::Connection& c) {
+        rows = c.select(QStringLiteral("SELECT ") + CourseColumns +
+                        " FROM courses WHERE NOT cseEvent LIKE 'Course' ORDER BY cseID DESC LIMIT 1");
+    });
+    if (rows.empty())
+        return false;
+    row = RowFrom(rows, 0);
+    return true;
+}
+
+int TDM5::LoadSuggestedCourseNames(QStringList& list)
+{
+    list.clear();
+    if (!PRO_isPresent) {
+        platform::ShowMessage(QStringLiteral("Load_Course: should be ONLY if PRO_isPresent"));
+        return 0;
+    }
+    if (!DBIsConnected()) {
+        platform::ShowMessage(QStringLiteral("ERROR: DB5 NOT connected, so \"Suggested Course\" names NOT loaded"));
+        return 0;
+    }
+    platform::DbRows rows;
+    run([&](platform::Connection& c) {
+        rows = c.select(QStringLiteral("SELECT cseEvent FROM courses WHERE cseEvent LIKE 'course%' ORDER BY cseEvent"));
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        list << Text(rows.rows[i][0]);
+    return 0;
+}
+
+TCoursesTblRec TDM5::LoadSuggestedCourse(const QString& name)
+{
+    TCoursesTblRec r;
+    r.cseID = -1;
+    if (!ready(QStringLiteral("Load_Course: should be ONLY if PRO_isPresent")))
+        return r;
+    platform::DbRows rows;
+    run([&](platform::Connection& c) {
+        rows = c.select(QStringLiteral("SELECT ") + CourseColumns +
+                            " FROM courses WHERE cseEvent = ? ORDER BY cseID DESC LIMIT 1",
+                        {name});
+    });
+    if (rows.empty()) {
+        platform::ShowMessage(QStringLiteral("ERROR: could not load course \"") + name + "\" - does it exist?");
+        return r;
+    }
+    return RowFrom(rows, 0);
+}

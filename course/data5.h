@@ -1,0 +1,60 @@
+#pragma once
+// TDM5: the course data module. It holds the race details and flight list the main window hands
+// over before it shows the designer, and stores and loads courses in table `courses`: published
+// courses of races, and suggested courses (event names beginning with "Course") for a wind
+// direction. Its own connection DB5 takes the main connection's parameters when it first opens.
+#include "course/coursetypes.h"
+#include "platform/db/connection.h"
+
+#include <QObject>
+#include <QStringList>
+
+class TDBSession;
+
+class TDM5 : public QObject {
+    Q_OBJECT
+public:
+    // `session` runs every statement with its retry rule; `mainConnection` gives DB5 its parameters.
+    TDM5(TDBSession& session, const platform::Connection& mainConnection, QObject* parent = nullptr);
+
+    platform::Connection DB5{QStringLiteral("DB5")};
+    // Database work is done only for the race officer's station (the main window sets it).
+    bool PRO_isPresent = false;
+
+    // The race descriptor "Race 3#Spring Series#14:30" and the average-lap flag.
+    void setCourseRaceDetailRec(const QString& descriptor, int avLap);
+    // The flight list "[Flight1=Laser#Flight2=#...]" (five or six flights).
+    void setCourseFlightInfoRec(const QString& flightList);
+    TRaceDetailRec getRaceDetails() const { return fRaceDetails; }
+    TFlightInfoRec getFlightInfo() const { return fFlightInfo; }
+    bool HaveRaceInfo() const { return bHaveRaceInfo; }
+    bool HaveFlightInfo() const { return bHaveFlightInfo; }
+
+    // Opens DB5 with the main connection's parameters when it is closed. An error while opening
+    // is thrown to the caller (platform::DbError).
+    bool DBIsConnected();
+
+    // Stores a course (replacing the row of the same day, event and race); the new cseID, 0 when
+    // nothing was stored. A database failure is thrown (platform::DbError).
+    int Store_Course(const TCoursesTblRec& row);
+    // The newest row whose event is not exactly "Course"; false (row untouched) when there is none.
+    bool loadPreviousCourse(TCoursesTblRec& row);
+    // The event names of the suggested courses, in order (one per row); always 0.
+    int LoadSuggestedCourseNames(QStringList& list);
+    // The newest suggested course of that name; cseID -1 when there is none.
+    TCoursesTblRec LoadSuggestedCourse(const QString& name);
+    // Removes at most 100 published courses older than 8 days; the rows deleted.
+    int deleteCourses(int days = 8);
+
+private:
+    bool ready(const QString& notPresentMessage);
+    void run(const std::function<void(platform::Connection&)>& step);
+    static TCoursesTblRec RowFrom(const platform::DbRows& rows, std::size_t i);
+
+    TDBSession& session_;
+    const platform::Connection& mainConnection_;
+    TRaceDetailRec fRaceDetails;
+    TFlightInfoRec fFlightInfo;
+    bool bHaveRaceInfo = false;
+    bool bHaveFlightInfo = false;
+};
