@@ -236,6 +236,129 @@ void TCourseDrawing::DrawClickedLeg(int i)
     Q_EMIT surfaceChanged();
 }
 
+void TCourseDrawing::ResetCourse()
+{
+    model_.ResetCourse();
+    ClearDrawing();
+}
+
+void TCourseDrawing::AddPathPoint(const QPoint& p)
+{
+    auto& path = model_.CoursePath;
+    model_.LastPointIndex += 1;
+    path.resize(std::size_t(model_.LastPointIndex + 1));
+    path[std::size_t(model_.LastPointIndex)] = p;
+    if (model_.LastPointIndex == 0)
+        PenPos = p;
+    else
+        DrawClickedLeg(model_.LastPointIndex);
+}
+
+TCourseDrawing::TClickResult TCourseDrawing::AddClickedPoint(const QPoint& p)
+{
+    if (model_.CourseMode == TCourseModeActions::MoveMarks) {
+        ShowNoticeDlg(model_.StartLineValid()
+                          ? QStringLiteral("Drag to move a Mark, or click \"Course List\" to create the course\"")
+                          : QStringLiteral("Drag to move Marks, else set the Start Line"));
+        return TClickResult::Notice;
+    }
+    if (model_.fCourseIsDrawn)
+        return TClickResult::Ignored;
+    auto& path = model_.CoursePath;
+    if (model_.LastPointIndex < 0) {
+        model_.MarkCount = 0;
+        if (!model_.StartLineValid()) {
+            model_.HelpStep = 1;
+            ShowNoticeDlg(QStringLiteral("To begin creating the Course please set a Start Line"));
+            return TClickResult::NeedStartLine;
+        }
+        // The course begins at the start line's centre; the click is its first leg.
+        model_.CalcGateRecPoints(TGateName::Start);
+        path.assign(1, model_.Gate(TGateName::Start).CentrePos);
+        model_.LastPointIndex = 0;
+        DrawStartLine();
+    }
+    const int onMark = model_.MarkAtLakePoint(p);
+    if (onMark >= 0 && model_.MarkCount >= TCourseModel::ListEntries) {
+        ShowErrorDlg(QStringLiteral("PaintBox1MouseDown Error adding mark to courselist: the list holds ten marks"));
+        return TClickResult::Ignored;
+    }
+    model_.HelpStep = 2;
+    AddPathPoint(p);
+    const int idx = model_.LastPointIndex;
+    if (idx > 1) {
+        const int prev = model_.MarkAtLakePoint(path[std::size_t(idx - 1)]);
+        if (prev >= 0) {
+            const QString side = RoundingSide(path[std::size_t(idx - 2)], path[std::size_t(idx - 1)], p);
+            SetMarkRoundingColour(prev, side);
+            model_.SetDirIndicatorForEntry(model_.MarkCount, side);
+        }
+    }
+    if (onMark >= 0) {
+        model_.MarkCount += 1;
+        model_.List[std::size_t(model_.MarkCount)] = model_.Marks[std::size_t(onMark)].Name.mid(4).toUpper();
+        if (model_.MarkCount > 3)
+            model_.ResizeCourseList();
+        Q_EMIT model_.courseListChanged();
+    }
+    return TClickResult::Added;
+}
+
+void TCourseDrawing::RedrawClickedLegs()
+{
+    surface_.fill(Qt::transparent);
+    for (int i = 1; i <= model_.LastPointIndex; ++i)
+        DrawClickedLeg(i);
+    Q_EMIT surfaceChanged();
+}
+
+void TCourseDrawing::UndoLastLine()
+{
+    model_.fCourseIsDrawn = false;
+    if (model_.LastPointIndex <= 0) {
+        ResetCourse();
+        return;
+    }
+    auto& path = model_.CoursePath;
+    auto clearEntryOf = [&](int mark) {
+        model_.ResetMarkColors(model_.Marks[std::size_t(mark)].Name, false);
+        const QString name = model_.Marks[std::size_t(mark)].Name.mid(4);
+        for (int i = 1; i <= TCourseModel::ListCombos; ++i)
+            if (model_.List[std::size_t(i)].compare(name, Qt::CaseInsensitive) == 0) {
+                model_.List[std::size_t(i)].clear();
+                model_.DirState[std::size_t(i)] = 0;
+                break;
+            }
+    };
+    if (path.size() > 1) {
+        const int last = int(path.size()) - 1;
+        const int m = model_.MarkAtLakePoint(path[std::size_t(last)]);
+        if (m >= 0) {
+            clearEntryOf(m);
+            model_.MarkCount = std::max(model_.MarkCount - 1, 0);
+        }
+        if (last > 2) {
+            // The mark before loses its rounding side: it is the end of the course again.
+            const int before = model_.MarkAtLakePoint(path[std::size_t(last - 1)]);
+            if (before >= 0) {
+                model_.ResetMarkColors(model_.Marks[std::size_t(before)].Name, false);
+                if (model_.MarkCount >= 1)
+                    model_.DirState[std::size_t(model_.MarkCount)] = 0;
+            }
+        }
+        if (model_.MarkCount >= 4 && model_.MarkCount <= 10)
+            model_.ResizeCourseList();
+    }
+    model_.LastPointIndex -= 1;
+    path.resize(std::size_t(std::max(model_.LastPointIndex + 1, 0)));
+    Q_EMIT model_.courseListChanged();
+    if (model_.LastPointIndex <= 0)
+        ResetCourse();
+    else
+        RedrawClickedLegs();
+    DrawStartLine();
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TCoursePaintBox::TCoursePaintBox(QWidget* parent)

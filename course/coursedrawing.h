@@ -40,6 +40,16 @@ public:
     void DrawClickedLeg(int pathIndex);
     void SetMarkRoundingColour(int markIndex, const QString& side);
 
+    // Building the course by clicking the lake (a press on a lake mark comes at its centre).
+    enum class TClickResult { Ignored, Notice, NeedStartLine, Added };
+    TClickResult AddClickedPoint(const QPoint& p);
+    void AddPathPoint(const QPoint& p);
+    // Takes back the last clicked leg; back at the start the whole course is reset.
+    void UndoLastLine();
+    void RedrawClickedLegs();
+    // The drawing emptied and the model's course reset.
+    void ResetCourse();
+
 Q_SIGNALS:
     // The surface changed and wants repainting.
     void surfaceChanged();

@@ -94,6 +94,17 @@ public:
     // Panel height and THRU place for the entries chosen (the list's resizing).
     void ResizeCourseList();
 
+    // ---- moving marks and the THRU gate (drag and drop) ----
+    // Where a mark dropped on the lake goes: the mouse point less the grab offset, kept on the
+    // water and clear of the top-left panels and of the help-step bar at `stepBar` (its left/top).
+    static QPoint LakeDropPosition(const QPoint& mouse, const QPoint& offset, const QPoint& stepBar);
+    void DropMarkOnLake(const QString& shapeName, const QPoint& mouse, const QPoint& offset, const QPoint& stepBar);
+    // A mark dropped into the mark park at a park point goes into the slot there, or the first
+    // free slot from the top when that one is taken; its left/top in the park.
+    QPoint DropMarkInPark(const QString& shapeName, const QPoint& parkPoint);
+    // The THRU panel dropped at y in the list panel snaps to a slot; the gate follows the entry above.
+    void MoveThruPanel(int y);
+
     // ---- the course ----
     std::vector<QPoint> CoursePath;
     int MarkCount = 0;
