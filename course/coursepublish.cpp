@@ -1,0 +1,101 @@
+#include "course/coursepublish.h"
+
+#include "platform/db/dberror.h"
+#include "platform/image/jpeg.h"
+#include "shared/log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString SafeEventName(const QString& eventName)
+{
+    const QString s = eventName.trimmed().toLower().replace(' ', '_');
+    QString out;
+    for (const QChar c : s)
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
+            out += c;
+    return out;
+}
+
+QString CoursePictureName(const QDate& date, const QString& eventName, const QString& raceNumber)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + "-" + SafeEventName(eventName) + "R" +
+           SafeEventName(raceNumber);
+}
+
+TCoursePictureSlot NextCoursePicturePath(const QString& dir, const QString& name)
+{
+    TCoursePictureSlot slot;
+    for (int k = 1;; ++k) {
+        const QString path = QDir(dir).filePath(name + "." + QString::number(k) + ".jpg");
+        if (!QFileInfo::exists(path)) {
+            slot.Path = path;
+            return slot;
+        }
+        slot.Older << path;
+    }
+}
+
+TPublishResult PublishCourse(const QImage& picture, TCourseModel& model, TDM5& dm5, const TCourseRecordSource& src,
+                             const TPublishPlaces& places, const QDate& today)
+{
+    TPublishResult r;
+    const QString name = CoursePictureName(today, src.Race.EventName, src.Race.RaceNumber);
+    if (!QFileInfo(places.CoursesDir).isDir()) {
+        r.Error = QStringLiteral("The courses folder \"%1\" does not exist: the course is not published").arg(places.CoursesDir);
+        return r;
+    }
+    const TCoursePictureSlot slot = NextCoursePicturePath(places.CoursesDir, name);
+    QString err;
+    if (!platform::SaveJpeg(picture, slot.Path, CoursePictureQuality, true, &err)) {
+        r.Error = err + QStringLiteral(": the course is not published");
+        return r;
+    }
+    r.LocalPath = slot.Path;
+
+    // The club's web folder receives the same picture under the same name.
+    if (!places.WebDir.isEmpty()) {
+        const QString webCourses = QDir(places.WebDir).filePath(QStringLiteral("courses"));
+        if (!QFileInfo(webCourses).isDir()) {
+            r.Warning = QStringLiteral("The web folder \"%1\" does not exist: the course picture was not copied there").arg(webCourses);
+        } else {
+            const QString webPath = QDir(webCourses).filePath(QFileInfo(slot.Path).fileName());
+            if (platform::SaveJpeg(picture, webPath, CoursePictureQuality, true, &err))
+                r.WebPath = webPath;
+            else
+                r.Warning = QStringLiteral("The course picture was not copied to the web folder: ") + err;
+        }
+    }
+
+    if (places.StoreRow) {
+        TCourseRecordSource withFile = src;
+        withFile.FileName = slot.Path;
+        QString dbError;
+        bool stored = false;
+        try {
+            stored = SaveCourseToDB(dm5, model, withFile);
+            if (!stored)
+                dbError = QStringLiteral("the database stored no row");
+        } catch (const platform::DbError& e) {
+            dbError = e.message();
+        }
+        if (!stored) {
+            // Neither picture stays: the screen and the database must not disagree.
+            QFile::remove(slot.Path);
+            if (!r.WebPath.isEmpty())
+                QFile::remove(r.WebPath);
+            r = TPublishResult{};
+            r.Error = QStringLiteral("The course could not be stored (") + dbError + "): the course is not published";
+            return r;
+        }
+    }
+    for (const QString& old : slot.Older)
+        QFile::remove(old);
+    if (!r.WebPath.isEmpty())
+        for (const QString& old : slot.Older)
+            QFile::remove(QDir(QFileInfo(r.WebPath).path()).filePath(QFileInfo(old).fileName()));
+    LogMsg(QStringLiteral("Course published: ") + r.LocalPath, 1);
+    r.Ok = true;
+    return r;
+}

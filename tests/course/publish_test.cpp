@@ -1,0 +1,186 @@
+// Publishing the course: the picture's name and numbering, the JPEG itself, the web copy and the
+// stored row, which agree with the pictures afterwards (both or neither).
+#include "course/coursepublish.h"
+#include "course/lakepicture.h"
+#include "platform/image/jpeg.h"
+#include "shared/dbsession.h"
+#include "tests/course/coursefixture.h"
+#include "tests/support/dbsupport.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace coursetest;
+
+namespace {
+
+// The JPEG's start-of-frame marker and its quantisation values.
+struct JpegFacts {
+    bool progressive = false;
+    int width = 0, height = 0;
+    std::vector<int> quant;
+};
+
+JpegFacts Inspect(const QByteArray& d)
+{
+    JpegFacts f;
+    auto u8 = [&](qsizetype i) { return int(static_cast<unsigned char>(d[i])); };
+    qsizetype i = 2;
+    while (i + 4 <= d.size() && u8(i) == 0xFF) {
+        const int marker = u8(i + 1);
+        const int len = u8(i + 2) * 256 + u8(i + 3);
+        if (marker == 0xC2 || marker == 0xC0) {
+            f.progressive = marker == 0xC2;
+            f.height = u8(i + 5) * 256 + u8(i + 6);
+            f.width = u8(i + 7) * 256 + u8(i + 8);
+        } else if (marker == 0xDB) {
+            for (qsizetype p = i + 4; p < i + 2 + len; p += 65)
+                for (int k = 1; k <= 64; ++k)
+                    f.quant.push_back(u8(p + k));
+        } else if (marker == 0xDA) {
+            break;
+        }
+        i += 2 + len;
+    }
+    return f;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(CoursePicture, NameKeepsToTheFolder)
+{
+    const QDate d(2025, 3, 5);
+    EXPECT_EQ(CoursePictureName(d, "  Spring Series ", "3"), "2025-03-05-spring_seriesR3");
+    EXPECT_EQ(CoursePictureName(d, "../../etc/pass wd", "12"), "2025-03-05-etcpass_wdR12");
+    EXPECT_EQ(CoursePictureName(d, "O'Brien \"Cup\" Été/2", "1"), "2025-03-05-obrien_cup_t2R1");
+    EXPECT_EQ(SafeEventName("Club-Race_2"), "club-race_2");
+}
+
+TEST(CoursePicture, ProgressiveJpegOfTheDesignerAtQuality100)
+{
+    const QImage lake = MakeLakePicture();
+    QByteArray data;
+    ASSERT_TRUE(platform::EncodeJpeg(lake, CoursePictureQuality, true, data));
+    const JpegFacts f = Inspect(data);
+    EXPECT_TRUE(f.progressive);   // SOF2
+    EXPECT_EQ(f.width, 1264);
+    EXPECT_EQ(f.height, 661);
+    ASSERT_GE(f.quant.size(), 64u);
+    for (int q : f.quant)
+        EXPECT_EQ(q, 1);
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(data, "JPEG"));
+    EXPECT_EQ(back.size(), lake.size());
+}
+
+TEST(CoursePicture, SaveToAMissingFolderFails)
+{
+    QString err;
+    EXPECT_FALSE(platform::SaveJpeg(MakeLakePicture(), "/nonexistent-folder/x.jpg", 100, true, &err));
+    EXPECT_FALSE(err.isEmpty());
+}
+
+class CoursePublish : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_SERVER();
+        db_ = std::make_unique<testsupport::TestDatabase>("publish");
+        session_.SetPause(TPause::None());
+        main_.setParams(testsupport::ConnectionParamsFor(*db_));
+        dm5_ = std::make_unique<TDM5>(session_, main_);
+        dm5_->PRO_isPresent = true;
+        QDir(folder_.path()).mkpath("courses");
+        QDir(folder_.path()).mkpath("web/courses");
+        places_.CoursesDir = folder_.file("courses");
+        places_.WebDir = folder_.file("web");
+        ReadyCourse(model_, {"E", "F", "G"});
+        QString msg;
+        ASSERT_TRUE(model_.ValidateCourseList(false, msg));
+        model_.CalcGateRecPoints(TGateName::Start);
+        model_.CalcGateRecPoints(TGateName::Finish);
+        src_.Race = {" Spring Series ", "3", "14:30", "2"};
+        src_.Flights = {{"Laser", "", false}};
+    }
+    TPublishResult Publish() { return PublishCourse(picture_, model_, *dm5_, src_, places_, QDate(2025, 3, 5)); }
+    QStringList Local() { return QDir(places_.CoursesDir).entryList(QDir::Files, QDir::Name); }
+    QStringList Web() { return QDir(folder_.file("web/courses")).entryList(QDir::Files, QDir::Name); }
+
+    testsupport::ScriptedDialogs dlg_;
+    testsupport::TempProgramFolder folder_;
+    std::unique_ptr<testsupport::TestDatabase> db_;
+    TDBSession session_;
+    platform::Connection main_{QStringLiteral("DB1")};
+    std::unique_ptr<TDM5> dm5_;
+    TCourseModel model_;
+    TCourseRecordSource src_;
+    TPublishPlaces places_;
+    QImage picture_ = MakeLakePicture();
+};
+
+TEST_F(CoursePublish, NumberedPicturesWebCopyAndRow)
+{
+    const QString n = "2025-03-05-spring_seriesR3";
+    TPublishResult r = Publish();
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_TRUE(r.Warning.isEmpty());
+    EXPECT_EQ(Local(), QStringList{n + ".1.jpg"});
+    EXPECT_EQ(Web(), QStringList{n + ".1.jpg"});
+    EXPECT_TRUE(Inspect(ReadAll(r.WebPath)).progressive);
+    EXPECT_EQ(db_->value("SELECT cseFileName FROM courses"), r.LocalPath);
+    EXPECT_EQ(db_->value("SELECT cseMarkInfo FROM courses"), "E=X720Y379#F=X797Y187#G=X580Y187#");
+
+    ASSERT_TRUE(Publish().Ok);                       // the same race again: only .2 is left
+    EXPECT_EQ(Local(), QStringList{n + ".2.jpg"});
+    EXPECT_EQ(Web(), QStringList{n + ".2.jpg"});
+    ASSERT_TRUE(Publish().Ok);                       // .1 is free again
+    EXPECT_EQ(Local(), (QStringList{n + ".1.jpg", n + ".2.jpg"}));
+    ASSERT_TRUE(Publish().Ok);                       // both taken: .3, the older ones go
+    EXPECT_EQ(Local(), QStringList{n + ".3.jpg"});
+    EXPECT_EQ(Web(), QStringList{n + ".3.jpg"});
+    EXPECT_EQ(db_->value("SELECT COUNT(*) FROM courses"), "1");
+    EXPECT_TRUE(db_->value("SELECT cseFileName FROM courses").endsWith(n + ".3.jpg"));
+}
+
+TEST_F(CoursePublish, MissingCoursesFolderPublishesNothing)
+{
+    places_.CoursesDir = folder_.file("no-such-folder");
+    const TPublishResult r = Publish();
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Error.contains("does not exist")) << r.Error.toStdString();
+    EXPECT_EQ(db_->value("SELECT COUNT(*) FROM courses"), "0");
+    EXPECT_TRUE(Web().isEmpty());
+}
+
+TEST_F(CoursePublish, WebFolderMissingIsReportedButPublished)
+{
+    places_.WebDir = folder_.file("no-web");
+    const TPublishResult r = Publish();
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_TRUE(r.Warning.contains("does not exist")) << r.Warning.toStdString();
+    EXPECT_TRUE(r.WebPath.isEmpty());
+    EXPECT_EQ(Local().size(), 1);
+    EXPECT_EQ(db_->value("SELECT COUNT(*) FROM courses"), "1");
+}
+
+// The database gone while publishing: no picture stays, locally or on the web, and no row.
+TEST_F(CoursePublish, RowNotStoredRemovesThePictures)
+{
+    ASSERT_TRUE(Publish().Ok);   // an earlier course of this race is kept
+    const QStringList before = Local();
+    db_->exec("DROP TABLE courses");
+    const TPublishResult r = Publish();
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Error.startsWith("The course could not be stored")) << r.Error.toStdString();
+    EXPECT_EQ(Local(), before);
+    EXPECT_EQ(Web(), before);
+}
