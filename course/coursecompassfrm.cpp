@@ -85,7 +85,7 @@ void TCompassRose::paintEvent(QPaintEvent*)
         p.save();
         p.translate(std::trunc(d * std::sin(b) + w / 2.0), std::trunc(d * std::cos(b) + w / 2.0));
         p.rotate(-std::trunc((a / Pi + 1) * 1800) / 10.0);
-        p.drawText(QPointF(0, 0), labels[i]);
+        p.drawText(QPointF(0, fm.ascent()), labels[i]);   // the point is the text's top left
         p.restore();
     }
     // Needle: the lime half points at the heading on this rose.
