@@ -267,3 +267,22 @@ INSERT INTO train_register (traRegInitials, traRegName)
                         UNION ALL SELECT 'FE', 'Freya Eastwood' UNION ALL SELECT 'GF', 'George Fairweather'
                         UNION ALL SELECT 'HG', 'Hannah Greenhalgh' UNION ALL SELECT 'IH', 'Isaac Holloway') v
    WHERE NOT EXISTS (SELECT 1 FROM train_register r WHERE r.traRegName = v.n);
+
+-- Suggested courses for the course designer's wind compass: "Course " + the wind's heading + "-" +
+-- a variant. Marks are at their places on the lake picture (left/top); gate lines between mark centres.
+INSERT INTO courses (cseDate, cseEvent, cseRaceNumber, cseStart, cseLaps, cseFlights, cseMarkInfo,
+                     cseStartGate, cseFinishGate, cseTHRUGate, cseIncludeMidPoints)
+  SELECT CURDATE(), v.ev, '', '', '2', '', v.marks, v.startg, v.finishg, v.thru, v.mid
+    FROM (SELECT 'Course 000-1' AS ev, 'D=X629Y519#A=X184Y480#H=X208Y271#' AS marks,
+                 'G=X595Y202|F=X812Y202|' AS startg, 'G=X595Y202|F=X812Y202|' AS finishg, '' AS thru, 0 AS mid
+          UNION ALL SELECT 'Course 090-1', 'E=X720Y379#G=X580Y187#X=X334Y237#',
+                 'I=X117Y381|M=X213Y394|', 'I=X117Y381|M=X213Y394|', '', 0
+          UNION ALL SELECT 'Course 090-2', 'E=X720Y379#F=X797Y187#H=X208Y271#',
+                 'I=X117Y381|M=X213Y394|', 'I=X117Y381|M=X213Y394|', 'X=X349Y252|Y=X456Y359|F', 0
+          UNION ALL SELECT 'Course 180-1', 'G=X580Y187#H=X208Y271#M=X198Y379#',
+                 'C=X410Y530|D=X644Y534|', 'C=X410Y530|D=X644Y534|', '', 0
+          UNION ALL SELECT 'Course 180-2', 'F=X797Y187#X=X334Y237#A=X184Y480#',
+                 'C=X410Y530|D=X644Y534|Z=X520Y539|', 'C=X410Y530|D=X644Y534|B', '', 1
+          UNION ALL SELECT 'Course 270-1', 'I=X102Y366#H=X208Y271#Y=X441Y344#',
+                 'E=X735Y394|D=X644Y534|', 'E=X735Y394|D=X644Y534|', '', 0) v
+   WHERE NOT EXISTS (SELECT 1 FROM courses c WHERE c.cseEvent = v.ev);

@@ -290,3 +290,26 @@ TEST_F(CourseStorage, SuggestedCourseLoadedAndDrawn)
     EXPECT_TRUE(m.fCourseIsDrawn);
     EXPECT_TRUE(dlg_.texts().isEmpty());
 }
+
+// Every suggested course of the demo day loads and is drawn without a message.
+TEST(CourseDemo, SuggestedCoursesLoadAndDraw)
+{
+    REQUIRE_TEST_SERVER();
+    testsupport::ScriptedDialogs dlg;
+    testsupport::TestDatabase db("coursedemo", {testsupport::sourcePath("db/demo.sql")});
+    DM5Rig r;
+    r.main.setParams(testsupport::ConnectionParamsFor(db));
+    r.dm5.PRO_isPresent = true;
+    QStringList names;
+    r.dm5.LoadSuggestedCourseNames(names);
+    ASSERT_GE(names.size(), 5);
+    TCourseModel m;
+    QImage img = Surface();
+    TCourseDrawing drawing(m, img);
+    for (const QString& name : names) {
+        ASSERT_TRUE(DisplaySuggestedCourse(m, r.dm5, drawing, name)) << name.toStdString();
+        EXPECT_TRUE(m.fCourseIsDrawn) << name.toStdString() << " " << dlg.texts().join("|").toStdString();
+        EXPECT_EQ(m.MarkCount, 3) << name.toStdString();
+    }
+    EXPECT_TRUE(dlg.texts().isEmpty()) << dlg.texts().join("|").toStdString();
+}
