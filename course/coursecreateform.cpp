@@ -1,0 +1,910 @@
+#include "course/coursecreateform.h"
+
+#include "course/coursestorage.h"
+#include "course/coursetourfrm.h"
+#include "course/lakepicture.h"
+#include "course/msgdialogutils.h"
+#include "platform/ui/dialogs.h"
+#include "shared/appdir.h"
+#include "shared/log.h"
+#include "shared/timeutils.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+using namespace platform;
+
+namespace {
+
+constexpr int TouchHeight = 44;
+const QString MarkMime = QStringLiteral("application/x-course-mark");
+// The course list as shown: each slot a touch-high row.
+constexpr int ListLeft = DesignerClientWidth - 230;
+constexpr int ListSlotTop = 65;
+constexpr int ListSlotHeight = TouchHeight;
+
+const QStringList StepCaptions = {"Move Marks (optional)", "Set Start Line", "Add Course Marks",
+                                  "(THRU gate line )", "Set Finish Line", "DRAW COURSE!",
+                                  "Race Info check/set it", "Flights Check/Set", "PUBLISH COURSE!"};
+
+QPushButton* Button(const QString& caption, const char* name, QWidget* parent, const QRect& r)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(r);
+    return b;
+}
+
+QLineEdit* Edit(const char* name, QWidget* parent, const QRect& r, bool readOnly = false)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(r);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QWidget* Panel(const char* name, QWidget* parent, const QRect& r, const QColor& c)
+{
+    auto* p = new QWidget(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setGeometry(r);
+    p->setAutoFillBackground(true);
+    QPalette pal = p->palette();
+    pal.setColor(QPalette::Window, c);
+    p->setPalette(pal);
+    return p;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TMarkShape::TMarkShape(TCourseDesign& design, int index, QWidget* parent)
+    : QWidget(parent), Index(index), design_(design)
+{
+    setObjectName(design.Model.Marks[std::size_t(index)].Name);
+}
+
+void TMarkShape::paintEvent(QPaintEvent*)
+{
+    const TMarkRecord& r = design_.Model.Marks[std::size_t(Index)];
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    if (r.HasPicture) {
+        // The committee boat: a small hull with a flag.
+        p.setBrush(Qt::white);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawEllipse(box);
+        p.setBrush(QColor(0x30, 0x30, 0x30));
+        p.drawPolygon(QPolygonF({QPointF(5, 18), QPointF(25, 18), QPointF(21, 24), QPointF(9, 24)}));
+        p.drawLine(QPointF(15, 18), QPointF(15, 6));
+        p.setBrush(QColor(0xd0, 0x20, 0x20));
+        p.drawPolygon(QPolygonF({QPointF(15, 6), QPointF(23, 9), QPointF(15, 12)}));
+        return;
+    }
+    QBrush brush(Qt::NoBrush);
+    if (r.FillColor != clNone)
+        brush = QBrush(ToQColor(r.FillColor));
+    else if (r.BrushStyle == TBrushStyle::bsVertical)
+        brush = QBrush(ToQColor(r.BrushColor), Qt::VerPattern);
+    p.setBrush(brush);
+    p.setPen(QPen(ToQColor(r.PenColor == clNone ? clBlack : r.PenColor), 2));
+    p.drawEllipse(box);
+    QFont f = font();
+    f.setBold(true);
+    f.setPointSize(r.Size.width() >= 30 ? 10 : 8);
+    p.setFont(f);
+    // Dark letters on a filled mark and in the (cream) park, white ones on the water.
+    p.setPen(r.FillColor != clNone || !r.OnLake() ? Qt::black : Qt::white);
+    p.drawText(rect(), Qt::AlignCenter, r.Text == "Shore" ? QStringLiteral("Sh") : r.Text);
+}
+
+void TMarkShape::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    pressPos_ = e->position().toPoint();
+    pressed_ = true;
+    if (design_.Model.CourseMode == TCourseModeActions::CreateCourse) {
+        pressed_ = false;
+        design_.MarkPressed(Index);
+    }
+}
+
+void TMarkShape::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!pressed_ || (e->position().toPoint() - pressPos_).manhattanLength() < 3)
+        return;
+    pressed_ = false;
+    auto* mime = new QMimeData;
+    mime->setData(MarkMime, QByteArray::number(Index) + " " + QByteArray::number(pressPos_.x()) + " " +
+                                QByteArray::number(pressPos_.y()));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    // A dotted 42 x 42 frame follows the mouse.
+    QPixmap frame(42, 42);
+    frame.fill(Qt::transparent);
+    {
+        QPainter p(&frame);
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawRect(0, 0, 41, 41);
+    }
+    drag->setPixmap(frame);
+    drag->setHotSpot(pressPos_);
+    drag->exec(Qt::MoveAction);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(dm5)
+{
+    setObjectName(QStringLiteral("CourseDesign"));
+    SetCaption(QStringLiteral("Race Course Designer"));
+    KeyPreview = true;
+    setAcceptDrops(true);
+    resize(DesignerClientWidth, DesignerClientHeight);
+    buildLayout();
+    Drawing = new TCourseDrawing(Model, PaintBox1->Image(), this);
+    connect(Drawing, &TCourseDrawing::surfaceChanged, PaintBox1, qOverload<>(&QWidget::update));
+    connect(&Model, &TCourseModel::marksChanged, this, [this] { syncMarks(); });
+    connect(&Model, &TCourseModel::courseListChanged, this, [this] { syncCourseList(); });
+    connect(&Model, &TCourseModel::gatesChanged, this, [this] { syncGates(); });
+    connect(&Model, &TCourseModel::modeChanged, this, [this] {
+        const bool create = Model.CourseMode == TCourseModeActions::CreateCourse;
+        btnASTMoveMarks->setChecked(!create);
+        btnASTCreateCourse->setChecked(create);
+        btnResetMarks->setEnabled(!create);
+        btnUndoLastLine->setEnabled(create);
+        btnReset_Course->setEnabled(create);
+        btnDrawListCourse->setEnabled(create);
+        QPalette pal = pnlCourseList->palette();
+        pal.setColor(QPalette::Window, create ? QColor(0xf0, 0xf0, 0xf0) : QColor(0xa0, 0xa0, 0xa0));
+        pnlCourseList->setPalette(pal);
+    });
+    GateMarkForm = new TGateMarkForm(this);
+    CompassForm = new TCompassForm(&dm5_, this);
+    SetCourseMode(TCourseModeActions::MoveMarks);
+    SetHelpStep(0);
+    syncMarks();
+    syncCourseList();
+    SetRaceInfoValid(false);
+    SetFlightInfoValid(false);
+}
+
+void TCourseDesign::buildLayout()
+{
+    TheLake = new QLabel(this);
+    TheLake->setObjectName(QStringLiteral("TheLake"));
+    TheLake->setPixmap(QPixmap::fromImage(MakeLakePicture()));
+    TheLake->setGeometry(0, 0, DesignerClientWidth, DesignerClientHeight);
+    PaintBox1 = new TCoursePaintBox(this);
+    PaintBox1->setGeometry(0, 0, DesignerClientWidth, DesignerClientHeight);
+    PaintBox1->installEventFilter(this);
+
+    pnlMarkPark = Panel("pnlMarkPark", this, {MarkParkLeft, MarkParkTop, MarkParkWidth, MarkParkHeight},
+                        ToQColor(clCream));
+    pnlMarkPark->setAcceptDrops(true);
+    pnlMarkPark->installEventFilter(this);
+    auto* lblPark = new QLabel(QStringLiteral("Mark\nPark"), pnlMarkPark);
+    lblPark->setObjectName(QStringLiteral("lblMarkPark"));
+    lblPark->setAlignment(Qt::AlignCenter);
+    lblPark->setGeometry(0, 4, MarkParkWidth, 36);
+
+    for (std::size_t i = 0; i < Model.Marks.size(); ++i)
+        MarkShapes.push_back(new TMarkShape(*this, int(i), this));
+
+    // Flights of the race: "Start:" row, then flights 1..6 (merged, or split on a split start line).
+    auto* pnlFlights = Panel("pnlFlights", this, {2, 2, 409, 26 * 7 + 4}, QColor(0xe8, 0xe8, 0xe8));
+    ACGFlights = new QTableWidget(7, 4, pnlFlights);
+    ACGFlights->setObjectName(QStringLiteral("ACGFlights"));
+    ACGFlights->setGeometry(2, 2, 405, 26 * 7);
+    ACGFlights->horizontalHeader()->hide();
+    ACGFlights->verticalHeader()->hide();
+    ACGFlights->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ACGFlights->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ACGFlights->setToolTip(QStringLiteral("click \"Flight\" cell to split/unsplit start line"));
+    const int widths[] = {44, 163, 30, 163};
+    for (int c = 0; c < 4; ++c)
+        ACGFlights->setColumnWidth(c, widths[c]);
+    for (int r = 0; r < 7; ++r) {
+        ACGFlights->setRowHeight(r, 26);
+        for (int c = 0; c < 4; ++c)
+            ACGFlights->setItem(r, c, new QTableWidgetItem);
+        ACGFlights->item(r, 0)->setFlags(Qt::ItemIsEnabled);
+        ACGFlights->item(r, 2)->setFlags(Qt::ItemIsEnabled);
+        ACGFlights->item(r, 0)->setText(r == 0 ? QStringLiteral("Start:") : QString::number(r));
+        if (r > 0)
+            ACGFlights->setSpan(r, 1, 1, 3);
+    }
+    for (int c = 1; c < 4; ++c)
+        ACGFlights->item(0, c)->setFlags(Qt::ItemIsEnabled);
+    connect(ACGFlights, &QTableWidget::cellClicked, this, [this](int r, int c) {
+        if (c == 0 && r > 0)
+            ToggleFlightSplit(r);
+    });
+    connect(ACGFlights, &QTableWidget::itemChanged, this, [this](QTableWidgetItem*) {
+        if (!syncing_ && Model.FlightInfoValid)
+            SetFlightInfoValid(false);
+    });
+    btnFlightInfoOK = Button(QStringLiteral("Flight Info OK"), "btnFlightInfoOK", this, {295, 190, 120, TouchHeight});
+    connect(btnFlightInfoOK, &QPushButton::clicked, this, [this] { ActnFlightInfoOK(); });
+
+    // Race information.
+    auto* pnlRaceInfo = Panel("pnlRaceInfo", this, {461, 2, 499, 63}, QColor(0xe8, 0xe8, 0xe8));
+    edEventName = Edit("edEventName", pnlRaceInfo, {4, 16, 200, TouchHeight});
+    edEventName->setText(QStringLiteral("(Event Name)"));
+    edRaceNumber = Edit("edRaceNumber", pnlRaceInfo, {210, 16, 60, TouchHeight});
+    edRaceNumber->setText(QStringLiteral("1"));
+    edStartTime = Edit("edStartTime", pnlRaceInfo, {276, 16, 80, TouchHeight});
+    edStartTime->setInputMask(QStringLiteral("90:00;_"));
+    edLaps = Edit("edLaps", pnlRaceInfo, {362, 16, 60, TouchHeight});
+    edLaps->setText(QStringLiteral("1"));
+    const std::pair<const char*, int> captions[] = {{"Event", 4}, {"Race", 210}, {"Start", 276}, {"Laps", 362}};
+    for (auto [text, x] : captions) {
+        auto* l = new QLabel(QString::fromLatin1(text), pnlRaceInfo);
+        l->setGeometry(x, 0, 60, 16);
+    }
+    for (QLineEdit* e : {edEventName, edRaceNumber, edStartTime, edLaps})
+        connect(e, &QLineEdit::textEdited, this, [this] { SetRaceInfoValid(false); });
+    edEventName->installEventFilter(this);
+    btnRaceInfoOK = Button(QStringLiteral("Race Info OK"), "btnRaceInfoOK", this, {844, 67, 116, TouchHeight});
+    connect(btnRaceInfoOK, &QPushButton::clicked, this, [this] { ActnRaceInfoOK(); });
+    pnlAverageLaps = new QLabel(QStringLiteral("<b>Average Lap Scoring applies for Handicap Racing</b>"), this);
+    pnlAverageLaps->setObjectName(QStringLiteral("pnlAverageLaps"));
+    pnlAverageLaps->setStyleSheet(QStringLiteral("color: white; background: #505050; padding: 4px;"));
+    pnlAverageLaps->setGeometry(461, 67, 378, 30);
+    pnlAverageLaps->hide();
+
+    buildCourseList();
+
+    // Help steps and the design buttons along the bottom of the lake.
+    AdvSteps = new QWidget(this);
+    AdvSteps->setObjectName(QStringLiteral("AdvSteps"));
+    AdvSteps->setGeometry(420, 615, 612, TouchHeight);
+    for (int i = 0; i < StepCaptions.size(); ++i) {
+        auto* b = new QPushButton(AdvSteps);
+        b->setCheckable(true);
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            SetCourseMode(i == 0 ? TCourseModeActions::MoveMarks : TCourseModeActions::CreateCourse);
+            SetHelpStep(i);
+        });
+        StepButtons.push_back(b);
+    }
+    btnSuggestCourse = Button(QStringLiteral("Suggest Course"), "btnSuggestCourse", this, {660, 567, 130, TouchHeight});
+    btnPublishCourse = Button(QStringLiteral("Publish Course"), "btnPublishCourse", this, {796, 567, 150, TouchHeight});
+    BitBtnMore = Button(QStringLiteral("more"), "BitBtnMore", this, {952, 567, 80, TouchHeight});
+    btnPublishCourse->setEnabled(false);
+    connect(btnSuggestCourse, &QPushButton::clicked, this, [this] { ActnSuggestCourse(); });
+    connect(btnPublishCourse, &QPushButton::clicked, this, [this] { ActnPublishCourse(); });
+    pnlAdvanceDesignButtons = new QWidget(this);
+    pnlAdvanceDesignButtons->setObjectName(QStringLiteral("pnlAdvanceDesignButtons"));
+    pnlAdvanceDesignButtons->setGeometry(420, 519, 612, TouchHeight);
+    pnlAdvanceDesignButtons->hide();
+    connect(BitBtnMore, &QPushButton::clicked, this,
+            [this] { pnlAdvanceDesignButtons->setVisible(!pnlAdvanceDesignButtons->isVisible()); });
+    btnASTMoveMarks = Button(QStringLiteral("Move Marks"), "btnASTMoveMarks", pnlAdvanceDesignButtons, {0, 0, 116, TouchHeight});
+    btnASTCreateCourse = Button(QStringLiteral("Create Course"), "btnASTCreateCourse", pnlAdvanceDesignButtons, {122, 0, 116, TouchHeight});
+    btnUndoLastLine = Button(QStringLiteral("Undo Line"), "btnUndoLastLine", pnlAdvanceDesignButtons, {244, 0, 116, TouchHeight});
+    btnReset_Course = Button(QStringLiteral("Reset Course"), "btnReset_Course", pnlAdvanceDesignButtons, {366, 0, 116, TouchHeight});
+    btnResetMarks = Button(QStringLiteral("Reset Marks"), "btnResetMarks", pnlAdvanceDesignButtons, {488, 0, 116, TouchHeight});
+    btnASTMoveMarks->setCheckable(true);
+    btnASTCreateCourse->setCheckable(true);
+    connect(btnASTMoveMarks, &QPushButton::clicked, this, [this] {
+        SetCourseMode(TCourseModeActions::MoveMarks);
+        SetHelpStep(0);
+    });
+    connect(btnASTCreateCourse, &QPushButton::clicked, this, [this] {
+        SetCourseMode(TCourseModeActions::CreateCourse);
+        SetHelpStep(Model.StartLineValid() ? 2 : 1);
+    });
+    connect(btnUndoLastLine, &QPushButton::clicked, this, [this] {
+        SetHelpStep(2);
+        Drawing->UndoLastLine();
+    });
+    connect(btnReset_Course, &QPushButton::clicked, this, [this] {
+        Drawing->ResetCourse();
+        SetHelpStep(0);
+    });
+    connect(btnResetMarks, &QPushButton::clicked, this, [this] { Model.ResetMarkPositions(QStringLiteral("ALL"), true); });
+}
+
+void TCourseDesign::buildCourseList()
+{
+    pnlCourseList = Panel("pnlCourseList", this, {ListLeft, 2, 230, DesignerClientHeight - 4}, QColor(0xf0, 0xf0, 0xf0));
+    pnlCourseList->installEventFilter(this);
+    auto* pnlCourseStart = Panel("pnlCourseStart", pnlCourseList, {0, 0, 230, 50}, QColor(0x87, 0xce, 0xeb));
+    auto* lblStart = new QLabel(QStringLiteral("START"), pnlCourseStart);
+    lblStart->setGeometry(2, 0, 60, 50);
+    LEStartFrom = Edit("LEStartFrom", pnlCourseStart, {52, 3, 56, TouchHeight}, true);
+    LEStartMid = Edit("LEStartMid", pnlCourseStart, {110, 3, 56, TouchHeight}, true);
+    LEStartTo = Edit("LEStartTo", pnlCourseStart, {168, 3, 56, TouchHeight}, true);
+    LEStartMid->hide();
+    for (QWidget* w : {static_cast<QWidget*>(pnlCourseStart), static_cast<QWidget*>(LEStartFrom),
+                       static_cast<QWidget*>(LEStartMid), static_cast<QWidget*>(LEStartTo)})
+        w->installEventFilter(this);
+    auto* lblCourse = new QLabel(QStringLiteral("Course:"), pnlCourseList);
+    lblCourse->setGeometry(4, 50, 100, 13);
+
+    for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
+        auto* c = new QComboBox(pnlCourseList);
+        c->setObjectName(QStringLiteral("LUMk") + QString::number(i));
+        c->addItems(CourseListItems());
+        c->setCurrentIndex(-1);
+        c->setMaxVisibleItems(12);
+        connect(c, &QComboBox::currentIndexChanged, this, [this, i](int index) {
+            if (syncing_)
+                return;
+            SetCourseMode(TCourseModeActions::CreateCourse);
+            const QString before = Model.List[std::size_t(i)];
+            if (IsCourseMarkName(before))
+                Model.ResetMarkColors(QStringLiteral("Mark") + before.toUpper(), false);
+            Model.DirState[std::size_t(i)] = 0;
+            Model.SetListEntry(i, index >= 0 ? CourseListItems().value(index) : QString());
+            Model.fCourseIsDrawn = false;
+            if (i > 3 && i < 10)
+                Model.ResizeCourseList();
+        });
+        LUMk[std::size_t(i)] = c;
+        auto* d = new QLabel(pnlCourseList);
+        d->setObjectName(QStringLiteral("advDir") + QString::number(i));
+        d->setAlignment(Qt::AlignCenter);
+        d->installEventFilter(this);
+        advDir[std::size_t(i)] = d;
+    }
+    pnlCourseGate = Panel("pnlCourseGate", pnlCourseList, {0, 0, 230, ListSlotHeight}, QColor(0xff, 0xff, 0xe0));
+    auto* lblThru = new QLabel(QStringLiteral("  THRU"), pnlCourseGate);
+    lblThru->setGeometry(0, 0, 60, ListSlotHeight);
+    LUThruFrom = new QComboBox(pnlCourseGate);
+    LUThruFrom->setObjectName(QStringLiteral("LUThruFrom"));
+    LUThruTo = new QComboBox(pnlCourseGate);
+    LUThruTo->setObjectName(QStringLiteral("LUThruTo"));
+    for (QComboBox* c : {LUThruFrom, LUThruTo}) {
+        c->addItems(CourseListItems());   // only real marks
+        c->setCurrentIndex(-1);
+    }
+    LUThruFrom->setGeometry(62, 0, 80, ListSlotHeight);
+    LUThruTo->setGeometry(146, 0, 80, ListSlotHeight);
+    auto thruChanged = [this] {
+        if (syncing_)
+            return;
+        Model.ThruFrom = LUThruFrom->currentText();
+        Model.ThruTo = LUThruTo->currentText();
+        SetCourseMode(TCourseModeActions::CreateCourse);
+        if (IsCourseMarkName(Model.ThruFrom) && IsCourseMarkName(Model.ThruTo) && Model.CheckThruGate())
+            Drawing->DrawGateLine(TGateName::Gate);
+    };
+    connect(LUThruFrom, &QComboBox::currentIndexChanged, this, thruChanged);
+    connect(LUThruTo, &QComboBox::currentIndexChanged, this, thruChanged);
+
+    pnlCourseBottom = Panel("pnlCourseBottom", pnlCourseList, {0, 0, 230, 100}, QColor(0xf0, 0xf0, 0xf0));
+    auto* pnlCourseFinish = Panel("pnlCourseFinish", pnlCourseBottom, {0, 0, 230, 50}, QColor(0x87, 0xce, 0xeb));
+    auto* lblFinish = new QLabel(QStringLiteral("FINISH"), pnlCourseFinish);
+    lblFinish->setGeometry(2, 0, 50, 50);
+    LEFinishFrom = Edit("LEFinishFrom", pnlCourseFinish, {52, 3, 56, TouchHeight}, true);
+    LEFinishTo = Edit("LEFinishTo", pnlCourseFinish, {110, 3, 56, TouchHeight}, true);
+    LEFinishAfter = Edit("LEFinishAfter", pnlCourseFinish, {168, 3, 56, TouchHeight}, true);
+    for (QWidget* w : {static_cast<QWidget*>(pnlCourseFinish), static_cast<QWidget*>(LEFinishFrom),
+                       static_cast<QWidget*>(LEFinishTo), static_cast<QWidget*>(LEFinishAfter)})
+        w->installEventFilter(this);
+    btnDrawListCourse = Button(QStringLiteral("Draw Course"), "btnDrawListCourse", pnlCourseBottom, {4, 53, 110, TouchHeight});
+    cboxAddMidPoints = new QCheckBox(QStringLiteral("Add Start/Finish\nMidpoints"), pnlCourseBottom);
+    cboxAddMidPoints->setObjectName(QStringLiteral("cboxAddMidPoints"));
+    cboxAddMidPoints->setGeometry(118, 53, 110, TouchHeight);
+    connect(btnDrawListCourse, &QPushButton::clicked, this, [this] { ActnDrawCourse(); });
+    connect(cboxAddMidPoints, &QCheckBox::clicked, this, [this](bool on) {
+        Model.IncludeMidPoints = on;
+        ActnDrawCourse();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Following the model
+
+void TCourseDesign::syncMarks()
+{
+    for (TMarkShape* s : MarkShapes) {
+        const TMarkRecord& r = Model.Marks[std::size_t(s->Index)];
+        QWidget* parent = r.OnLake() ? static_cast<QWidget*>(this) : pnlMarkPark;
+        if (s->parentWidget() != parent)
+            s->setParent(parent);
+        s->setGeometry(QRect(r.CurrentPos, r.Size));
+        s->show();
+        s->raise();
+        s->update();
+    }
+    // Panels stay above the marks.
+    for (QWidget* w : {pnlCourseList, AdvSteps, pnlAdvanceDesignButtons})
+        if (w)
+            w->raise();
+}
+
+void TCourseDesign::layOutCourseList()
+{
+    const int thru = Model.ThruSlot();
+    const int visible = std::max((Model.ListPanelHeight - 198) / 28, 4);
+    auto slotTop = [](int slot) { return ListSlotTop + (slot - 1) * ListSlotHeight; };
+    for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
+        const int slot = i < thru ? i : i + 1;
+        const bool shown = i <= visible;
+        LUMk[std::size_t(i)]->setGeometry(26, slotTop(slot), 80, ListSlotHeight);
+        advDir[std::size_t(i)]->setGeometry(110, slotTop(slot), 112, ListSlotHeight);
+        LUMk[std::size_t(i)]->setVisible(shown);
+        advDir[std::size_t(i)]->setVisible(shown);
+    }
+    pnlCourseGate->move(0, slotTop(std::min(thru, visible + 1)));
+    pnlCourseBottom->move(0, slotTop(visible + 2));
+}
+
+void TCourseDesign::syncCourseList()
+{
+    syncing_ = true;
+    for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
+        const QString& e = Model.List[std::size_t(i)];
+        LUMk[std::size_t(i)]->setCurrentIndex(e.isEmpty() ? -1 : CourseListItems().indexOf(e.toUpper()));
+        QLabel* d = advDir[std::size_t(i)];
+        const int st = Model.DirState[std::size_t(i)];
+        d->setText(st == 1 ? QStringLiteral("Starb'd") : st == 2 ? QStringLiteral("Port") : QString());
+        d->setStyleSheet(st == 1   ? QStringLiteral("background: #008000; color: white; font-weight: bold;")
+                         : st == 2 ? QStringLiteral("background: #c00000; color: white; font-weight: bold;")
+                                   : QString());
+    }
+    LUThruFrom->setCurrentIndex(Model.ThruFrom.isEmpty() ? -1 : CourseListItems().indexOf(Model.ThruFrom.toUpper()));
+    LUThruTo->setCurrentIndex(Model.ThruTo.isEmpty() ? -1 : CourseListItems().indexOf(Model.ThruTo.toUpper()));
+    syncing_ = false;
+    layOutCourseList();
+    for (int i = 0; i < int(StepButtons.size()); ++i) {
+        StepButtons[std::size_t(i)]->setChecked(i == Model.HelpStep);
+        StepButtons[std::size_t(i)]->setText(i == Model.HelpStep ? StepCaptions[i] : QString::number(i + 1));
+    }
+    int x = 0;
+    for (int i = 0; i < int(StepButtons.size()); ++i) {
+        const int w = i == Model.HelpStep ? 612 - 8 * 52 : 50;
+        StepButtons[std::size_t(i)]->setGeometry(x, 0, w, TouchHeight);
+        x += w + 2;
+    }
+}
+
+void TCourseDesign::syncGates()
+{
+    const auto& s = Model.Gate(TGateName::Start);
+    LEStartFrom->setText(s.MarkFrom);
+    LEStartTo->setText(s.MarkTo);
+    LEStartMid->setText(s.MarkSplit);
+    LEStartMid->setVisible(s.WantCentreMark);
+    const auto& f = Model.Gate(TGateName::Finish);
+    LEFinishFrom->setText(f.MarkFrom);
+    LEFinishTo->setText(f.MarkTo);
+    LEFinishAfter->setText(f.MarkAfter);
+    LEFinishAfter->setVisible(f.WantFinishAfter);
+    // The start line heads the flights grid: from, centre, to.
+    syncing_ = true;
+    ACGFlights->item(0, 1)->setText(s.MarkFrom);
+    ACGFlights->item(0, 2)->setText(s.WantCentreMark ? s.MarkSplit : QString());
+    ACGFlights->item(0, 3)->setText(s.MarkTo);
+    syncing_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modes, steps and checks
+
+void TCourseDesign::SetCourseMode(TCourseModeActions m) { Model.SetCourseMode(m); }
+
+void TCourseDesign::SetHelpStep(int step)
+{
+    Model.HelpStep = std::clamp(step, 0, 8);
+    syncCourseList();
+}
+
+void TCourseDesign::SetRaceInfoValid(bool v)
+{
+    Model.RaceInfoValid = v;
+    btnRaceInfoOK->setStyleSheet(v ? QStringLiteral("background: #33FF66;") : QStringLiteral("background: #FF6666;"));
+    updatePublishEnabled();
+}
+
+void TCourseDesign::SetFlightInfoValid(bool v)
+{
+    Model.FlightInfoValid = v;
+    btnFlightInfoOK->setStyleSheet(v ? QStringLiteral("background: #33FF66;") : QStringLiteral("background: #FF6666;"));
+    updatePublishEnabled();
+}
+
+void TCourseDesign::updatePublishEnabled()
+{
+    btnPublishCourse->setEnabled(Model.fCourseIsValid && Model.fCourseIsDrawn && Model.RaceInfoValid &&
+                                 Model.FlightInfoValid);
+}
+
+TRaceInfoFields TCourseDesign::RaceFields() const
+{
+    return {edEventName->text(), edRaceNumber->text(), edStartTime->text(), edLaps->text()};
+}
+
+std::vector<TFlightGridRow> TCourseDesign::FlightRows() const
+{
+    std::vector<TFlightGridRow> rows;
+    for (int r = 1; r <= CourseFlightCount; ++r) {
+        const bool split = ACGFlights->columnSpan(r, 1) == 1;
+        rows.push_back({ACGFlights->item(r, 1)->text(), split ? ACGFlights->item(r, 3)->text() : QString(), split});
+    }
+    return rows;
+}
+
+void TCourseDesign::ShowRaceDetails()
+{
+    const TRaceDetailRec d = dm5_.getRaceDetails();
+    edRaceNumber->setText(QString::number(d.RaceNumber));
+    edStartTime->setText(d.RaceTime);
+    edEventName->setText(d.RaceName);
+    pnlAverageLaps->setVisible(d.RaceAvLap > 0);
+}
+
+void TCourseDesign::ShowFlightInfo()
+{
+    const TFlightInfoRec f = dm5_.getFlightInfo();
+    syncing_ = true;
+    for (int r = 1; r <= CourseFlightCount; ++r) {
+        ACGFlights->setSpan(r, 1, 1, 3);
+        ACGFlights->item(r, 1)->setText(f.Flight(r));
+        ACGFlights->item(r, 3)->setText(QString());
+    }
+    syncing_ = false;
+}
+
+void TCourseDesign::ToggleFlightSplit(int row)
+{
+    syncing_ = true;
+    QTableWidgetItem* left = ACGFlights->item(row, 1);
+    QTableWidgetItem* right = ACGFlights->item(row, 3);
+    if (ACGFlights->columnSpan(row, 1) > 1) {
+        ACGFlights->setSpan(row, 1, 1, 1);
+        const QString t = left->text();
+        const int comma = int(t.indexOf(','));
+        if (comma >= 0) {
+            left->setText(t.left(comma));
+            right->setText(t.mid(comma + 1));
+        }
+    } else {
+        if (!right->text().trimmed().isEmpty())
+            left->setText(left->text() + "," + right->text());
+        right->setText(QString());
+        ACGFlights->setSpan(row, 1, 1, 3);
+    }
+    syncing_ = false;
+    if (Model.FlightInfoValid)
+        SetFlightInfoValid(false);
+}
+
+bool TCourseDesign::ShowNextStepHint()
+{
+    QString msg;
+    int step = Model.HelpStep;
+    if (!(Model.fCourseIsValid && Model.fCourseIsDrawn)) {
+        msg = QStringLiteral("Please check the Course details are complete, then click \"Draw Course\" button");
+        step = 6;
+    } else if (!Model.RaceInfoValid) {
+        msg = QStringLiteral("Please check the Race Info, then click the \"Race Info OK\" button");
+        step = 6;
+    } else if (!Model.FlightInfoValid) {
+        msg = QStringLiteral("Please check the Flight Info, then click the \"Flight Info OK\" button!");
+        step = 7;
+    }
+    btnPublishCourse->setEnabled(msg.isEmpty());
+    if (!msg.isEmpty()) {
+        ShowErrorDlg(msg);
+        SetHelpStep(step);
+        return false;
+    }
+    SetHelpStep(8);
+    ShowNoticeDlg(QStringLiteral("All looks good! \\n\\r Finally, click \"Publish Course\""));
+    return true;
+}
+
+bool TCourseDesign::CheckReadyToPublish()
+{
+    if (Model.fCourseIsValid && Model.fCourseIsDrawn && Model.RaceInfoValid && Model.FlightInfoValid)
+        return true;
+    QString msg;
+    if (!Model.fCourseIsValid)
+        Model.ValidateCourseList(true, msg);
+    else if (!Model.fCourseIsDrawn)
+        ;   // a valid course that is not drawn is not checked again
+    else if (!Model.RaceInfoValid)
+        SetRaceInfoValid(ValidateRaceInfo(RaceFields(), true, msg));
+    else {
+        std::vector<TFlightRow> rows;
+        for (const auto& r : FlightRows())
+            rows.push_back({r.Left, r.Right, r.Split});
+        SetFlightInfoValid(ValidateFlightInfo(rows, true, msg));
+    }
+    return false;   // checked again only now: the officer looks once more before publishing
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void TCourseDesign::ActnDrawCourse()
+{
+    SetHelpStep(5);
+    SetCourseMode(TCourseModeActions::CreateCourse);
+    Drawing->BuildCoursePath();
+    syncCourseList();
+    updatePublishEnabled();
+    if (Model.fCourseIsDrawn)
+        ShowNextStepHint();
+}
+
+bool TCourseDesign::ActnLoadPreviousCourse()
+{
+    const bool ok = ShowPreviousCourse(Model, dm5_, *Drawing);
+    if (ok) {
+        cboxAddMidPoints->setChecked(Model.IncludeMidPoints);
+        SetRaceInfoValid(false);
+        SetFlightInfoValid(false);
+    }
+    return ok;
+}
+
+void TCourseDesign::ActnSuggestCourse()
+{
+    if (CompassForm->ShowModal() != mrOk)
+        return;
+    if (DisplaySuggestedCourse(Model, dm5_, *Drawing, CompassForm->SuggestedCourseName()))
+        cboxAddMidPoints->setChecked(Model.IncludeMidPoints);
+}
+
+void TCourseDesign::ActnSetStartLine()
+{
+    SetHelpStep(1);
+    if (!OpenGateDialog(Model, *GateMarkForm, TGateName::Start))
+        return;
+    const QString err = Model.CalcGateRecPoints(TGateName::Start);
+    if (!err.isEmpty()) {
+        ShowMessage(err);
+        return;
+    }
+    SetHelpStep(2);
+    if (Model.CoursePath.empty())
+        Model.CoursePath.resize(1);
+    Model.CoursePath[0] = Model.Gate(TGateName::Start).CentrePos;
+    Model.LastPointIndex = 0;
+    Drawing->ClearDrawing();
+    Drawing->PenPos = Model.CoursePath[0];
+    Drawing->DrawStartLine();
+}
+
+void TCourseDesign::ActnSetFinishLine()
+{
+    SetHelpStep(4);
+    if (!OpenGateDialog(Model, *GateMarkForm, TGateName::Finish))
+        return;
+    const QString err = Model.CalcGateRecPoints(TGateName::Finish);
+    if (!err.isEmpty()) {
+        ShowMessage(err);
+        return;
+    }
+    Drawing->DrawGateLine(TGateName::Finish);
+    QString msg;
+    if (Model.ValidateCourseList(false, msg))
+        SetHelpStep(5);
+    else
+        ShowMessage(msg);
+}
+
+void TCourseDesign::ActnRaceInfoOK()
+{
+    SetHelpStep(6);
+    QString msg;
+    SetRaceInfoValid(ValidateRaceInfo(RaceFields(), true, msg));
+    if (Model.RaceInfoValid)
+        ShowNextStepHint();
+}
+
+void TCourseDesign::ActnFlightInfoOK()
+{
+    SetHelpStep(7);
+    QString msg;
+    std::vector<TFlightRow> rows;
+    for (const auto& r : FlightRows())
+        rows.push_back({r.Left, r.Right, r.Split});
+    SetFlightInfoValid(ValidateFlightInfo(rows, true, msg));
+    if (Model.FlightInfoValid)
+        ShowNextStepHint();
+}
+
+void TCourseDesign::HideDesignerControls()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse,
+                                                      BitBtnMore, pnlAdvanceDesignButtons, btnRaceInfoOK,
+                                                      btnFlightInfoOK})
+        w->hide();
+    btnDrawListCourse->hide();
+    cboxAddMidPoints->hide();
+}
+
+void TCourseDesign::ShowDesignerControls()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse,
+                                                      BitBtnMore, btnRaceInfoOK, btnFlightInfoOK})
+        w->show();
+    btnDrawListCourse->show();
+    cboxAddMidPoints->show();
+}
+
+QImage TCourseDesign::CapturePicture()
+{
+    HideDesignerControls();
+    const QImage picture = grab(QRect(0, 0, DesignerClientWidth, DesignerClientHeight)).toImage();
+    ShowDesignerControls();
+    return picture;
+}
+
+void TCourseDesign::ActnPublishCourse()
+{
+    SetCourseMode(TCourseModeActions::CreateCourse);
+    SetHelpStep(8);
+    if (!CheckReadyToPublish()) {
+        ShowNextStepHint();
+        return;
+    }
+    TCourseRecordSource src;
+    src.Race = RaceFields();
+    src.Flights = FlightRows();
+    TPublishPlaces places;
+    places.CoursesDir = AppDir() + "/courses";
+    places.WebDir = ServerWebPath;
+    places.StoreRow = PRO_isPresent();
+    const TPublishResult r = PublishCourse(CapturePicture(), Model, dm5_, src, places, TodayDate());
+    if (!r.Ok) {
+        // Nothing was published: the window stays open for another try.
+        ShowErrorDlg(r.Error);
+        return;
+    }
+    if (!r.Warning.isEmpty())
+        ShowErrorDlg(r.Warning);
+    CourseFileName = r.LocalPath;
+    ShowNoticeDlg(QStringLiteral("Course is published!"));
+    Close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lake, the park and the list panels
+
+QPoint TCourseDesign::StepBarPos() const { return btnSuggestCourse->pos(); }
+
+void TCourseDesign::ClickLake(const QPoint& p)
+{
+    const auto r = Drawing->AddClickedPoint(p);
+    if (r == TCourseDrawing::TClickResult::NeedStartLine) {
+        ActnSetStartLine();
+        if (Model.StartLineValid())
+            Drawing->DrawStartLine();
+    }
+    syncCourseList();
+}
+
+void TCourseDesign::MarkPressed(int markIndex)
+{
+    const TMarkRecord& r = Model.Marks[std::size_t(markIndex)];
+    if (r.OnLake())
+        ClickLake(r.Centre());
+}
+
+void TCourseDesign::DropOnLake(int markIndex, const QPoint& p, const QPoint& grabOffset)
+{
+    Model.DropMarkOnLake(Model.Marks[std::size_t(markIndex)].Name, p, grabOffset, StepBarPos());
+}
+
+void TCourseDesign::DropInPark(int markIndex, const QPoint& parkPoint)
+{
+    Model.DropMarkInPark(Model.Marks[std::size_t(markIndex)].Name, parkPoint);
+}
+
+void TCourseDesign::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasFormat(MarkMime))
+        e->acceptProposedAction();
+}
+
+void TCourseDesign::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (e->mimeData()->hasFormat(MarkMime))
+        e->acceptProposedAction();
+}
+
+void TCourseDesign::dropEvent(QDropEvent* e)
+{
+    const QList<QByteArray> parts = e->mimeData()->data(MarkMime).split(' ');
+    if (parts.size() != 3)
+        return;
+    DropOnLake(parts[0].toInt(), e->position().toPoint(), QPoint(parts[1].toInt(), parts[2].toInt()));
+    e->acceptProposedAction();
+}
+
+bool TCourseDesign::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == PaintBox1 && e->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::LeftButton)
+            ClickLake(me->position().toPoint());
+        return true;
+    }
+    if (watched == pnlMarkPark) {
+        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+            auto* de = static_cast<QDropEvent*>(e);
+            if (de->mimeData()->hasFormat(MarkMime)) {
+                de->acceptProposedAction();
+                return true;
+            }
+        } else if (e->type() == QEvent::Drop) {
+            auto* de = static_cast<QDropEvent*>(e);
+            const QList<QByteArray> parts = de->mimeData()->data(MarkMime).split(' ');
+            if (parts.size() == 3)
+                DropInPark(parts[0].toInt(), de->position().toPoint());
+            de->acceptProposedAction();
+            return true;
+        } else if (e->type() == QEvent::MouseButtonRelease && Model.CourseMode == TCourseModeActions::CreateCourse) {
+            SetCourseMode(TCourseModeActions::MoveMarks);
+        }
+    }
+    if (e->type() == QEvent::MouseButtonRelease) {
+        const QString n = watched->objectName();
+        if (n.startsWith(QStringLiteral("LEStart")) || n == QLatin1String("pnlCourseStart")) {
+            ActnSetStartLine();
+            return true;
+        }
+        if (n.startsWith(QStringLiteral("LEFinish")) || n == QLatin1String("pnlCourseFinish")) {
+            ActnSetFinishLine();
+            return true;
+        }
+        if (n.startsWith(QStringLiteral("advDir"))) {
+            const int entry = n.mid(6).toInt();
+            int& st = Model.DirState[std::size_t(entry)];
+            st = (st + 1) % 3;
+            const int mark = Model.FindMarkFromCourseDir(n);
+            if (mark >= 0) {
+                if (st == 0)
+                    Model.ResetMarkColors(Model.Marks[std::size_t(mark)].Name, false);
+                else
+                    Drawing->SetMarkRoundingColour(mark, st == 1 ? QStringLiteral("STARBD") : QStringLiteral("PORT"));
+            }
+            syncCourseList();
+            return true;
+        }
+        if (watched == pnlCourseList && Model.CourseMode == TCourseModeActions::MoveMarks)
+            SetCourseMode(TCourseModeActions::CreateCourse);
+        if (watched == edEventName && edEventName->text() == QLatin1String("(Event Name)"))
+            edEventName->clear();
+    }
+    return TForm::eventFilter(watched, e);
+}
+
+void TCourseDesign::FormActivate()
+{
+    SetFlightInfoValid(false);
+    SetRaceInfoValid(false);
+    if (dm5_.HaveRaceInfo())
+        ShowRaceDetails();
+    if (dm5_.HaveFlightInfo())
+        ShowFlightInfo();
+    if (Model.fCourseIsValid && Model.fCourseIsDrawn) {
+        if (AskYesNoDlg(QStringLiteral("Keep Previous Course?")) == mrYes) {
+            SetCourseMode(TCourseModeActions::CreateCourse);
+            Drawing->BuildCoursePath();
+        } else {
+            Drawing->ResetCourse();
+        }
+    }
+}
+
+bool TCourseDesign::FormCloseQuery()
+{
+    return AskYesNoDlg(QStringLiteral("Close && return to PRO Zizi Dovarev?")) == mrYes;
+}

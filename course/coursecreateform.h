@@ -1,0 +1,150 @@
+#pragma once
+// TCourseDesign: the full-screen window in which the race officer designs, checks and publishes
+// the day's course on the lake picture. It shows the course model and follows its signals; the
+// model, the drawing, storage and publishing live in their own units.
+#include "course/coursecompassfrm.h"
+#include "course/coursedrawing.h"
+#include "course/coursegatemarkfrm.h"
+#include "course/coursemodel.h"
+#include "course/coursepublish.h"
+#include "course/data5.h"
+#include "platform/ui/form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <array>
+#include <vector>
+
+class TCourseDesign;
+
+// One mark on the lake or in the mark park, drawn from its record in the model.
+class TMarkShape : public QWidget {
+    Q_OBJECT
+public:
+    TMarkShape(TCourseDesign& design, int index, QWidget* parent);
+    int Index;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    TCourseDesign& design_;
+    QPoint pressPos_;
+    bool pressed_ = false;
+};
+
+class TCourseDesign : public platform::TForm {
+    Q_OBJECT
+public:
+    TCourseDesign(TDM5& dm5, QWidget* parent = nullptr);
+
+    TCourseModel Model;
+    TCourseDrawing* Drawing = nullptr;
+
+    // Set by the main window before every showing.
+    QString ServerWebPath;
+    QString CourseFileName;   // the last picture published here
+    bool PRO_isPresent() const { return dm5_.PRO_isPresent; }
+    void SetPRO_isPresent(bool on) { dm5_.PRO_isPresent = on; }
+
+    // ---- controls ----
+    QLabel* TheLake = nullptr;
+    TCoursePaintBox* PaintBox1 = nullptr;
+    std::vector<TMarkShape*> MarkShapes;
+    QWidget* pnlMarkPark = nullptr;
+    QLineEdit* edEventName = nullptr;
+    QLineEdit* edRaceNumber = nullptr;
+    QLineEdit* edStartTime = nullptr;
+    QLineEdit* edLaps = nullptr;
+    QPushButton* btnRaceInfoOK = nullptr;
+    QLabel* pnlAverageLaps = nullptr;
+    QTableWidget* ACGFlights = nullptr;
+    QPushButton* btnFlightInfoOK = nullptr;
+    QWidget* pnlCourseList = nullptr;
+    QLineEdit* LEStartFrom = nullptr;
+    QLineEdit* LEStartMid = nullptr;
+    QLineEdit* LEStartTo = nullptr;
+    QLineEdit* LEFinishFrom = nullptr;
+    QLineEdit* LEFinishTo = nullptr;
+    QLineEdit* LEFinishAfter = nullptr;
+    std::array<QComboBox*, TCourseModel::ListEntries + 1> LUMk{};   // 1..10
+    std::array<QLabel*, TCourseModel::ListEntries + 1> advDir{};    // 1..10
+    QWidget* pnlCourseGate = nullptr;
+    QComboBox* LUThruFrom = nullptr;
+    QComboBox* LUThruTo = nullptr;
+    QWidget* pnlCourseBottom = nullptr;
+    QPushButton* btnDrawListCourse = nullptr;
+    QCheckBox* cboxAddMidPoints = nullptr;
+    QWidget* AdvSteps = nullptr;
+    std::vector<QPushButton*> StepButtons;
+    QPushButton* btnSuggestCourse = nullptr;
+    QPushButton* btnPublishCourse = nullptr;
+    QPushButton* BitBtnMore = nullptr;
+    QWidget* pnlAdvanceDesignButtons = nullptr;
+    QPushButton* btnASTMoveMarks = nullptr;
+    QPushButton* btnASTCreateCourse = nullptr;
+    QPushButton* btnUndoLastLine = nullptr;
+    QPushButton* btnReset_Course = nullptr;
+    QPushButton* btnResetMarks = nullptr;
+    TGateMarkForm* GateMarkForm = nullptr;
+    TCompassForm* CompassForm = nullptr;
+
+    // ---- commands ----
+    void SetCourseMode(TCourseModeActions m);
+    void SetHelpStep(int step);
+    int HelpStep() const { return Model.HelpStep; }
+    void ActnDrawCourse();
+    bool ActnLoadPreviousCourse();
+    void ActnSuggestCourse();
+    void ActnSetStartLine();
+    void ActnSetFinishLine();
+    void ActnRaceInfoOK();
+    void ActnFlightInfoOK();
+    void ActnPublishCourse();
+    void ShowRaceDetails();
+    void ShowFlightInfo();
+    void ToggleFlightSplit(int row);
+    bool ShowNextStepHint();
+    bool CheckReadyToPublish();
+    void SetRaceInfoValid(bool v);
+    void SetFlightInfoValid(bool v);
+    TRaceInfoFields RaceFields() const;
+    std::vector<TFlightGridRow> FlightRows() const;
+
+    // ---- the lake and the park (also what drag and drop ends in) ----
+    void ClickLake(const QPoint& p);
+    void DropOnLake(int markIndex, const QPoint& p, const QPoint& grabOffset);
+    void DropInPark(int markIndex, const QPoint& parkPoint);
+    void MarkPressed(int markIndex);
+    QPoint StepBarPos() const;
+    // The window as it will be published (designer controls hidden).
+    QImage CapturePicture();
+    void HideDesignerControls();
+    void ShowDesignerControls();
+
+protected:
+    void FormActivate() override;
+    bool FormCloseQuery() override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildLayout();
+    void buildCourseList();
+    void syncMarks();
+    void syncCourseList();
+    void syncGates();
+    void layOutCourseList();
+    void updatePublishEnabled();
+
+    TDM5& dm5_;
+    bool syncing_ = false;
+};

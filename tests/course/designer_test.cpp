@@ -1,0 +1,139 @@
+// The designer window: it follows the model, builds a course by clicks, checks the race and the
+// flights step by step, and publishes the picture.
+#include "course/coursecreateform.h"
+#include "shared/appdir.h"
+#include "shared/dbsession.h"
+#include "tests/course/coursefixture.h"
+#include "tests/support/tempfolder.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace coursetest;
+
+namespace {
+
+struct DesignerRig {
+    testsupport::ScriptedDialogs dlg;
+    TDBSession session;
+    platform::Connection main{QStringLiteral("DB1")};
+    TDM5 dm5{session, main};
+    TCourseDesign design{dm5};
+    QPoint Centre(const char* n) { return design.Model.FindMarkRecord(n)->Centre(); }
+};
+
+} // namespace
+
+TEST(Designer, MarksAndListFollowTheModel)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    EXPECT_EQ(d.MarkShapes.size(), 20u);
+    EXPECT_EQ(d.MarkShapes[0]->geometry(), QRect(184, 480, 30, 30));
+    EXPECT_EQ(d.MarkShapes[14]->parentWidget(), d.pnlMarkPark);   // D1
+    d.DropOnLake(14, {500, 300}, {12, 12});
+    EXPECT_EQ(d.MarkShapes[14]->parentWidget(), &d);
+    EXPECT_EQ(d.MarkShapes[14]->pos(), QPoint(488, 288));
+    d.DropInPark(14, {20, 110});
+    EXPECT_EQ(d.MarkShapes[14]->parentWidget(), d.pnlMarkPark);
+
+    d.Model.SetListEntry(1, "E");
+    EXPECT_EQ(d.LUMk[1]->currentText(), "E");
+    d.LUMk[2]->setCurrentIndex(d.LUMk[2]->findText("BOAT"));   // the officer picks a mark
+    EXPECT_EQ(d.Model.List[2], "BOAT");
+    EXPECT_EQ(d.Model.CourseMode, TCourseModeActions::CreateCourse);
+    // Touch-high list entries; no "D6" among the THRU choices.
+    EXPECT_GE(d.LUMk[1]->height(), 44);
+    EXPECT_EQ(d.LUThruTo->findText("D6"), -1);
+}
+
+TEST(Designer, ClickedCourseDrawnCheckedAndPublished)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    testsupport::TempProgramFolder folder;
+    const QString previousDir = AppDir();
+    SetAppDir(folder.path());
+    QDir(folder.path()).mkpath("courses");
+
+    // Start line chosen in the gate dialog when the first mark is clicked.
+    r.dlg.onForm([&](QWidget&) {
+        d.GateMarkForm->comboMarkFrom->setCurrentText("A");
+        d.GateMarkForm->comboMarkTo->setCurrentText("B");
+        d.GateMarkForm->btnOK->click();
+        return d.GateMarkForm->ModalResult();
+    });
+    d.SetCourseMode(TCourseModeActions::CreateCourse);
+    d.ClickLake(r.Centre("E"));
+    EXPECT_TRUE(d.Model.StartLineValid());
+    d.ClickLake(r.Centre("E"));
+    d.ClickLake({600, 300});
+    d.ClickLake(r.Centre("G"));
+    EXPECT_EQ(d.LUMk[1]->currentText(), "E");
+    EXPECT_EQ(d.LUMk[2]->currentText(), "G");
+    EXPECT_EQ(d.LEStartFrom->text(), "A");
+
+    coursetest::SetGate(d.Model, TGateName::Finish, "C", "D");
+    r.dlg.clear();
+    d.ActnDrawCourse();
+    ASSERT_TRUE(d.Model.fCourseIsDrawn) << r.dlg.texts().join("|").toStdString();
+    EXPECT_EQ(r.dlg.texts().value(0),
+              "Please check the Race Info, then click the \"Race Info OK\" button");
+    EXPECT_FALSE(d.btnPublishCourse->isEnabled());
+
+    d.edEventName->setText("Spring Series");
+    d.edRaceNumber->setText("12");
+    d.edStartTime->setText("14:30");
+    d.edLaps->setText("2");
+    d.ActnRaceInfoOK();
+    EXPECT_TRUE(d.Model.RaceInfoValid);
+    d.ACGFlights->item(1, 1)->setText("Laser,Topper");
+    d.ToggleFlightSplit(1);
+    EXPECT_EQ(d.ACGFlights->item(1, 1)->text(), "Laser");
+    EXPECT_EQ(d.ACGFlights->item(1, 3)->text(), "Topper");
+    d.ActnFlightInfoOK();
+    EXPECT_TRUE(d.Model.FlightInfoValid);
+    EXPECT_TRUE(d.btnPublishCourse->isEnabled());
+    EXPECT_EQ(d.HelpStep(), 8);
+    d.edRaceNumber->setText("3");
+    Q_EMIT d.edRaceNumber->textEdited("3");   // an edit after Race Info OK asks for it again
+    EXPECT_FALSE(d.btnPublishCourse->isEnabled());
+    d.ActnRaceInfoOK();
+
+    r.dlg.clear();
+    d.SetPRO_isPresent(false);   // no database here: the picture alone
+    d.ActnPublishCourse();
+    EXPECT_TRUE(d.CourseFileName.endsWith("-spring_seriesR3.1.jpg")) << d.CourseFileName.toStdString();
+    EXPECT_TRUE(QFile::exists(d.CourseFileName));
+    EXPECT_TRUE(r.dlg.texts().contains("Course is published!")) << r.dlg.texts().join("|").toStdString();
+    EXPECT_TRUE(r.dlg.texts().contains("Close && return to PRO Zizi Dovarev?"));
+    QImage published(d.CourseFileName);
+    EXPECT_EQ(published.size(), QSize(1264, 661));
+    EXPECT_TRUE(d.btnPublishCourse->isVisibleTo(&d));   // the controls are back
+
+    // A failed save keeps the window and says so.
+    QDir(folder.path()).rmpath("courses");
+    QDir(folder.file("courses")).removeRecursively();
+    r.dlg.clear();
+    d.ActnPublishCourse();
+    ASSERT_FALSE(r.dlg.texts().isEmpty());
+    EXPECT_TRUE(r.dlg.texts()[0].contains("not published")) << r.dlg.texts()[0].toStdString();
+    EXPECT_FALSE(r.dlg.texts().contains("Course is published!"));
+    SetAppDir(previousDir);
+}
+
+TEST(Designer, KeepPreviousCourseAskedOnActivation)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    ReadyCourse(d.Model, {"E", "F"});
+    d.ActnDrawCourse();
+    ASSERT_TRUE(d.Model.fCourseIsDrawn);
+    r.dlg.clear();
+    r.dlg.answer(platform::mrNo);
+    d.DoActivate();
+    EXPECT_EQ(r.dlg.texts().value(0), "Keep Previous Course?");
+    EXPECT_FALSE(d.Model.fCourseIsDrawn);
+    EXPECT_TRUE(d.Model.List[1].isEmpty());
+    EXPECT_TRUE(d.LEStartFrom->text().isEmpty());
+}
