@@ -9,7 +9,10 @@
 #include "shared/log.h"
 #include "shared/timeutils.h"
 
+#include <QContextMenuEvent>
 #include <QDrag>
+#include <QMenu>
+#include <QTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -884,6 +887,60 @@ bool TCourseDesign::eventFilter(QObject* watched, QEvent* e)
             edEventName->clear();
     }
     return TForm::eventFilter(watched, e);
+}
+
+bool TCourseDesign::ActnCourseWidth()
+{
+    for (;;) {
+        QString answer = QStringLiteral("3");
+        if (!InputQuery(QStringLiteral("Course Width"), QStringLiteral("Set Course width (2..6)"), answer))
+            return false;
+        bool ok = false;
+        const int w = answer.trimmed().toInt(&ok);
+        if (ok && w >= 2 && w <= 6) {
+            Drawing->DrawCourseWidth = w;
+            return true;
+        }
+    }
+}
+
+void TCourseDesign::ActnShowWelcomeTour()
+{
+    if (OfferTour())
+        TakeTour(this);
+}
+
+void TCourseDesign::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu menu(this);
+    // The marks go back to their places only once the stored course has been read.
+    menu.addAction(QStringLiteral("Load Previous Course"), this, [this] { ActnLoadPreviousCourse(); });
+    menu.addAction(QStringLiteral("Suggest Course"), this, [this] { ActnSuggestCourse(); });
+    menu.addAction(QStringLiteral("Move Marks"), this, [this] {
+        SetCourseMode(TCourseModeActions::MoveMarks);
+        SetHelpStep(0);
+    });
+    menu.addAction(QStringLiteral("Set Start Line"), this, [this] { ActnSetStartLine(); });
+    menu.addAction(QStringLiteral("Set Finish Line"), this, [this] { ActnSetFinishLine(); });
+    menu.addAction(QStringLiteral("Draw Course"), this, [this] { ActnDrawCourse(); });
+    menu.addAction(QStringLiteral("Course Width"), this, [this] {
+        if (ActnCourseWidth() && Model.fCourseIsDrawn)
+            ActnDrawCourse();
+    });
+    menu.addAction(QStringLiteral("Show Welcome Tour"), this, [this] { ActnShowWelcomeTour(); });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("EXIT"), this, [this] { Close(); });
+    menu.exec(e->globalPos());
+}
+
+void TCourseDesign::FormShow()
+{
+    // A window opened without a finished course offers the tour, once it is on the screen.
+    if (!(Model.fCourseIsValid && Model.fCourseIsDrawn))
+        QTimer::singleShot(500, this, [this] {
+            if (isVisible())
+                ActnShowWelcomeTour();
+        });
 }
 
 void TCourseDesign::FormActivate()

@@ -107,6 +107,9 @@ public:
     void ActnRaceInfoOK();
     void ActnFlightInfoOK();
     void ActnPublishCourse();
+    // "Course Width": asked again until the answer is 2..6; false when cancelled.
+    bool ActnCourseWidth();
+    void ActnShowWelcomeTour();
     void ShowRaceDetails();
     void ShowFlightInfo();
     void ToggleFlightSplit(int row);
@@ -129,7 +132,9 @@ public:
     void ShowDesignerControls();
 
 protected:
+    void FormShow() override;
     void FormActivate() override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     bool FormCloseQuery() override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;

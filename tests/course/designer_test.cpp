@@ -137,3 +137,17 @@ TEST(Designer, KeepPreviousCourseAskedOnActivation)
     EXPECT_TRUE(d.Model.List[1].isEmpty());
     EXPECT_TRUE(d.LEStartFrom->text().isEmpty());
 }
+
+TEST(Designer, CourseWidthAskedUntilTwoToSix)
+{
+    DesignerRig r;
+    r.dlg.answerInput("7");
+    r.dlg.answerInput("26");
+    r.dlg.answerInput("4");
+    EXPECT_TRUE(r.design.ActnCourseWidth());
+    EXPECT_EQ(r.design.Drawing->DrawCourseWidth, 4);
+    EXPECT_EQ(r.dlg.texts().count("Set Course width (2..6)"), 3);
+    r.dlg.cancelInput();
+    EXPECT_FALSE(r.design.ActnCourseWidth());
+    EXPECT_EQ(r.design.Drawing->DrawCourseWidth, 4);
+}
