@@ -362,6 +362,8 @@ void TCourseDesign::buildCourseList()
         advDir[std::size_t(i)] = d;
     }
     pnlCourseGate = Panel("pnlCourseGate", pnlCourseList, {0, 0, 230, ListSlotHeight}, QColor(0xff, 0xff, 0xe0));
+    pnlCourseGate->installEventFilter(this);
+    pnlCourseGate->setCursor(Qt::SizeVerCursor);
     auto* lblThru = new QLabel(QStringLiteral("  THRU"), pnlCourseGate);
     lblThru->setGeometry(0, 0, 60, ListSlotHeight);
     LUThruFrom = new QComboBox(pnlCourseGate);
@@ -810,6 +812,15 @@ void TCourseDesign::DropInPark(int markIndex, const QPoint& parkPoint)
     Model.DropMarkInPark(Model.Marks[std::size_t(markIndex)].Name, parkPoint);
 }
 
+void TCourseDesign::DropThruPanel(int listPanelY)
+{
+    // The list shows touch-high slots; the model keeps the course list's own slot measure.
+    const int slot = std::max((listPanelY - ListSlotTop) / ListSlotHeight, 0) + 1;
+    Model.MoveThruPanel(TCourseModel::FirstSlotTop + (slot - 1) * TCourseModel::SlotHeight);
+    SetCourseMode(TCourseModeActions::CreateCourse);
+    layOutCourseList();
+}
+
 void TCourseDesign::dragEnterEvent(QDragEnterEvent* e)
 {
     if (e->mimeData()->hasFormat(MarkMime))
@@ -855,6 +866,20 @@ bool TCourseDesign::eventFilter(QObject* watched, QEvent* e)
             return true;
         } else if (e->type() == QEvent::MouseButtonRelease && Model.CourseMode == TCourseModeActions::CreateCourse) {
             SetCourseMode(TCourseModeActions::MoveMarks);
+        }
+    }
+    if (watched == pnlCourseGate) {
+        // Dragged up and down the list with the finger or mouse; let go, it takes a slot.
+        if (e->type() == QEvent::MouseMove) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (me->buttons() & Qt::LeftButton)
+                pnlCourseGate->move(0, pnlCourseGate->mapToParent(me->position().toPoint()).y() - ListSlotHeight / 2);
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            DropThruPanel(pnlCourseGate->mapToParent(me->position().toPoint()).y());
+            return true;
         }
     }
     if (e->type() == QEvent::MouseButtonRelease) {

@@ -124,6 +124,8 @@ public:
     void ClickLake(const QPoint& p);
     void DropOnLake(int markIndex, const QPoint& p, const QPoint& grabOffset);
     void DropInPark(int markIndex, const QPoint& parkPoint);
+    // The THRU panel let go at y in the list panel: it snaps to the slot there.
+    void DropThruPanel(int listPanelY);
     void MarkPressed(int markIndex);
     QPoint StepBarPos() const;
     // The window as it will be published (designer controls hidden).

@@ -151,3 +151,17 @@ TEST(Designer, CourseWidthAskedUntilTwoToSix)
     EXPECT_FALSE(r.design.ActnCourseWidth());
     EXPECT_EQ(r.design.Drawing->DrawCourseWidth, 4);
 }
+
+TEST(Designer, ThruPanelTakesTheSlotItIsLetGoIn)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    SetList(d.Model, {"A", "B", "C", "D", "E", "F"});
+    d.Model.ResizeCourseList();
+    const int slotHeight = d.LUMk[2]->y() - d.LUMk[1]->y();
+    d.DropThruPanel(d.LUMk[3]->y() + 5);   // let go over entry 3: the gate follows entry 2
+    EXPECT_EQ(d.Model.ThruSlot(), 3);
+    EXPECT_EQ(d.Model.Gate(TGateName::Gate).MarkAfter, "B");
+    EXPECT_EQ(d.pnlCourseGate->y(), d.LUMk[2]->y() + slotHeight);
+    EXPECT_EQ(d.LUMk[3]->y(), d.pnlCourseGate->y() + slotHeight);   // entries below move down a slot
+}
