@@ -74,12 +74,23 @@ TMarkShape::TMarkShape(TCourseDesign& design, int index, QWidget* parent)
     setObjectName(design.Model.Marks[std::size_t(index)].Name);
 }
 
+QMargins TMarkShape::TouchPad(const QSize& mark)
+{
+    const int w = std::max((TouchHeight - mark.width() + 1) / 2, 0);
+    const int h = std::max((TouchHeight - mark.height() + 1) / 2, 0);
+    return {w, h, w, h};
+}
+
 void TMarkShape::paintEvent(QPaintEvent*)
 {
     const TMarkRecord& r = design_.Model.Marks[std::size_t(Index)];
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    // The mark is drawn at its own size in the middle of its touch area.
+    const QMargins pad = TouchPad(r.Size);
+    p.translate(pad.left(), pad.top());
+    const QRect markRect(QPoint(0, 0), r.Size);
+    const QRectF box = QRectF(markRect).adjusted(1.5, 1.5, -1.5, -1.5);
     if (r.HasPicture) {
         // The committee boat: a small hull with a flag.
         p.setBrush(Qt::white);
@@ -106,7 +117,7 @@ void TMarkShape::paintEvent(QPaintEvent*)
     p.setFont(f);
     // Dark letters on a filled mark and in the (cream) park, white ones on the water.
     p.setPen(r.FillColor != clNone || !r.OnLake() ? Qt::black : Qt::white);
-    p.drawText(rect(), Qt::AlignCenter, r.Text == "Shore" ? QStringLiteral("Sh") : r.Text);
+    p.drawText(markRect, Qt::AlignCenter, r.Text == "Shore" ? QStringLiteral("Sh") : r.Text);
 }
 
 void TMarkShape::mousePressEvent(QMouseEvent* e)
@@ -127,8 +138,10 @@ void TMarkShape::mouseMoveEvent(QMouseEvent* e)
         return;
     pressed_ = false;
     auto* mime = new QMimeData;
-    mime->setData(MarkMime, QByteArray::number(Index) + " " + QByteArray::number(pressPos_.x()) + " " +
-                                QByteArray::number(pressPos_.y()));
+    // The grab offset is taken inside the mark itself, as its place is.
+    const QMargins pad = TouchPad(design_.Model.Marks[std::size_t(Index)].Size);
+    mime->setData(MarkMime, QByteArray::number(Index) + " " + QByteArray::number(pressPos_.x() - pad.left()) + " " +
+                                QByteArray::number(pressPos_.y() - pad.top()));
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     // A dotted 42 x 42 frame follows the mouse.
@@ -401,7 +414,10 @@ void TCourseDesign::buildCourseList()
     btnDrawListCourse = Button(QStringLiteral("Draw Course"), "btnDrawListCourse", pnlCourseBottom, {4, 53, 110, TouchHeight});
     cboxAddMidPoints = new QCheckBox(QStringLiteral("Add Start/Finish\nMidpoints"), pnlCourseBottom);
     cboxAddMidPoints->setObjectName(QStringLiteral("cboxAddMidPoints"));
-    cboxAddMidPoints->setGeometry(118, 53, 110, TouchHeight);
+    cboxAddMidPoints->setGeometry(116, 53, 112, TouchHeight);
+    QFont small = cboxAddMidPoints->font();
+    small.setPointSize(8);
+    cboxAddMidPoints->setFont(small);
     connect(btnDrawListCourse, &QPushButton::clicked, this, [this] { ActnDrawCourse(); });
     connect(cboxAddMidPoints, &QCheckBox::clicked, this, [this](bool on) {
         Model.IncludeMidPoints = on;
@@ -419,7 +435,7 @@ void TCourseDesign::syncMarks()
         QWidget* parent = r.OnLake() ? static_cast<QWidget*>(this) : pnlMarkPark;
         if (s->parentWidget() != parent)
             s->setParent(parent);
-        s->setGeometry(QRect(r.CurrentPos, r.Size));
+        s->setGeometry(QRect(r.CurrentPos, r.Size).marginsAdded(TMarkShape::TouchPad(r.Size)));
         s->show();
         s->raise();
         s->update();

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPushButton>
 #include <QTableWidget>
 #include <array>
@@ -27,6 +28,8 @@ class TMarkShape : public QWidget {
 public:
     TMarkShape(TCourseDesign& design, int index, QWidget* parent);
     int Index;
+    // Room round a mark so that a finger can take it: the widget is at least 44 x 44.
+    static QMargins TouchPad(const QSize& mark);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

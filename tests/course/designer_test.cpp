@@ -29,11 +29,12 @@ TEST(Designer, MarksAndListFollowTheModel)
     DesignerRig r;
     auto& d = r.design;
     EXPECT_EQ(d.MarkShapes.size(), 20u);
-    EXPECT_EQ(d.MarkShapes[0]->geometry(), QRect(184, 480, 30, 30));
+    EXPECT_EQ(d.MarkShapes[0]->geometry(), QRect(184 - 7, 480 - 7, 44, 44));   // room for a finger
     EXPECT_EQ(d.MarkShapes[14]->parentWidget(), d.pnlMarkPark);   // D1
     d.DropOnLake(14, {500, 300}, {12, 12});
     EXPECT_EQ(d.MarkShapes[14]->parentWidget(), &d);
-    EXPECT_EQ(d.MarkShapes[14]->pos(), QPoint(488, 288));
+    EXPECT_EQ(d.MarkShapes[14]->pos(), QPoint(488 - 10, 288 - 10));
+    EXPECT_EQ(d.MarkShapes[14]->size(), QSize(44, 44));
     d.DropInPark(14, {20, 110});
     EXPECT_EQ(d.MarkShapes[14]->parentWidget(), d.pnlMarkPark);
 
