@@ -366,6 +366,7 @@ void TCourseDesign::buildCourseList()
             Model.fCourseIsDrawn = false;
             if (i > 3 && i < 10)
                 Model.ResizeCourseList();
+            updatePublishEnabled();   // a changed list must be drawn again before publishing
         });
         LUMk[std::size_t(i)] = c;
         auto* d = new QLabel(pnlCourseList);
