@@ -4,7 +4,9 @@
 #include "course/coursetourfrm.h"
 #include "course/lakepicture.h"
 #include "course/msgdialogutils.h"
+#include "platform/os/clock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/htmlabel.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
@@ -253,7 +255,7 @@ void TCourseDesign::buildLayout()
     connect(btnFlightInfoOK, &QPushButton::clicked, this, [this] { ActnFlightInfoOK(); });
 
     // Race information.
-    auto* pnlRaceInfo = Panel("pnlRaceInfo", this, {461, 2, 499, 63}, QColor(0xe8, 0xe8, 0xe8));
+    pnlRaceInfo = Panel("pnlRaceInfo", this, {461, 2, 499, 63}, QColor(0xe8, 0xe8, 0xe8));
     edEventName = Edit("edEventName", pnlRaceInfo, {4, 16, 200, TouchHeight});
     edEventName->setText(QStringLiteral("(Event Name)"));
     edRaceNumber = Edit("edRaceNumber", pnlRaceInfo, {210, 16, 60, TouchHeight});
@@ -277,6 +279,12 @@ void TCourseDesign::buildLayout()
     pnlAverageLaps->setStyleSheet(QStringLiteral("color: white; background: #505050; padding: 4px;"));
     pnlAverageLaps->setGeometry(461, 67, 378, 30);
     pnlAverageLaps->hide();
+    pnlBannerMsg = new QLabel(this);
+    pnlBannerMsg->setObjectName(QStringLiteral("pnlBannerMsg"));
+    pnlBannerMsg->setTextFormat(Qt::RichText);
+    pnlBannerMsg->setGeometry(558, 66, 284, 50);   // clear of Race Info OK
+    pnlBannerMsg->installEventFilter(this);   // a click on the banner edits it
+    pnlBannerMsg->hide();
 
     buildCourseList();
 
@@ -310,6 +318,8 @@ void TCourseDesign::buildLayout()
     btnUndoLastLine = Button(QStringLiteral("Undo Line"), "btnUndoLastLine", pnlAdvanceDesignButtons, {244, 0, 116, TouchHeight});
     btnReset_Course = Button(QStringLiteral("Reset Course"), "btnReset_Course", pnlAdvanceDesignButtons, {366, 0, 116, TouchHeight});
     btnResetMarks = Button(QStringLiteral("Reset Marks"), "btnResetMarks", pnlAdvanceDesignButtons, {488, 0, 116, TouchHeight});
+    btnAddMessage = Button(QStringLiteral("Add a Message"), "btnAddMessage", this, {420, 567, 130, TouchHeight});
+    connect(btnAddMessage, &QPushButton::clicked, this, [this] { ToggleBanner(); });
     btnASTMoveMarks->setCheckable(true);
     btnASTCreateCourse->setCheckable(true);
     connect(btnASTMoveMarks, &QPushButton::clicked, this, [this] {
@@ -745,7 +755,7 @@ void TCourseDesign::HideDesignerControls()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse,
                                                       BitBtnMore, pnlAdvanceDesignButtons, btnRaceInfoOK,
-                                                      btnFlightInfoOK})
+                                                      btnFlightInfoOK, btnAddMessage})
         w->hide();
     btnDrawListCourse->hide();
     cboxAddMidPoints->hide();
@@ -754,7 +764,7 @@ void TCourseDesign::HideDesignerControls()
 void TCourseDesign::ShowDesignerControls()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse,
-                                                      BitBtnMore, btnRaceInfoOK, btnFlightInfoOK})
+                                                      BitBtnMore, btnRaceInfoOK, btnFlightInfoOK, btnAddMessage})
         w->show();
     btnDrawListCourse->show();
     cboxAddMidPoints->show();
@@ -923,12 +933,83 @@ bool TCourseDesign::eventFilter(QObject* watched, QEvent* e)
             syncCourseList();
             return true;
         }
+        if (watched == pnlBannerMsg) {
+            ActnAddBannerMessage();
+            return true;
+        }
         if (watched == pnlCourseList && Model.CourseMode == TCourseModeActions::MoveMarks)
             SetCourseMode(TCourseModeActions::CreateCourse);
         if (watched == edEventName && edEventName->text() == QLatin1String("(Event Name)"))
             edEventName->clear();
     }
     return TForm::eventFilter(watched, e);
+}
+
+void TCourseDesign::PositionBanner()
+{
+    const QWidget* above = pnlAverageLaps->isVisibleTo(this) ? static_cast<QWidget*>(pnlAverageLaps) : pnlRaceInfo;
+    pnlBannerMsg->move(558, above->geometry().bottom() + 1 + 1);
+    pnlBannerMsg->raise();
+}
+
+void TCourseDesign::SetBanner(const std::vector<TBannerLine>& lines)
+{
+    QString dialect, shown = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\">");
+    for (const auto& l : lines) {
+        dialect += QStringLiteral("<FONT %1size=\"%2\" color=\"%3\" bgcolor=\"%4\"><P align=\"center\"><b>%5</b></P></FONT>")
+                       .arg(l.Arial ? QStringLiteral("face=\"Arial\" ") : QString())
+                       .arg(l.Size)
+                       .arg(l.Colour, l.Background, l.Text.toHtmlEscaped());
+        shown += QStringLiteral("<tr><td align=\"center\" bgcolor=\"%1\"><span style=\"%2font-size:%3pt; color:%4;\"><b>%5</b></span></td></tr>")
+                     .arg(l.Background, l.Arial ? QStringLiteral("font-family:Arial; ") : QString())
+                     .arg(l.Size)
+                     .arg(l.Colour, l.Text.toHtmlEscaped());
+    }
+    BannerHTML = dialect;
+    pnlBannerMsg->setText(shown + "</table>");
+}
+
+void TCourseDesign::ActnAddBannerMessage()
+{
+    PositionBanner();
+    QString text = QStringLiteral("Course is Updated");
+    // White on a darker red than the alert line, so the message keeps its contrast.
+    auto messageLine = [](const QString& t) {
+        return TBannerLine{t, t.size() >= 20 ? 16 : 20, QStringLiteral("#FFFFFF"), QStringLiteral("#C00000")};
+    };
+    if (InputQuery(QStringLiteral("Banner Message"), QStringLiteral("Set the Message Text"), text)) {
+        SetBanner({{QStringLiteral(" !! ALERT !! "), 20, QStringLiteral("#000000"), QStringLiteral("#FF0000")},
+                   messageLine(text),
+                   {QStringLiteral("at ") + Now().toString(QStringLiteral("hh:mm")), 12, QStringLiteral("#FFFFFF"),
+                    QStringLiteral("#000000"), true}});
+        pnlBannerMsg->resize(pnlBannerMsg->width(), 120);
+    } else {
+        SetBanner({messageLine(QStringLiteral("Course is Updated"))});
+        pnlBannerMsg->resize(pnlBannerMsg->width(), 50);
+    }
+    pnlBannerMsg->show();
+    btnAddMessage->setText(QStringLiteral("Hide Message"));
+}
+
+void TCourseDesign::ActnShowUpdatedMessage()
+{
+    SetBanner({{QStringLiteral(" Course is Updated!"), 20, QStringLiteral("#FFFFFF"), QStringLiteral("#C00000")}});
+    pnlBannerMsg->resize(pnlBannerMsg->width(), 50);
+    PositionBanner();
+    ToggleBanner();
+}
+
+void TCourseDesign::ActnHideBannerMessage()
+{
+    pnlBannerMsg->hide();
+    btnAddMessage->setText(QStringLiteral("Add a Message"));
+}
+
+void TCourseDesign::ToggleBanner()
+{
+    PositionBanner();
+    pnlBannerMsg->setVisible(!pnlBannerMsg->isVisibleTo(this));
+    btnAddMessage->setText(pnlBannerMsg->isVisibleTo(this) ? QStringLiteral("Hide Message") : QStringLiteral("Add a Message"));
 }
 
 bool TCourseDesign::ActnCourseWidth()
@@ -965,6 +1046,9 @@ void TCourseDesign::contextMenuEvent(QContextMenuEvent* e)
     menu.addAction(QStringLiteral("Set Start Line"), this, [this] { ActnSetStartLine(); });
     menu.addAction(QStringLiteral("Set Finish Line"), this, [this] { ActnSetFinishLine(); });
     menu.addAction(QStringLiteral("Draw Course"), this, [this] { ActnDrawCourse(); });
+    menu.addAction(QStringLiteral("Add Banner Message"), this, [this] { ActnAddBannerMessage(); });
+    menu.addAction(QStringLiteral("Hide Banner Message"), this, [this] { ActnHideBannerMessage(); });
+    menu.addAction(QStringLiteral("Show Updated Message"), this, [this] { ActnShowUpdatedMessage(); });
     menu.addAction(QStringLiteral("Course Width"), this, [this] {
         if (ActnCourseWidth() && Model.fCourseIsDrawn)
             ActnDrawCourse();

@@ -67,6 +67,10 @@ public:
     QLineEdit* edLaps = nullptr;
     QPushButton* btnRaceInfoOK = nullptr;
     QLabel* pnlAverageLaps = nullptr;
+    QWidget* pnlRaceInfo = nullptr;
+    QLabel* pnlBannerMsg = nullptr;
+    QString BannerHTML;   // the banner's text in the system's HTML dialect
+    QPushButton* btnAddMessage = nullptr;
     QTableWidget* ACGFlights = nullptr;
     QPushButton* btnFlightInfoOK = nullptr;
     QWidget* pnlCourseList = nullptr;
@@ -110,6 +114,20 @@ public:
     void ActnRaceInfoOK();
     void ActnFlightInfoOK();
     void ActnPublishCourse();
+    // Banner messages over the lake (part of the published picture).
+    void PositionBanner();
+    void ActnAddBannerMessage();
+    void ActnShowUpdatedMessage();
+    void ActnHideBannerMessage();
+    void ToggleBanner();   // the "Add a Message" / "Hide Message" button
+    // Shows the banner's lines, each on its own background (`lines`: text, size, colour, background).
+    struct TBannerLine {
+        QString Text;
+        int Size;
+        QString Colour, Background;
+        bool Arial = false;
+    };
+    void SetBanner(const std::vector<TBannerLine>& lines);
     // "Course Width": asked again until the answer is 2..6; false when cancelled.
     bool ActnCourseWidth();
     void ActnShowWelcomeTour();

@@ -4,6 +4,7 @@
 #include "shared/appdir.h"
 #include "shared/dbsession.h"
 #include "tests/course/coursefixture.h"
+#include "platform/ui/htmlabel.h"
 #include "tests/support/tempfolder.h"
 
 #include <QDir>
@@ -165,4 +166,31 @@ TEST(Designer, ThruPanelTakesTheSlotItIsLetGoIn)
     EXPECT_EQ(d.Model.Gate(TGateName::Gate).MarkAfter, "B");
     EXPECT_EQ(d.pnlCourseGate->y(), d.LUMk[2]->y() + slotHeight);
     EXPECT_EQ(d.LUMk[3]->y(), d.pnlCourseGate->y() + slotHeight);   // entries below move down a slot
+}
+
+TEST(Designer, BannerMessages)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    r.dlg.answerInput("Race postponed 15 minutes");
+    d.ActnAddBannerMessage();
+    ASSERT_TRUE(d.pnlBannerMsg->isVisibleTo(&d));
+    const QString html = d.BannerHTML;
+    EXPECT_TRUE(html.contains(" !! ALERT !! "));
+    EXPECT_TRUE(html.contains("size=\"16\""));   // 20 characters or more: the smaller size
+    EXPECT_TRUE(html.contains("Race postponed 15 minutes"));
+    EXPECT_TRUE(html.contains("<b>at "));
+    EXPECT_EQ(d.pnlBannerMsg->height(), 120);
+    EXPECT_EQ(d.pnlBannerMsg->y(), d.pnlRaceInfo->geometry().bottom() + 2);
+    EXPECT_EQ(d.btnAddMessage->text(), "Hide Message");
+    d.ToggleBanner();
+    EXPECT_FALSE(d.pnlBannerMsg->isVisibleTo(&d));
+    EXPECT_EQ(d.btnAddMessage->text(), "Add a Message");
+
+    r.dlg.cancelInput();
+    d.ActnAddBannerMessage();
+    EXPECT_EQ(d.pnlBannerMsg->height(), 50);
+    EXPECT_TRUE(d.BannerHTML.contains("Course is Updated"));
+    d.ActnHideBannerMessage();
+    EXPECT_FALSE(d.pnlBannerMsg->isVisibleTo(&d));
 }
