@@ -11,6 +11,7 @@
 #include "shared/log.h"
 #include "shared/timeutils.h"
 
+#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QMenu>
@@ -1027,6 +1028,17 @@ bool TCourseDesign::ActnCourseWidth()
     }
 }
 
+bool TCourseDesign::ActnCourseColour()
+{
+    QColorDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("CourseColourDialog"));
+    dialog.setCurrentColor(Qt::red);
+    if (dialogs().showModal(dialog) != QDialog::Accepted)
+        return false;
+    Drawing->DrawCourseColor = FromQColor(dialog.selectedColor());
+    return true;
+}
+
 void TCourseDesign::ActnShowWelcomeTour()
 {
     if (OfferTour())
@@ -1049,6 +1061,10 @@ void TCourseDesign::contextMenuEvent(QContextMenuEvent* e)
     menu.addAction(QStringLiteral("Add Banner Message"), this, [this] { ActnAddBannerMessage(); });
     menu.addAction(QStringLiteral("Hide Banner Message"), this, [this] { ActnHideBannerMessage(); });
     menu.addAction(QStringLiteral("Show Updated Message"), this, [this] { ActnShowUpdatedMessage(); });
+    menu.addAction(QStringLiteral("Course Colour"), this, [this] {
+        if (ActnCourseColour() && Model.fCourseIsDrawn)
+            ActnDrawCourse();
+    });
     menu.addAction(QStringLiteral("Course Width"), this, [this] {
         if (ActnCourseWidth() && Model.fCourseIsDrawn)
             ActnDrawCourse();

@@ -131,6 +131,8 @@ public:
     // "Course Width": asked again until the answer is 2..6; false when cancelled.
     bool ActnCourseWidth();
     void ActnShowWelcomeTour();
+    // "Course Colour": the colour chosen becomes the course's; cancelling leaves it.
+    bool ActnCourseColour();
     void ShowRaceDetails();
     void ShowFlightInfo();
     void ToggleFlightSplit(int row);

@@ -7,6 +7,7 @@
 #include "platform/ui/htmlabel.h"
 #include "tests/support/tempfolder.h"
 
+#include <QColorDialog>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -193,4 +194,20 @@ TEST(Designer, BannerMessages)
     EXPECT_TRUE(d.BannerHTML.contains("Course is Updated"));
     d.ActnHideBannerMessage();
     EXPECT_FALSE(d.pnlBannerMsg->isVisibleTo(&d));
+}
+
+TEST(Designer, CourseColourOnlyWhenConfirmed)
+{
+    DesignerRig r;
+    EXPECT_FALSE(r.design.ActnCourseColour());   // cancelled
+    EXPECT_EQ(r.design.Drawing->DrawCourseColor, platform::clYellow);
+    r.dlg.onForm([](QWidget& form) {
+        auto& dialog = static_cast<QColorDialog&>(form);
+        EXPECT_EQ(dialog.currentColor(), QColor(Qt::red));
+        dialog.setCurrentColor(QColor(0, 0, 255));
+        dialog.accept();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(r.design.ActnCourseColour());
+    EXPECT_EQ(r.design.Drawing->DrawCourseColor, platform::clBlue);
 }
