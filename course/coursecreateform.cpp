@@ -16,12 +16,14 @@
 #include <QDrag>
 #include <QMenu>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 
 using namespace platform;
 
@@ -33,6 +35,11 @@ const QString MarkMime = QStringLiteral("application/x-course-mark");
 constexpr int ListLeft = DesignerClientWidth - 230;
 constexpr int ListSlotTop = 65;
 constexpr int ListSlotHeight = TouchHeight;
+
+// A list combo as published: flat, without its frame and drop-down button.
+const QString FlatCombo = QStringLiteral(
+    "QComboBox { border: none; background: transparent; color: black; font-weight: bold; padding-left: 4px; } "
+    "QComboBox::drop-down { width: 0px; border: none; } QComboBox::down-arrow { image: none; width: 0px; }");
 
 const QStringList StepCaptions = {"Move Marks (optional)", "Set Start Line", "Add Course Marks",
                                   "(THRU gate line )", "Set Finish Line", "DRAW COURSE!",
@@ -68,6 +75,8 @@ QWidget* Panel(const char* name, QWidget* parent, const QRect& r, const QColor& 
 }
 
 } // namespace
+
+TCourseDesign* CourseDesign = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 
@@ -168,8 +177,23 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
     SetCaption(QStringLiteral("Race Course Designer"));
     KeyPreview = true;
     setAcceptDrops(true);
-    resize(DesignerClientWidth, DesignerClientHeight);
+    // The menu bar above, the design surface (the published picture) below it.
+    Client = new QWidget(this);
+    Client->setObjectName(QStringLiteral("Client"));
+    Client->setFixedSize(DesignerClientWidth, DesignerClientHeight);
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    MainMenu->setNativeMenuBar(false);
+    // Menu entries are touch targets too.
+    MainMenu->setStyleSheet(QStringLiteral("QMenuBar::item { padding: 15px 14px; } "
+                                           "QMenu::item { min-height: 44px; padding: 0px 24px; }"));
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->setMenuBar(MainMenu);
+    frame->addWidget(Client);
     buildLayout();
+    buildMainMenu();
     Drawing = new TCourseDrawing(Model, PaintBox1->Image(), this);
     connect(Drawing, &TCourseDrawing::surfaceChanged, PaintBox1, qOverload<>(&QWidget::update));
     connect(&Model, &TCourseModel::marksChanged, this, [this] { syncMarks(); });
@@ -182,6 +206,11 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
         btnResetMarks->setEnabled(!create);
         btnUndoLastLine->setEnabled(create);
         btnReset_Course->setEnabled(create);
+        btnAddLine->setEnabled(create);
+        if (!create && btnAddLine->isChecked()) {
+            btnAddLine->setChecked(false);
+            AddLineToggled(false);
+        }
         btnDrawListCourse->setEnabled(create);
         QPalette pal = pnlCourseList->palette();
         pal.setColor(QPalette::Window, create ? QColor(0xf0, 0xf0, 0xf0) : QColor(0xa0, 0xa0, 0xa0));
@@ -199,15 +228,15 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
 
 void TCourseDesign::buildLayout()
 {
-    TheLake = new QLabel(this);
+    TheLake = new QLabel(Client);
     TheLake->setObjectName(QStringLiteral("TheLake"));
     TheLake->setPixmap(QPixmap::fromImage(MakeLakePicture()));
     TheLake->setGeometry(0, 0, DesignerClientWidth, DesignerClientHeight);
-    PaintBox1 = new TCoursePaintBox(this);
+    PaintBox1 = new TCoursePaintBox(Client);
     PaintBox1->setGeometry(0, 0, DesignerClientWidth, DesignerClientHeight);
     PaintBox1->installEventFilter(this);
 
-    pnlMarkPark = Panel("pnlMarkPark", this, {MarkParkLeft, MarkParkTop, MarkParkWidth, MarkParkHeight},
+    pnlMarkPark = Panel("pnlMarkPark", Client, {MarkParkLeft, MarkParkTop, MarkParkWidth, MarkParkHeight},
                         ToQColor(clCream));
     pnlMarkPark->setAcceptDrops(true);
     pnlMarkPark->installEventFilter(this);
@@ -217,15 +246,16 @@ void TCourseDesign::buildLayout()
     lblPark->setGeometry(0, 4, MarkParkWidth, 36);
 
     for (std::size_t i = 0; i < Model.Marks.size(); ++i)
-        MarkShapes.push_back(new TMarkShape(*this, int(i), this));
+        MarkShapes.push_back(new TMarkShape(*this, int(i), Client));
 
     // Flights of the race: "Start:" row, then flights 1..6 (merged, or split on a split start line).
-    auto* pnlFlights = Panel("pnlFlights", this, {2, 2, 409, 26 * 7 + 4}, QColor(0xe8, 0xe8, 0xe8));
+    auto* pnlFlights = Panel("pnlFlights", Client, {2, 2, 409, 26 * 7 + 4}, QColor(0xe8, 0xe8, 0xe8));
     ACGFlights = new QTableWidget(7, 4, pnlFlights);
     ACGFlights->setObjectName(QStringLiteral("ACGFlights"));
     ACGFlights->setGeometry(2, 2, 405, 26 * 7);
     ACGFlights->horizontalHeader()->hide();
     ACGFlights->verticalHeader()->hide();
+    ACGFlights->horizontalHeader()->setMinimumSectionSize(1);   // the divider of a whole start line is 2 wide
     ACGFlights->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ACGFlights->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ACGFlights->setToolTip(QStringLiteral("click \"Flight\" cell to split/unsplit start line"));
@@ -252,11 +282,11 @@ void TCourseDesign::buildLayout()
         if (!syncing_ && Model.FlightInfoValid)
             SetFlightInfoValid(false);
     });
-    btnFlightInfoOK = Button(QStringLiteral("Flight Info OK"), "btnFlightInfoOK", this, {295, 190, 120, TouchHeight});
+    btnFlightInfoOK = Button(QStringLiteral("Flight Info OK"), "btnFlightInfoOK", Client, {295, 190, 120, TouchHeight});
     connect(btnFlightInfoOK, &QPushButton::clicked, this, [this] { ActnFlightInfoOK(); });
 
     // Race information.
-    pnlRaceInfo = Panel("pnlRaceInfo", this, {461, 2, 499, 63}, QColor(0xe8, 0xe8, 0xe8));
+    pnlRaceInfo = Panel("pnlRaceInfo", Client, {461, 2, 499, 63}, QColor(0xe8, 0xe8, 0xe8));
     edEventName = Edit("edEventName", pnlRaceInfo, {4, 16, 200, TouchHeight});
     edEventName->setText(QStringLiteral("(Event Name)"));
     edRaceNumber = Edit("edRaceNumber", pnlRaceInfo, {210, 16, 60, TouchHeight});
@@ -273,14 +303,14 @@ void TCourseDesign::buildLayout()
     for (QLineEdit* e : {edEventName, edRaceNumber, edStartTime, edLaps})
         connect(e, &QLineEdit::textEdited, this, [this] { SetRaceInfoValid(false); });
     edEventName->installEventFilter(this);
-    btnRaceInfoOK = Button(QStringLiteral("Race Info OK"), "btnRaceInfoOK", this, {844, 67, 116, TouchHeight});
+    btnRaceInfoOK = Button(QStringLiteral("Race Info OK"), "btnRaceInfoOK", Client, {844, 67, 116, TouchHeight});
     connect(btnRaceInfoOK, &QPushButton::clicked, this, [this] { ActnRaceInfoOK(); });
-    pnlAverageLaps = new QLabel(QStringLiteral("<b>Average Lap Scoring applies for Handicap Racing</b>"), this);
+    pnlAverageLaps = new QLabel(QStringLiteral("<b>Average Lap Scoring applies for Handicap Racing</b>"), Client);
     pnlAverageLaps->setObjectName(QStringLiteral("pnlAverageLaps"));
     pnlAverageLaps->setStyleSheet(QStringLiteral("color: white; background: #505050; padding: 4px;"));
     pnlAverageLaps->setGeometry(461, 67, 378, 30);
     pnlAverageLaps->hide();
-    pnlBannerMsg = new QLabel(this);
+    pnlBannerMsg = new QLabel(Client);
     pnlBannerMsg->setObjectName(QStringLiteral("pnlBannerMsg"));
     pnlBannerMsg->setTextFormat(Qt::RichText);
     pnlBannerMsg->setGeometry(558, 66, 284, 50);   // clear of Race Info OK
@@ -290,7 +320,7 @@ void TCourseDesign::buildLayout()
     buildCourseList();
 
     // Help steps and the design buttons along the bottom of the lake.
-    AdvSteps = new QWidget(this);
+    AdvSteps = new QWidget(Client);
     AdvSteps->setObjectName(QStringLiteral("AdvSteps"));
     AdvSteps->setGeometry(420, 615, 612, TouchHeight);
     for (int i = 0; i < StepCaptions.size(); ++i) {
@@ -302,24 +332,31 @@ void TCourseDesign::buildLayout()
         });
         StepButtons.push_back(b);
     }
-    btnSuggestCourse = Button(QStringLiteral("Suggest Course"), "btnSuggestCourse", this, {660, 567, 130, TouchHeight});
-    btnPublishCourse = Button(QStringLiteral("Publish Course"), "btnPublishCourse", this, {796, 567, 150, TouchHeight});
-    BitBtnMore = Button(QStringLiteral("more"), "BitBtnMore", this, {952, 567, 80, TouchHeight});
+    btnSuggestCourse = Button(QStringLiteral("Suggest Course"), "btnSuggestCourse", Client, {660, 567, 130, TouchHeight});
+    btnPublishCourse = Button(QStringLiteral("Publish Course"), "btnPublishCourse", Client, {796, 567, 150, TouchHeight});
+    BitBtnMore = Button(QStringLiteral("more"), "BitBtnMore", Client, {952, 567, 80, TouchHeight});
     btnPublishCourse->setEnabled(false);
     connect(btnSuggestCourse, &QPushButton::clicked, this, [this] { ActnSuggestCourse(); });
     connect(btnPublishCourse, &QPushButton::clicked, this, [this] { ActnPublishCourse(); });
-    pnlAdvanceDesignButtons = new QWidget(this);
+    pnlAdvanceDesignButtons = new QWidget(Client);
     pnlAdvanceDesignButtons->setObjectName(QStringLiteral("pnlAdvanceDesignButtons"));
     pnlAdvanceDesignButtons->setGeometry(420, 519, 612, TouchHeight);
     pnlAdvanceDesignButtons->hide();
     connect(BitBtnMore, &QPushButton::clicked, this,
             [this] { pnlAdvanceDesignButtons->setVisible(!pnlAdvanceDesignButtons->isVisible()); });
-    btnASTMoveMarks = Button(QStringLiteral("Move Marks"), "btnASTMoveMarks", pnlAdvanceDesignButtons, {0, 0, 116, TouchHeight});
-    btnASTCreateCourse = Button(QStringLiteral("Create Course"), "btnASTCreateCourse", pnlAdvanceDesignButtons, {122, 0, 116, TouchHeight});
-    btnUndoLastLine = Button(QStringLiteral("Undo Line"), "btnUndoLastLine", pnlAdvanceDesignButtons, {244, 0, 116, TouchHeight});
-    btnReset_Course = Button(QStringLiteral("Reset Course"), "btnReset_Course", pnlAdvanceDesignButtons, {366, 0, 116, TouchHeight});
-    btnResetMarks = Button(QStringLiteral("Reset Marks"), "btnResetMarks", pnlAdvanceDesignButtons, {488, 0, 116, TouchHeight});
-    btnAddMessage = Button(QStringLiteral("Add a Message"), "btnAddMessage", this, {420, 567, 130, TouchHeight});
+    // Six touch-high buttons of 98 across the panel's 612.
+    auto advance = [this](const QString& caption, const char* name, int i) {
+        return Button(caption, name, pnlAdvanceDesignButtons, {i * 102, 0, 98, TouchHeight});
+    };
+    btnASTMoveMarks = advance(QStringLiteral("Move Marks"), "btnASTMoveMarks", 0);
+    btnASTCreateCourse = advance(QStringLiteral("Create Course"), "btnASTCreateCourse", 1);
+    btnAddLine = advance(QStringLiteral("Add Line"), "btnAddLine", 2);
+    btnUndoLastLine = advance(QStringLiteral("Undo Line"), "btnUndoLastLine", 3);
+    btnReset_Course = advance(QStringLiteral("Reset Course"), "btnReset_Course", 4);
+    btnResetMarks = advance(QStringLiteral("Reset Marks"), "btnResetMarks", 5);
+    btnAddLine->setCheckable(true);
+    connect(btnAddLine, &QPushButton::clicked, this, [this](bool down) { AddLineToggled(down); });
+    btnAddMessage = Button(QStringLiteral("Add a Message"), "btnAddMessage", Client, {420, 567, 130, TouchHeight});
     connect(btnAddMessage, &QPushButton::clicked, this, [this] { ToggleBanner(); });
     btnASTMoveMarks->setCheckable(true);
     btnASTCreateCourse->setCheckable(true);
@@ -344,7 +381,7 @@ void TCourseDesign::buildLayout()
 
 void TCourseDesign::buildCourseList()
 {
-    pnlCourseList = Panel("pnlCourseList", this, {ListLeft, 2, 230, DesignerClientHeight - 4}, QColor(0xf0, 0xf0, 0xf0));
+    pnlCourseList = Panel("pnlCourseList", Client, {ListLeft, 2, 230, DesignerClientHeight - 4}, QColor(0xf0, 0xf0, 0xf0));
     pnlCourseList->installEventFilter(this);
     auto* pnlCourseStart = Panel("pnlCourseStart", pnlCourseList, {0, 0, 230, 50}, QColor(0x87, 0xce, 0xeb));
     auto* lblStart = new QLabel(QStringLiteral("START"), pnlCourseStart);
@@ -444,7 +481,7 @@ void TCourseDesign::syncMarks()
 {
     for (TMarkShape* s : MarkShapes) {
         const TMarkRecord& r = Model.Marks[std::size_t(s->Index)];
-        QWidget* parent = r.OnLake() ? static_cast<QWidget*>(this) : pnlMarkPark;
+        QWidget* parent = r.OnLake() ? Client : pnlMarkPark;
         if (s->parentWidget() != parent)
             s->setParent(parent);
         s->setGeometry(QRect(r.CurrentPos, r.Size).marginsAdded(TMarkShape::TouchPad(r.Size)));
@@ -456,6 +493,8 @@ void TCourseDesign::syncMarks()
     for (QWidget* w : {pnlCourseList, AdvSteps, pnlAdvanceDesignButtons})
         if (w)
             w->raise();
+    if (ACGFlights)
+        ShowStartInFlightsHeader();   // the centre mark's colour may have changed
 }
 
 void TCourseDesign::layOutCourseList()
@@ -516,11 +555,36 @@ void TCourseDesign::syncGates()
     LEFinishTo->setText(f.MarkTo);
     LEFinishAfter->setText(f.MarkAfter);
     LEFinishAfter->setVisible(f.WantFinishAfter);
-    // The start line heads the flights grid: from, centre, to.
+    ShowStartInFlightsHeader();
+}
+
+void TCourseDesign::ShowStartInFlightsHeader()
+{
+    const auto& s = Model.Gate(TGateName::Start);
     syncing_ = true;
     ACGFlights->item(0, 1)->setText(s.MarkFrom);
-    ACGFlights->item(0, 2)->setText(s.WantCentreMark ? s.MarkSplit : QString());
     ACGFlights->item(0, 3)->setText(s.MarkTo);
+    // A split line shows its centre mark between the halves, in the mark's colour while it is on
+    // the lake; a whole line only a thin grey divider. The flight rows' dividers follow.
+    QColor divider(Qt::gray);
+    if (s.WantCentreMark) {
+        ACGFlights->item(0, 2)->setText(s.MarkSplit);
+        ACGFlights->setColumnWidth(1, 170);
+        ACGFlights->setColumnWidth(2, 20);
+        ACGFlights->setColumnWidth(3, 170);
+        const TMarkRecord* m = Model.FindMarkRecord(s.MarkSplit);
+        if (m && m->OnLake() && m->FillColor != clNone)
+            divider = ToQColor(m->FillColor);
+        else if (m && m->OnLake() && m->BrushColor != clNone)
+            divider = ToQColor(m->BrushColor);
+    } else {
+        ACGFlights->item(0, 2)->setText(QString());
+        ACGFlights->setColumnWidth(1, 179);
+        ACGFlights->setColumnWidth(2, 2);
+        ACGFlights->setColumnWidth(3, 179);
+    }
+    for (int r = 0; r < ACGFlights->rowCount(); ++r)
+        ACGFlights->item(r, 2)->setBackground(divider);
     syncing_ = false;
 }
 
@@ -760,6 +824,12 @@ void TCourseDesign::HideDesignerControls()
         w->hide();
     btnDrawListCourse->hide();
     cboxAddMidPoints->hide();
+    // The course list reads as a plain list in the picture: no frames, no drop-down buttons, and
+    // no selection in the flights grid.
+    for (QComboBox* c : flatCombos())
+        c->setStyleSheet(FlatCombo);
+    ACGFlights->clearSelection();
+    ACGFlights->setCurrentItem(nullptr);
 }
 
 void TCourseDesign::ShowDesignerControls()
@@ -769,12 +839,22 @@ void TCourseDesign::ShowDesignerControls()
         w->show();
     btnDrawListCourse->show();
     cboxAddMidPoints->show();
+    for (QComboBox* c : flatCombos())
+        c->setStyleSheet(QString());
+}
+
+std::vector<QComboBox*> TCourseDesign::flatCombos() const
+{
+    std::vector<QComboBox*> out(LUMk.begin() + 1, LUMk.end());
+    out.push_back(LUThruFrom);
+    out.push_back(LUThruTo);
+    return out;
 }
 
 QImage TCourseDesign::CapturePicture()
 {
     HideDesignerControls();
-    const QImage picture = grab(QRect(0, 0, DesignerClientWidth, DesignerClientHeight)).toImage();
+    const QImage picture = Client->grab(QRect(0, 0, DesignerClientWidth, DesignerClientHeight)).toImage();
     ShowDesignerControls();
     return picture;
 }
@@ -803,6 +883,7 @@ void TCourseDesign::ActnPublishCourse()
     if (!r.Warning.isEmpty())
         ShowErrorDlg(r.Warning);
     CourseFileName = r.LocalPath;
+    Q_EMIT coursePublished(CourseFileName);
     ShowNoticeDlg(QStringLiteral("Course is published!"));
     Close();
 }
@@ -866,7 +947,7 @@ void TCourseDesign::dropEvent(QDropEvent* e)
     const QList<QByteArray> parts = e->mimeData()->data(MarkMime).split(' ');
     if (parts.size() != 3)
         return;
-    DropOnLake(parts[0].toInt(), e->position().toPoint(), QPoint(parts[1].toInt(), parts[2].toInt()));
+    DropOnLake(parts[0].toInt(), Client->mapFrom(this, e->position().toPoint()), QPoint(parts[1].toInt(), parts[2].toInt()));
     e->acceptProposedAction();
 }
 
@@ -874,8 +955,12 @@ bool TCourseDesign::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == PaintBox1 && e->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() == Qt::LeftButton)
-            ClickLake(me->position().toPoint());
+        if (me->button() == Qt::LeftButton) {
+            if (btnAddLine->isChecked() && Model.fCourseIsDrawn)
+                AddLineClick(me->position().toPoint());
+            else
+                ClickLake(me->position().toPoint());
+        }
         return true;
     }
     if (watched == pnlMarkPark) {
@@ -948,7 +1033,7 @@ bool TCourseDesign::eventFilter(QObject* watched, QEvent* e)
 
 void TCourseDesign::PositionBanner()
 {
-    const QWidget* above = pnlAverageLaps->isVisibleTo(this) ? static_cast<QWidget*>(pnlAverageLaps) : pnlRaceInfo;
+    const QWidget* above = pnlAverageLaps->isVisibleTo(Client) ? static_cast<QWidget*>(pnlAverageLaps) : pnlRaceInfo;
     pnlBannerMsg->move(558, above->geometry().bottom() + 1 + 1);
     pnlBannerMsg->raise();
 }
@@ -998,19 +1083,21 @@ void TCourseDesign::ActnShowUpdatedMessage()
     pnlBannerMsg->resize(pnlBannerMsg->width(), 50);
     PositionBanner();
     ToggleBanner();
+    Actions.ShowUpdatedMessage->setChecked(pnlBannerMsg->isVisibleTo(Client));
 }
 
 void TCourseDesign::ActnHideBannerMessage()
 {
     pnlBannerMsg->hide();
     btnAddMessage->setText(QStringLiteral("Add a Message"));
+    Actions.ShowUpdatedMessage->setChecked(false);
 }
 
 void TCourseDesign::ToggleBanner()
 {
     PositionBanner();
-    pnlBannerMsg->setVisible(!pnlBannerMsg->isVisibleTo(this));
-    btnAddMessage->setText(pnlBannerMsg->isVisibleTo(this) ? QStringLiteral("Hide Message") : QStringLiteral("Add a Message"));
+    pnlBannerMsg->setVisible(!pnlBannerMsg->isVisibleTo(Client));
+    btnAddMessage->setText(pnlBannerMsg->isVisibleTo(Client) ? QStringLiteral("Hide Message") : QStringLiteral("Add a Message"));
 }
 
 bool TCourseDesign::ActnCourseWidth()
@@ -1045,34 +1132,147 @@ void TCourseDesign::ActnShowWelcomeTour()
         TakeTour(this);
 }
 
-void TCourseDesign::contextMenuEvent(QContextMenuEvent* e)
+void TCourseDesign::buildMainMenu()
 {
-    QMenu menu(this);
-    // The marks go back to their places only once the stored course has been read.
-    menu.addAction(QStringLiteral("Load Previous Course"), this, [this] { ActnLoadPreviousCourse(); });
-    menu.addAction(QStringLiteral("Suggest Course"), this, [this] { ActnSuggestCourse(); });
-    menu.addAction(QStringLiteral("Move Marks"), this, [this] {
-        SetCourseMode(TCourseModeActions::MoveMarks);
-        SetHelpStep(0);
+    auto act = [this](QMenu* menu, const QString& caption, auto&& slot) {
+        QAction* a = menu->addAction(caption);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    auto inMode = [this](TCourseModeActions m, int step) {
+        SetCourseMode(m);
+        SetHelpStep(step);
+    };
+    TActions& A = Actions;
+    QMenu* course = MainMenu->addMenu(QStringLiteral("Create Course"));
+    A.LoadPrevious = act(course, QStringLiteral("Load Previous Course"), [this] { ActnLoadPreviousCourse(); });
+    A.SuggestCourse = act(course, QStringLiteral("Suggest Course"), [this] { ActnSuggestCourse(); });
+    A.MoveMarks = act(course, QStringLiteral("Move Marks"), [inMode] { inMode(TCourseModeActions::MoveMarks, 0); });
+    A.SetStartLine = act(course, QStringLiteral("Set Start Line"), [this] {
+        SetCourseMode(TCourseModeActions::CreateCourse);
+        ActnSetStartLine();
     });
-    menu.addAction(QStringLiteral("Set Start Line"), this, [this] { ActnSetStartLine(); });
-    menu.addAction(QStringLiteral("Set Finish Line"), this, [this] { ActnSetFinishLine(); });
-    menu.addAction(QStringLiteral("Draw Course"), this, [this] { ActnDrawCourse(); });
-    menu.addAction(QStringLiteral("Add Banner Message"), this, [this] { ActnAddBannerMessage(); });
-    menu.addAction(QStringLiteral("Hide Banner Message"), this, [this] { ActnHideBannerMessage(); });
-    menu.addAction(QStringLiteral("Show Updated Message"), this, [this] { ActnShowUpdatedMessage(); });
-    menu.addAction(QStringLiteral("Course Colour"), this, [this] {
+    A.AddCourseMarks = act(course, QStringLiteral("Add Course Marks"), [this, inMode] {
+        inMode(TCourseModeActions::CreateCourse, 2);
+        LUMk[1]->setFocus();
+    });
+    A.SetThruGate = act(course, QStringLiteral("Set THRU Gate Line"), [this, inMode] {
+        inMode(TCourseModeActions::CreateCourse, 3);
+        LUThruFrom->setFocus();
+    });
+    A.SetFinishLine = act(course, QStringLiteral("Set Finish Line"), [this] {
+        SetCourseMode(TCourseModeActions::CreateCourse);
+        ActnSetFinishLine();
+    });
+    A.DrawCourse = act(course, QStringLiteral("Draw Course"), [this] { ActnDrawCourse(); });
+    A.ShowUpdatedMessage = act(course, QStringLiteral("Show Updated Message"), [this] { ActnShowUpdatedMessage(); });
+    A.ShowUpdatedMessage->setCheckable(true);
+
+    QMenu* event = MainMenu->addMenu(QStringLiteral("Event Info"));
+    auto field = [this, inMode](QLineEdit* e) {
+        inMode(TCourseModeActions::CreateCourse, 6);
+        e->setFocus();
+    };
+    A.SetRaceNo = act(event, QStringLiteral("Set Race #"), [this, field] { field(edRaceNumber); });
+    A.SetStartTime = act(event, QStringLiteral("Set Start Time"), [this, field] { field(edStartTime); });
+    A.SetLaps = act(event, QStringLiteral("Set Laps"), [this, field] { field(edLaps); });
+    A.SetEventName = act(event, QStringLiteral("Set Event Name"), [this, field] { field(edEventName); });
+
+    QMenu* flights = MainMenu->addMenu(QStringLiteral("Flight Info"));
+    A.EditFlights = act(flights, QStringLiteral("Edit Flights"), [this, inMode] {
+        inMode(TCourseModeActions::CreateCourse, 7);
+        ACGFlights->setCurrentCell(1, 1);
+        ACGFlights->setFocus();
+    });
+
+    QMenu* publish = MainMenu->addMenu(QStringLiteral("Publish"));
+    A.PublishCourse = act(publish, QStringLiteral("Publish Course"), [this] { ActnPublishCourse(); });
+    A.ShowDesigner = act(publish, QStringLiteral("Show Designer Items"), [this] {
+        ShowDesignerControls();
+        Client->repaint();
+    });
+
+    QMenu* settings = MainMenu->addMenu(QStringLiteral("Settings"));
+    A.AddBanner = act(settings, QStringLiteral("Add Banner Message"), [this] { ActnAddBannerMessage(); });
+    A.HideBanner = act(settings, QStringLiteral("Hide Banner Message"), [this] { ActnHideBannerMessage(); });
+    A.ShowLake = settings->addAction(QStringLiteral("actnShowLake"));
+    A.BackgroundColour = settings->addAction(QStringLiteral("Background Colour"));
+    A.ShowLake->setEnabled(false);   // no command behind them
+    A.BackgroundColour->setEnabled(false);
+    A.CourseColour = act(settings, QStringLiteral("Course Colour"), [this] {
         if (ActnCourseColour() && Model.fCourseIsDrawn)
             ActnDrawCourse();
     });
-    menu.addAction(QStringLiteral("Course Width"), this, [this] {
+    A.CourseWidth = act(settings, QStringLiteral("Course Width"), [this] {
         if (ActnCourseWidth() && Model.fCourseIsDrawn)
             ActnDrawCourse();
     });
-    menu.addAction(QStringLiteral("Show Welcome Tour"), this, [this] { ActnShowWelcomeTour(); });
+
+    A.Exit = MainMenu->addAction(QStringLiteral("EXIT"));
+    connect(A.Exit, &QAction::triggered, this, [this] { Close(); });
+
+    QMenu* help = MainMenu->addMenu(QStringLiteral("Help"));
+    A.ShowWelcomeTour = act(help, QStringLiteral("Show Welcome Tour"), [this] { ActnShowWelcomeTour(); });
+
+    for (QAction* a : findChildren<QAction*>())
+        a->setObjectName(QStringLiteral("actn") + a->text().remove(QRegularExpression(QStringLiteral("[^A-Za-z]"))));
+}
+
+void TCourseDesign::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu menu(this);
+    menu.setStyleSheet(QStringLiteral("QMenu::item { min-height: 44px; padding: 0px 24px; }"));
+    for (QAction* a : {Actions.LoadPrevious, Actions.ShowUpdatedMessage, Actions.AddBanner, Actions.HideBanner,
+                       Actions.MoveMarks, Actions.DrawCourse})
+        menu.addAction(a);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("EXIT"), this, [this] { Close(); });
+    menu.addAction(Actions.Exit);
     menu.exec(e->globalPos());
+}
+
+void TCourseDesign::HandOver(const QString& webPath, const QString& raceDescriptor, int avLap,
+                             const QString& flightList)
+{
+    ServerWebPath = webPath;
+    dm5_.setCourseRaceDetailRec(raceDescriptor, avLap);
+    dm5_.setCourseFlightInfoRec(flightList);
+    SetPRO_isPresent(true);
+}
+
+void TCourseDesign::AddLineToggled(bool down)
+{
+    fAddingNewLine = down;
+    AddLineStart.reset();
+    PaintBox1->unsetCursor();
+    if (!down)
+        return;
+    Model.CalcGateRecPoints(TGateName::Start);
+    Model.CalcGateRecPoints(TGateName::Finish);
+    const bool sameCentre = Model.Gate(TGateName::Start).CentrePos == Model.Gate(TGateName::Finish).CentrePos;
+    if (sameCentre || Model.IncludeMidPoints) {
+        ShowMessage(QStringLiteral("Click to set the line start point"));
+        return;
+    }
+    if (AskYesNoDlg(QStringLiteral("Add a line to Finish?")) == mrYes && Drawing->DrawLineToFinish()) {
+        btnAddLine->setChecked(false);
+        fAddingNewLine = false;
+        return;
+    }
+    ShowMessage(QStringLiteral("Click to set the line start point"));
+}
+
+void TCourseDesign::AddLineClick(const QPoint& p)
+{
+    if (!AddLineStart) {
+        AddLineStart = p;
+        PaintBox1->setCursor(Qt::CrossCursor);
+        return;
+    }
+    Drawing->DrawAddedLine(*AddLineStart, p);
+    AddLineStart.reset();
+    PaintBox1->unsetCursor();
+    btnAddLine->setChecked(false);
+    fAddingNewLine = false;
 }
 
 void TCourseDesign::FormShow()
@@ -1087,6 +1287,8 @@ void TCourseDesign::FormShow()
 
 void TCourseDesign::FormActivate()
 {
+    AddLineStart.reset();
+    PaintBox1->unsetCursor();
     SetFlightInfoValid(false);
     SetRaceInfoValid(false);
     if (dm5_.HaveRaceInfo())

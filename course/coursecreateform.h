@@ -14,10 +14,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMargins>
 #include <QPushButton>
 #include <QTableWidget>
 #include <array>
+#include <optional>
 #include <vector>
 
 class TCourseDesign;
@@ -56,7 +58,24 @@ public:
     bool PRO_isPresent() const { return dm5_.PRO_isPresent; }
     void SetPRO_isPresent(bool on) { dm5_.PRO_isPresent = on; }
 
+    // What the main window hands over before every showing: the web folder for the picture, the
+    // race descriptor with its average-lap flag, and the flight list. The race officer's station
+    // is present from then on (database work is allowed).
+    void HandOver(const QString& webPath, const QString& raceDescriptor, int avLap, const QString& flightList);
+
     // ---- controls ----
+    // The main menu above the design surface; `Client` is the surface (the lake and everything on
+    // it, 1264 x 661), and the published picture is taken of it.
+    QMenuBar* MainMenu = nullptr;
+    QWidget* Client = nullptr;
+    struct TActions {
+        QAction *LoadPrevious, *SuggestCourse, *MoveMarks, *SetStartLine, *AddCourseMarks, *SetThruGate,
+            *SetFinishLine, *DrawCourse, *ShowUpdatedMessage;
+        QAction *SetRaceNo, *SetStartTime, *SetLaps, *SetEventName, *EditFlights;
+        QAction *PublishCourse, *ShowDesigner;
+        QAction *AddBanner, *HideBanner, *ShowLake, *BackgroundColour, *CourseColour, *CourseWidth;
+        QAction *Exit, *ShowWelcomeTour;
+    } Actions{};
     QLabel* TheLake = nullptr;
     TCoursePaintBox* PaintBox1 = nullptr;
     std::vector<TMarkShape*> MarkShapes;
@@ -99,6 +118,10 @@ public:
     QPushButton* btnUndoLastLine = nullptr;
     QPushButton* btnReset_Course = nullptr;
     QPushButton* btnResetMarks = nullptr;
+    QPushButton* btnAddLine = nullptr;
+    // The Add Line tool's start point (none until the first click on the lake).
+    std::optional<QPoint> AddLineStart;
+    bool fAddingNewLine = false;
     TGateMarkForm* GateMarkForm = nullptr;
     TCompassForm* CompassForm = nullptr;
 
@@ -133,6 +156,11 @@ public:
     void ActnShowWelcomeTour();
     // "Course Colour": the colour chosen becomes the course's; cancelling leaves it.
     bool ActnCourseColour();
+    // The Add Line tool pressed down or let up, and a click on the lake while it is down.
+    void AddLineToggled(bool down);
+    void AddLineClick(const QPoint& p);
+    // The start line heads the flights grid: from, centre (coloured as its mark) and to.
+    void ShowStartInFlightsHeader();
     void ShowRaceDetails();
     void ShowFlightInfo();
     void ToggleFlightSplit(int row);
@@ -156,6 +184,10 @@ public:
     void HideDesignerControls();
     void ShowDesignerControls();
 
+Q_SIGNALS:
+    // A picture was published (its local path); the main window shows it.
+    void coursePublished(const QString& file);
+
 protected:
     void FormShow() override;
     void FormActivate() override;
@@ -167,6 +199,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void buildMainMenu();
     void buildLayout();
     void buildCourseList();
     void syncMarks();
@@ -174,7 +207,11 @@ private:
     void syncGates();
     void layOutCourseList();
     void updatePublishEnabled();
+    std::vector<QComboBox*> flatCombos() const;
 
     TDM5& dm5_;
     bool syncing_ = false;
 };
+
+// The course designer of the running program (created at start-up).
+extern TCourseDesign* CourseDesign;

@@ -236,6 +236,36 @@ void TCourseDrawing::DrawClickedLeg(int i)
     Q_EMIT surfaceChanged();
 }
 
+bool TCourseDrawing::DrawLineToFinish()
+{
+    if (model_.CoursePath.size() < 3)
+        return false;
+    TSailingCourseDrawer drawer;
+    drawer.SetDrawColor(platform::clYellow);
+    drawer.SetCoursePenWidth(3);
+    {
+        TCanvas canvas(surface_);
+        canvas.PenPos = PenPos;
+        drawer.DrawLastMarkToFinish(canvas, model_.CoursePath);
+        PenPos = canvas.PenPos;
+    }
+    Q_EMIT surfaceChanged();
+    return true;
+}
+
+void TCourseDrawing::DrawAddedLine(const QPoint& from, const QPoint& to)
+{
+    {
+        TCanvas canvas(surface_);
+        canvas.Pen = {DrawCourseColor, DrawCourseWidth, Qt::SolidLine};
+        canvas.MoveTo(from);
+        canvas.LineTo(to);
+        DrawArrowLine(canvas, from.x(), from.y(), to.x(), to.y());
+        PenPos = canvas.PenPos;
+    }
+    Q_EMIT surfaceChanged();
+}
+
 void TCourseDrawing::ResetCourse()
 {
     model_.ResetCourse();

@@ -44,6 +44,11 @@ public:
     enum class TClickResult { Ignored, Notice, NeedStartLine, Added };
     TClickResult AddClickedPoint(const QPoint& p);
     void AddPathPoint(const QPoint& p);
+    // The Add Line tool: the last leg from the last mark to the finish, drawn yellow and 3 wide over
+    // the course path (false when the path has no last leg); and a free line with its arrowhead in
+    // the course's own colour and width.
+    bool DrawLineToFinish();
+    void DrawAddedLine(const QPoint& from, const QPoint& to);
     // Takes back the last clicked leg; back at the start the whole course is reset.
     void UndoLastLine();
     void RedrawClickedLegs();

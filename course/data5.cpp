@@ -23,6 +23,8 @@ QString Text(const QVariant& v)
 
 } // namespace
 
+TDM5* DM5 = nullptr;
+
 TDM5::TDM5(TDBSession& session, const platform::Connection& mainConnection, QObject* parent)
     : QObject(parent), session_(session), mainConnection_(mainConnection)
 {
@@ -84,6 +86,20 @@ bool TDM5::DBIsConnected()
     DB5.setParams(p);
     DB5.open();
     session_.Pause(300);
+    return DB5.isConnected();
+}
+
+bool TDM5::ReopenDB5()
+{
+    DB5.close();
+    platform::ConnectionParams p = mainConnection_.params();
+    p.connectTimeout = 30;
+    DB5.setParams(p);
+    try {
+        DB5.open();
+    } catch (const platform::DbError& e) {
+        LogMsg(QStringLiteral("*** DM5 connection failed: ") + e.message(), 1);
+    }
     return DB5.isConnected();
 }
 

@@ -33,6 +33,10 @@ public:
     // Opens DB5 with the main connection's parameters when it is closed. An error while opening
     // is thrown to the caller (platform::DbError).
     bool DBIsConnected();
+    // Closes DB5 and opens it again with the main connection's parameters, as the main window
+    // does before every showing of the designer. An error is logged, not thrown: the designer
+    // opens all the same. True when DB5 is connected afterwards.
+    bool ReopenDB5();
 
     // Stores a course (replacing the row of the same day, event and race); the new cseID, 0 when
     // nothing was stored. A database failure is thrown (platform::DbError).
@@ -58,3 +62,6 @@ private:
     bool bHaveRaceInfo = false;
     bool bHaveFlightInfo = false;
 };
+
+// The course data module of the running program (created at start-up).
+extern TDM5* DM5;

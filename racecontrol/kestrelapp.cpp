@@ -1,5 +1,7 @@
 #include "racecontrol/kestrelapp.h"
 
+#include "course/coursecreateform.h"
+#include "course/data5.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "racecontrol/controlboxform.h"
@@ -53,8 +55,8 @@ TDialogOfficer& officer()
 
 // Every long-lived window and data module, in the order they are created. Each is reached
 // through its global instance. Windows of later parts join the list at their place in the order:
-// results, set-flight-start-times, pursuit windows, category and course modules follow the ones
-// below as they arrive. (The shorten-course window is created when it is shown; the
+// results, set-flight-start-times, pursuit windows and category modules join the ones below as
+// they arrive; the course data module and the course designer come last. (The shorten-course window is created when it is shown; the
 // start-sequence tables are part of DM1.)
 const std::vector<TLongLived>& LongLivedModules()
 {
@@ -90,6 +92,8 @@ const std::vector<TLongLived>& LongLivedModules()
         {"GetValueDialog", [] { GetValueDialog = new TGetValueDialog; }, [] { release(GetValueDialog); }},
         {"GetDutyForm", [] { GetDutyForm = new TGetDutyForm; }, [] { release(GetDutyForm); }},
         {"ProConfirm", [] { ProConfirm(); }, {}},
+        {"DM5", [] { DM5 = new TDM5(DM1->DBConnections, DM1->DBConnections.DB1); }, [] { release(DM5); }},
+        {"CourseDesign", [] { CourseDesign = new TCourseDesign(*DM5); }, [] { release(CourseDesign); }},
     };
     return list;
 }

@@ -1,5 +1,7 @@
 #include "racecontrol/kestrelwiring.h"
 
+#include "course/coursecreateform.h"
+#include "course/data5.h"
 #include "kestrelcore/dm1.h"
 #include "kestrelcore/dm2.h"
 #include "platform/ui/buttons.h"
@@ -93,6 +95,24 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
         state.DoScoreRaces();
     });
     QObject::connect(&main, &TMainForm::pleaseWaitRequested, &main, &pleaseWait);
+
+    if (CourseDesign && DM5)
+        WireCourseDesigner(dm1, main, *DM5, *CourseDesign);
+}
+
+// The course designer, opened by Create Course: before every showing its data module connects
+// afresh and it is handed the race being run; a published picture shows on the main window.
+void WireCourseDesigner(TDM1& dm1, TMainForm& main, TDM5& dm5, TCourseDesign& design)
+{
+    main.RegisterWindow(TMainForm::TModalWin::CourseDesigner, [&design] { return static_cast<platform::TForm*>(&design); });
+    QObject::connect(&main, &TMainForm::courseDesignerOpening, &design, [&design, &dm5, &dm1] {
+        if (!dm5.ReopenDB5())
+            platform::ShowMessage(QStringLiteral("Cannot connect DM5 for course data, continuing..."));
+        const TRaceRecord& race = dm1.RaceRecords.ThisRace;
+        design.HandOver(dm1.DBConnections.gsServerWebPath, race.sEventHashStr, race.sRacAverageLapHandicap,
+                        race.sFlightHashStr);
+    });
+    QObject::connect(&design, &TCourseDesign::coursePublished, &main, &TMainForm::LoadCourseMimic);
 }
 
 } // namespace kestrel

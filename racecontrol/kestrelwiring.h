@@ -9,10 +9,14 @@ class TDM1;
 class TDM2;
 class TMainForm;
 class TRaceCtrl;
+class TDM5;
+class TCourseDesign;
 
 namespace kestrel {
 
 void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl);
+// The course designer's part of it (WireKestrel calls it when DM5 and CourseDesign exist).
+void WireCourseDesigner(TDM1& dm1, TMainForm& main, TDM5& dm5, TCourseDesign& design);
 
 // The race officer's answers to the race state actions' questions, through the dialogs.
 class TDialogOfficer final : public RaceOfficerPort {

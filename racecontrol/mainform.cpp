@@ -1125,11 +1125,14 @@ void TMainForm::ActnHAdminData()
 
 void TMainForm::ActnHCourseExecute()
 {
+    QCoreApplication::processEvents();
     TForm* w = Window(TModalWin::CourseDesigner);
-    if (!w)
+    if (!w) {
         ShowMessage(QStringLiteral("Course window does not exist!"));
-    else
+    } else {
+        Q_EMIT courseDesignerOpening();
         w->ShowModal();
+    }
     BtnHome_CourseDesign->SetDown(false);
 }
 

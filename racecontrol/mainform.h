@@ -192,6 +192,8 @@ Q_SIGNALS:
     void dutyFormRequested();        // the duty form, modal, with the selected row as the current race
     void scoreAllRacesRequested();   // PreparePROForRaceScoring, then DoScoreRaces
     void pleaseWaitRequested(const QString& text);   // the please-wait window; "" closes it
+    // The course designer is about to be shown: it is handed the race, its flights and the web folder.
+    void courseDesignerOpening();
 
 protected:
     bool FormCloseQuery() override;

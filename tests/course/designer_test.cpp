@@ -34,7 +34,7 @@ TEST(Designer, MarksAndListFollowTheModel)
     EXPECT_EQ(d.MarkShapes[0]->geometry(), QRect(184 - 7, 480 - 7, 44, 44));   // room for a finger
     EXPECT_EQ(d.MarkShapes[14]->parentWidget(), d.pnlMarkPark);   // D1
     d.DropOnLake(14, {500, 300}, {12, 12});
-    EXPECT_EQ(d.MarkShapes[14]->parentWidget(), &d);
+    EXPECT_EQ(d.MarkShapes[14]->parentWidget(), d.Client);
     EXPECT_EQ(d.MarkShapes[14]->pos(), QPoint(488 - 10, 288 - 10));
     EXPECT_EQ(d.MarkShapes[14]->size(), QSize(44, 44));
     d.DropInPark(14, {20, 110});
