@@ -7,7 +7,10 @@
 #include "platform/ui/htmlabel.h"
 #include "tests/support/tempfolder.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QMouseEvent>
+#include <QSet>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -210,4 +213,160 @@ TEST(Designer, CourseColourOnlyWhenConfirmed)
     });
     EXPECT_TRUE(r.design.ActnCourseColour());
     EXPECT_EQ(r.design.Drawing->DrawCourseColor, platform::clBlue);
+}
+
+TEST(Designer, MainMenuCommandsSetModeAndStep)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    QStringList titles;
+    for (QAction* a : d.MainMenu->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, QStringList({"Create Course", "Event Info", "Flight Info", "Publish", "Settings", "EXIT", "Help"}));
+    EXPECT_GE(d.MainMenu->sizeHint().height(), 44);   // a finger's height
+    EXPECT_FALSE(d.Actions.ShowLake->isEnabled());
+    EXPECT_FALSE(d.Actions.BackgroundColour->isEnabled());
+
+    struct Case {
+        QAction* action;
+        int step;
+        TCourseModeActions mode;
+    };
+    using M = TCourseModeActions;
+    const Case cases[] = {
+        {d.Actions.AddCourseMarks, 2, M::CreateCourse}, {d.Actions.MoveMarks, 0, M::MoveMarks},
+        {d.Actions.SetThruGate, 3, M::CreateCourse},    {d.Actions.SetRaceNo, 6, M::CreateCourse},
+        {d.Actions.MoveMarks, 0, M::MoveMarks},         {d.Actions.SetEventName, 6, M::CreateCourse},
+        {d.Actions.EditFlights, 7, M::CreateCourse},
+    };
+    for (const Case& c : cases) {
+        c.action->trigger();
+        EXPECT_EQ(d.HelpStep(), c.step) << c.action->text().toStdString();
+        EXPECT_EQ(d.Model.CourseMode, c.mode) << c.action->text().toStdString();
+    }
+    EXPECT_EQ(d.ACGFlights->currentRow(), 1);
+    EXPECT_EQ(d.ACGFlights->currentColumn(), 1);
+
+    // The updated-message banner's check mark follows the banner.
+    d.Actions.ShowUpdatedMessage->trigger();
+    EXPECT_TRUE(d.pnlBannerMsg->isVisibleTo(d.Client));
+    EXPECT_TRUE(d.Actions.ShowUpdatedMessage->isChecked());
+    d.Actions.HideBanner->trigger();
+    EXPECT_FALSE(d.Actions.ShowUpdatedMessage->isChecked());
+
+    // EXIT asks first; No keeps the window.
+    d.show();
+    r.dlg.clear();
+    r.dlg.answer(platform::mrNo);
+    d.Actions.Exit->trigger();
+    EXPECT_EQ(r.dlg.texts(), QStringList({"Close && return to PRO Zizi Dovarev?"}));
+    EXPECT_TRUE(d.isVisible());
+}
+
+TEST(Designer, FlightsHeaderShowsTheStartLineAndItsCentreMark)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    d.DropInPark(8, {20, 110});   // I taken off the lake
+    struct Case {
+        QString split;
+        QColor divider;
+        int centreWidth, sideWidth;
+    };
+    const Case cases[] = {
+        {"E", platform::ToQColor(coursecolors::Orange), 20, 170},   // on the lake: its own colour
+        {"X", Qt::white, 20, 170},                        // a ring mark: its brush colour
+        {"I", Qt::gray, 20, 170},                         // in the park: grey
+        {"", Qt::gray, 2, 179},                           // a whole line: a thin grey divider
+    };
+    for (const Case& c : cases) {
+        SetGate(d.Model, TGateName::Start, "A", "B", c.split);
+        Q_EMIT d.Model.gatesChanged();
+        EXPECT_EQ(d.ACGFlights->item(0, 1)->text(), "A");
+        EXPECT_EQ(d.ACGFlights->item(0, 2)->text(), c.split);
+        EXPECT_EQ(d.ACGFlights->item(0, 3)->text(), "B");
+        EXPECT_EQ(d.ACGFlights->columnWidth(2), c.centreWidth) << c.split.toStdString();
+        EXPECT_EQ(d.ACGFlights->columnWidth(1), c.sideWidth);
+        for (int row = 0; row <= 5; ++row)
+            EXPECT_EQ(d.ACGFlights->item(row, 2)->background().color(), c.divider) << c.split.toStdString() << row;
+    }
+}
+
+TEST(Designer, AddLineToolDrawsToTheFinishOrAFreeLine)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    ReadyCourse(d.Model, {"E", "F"});
+    d.ActnDrawCourse();
+    ASSERT_TRUE(d.Model.fCourseIsDrawn);
+    EXPECT_TRUE(d.btnAddLine->isEnabled());
+    auto press = [&](const QPoint& p) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), QPointF(d.PaintBox1->mapToGlobal(p)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(d.PaintBox1, &e);
+    };
+
+    // Yes: the last leg on to the finish, and the tool lets go.
+    QImage before = d.PaintBox1->Image().copy();
+    r.dlg.clear();
+    r.dlg.answer(platform::mrYes);
+    d.btnAddLine->click();
+    EXPECT_EQ(r.dlg.texts(), QStringList({"Add a line to Finish?"}));
+    EXPECT_NE(d.PaintBox1->Image(), before);
+    EXPECT_FALSE(d.btnAddLine->isChecked());
+
+    // No: two taps draw a free line in the course's colour with its arrowhead.
+    d.Drawing->DrawCourseColor = platform::clRed;
+    r.dlg.clear();
+    r.dlg.answer(platform::mrNo);
+    d.btnAddLine->click();
+    EXPECT_EQ(r.dlg.texts(), QStringList({"Add a line to Finish?", "Click to set the line start point"}));
+    ASSERT_TRUE(d.btnAddLine->isChecked());
+    const std::size_t pathPoints = d.Model.CoursePath.size();
+    press({300, 120});
+    EXPECT_EQ(d.AddLineStart, QPoint(300, 120));
+    EXPECT_EQ(d.PaintBox1->cursor().shape(), Qt::CrossCursor);
+    press({400, 120});
+    EXPECT_EQ(QColor(d.PaintBox1->Image().pixel(330, 120)), QColor(Qt::red));
+    EXPECT_FALSE(d.AddLineStart.has_value());
+    EXPECT_FALSE(d.btnAddLine->isChecked());
+    EXPECT_EQ(d.Model.CoursePath.size(), pathPoints);   // the course itself is untouched
+
+    // A start point is forgotten when the window is activated again.
+    r.dlg.answer(platform::mrNo);
+    d.btnAddLine->click();
+    press({300, 140});
+    ASSERT_TRUE(d.AddLineStart.has_value());
+    r.dlg.answer(platform::mrYes);   // Keep Previous Course?
+    d.DoActivate();
+    EXPECT_FALSE(d.AddLineStart.has_value());
+
+    // With the midpoints in the course there is no last leg to offer.
+    d.btnAddLine->setChecked(false);
+    d.Model.IncludeMidPoints = true;
+    r.dlg.clear();
+    d.btnAddLine->click();
+    EXPECT_EQ(r.dlg.texts(), QStringList({"Click to set the line start point"}));
+}
+
+TEST(Designer, PublishedPictureShowsTheCourseListFlat)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    ReadyCourse(d.Model, {"E", "F"});
+    d.ActnDrawCourse();
+    // The drop-down button's strip at the right of entry 1: one plain colour in the picture, the
+    // button back on the screen afterwards.
+    auto strip = [&](const QImage& img, const QPoint& topLeft) {
+        QSet<QRgb> colours;
+        const QRect combo = d.LUMk[1]->geometry();
+        for (int x = combo.width() - 18; x < combo.width() - 2; ++x)
+            for (int y = 4; y < combo.height() - 4; ++y)
+                colours.insert(img.pixel(topLeft.x() + x, topLeft.y() + y));
+        return colours.size();
+    };
+    const QImage picture = d.CapturePicture();
+    EXPECT_EQ(strip(picture, d.LUMk[1]->mapTo(d.Client, QPoint(0, 0))), 1);
+    EXPECT_GT(strip(d.LUMk[1]->grab().toImage(), {0, 0}), 1);
+    EXPECT_TRUE(d.LUMk[1]->styleSheet().isEmpty());
 }
