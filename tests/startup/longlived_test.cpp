@@ -1,5 +1,7 @@
 // Every long-lived window and data module created as the program creates them, and wired to each
 // other.
+#include "course/coursecreateform.h"
+#include "course/data5.h"
 #include "racecontrol/infowindows.h"
 #include "racecontrol/kestrelapp.h"
 #include "racecontrol/mainform.h"
@@ -45,4 +47,20 @@ TEST_F(LongLivedTest, ScoringShowsThePleaseWaitWindowAndThePasswordTakesTheConfi
     EXPECT_TRUE(passwdFrm->BtnOK->isEnabled());
     passwdFrm->Edit1->setText("1234");
     EXPECT_FALSE(passwdFrm->BtnOK->isEnabled());
+}
+
+TEST_F(LongLivedTest, TheCourseDesignerComesAfterItsDataModuleAndOpensFromTheMainWindow)
+{
+    folder.copyData("no-course.jpg");
+    SetAppDir(folder.path());
+    Log().ResetFileName();
+    QStringList order;
+    for (const auto& m : kestrel::LongLivedModules())
+        order << m.name;
+    EXPECT_EQ(order.mid(order.indexOf("ProConfirm")), QStringList({"ProConfirm", "DM5", "CourseDesign"}));
+    kestrel::CreateLongLived();
+    ASSERT_TRUE(DM5 && CourseDesign);
+    EXPECT_EQ(MainForm->Window(TMainForm::TModalWin::CourseDesigner), CourseDesign);
+    kestrel::DestroyLongLived();
+    EXPECT_FALSE(DM5 || CourseDesign);
 }
