@@ -1214,7 +1214,13 @@ void TCourseDesign::buildMainMenu()
     QMenu* help = MainMenu->addMenu(QStringLiteral("Help"));
     A.ShowWelcomeTour = act(help, QStringLiteral("Show Welcome Tour"), [this] { ActnShowWelcomeTour(); });
 
-    for (QAction* a : findChildren<QAction*>())
+    // Each command by a name of its own ("actnLoadPreviousCourse" ...).
+    const TActions& all = Actions;
+    for (QAction* a : {all.LoadPrevious, all.SuggestCourse, all.MoveMarks, all.SetStartLine, all.AddCourseMarks,
+                       all.SetThruGate, all.SetFinishLine, all.DrawCourse, all.ShowUpdatedMessage, all.SetRaceNo,
+                       all.SetStartTime, all.SetLaps, all.SetEventName, all.EditFlights, all.PublishCourse,
+                       all.ShowDesigner, all.AddBanner, all.HideBanner, all.ShowLake, all.BackgroundColour,
+                       all.CourseColour, all.CourseWidth, all.Exit, all.ShowWelcomeTour})
         a->setObjectName(QStringLiteral("actn") + a->text().remove(QRegularExpression(QStringLiteral("[^A-Za-z]"))));
 }
 
