@@ -12,6 +12,7 @@
 #include "racecontrol/kestrelwiring.h"
 #include "racecontrol/racedialogs.h"
 #include "racecontrol/splash.h"
+#include "results/results.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
@@ -77,6 +78,7 @@ const std::vector<TLongLived>& LongLivedModules()
          },
          [] { release(DM2); }},
         {"RaceCtrl", [] { RaceCtrl = new TRaceCtrl(DM1->Engine, DM1->Settings); }, [] { release(RaceCtrl); }},
+        {"Results", [] { Results = new TResults(*DM1); }, [] { release(Results); }},
         {"MessageWin", [] { MessageWin = new TMessageWin; }, [] { release(MessageWin); }},
         {"GetTimeDlg", [] { GetTimeDlg = new TGetTimeDlg; }, [] { release(GetTimeDlg); }},
         {"PleaseWaitFrm", [] { PleaseWaitFrm = new TPleaseWaitFrm; }, [] { release(PleaseWaitFrm); }},
@@ -99,6 +101,7 @@ void CreateLongLived()
     for (const TLongLived& m : LongLivedModules())
         m.create();
     WireKestrel(*DM1, *DM2, *MainForm, *RaceCtrl);
+    WireResults(*DM1, *DM2, *MainForm, *RaceCtrl, *Results);
 }
 
 void DestroyLongLived()

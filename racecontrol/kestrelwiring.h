@@ -9,10 +9,14 @@ class TDM1;
 class TDM2;
 class TMainForm;
 class TRaceCtrl;
+class TResults;
 
 namespace kestrel {
 
 void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl);
+// The results window: what the race tells it, what it asks of the main window and race control,
+// and the main window's Results command (race control's "Go to Results" goes through it too).
+void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results);
 
 // The race officer's answers to the race state actions' questions, through the dialogs.
 class TDialogOfficer final : public RaceOfficerPort {
