@@ -14,6 +14,7 @@
 #include "racecontrol/kestrelwiring.h"
 #include "racecontrol/racedialogs.h"
 #include "racecontrol/splash.h"
+#include "results/results.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
@@ -79,6 +80,7 @@ const std::vector<TLongLived>& LongLivedModules()
          },
          [] { release(DM2); }},
         {"RaceCtrl", [] { RaceCtrl = new TRaceCtrl(DM1->Engine, DM1->Settings); }, [] { release(RaceCtrl); }},
+        {"Results", [] { Results = new TResults(*DM1); }, [] { release(Results); }},
         {"MessageWin", [] { MessageWin = new TMessageWin; }, [] { release(MessageWin); }},
         {"GetTimeDlg", [] { GetTimeDlg = new TGetTimeDlg; }, [] { release(GetTimeDlg); }},
         {"PleaseWaitFrm", [] { PleaseWaitFrm = new TPleaseWaitFrm; }, [] { release(PleaseWaitFrm); }},

@@ -10,6 +10,7 @@
 #include "racecontrol/racectrl.h"
 #include "racecontrol/racedialogs.h"
 #include "racecontrol/shortencourse.h"
+#include "results/results.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -96,6 +97,9 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
     });
     QObject::connect(&main, &TMainForm::pleaseWaitRequested, &main, &pleaseWait);
 
+    // The windows of the later subsystems, when they exist.
+    if (Results)
+        WireResults(dm1, dm2, main, raceCtrl, *Results);
     if (CourseDesign && DM5)
         WireCourseDesigner(dm1, main, *DM5, *CourseDesign);
 }
@@ -113,6 +117,57 @@ void WireCourseDesigner(TDM1& dm1, TMainForm& main, TDM5& dm5, TCourseDesign& de
                         race.sFlightHashStr);
     });
     QObject::connect(&design, &TCourseDesign::coursePublished, &main, &TMainForm::LoadCourseMimic);
+}
+
+void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results)
+{
+    main.RegisterWindow(TMainForm::TModalWin::Results, [&results] { return static_cast<platform::TForm*>(&results); });
+
+    // What the race tells the window. The grid reload waits until the race second is done, as the
+    // posted results message did.
+    TRaceState& state = dm1.RaceState;
+    QObject::connect(&state, &TRaceState::resultsRefreshRequested, &results, &TResults::ResultsRefreshRequested,
+                     Qt::QueuedConnection);
+    QObject::connect(&state, &TRaceState::startLabelChanged, &results, &TResults::SetFlightStartLabel);
+    QObject::connect(&state, &TRaceState::advanceRaceTimeEnabled, &results, &TResults::SetAdvanceRaceTimeEnabled);
+    QObject::connect(&state, &TRaceState::finishPanelsShown, &results, &TResults::ShowFinishPanels);
+    QObject::connect(&state, &TRaceState::finishesReset, &results, &TResults::ResetFinishes);
+    QObject::connect(&state, &TRaceState::sequenceEnded, &results, &TResults::SequenceEnded);
+    QObject::connect(&state, &TRaceState::signInClosed, &results, &TResults::SignInClosed);
+    QObject::connect(&state, &TRaceState::shortenCourseChanged, &results, &TResults::SetShortenCourseDown);
+    QObject::connect(&state, &TRaceState::shortButtonsEnabled, &results, &TResults::EnableShortButtons);
+    QObject::connect(&state, &TRaceState::shortenLampsStep, &results, &TResults::ShortenLampsStep);
+    QObject::connect(&dm1.RaceClock, &TRaceClock::flightElapsedChanged, &results, &TResults::ShowFlightElapsedTime);
+    QObject::connect(&dm1.RaceClock, &TRaceClock::raceSecond, &results, &TResults::RaceSecond);
+    QObject::connect(&dm1.Sounds, &TSounds::wantFinishSoundsChanged, &results, &TResults::ShowWantFinishSounds);
+    // Database errors show on the results window too while it is open.
+    QObject::connect(&dm1.DBConnections, &TDBSession::errorRaised, &results, [&results](const QString& text) {
+        if (results.isVisible())
+            results.ShowError(text);
+    });
+    QObject::connect(&dm1.DBConnections, &TDBSession::errorCleared, &results, &TResults::HideError);
+
+    // What the window asks of the others.
+    results.MainFormAbandon = [&main] { main.ASTbtnAbandonClick(); };
+    results.MainFormSetGridRaceStatus = [&main] {
+        if (main.Programme)
+            main.SetGridRaceStatus(main.Programme->Row());
+    };
+    results.IsFlightBtnActive = [&raceCtrl](int flight) { return raceCtrl.IsFlightBtnActive(flight); };
+    results.FlightBtnCaption = [&raceCtrl](int flight) { return raceCtrl.GetFlightBtnCaption(flight); };
+    results.ShowHelpTopic = [&main](int topic) { main.ShowHelpTopic(topic); };
+    results.ShowMessageWin = [](const QString& type) {
+        if (!MessageWin)
+            return;
+        MessageWin->LoadMessage(type);
+        MessageWin->ShowModal();
+    };
+    results.SetPolling = [&dm2](bool on) {
+        if (on)
+            dm2.StartPolling();
+        else
+            dm2.StopPolling();
+    };
 }
 
 } // namespace kestrel

@@ -11,12 +11,16 @@ class TMainForm;
 class TRaceCtrl;
 class TDM5;
 class TCourseDesign;
+class TResults;
 
 namespace kestrel {
 
 void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl);
 // The course designer's part of it (WireKestrel calls it when DM5 and CourseDesign exist).
 void WireCourseDesigner(TDM1& dm1, TMainForm& main, TDM5& dm5, TCourseDesign& design);
+// The results window: what the race tells it, what it asks of the main window and race control,
+// and the main window's Results command (race control's "Go to Results" goes through it too).
+void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results);
 
 // The race officer's answers to the race state actions' questions, through the dialogs.
 class TDialogOfficer final : public RaceOfficerPort {

@@ -1,0 +1,2314 @@
+#include "results/results.h"
+
+#include "kestrelcore/dm1.h"
+#include "platform/os/clock.h"
+#include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/keypad.h"
+#include "platform/ui/maskedit.h"
+#include "platform/ui/widgets.h"
+#include "shared/confirm.h"
+#include "shared/log.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+using namespace results;
+using platform::TColor;
+
+TResults* Results = nullptr;
+
+namespace {
+
+// Row and text colours ($BBGGRR). The text colours of rows with a result are darker than the
+// classic blue and red so that they stay readable on the grey of a finished row in sunlight.
+constexpr TColor kRowDone = platform::clMedGray;
+constexpr TColor kRowLive = platform::clSkyBlue;
+constexpr TColor kRowUndone = 0xFFD0A0;
+constexpr TColor kTextNumber = 0x800000;   // navy
+constexpr TColor kTextCode = 0x000070;     // dark red
+
+// Results not yet in the score sheet are tried again this often. Not more often: while the server
+// cannot be reached each try may wait for the connection's time-out.
+constexpr int kRetryMs = 15000;
+
+// The score-sheet columns the results window writes. The others (crew, club, sign-on flags) belong
+// to the sign-on station, which may change them while the race runs.
+const QStringList kResultFields = {
+    QStringLiteral("rcsSeries"), QStringLiteral("rcsStartPosition"), QStringLiteral("rcsStarted"),
+    QStringLiteral("rcsRetired"), QStringLiteral("rcsLap1"), QStringLiteral("rcsLap2"), QStringLiteral("rcsLap3"),
+    QStringLiteral("rcsLap4"), QStringLiteral("rcsLap5"), QStringLiteral("rcsLap6"), QStringLiteral("rcsFinishTime"),
+    QStringLiteral("rcsPosition"), QStringLiteral("rcsElapsed"), QStringLiteral("rcsLaps"),
+};
+// Result columns where an empty cell or "0" means "no value"; columns that are not text.
+const QStringList kNullWhenZero = {QStringLiteral("rcsPosition"), QStringLiteral("rcsFinishTime"),
+                                   QStringLiteral("rcsElapsed")};
+
+QVariant fieldValueOf(const QString& field, const QString& cellText)
+{
+    const QString cell = cellText.trimmed();
+    if (kNullWhenZero.contains(field) && (cell.isEmpty() || cell == QLatin1String("0")))
+        return {};
+    if (cell.isEmpty() && field != QLatin1String("rcsSeries"))
+        return {};
+    return cell;
+}
+
+platform::TSmoothButton* touchButton(const QString& caption, const char* name, QWidget* parent, bool toggle = false)
+{
+    auto* b = new platform::TSmoothButton(caption, parent, toggle);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumHeight(44);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+platform::TPanel* panel(const char* name, QWidget* parent)
+{
+    auto* p = new platform::TPanel(parent);
+    p->setObjectName(QLatin1String(name));
+    return p;
+}
+
+QLabel* label(const QString& text, const char* name, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+// The masks of the time cells: lap times, and the finish shown (hours may be typed as 1 digit).
+const QString kLapMask = QStringLiteral("!99:00:00;1;_");
+const QString kFinishMask = QStringLiteral("!90:00:00;1;_");
+
+// Draws the Lap and Finish buttons in their cells and gives the time cells their masked editors;
+// an entry the window refuses keeps the editor open.
+class TResultsDelegate : public QStyledItemDelegate {
+public:
+    explicit TResultsDelegate(TResults& form) : QStyledItemDelegate(&form), form_(form) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int col = index.column();
+        if (col != cLapBtn && col != cFinishBtn) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        p->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QBrush>());
+        const int row = form_.View()->mapToSource(index).row();
+        const bool enabled = row >= 0 && !form_.Model()->Row(row).buttonsReadOnly;
+        if (!enabled) {
+            // A locked button: its caption only, so that the race officer sees it cannot be pressed.
+            p->setPen(QColor(0x40, 0x40, 0x40));
+            p->drawText(option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
+            return;
+        }
+        QStyleOptionButton b;
+        b.rect = option.rect.adjusted(1, 1, -1, -1);
+        b.text = index.data(Qt::DisplayRole).toString();
+        b.state = QStyle::State_Enabled | QStyle::State_Raised;
+        b.palette = option.palette;
+        QApplication::style()->drawControl(QStyle::CE_PushButton, &b, p);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const int col = index.column();
+        if (col == cLapTime || col == cFinishDisplay) {
+            auto* e = new platform::TMaskEdit(parent);
+            e->SetEditMask(col == cLapTime ? kLapMask : kFinishMask);
+            return e;
+        }
+        return new QLineEdit(parent);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QString text = index.data(Qt::EditRole).toString();
+        if (auto* m = qobject_cast<platform::TMaskEdit*>(editor))
+            m->SetText(text);
+        else if (auto* e = qobject_cast<QLineEdit*>(editor))
+            e->setText(text);
+    }
+
+    // An editor closed by leaving the cell: its entry is checked and taken like Enter; a refused
+    // entry is dropped (the cell keeps what it held) with the message beside the cell.
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        commit(editor, index);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab) {
+                if (!commit(editor, form_.ACGResults->currentIndex()))
+                    return true;   // refused: the editor stays open with the message beside it
+                Q_EMIT const_cast<TResultsDelegate*>(this)->closeEditor(editor, QAbstractItemDelegate::NoHint);
+                form_.DoResultsKey(vk::Down);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    bool commit(QWidget* editor, const QModelIndex& index) const
+    {
+        if (busy_ || !index.isValid())
+            return true;
+        busy_ = true;
+        const int row = form_.View()->mapToSource(index).row();
+        bool ok = true;
+        platform::Dispatch(editor, [&] { ok = form_.ACGResultsEditCell(index.column(), row, editorText(editor)); });
+        busy_ = false;
+        return ok;
+    }
+
+    static QString editorText(QWidget* editor)
+    {
+        if (auto* m = qobject_cast<platform::TMaskEdit*>(editor))
+            return m->EditText();
+        if (auto* e = qobject_cast<QLineEdit*>(editor))
+            return e->text();
+        return {};
+    }
+    TResults& form_;
+    mutable bool busy_ = false;
+};
+
+} // namespace
+
+// =============================================================================================
+// The grid view
+// =============================================================================================
+
+TResultsGrid::TResultsGrid(TResults& form, QWidget* parent) : QTableView(parent), form_(form)
+{
+    setObjectName(QStringLiteral("ACGResults"));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setDefaultSectionSize(48);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->hide();
+    horizontalHeader()->setFixedHeight(35);
+    horizontalHeader()->setSectionsClickable(true);
+    setWordWrap(false);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setStyleSheet(QStringLiteral("QTableView { selection-background-color: #002B80; selection-color: #FFFFFF; }"));
+}
+
+void TResultsGrid::keyPressEvent(QKeyEvent* e)
+{
+    // A digit typed on the grid outside the position and finish columns starts a new search.
+    if (state() != QAbstractItemView::EditingState && e->text().size() == 1 && e->text()[0].isDigit()) {
+        const int col = currentIndex().column();
+        if (col != cPosition && col != cFinishTime && col != cFinishDisplay) {
+            form_.edSailSeek->setFocus();
+            form_.edSailSeek->setText(e->text());
+            e->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+    form_.updateEditingIndicator();
+}
+
+void TResultsGrid::mousePressEvent(QMouseEvent* e)
+{
+    const QModelIndex index = indexAt(e->position().toPoint());
+    if (index.isValid() && e->button() == Qt::RightButton) {
+        // A right click selects the cell's row and column first.
+        setCurrentIndex(index);
+    }
+    QTableView::mousePressEvent(e);
+    if (!index.isValid() || e->button() != Qt::LeftButton)
+        return;
+    const int row = form_.View()->mapToSource(index).row();
+    platform::Dispatch(this, [&] {
+        if (!form_.ACGResultsClickCell(index.column(), row))
+            return;
+        if ((index.column() == cLapBtn || index.column() == cFinishBtn) && !form_.Model()->Row(row).buttonsReadOnly)
+            form_.ACGResultsButtonClick(index.column(), row);
+    });
+    form_.updateEditingIndicator();
+}
+
+// =============================================================================================
+// Creation
+// =============================================================================================
+
+TResults::TResults(TDM1& dm, QWidget* parent) : platform::TForm(parent), dm_(dm), retryTimer_(this, kRetryMs, false)
+{
+    setObjectName(QStringLiteral("Results"));
+    SetCaption(QStringLiteral("Results"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    resize(1228, 697);
+    setMinimumSize(1020, 697);
+    setMaximumSize(1278, 800);
+    KeyPreview = true;
+
+    model_ = new TResultsModel(this);
+    proxy_ = new TResultsProxy(this);
+    proxy_->setSourceModel(model_);
+    proxy_->FlightStartSecs = [this](int flight) {
+        const QTime t = flightStart(flight);
+        return HasStartTime(t) ? t.msecsSinceStartOfDay() / 1000 : 0;
+    };
+    model_->CanEdit = [this](int col, int row) { return ACGResultsCanEditCell(col, row); };
+    model_->CommitEdit = [this](int col, int row, const QString& text) { return ACGResultsEditCell(col, row, text); };
+
+    RaceTimerRuns = [this] { return dm_.RaceClock.RaceTimer.Enabled(); };
+    EligibleInfo = [this](const QString& event, const QString& cls, std::vector<QStringList>& rows) {
+        TCesInfo info;
+        const bool ok = dm_.Programme.getEligibleInfoForEventAndClass(event, cls, info);
+        rows.assign(info.begin(), info.end());
+        return ok;
+    };
+    retryTimer_.OnTimer = [this](QObject*) { RetryPendingWrites(); };
+
+    buildControls();
+    buildMenus();
+    colourFlightBoxes();
+    DisablePopUpAdvanceRaceTime();
+    fNeedTblUpdate = false;
+}
+
+TResults::~TResults()
+{
+    if (Results == this)
+        Results = nullptr;
+}
+
+void TResults::buildControls()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 2);
+    outer->setSpacing(2);
+
+    // ---- top: race name, search box, flight clocks, finish display ----
+    PnlTop = panel("PnlTop", this);
+    auto* top = new QHBoxLayout(PnlTop);
+    top->setContentsMargins(4, 2, 4, 2);
+    lblRaceName = label(QStringLiteral("Current Race is:"), "lblRaceName", PnlTop);
+    lblRaceName->setMinimumWidth(180);
+    lblRaceName->setWordWrap(true);
+    top->addWidget(lblRaceName);
+    top->addWidget(label(QStringLiteral("Find:"), "lblFind", PnlTop));
+    edSailSeek = new QLineEdit(PnlTop);
+    edSailSeek->setObjectName(QStringLiteral("edSailSeek"));
+    edSailSeek->setPlaceholderText(QStringLiteral("Find Sail No."));
+    edSailSeek->setMinimumHeight(44);
+    edSailSeek->setFixedWidth(130);
+    QFont big = edSailSeek->font();
+    big.setPointSize(16);
+    big.setBold(true);
+    edSailSeek->setFont(big);
+    edSailSeek->installEventFilter(this);
+    connect(edSailSeek, &QLineEdit::textChanged, this, [this] { platform::Dispatch(this, [this] { edSailSeekChange(); }); });
+    top->addWidget(edSailSeek);
+
+    PnlFlights = panel("PnlFlights", PnlTop);
+    auto* fl = new QHBoxLayout(PnlFlights);
+    fl->setContentsMargins(2, 0, 2, 0);
+    for (int f = 1; f <= 6; ++f) {
+        auto* box = new QWidget(PnlFlights);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        TimeFLabel[std::size_t(f)] = new QLabel(QStringLiteral("  Flight %1").arg(f), box);
+        TimeF[std::size_t(f)] = new QLineEdit(box);
+        TimeF[std::size_t(f)]->setObjectName(QStringLiteral("TimeF%1").arg(f));
+        TimeF[std::size_t(f)]->setReadOnly(true);
+        TimeF[std::size_t(f)]->setFocusPolicy(Qt::NoFocus);
+        TimeF[std::size_t(f)]->setFixedWidth(74);
+        TimeFLabel[std::size_t(f)]->setAutoFillBackground(true);
+        v->addWidget(TimeFLabel[std::size_t(f)]);
+        v->addWidget(TimeF[std::size_t(f)]);
+        box->setObjectName(QStringLiteral("BoxTimeF%1").arg(f));
+        box->setVisible(false);
+        fl->addWidget(box);
+    }
+    top->addWidget(PnlFlights, 1);
+
+    PnlTopFinishOnly = panel("PnlTopFinishOnly", PnlTop);
+    auto* fo = new QHBoxLayout(PnlTopFinishOnly);
+    fo->setContentsMargins(2, 0, 2, 0);
+    btnCloseSignIn = touchButton(QStringLiteral("Close SignIn"), "btnCloseSignIn", PnlTopFinishOnly, true);
+    btnCloseSignIn->setVisible(false);
+    fo->addWidget(btnCloseSignIn);
+    PnlFinishDisplay = panel("PnlFinishDisplay", PnlTopFinishOnly);
+    auto* fd = new QHBoxLayout(PnlFinishDisplay);
+    fd->setContentsMargins(2, 0, 2, 0);
+    fd->addWidget(label(QStringLiteral(" FinishTimeDisplay:"), "lblFinishTimeDisplay", PnlFinishDisplay));
+    rbDisplayToD = new QRadioButton(QStringLiteral("TimeOfDay"), PnlFinishDisplay);
+    rbDisplayToD->setObjectName(QStringLiteral("rbDisplayToD"));
+    rbDisplayElapsed = new QRadioButton(QStringLiteral("Elapsed"), PnlFinishDisplay);
+    rbDisplayElapsed->setObjectName(QStringLiteral("rbDisplayElapsed"));
+    for (QRadioButton* rb : {rbDisplayToD, rbDisplayElapsed}) {
+        rb->setMinimumHeight(44);
+        rb->setFocusPolicy(Qt::NoFocus);
+        fd->addWidget(rb);
+    }
+    rbDisplayToD->setChecked(true);
+    connect(rbDisplayElapsed, &QRadioButton::clicked, this, [this] {
+        platform::Dispatch(this, [this] {
+            if (!fFinishDisplayIsElapsed) {
+                SetFinishDisplayElapsed();
+                UpdateGridFinishDisplay();
+            }
+            edSailSeek->setFocus();
+        });
+    });
+    connect(rbDisplayToD, &QRadioButton::clicked, this, [this] {
+        platform::Dispatch(this, [this] {
+            if (fFinishDisplayIsElapsed) {
+                if (TRaceClock::HasFlightTimes(race())) {
+                    SetFinishDisplayToD();
+                    UpdateGridFinishDisplay();
+                } else {
+                    platform::ShowMessage(
+                        QStringLiteral("To use Time-Of-Day Finish Times you must first set the Flight Start Times!"));
+                    SetFinishDisplayElapsed();
+                }
+            }
+            edSailSeek->setFocus();
+        });
+    });
+    btnSetTimes = touchButton(QStringLiteral("Set Times"), "btnSetTimes", PnlFinishDisplay);
+    btnSetTimes->setEnabled(false);   // manual start times come with manual races
+    fd->addWidget(btnSetTimes);
+    bbGridIsEditing = label(QStringLiteral("Editing "), "bbGridIsEditing", PnlFinishDisplay);
+    bbGridIsEditing->setEnabled(false);
+    fd->addWidget(bbGridIsEditing);
+    fo->addWidget(PnlFinishDisplay);
+    PnlTopFinishOnly->setVisible(false);
+    top->addWidget(PnlTopFinishOnly);
+    outer->addWidget(PnlTop);
+
+    PnlFStartTimes = panel("PnlFStartTimes", this);
+    auto* st = new QHBoxLayout(PnlFStartTimes);
+    st->setContentsMargins(4, 0, 4, 0);
+    st->addWidget(label(QStringLiteral("Flight starts:"), "lblFlightStarts", PnlFStartTimes));
+    for (int f = 1; f <= 6; ++f) {
+        stFS[std::size_t(f)] = new QLineEdit(PnlFStartTimes);
+        stFS[std::size_t(f)]->setObjectName(QStringLiteral("stFS%1").arg(f));
+        stFS[std::size_t(f)]->setReadOnly(true);
+        stFS[std::size_t(f)]->setFocusPolicy(Qt::NoFocus);
+        stFS[std::size_t(f)]->setFixedWidth(74);
+        stFS[std::size_t(f)]->setToolTip(QStringLiteral("Flight %1 start").arg(f));
+        stFS[std::size_t(f)]->setVisible(false);
+        st->addWidget(stFS[std::size_t(f)]);
+    }
+    LblTopPanelWarning = label(QStringLiteral("WARNING: SignIn is NOT OPEN!"), "LblTopPanelWarning", PnlFStartTimes);
+    LblTopPanelWarning->setStyleSheet(QStringLiteral("color: #990000; font-weight: bold;"));
+    LblTopPanelWarning->setVisible(false);
+    st->addWidget(LblTopPanelWarning);
+    st->addStretch(1);
+    PnlFStartTimes->setVisible(false);
+    outer->addWidget(PnlFStartTimes);
+
+    // ---- middle: keypad and codes | grid | race buttons ----
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(2);
+    PnlLeft = panel("PnlLeft", this);
+    PnlLeft->setFixedWidth(214);
+    auto* left = new QVBoxLayout(PnlLeft);
+    left->setContentsMargins(3, 3, 3, 3);
+    lblNumRecs = label(QString(), "lblNumRecs", PnlLeft);
+    lblNumSignedOn = label(QStringLiteral(" Signed On"), "lblNumSignedOn", PnlLeft);
+    left->addWidget(lblNumRecs);
+    left->addWidget(lblNumSignedOn);
+    ASTkbd = new platform::TTouchKeypad(PnlLeft, 3);
+    ASTkbd->setObjectName(QStringLiteral("ASTkbd"));
+    ASTkbd->AddKey(QStringLiteral("Prev."), vk::Prev);
+    ASTkbd->AddKey(QStringLiteral("Next"), vk::Next);
+    ASTkbd->AddKey(QStringLiteral("BkSpc"), vk::Back);
+    for (const char* d : {"7", "8", "9", "4", "5", "6", "1", "2", "3"})
+        ASTkbd->AddKey(QLatin1String(d), QLatin1Char(d[0]).unicode());
+    ASTkbd->AddKey(QStringLiteral("Lap"), vk::Lap);
+    ASTkbd->AddKey(QStringLiteral("0"), '0');
+    ASTkbd->AddKey(QStringLiteral("Finish"), vk::Finish);
+    ASTkbd->AddKey(QStringLiteral("Show ALL"), vk::ShowAll);
+    ASTkbd->AddKey(QStringLiteral("Match\n3 Digits"), vk::Match3);
+    for (int i = 0; i < ASTkbd->KeyCount(); ++i) {
+        ASTkbd->Key(i)->setMinimumHeight(46);
+        // Equal columns, whatever the captions.
+        ASTkbd->Key(i)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        ASTkbd->Key(i)->setFocusPolicy(Qt::NoFocus);
+    }
+    ASTkbd->OnKey = [this](int code) { KeypadKey(code); };
+    left->addWidget(ASTkbd);
+    auto* help = label(QStringLiteral("(Use the Keypad to find a sail number, then click the Lap or Finish Buttons)"),
+                       "lblKeypadHelp", PnlLeft);
+    help->setWordWrap(true);
+    left->addWidget(help);
+
+    PnlSailorStates = panel("PnlSailorStates", this);
+    auto* codes = new QGridLayout(PnlSailorStates);
+    codes->setContentsMargins(2, 2, 2, 2);
+    auto* prompt = label(QStringLiteral("These buttons mark/unmark the SELECTED Sailor as:"), "lblCodesPrompt", PnlSailorStates);
+    prompt->setWordWrap(true);
+    codes->addWidget(prompt, 0, 0, 1, 2);
+    struct CodeDef { const char* caption; const char* name; const char* hint; const char* text; const char* textHint; };
+    const CodeDef defs[] = {
+        {"DNS", "btnDNS", "Did Not Start (or Not Signed On)", "Did Not Start", ""},
+        {"DNF", "btnDNF", "Did Not Finish", "Did Not Finish", ""},
+        {"OCS", "btnOCS", "OCS = On Course Side  (was DSQ)", "On Course Side", "over the line and did not return (was DSQ)"},
+        {"DUTY", "btnDUTY", "You are on DUTY -give AVG score", "Duty", ""},
+    };
+    int r = 1;
+    for (const CodeDef& d : defs) {
+        auto* b = touchButton(QLatin1String(d.caption), d.name, PnlSailorStates);
+        b->SetHint(QLatin1String(d.hint));
+        b->setFixedWidth(64);
+        const QString code = QLatin1String(d.caption);
+        b->OnClick = [this, code](QObject*) { btn3StateClick(code); };
+        auto* t = new platform::TSmoothButton(QLatin1String(d.text), PnlSailorStates);
+        t->setObjectName(QStringLiteral("lbl") + code);
+        t->setFlat(true);
+        t->setMinimumHeight(44);
+        t->setFocusPolicy(Qt::NoFocus);
+        if (*d.textHint)
+            t->SetHint(QLatin1String(d.textHint));
+        t->OnClick = [this, code](QObject*) { btn3StateClick(code); };
+        codes->addWidget(b, r, 0);
+        codes->addWidget(t, r, 1);
+        ++r;
+        if (code == QLatin1String("DNS")) btnDNS = b;
+        if (code == QLatin1String("DNF")) btnDNF = b;
+        if (code == QLatin1String("OCS")) btnOCS = b;
+        if (code == QLatin1String("DUTY")) btnDUTY = b;
+    }
+    btnResults_Refresh = touchButton(QStringLiteral("Refresh"), "btnResults_Refresh", PnlLeft);
+    btnResults_Refresh->OnClick = [this](QObject*) { actnLoadScoreSheetExecute(); };
+    left->addWidget(btnResults_Refresh);
+    left->addStretch(1);
+    middle->addWidget(PnlLeft);
+
+    ACGResults = new TResultsGrid(*this, this);
+    ACGResults->setModel(proxy_);
+    ACGResults->setItemDelegate(new TResultsDelegate(*this));
+    for (int c = 0; c < ColCount; ++c)
+        ACGResults->setColumnWidth(c, Columns()[std::size_t(c)].width);
+    // Wide enough for their headers.
+    ACGResults->setColumnWidth(cPosition, 110);
+    ACGResults->setColumnWidth(cFinishTime, 96);
+    for (int c = cCat4; c <= cCat1; ++c)
+        ACGResults->setColumnHidden(c, true);
+    connect(ACGResults->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int col) { platform::Dispatch(this, [&] { SortByColumn(col); }); });
+    connect(ACGResults->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { platform::Dispatch(this, [this] { rowChanged(); }); });
+    middle->addWidget(ACGResults, 1);
+
+    PnlBtns = panel("PnlBtns", this);
+    PnlBtns->setFixedWidth(206);
+    auto* right = new QVBoxLayout(PnlBtns);
+    right->setContentsMargins(3, 3, 3, 3);
+    lblRaceTypePrompt = label(QStringLiteral("THIS RACE IS:"), "lblRaceTypePrompt", PnlBtns);
+    lblRaceType = label(QString(), "lblRaceType", PnlBtns);
+    QFont rt = lblRaceType->font();
+    rt.setPointSize(16);
+    rt.setBold(true);
+    lblRaceType->setFont(rt);
+    right->addWidget(lblRaceTypePrompt);
+    right->addWidget(lblRaceType);
+    btnWantFinishSounds = touchButton(QStringLiteral("Sounds"), "btnWantFinishSounds", PnlBtns, true);
+    btnWantFinishSounds->OnClick = [this](QObject*) {
+        const bool on = btnWantFinishSounds->Down();
+        dm_.Sounds.SetWantFinishSounds(on);
+        LogMsg(QStringLiteral("** User clicked WantFinishSounds button. Now set = ") +
+                   (on ? QStringLiteral("True") : QStringLiteral("False")),
+               2);
+    };
+    right->addWidget(btnWantFinishSounds);
+    btnResultKlaxon = touchButton(QStringLiteral("(Manual Klaxon)"), "btnResultKlaxon", PnlBtns);
+    btnResultKlaxon->OnClick = [this](QObject*) {
+        SoundKlaxon(1);
+        LogMsg(QStringLiteral(">>> User clicked Results Manual Klaxon "), 3);
+    };
+    right->addWidget(btnResultKlaxon);
+    BtnResultBell = touchButton(QStringLiteral("(Manual Bell)"), "BtnResultBell", PnlBtns);
+    BtnResultBell->OnClick = [this](QObject*) {
+        SoundBell(1);
+        LogMsg(QStringLiteral(">>> User clicked Results Manual Bell clicked"), 3);
+    };
+    right->addWidget(BtnResultBell);
+    PnlSailorStates->setParent(PnlBtns);
+    right->addWidget(PnlSailorStates);
+    PnlChanges = panel("PnlChanges", PnlBtns);
+    auto* ch = new QVBoxLayout(PnlChanges);
+    ch->setContentsMargins(0, 0, 0, 0);
+    btnAddBoat = touchButton(QStringLiteral("Add New Boat"), "btnAddBoat", PnlChanges);
+    btnDeleteBoat = touchButton(QStringLiteral("Delete Boat"), "btnDeleteBoat", PnlChanges);
+    btnAddBoat->setEnabled(false);      // the add-boat dialog is not built yet
+    btnDeleteBoat->setEnabled(false);
+    ch->addWidget(btnAddBoat);
+    ch->addWidget(btnDeleteBoat);
+    right->addWidget(PnlChanges);
+    btnPrint = touchButton(QStringLiteral("Print Results"), "btnPrint", PnlBtns);
+    btnPrint->setEnabled(false);        // printing is not built yet
+    btnPrint->setVisible(false);
+    right->addWidget(btnPrint);
+    right->addStretch(1);
+    PnlBtns->setContextMenuPolicy(Qt::CustomContextMenu);
+    middle->addWidget(PnlBtns);
+    outer->addLayout(middle, 1);
+
+    // ---- bottom ----
+    PnlBottom = panel("PnlBottom", this);
+    auto* bottom = new QHBoxLayout(PnlBottom);
+    bottom->setContentsMargins(3, 2, 3, 2);
+    btnHelp = touchButton(QStringLiteral("Help!"), "btnHelp", PnlBottom);
+    btnHelp->SetHint(QStringLiteral("click to get Help (or Press F1)"));
+    btnHelp->OnClick = [this](QObject*) {
+        if (ShowHelpTopic)
+            ShowHelpTopic(25);
+    };
+    bottom->addWidget(btnHelp);
+    btnResults_ShortenCourse = touchButton(QStringLiteral("Shorten Course"), "btnResults_ShortenCourse", PnlBottom, true);
+    btnResults_ShortenCourse->SetHint(QStringLiteral("Trigger Klaxon and flashing Lights"));
+    btnResults_ShortenCourse->OnClick = [this](QObject*) {
+        dm_.RaceModel.PursuitStart = false;
+        dm_.RaceState.ShortenCourse(btnResults_ShortenCourse->Down());
+        LogMsg(dm_.RaceModel.IsShortenCourse ? QStringLiteral(">>> User set Results \"Shorten Course\" btn - ON")
+                                             : QStringLiteral(">>> User set Results \"Shorten Course\" btn - OFF"),
+               3);
+        btnResults_ShortenCourse->SetDown(dm_.RaceModel.IsShortenCourse);
+    };
+    bottom->addWidget(btnResults_ShortenCourse);
+    ResShortL1 = new platform::TLampShape(PnlBottom);
+    ResShortL1->setObjectName(QStringLiteral("ResShortL1"));
+    ResShortL2 = new platform::TLampShape(PnlBottom);
+    ResShortL2->setObjectName(QStringLiteral("ResShortL2"));
+    bottom->addWidget(ResShortL1);
+    bottom->addWidget(ResShortL2);
+    btnAbandon = touchButton(QStringLiteral("Abandon Race"), "btnAbandon", PnlBottom);
+    btnAbandon->SetHint(QStringLiteral("Sound Klaxon, Exit"));
+    btnAbandon->OnClick = [this](QObject*) {
+        LogMsg(QStringLiteral(">>> User clicked Results \"Abandon\" btn"), 3);
+        if (MainFormAbandon)
+            MainFormAbandon();
+        closeWith(rwAbandoned);
+    };
+    bottom->addWidget(btnAbandon);
+    btnScoreAndPublish = touchButton(QStringLiteral("Score && Publish"), "btnScoreAndPublish", PnlBottom);
+    btnScoreAndPublish->setVisible(false);
+    btnScoreAndPublish->setEnabled(false);   // scoring from this window is not built yet
+    bottom->addWidget(btnScoreAndPublish);
+    auto* ticks = new QVBoxLayout;
+    lblTicks = label(QStringLiteral("0"), "lblTicks", PnlBottom);
+    ticks->addWidget(lblTicks);
+    ticks->addWidget(label(QStringLiteral("mSecs"), "lblmSecs", PnlBottom));
+    bottom->addLayout(ticks);
+    sbPollStatus = label(QStringLiteral("Poll SignOn"), "sbPollStatus", PnlBottom);
+    sbPollStatus->setVisible(false);
+    bottom->addWidget(sbPollStatus);
+    LblFinishGrpPrompt = label(QStringLiteral("FinishGrp"), "LblFinishGrpPrompt", PnlBottom);
+    LblFinishGrp = label(QString(), "LblFinishGrp", PnlBottom);
+    LblFinishGrpPrompt->setVisible(false);
+    LblFinishGrp->setVisible(false);
+    bottom->addWidget(LblFinishGrpPrompt);
+    bottom->addWidget(LblFinishGrp);
+    lblErrors = label(QString(), "lblErrors", PnlBottom);
+    lblErrors->setStyleSheet(QStringLiteral("color: #990000; font-weight: bold;"));
+    lblErrors->setWordWrap(true);
+    lblErrors->setVisible(false);
+    bottom->addWidget(lblErrors, 1);
+    cbShowCategories = new QCheckBox(QStringLiteral("Show Categories"), PnlBottom);
+    cbShowCategories->setObjectName(QStringLiteral("cbShowCategories"));
+    cbShowCategories->setVisible(false);
+    bottom->addWidget(cbShowCategories);
+    btnFinishRace = touchButton(QStringLiteral("Finish Race"), "btnFinishRace", PnlBottom);
+    btnFinishRace->OnClick = [this](QObject*) { closeWith(rwFinished); };
+    bottom->addWidget(btnFinishRace);
+    btnGotoRaceCtrl = touchButton(QStringLiteral("Goto Race Control"), "btnGotoRaceCtrl", PnlBottom);
+    btnGotoRaceCtrl->OnClick = [this](QObject*) {
+        LogMsg(QStringLiteral(">>> User clicked Results \"Goto Race Control\" btn"), 3);
+        closeWith(rwOpenNext);
+    };
+    bottom->addWidget(btnGotoRaceCtrl);
+    btnCloseWindow = touchButton(QStringLiteral("Close Window"), "btnCloseWindow", PnlBottom);
+    btnCloseWindow->OnClick = [this](QObject*) {
+        LogMsg(QStringLiteral(">>> User clicked Results \"Close Window\" btn)"), 3);
+        closeWith(rwDone);
+    };
+    bottom->addWidget(btnCloseWindow);
+    PnlBottom->setContextMenuPolicy(Qt::CustomContextMenu);
+    outer->addWidget(PnlBottom);
+    ShortLampsOFF();
+}
+
+void TResults::buildMenus()
+{
+    Results_popUpMenu = new QMenu(this);
+    Results_popUpMenu->setObjectName(QStringLiteral("Results_popUpMenu"));
+    // The keys F9 and F12 are handled once, by the window's key handler (with the question);
+    // the menu only names them, so one key press never acts twice.
+    actnUndoLap = Results_popUpMenu->addAction(QStringLiteral("Undo Lap\tF9"));
+    actnUndoLastFinish = Results_popUpMenu->addAction(QStringLiteral("Undo Last Finish\tF12"));
+    actnMultiColumnSort = Results_popUpMenu->addAction(QStringLiteral("MultiColumn Sort (Flight/Class columns only)"));
+    actnMultiColumnSort->setCheckable(true);
+    actnMultiColumnSort->setToolTip(QStringLiteral("Order by Flight-Class-Helm for those columns"));
+    Results_popUpMenu->addSeparator();
+    actnShowFinishGrp = Results_popUpMenu->addAction(QStringLiteral("Show Finish Group"));
+    actnShowFinishGrp->setCheckable(true);
+    actnShowPollStatus = Results_popUpMenu->addAction(QStringLiteral("Show SignOn Poll Status"));
+    actnShowPollStatus->setCheckable(true);
+    actnAdvanceRaceTime = Results_popUpMenu->addAction(QStringLiteral("Advance Race Time 10 mins."));
+    actnShowScoreResults = Results_popUpMenu->addAction(QStringLiteral("Show ScoreResults Button"));
+    actnShowScoreResults->setCheckable(true);
+
+    Users_popUpMenu = new QMenu(this);
+    Users_popUpMenu->setObjectName(QStringLiteral("Users_popUpMenu"));
+    Users_popUpMenu->addAction(actnUndoLap);
+    Users_popUpMenu->addAction(actnUndoLastFinish);
+    Users_popUpMenu->addSeparator();
+    actnDragDrop = Users_popUpMenu->addAction(QStringLiteral("Enable Drag n Drop"));
+    actnDragDrop->setCheckable(true);
+
+    platform::ConnectGuarded(actnUndoLap, &QAction::triggered, this, [this] { actnUndoLapExecute(); });
+    platform::ConnectGuarded(actnUndoLastFinish, &QAction::triggered, this, [this] { actnUndoLastFinishExecute(); });
+    platform::ConnectGuarded(actnMultiColumnSort, &QAction::toggled, this,
+                             [this] { SetMultiColumnSort(actnMultiColumnSort->isChecked()); });
+    platform::ConnectGuarded(actnShowFinishGrp, &QAction::toggled, this, [this] {
+        LblFinishGrpPrompt->setVisible(actnShowFinishGrp->isChecked());
+        LblFinishGrp->setVisible(actnShowFinishGrp->isChecked());
+        rowChanged();
+    });
+    platform::ConnectGuarded(actnShowPollStatus, &QAction::toggled, this,
+                             [this] { sbPollStatus->setVisible(actnShowPollStatus->isChecked()); });
+    platform::ConnectGuarded(actnAdvanceRaceTime, &QAction::triggered, this, [this] { AdvanceRaceTime10Mins(); });
+    platform::ConnectGuarded(actnShowScoreResults, &QAction::toggled, this,
+                             [this] { btnScoreAndPublish->setVisible(actnShowScoreResults->isChecked()); });
+    platform::ConnectGuarded(actnDragDrop, &QAction::toggled, this, [this] {
+        // The choice holds for the rest of the run; the file keeps its own value.
+        dm_.Settings.ResultsDragDrop = actnDragDrop->isChecked();
+        ACGResults->setDragEnabled(dm_.Settings.ResultsDragDrop);
+    });
+
+    auto popUp = [this](QWidget* w, QMenu* menu) {
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w, menu](const QPoint& p) {
+            for (QAction* a : menu->actions())
+                if (a != actnAdvanceRaceTime)
+                    a->setEnabled(true);
+            menu->popup(w->mapToGlobal(p));
+        });
+    };
+    popUp(PnlBtns, Results_popUpMenu);
+    popUp(PnlBottom, Results_popUpMenu);
+    popUp(ACGResults, Users_popUpMenu);
+    PnlFlights->setContextMenuPolicy(Qt::CustomContextMenu);
+    popUp(PnlFlights, Users_popUpMenu);
+}
+
+void TResults::colourFlightBoxes()
+{
+    for (int f = 1; f <= 6; ++f) {
+        const QString name = TimeF[std::size_t(f)]->objectName();
+        try {
+            const TColor c = SoftFlightColour(dm_.Settings.FlightColours[std::size_t(f)]);
+            const TColor text = FlightTextColour(c);
+            const QString css = QStringLiteral("background: %1; color: %2;").arg(platform::ColorToHtml(c), platform::ColorToHtml(text));
+            TimeF[std::size_t(f)]->setStyleSheet(css);
+            TimeFLabel[std::size_t(f)]->setStyleSheet(css);
+            TimeF[std::size_t(f)]->setProperty("boxColour", c);
+            TimeF[std::size_t(f)]->setProperty("textColour", text);
+        } catch (const std::exception&) {
+            LogMsg(QStringLiteral("Problem setting Results flight color for component ") + name + QStringLiteral(" (ignored) "), 0);
+        }
+    }
+}
+
+// =============================================================================================
+// The race
+// =============================================================================================
+
+TRaceRecord& TResults::race() const { return dm_.RaceRecords.ThisRace; }
+int TResults::raceStatus() const { return race().GetRaceStatus(); }
+bool TResults::isAuto() const { return race().IsAuto(); }
+bool TResults::timerRuns() const { return RaceTimerRuns ? RaceTimerRuns() : false; }
+
+int TResults::rowFlight(int row) const
+{
+    const int f = cell(cStartPosition, row).toInt();
+    return f >= 1 && f <= 6 ? f : 0;
+}
+
+QTime TResults::flightStart(int flight) const
+{
+    if (flight < 1 || flight > 6)
+        flight = 1;
+    return race().aFlight_StartToD[std::size_t(flight)];
+}
+
+// =============================================================================================
+// Reloading the grid
+// =============================================================================================
+
+bool TResults::ofThisRace(const TResultRow& row) const
+{
+    return row[cEventName] == race().sEventName && row[cRaceNumber].toInt() == race().iRaceNumber &&
+           row[cDate] == race().dDateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void TResults::actnLoadScoreSheetExecute()
+{
+    if (fGridIsRefreshing)
+        return;
+    fGridIsRefreshing = true;
+    const quint32 t0 = GetTickMs();
+    fNeedTblUpdate = false;
+    // Categories of entries are not shown yet.
+    for (int c = cCat4; c <= cCat1; ++c)
+        ACGResults->setColumnHidden(c, true);
+    cbShowCategories->setVisible(false);
+
+    // Results not yet in the score sheet are written first; those that still cannot be written
+    // are kept over the rows read back, so a finish is never lost by a reload.
+    RetryPendingWrites();
+    std::vector<TResultRow> kept;
+    for (int r = 0; r < model_->RowCount(); ++r) {
+        const TResultRow& row = model_->Row(r);
+        if (!row.modified)
+            continue;
+        if (ofThisRace(row))
+            kept.push_back(row);
+        else
+            otherRacePending_.push_back(row);   // still written as soon as the database answers
+    }
+
+    try {
+        const int n = dm_.ScoreSheet.OpenResultTblForRace(race());
+        if (!dm_.ScoreSheet.cds_scoresheet.active()) {
+            // The score sheet cannot be read: the rows shown stay as they are, unless they are
+            // another race's.
+            if (model_->RowCount() > 0 && !ofThisRace(model_->Row(0))) {
+                model_->SetRows({});
+                frcsPosn = 0;
+            }
+            ShowError(QStringLiteral("The score sheet could not be read: the rows shown may be out of date"));
+        } else if (n > 0) {
+            if (frcsPosn == 0)
+                Cr8FinishGrpList();
+            if (LoadRecordsToGrid())
+                fNeedTblUpdate = true;
+        } else {
+            model_->SetRows({});
+            frcsPosn = 0;
+        }
+        if (!kept.empty()) {
+            auto key = [](const TResultRow& r) {
+                return QStringList{r[cEventName], r[cDate], r[cRaceNumber], r[cClass].toUpper(), r[cHelmName].toUpper()};
+            };
+            for (int r = 0; r < model_->RowCount(); ++r)
+                for (const TResultRow& k : kept)
+                    if (key(model_->Row(r)) == key(k))
+                        model_->UpdateRow(r, [&](TResultRow& row) { row = k; });
+            frcsPosn = std::max(frcsPosn, LastPositionOf([&] {
+                                    QStringList p;
+                                    for (int r = 0; r < model_->RowCount(); ++r)
+                                        p << cell(cPosition, r);
+                                    return p;
+                                }()));
+        }
+    } catch (const std::exception& e) {
+        LogMsg(QStringLiteral("*** Exception loading the score sheet: ") + QString::fromUtf8(e.what()), 0);
+    }
+    // Always: the sort chosen, the search, the counter.
+    const int sortCol = proxy_->sortColumn();
+    if (sortCol >= 0)
+        proxy_->sort(sortCol, proxy_->sortOrder());
+    const QString seek = edSailSeek->text();
+    proxy_->SetSailFilter(QString());
+    if (seek.length() < 9)
+        FilterBySail(seek);
+    ShowGridNumRecs();
+    markPending();
+
+    const quint32 ms = TicksSince(t0, GetTickMs());
+    lblTicks->setText(QString::number(ms));
+    if (ms <= 200)
+        LogMsg(QStringLiteral("   (INFO: Loaded scoresheet ok, took ") + QString::number(ms) + QStringLiteral(" mSecs )"), 4);
+    else
+        LogMsg(QStringLiteral("### WARNING: Slow (>200) loading of scoresheet - took: ") + QString::number(ms) +
+                   QStringLiteral("mSecs "),
+               1);
+    fGridIsRefreshing = false;
+}
+
+bool TResults::LoadRecordsToGrid()
+{
+    frcsPosn = 0;
+    platform::ClientDataSet& cds = dm_.ScoreSheet.cds_scoresheet;
+    std::vector<TResultRow> rows;
+    // Which column each field of the dataset fills.
+    std::vector<std::pair<QString, int>> fieldCols;
+    for (const QString& f : cds.fieldNames()) {
+        const int c = ColumnByName(f);
+        if (c >= 0)
+            fieldCols.emplace_back(f, c);
+    }
+    rows.reserve(std::size_t(cds.recordCount()));
+    QStringList positions;
+    for (cds.first(); !cds.eof(); cds.next()) {
+        TResultRow row;
+        for (const auto& [field, col] : fieldCols)
+            row[col] = cds.asString(field);
+        if (fFinishDisplayIsElapsed)
+            row[cFinishDisplay] = row[cElapsed].isEmpty() ? QString() : SecsText(row[cElapsed].toInt());
+        else
+            row[cFinishDisplay] = row[cFinishTime];
+        // The lap and finish buttons.
+        const int laps = row[cLaps].toInt();
+        row[cLapBtn] = QString::number(laps);
+        row[cLapTime] = laps > 0 && laps <= 6 ? SecsText(row[cLap1 + laps - 1].toInt()) : QString();
+        row[cFinishBtn] = QString::number(fFinishGroups.CalcFinishGroup(row[cSeries]));
+        positions << row[cPosition];
+        rows.push_back(std::move(row));
+    }
+    cds.first();
+    model_->SetRows(std::move(rows));
+    for (int r = 0; r < model_->RowCount(); ++r)
+        SetRowState(r);
+    frcsPosn = LastPositionOf(positions);
+    if (model_->RowCount() > 0) {
+        SelectRow(0);
+        ACGResults->setCurrentIndex(proxy_->index(ACGResults->currentIndex().row(), cSailNumber));
+    }
+
+    // Start times known but missing in the record: read them once.
+    if (race().HasActualStarts()) {
+        for (int f = 1; f <= 5; ++f) {
+            if (!race().aFlights[std::size_t(f)].trimmed().isEmpty() && !HasStartTime(race().aFlight_StartToD[std::size_t(f)])) {
+                dm_.RaceState.FetchFlightStartTimes(race());
+                break;
+            }
+        }
+    }
+    ShowThisRaceFlightStartTimes();
+    return true;
+}
+
+void TResults::SetRowState(int row)
+{
+    if (row < 0 || row >= model_->RowCount())
+        return;
+    const QString pos = cell(cPosition, row).trimmed();
+    const int status = raceStatus();
+    const bool manual = !isAuto();
+    const bool flightStarted = dm_.RaceModel.FlightHasStarted;
+    model_->UpdateRow(row, [&](TResultRow& r) {
+        if (!pos.isEmpty() && pos != QLatin1String("0")) {
+            r.buttonsReadOnly = true;
+            r.color = kRowDone;
+            r.fontColor = pos[0].isDigit() ? kTextNumber : kTextCode;
+            return;
+        }
+        const bool live = flightStarted || (manual && status >= rsReady) || status == rsAbandoned;
+        r.buttonsReadOnly = !live;
+        r.fontColor = platform::clBlack;
+        r.color = live ? kRowLive : kRowDone;
+    });
+}
+
+void TResults::UpdateGridFinishDisplay()
+{
+    for (int r = 0; r < model_->RowCount(); ++r) {
+        const QString elapsed = cell(cElapsed, r);
+        QString shown;
+        if (elapsed.toInt() >= 10000)
+            shown.clear();
+        else if (!fFinishDisplayIsElapsed)
+            shown = cell(cFinishTime, r);
+        else if (!elapsed.isEmpty())
+            shown = SecsText(elapsed.toInt());
+        setCell(cFinishDisplay, r, shown);
+    }
+    model_->SetHeader(cFinishDisplay, fFinishDisplayIsElapsed ? QStringLiteral("Finish Elapsed") : QStringLiteral("Finish Time"));
+}
+
+void TResults::SetFinishDisplayToD()
+{
+    fFinishDisplayIsElapsed = false;
+    rbDisplayToD->setChecked(true);
+}
+
+void TResults::SetFinishDisplayElapsed()
+{
+    fFinishDisplayIsElapsed = true;
+    rbDisplayElapsed->setChecked(true);
+}
+
+// =============================================================================================
+// Writing to the score sheet
+// =============================================================================================
+
+TResults::WriteResult TResults::writeValues(const TResultRow& r, QString& why)
+{
+    // One statement by the row's key, of the result columns only: the row is written whole or not
+    // at all, and what the sign-on station changed meanwhile (crew, club) is left as it is.
+    static const QString where = QStringLiteral(
+        " WHERE rcsEventName = ? AND rcsDate = ? AND rcsRaceNumber = ? AND rcsClass = ? AND rcsHelmName = ?");
+    QString set;
+    QVariantList params;
+    for (const QString& f : kResultFields) {
+        set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + f + QStringLiteral(" = ?");
+        params << fieldValueOf(f, r[ColumnByName(f)]);
+    }
+    const QVariantList key = {r[cEventName], r[cDate], r[cRaceNumber].toInt(), r[cClass], r[cHelmName]};
+    params << key;
+    bool exists = false;
+    platform::DbError error;
+    const bool ok = dm_.DBConnections.WithRetries(
+        [&](platform::Connection& c) {
+            const platform::DbRows rows = c.select(QStringLiteral("SELECT COUNT(*) FROM tblracescoresheet") + where, key);
+            exists = !rows.empty() && rows.rows[0][0].toInt() > 0;
+            if (exists)
+                c.execute(QStringLiteral("UPDATE tblracescoresheet SET ") + set + where, params);
+        },
+        nullptr, &error);
+    if (!ok) {
+        why = error.message();
+        return WriteResult::Failed;
+    }
+    return exists ? WriteResult::Written : WriteResult::Gone;
+}
+
+TResults::WriteResult TResults::writeRow(int row, bool showErrors)
+{
+    if (row < 0 || row >= model_->RowCount())
+        return WriteResult::Failed;
+    model_->UpdateRow(row, [](TResultRow& r) { r.modified = true; });
+    const QString failText = QStringLiteral("Error writing record to scoresheet: ");
+    const QString helm = cell(cHelmName, row);
+    const QString who = helm + QStringLiteral(" (sail ") + cell(cSailNumber, row) + QStringLiteral(")");
+    // While the database is away the race officer is told once; the error line counts the rest.
+    const bool firstFailure = PendingRows() <= 1;
+    QString why;
+    const WriteResult result = writeValues(model_->Row(row), why);
+    switch (result) {
+    case WriteResult::Written:
+        model_->UpdateRow(row, [](TResultRow& r) { r.modified = false; });
+        break;
+    case WriteResult::Gone: {
+        // Signed off at the sign-on station meanwhile: there is nothing left to write to.
+        LogMsg(QStringLiteral("FindScoreTblRecords, NOT FOUND, close/open..."), 0);
+        platform::ClientDataSet& cds = dm_.ScoreSheet.cds_scoresheet;
+        if (cds.changeCount() == 0) {
+            cds.close();
+            dm_.DBConnections.DoRefreshCDS(cds);
+        }
+        model_->UpdateRow(row, [](TResultRow& r) { r.modified = false; });
+        setRefreshOutOfDate(true);
+        if (showErrors)
+            platform::ShowMessage(failText + who +
+                                  QStringLiteral(" is no longer in the score sheet (signed off at the sign-on station?). "
+                                                 "Press Refresh to see the entries as they are now."));
+        break;
+    }
+    case WriteResult::Failed:
+        LogMsg(failText + why + QStringLiteral(" (Helm ") + helm + QStringLiteral(")"), 1);
+        if (showErrors && firstFailure)
+            platform::ShowMessage(failText + why + QStringLiteral("\n\rThe result of ") + who +
+                                  QStringLiteral(" is kept in this window and written as soon as the database answers."));
+        break;
+    }
+    markPending();
+    return result;
+}
+
+bool TResults::FindScoreTblRecord(int row)
+{
+    if (row < 0 || row >= model_->RowCount())
+        return false;
+    TScoreSheet& sheet = dm_.ScoreSheet;
+    platform::ClientDataSet& cds = sheet.cds_scoresheet;
+    const QVariantList key = {cell(cEventName, row), cell(cDate, row), cell(cRaceNumber, row).toInt(), cell(cClass, row),
+                              cell(cHelmName, row)};
+    try {
+        if (cds.changeCount() > 0 && !sheet.DoUpdateScoreSheet())
+            return false;
+        if (!dm_.DBConnections.DoRefreshCDS(cds))
+            return false;
+        if (cds.locate(TScoreSheet::KeyFields, key))
+            return true;
+        LogMsg(QStringLiteral("FindScoreTblRecords, NOT FOUND, close/open..."), 0);
+        cds.close();
+        dm_.DBConnections.DoRefreshCDS(cds);
+        return false;
+    } catch (const std::exception&) {
+        LogMsg(QStringLiteral("FindScoreTblRecord Exception, params = ") + key[0].toString() + QLatin1Char(',') +
+                   key[1].toString() + QLatin1Char(',') + key[2].toString() + QLatin1Char(',') + key[3].toString() +
+                   QLatin1Char(',') + key[4].toString(),
+               0);
+        throw;
+    }
+}
+
+bool TResults::WriteRowToScoreSheet(int row)
+{
+    const bool ok = writeRow(row, true) == WriteResult::Written;
+    LogMsg(QStringLiteral("    Grid update for Helm:") + cell(cHelmName, row) + QStringLiteral(" (Position: ") +
+               cell(cPosition, row) + QStringLiteral(") #Laps:") + cell(cLaps, row) + QStringLiteral(", FinishElapsed:") +
+               cell(cElapsed, row) + QStringLiteral(", FinishTime:") + cell(cFinishTime, row),
+           2);
+    const int sel = SelectedRow();
+    ShowCodeButtons(sel >= 0 ? cell(cPosition, sel) : QString());
+    return ok;
+}
+
+bool TResults::UpdateLapTime(int n, int row)
+{
+    setCell(cStarted, row, QStringLiteral("1"));
+    setCell(cRetired, row, QStringLiteral("0"));
+    setCell(cLaps, row, QString::number(n));
+    const bool ok = writeRow(row, true) == WriteResult::Written;
+    if (!ok) {
+        LogMsg(QStringLiteral("ERROR: UpdateTblLapTime Could not find ScoreTbl record for row ") + QString::number(row + 1) +
+                   QStringLiteral("Helm ") + cell(cHelmName, row),
+               0);
+        return false;
+    }
+    if (n > 0)
+        LogMsg(QStringLiteral("  Updated LapTime for Helm: ") + cell(cHelmName, row) + QStringLiteral(", Sail:") +
+                   cell(cSailNumber, row) + QStringLiteral(", to Lap ") + QString::number(n) + QStringLiteral("Time : ") +
+                   cell(cLapTime, row) + QStringLiteral(", (Secs):") + cell(cLap1 + std::min(n, 6) - 1, row),
+               3);
+    else
+        LogMsg(QStringLiteral("   LAP ZERO - Updated Lap NUMBER for Helm: ") + cell(cHelmName, row) + QStringLiteral(", Sail:") +
+                   cell(cSailNumber, row),
+               3);
+    return true;
+}
+
+bool TResults::UpdateFinishTime(int row)
+{
+    setCell(cStarted, row, QStringLiteral("1"));
+    setCell(cRetired, row, QStringLiteral("0"));
+    const bool ok = writeRow(row, true) == WriteResult::Written;
+    if (!ok) {
+        LogMsg(QStringLiteral("ERROR: UpdateTblFinishTime Could not find ScoreTbl record for row ") + QString::number(row + 1) +
+                   QStringLiteral("Helm ") + cell(cHelmName, row),
+               0);
+        return false;
+    }
+    const QString tod = cell(cFinishTime, row);
+    const QString el = cell(cElapsed, row);
+    LogMsg(QStringLiteral("Updated FinishTime & Elapsed for Helm: ") + cell(cHelmName, row) + QStringLiteral(", Sail:") +
+               cell(cSailNumber, row) + QStringLiteral(", to ") + (tod.isEmpty() ? QStringLiteral("NULL ") : tod) +
+               (el.isEmpty() || el == QLatin1String("0") ? QStringLiteral(", Elapsed = NULL ")
+                                                         : QStringLiteral(", Elapsed (Secs):") + el),
+           3);
+    return true;
+}
+
+int TResults::PendingRows() const
+{
+    int n = int(otherRacePending_.size());
+    for (int r = 0; r < model_->RowCount(); ++r)
+        n += model_->Row(r).modified ? 1 : 0;
+    return n;
+}
+
+void TResults::RetryPendingWrites()
+{
+    bool away = false;
+    for (int r = 0; r < model_->RowCount() && !away; ++r)
+        if (model_->Row(r).modified && writeRow(r, false) == WriteResult::Failed)
+            away = true;   // the database is still away: try again later
+    // Results of a race the window no longer shows.
+    for (auto it = otherRacePending_.begin(); it != otherRacePending_.end() && !away;) {
+        QString why;
+        const WriteResult w = writeValues(*it, why);
+        if (w == WriteResult::Failed) {
+            away = true;
+            break;
+        }
+        if (w == WriteResult::Gone)
+            LogMsg(QStringLiteral("*** Result of ") + (*it)[cHelmName] + QStringLiteral(" not written: no longer in the score sheet"), 0);
+        it = otherRacePending_.erase(it);
+    }
+    markPending();
+}
+
+void TResults::markPending()
+{
+    const int n = PendingRows();
+    retryTimer_.SetEnabled(n > 0);
+    const QString prefix = QStringLiteral("NOT SAVED: ");
+    if (n > 0)
+        ShowError(prefix + QString::number(n) +
+                  QStringLiteral(" result(s) not yet in the score sheet - kept here and retried every ") +
+                  QString::number(kRetryMs / 1000) + QStringLiteral(" seconds"));
+    else if (lblErrors->text().startsWith(prefix))
+        HideError();
+}
+
+// =============================================================================================
+// Laps and finishes
+// =============================================================================================
+
+int TResults::FlightFromSeries(int row)
+{
+    const QString cls = cell(cClass, row);
+    std::vector<QStringList> rows;
+    if (EligibleInfo && EligibleInfo(race().sEventName, cls, rows)) {
+        for (const QStringList& r : rows) {
+            // cesEvent, cesSeries, cesStartPosition, cesClass, cesPreference
+            if (r.size() >= 4 && r[3].compare(cls, Qt::CaseInsensitive) == 0 && r[2].trimmed() != QLatin1String("0")
+                && !r[2].trimmed().isEmpty()) {
+                setCell(cSeries, row, r[1]);
+                setCell(cStartPosition, row, r[2].trimmed());
+                setCell(cFinishBtn, row, QString::number(fFinishGroups.CalcFinishGroup(r[1])));
+                return r[2].trimmed().toInt();
+            }
+        }
+    }
+    for (int f = 1; f <= 6; ++f)
+        if (dm_.RaceClock.FlightElapsed[std::size_t(f)].fSecs > 0)
+            return f;
+    return 1;
+}
+
+void TResults::AddLap(int row)
+{
+    if (row < 0 || row >= model_->RowCount())
+        return;
+    const bool automatic = isAuto();
+    if (automatic && model_->Row(row).buttonsReadOnly
+        && (IsPositiveNumber(cell(cPosition, row)) || !cell(cFinishDisplay, row).isEmpty())) {
+        if (!ConfirmYesNo(QStringLiteral("This boat has Finished.. SURE you want to add a new Lap?")))
+            return;
+        platform::ShowMessage(QStringLiteral("Lap Added, you may need to UPDATE the Lap Time"));
+    }
+    int flight = rowFlight(row);
+    if (flight == 0)
+        flight = FlightFromSeries(row);
+    flight = std::clamp(flight, 1, 6);
+    const TFlightRec& clock = dm_.RaceClock.FlightElapsed[std::size_t(flight)];
+    if (automatic && clock.fSecs == 0)
+        return;
+    const int laps = std::min(model_->Row(row).Laps() + 1, 6);
+    setCell(cLapBtn, row, QString::number(laps));
+    if (automatic && clock.fSecs > 0) {
+        setCell(cStarted, row, QStringLiteral("1"));
+        setCell(cLap1 + laps - 1, row, QString::number(clock.fSecs));
+        setCell(cLapTime, row, clock.fTimeStr.isEmpty() ? SecsText(clock.fSecs) : clock.fTimeStr);
+    } else if ((dm_.RaceRecords.ManualMode || !automatic || !timerRuns()) && clock.fSecs < 0) {
+        const QString stored = cell(cLap1 + laps - 1, row);
+        setCell(cLapTime, row, stored.isEmpty() ? QString() : SecsText(stored.toInt()));
+    }
+    setCell(cLaps, row, QString::number(laps));
+    fNeedTblUpdate = true;
+    SelectRow(row);
+    UpdateLapTime(laps, row);
+}
+
+void TResults::RecordFinishTime(int row)
+{
+    if (row < 0 || row >= model_->RowCount())
+        return;
+    const QString prefix = QStringLiteral("# RecordFinishTime and Position for Helm:") + cell(cHelmName, row) +
+                           QStringLiteral(" Sail:") + cell(cSailNumber, row);
+    if (model_->Row(row).buttonsReadOnly) {
+        LogMsg(prefix + QStringLiteral(" EXIT - row is readonly"), 2);
+        return;
+    }
+    const bool hadFinish = !cell(cFinishTime, row).isEmpty();
+    const QString pos = cell(cPosition, row).trimmed();
+    if (pos.isEmpty() || pos == QLatin1String("0")) {
+        ++frcsPosn;
+        setCell(cPosition, row, QString::number(frcsPosn));
+    }
+    try {
+        int flight = rowFlight(row);
+        if (flight == 0)
+            flight = FlightFromSeries(row);
+        flight = std::clamp(flight, 1, 6);
+        const TFlightRec& clock = dm_.RaceClock.FlightElapsed[std::size_t(flight)];
+        if (timerRuns()) {
+            if (clock.fSecs < 1) {
+                setCell(cPosition, row, QString());
+                --frcsPosn;
+                LogMsg(QStringLiteral("RecordFinishTime: Flight has NOT yet started - clear it"), 3);
+                return;
+            }
+            if (race().IsPursuit() || !isAuto()) {
+                setCell(cFinishTime, row, QString());
+                setCell(cFinishDisplay, row, QString());
+                setCell(cElapsed, row, QStringLiteral("0"));
+                const QString line = prefix + QStringLiteral("(Position ") + QString::number(frcsPosn) +
+                                     QStringLiteral(", (Manual/Pursuit Mode, so time cleared)");
+                LogMsg(line, 3);
+            } else {
+                const QString tod = FinishTimeOfDay(flightStart(flight), clock.fSecs).toString(QStringLiteral("HH:mm:ss"));
+                setCell(cElapsed, row, QString::number(clock.fSecs));
+                setCell(cFinishTime, row, tod);
+                setCell(cFinishDisplay, row, fFinishDisplayIsElapsed ? SecsText(clock.fSecs) : tod);
+                LogMsg(prefix + QStringLiteral("(Position:") + QString::number(frcsPosn) + QStringLiteral("), ElapsedTime:") +
+                           SecsText(clock.fSecs) + QStringLiteral(", at FinishTime:") + tod,
+                       1);
+            }
+        }
+        setCell(cStarted, row, QStringLiteral("1"));
+        fNeedTblUpdate = true;
+        UpdateFinishTime(row);
+        SelectRow(row);
+    } catch (const std::exception& e) {
+        setCell(cElapsed, row, QStringLiteral("0"));
+        WriteLogLine(QStringLiteral("###  RecordFinishTime Exception: ") + QString::fromUtf8(e.what()));
+    }
+    const int group = std::max(0, cell(cFinishBtn, row).toInt());
+    SetRowState(row);
+    switch (NextFinishSound(fFinishGroups, group, hadFinish, dm_.Sounds.WantFinishSounds(), raceStatus())) {
+    case FinishSound::Klaxon:
+        SoundKlaxon(1);
+        LogMsg(QStringLiteral("    (INFO: Sound KLAXON for 1st)"), 2);
+        break;
+    case FinishSound::Bell:
+        SoundBell(1);
+        LogMsg(QStringLiteral("    (INFO: Sound BELL)"), 2);
+        break;
+    case FinishSound::None: break;
+    }
+    btnCloseWindow->Tag = 1;
+}
+
+void TResults::LapSelectedRow()
+{
+    const int row = SelectedRow();
+    if (model_->RowCount() > 0 && row >= 0 && ACGResultsClickCell(cLapBtn, row))
+        AddLap(row);
+    edSailSeek->selectAll();
+}
+
+void TResults::FinishSelectedRow()
+{
+    const int row = SelectedRow();
+    if (model_->RowCount() > 0 && row >= 0) {
+        if (raceStatus() == rsFinished) {
+            // A finished race: the row is only opened again for editing.
+            model_->UpdateRow(row, [](TResultRow& r) {
+                r.buttonsReadOnly = false;
+                r.color = kRowLive;
+            });
+            ACGResults->setFocus();
+        } else {
+            RecordFinishTime(row);
+        }
+    }
+    edSailSeek->selectAll();
+}
+
+void TResults::ACGResultsButtonClick(int col, int row)
+{
+    if (col == cLapBtn) {
+        SelectRow(row);
+        LapSelectedRow();
+    } else if (col == cFinishBtn) {
+        SelectRow(row);
+        FinishSelectedRow();
+        const QModelIndex cur = ACGResults->currentIndex();
+        ACGResults->setCurrentIndex(proxy_->index(cur.row(), raceStatus() == rsFinished ? cPosition : cFinishBtn));
+    } else {
+        return;
+    }
+    if (!isAuto() && raceStatus() == rsReady)
+        platform::ShowMessage(QStringLiteral("Please click \"Close SignIn\", to show Race has started and you are Scoring\r"
+                                             " - Use the button at top right of the page"));
+}
+
+bool TResults::CheckSailorsInActiveFlights()
+{
+    QString problems;
+    for (int r = 0; r < model_->RowCount(); ++r) {
+        int flight = rowFlight(r);
+        if (flight == 0) {
+            SelectRow(r);
+            flight = FlightFromSeries(r);
+            LogMsg(QStringLiteral("PROBLEM CORRECTED: Set to Flight ") + QString::number(flight) +
+                       QStringLiteral(", and Series:") + cell(cSeries, r) + QStringLiteral("\r"),
+                   1);
+            WriteRowToScoreSheet(r);
+        }
+        if (IsFlightBtnActive && !IsFlightBtnActive(flight))
+            problems += cell(cHelmName, r) + QStringLiteral(": Sailing ") + cell(cClass, r) + QStringLiteral(" ") +
+                        cell(cSailNumber, r) + QStringLiteral(": Flight ") + QString::number(flight) +
+                        QStringLiteral(", and Series:") + cell(cSeries, r) + QStringLiteral("\r");
+    }
+    if (problems.isEmpty())
+        return true;
+    const QString text = QStringLiteral("PROBLEM: This flight should NOT be disabled because helms are Signed IN:\r") + problems +
+                         QStringLiteral("( Ask them to Sign Out from this race before proceeding)");
+    LogMsg(text, 0);
+    ShowOK(text);
+    return false;
+}
+
+bool TResults::Cr8FinishGrpList()
+{
+    const bool any = fFinishGroups.Build(race().aFlights);
+    for (int r = 0; r < model_->RowCount(); ++r)
+        setCell(cFinishBtn, r, QString::number(fFinishGroups.CalcFinishGroup(cell(cSeries, r))));
+    return any;
+}
+
+void TResults::CreateFinishGrps()
+{
+    if (!Cr8FinishGrpList())
+        platform::ShowMessage(QStringLiteral("*** WARNING - No finish groups from either Flight names or rcsPosition column in "
+                                             "tblScoreSheet\n\rThis may affect the automatic finishing klaxon/bell sounds!"));
+}
+
+void TResults::SoundKlaxon(int n)
+{
+    for (int i = 0; i < n; ++i)
+        dm_.Sounds.AddNoises(QStringLiteral("KNE"));
+}
+
+void TResults::SoundBell(int n)
+{
+    for (int i = 0; i < n; ++i)
+        dm_.Sounds.AddNoises(QStringLiteral("BNE"));
+}
+
+// =============================================================================================
+// Codes, undo, edits
+// =============================================================================================
+
+void TResults::btn3StateClick(const QString& code)
+{
+    const int row = SelectedRow();
+    if (row >= 0) {
+        if (cell(cPosition, row).trimmed().toUpper() == code) {
+            LogMsg(QStringLiteral(">>> User UNSET btn ") + code, 3);
+            ClearPositionCode(row);
+        } else {
+            LogMsg(QStringLiteral(">>> User SET btn ") + code, 3);
+            SetPositionCode(row, code);
+        }
+    }
+    edSailSeek->setFocus();
+}
+
+void TResults::SetPositionCode(int row, const QString& code)
+{
+    const QString pos = cell(cPosition, row).trimmed();
+    const QString c = code.trimmed().toUpper();
+    int started = 1, retired = 0;
+    CodeFlags(c, started, retired);
+    model_->UpdateRow(row, [&](TResultRow& r) {
+        r.remembered = IsPositiveNumber(pos) ? pos : QString();
+        r[cPosition] = c;
+        r[cStarted] = QString::number(started);
+        r[cRetired] = QString::number(retired);
+    });
+    LogMsg(QStringLiteral(">>>  USER buttonPress: Setting Helm:") + cell(cHelmName, row) + QStringLiteral(" FinishState to ") + c, 3);
+    SetRowState(row);
+    WriteRowToScoreSheet(row);
+    ShowCodeButtons(c);
+}
+
+void TResults::ClearPositionCode(int row)
+{
+    LogMsg(QStringLiteral(">>> User clears DNS/DNF/OCS/DUTY setting:"), 2);
+    model_->UpdateRow(row, [&](TResultRow& r) {
+        r[cPosition] = r.remembered;
+        r.remembered.clear();
+        r[cStarted] = QStringLiteral("1");
+        r[cRetired] = QStringLiteral("0");
+        r.buttonsReadOnly = false;
+    });
+    SetRowState(row);
+    WriteRowToScoreSheet(row);
+}
+
+void TResults::UndoLap(int row)
+{
+    if (row < 0 || row >= model_->RowCount())
+        return;
+    const int n = model_->Row(row).Laps();
+    if (n <= 0)
+        return;
+    setCell(cLap1 + n - 1, row, QStringLiteral("0"));
+    setCell(cLapBtn, row, QString::number(n - 1));
+    setCell(cLapTime, row, n - 1 > 0 ? SecsText(cell(cLap1 + n - 2, row).toInt()) : QString());
+    LogMsg(QStringLiteral(">>> USER Undo Lap"), 3);
+    UpdateLapTime(n - 1, row);
+}
+
+void TResults::UndoLastFinish(int row)
+{
+    if (row < 0 || row >= model_->RowCount() || !model_->Row(row).buttonsReadOnly)
+        return;
+    const QString pos = cell(cPosition, row).trimmed();
+    if (!pos.isEmpty() && !(pos[0] >= QLatin1Char('1') && pos[0] <= QLatin1Char('9'))) {
+        ClearPositionCode(row);
+        return;
+    }
+    if (frcsPosn == 0)
+        return;
+    bool ok = false;
+    const int n = pos.toInt(&ok);
+    if (!ok)
+        return;
+    if (isAuto() && raceStatus() < rsAbandoned && n != frcsPosn) {
+        platform::ShowMessage(QStringLiteral("Can only undo the last one!"));
+        return;
+    }
+    if (!ConfirmYesNo(QStringLiteral("Undo Finish for : ") + cell(cSailNumber, row) + QStringLiteral(" : ") +
+                      cell(cHelmName, row) + QStringLiteral(" ?")))
+        return;
+    model_->UpdateRow(row, [](TResultRow& r) {
+        r[cPosition].clear();
+        r[cFinishTime].clear();
+        r[cFinishDisplay].clear();
+        r[cElapsed] = QStringLiteral("0");
+    });
+    fNeedTblUpdate = true;
+    LogMsg(QStringLiteral(">>>  USER: Undo Finish"), 3);
+    WriteRowToScoreSheet(row);
+    SetRowState(row);
+    if (n == frcsPosn)
+        --frcsPosn;
+    if (raceStatus() != rsAbandoned) {
+        const int group = std::max(0, cell(cFinishBtn, row).toInt());
+        fFinishGroups.SetGroupCount(group, std::max(1, fFinishGroups.GroupCount(group) - 1));
+        if (timerRuns())
+            model_->UpdateRow(row, [](TResultRow& r) {
+                r.color = kRowUndone;
+                r.fontColor = platform::clBlack;
+            });
+    }
+}
+
+void TResults::actnUndoLapExecute()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    if (ConfirmYesNo(QStringLiteral("Undo Lap")))
+        UndoLap(row);
+}
+
+void TResults::actnUndoLastFinishExecute() { UndoLastFinish(SelectedRow()); }
+
+bool TResults::ACGResultsCanEditCell(int col, int row) const
+{
+    switch (col) {
+    case cFinishDisplay:
+    case cLapTime:
+    case cCat1:
+    case cCat2:
+    case cCat3:
+    case cCat4: return true;
+    case cPosition: return !IsPositionCode(cell(cPosition, row));
+    default: return false;
+    }
+}
+
+bool TResults::ACGResultsClickCell(int col, int row)
+{
+    if (row < 0 || row >= model_->RowCount())
+        return false;
+    const QString pos = cell(cPosition, row).trimmed();
+    if (IsPositionCode(pos) && (col == cLapBtn || col == cLapTime || col == cPosition || col == cFinishDisplay)) {
+        platform::ShowMessage(QStringLiteral("Please use the buttons to remove ") + pos.toUpper() +
+                              QStringLiteral(" before editing!"));
+        return false;
+    }
+    return true;
+}
+
+void TResults::showCellError(int col, int row, const QString& text)
+{
+    // The message stands beside the cell, where the race officer is looking.
+    const QModelIndex i = proxy_->mapFromSource(model_->index(row, col));
+    const QRect r = ACGResults->visualRect(i);
+    const QPoint at = ACGResults->viewport()->mapToGlobal(r.bottomLeft());
+    QToolTip::showText(at, text, ACGResults->viewport(), r, 6000);
+    ACGResults->setProperty("cellError", text);
+}
+
+bool TResults::ACGResultsEditCell(int col, int row, const QString& text)
+{
+    if (row < 0 || row >= model_->RowCount())
+        return false;
+    ACGResults->setProperty("cellError", QString());
+    if (col == cPosition) {
+        QString v = text.trimmed();
+        if (IsPositionCode(v)) {
+            SetPositionCode(row, v.toUpper());
+            return true;
+        }
+        if (!v.isEmpty() && !IsPositiveNumber(v))
+            v.clear();   // a wrong entry is cleared, not refused
+        setCell(cPosition, row, v);
+        fNeedTblUpdate = true;
+        // The next finish continues after the highest position given, edited or not.
+        QStringList positions;
+        for (int r = 0; r < model_->RowCount(); ++r)
+            positions << cell(cPosition, r);
+        frcsPosn = LastPositionOf(positions);
+        model_->UpdateRow(row, [](TResultRow& r) { r.buttonsReadOnly = false; });
+        SetRowState(row);
+        WriteRowToScoreSheet(row);
+        return true;
+    }
+    if (col == cLapTime) {
+        const int laps = model_->Row(row).Laps();
+        QString value = text;
+        if (laps == 0 || IsBlankTimeEntry(text)) {
+            if (laps == 0)
+                platform::ShowMessage(QStringLiteral("Lap Count =0 Add a lap first!"));
+            value.clear();
+        } else {
+            const int previous = laps == 1 ? 0 : cell(cLap1 + laps - 2, row).toInt();
+            QString error;
+            if (!ValidLapTime(value, previous, error)) {
+                showCellError(col, row, QStringLiteral("LapTime error: ") + error);
+                return false;
+            }
+        }
+        fNeedTblUpdate = true;
+        if (cell(cLaps, row).toInt() > 0 && value.isEmpty()) {
+            UndoLap(row);
+            return true;
+        }
+        setCell(cLapTime, row, value);
+        if (cell(cLaps, row).toInt() > 0)
+            setCell(cLap1 + std::min(laps, 6) - 1, row, QString::number(EntrySecs(value)));
+        WriteRowToScoreSheet(row);
+        return true;
+    }
+    if (col == cFinishDisplay) {
+        QString value = text;
+        QString error;
+        const QTime start = flightStart(std::max(1, rowFlight(row)));
+        if (!FinishDisplayTimeIsValid(value, fFinishDisplayIsElapsed, start, platform::Now().time(), Limits, error)) {
+            showCellError(col, row, QStringLiteral("Error: ") + text + QStringLiteral(", ") + error);
+            LogMsg(QStringLiteral("*** WARNING: FinishDisplayTimeIsValid() is FALSE. Error is ") + error +
+                       QStringLiteral(" for - (grid row HelmName=") + cell(cHelmName, row) + QStringLiteral(")"),
+                   3);
+            return false;
+        }
+        fNeedTblUpdate = true;
+        if (IsBlankTimeEntry(value)) {
+            setCell(cFinishTime, row, QString());
+            setCell(cFinishDisplay, row, QString());
+            setCell(cElapsed, row, QString());
+            if (!race().sHCapSeries.trimmed().isEmpty() && !race().IsPursuit())
+                platform::ShowMessage(QStringLiteral("Time must not be blank for handicap race!"));
+        } else {
+            setCell(cFinishDisplay, row, value);
+            const TFinishTimes old{cell(cFinishTime, row), cell(cElapsed, row).toInt()};
+            if (fFinishDisplayIsElapsed) {
+                bool mismatch = false;
+                const TFinishTimes t = ElapsedFinishFromDisplay(old, value, start, mismatch);
+                if (mismatch)
+                    LogMsg(QStringLiteral("*** WARNING - \"Elapsed Finish\" and \"ToD Finish\" times do NOT agree: Updating "
+                                          "ToD to match new Elapsed Dsiplay Time"),
+                           3);
+                setCell(cElapsed, row, QString::number(t.elapsed));
+                setCell(cFinishTime, row, t.finishToD);
+            } else if (start.isValid() && start.msecsSinceStartOfDay() > 6 * 3600 * 1000) {
+                const TFinishTimes t = ToDFinishFromDisplay(old, value, start);
+                if (IsBlankTimeEntry(old.finishToD))
+                    model_->UpdateRow(row, [](TResultRow& r) { r.buttonsReadOnly = true; });
+                setCell(cElapsed, row, QString::number(t.elapsed));
+                setCell(cFinishTime, row, t.finishToD);
+            } else {
+                platform::ShowMessage(QStringLiteral("Cannot update TimeOfDay Finish, as no Flight START time!"));
+            }
+            if (race().IsPursuit())
+                platform::ShowMessage(QStringLiteral("Time should be blank for Pursuit Race"));
+        }
+        WriteRowToScoreSheet(row);
+        SetRowState(row);
+        return true;
+    }
+    // Category columns are filled with the categories of entries.
+    setCell(col, row, text);
+    return true;
+}
+
+void TResults::ShowCodeButtons(const QString& position)
+{
+    const QString p = position.trimmed().toUpper();
+    for (auto* b : {btnDNS, btnDNF, btnOCS, btnDUTY}) {
+        const bool marked = b->Caption() == p;
+        b->SetColor(marked ? platform::TColor(0x0000C0) : platform::clBtnFace);
+        b->SetFontColor(marked ? platform::clWhite : platform::clBlack);
+        b->setProperty("marked", marked);
+    }
+}
+
+// =============================================================================================
+// Opening, closing, messages
+// =============================================================================================
+
+void TResults::FormActivate()
+{
+    TRaceRecords& races = dm_.RaceRecords;
+    if (races.ThisRaceNum >= 1 && races.ThisRaceNum <= TRaceRecords::MaxRaceRecs)
+        races.ThisRace = races.RaceRecs[std::size_t(races.ThisRaceNum)];
+    lblRaceName->setText(QStringLiteral("Current Race is: ") + race().sEventName + QStringLiteral(" ") + race().sRaceName);
+    btnPrint->setVisible(dm_.Settings.ShowPrintSaveButtons);
+    edSailSeek->setFocus();
+    fMyModalResult = rwDone;
+    colourFlightBoxes();
+    SetFlightElapsedLabelHints();
+    Results_SetRaceType();
+    btnAbandon->setEnabled(!(timerRuns() && dm_.RaceModel.CurActnMins < NoFurtherSignal));
+    if (!isAuto()) {
+        setEnabled(true);
+        btnAbandon->setEnabled(true);
+        btnFinishRace->setEnabled(raceStatus() > rsReady);
+        btnCloseWindow->setVisible(true);
+        dm_.RaceModel.isStarted = true;
+    }
+    btnSetTimes->setEnabled(false);
+    proxy_->sort(-1);
+    ACGResults->setColumnWidth(cLapBtn, Columns()[cLapBtn].width);
+    ACGResults->setColumnWidth(cFinishBtn, Columns()[cFinishBtn].width);
+    fCellBtnDims = QSize(ACGResults->columnWidth(cFinishBtn) - 2, ACGResults->verticalHeader()->defaultSectionSize() - 2);
+    if (!fGridIsRefreshing)
+        actnLoadScoreSheetExecute();
+    const int status = raceStatus();
+    SetButtonsForRaceStatus(status);
+    if (status >= rsSelected && status <= rsReady)
+        PrepareForNotStarted();
+    else if (status >= rsStarted && status <= rsScoring)
+        PrepareForRacing();
+    else if (status == rsFinished)
+        PrepareForFinished();
+    actnDragDrop->setChecked(dm_.Settings.ResultsDragDrop);
+    ACGResults->setDragEnabled(dm_.Settings.ResultsDragDrop);
+    btnWantFinishSounds->SetDown(dm_.Sounds.WantFinishSounds());
+}
+
+bool TResults::FormCloseQuery()
+{
+    LogMsg(QStringLiteral("    (INFO: at Results.FormCloseQuery, if AllBoatsFinished then CanClose"), 4);
+    if (ACGResults->IsEditing())
+        ACGResults->setFocus();   // an open cell editor hands its entry in
+    try {
+        if (dm_.ScoreSheet.cds_scoresheet.active()) {
+            RetryPendingWrites();
+            dm_.ScoreSheet.DoUpdateScoreSheet();
+            fNeedTblUpdate = false;
+        }
+    } catch (const std::exception&) {
+        LogMsg(QStringLiteral("Exception in Results.FormCloseQuery - skipped update of scoresheet on close"), 1);
+    }
+    if (const int n = PendingRows(); n > 0)
+        platform::ShowMessage(QString::number(n) +
+                              QStringLiteral(" result(s) could not be written to the score sheet (the database does not "
+                                             "answer). They are kept and written as soon as it answers again: "
+                                             "do not record them again."));
+    if (MainFormSetGridRaceStatus)
+        MainFormSetGridRaceStatus();
+    return true;
+}
+
+void TResults::FormClose()
+{
+    LogMsg(QStringLiteral("    ( INFO: Results.FormClose"), 4);
+    SetModalResult(fMyModalResult);
+}
+
+void TResults::closeWith(int code)
+{
+    fMyModalResult = code;
+    if (IsModal())
+        SetModalResult(code);
+    else
+        Close();
+}
+
+void TResults::closeEvent(QCloseEvent* e)
+{
+    // Alt+F4 and the like: closed, result 1.
+    if (e->spontaneous())
+        fMyModalResult = rwDone;
+    platform::TForm::closeEvent(e);
+}
+
+void TResults::changeEvent(QEvent* e)
+{
+    // Minimising is refused.
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    platform::TForm::changeEvent(e);
+}
+
+bool TResults::lastRowLoaded() const
+{
+    return model_->RowCount() > 0 && model_->Row(model_->RowCount() - 1).color == kRowLive;
+}
+
+void TResults::ResultsRefreshRequested()
+{
+    if (fGridIsRefreshing || !dm_.ScoreSheet.cds_scoresheet.active())
+        return;
+    if (PendingRows() > 0)
+        RetryPendingWrites();
+    dm_.ScoreSheet.FreshenResultsGrid(*this);
+}
+
+// ---- controls by race type and status ----
+
+void TResults::Results_SetRaceType()
+{
+    btnCloseSignIn->SetStatusCaption(QString());
+    btnCloseSignIn->SetDown(false);
+    PnlTopFinishOnly->setVisible(dm_.RaceModel.FlightHasStarted || !isAuto());
+    QString css;
+    if (isAuto()) {
+        btnCloseSignIn->setVisible(false);
+        lblRaceType->setText(QStringLiteral("AUTO"));
+        css = QStringLiteral("color: #006400;");
+    } else {
+        lblRaceType->setText(QStringLiteral("MANUAL"));
+        css = QStringLiteral("color: #B00000;");
+        ACGResults->setEnabled(true);
+        LblTopPanelWarning->setVisible(raceStatus() == rsSelected);
+    }
+    lblRaceType->setStyleSheet(css + QStringLiteral("font-weight: bold;"));
+    lblRaceTypePrompt->setStyleSheet(css);
+}
+
+void TResults::SetButtonsForRaceStatus(int status)
+{
+    const bool manual = !isAuto();
+    if (status <= rsSelected) {
+        btnGotoRaceCtrl->setVisible(true);
+        btnCloseWindow->setVisible(true);
+        btnAbandon->setEnabled(false);
+        btnFinishRace->setEnabled(false);
+        PnlChanges->setVisible(true);
+    } else if (status <= rsStarted) {
+        btnGotoRaceCtrl->setVisible(true);
+        btnCloseWindow->setVisible(true);
+        btnAbandon->setEnabled(true);
+        btnFinishRace->setEnabled(true);
+        PnlChanges->setVisible(manual);
+    } else if (status <= rsScoring) {
+        btnCloseWindow->setVisible(true);
+        btnAbandon->setEnabled(true);
+        btnFinishRace->setEnabled(true);
+        PnlChanges->setVisible(true);
+    } else {
+        btnGotoRaceCtrl->setVisible(false);
+        btnCloseWindow->setVisible(true);
+        btnAbandon->setEnabled(false);
+        PnlChanges->setVisible(true);
+    }
+    if (dm_.Settings.ShowResultsScoreAndPublishButton) {
+        btnScoreAndPublish->setVisible(status == rsFinished || status == rsAbandoned);
+        btnScoreAndPublish->setEnabled(false);   // scoring from this window is not built yet
+    }
+}
+
+void TResults::PrepareForNotStarted()
+{
+    if (!isAuto()) {
+        if (ShowMessageWin)
+            ShowMessageWin(QStringLiteral("MANUAL"));
+    } else if (raceStatus() == rsReady) {
+        LblTopPanelWarning->setVisible(false);
+        platform::ShowMessage(QStringLiteral("WARNING: AUTO START set, but race not started yet!"));
+    } else if (LblTopPanelWarning->isVisible()) {
+        platform::ShowMessage(LblTopPanelWarning->text() + QStringLiteral(" - Please Open SignIn NOW"));
+        PnlFStartTimes->setVisible(true);
+    }
+    CheckSailorsInActiveFlights();
+    if (isAuto())
+        SetFinishDisplayToD();
+    else if (!race().sHCapSeries.trimmed().isEmpty()) {
+        const QTime f1 = race().aFlight_StartToD[1];
+        if (!f1.isValid() || f1.msecsSinceStartOfDay() <= int(0.3 * 86400 * 1000))
+            SetFinishDisplayElapsed();
+        else
+            SetFinishDisplayToD();
+    }
+    UpdateGridFinishDisplay();
+}
+
+void TResults::PrepareForRacing()
+{
+    LblTopPanelWarning->setVisible(false);
+    if (raceStatus() == rsScoring)
+        btnCloseSignIn->SetDown(true);
+}
+
+void TResults::PrepareForFinished()
+{
+    Results_SetRaceType();
+    LblTopPanelWarning->setVisible(false);
+    PnlTopFinishOnly->setVisible(true);
+    btnCloseSignIn->setVisible(false);
+    if (isAuto())
+        SetFinishDisplayToD();
+    else
+        SetFinishDisplayElapsed();
+    UpdateGridFinishDisplay();
+    PnlFinishDisplay->setVisible(true);
+    PnlFinishDisplay->setEnabled(true);
+    btnFinishRace->setEnabled(true);
+}
+
+// ---- flight clocks, start times, error line, lamps ----
+
+void TResults::ShowFlightElapsedTime(int flight, const QString& text)
+{
+    if (flight >= 1 && flight <= 6)
+        TimeF[std::size_t(flight)]->setText(text);
+}
+
+void TResults::ClearAllFlightElapsedTimes()
+{
+    for (int f = 1; f <= 6; ++f)
+        TimeF[std::size_t(f)]->clear();
+}
+
+void TResults::SetFlightElapsedLabelHints()
+{
+    for (int f = 1; f <= 6; ++f) {
+        const QString caption = FlightBtnCaption ? FlightBtnCaption(f) : QString();
+        TimeF[std::size_t(f)]->setToolTip(caption);
+        TimeF[std::size_t(f)]->parentWidget()->setVisible(!caption.trimmed().isEmpty());
+    }
+}
+
+void TResults::SetFlightStartLabel(int flight, const QString& text)
+{
+    if (flight < 1 || flight > 6)
+        return;
+    if (!text.isEmpty())
+        PnlFStartTimes->setVisible(true);
+    QLineEdit* box = stFS[std::size_t(flight)];
+    if (!text.isEmpty()) {
+        const QTime t = race().aFlight_StartToD[std::size_t(flight)];
+        box->setText(t.isValid() && HasStartTime(t) ? t.toString(QStringLiteral("HH:mm:ss")) : text);
+        box->setVisible(true);
+    } else {
+        box->clear();
+        box->setVisible(false);
+    }
+}
+
+void TResults::ShowThisRaceFlightStartTimes()
+{
+    for (int f = 1; f <= 6; ++f) {
+        const QTime t = race().aFlight_StartToD[std::size_t(f)];
+        SetFlightStartLabel(f, HasStartTime(t) ? t.toString(QStringLiteral("HH:mm:ss")) : QString());
+    }
+}
+
+void TResults::ShowError(const QString& text)
+{
+    lblErrors->setText(text);
+    lblErrors->setVisible(true);
+    lblErrors->repaint();
+}
+
+void TResults::HideError()
+{
+    lblErrors->clear();
+    lblErrors->setVisible(false);
+    markPending();
+}
+
+void TResults::ShortLampsToggle(int n)
+{
+    const bool odd = n % 2 != 0;
+    ResShortL1->SetBrushColor(odd ? platform::clBlack : platform::clWhite);
+    ResShortL2->SetBrushColor(odd ? platform::clWhite : platform::clBlack);
+}
+
+void TResults::ShortLampsOFF()
+{
+    ResShortL1->SetBrushColor(platform::clGray);
+    ResShortL2->SetBrushColor(platform::clGray);
+}
+
+void TResults::AdvanceRaceTime10Mins()
+{
+    // A test aid: only without hardware, in a running automatic race.
+    if (!dm_.Settings.HardwareDisabled)
+        return;
+    if (!isAuto() || raceStatus() != rsStarted || !btnResults_ShortenCourse->isEnabled())
+        return;
+    for (int f = 1; f <= 6; ++f) {
+        const int s = dm_.RaceClock.FlightElapsed[std::size_t(f)].fSecs;
+        if (s > 0) {
+            dm_.RaceClock.SetFlightElapsed(f, s + 600);
+            ShowFlightElapsedTime(f, dm_.RaceClock.FlightElapsed[std::size_t(f)].fTimeStr);
+        }
+    }
+}
+
+// ---- what the race tells the window ----
+
+void TResults::SetAdvanceRaceTimeEnabled(bool on) { actnAdvanceRaceTime->setEnabled(on); }
+
+void TResults::ShowFinishPanels()
+{
+    PnlTop->setVisible(true);
+    PnlTopFinishOnly->setVisible(true);
+    PnlFinishDisplay->setEnabled(true);
+    PnlTop->repaint();
+}
+
+void TResults::ResetFinishes()
+{
+    frcsPosn = 0;
+    fFinishGroups.Clear();
+}
+
+void TResults::SequenceEnded()
+{
+    btnAbandon->setEnabled(true);
+    btnFinishRace->setEnabled(true);
+    btnGotoRaceCtrl->setVisible(false);
+}
+
+void TResults::SignInClosed()
+{
+    PnlChanges->setVisible(true);
+    PnlTopFinishOnly->setVisible(true);
+}
+
+void TResults::SetShortenCourseDown(bool on) { btnResults_ShortenCourse->SetDown(on); }
+
+void TResults::EnableShortButtons(bool on) { btnResults_ShortenCourse->setEnabled(on); }
+
+void TResults::ShortenLampsStep(int nSecs)
+{
+    if (nSecs == 0)
+        ShortLampsOFF();
+    else
+        ShortLampsToggle(nSecs);
+}
+
+void TResults::RaceSecond() { updateEditingIndicator(); }
+
+void TResults::ShowWantFinishSounds(bool on) { btnWantFinishSounds->SetDown(on); }
+
+// =============================================================================================
+// Search, keys, selection, sorting
+// =============================================================================================
+
+int TResults::SelectedRow() const
+{
+    const QModelIndex i = ACGResults->currentIndex();
+    return i.isValid() ? proxy_->mapToSource(i).row() : -1;
+}
+
+void TResults::SelectRow(int row)
+{
+    const QModelIndex src = model_->index(row, 0);
+    if (!src.isValid())
+        return;
+    const QModelIndex i = proxy_->mapFromSource(src);
+    if (!i.isValid())
+        return;
+    const int col = std::max(0, ACGResults->currentIndex().column());
+    ACGResults->setCurrentIndex(proxy_->index(i.row(), col));
+    ACGResults->scrollTo(ACGResults->currentIndex());
+}
+
+int TResults::ShownRows() const { return proxy_->rowCount(); }
+
+int TResults::ShownRow(int i) const { return proxy_->mapToSource(proxy_->index(i, 0)).row(); }
+
+void TResults::edSailSeekChange()
+{
+    FilterBySail(edSailSeek->text());
+    ShowGridNumRecs();
+}
+
+void TResults::FilterBySail(const QString& text)
+{
+    QString t = text;
+    t.remove(QStringLiteral("Find Sail No."));
+    proxy_->SetSailFilter(t.trimmed());
+    const int shown = ShownRows();
+    if (!t.isEmpty()) {
+        if (t.length() > 2 && shown > 1) {
+            const int best = PickBestRow();
+            if (best >= 0)
+                SelectRow(best);
+        } else if (shown >= 1 && SelectedRow() < 0) {
+            SelectRow(ShownRow(0));
+        }
+        if (shown == 1) {
+            SelectRow(ShownRow(0));
+            QApplication::beep();
+        }
+    }
+    if (text.isEmpty() || text.contains(QLatin1String("Find")))
+        setRefreshOutOfDate(dm_.ScoreSheet.cds_scoresheet.active() &&
+                            model_->RowCount() != dm_.ScoreSheet.cds_scoresheet.recordCount());
+}
+
+int TResults::PickBestRow() const
+{
+    std::vector<TRowFacts> facts;
+    for (int i = 0; i < ShownRows(); ++i) {
+        const int r = ShownRow(i);
+        facts.push_back({model_->Row(r).Laps(), cell(cStartPosition, r), cell(cLapTime, r), cell(cPosition, r), cell(cClass, r)});
+    }
+    if (facts.size() < 2)
+        return facts.empty() ? -1 : ShownRow(0);
+    if (!classOrderLoaded_ && dm_.DBConnections.DB1.isConnected()) {
+        // The adopted classes in their order break the last tie; read once.
+        classOrderLoaded_ = true;
+        dm_.Programme.LoadClassesToList(classOrder_);
+    }
+    const int i = results::PickBestRow(facts, classOrder_);
+    return i >= 0 ? ShownRow(i) : -1;
+}
+
+void TResults::ShowGridNumRecs()
+{
+    const int shown = ShownRows();
+    const int all = model_->RowCount();
+    lblNumRecs->setText(QStringLiteral("Showing ") + QString::number(shown) + QStringLiteral(" of ") + QString::number(all) +
+                        QStringLiteral(" "));
+    lblNumRecs->setStyleSheet(shown < all ? QStringLiteral("color: #B00000; background: #FFFFFF; font-weight: bold;")
+                                          : QStringLiteral("color: #0000B0; background: transparent; font-weight: bold;"));
+    lblNumRecs->setProperty("allShown", shown >= all);
+    int signedOn = 0;
+    for (int r = 0; r < all; ++r)
+        signedOn += cell(cSignedOn, r).trimmed() == QLatin1String("1") ? 1 : 0;
+    lblNumSignedOn->setText(QString::number(signedOn) + QStringLiteral(" Signed On"));
+    lblNumRecs->setVisible(true);
+    lblNumSignedOn->setVisible(true);
+}
+
+void TResults::HideGridNumRecs()
+{
+    lblNumRecs->setVisible(false);
+    lblNumSignedOn->setVisible(false);
+}
+
+void TResults::setRefreshOutOfDate(bool outOfDate)
+{
+    QFont f = btnResults_Refresh->font();
+    f.setBold(outOfDate);
+    btnResults_Refresh->setFont(f);
+    btnResults_Refresh->SetFontColor(outOfDate ? platform::TColor(0x0000B0) : platform::clBlack);
+    btnResults_Refresh->setProperty("outOfDate", outOfDate);
+}
+
+void TResults::updateEditingIndicator() { bbGridIsEditing->setEnabled(ACGResults->IsEditing()); }
+
+void TResults::rowChanged()
+{
+    const int row = SelectedRow();
+    ShowCodeButtons(row >= 0 ? cell(cPosition, row) : QString());
+    if (actnShowFinishGrp->isChecked())
+        LblFinishGrp->setText(row >= 0 ? cell(cFinishBtn, row) : QString());
+}
+
+void TResults::ShowDup3DigitSails()
+{
+    if (!ShowDupSails) {
+        platform::ShowMessage(QStringLiteral("The list of sail numbers with the same 3 digits is not available yet."));
+        return;
+    }
+    ShowDupSails();
+    ACGResults->setFocus();
+}
+
+void TResults::KeypadKey(int code)
+{
+    edSailSeek->setFocus();
+    if (code >= '0' && code <= '9') {
+        edSailSeek->insert(QString(QChar(code)));
+        return;
+    }
+    if (code == vk::Back) {
+        edSailSeek->backspace();
+        return;
+    }
+    if (code == vk::Match3) {
+        ShowDup3DigitSails();
+        return;
+    }
+    DoResultsKey(code);
+}
+
+void TResults::FormKeyDown(int& key, Qt::KeyboardModifiers mods)
+{
+    if (key == Qt::Key_Control) {
+        key = 0;
+        return;
+    }
+    if (!focusWidget())
+        return;
+    const bool editing = ACGResults->IsEditing();
+    const bool keypad = mods & Qt::KeypadModifier;
+    int code = 0;
+    switch (key) {
+    case Qt::Key_F8:
+        key = 0;
+        ShowDup3DigitSails();
+        return;
+    case Qt::Key_F1:
+        key = 0;
+        if (ShowHelpTopic)
+            ShowHelpTopic(focusWidget() == ACGResults ? 25 : 11);
+        return;
+    case Qt::Key_F9:
+        key = 0;
+        actnUndoLapExecute();
+        return;
+    case Qt::Key_F12:
+        key = 0;
+        actnUndoLastFinishExecute();
+        return;
+    case Qt::Key_PageUp: code = vk::PageUp; break;
+    case Qt::Key_PageDown: code = vk::PageDown; break;
+    case Qt::Key_End: code = vk::End; break;
+    case Qt::Key_Home: code = vk::Home; break;
+    case Qt::Key_Left: code = vk::Left; break;
+    case Qt::Key_Up: code = vk::Up; break;
+    case Qt::Key_Right: code = vk::Right; break;
+    case Qt::Key_Down: code = vk::Down; break;
+    case Qt::Key_L: code = editing ? 0 : vk::Lap; break;
+    case Qt::Key_F: code = editing ? 0 : vk::Finish; break;
+    case Qt::Key_Plus: code = keypad ? vk::Lap : 0; break;
+    case Qt::Key_Asterisk: code = keypad ? vk::Next : 0; break;
+    case Qt::Key_Slash: code = keypad ? vk::Prev : 0; break;
+    case Qt::Key_Period:
+    case Qt::Key_Comma: code = keypad ? vk::ShowAll : 0; break;
+    case Qt::Key_Minus: code = keypad ? vk::Subtract : 0; break;
+    default: break;
+    }
+    if (code == 0)
+        return;
+    // While a cell editor is open the page and arrow keys belong to it.
+    if (editing && code >= vk::PageUp && code <= vk::Down)
+        return;
+    key = 0;
+    DoResultsKey(code);
+}
+
+void TResults::DoResultsKey(int key)
+{
+    edSailSeek->setFocus();
+    const int shown = ShownRows();
+    const QModelIndex cur = ACGResults->currentIndex();
+    const int pr = cur.isValid() ? cur.row() : 0;
+    const int col = cur.isValid() ? cur.column() : cSailNumber;
+    const int page = std::max(1, ACGResults->viewport()->height() / std::max(1, ACGResults->verticalHeader()->defaultSectionSize()));
+    auto go = [&](int proxyRow, int column) {
+        if (shown == 0)
+            return;
+        proxyRow = std::clamp(proxyRow, 0, shown - 1);
+        ACGResults->setCurrentIndex(proxy_->index(proxyRow, column));
+        ACGResults->scrollTo(ACGResults->currentIndex());
+    };
+    switch (key) {
+    case vk::ShowAll:
+        edSailSeek->clear();
+        actnLoadScoreSheetExecute();
+        break;
+    case vk::PageUp: go(pr - page, col); break;
+    case vk::PageDown:
+        if (pr + page < shown)
+            go(pr + page, col);
+        break;
+    case vk::End: go(shown - 1, col); break;
+    case vk::Home: go(0, col); break;
+    case vk::Left: {
+        int c = col - 1;
+        while (c >= 0 && ACGResults->isColumnHidden(c))
+            --c;
+        if (c > 0)
+            go(pr, c);
+        break;
+    }
+    case vk::Right: {
+        int c = col + 1;
+        while (c < ColCount && ACGResults->isColumnHidden(c))
+            ++c;
+        if (c < ColCount)
+            go(pr, c);
+        break;
+    }
+    case vk::Up:
+    case vk::Prev: go(pr - 1, col); break;
+    case vk::Down:
+    case vk::Next: go(pr + 1 >= shown ? 0 : pr + 1, col); break;
+    case vk::Lap: LapSelectedRow(); break;
+    case vk::Finish: FinishSelectedRow(); break;
+    default: break;
+    }
+    updateEditingIndicator();
+}
+
+bool TResults::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == edSailSeek && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString t = k->text();
+        if (t == QLatin1String("-")) {
+            edSailSeek->backspace();
+            return true;
+        }
+        // Only digits and backspace go into the search box; the window's keys pass on.
+        if (t.size() == 1 && t[0].isPrint() && !t[0].isDigit()) {
+            int key = k->key();
+            FormKeyDown(key, k->modifiers());
+            return true;
+        }
+    }
+    return platform::TForm::eventFilter(watched, e);
+}
+
+void TResults::SetMultiColumnSort(bool on)
+{
+    fMultiColumnSort = on;
+    proxy_->MultiColumnSort = on;
+    if (actnMultiColumnSort->isChecked() != on)
+        actnMultiColumnSort->setChecked(on);
+}
+
+void TResults::SortByColumn(int col)
+{
+    // Only the columns from class to the finish time of day sort.
+    if (col < cClass || col > cFinishTime)
+        return;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    if (proxy_->sortColumn() == col)
+        order = proxy_->sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    proxy_->sort(col, order);
+    ACGResults->horizontalHeader()->setSortIndicatorShown(true);
+    ACGResults->horizontalHeader()->setSortIndicator(col, order);
+}

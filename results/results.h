@@ -1,0 +1,309 @@
+#pragma once
+// The results window TResults: the race officer records the laps, finishes and position codes of
+// every boat of the race being run (ThisRace) in the grid ACGResults, finds boats by sail number
+// with the touch keypad, and leaves for race control or the main window with a result code.
+#include "kestrelcore/racemodel.h"
+#include "kestrelcore/scoresheet.h"
+#include "platform/ui/form.h"
+#include "platform/ui/uitimer.h"
+#include "results/resultslogic.h"
+#include "results/resultsmodel.h"
+
+#include <QPointer>
+#include <QTableView>
+
+#include <array>
+#include <functional>
+
+class TDM1;
+struct TRaceRecord;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+namespace platform {
+class TButton;
+class TLampShape;
+class TPanel;
+class TSmoothButton;
+class TTouchKeypad;
+}
+
+// The key codes of the keypad and of the window's keys.
+namespace vk {
+constexpr int Back = 8, PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40;
+constexpr int Next = 106, Lap = 107, Subtract = 109, ShowAll = 110, Prev = 111, Match3 = 119, Finish = 151;
+}
+
+
+class TResults;
+
+// The grid: a table view over the rows, with the Lap and Finish buttons drawn in their cells.
+class TResultsGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TResultsGrid(TResults& form, QWidget* parent = nullptr);
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    TResults& form_;
+};
+
+class TResults : public platform::TForm, public TScoreSheet::ResultsGridView {
+    Q_OBJECT
+public:
+    explicit TResults(TDM1& dm, QWidget* parent = nullptr);
+    ~TResults() override;
+
+    // ---- what the window needs of the program (set by the composition root; all optional) ----
+    std::function<void()> MainFormAbandon;                // the main window's abandon
+    std::function<void()> MainFormSetGridRaceStatus;      // the main window refreshes the race's row
+    std::function<bool(int flight)> IsFlightBtnActive;    // race control's flight button is active
+    std::function<QString(int flight)> FlightBtnCaption;  // race control's flight button caption
+    std::function<void(const QString& type)> ShowMessageWin;   // the message window ("MANUAL")
+    std::function<void(int context)> ShowHelpTopic;
+    std::function<void()> ShowDupSails;                   // the duplicate-sail-numbers window
+    std::function<void(bool on)> SetPolling;              // message polling (drag and drop)
+    // Whether the race clock runs (the data module's race timer unless a test says otherwise).
+    std::function<bool()> RaceTimerRuns;
+    // The eligibility rows of an event and class (the programme's unless a test says otherwise).
+    std::function<bool(const QString& event, const QString& cls, std::vector<QStringList>& rows)> EligibleInfo;
+
+    // ---- the grid and its rows (Part of the design: ACGResults over the score sheet) ----
+    TResultsGrid* ACGResults = nullptr;
+    results::TResultsModel* Model() const { return model_; }
+    results::TResultsProxy* View() const { return proxy_; }
+
+    void actnLoadScoreSheetExecute() override;
+    bool LoadRecordsToGrid();
+    // Positions the score-sheet dataset on the row's record (by its key, the rows read afresh);
+    // false (logged, the dataset reopened) when it is no longer there.
+    bool FindScoreTblRecord(int row);
+    // Writes the row's results into its score-sheet row; false (the row stays marked as changed
+    // and is written again later) when it could not be written.
+    bool WriteRowToScoreSheet(int row);
+    bool UpdateLapTime(int n, int row);
+    bool UpdateFinishTime(int row);
+    void SetRowState(int row);
+    void UpdateGridFinishDisplay();
+    void SetFinishDisplayToD();
+    void SetFinishDisplayElapsed();
+    bool FinishDisplayIsElapsed() const { return fFinishDisplayIsElapsed; }
+    void ShowGridNumRecs() override;
+    int dataRows() const override { return model_->RowCount(); }
+    bool lastRowLoaded() const override;
+    void HideGridNumRecs();
+    // Rows changed in the grid and not yet in the score sheet; RetryPendingWrites writes them.
+    int PendingRows() const;
+    void RetryPendingWrites();
+
+    // ---- laps, finishes, groups, sounds ----
+    void AddLap(int row);
+    void RecordFinishTime(int row);
+    void LapSelectedRow();
+    void FinishSelectedRow();
+    void ACGResultsButtonClick(int col, int row);
+    int FlightFromSeries(int row);
+    bool CheckSailorsInActiveFlights();
+    bool Cr8FinishGrpList();
+    void CreateFinishGrps();
+    int CalcFinishGroup(const QString& series) const { return fFinishGroups.CalcFinishGroup(series); }
+    void SoundKlaxon(int n);
+    void SoundBell(int n);
+    int rcsPosn() const { return frcsPosn; }
+    void SetRcsPosn(int n) { frcsPosn = n; }
+
+    // ---- codes, undo and edits ----
+    void btn3StateClick(const QString& code);
+    void SetPositionCode(int row, const QString& code);
+    void ClearPositionCode(int row);
+    void UndoLap(int row);
+    void UndoLastFinish(int row);
+    void actnUndoLapExecute();            // "Undo Lap" of the menus and F9: asks first
+    void actnUndoLastFinishExecute();     // "Undo Last Finish" and F12
+    bool ACGResultsCanEditCell(int col, int row) const;
+    // A click on a cell; false when the cell may not be used (a coded row).
+    bool ACGResultsClickCell(int col, int row);
+    // An edited cell: checked, then taken. False (nothing changed, the message shown next to the
+    // cell) when the entry is refused.
+    bool ACGResultsEditCell(int col, int row, const QString& text);
+    void ShowCodeButtons(const QString& position);
+    results::TFinishLimits Limits;
+
+    // ---- life cycle and controls ----
+    void Results_SetRaceType();
+    void SetButtonsForRaceStatus(int status);
+    void ClearAllFlightElapsedTimes();
+    void SetFlightElapsedLabelHints();
+    void ShowThisRaceFlightStartTimes();
+    void ShowError(const QString& text);
+    void HideError();
+    void ShortLampsToggle(int n);
+    void ShortLampsOFF();
+    void EnablePopUpAdvanceRaceTime() { SetAdvanceRaceTimeEnabled(true); }
+    void DisablePopUpAdvanceRaceTime() { SetAdvanceRaceTimeEnabled(false); }
+    void AdvanceRaceTime10Mins();
+    int MyModalResult() const { return fMyModalResult; }
+
+    // ---- search, keys, selection ----
+    void edSailSeekChange();
+    void FilterBySail(const QString& text);
+    int PickBestRow() const;
+    void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+    void DoResultsKey(int key);
+    void KeypadKey(int code);
+    void ShowDup3DigitSails();
+    void SetMultiColumnSort(bool on);
+    void SortByColumn(int col);
+    // The selected row (a row of the model), -1 when none; selecting a row that is filtered out
+    // does nothing.
+    int SelectedRow() const;
+    void SelectRow(int row);
+    int ShownRows() const;
+    int ShownRow(int i) const;   // the model row shown at position i
+
+    // ---- controls (named as the design names them) ----
+    QLabel* lblRaceName = nullptr;
+    QLineEdit* edSailSeek = nullptr;
+    platform::TPanel* PnlTop = nullptr;
+    platform::TPanel* PnlFlights = nullptr;
+    std::array<QLineEdit*, 7> TimeF{};       // [1..6] flight clocks
+    std::array<QLabel*, 7> TimeFLabel{};
+    platform::TPanel* PnlTopFinishOnly = nullptr;
+    platform::TSmoothButton* btnCloseSignIn = nullptr;
+    platform::TPanel* PnlFinishDisplay = nullptr;
+    QRadioButton* rbDisplayToD = nullptr;
+    QRadioButton* rbDisplayElapsed = nullptr;
+    platform::TSmoothButton* btnSetTimes = nullptr;
+    QLabel* bbGridIsEditing = nullptr;
+    platform::TPanel* PnlFStartTimes = nullptr;
+    std::array<QLineEdit*, 7> stFS{};        // [1..6] flight start times
+    QLabel* LblTopPanelWarning = nullptr;
+    platform::TPanel* PnlLeft = nullptr;
+    QLabel* lblNumRecs = nullptr;
+    QLabel* lblNumSignedOn = nullptr;
+    platform::TTouchKeypad* ASTkbd = nullptr;
+    platform::TPanel* PnlSailorStates = nullptr;
+    platform::TSmoothButton* btnDNS = nullptr;
+    platform::TSmoothButton* btnDNF = nullptr;
+    platform::TSmoothButton* btnOCS = nullptr;
+    platform::TSmoothButton* btnDUTY = nullptr;
+    platform::TSmoothButton* btnResults_Refresh = nullptr;
+    platform::TPanel* PnlBtns = nullptr;
+    QLabel* lblRaceTypePrompt = nullptr;
+    QLabel* lblRaceType = nullptr;
+    platform::TSmoothButton* btnWantFinishSounds = nullptr;
+    platform::TSmoothButton* btnResultKlaxon = nullptr;
+    platform::TSmoothButton* BtnResultBell = nullptr;
+    platform::TPanel* PnlChanges = nullptr;
+    platform::TSmoothButton* btnAddBoat = nullptr;
+    platform::TSmoothButton* btnDeleteBoat = nullptr;
+    platform::TSmoothButton* btnPrint = nullptr;
+    platform::TPanel* PnlBottom = nullptr;
+    platform::TSmoothButton* btnHelp = nullptr;
+    platform::TSmoothButton* btnResults_ShortenCourse = nullptr;
+    platform::TSmoothButton* btnAbandon = nullptr;
+    platform::TSmoothButton* btnScoreAndPublish = nullptr;
+    platform::TLampShape* ResShortL1 = nullptr;
+    platform::TLampShape* ResShortL2 = nullptr;
+    QLabel* lblTicks = nullptr;
+    QLabel* sbPollStatus = nullptr;
+    QLabel* LblFinishGrpPrompt = nullptr;
+    QLabel* LblFinishGrp = nullptr;
+    QLabel* lblErrors = nullptr;
+    platform::TSmoothButton* btnFinishRace = nullptr;
+    platform::TSmoothButton* btnCloseWindow = nullptr;
+    platform::TSmoothButton* btnGotoRaceCtrl = nullptr;
+    QCheckBox* cbShowCategories = nullptr;
+    QMenu* Results_popUpMenu = nullptr;
+    QMenu* Users_popUpMenu = nullptr;
+    QAction* actnUndoLap = nullptr;
+    QAction* actnUndoLastFinish = nullptr;
+    QAction* actnMultiColumnSort = nullptr;
+    QAction* actnShowFinishGrp = nullptr;
+    QAction* actnShowPollStatus = nullptr;
+    QAction* actnAdvanceRaceTime = nullptr;
+    QAction* actnShowScoreResults = nullptr;
+    QAction* actnDragDrop = nullptr;
+    const results::TFinishGroups& FinishGroups() const { return fFinishGroups; }
+    results::TFinishGroups& FinishGroups() { return fFinishGroups; }
+
+public Q_SLOTS:
+    // ---- what the race tells the window ----
+    void ResultsRefreshRequested();                       // the grid may be out of date
+    void SetFlightStartLabel(int flight, const QString& text);
+    void SetAdvanceRaceTimeEnabled(bool on);
+    void ShowFinishPanels();                              // a flight has started
+    void ResetFinishes();                                 // START: no finish given yet
+    void SequenceEnded();                                 // all flights started
+    void SignInClosed();
+    void SetShortenCourseDown(bool on);
+    void EnableShortButtons(bool on);
+    void ShortenLampsStep(int nSecs);                     // one flashing step, 0 = off
+    void ShowFlightElapsedTime(int flight, const QString& text);
+    void RaceSecond();
+    void ShowWantFinishSounds(bool on);
+
+protected:
+    bool FormCloseQuery() override;
+    void FormClose() override;
+    void FormActivate() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    friend class TResultsGrid;
+    enum class WriteResult { Written, Gone, Failed };
+    TRaceRecord& race() const;
+    int raceStatus() const;
+    bool isAuto() const;
+    bool timerRuns() const;
+    int rowFlight(int row) const;                 // 1..6 (0 = unknown)
+    QTime flightStart(int flight) const;
+    QString cell(int col, int row) const { return model_->Cell(col, row); }
+    void setCell(int col, int row, const QString& text) { model_->SetCell(col, row, text); }
+    WriteResult writeRow(int row, bool showErrors);
+    WriteResult writeValues(const results::TResultRow& r, QString& why);
+    bool ofThisRace(const results::TResultRow& row) const;
+    void markPending();
+    void showCellError(int col, int row, const QString& text);
+    void PrepareForNotStarted();
+    void PrepareForRacing();
+    void PrepareForFinished();
+    void buildControls();
+    void buildMenus();
+    void colourFlightBoxes();
+    void setRefreshOutOfDate(bool outOfDate);
+    void updateEditingIndicator();
+    void rowChanged();
+    void closeWith(int code);
+
+    TDM1& dm_;
+    results::TResultsModel* model_ = nullptr;
+    results::TResultsProxy* proxy_ = nullptr;
+    results::TFinishGroups fFinishGroups;
+    platform::TUITimer retryTimer_;
+    std::vector<results::TResultRow> otherRacePending_;   // not yet written, of a race no longer shown
+    mutable QStringList classOrder_;
+    mutable bool classOrderLoaded_ = false;
+
+public:
+    // ---- state (design names) ----
+    int frcsPosn = 0;
+    bool fNeedTblUpdate = false;
+    bool fGridIsRefreshing = false;
+    bool fFinishDisplayIsElapsed = false;
+    int fMyModalResult = rwDone;
+    bool fMultiColumnSort = false;
+    QSize fCellBtnDims{80, 46};
+};
+
+// The design's global instance: created once at start-up.
+extern TResults* Results;

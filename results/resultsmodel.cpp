@@ -1,0 +1,200 @@
+#include "results/resultsmodel.h"
+
+#include <QBrush>
+#include <QFont>
+
+#include <limits>
+
+namespace results {
+
+TResultsModel::TResultsModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    for (int c = 0; c < ColCount; ++c)
+        headers_[std::size_t(c)] = QString::fromLatin1(Columns()[std::size_t(c)].header);
+}
+
+int TResultsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RowCount(); }
+
+int TResultsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColCount; }
+
+QString TResultsModel::Cell(int col, int row) const
+{
+    if (row < 0 || row >= RowCount() || col < 0 || col >= ColCount)
+        return {};
+    return rows_[std::size_t(row)][col];
+}
+
+void TResultsModel::SetCell(int col, int row, const QString& text)
+{
+    if (row < 0 || row >= RowCount() || col < 0 || col >= ColCount)
+        return;
+    rows_[std::size_t(row)][col] = text;
+    const QModelIndex i = index(row, col);
+    Q_EMIT dataChanged(i, i);
+}
+
+void TResultsModel::UpdateRow(int row, const std::function<void(TResultRow&)>& change)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    change(rows_[std::size_t(row)]);
+    Q_EMIT dataChanged(index(row, 0), index(row, ColCount - 1));
+}
+
+void TResultsModel::SetRows(std::vector<TResultRow> rows)
+{
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void TResultsModel::SetHeader(int col, const QString& text)
+{
+    if (col < 0 || col >= ColCount)
+        return;
+    headers_[std::size_t(col)] = text;
+    Q_EMIT headerDataChanged(Qt::Horizontal, col, col);
+}
+
+QVariant TResultsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= RowCount())
+        return {};
+    const TResultRow& r = rows_[std::size_t(index.row())];
+    const int col = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (col == cLapBtn)
+            return QStringLiteral("Lap ") + QString::number(r.Laps());
+        if (col == cFinishBtn)
+            return QStringLiteral("Finish");
+        return r[col];
+    case Qt::EditRole:
+        return r[col];
+    case Qt::BackgroundRole:
+        return QBrush(platform::ToQColor(r.color));
+    case Qt::ForegroundRole:
+        return QBrush(platform::ToQColor(r.fontColor));
+    case Qt::TextAlignmentRole:
+        if (col == cPosition)
+            return int(Qt::AlignCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::FontRole:
+        if (r.modified) {
+            QFont f;
+            f.setItalic(true);
+            return f;
+        }
+        return {};
+    case Qt::ToolTipRole:
+        if (r.modified)
+            return QStringLiteral("Not saved in the score sheet yet: it is written as soon as the database answers");
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool TResultsModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    if (CommitEdit)
+        return CommitEdit(index.column(), index.row(), value.toString());
+    SetCell(index.column(), index.row(), value.toString());
+    return true;
+}
+
+Qt::ItemFlags TResultsModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (CanEdit && CanEdit(index.column(), index.row()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant TResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColCount)
+        return headers_[std::size_t(section)];
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+        if (section == cLapTime)
+            return QStringLiteral("Sorts by the time that boats passed the lap point");
+        if (section < cLapTime)
+            return QStringLiteral("Click to Sort (Up/Down)");
+        return {};
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+// ---- filter and sort ------------------------------------------------------------------------
+
+TResultsProxy::TResultsProxy(QObject* parent) : QSortFilterProxyModel(parent)
+{
+    setDynamicSortFilter(false);
+}
+
+void TResultsProxy::SetSailFilter(const QString& text)
+{
+    filter_ = text;
+    invalidateRowsFilter();
+}
+
+bool TResultsProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const
+{
+    if (filter_.isEmpty())
+        return true;
+    auto* m = static_cast<TResultsModel*>(sourceModel());
+    return m->Cell(cSailNumber, sourceRow).contains(filter_, Qt::CaseInsensitive);
+}
+
+namespace {
+
+// Numbers first in their order; codes and blanks after them.
+qint64 numericKey(const QString& text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? n : std::numeric_limits<qint64>::max();
+}
+
+} // namespace
+
+bool TResultsProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    auto* m = static_cast<TResultsModel*>(sourceModel());
+    const int col = left.column();
+    const int a = left.row(), b = right.row();
+    const QString x = m->Cell(col, a), y = m->Cell(col, b);
+    if (MultiColumnSort && col == cClass) {
+        const int c = QString::compare(x, y, Qt::CaseInsensitive);
+        if (c != 0)
+            return c < 0;
+        // The sail numbers go up whichever way the classes go.
+        const qint64 sa = numericKey(m->Cell(cSailNumber, a)), sb = numericKey(m->Cell(cSailNumber, b));
+        return sortOrder() == Qt::AscendingOrder ? sa < sb : sa > sb;
+    }
+    switch (col) {
+    case cSailNumber:
+    case cPosition:
+        return numericKey(x) < numericKey(y);
+    case cLapBtn:
+        return m->Row(a).Laps() < m->Row(b).Laps();
+    case cFinishBtn:
+        return x.toInt() < y.toInt();
+    case cLapTime: {
+        auto key = [&](int row) {
+            const int lap = std::max(0, EntrySecs(m->Cell(cLapTime, row)));
+            const int flight = m->Cell(cStartPosition, row).toInt();
+            return lap + (FlightStartSecs ? FlightStartSecs(flight) : 0);
+        };
+        return key(a) < key(b);
+    }
+    default:
+        return QString::compare(x, y, Qt::CaseInsensitive) < 0;
+    }
+}
+
+} // namespace results

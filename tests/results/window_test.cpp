@@ -1,0 +1,555 @@
+// The results window on a database: loading the grid, writing rows back, laps and finishes with
+// their sounds, codes and undo, edit checks, a lost connection, the keys and the buttons.
+#include "tests/results/resultsfixture.h"
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/keypad.h"
+#include "platform/ui/application.h"
+#include "platform/ui/widgets.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace results;
+using restest::ResultsFixture;
+
+TEST_F(ResultsFixture, ReloadGivesTheNextPositionAndEachRowItsState)
+{
+    const QStringList positions = {"1", "12", "DNF", "100", "0", QString()};
+    for (int i = 0; i < positions.size(); ++i)
+        addEntry(QString::number(100 + i), "Helm " + QString::number(i), "A", 1, positions[i]);
+    open();
+    ASSERT_EQ(win->Model()->RowCount(), 6);
+    EXPECT_EQ(win->rcsPosn(), 100);   // the 100th finisher is counted: the next finish is 101
+
+    // Rows with a result are grey and locked; numbers and codes in their own text colours.
+    const auto& done = win->Model()->Row(rowOf("Helm 3"));
+    EXPECT_TRUE(done.buttonsReadOnly);
+    EXPECT_EQ(done.color, platform::clMedGray);
+    const auto& coded = win->Model()->Row(rowOf("Helm 2"));
+    EXPECT_TRUE(coded.buttonsReadOnly);
+    EXPECT_NE(coded.fontColor, done.fontColor);
+
+    // A row without a position (or with "0") is live by race type and status.
+    struct Case { bool automatic; int status; bool flightStarted; bool live; };
+    const Case cases[] = {
+        {true, rsStarted, false, false}, {true, rsStarted, true, true}, {false, rsReady, false, true},
+        {false, rsSelected, false, false}, {true, rsAbandoned, false, true},
+    };
+    for (const Case& c : cases) {
+        setRace(c.automatic, c.status);
+        dm1->RaceModel.FlightHasStarted = c.flightStarted;
+        win->actnLoadScoreSheetExecute();
+        for (const char* helm : {"Helm 4", "Helm 5"}) {
+            const auto& r = win->Model()->Row(rowOf(helm));
+            EXPECT_EQ(!r.buttonsReadOnly, c.live) << helm << " status " << c.status;
+            EXPECT_EQ(r.color, c.live ? platform::clSkyBlue : platform::clMedGray) << helm << " status " << c.status;
+        }
+    }
+}
+
+TEST_F(ResultsFixture, AnEmptyRaceShowsNoRows)
+{
+    open();
+    EXPECT_EQ(win->Model()->RowCount(), 0);
+    EXPECT_EQ(win->rcsPosn(), 0);
+    EXPECT_EQ(win->lblNumRecs->text(), "Showing 0 of 0 ");
+}
+
+TEST_F(ResultsFixture, WritingRowsBackWithNullsAndRowsChangedBehindTheWindow)
+{
+    addEntry("101", "Ann");
+    addEntry("102", "Bob");
+    open();
+    // Position "0" and an empty finish time are stored as NULL.
+    const int ann = rowOf("Ann");
+    win->Model()->SetCell(cPosition, ann, "0");
+    win->Model()->SetCell(cLap1, ann, "600");
+    win->Model()->SetCell(cLaps, ann, "1");
+    // The sign-on station changes the crew meanwhile: the window does not write it back.
+    db->exec("UPDATE tblracescoresheet SET rcsCrewName = 'New crew' WHERE rcsHelmName = 'Ann'");
+    EXPECT_TRUE(win->WriteRowToScoreSheet(ann));
+    EXPECT_FALSE(win->Model()->Row(ann).modified);
+    EXPECT_EQ(dbValue("Ann", "rcsPosition"), "NULL");
+    EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), "NULL");
+    EXPECT_EQ(dbValue("Ann", "rcsElapsed"), "NULL");
+    EXPECT_EQ(dbValue("Ann", "rcsLap1"), "600");
+    EXPECT_EQ(dbValue("Ann", "rcsCrewName"), "New crew");
+
+    // Bob signs off at the sign-on station: his row cannot be written, and the race officer is told.
+    db->exec("DELETE FROM tblracescoresheet WHERE rcsHelmName = 'Bob'");
+    win->Model()->SetCell(cPosition, rowOf("Bob"), "2");
+    EXPECT_FALSE(win->WriteRowToScoreSheet(rowOf("Bob")));
+    EXPECT_TRUE(dialogs.texts().join('|').contains("is no longer in the score sheet"));
+    EXPECT_TRUE(win->btnResults_Refresh->property("outOfDate").toBool());
+    // The next write of another row works.
+    win->Model()->SetCell(cPosition, ann, "1");
+    EXPECT_TRUE(win->WriteRowToScoreSheet(ann));
+    EXPECT_EQ(dbValue("Ann", "rcsPosition"), "1");
+}
+
+TEST_F(ResultsFixture, FinishTimesByRaceType)
+{
+    struct Case { const char* what; bool automatic; bool pursuit; bool timer; int secs;
+                  const char* position; const char* elapsed; const char* tod; };
+    const Case cases[] = {
+        {"timed automatic race", true, false, true, 3725, "1", "3725", "15:02:05"},
+        {"pursuit race: order only", true, true, true, 3725, "1", "NULL", "NULL"},
+        {"manual race: order only", false, false, true, 3725, "1", "NULL", "NULL"},
+        {"clock stopped: position only", true, false, false, 3725, "1", "NULL", "NULL"},
+        {"flight not started: nothing", true, false, true, 0, "NULL", "NULL", "NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->exec("DELETE FROM tblracescoresheet");
+        addEntry("101", "Ann");
+        setRace(c.automatic, rsInProgress);
+        dm1->RaceRecords.RaceRecs[1].iRacIsPursuit = c.pursuit ? 1 : 0;
+        dm1->RaceModel.FlightHasStarted = true;
+        timerOn = c.timer;
+        flightClock(1, c.secs);
+        win->SetRcsPosn(0);
+        open();
+        win->SetFinishDisplayElapsed();
+        win->RecordFinishTime(rowOf("Ann"));
+        EXPECT_EQ(dbValue("Ann", "rcsPosition"), c.position) << c.what;
+        EXPECT_EQ(dbValue("Ann", "rcsElapsed"), c.elapsed) << c.what;
+        EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), c.tod) << c.what;
+        EXPECT_EQ(win->rcsPosn(), QString(c.position) == "NULL" ? 0 : 1) << c.what;
+        if (QString(c.elapsed) != "NULL") {
+            EXPECT_EQ(cell(cFinishDisplay, "Ann"), "01:02:05") << c.what;
+        }
+    }
+}
+
+TEST_F(ResultsFixture, LapsRecordTheFlightClockUpToSixLaps)
+{
+    addEntry("101", "Ann");
+    dm1->RaceModel.FlightHasStarted = true;
+    open();
+    for (int i = 1; i <= 7; ++i) {
+        flightClock(1, 600 * i);
+        win->AddLap(rowOf("Ann"));
+    }
+    EXPECT_EQ(cell(cLapBtn, "Ann"), "6");
+    EXPECT_EQ(dbValue("Ann", "rcsLaps"), "6");
+    EXPECT_EQ(dbValue("Ann", "rcsLap5"), "3000");
+    EXPECT_EQ(dbValue("Ann", "rcsLap6"), "4200");   // the seventh press
+    EXPECT_EQ(cell(cLapTime, "Ann"), "01:10:00");
+    // A flight clock at exactly 0 records nothing.
+    flightClock(1, 0);
+    win->UndoLap(rowOf("Ann"));
+    win->AddLap(rowOf("Ann"));
+    EXPECT_EQ(cell(cLapBtn, "Ann"), "5");
+    EXPECT_EQ(dbValue("Ann", "rcsLaps"), "5");
+    EXPECT_EQ(dbValue("Ann", "rcsLap6"), "0");
+    // Before the flight's start (clock at -5) the count rises without a lap time.
+    addEntry("102", "Bob");
+    win->actnLoadScoreSheetExecute();
+    flightClock(1, -5);
+    win->AddLap(rowOf("Bob"));
+    EXPECT_EQ(cell(cLapBtn, "Bob"), "1");
+    EXPECT_EQ(cell(cLapTime, "Bob"), "");
+    EXPECT_EQ(dbValue("Bob", "rcsLaps"), "1");
+}
+
+TEST_F(ResultsFixture, FinishSoundsKlaxonForTheFirstOfEachSeries)
+{
+    addEntry("101", "Ann", "A");
+    addEntry("102", "Bob", "A");
+    addEntry("103", "Cat", "B", 2);
+    dm1->RaceModel.FlightHasStarted = true;
+    dm1->Sounds.SetWantFinishSounds(true);
+    flightClock(1, 3000);
+    flightClock(2, 2700);
+    open();
+    dm1->Sounds.NoiseQueue.clear();
+    for (const char* helm : {"Ann", "Bob", "Cat"})
+        win->RecordFinishTime(rowOf(helm));
+    EXPECT_EQ(dm1->Sounds.NoiseQueue, QStringList({"KNE", "BNE", "KNE"}));
+    EXPECT_EQ(dbValue("Cat", "rcsPosition"), "3");
+    // A second press on a finished row is refused and silent.
+    win->RecordFinishTime(rowOf("Bob"));
+    EXPECT_EQ(dm1->Sounds.NoiseQueue.size(), 3);
+    EXPECT_EQ(dbValue("Bob", "rcsPosition"), "2");
+}
+
+TEST_F(ResultsFixture, CodesToggleAndTypedCodes)
+{
+    addEntry("101", "Ann", "A", 1, "4");
+    addEntry("102", "Bob");
+    open();
+    win->SelectRow(rowOf("Ann"));
+    win->btn3StateClick("DNS");
+    EXPECT_EQ(dbValue("Ann", "rcsPosition"), "DNS");
+    EXPECT_EQ(dbValue("Ann", "rcsStarted"), "0");
+    EXPECT_TRUE(win->btnDNS->property("marked").toBool());
+    win->btn3StateClick("DNS");   // the earlier number comes back
+    EXPECT_EQ(dbValue("Ann", "rcsPosition"), "4");
+    EXPECT_EQ(dbValue("Ann", "rcsStarted"), "1");
+    EXPECT_EQ(dbValue("Ann", "rcsRetired"), "0");
+    win->btn3StateClick("DNS");
+    win->btn3StateClick("DNF");   // switching codes forgets the number
+    win->btn3StateClick("DNF");
+    EXPECT_EQ(dbValue("Ann", "rcsPosition"), "NULL");
+
+    // Typed into the position cell: any case; a wrong entry is cleared.
+    const int bob = rowOf("Bob");
+    EXPECT_TRUE(win->ACGResultsEditCell(cPosition, bob, "dnf"));
+    EXPECT_EQ(dbValue("Bob", "rcsPosition"), "DNF");
+    EXPECT_EQ(dbValue("Bob", "rcsStarted"), "1");
+    EXPECT_EQ(dbValue("Bob", "rcsRetired"), "1");
+    EXPECT_FALSE(win->ACGResultsCanEditCell(cPosition, bob));
+    dialogs.clear();
+    EXPECT_FALSE(win->ACGResultsClickCell(cLapBtn, bob));
+    EXPECT_EQ(dialogs.texts().value(0), "Please use the buttons to remove DNF before editing!");
+    win->SelectRow(bob);
+    win->btn3StateClick("DNF");
+    for (const char* bad : {"-3", "a1"}) {
+        EXPECT_TRUE(win->ACGResultsEditCell(cPosition, bob, bad));
+        EXPECT_EQ(cell(cPosition, "Bob"), "") << bad;
+    }
+}
+
+TEST_F(ResultsFixture, EditedPositionKeepsTheHighestForTheNextFinish)
+{
+    addEntry("101", "Ann", "A", 1, "7");
+    addEntry("102", "Bob");
+    addEntry("103", "Cat");
+    dm1->RaceModel.FlightHasStarted = true;
+    flightClock(1, 3000);
+    open();
+    ASSERT_EQ(win->rcsPosn(), 7);
+    EXPECT_TRUE(win->ACGResultsEditCell(cPosition, rowOf("Bob"), "3"));
+    EXPECT_EQ(win->rcsPosn(), 7);
+    win->RecordFinishTime(rowOf("Cat"));
+    EXPECT_EQ(dbValue("Cat", "rcsPosition"), "8");
+}
+
+TEST_F(ResultsFixture, UndoLastFinishOnlyTheLastInAnAutomaticRace)
+{
+    const char* helms[] = {"A1", "A2", "A3", "A4", "A5"};
+    for (int i = 0; i < 5; ++i)
+        addEntry(QString::number(200 + i), helms[i], "A", 1, QString::number(i + 1));
+    open();
+    ASSERT_EQ(win->rcsPosn(), 5);
+    dialogs.clear();
+    win->UndoLastFinish(rowOf("A3"));
+    EXPECT_EQ(dialogs.texts().value(0), "Can only undo the last one!");
+    EXPECT_EQ(dbValue("A3", "rcsPosition"), "3");
+    confirm(true);
+    win->UndoLastFinish(rowOf("A5"));
+    ASSERT_EQ(confirmTexts.size(), 1);
+    EXPECT_TRUE(confirmTexts[0].contains("Undo Finish for : 204 : A5 ?"));
+    EXPECT_EQ(win->rcsPosn(), 4);
+    EXPECT_EQ(dbValue("A5", "rcsPosition"), "NULL");
+    EXPECT_EQ(dbValue("A5", "rcsElapsed"), "NULL");
+}
+
+TEST_F(ResultsFixture, UndoKeysActOncePerPressWithTheQuestion)
+{
+    addEntry("101", "Ann");
+    dm1->RaceModel.FlightHasStarted = true;
+    open();
+    flightClock(1, 600);
+    win->AddLap(rowOf("Ann"));
+    flightClock(1, 1200);
+    win->AddLap(rowOf("Ann"));
+    win->show();
+    win->SelectRow(rowOf("Ann"));
+    // The menu entries name the keys but do not catch them as well.
+    EXPECT_TRUE(win->actnUndoLap->shortcut().isEmpty());
+    EXPECT_TRUE(win->actnUndoLastFinish->shortcut().isEmpty());
+    win->edSailSeek->setFocus();
+    confirm(true);
+    int key = Qt::Key_F9;
+    win->FormKeyDown(key, Qt::NoModifier);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(confirmTexts, QStringList({"Undo Lap"}));
+    EXPECT_EQ(cell(cLapBtn, "Ann"), "1");
+    EXPECT_EQ(cell(cLapTime, "Ann"), "00:10:00");
+    EXPECT_EQ(dbValue("Ann", "rcsLaps"), "1");
+    EXPECT_EQ(dbValue("Ann", "rcsLap2"), "0");
+}
+
+TEST_F(ResultsFixture, EditedFinishTimesAreCheckedAndKeptInStep)
+{
+    addEntry("101", "Ann", "A", 1, "1");
+    db->exec("UPDATE tblracescoresheet SET rcsFinishTime = '14:45:00', rcsElapsed = 2700");
+    open();
+    win->SetFinishDisplayElapsed();
+    win->UpdateGridFinishDisplay();
+    const int ann = rowOf("Ann");
+    EXPECT_EQ(cell(cFinishDisplay, "Ann"), "00:45:00");
+    EXPECT_TRUE(win->ACGResultsEditCell(cFinishDisplay, ann, "00:75:10"));
+    EXPECT_EQ(cell(cFinishDisplay, "Ann"), "01:15:10");
+    EXPECT_EQ(dbValue("Ann", "rcsElapsed"), "4510");
+    EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), "15:15:10");
+    // Refused entries change nothing and say why beside the cell.
+    for (const char* bad : {"00:04:59", "01:75:10", "01:30:01"}) {
+        EXPECT_FALSE(win->ACGResultsEditCell(cFinishDisplay, ann, bad)) << bad;
+        EXPECT_EQ(cell(cFinishDisplay, "Ann"), "01:15:10") << bad;
+        EXPECT_TRUE(win->ACGResults->property("cellError").toString().startsWith(QString("Error: ") + bad)) << bad;
+    }
+    // Time of day: 15:15:10 -> 15:16:10 moves the elapsed time by a minute.
+    win->SetFinishDisplayToD();
+    win->UpdateGridFinishDisplay();
+    EXPECT_TRUE(win->ACGResultsEditCell(cFinishDisplay, ann, "15:16:10"));
+    EXPECT_EQ(dbValue("Ann", "rcsElapsed"), "4570");
+    EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), "15:16:10");
+    // Blank in a handicap race: cleared, with the warning.
+    race().sHCapSeries = "A";   // (the window reads the race as it stands)
+    dialogs.clear();
+    EXPECT_TRUE(win->ACGResultsEditCell(cFinishDisplay, ann, "  :  :  "));
+    EXPECT_EQ(dialogs.texts().value(0), "Time must not be blank for handicap race!");
+    EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), "NULL");
+}
+
+TEST_F(ResultsFixture, EditedLapTimesAreChecked)
+{
+    addEntry("101", "Ann");
+    dm1->RaceModel.FlightHasStarted = true;
+    open();
+    const int ann = rowOf("Ann");
+    dialogs.clear();
+    EXPECT_TRUE(win->ACGResultsEditCell(cLapTime, ann, "00:12:00"));
+    EXPECT_EQ(dialogs.texts().value(0), "Lap Count =0 Add a lap first!");
+    EXPECT_EQ(cell(cLapTime, "Ann"), "");
+    flightClock(1, 660);
+    win->AddLap(ann);
+    flightClock(1, 1400);
+    win->AddLap(ann);
+    EXPECT_FALSE(win->ACGResultsEditCell(cLapTime, ann, "01:12:00"));
+    EXPECT_TRUE(win->ACGResultsEditCell(cLapTime, ann, "00:12:00"));
+    EXPECT_EQ(dbValue("Ann", "rcsLap2"), "720");
+    EXPECT_TRUE(win->ACGResultsEditCell(cLapTime, ann, "  :  :  "));   // blank: the lap is undone
+    EXPECT_EQ(dbValue("Ann", "rcsLaps"), "1");
+}
+
+TEST_F(ResultsFixture, AFinishRecordedWhileTheDatabaseIsAwayIsKeptAndWrittenLater)
+{
+    addEntry("101", "Ann");
+    addEntry("102", "Bob");
+    dm1->RaceModel.FlightHasStarted = true;
+    flightClock(1, 3725);
+    open();
+    // The server goes away.
+    platform::ConnectionParams bad = dm1->DBConnections.DB1.params();
+    const platform::ConnectionParams good = bad;
+    bad.port = 1;
+    bad.hostName = "127.0.0.1";
+    dm1->DBConnections.DB1.setParams(bad);
+    db->killOtherSessions();
+    dialogs.clear();
+    win->RecordFinishTime(rowOf("Ann"));
+    EXPECT_TRUE(win->Model()->Row(rowOf("Ann")).modified);
+    EXPECT_EQ(win->PendingRows(), 1);
+    EXPECT_TRUE(dialogs.texts().join('|').contains("written as soon as the database answers"));
+    EXPECT_TRUE(win->lblErrors->text().startsWith("NOT SAVED: 1 result(s)"));
+    EXPECT_EQ(dbValue("Ann", "rcsPosition"), "NULL");
+    // A reload while it is away keeps the finish on screen.
+    win->actnLoadScoreSheetExecute();
+    EXPECT_EQ(cell(cPosition, "Ann"), "1");
+    EXPECT_EQ(win->rcsPosn(), 1);
+    // The next finish meanwhile: counted on the error line, no second box.
+    const auto boxes = dialogs.shown().size();
+    win->RecordFinishTime(rowOf("Bob"));
+    EXPECT_EQ(dialogs.shown().size(), boxes);
+    EXPECT_TRUE(win->lblErrors->text().startsWith("NOT SAVED: 2 result(s)"));
+    // Back again: the retry writes them, once.
+    dm1->DBConnections.DB1.setParams(good);
+    win->RetryPendingWrites();
+    EXPECT_EQ(win->PendingRows(), 0);
+    EXPECT_FALSE(win->lblErrors->isVisible());
+    EXPECT_EQ(dbValue("Ann", "rcsPosition"), "1");
+    EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), "15:02:05");
+    EXPECT_EQ(dbValue("Bob", "rcsPosition"), "2");
+}
+
+TEST_F(ResultsFixture, SailSearchWithTheKeypad)
+{
+    addEntry("1234", "Ann", "A", 1, "1");
+    addEntry("4123", "Bob");
+    addEntry("5", "Cat");
+    dm1->RaceModel.FlightHasStarted = true;
+    open();
+    auto press = [&](int code) {
+        for (int i = 0; i < win->ASTkbd->KeyCount(); ++i)
+            if (win->ASTkbd->KeyCode(i) == code) {
+                win->ASTkbd->PressKey(i);
+                return;
+            }
+        FAIL() << "no key " << code;
+    };
+    press('1');
+    press('2');
+    EXPECT_EQ(win->ShownRows(), 2);
+    EXPECT_EQ(win->lblNumRecs->text(), "Showing 2 of 3 ");
+    press('3');
+    EXPECT_EQ(win->SelectedRow(), rowOf("Bob"));   // the one without a finish
+    // The keypad's Finish acts on it.
+    flightClock(1, 3000);
+    press(vk::Finish);
+    EXPECT_EQ(dbValue("Bob", "rcsPosition"), "2");
+    // A letter typed into the search box does nothing; the minus sign is a backspace.
+    win->edSailSeek->setText("5");
+    EXPECT_EQ(win->ShownRows(), 1);
+    EXPECT_EQ(win->SelectedRow(), rowOf("Cat"));
+    // Show ALL: every row again, the counter blue.
+    press(vk::ShowAll);
+    EXPECT_EQ(win->edSailSeek->text(), "");
+    EXPECT_EQ(win->ShownRows(), 3);
+    EXPECT_TRUE(win->lblNumRecs->property("allShown").toBool());
+    // Next from the last row goes to the first.
+    win->DoResultsKey(vk::End);
+    press(vk::Next);
+    EXPECT_EQ(win->SelectedRow(), win->ShownRow(0));
+    press(vk::Prev);
+    EXPECT_EQ(win->SelectedRow(), win->ShownRow(0));
+}
+
+TEST_F(ResultsFixture, SearchBoxTakesDigitsOnly)
+{
+    win->show();
+    win->edSailSeek->setFocus();
+    for (const char* t : {"1", "x", "2", "-"}) {
+        QKeyEvent press(QEvent::KeyPress, t[0] == '-' ? Qt::Key_Minus : Qt::Key_unknown, Qt::NoModifier, t);
+        QCoreApplication::sendEvent(win->edSailSeek, &press);
+    }
+    EXPECT_EQ(win->edSailSeek->text(), "1");
+    win->hide();
+}
+
+TEST_F(ResultsFixture, ButtonsByRaceStatusAndType)
+{
+    struct Case { bool automatic; int status; bool gotoVisible; bool abandon; bool finish; bool changes; };
+    const Case cases[] = {
+        {true, rsNotStarted, true, false, false, true}, {true, rsSelected, true, false, false, true},
+        {true, rsReady, true, true, true, false},       {false, rsReady, true, true, true, true},
+        {true, rsStarted, true, true, true, false},     {true, rsInProgress, true, true, true, true},
+        {true, rsScoring, true, true, true, true},      {true, rsFinished, false, false, true, true},
+        {true, rsAbandoned, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        setRace(c.automatic, c.status);
+        win->btnGotoRaceCtrl->setVisible(true);
+        win->btnFinishRace->setEnabled(true);
+        win->SetButtonsForRaceStatus(c.status);
+        EXPECT_EQ(win->btnGotoRaceCtrl->isVisibleTo(win.get()), c.gotoVisible) << c.status;
+        EXPECT_TRUE(win->btnCloseWindow->isVisibleTo(win.get())) << c.status;
+        EXPECT_EQ(win->btnAbandon->isEnabled(), c.abandon) << c.status;
+        EXPECT_EQ(win->btnFinishRace->isEnabled(), c.finish) << c.status;
+        EXPECT_EQ(win->PnlChanges->isVisibleTo(win.get()), c.changes) << c.status << c.automatic;
+    }
+    setRace(true, rsStarted);
+    win->Results_SetRaceType();
+    EXPECT_EQ(win->lblRaceType->text(), "AUTO");
+    setRace(false, rsSelected);
+    win->Results_SetRaceType();
+    EXPECT_EQ(win->lblRaceType->text(), "MANUAL");
+    EXPECT_FALSE(win->LblTopPanelWarning->isHidden());
+}
+
+TEST_F(ResultsFixture, ResultCodesOfTheWindow)
+{
+    open();
+    struct Case { platform::TSmoothButton* button; int code; };
+    bool abandoned = false;
+    win->MainFormAbandon = [&] { abandoned = true; };
+    for (const Case& c : {Case{win->btnGotoRaceCtrl, rwOpenNext}, Case{win->btnCloseWindow, rwDone},
+                          Case{win->btnAbandon, rwAbandoned}}) {
+        dialogs.onForm([&c](QWidget& w) {
+            static_cast<TResults&>(w).DoActivate();
+            c.button->setEnabled(true);
+            c.button->setVisible(true);
+            c.button->Click();
+            return static_cast<TResults&>(w).ModalResult();
+        });
+        EXPECT_EQ(win->ShowModal(), c.code);
+    }
+    EXPECT_TRUE(abandoned);
+}
+
+TEST_F(ResultsFixture, ARefreshDuringAReloadIsIgnoredAndOtherwiseLoadsNewEntries)
+{
+    addEntry("101", "Ann");
+    open();
+    addEntry("102", "Bob");
+    win->fGridIsRefreshing = true;
+    win->ResultsRefreshRequested();
+    EXPECT_EQ(win->Model()->RowCount(), 1);
+    win->fGridIsRefreshing = false;
+    win->ResultsRefreshRequested();
+    EXPECT_EQ(win->Model()->RowCount(), 2);
+}
+
+TEST_F(ResultsFixture, LapTimeSortFollowsTheTimeOfDayOfTheLap)
+{
+    addEntry("101", "Ann", "A", 1);   // flight 1 started 14:00
+    addEntry("102", "Bob", "B", 2);   // flight 2 started 14:05
+    dm1->RaceModel.FlightHasStarted = true;
+    open();
+    flightClock(1, 1000);
+    win->AddLap(rowOf("Ann"));   // 14:16:40
+    flightClock(2, 900);
+    win->AddLap(rowOf("Bob"));   // 14:20:00
+    win->SortByColumn(cLapTime);
+    EXPECT_EQ(win->ShownRow(0), rowOf("Ann"));
+    win->SortByColumn(cLapTime);
+    EXPECT_EQ(win->ShownRow(0), rowOf("Bob"));
+    // The sort survives a reload; columns right of the finish time do not sort.
+    win->actnLoadScoreSheetExecute();
+    EXPECT_EQ(win->ShownRow(0), rowOf("Bob"));
+    win->SortByColumn(cCrewName);
+    EXPECT_EQ(win->View()->sortColumn(), cLapTime);
+}
+
+TEST_F(ResultsFixture, ARowIsWrittenWholeOrNotAtAll)
+{
+    addEntry("101", "Ann");
+    addEntry("102", "Bob");
+    open();
+    // A value the server refuses: nothing of the row is written, and it stays marked.
+    const int ann = rowOf("Ann");
+    win->Model()->SetCell(cPosition, ann, "1");
+    win->Model()->SetCell(cElapsed, ann, "abc");
+    dialogs.clear();
+    EXPECT_FALSE(win->WriteRowToScoreSheet(ann));
+    EXPECT_TRUE(dialogs.texts().value(0).startsWith("Error writing record to scoresheet: "));
+    EXPECT_EQ(dbValue("Ann", "rcsPosition"), "NULL");
+    EXPECT_TRUE(win->Model()->Row(ann).modified);
+    // The next row is written as usual.
+    win->Model()->SetCell(cPosition, rowOf("Bob"), "2");
+    EXPECT_TRUE(win->WriteRowToScoreSheet(rowOf("Bob")));
+    EXPECT_EQ(dbValue("Bob", "rcsPosition"), "2");
+}
+
+TEST_F(ResultsFixture, ResultsNotYetWrittenSurviveOpeningAnotherRace)
+{
+    addEntry("101", "Ann");
+    dm1->RaceModel.FlightHasStarted = true;
+    flightClock(1, 3725);
+    open();
+    platform::ConnectionParams bad = dm1->DBConnections.DB1.params();
+    const platform::ConnectionParams good = bad;
+    bad.port = 1;
+    bad.hostName = "127.0.0.1";
+    dm1->DBConnections.DB1.setParams(bad);
+    db->killOtherSessions();
+    win->RecordFinishTime(rowOf("Ann"));
+    ASSERT_EQ(win->PendingRows(), 1);
+    // The race officer opens race 2 meanwhile; the finish of race 1 is still kept.
+    dm1->RaceRecords.RaceRecs[1].iRaceNumber = 2;
+    open();
+    EXPECT_EQ(win->Model()->RowCount(), 0);
+    EXPECT_EQ(win->PendingRows(), 1);
+    dm1->DBConnections.DB1.setParams(good);
+    win->RetryPendingWrites();
+    EXPECT_EQ(win->PendingRows(), 0);
+    EXPECT_EQ(dbValue("Ann", "rcsPosition"), "1");
+    EXPECT_EQ(dbValue("Ann", "rcsElapsed"), "3725");
+}

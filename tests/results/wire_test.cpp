@@ -1,0 +1,176 @@
+// The results window in Kestrel's wiring on the demo day: opened by the main window's Results
+// command and by race control's Go to Results, and told by the race what happens.
+#include "tests/mainwindow/mwfixture.h"
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/widgets.h"
+#include "platform/ui/keypad.h"
+#include "racecontrol/kestrelwiring.h"
+#include "results/results.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+
+namespace {
+
+class ResultsWiring : public mwtest::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        results = std::make_unique<TResults>(*dm1);
+        Results = results.get();
+        kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, *results);
+    }
+    void TearDown() override
+    {
+        results.reset();
+        Results = nullptr;
+        MainWindowFixture::TearDown();
+    }
+    // The next showing of the results window: its rows are counted, then it closes with `button`.
+    void resultsShown(platform::TSmoothButton* TResults::*button)
+    {
+        dialogs.onForm([this, button](QWidget& w) {
+            auto* r = qobject_cast<TResults*>(&w);
+            if (!r)
+                return int(platform::mrCancel);
+            shownRows = r->Model()->RowCount();
+            shownRace = DM1->RaceRecords.ThisRace.sEventName;
+            (r->*button)->setVisible(true);
+            (r->*button)->Click();
+            return r->ModalResult();
+        });
+    }
+    std::unique_ptr<TResults> results;
+    int shownRows = -1;
+    QString shownRace;
+};
+
+} // namespace
+
+TEST_F(ResultsWiring, MainWindowAndRaceControlOpenTheResultsWindow)
+{
+    startUpSetup();
+    const int signedOn = db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series'"
+                                   " AND rcsRaceNumber = 1").toInt();
+    ASSERT_GT(signedOn, 0);
+    resultsShown(&TResults::btnCloseWindow);
+    form->ActnHResultsExecute(form->BtnHome_Results);
+    EXPECT_EQ(shownRows, signedOn);
+    EXPECT_EQ(shownRace, "Sunday Series");
+    EXPECT_EQ(form->iNextWin, 0);
+
+    // Race control's Go to Results (6) opens it at the next idle time; its Goto Race Control (6)
+    // leads back to race control.
+    dialogs.onForm([](QWidget&) { return 6; });   // race control
+    form->ActnHRaceCtrlExecute(form.get());
+    EXPECT_EQ(form->iNextWin, 3);
+    shownRows = -1;
+    resultsShown(&TResults::btnGotoRaceCtrl);
+    form->ApplicationEvents1Idle();
+    EXPECT_EQ(shownRows, signedOn);
+    EXPECT_EQ(form->iNextWin, 2);
+}
+
+TEST_F(ResultsWiring, TheRaceTellsTheWindow)
+{
+    startUpSetup();
+    resultsShown(&TResults::btnCloseWindow);
+    form->ActnHResultsExecute(form->BtnHome_Results);
+    const int before = results->Model()->RowCount();
+
+    Q_EMIT dm1->RaceClock.flightElapsedChanged(2, "00:01:05");
+    EXPECT_EQ(results->TimeF[2]->text(), "00:01:05");
+    Q_EMIT dm1->RaceState.sequenceEnded();
+    EXPECT_TRUE(results->btnGotoRaceCtrl->isHidden());
+    Q_EMIT dm1->RaceState.shortenLampsStep(1);
+    EXPECT_EQ(results->ResShortL1->BrushColor(), platform::clBlack);
+    Q_EMIT dm1->RaceState.shortenLampsStep(0);
+    EXPECT_EQ(results->ResShortL1->BrushColor(), platform::clGray);
+    dm1->Sounds.SetWantFinishSounds(true);
+    EXPECT_TRUE(results->btnWantFinishSounds->Down());
+    results->SetRcsPosn(5);
+    Q_EMIT dm1->RaceState.finishesReset();
+    EXPECT_EQ(results->rcsPosn(), 0);
+
+    // A helm signs on meanwhile: the refresh after the race second shows the new row.
+    db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition,"
+             " rcsClass, rcsSailNumber, rcsHelmName, rcsSignedOn, rcsStarted, rcsRetired)"
+             " VALUES ('Sunday Series', CURDATE(), 1, 'Handicap', 3, 'Wayfarer', '999', 'Late Helm', 1, 1, 0)");
+    Q_EMIT dm1->RaceState.resultsRefreshRequested();
+    EXPECT_EQ(results->Model()->RowCount(), before);   // not during the second itself
+    QCoreApplication::processEvents();
+    EXPECT_EQ(results->Model()->RowCount(), before + 1);
+}
+
+TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinish)
+{
+    startUpSetup();
+    tap(1, TProgrammeGrid::Col::colNextRace);
+    tap(1, TProgrammeGrid::Col::colOpenSignIn);
+    ASSERT_EQ(form->Programme->Control(1), 2);
+    dm2->SignOnPC_State = 21;
+    dm1->Engine.WaitForClockSecond = [] {};
+    // An ILCA boat sails in flight 1, the first to start.
+    const QString sail = db->value("SELECT rcsSailNumber FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series'"
+                                   " AND rcsRaceNumber = 1 AND rcsStartPosition = 1 ORDER BY rcsSailNumber LIMIT 1");
+    const QString helm = db->value("SELECT rcsHelmName FROM tblracescoresheet WHERE rcsSailNumber = '" + sail + "'");
+
+    // Race control: START, the first flight's start and a minute more, then Go to Results.
+    dialogs.onForm([&](QWidget& w) {
+        auto* rc = qobject_cast<TRaceCtrl*>(&w);
+        if (!rc)
+            return int(platform::mrCancel);
+        rc->ASTBtnStartClick();
+        for (int t = 1; t <= 11 * 60; ++t) {
+            clockOfDay.advanceSecs(1);
+            dm1->Engine.RaceSecond();
+        }
+        rc->ASTBtnGoToResultsClick();
+        return rc->ModalResult();
+    });
+    form->ActnHRaceCtrlExecute(form->BtnHome_RaceControl);
+    ASSERT_TRUE(dm1->RaceModel.FlightHasStarted);
+    ASSERT_GT(dm1->RaceClock.FlightElapsed[1].fSecs, 60);
+    ASSERT_EQ(form->iNextWin, 3);
+
+    // The results window: the sail number typed on the keypad, Lap, then Finish.
+    results->RaceTimerRuns = [] { return true; };   // the race clock's seconds were given by hand above
+    dm1->Sounds.NoiseQueue.clear();
+    int selected = -1;
+    dialogs.onForm([&](QWidget& w) {
+        auto* r = qobject_cast<TResults*>(&w);
+        if (!r)
+            return int(platform::mrCancel);
+        // Flight 1's clock runs in its box.
+        EXPECT_FALSE(r->TimeF[1]->parentWidget()->isHidden());
+        EXPECT_EQ(r->TimeF[1]->text(), dm1->RaceClock.FlightElapsed[1].fTimeStr);
+        r->edSailSeek->clear();
+        for (QChar c : sail)
+            for (int i = 0; i < r->ASTkbd->KeyCount(); ++i)
+                if (r->ASTkbd->KeyCode(i) == c.unicode())
+                    r->ASTkbd->PressKey(i);
+        selected = r->SelectedRow();
+        EXPECT_EQ(r->Model()->Cell(results::cSailNumber, selected), sail);
+        for (int code : {vk::Lap, vk::Finish})
+            for (int i = 0; i < r->ASTkbd->KeyCount(); ++i)
+                if (r->ASTkbd->KeyCode(i) == code)
+                    r->ASTkbd->PressKey(i);
+        r->btnCloseWindow->Click();
+        return r->ModalResult();
+    });
+    form->ApplicationEvents1Idle();
+    ASSERT_GE(selected, 0);
+    const QString where = " FROM tblracescoresheet WHERE rcsHelmName = '" + helm + "' AND rcsRaceNumber = 1";
+    EXPECT_EQ(db->value("SELECT rcsLaps" + where), "1");
+    EXPECT_EQ(db->value("SELECT rcsPosition" + where), "1");
+    EXPECT_GT(db->value("SELECT rcsElapsed" + where).toInt(), 60);
+    EXPECT_FALSE(db->value("SELECT rcsFinishTime" + where).isEmpty());
+    std::cerr << "SOUNDS " << dm1->Sounds.WantFinishSounds() << " " << dm1->Sounds.NoiseQueue.join(",").toStdString() << " " << dm1->RaceClock.FlightElapsed[1].fSecs << "\n";
+    // The first finisher of the race: the klaxon (START switched the finish sounds on).
+    EXPECT_TRUE(dm1->Sounds.WantFinishSounds());
+    EXPECT_EQ(dm1->Sounds.NoiseQueue, QStringList{"KNE"});
+}
