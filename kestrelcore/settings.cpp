@@ -49,50 +49,22 @@ void applyShowHint(bool show)
 QString TKestrelSettings::DefaultIniFileName() { return QDir::current().filePath(QLatin1String(kIniName)); }
 
 TKestrelSettings::TKestrelSettings(QString iniFileName, TLog* log)
-    : HelpFile(AppDir() + QStringLiteral("/data/KestrelMgr.chm")), iniFileName_(std::move(iniFileName)), log_(log)
+    : TIniSettingsFile(std::move(iniFileName)), HelpFile(AppDir() + QStringLiteral("/data/KestrelMgr.chm")), log_(log)
 {
 }
 
 TLog& TKestrelSettings::log() const { return log_ ? *log_ : Log(); }
 
-bool TKestrelSettings::IniSectionExists(const QString& section) const { return ::IniSectionExists(iniFileName_, section); }
-bool TKestrelSettings::IniReadSection(const QString& section, QStringList& list) const
-{
-    return ::IniReadSection(iniFileName_, section, list);
-}
-bool TKestrelSettings::IniReadString(const QString& section, const QString& key, const QString& def, QString& value) const
-{
-    return ::IniReadString(iniFileName_, section, key, def, value);
-}
-bool TKestrelSettings::IniReadInteger(const QString& section, const QString& key, int def, int& value) const
-{
-    return ::IniReadInteger(iniFileName_, section, key, def, value);
-}
-bool TKestrelSettings::IniReadBool(const QString& section, const QString& key, bool def, bool& value) const
-{
-    return ::IniReadBool(iniFileName_, section, key, def, value);
-}
-bool TKestrelSettings::IniWriteString(const QString& section, const QString& key, const QString& value) const
-{
-    return ::IniWriteString(iniFileName_, section, key, value);
-}
-
 bool TKestrelSettings::LoadSettingList(QStringList& list, const QString& section)
 {
     list.clear();
-    if (platform::IniFile(iniFileName_).unreadable()) {
+    if (IniFileUnreadable()) {
         const QString text = QStringLiteral("WARNING: Could not load from ini file - section: ") + section;
         log().StartupMessage(5, false, text);
         platform::ShowMessage(text);
         return false;
     }
-    const bool result = IniReadSection(section, list);
-    for (QString& line : list) {
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq >= 0 && line.indexOf(QLatin1Char(';'), eq + 1) >= 0)
-            line = line.left(eq + 1) + IniCutComment(line.mid(eq + 1));
-    }
-    return result;
+    return ReadSectionCuttingComments(section, list);
 }
 
 void TKestrelSettings::ApplyInstallSettings()

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "shared/inifuncs.h"
+
 #include <array>
 
 class TLog;
@@ -15,24 +17,13 @@ class TLog;
 // the sounds read the signal lengths, the message link the poll interval, the control box
 // HardwareDisabled, the connections AutoClone and the keep-connection flags, and so on.
 // The log level lives in the log itself (LogLevel()).
-class TKestrelSettings {
+class TKestrelSettings : public TIniSettingsFile {
 public:
     static constexpr const char* kIniName = "KestrelUIconfig.ini";
     // The configuration file in the current folder.
     static QString DefaultIniFileName();
 
     explicit TKestrelSettings(QString iniFileName = DefaultIniFileName(), TLog* log = nullptr);
-
-    const QString& IniFileName() const { return iniFileName_; }
-    void SetIniFileName(const QString& path) { iniFileName_ = path; }
-
-    // The configuration routines on IniFileName.
-    bool IniSectionExists(const QString& section) const;
-    bool IniReadSection(const QString& section, QStringList& list) const;
-    bool IniReadString(const QString& section, const QString& key, const QString& def, QString& value) const;
-    bool IniReadInteger(const QString& section, const QString& key, int def, int& value) const;
-    bool IniReadBool(const QString& section, const QString& key, bool def, bool& value) const;
-    bool IniWriteString(const QString& section, const QString& key, const QString& value) const;
 
     // Clears the list and reads the section's name=value lines, every value cut at its first ";"
     // and trimmed. Result: IniReadSection's. A file that cannot be read logs start-up message 5,
@@ -77,6 +68,5 @@ public:
 private:
     TLog& log() const;
 
-    QString iniFileName_;
     TLog* log_;
 };

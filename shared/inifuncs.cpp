@@ -100,3 +100,46 @@ bool IniWriteString(const QString& iniFile, const QString& section, const QStrin
     platform::IniFile ini(iniFile);
     return ini.writeString(section, key, value);
 }
+
+// ---- TIniSettingsFile -----------------------------------------------------------------------
+
+bool TIniSettingsFile::IniSectionExists(const QString& section) const { return ::IniSectionExists(iniFileName_, section); }
+
+bool TIniSettingsFile::IniReadSection(const QString& section, QStringList& list) const
+{
+    return ::IniReadSection(iniFileName_, section, list);
+}
+
+bool TIniSettingsFile::IniReadString(const QString& section, const QString& key, const QString& def,
+                                     QString& value) const
+{
+    return ::IniReadString(iniFileName_, section, key, def, value);
+}
+
+bool TIniSettingsFile::IniReadInteger(const QString& section, const QString& key, int def, int& value) const
+{
+    return ::IniReadInteger(iniFileName_, section, key, def, value);
+}
+
+bool TIniSettingsFile::IniReadBool(const QString& section, const QString& key, bool def, bool& value) const
+{
+    return ::IniReadBool(iniFileName_, section, key, def, value);
+}
+
+bool TIniSettingsFile::IniWriteString(const QString& section, const QString& key, const QString& value) const
+{
+    return ::IniWriteString(iniFileName_, section, key, value);
+}
+
+bool TIniSettingsFile::IniFileUnreadable() const { return platform::IniFile(iniFileName_).unreadable(); }
+
+bool TIniSettingsFile::ReadSectionCuttingComments(const QString& section, QStringList& list) const
+{
+    const bool result = IniReadSection(section, list);
+    for (QString& line : list) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && line.indexOf(QLatin1Char(';'), eq + 1) >= 0)
+            line = line.left(eq + 1) + IniCutComment(line.mid(eq + 1));
+    }
+    return result;
+}

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // Configuration routines over an INI file (first argument: its path). Each call opens the file
 // afresh, so edits made while the program runs are seen by the next read. Sections and keys match
 // without regard to case. Missing file: every read gives its default; section reads give false.
@@ -29,3 +31,30 @@ bool IniWriteString(const QString& iniFile, const QString& section, const QStrin
 QString IniCutComment(const QString& value);
 // A whole number as the configuration files write it; false when the text is not one.
 bool IniParseInteger(const QString& text, int& value);
+
+// A program's configuration file: the routines above on one file name (each call opens the file
+// afresh). Kestrel's and Plover's settings are built on it; Plover changes two of the routines.
+class TIniSettingsFile {
+public:
+    explicit TIniSettingsFile(QString iniFileName) : iniFileName_(std::move(iniFileName)) {}
+    virtual ~TIniSettingsFile() = default;
+
+    const QString& IniFileName() const { return iniFileName_; }
+    void SetIniFileName(const QString& path) { iniFileName_ = path; }
+
+    bool IniSectionExists(const QString& section) const;
+    virtual bool IniReadSection(const QString& section, QStringList& list) const;
+    bool IniReadString(const QString& section, const QString& key, const QString& def, QString& value) const;
+    bool IniReadInteger(const QString& section, const QString& key, int def, int& value) const;
+    virtual bool IniReadBool(const QString& section, const QString& key, bool def, bool& value) const;
+    bool IniWriteString(const QString& section, const QString& key, const QString& value) const;
+
+protected:
+    // The file exists but cannot be read.
+    bool IniFileUnreadable() const;
+    // IniReadSection, then every value cut at its first ";" and trimmed; IniReadSection's result.
+    bool ReadSectionCuttingComments(const QString& section, QStringList& list) const;
+
+private:
+    QString iniFileName_;
+};

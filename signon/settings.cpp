@@ -21,38 +21,21 @@ platform::TColor colourValue(int v) { return v & 0xFFFFFF; }
 } // namespace
 
 TPloverSettings::TPloverSettings(TLog* log)
-    : iniFileName_(QStringLiteral("./") + QLatin1String(kIniName)), log_(log)
+    : TIniSettingsFile(QStringLiteral("./") + QLatin1String(kIniName)), log_(log)
 {
 }
 
 TLog& TPloverSettings::log() const { return log_ ? *log_ : Log(); }
 
-bool TPloverSettings::IniSectionExists(const QString& section) const { return ::IniSectionExists(iniFileName_, section); }
-
 bool TPloverSettings::IniReadSection(const QString& section, QStringList& list) const
 {
     list.clear();
-    return ::IniReadSection(iniFileName_, section, list);
-}
-
-bool TPloverSettings::IniReadString(const QString& section, const QString& key, const QString& def, QString& value) const
-{
-    return ::IniReadString(iniFileName_, section, key, def, value);
-}
-
-bool TPloverSettings::IniReadInteger(const QString& section, const QString& key, int def, int& value) const
-{
-    return ::IniReadInteger(iniFileName_, section, key, def, value);
+    return TIniSettingsFile::IniReadSection(section, list);
 }
 
 bool TPloverSettings::IniReadBool(const QString& section, const QString& key, bool def, bool& value) const
 {
-    return ::IniReadBool(iniFileName_, section, key, def, value) && value;
-}
-
-bool TPloverSettings::IniWriteString(const QString& section, const QString& key, const QString& value) const
-{
-    return ::IniWriteString(iniFileName_, section, key, value);
+    return TIniSettingsFile::IniReadBool(section, key, def, value) && value;
 }
 
 bool TPloverSettings::IniWriteBool(const QString& section, const QString& key, bool value) const
@@ -63,16 +46,11 @@ bool TPloverSettings::IniWriteBool(const QString& section, const QString& key, b
 bool TPloverSettings::LoadSettingList(QStringList& list, const QString& section)
 {
     list.clear();
-    if (platform::IniFile(iniFileName_).unreadable()) {
+    if (IniFileUnreadable()) {
         log().StartupMessageAt(5, 0, QStringLiteral("WARNING: Could not load from ini file - section: ") + section);
         return false;
     }
-    IniReadSection(section, list);
-    for (QString& line : list) {
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq >= 0 && line.indexOf(QLatin1Char(';'), eq + 1) >= 0)
-            line = line.left(eq + 1) + IniCutComment(line.mid(eq + 1));
-    }
+    ReadSectionCuttingComments(section, list);
     return !list.isEmpty();
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "shared/inifuncs.h"
+
 class TLog;
 
 namespace plover {
@@ -11,7 +13,7 @@ namespace plover {
 // Plover's settings: the file "Ploverconfig.ini", the configuration routines on it and every
 // value it holds with its default, accepted range and effect. A component of TDM1 (DM1->Settings),
 // created first so the other components can read it. The log level lives in the log itself.
-class TPloverSettings {
+class TPloverSettings : public TIniSettingsFile {
 public:
     static constexpr const char* kIniName = "Ploverconfig.ini";
 
@@ -19,18 +21,11 @@ public:
 
     // The file every routine opens afresh: "Ploverconfig.ini" relative to the current folder until
     // start-up has found it, then its full path.
-    const QString& IniFileName() const { return iniFileName_; }
-    void SetIniFileName(const QString& path) { iniFileName_ = path; }
-
     // The shared configuration routines on IniFileName, with Plover's two differences:
     // IniReadSection always empties the list first; IniReadBool answers the value read (false
     // when the section is missing, the value then keeps the default).
-    bool IniSectionExists(const QString& section) const;
-    bool IniReadSection(const QString& section, QStringList& list) const;
-    bool IniReadString(const QString& section, const QString& key, const QString& def, QString& value) const;
-    bool IniReadInteger(const QString& section, const QString& key, int def, int& value) const;
-    bool IniReadBool(const QString& section, const QString& key, bool def, bool& value) const;
-    bool IniWriteString(const QString& section, const QString& key, const QString& value) const;
+    bool IniReadSection(const QString& section, QStringList& list) const override;
+    bool IniReadBool(const QString& section, const QString& key, bool def, bool& value) const override;
     bool IniWriteBool(const QString& section, const QString& key, bool value) const;
 
     // The section's name=value lines, each value cut at its first ";" and trimmed; true when it
@@ -87,7 +82,6 @@ public:
 
 private:
     TLog& log() const;
-    QString iniFileName_;
     TLog* log_;
 };
 
