@@ -71,7 +71,9 @@ void setUpGrid(TStringGrid& g, bool race)
     for (int c = 0; c < 10; ++c) {
         g.SetColumnName(c, cols[c].name);
         g.SetColumnHeader(c, QLatin1String(race ? cols[c].raceHeader : cols[c].boatHeader));
-        g.SetColWidth(c, race ? cols[c].raceWidth : cols[c].boatWidth);
+        // a column the design keeps 1 px wide is a hidden carrier of data
+        const int w = race ? cols[c].raceWidth : cols[c].boatWidth;
+        g.SetColWidth(c, w <= 1 ? 0 : w);
     }
     g.setSelectionBehavior(QAbstractItemView::SelectRows);
     g.setSelectionMode(QAbstractItemView::SingleSelection);
@@ -182,6 +184,7 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     ImageSignOnL->setText(QStringLiteral("<span style='font-size:28px;color:#1a237e'><b>SIGN ON HERE</b></span><br>"
                                          "Tap <b>Sail Number</b> or <b>Helm</b> to search"));
     ASTKbd = new platform::TTouchKeyboard(topCentre);
+    ASTKbd->setAutoFillBackground(true);   // the picture must not show between the keys
     ASTKbd->hide();
     ASTKbd->OnKeyClick = [this](int i) { ASTKbdKeyClick(i); };
     grid->addWidget(topCentre, 0, 1);
@@ -228,7 +231,7 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     setUpGrid(*ACGRaceList, true);
     lc->addWidget(ACGRaceList);
     LblFooter = new QLabel(lowerCentre);
-    LblFooter->setFixedHeight(46);
+    LblFooter->setFixedHeight(52);
     LblFooter->setStyleSheet(QStringLiteral("font-size:12pt; background:#FFFFFF; color:#000000;"));
     lc->addWidget(LblFooter);
     grid->addWidget(lowerCentre, 1, 1);
@@ -450,8 +453,9 @@ void TSignOn::showFooter()
         return;
     }
     auto c = [&](int col) { return ACGRaceList->Cells(col, r).toHtmlEscaped(); };
-    LblFooter->setText(QStringLiteral(" Helm: <b>%1</b> &nbsp; Flight <b>%2</b> &nbsp; Series: <b>%3</b><hr> Crew: %4 "
-                                      "&nbsp; Club: %5")
+    LblFooter->setText(QStringLiteral("<table cellspacing=0 cellpadding=1><tr><td> Helm: <b>%1</b> &nbsp; Flight <b>%2</b>"
+                                      " &nbsp; Series: <b>%3</b></td></tr><tr><td style='border-top:1px solid #808080'>"
+                                      " Crew: %4 &nbsp; Club: %5</td></tr></table>")
                            .arg(c(fHelmCol), c(fFlightCol), c(fSeriesCol), c(fCrewCol), c(fClubCol)));
 }
 

@@ -466,8 +466,19 @@ void TSOAddDetails::LoadCombosIfEmpty()
     if (raceList_.gsAdoptedClasses.isEmpty())
         raceList_.SetAdoptedAndJuniorClassesFromDB();
     const QStringList adopted = raceList_.gsAdoptedClasses.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (raceList_.slRaceClasses.isEmpty())
-        raceList_.slRaceClasses = adopted;
+    if (raceList_.slRaceClasses.isEmpty() && DM1) {
+        // the adopted classes with their names as the database spells them: an upper-case copy
+        // would be written into the score sheet as "LASER" beside the boat list's "Laser"
+        try {
+            const platform::DbRows rows = DM1->DB1.select(
+                QStringLiteral("SELECT c.clsName FROM tbladoptedclasses a JOIN tblclasses c ON a.aclClass = c.clsID "
+                               "ORDER BY c.clsName"));
+            for (const platform::DbRow& r : rows.rows)
+                raceList_.slRaceClasses << r[0].toString();
+        } catch (const platform::DbError& e) {
+            LogMsg(QStringLiteral("*** Reading the adopted classes failed: ") + e.message(), 1);
+        }
+    }
     QStringList sorted = raceList_.slRaceClasses;
     sorted.sort(Qt::CaseInsensitive);
     for (const QString& c : sorted) {
