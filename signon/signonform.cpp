@@ -496,11 +496,20 @@ void TSignOn::SeekEditEnter(QLineEdit* edit)
 
 int TSignOn::FilterBoatList(int col, const QString& text)
 {
+    // a longer text only narrows further: rows already hidden need no look
+    const bool narrowing = filterCol_ == col && !filterText_.isEmpty()
+                           && text.startsWith(filterText_, Qt::CaseInsensitive);
+    filterCol_ = col;
+    filterText_ = text;
     boatlist->setUpdatesEnabled(false);
     int left = 0, first = -1;
     for (int r = 1; r < boatlist->RowCount(); ++r) {
+        const bool hidden = boatlist->isRowHidden(r);
+        if (narrowing && hidden)
+            continue;
         const bool keep = boatlist->Cells(col, r).contains(text, Qt::CaseInsensitive);
-        boatlist->setRowHidden(r, !keep);
+        if (keep == hidden)   // touching only the rows that change keeps a keystroke short
+            boatlist->setRowHidden(r, !keep);
         if (keep) {
             ++left;
             if (first < 0)
@@ -517,8 +526,7 @@ int TSignOn::FilterBoatList(int col, const QString& text)
 
 void TSignOn::ResetBoatListFilter()
 {
-    for (int r = 1; r < boatlist->RowCount(); ++r)
-        boatlist->setRowHidden(r, false);
+    showAllBoats();
     boatlist->clearSelection();
     ACGRaceList->clearSelection();
     if (boatlist->RowCount() > 1)
@@ -747,8 +755,16 @@ void TSignOn::ClearSearch()
     const QSignalBlocker b1(edSailSeek), b2(edHelmSeek);
     edSailSeek->clear();
     edHelmSeek->clear();
+    showAllBoats();
+}
+
+void TSignOn::showAllBoats()
+{
+    filterText_.clear();
+    filterCol_ = -1;
     for (int r = 1; r < boatlist->RowCount(); ++r)
-        boatlist->setRowHidden(r, false);
+        if (boatlist->isRowHidden(r))
+            boatlist->setRowHidden(r, false);
 }
 
 void TSignOn::ResetSeek()

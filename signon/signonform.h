@@ -156,6 +156,9 @@ private:
     void emptyRaceList();
     void showFooter();
     void releaseToggles();
+    void showAllBoats();
+    QString filterText_;   // the text the boat list is narrowed by
+    int filterCol_ = -1;
     TDM1& dm_;
     TRaceList& rl_;
     QLineEdit* seekEdit_ = nullptr;   // the seek edit being typed into

@@ -244,7 +244,21 @@ void TTouchKeyboard::SetKey(int index, const Key& key)
     k = key;
     k.row = row;
     k.width = width;
-    rebuild();
+    updateButton(index);   // one key changes: the others stay as they are
+}
+
+void TTouchKeyboard::updateButton(int index)
+{
+    TSmoothButton* b = KeyButton(index);
+    if (!b)
+        return;
+    const Key& k = keys_[size_t(index)];
+    if (b->Caption() != k.caption)
+        b->SetCaption(k.caption);
+    const TColor face = k.color == clNone ? KeyColor : k.color;
+    if (b->Color() != face)
+        b->SetColor(face);
+    b->setVisible(!k.caption.isEmpty() || k.value != 0);
 }
 
 void TTouchKeyboard::SetKeyCaption(int index, const QString& caption, int value, Special special, TColor color)

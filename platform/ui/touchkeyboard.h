@@ -82,6 +82,7 @@ protected:
 
 private:
     void rebuild();
+    void updateButton(int index);
     void placeKeys();
     int type_ = -1;
     std::vector<Key> keys_;
