@@ -47,6 +47,11 @@ TPloverApp::TPloverApp()
     signOn_ = std::make_unique<TSignOn>(*dm1_);
     SignOn = signOn_.get();
     order_.push_back(QStringLiteral("SignOn"));
+    connect(soMain_.get(), &TSoMain::signOnRequested, signOn_.get(), [this] {
+        signOn_->Show();
+        if (signOn_->fSoFormState == 0)
+            signOn_->DoActivate();   // the showing did not activate it: load it now
+    });
 
     dm1_->AttachConnections(dm3_->DB2, dm4_->DB4);
     connect(&dm1_->Session, &TDBSession::reconnecting, dm3_.get(), &TDM3::onReconnecting);

@@ -90,6 +90,16 @@ THelmNameDlg::THelmNameDlg(QWidget* parent) : TForm(parent)
     ASTKbd1->SetKeyboardType(platform::TTouchKeyboard::ktQWERTY);
     ASTKbd1->SetTarget(edRealHelmName);
     ASTKbd1->setMinimumSize(720, 5 * (kTouchHeight + 3) + 3);
+    using K = platform::TTouchKeyboard;
+    ASTKbd1->SetKeyCaption(58, QStringLiteral("Clear"), 0, K::Special::None, platform::clMedGray);
+    ASTKbd1->SetKeyCaption(59, QStringLiteral("-"), '-', K::Special::None, platform::clNone);
+    ASTKbd1->SetKeyCaption(60, QStringLiteral("OK"), 0, K::Special::None, 0x80FF80);
+    ASTKbd1->OnKeyClick = [this](int i) {
+        if (i == 58)
+            edRealHelmName->clear();
+        else if (i == 60)
+            OKBtn->Click();   // does nothing while the name is too short
+    };
     lay->addWidget(ASTKbd1);
     auto* buttons = new QHBoxLayout;
     OKBtn = touchButton(QStringLiteral("OK"), platform::mrOk, this);
@@ -426,6 +436,16 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
     ASTKbd2 = new platform::TTouchKeyboard(this);
     ASTKbd2->SetKeyboardType(platform::TTouchKeyboard::ktQWERTY);
     ASTKbd2->setMinimumSize(720, 5 * (kTouchHeight + 3) + 3);
+    using K = platform::TTouchKeyboard;
+    ASTKbd2->SetKeyCaption(58, QStringLiteral("Clear"), 0, K::Special::None, platform::clMedGray);
+    ASTKbd2->SetKeyCaption(59, QStringLiteral("-"), '-', K::Special::None, platform::clNone);
+    ASTKbd2->SetKeyCaption(60, QStringLiteral("OK"), 0, K::Special::None, 0x80FF80);
+    ASTKbd2->OnKeyClick = [this](int i) {
+        if (i == 58 && ASTKbd2->Target())
+            ASTKbd2->Target()->clear();
+        else if (i == 60)
+            PressOK();
+    };
     lay->addWidget(ASTKbd2);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (auto* e = qobject_cast<QLineEdit*>(now); e && isAncestorOf(e))

@@ -69,6 +69,13 @@ std::vector<Key> fullKeys(const QString& r1, const QString& r2, const QString& r
     return keys;
 }
 
+// A button shows "&" only doubled (a single one marks a shortcut letter).
+QString buttonText(const QString& caption)
+{
+    QString t = caption;
+    return t.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 } // namespace
 
 std::vector<Key> TTouchKeyboard::StandardKeys(int type)
@@ -253,8 +260,8 @@ void TTouchKeyboard::updateButton(int index)
     if (!b)
         return;
     const Key& k = keys_[size_t(index)];
-    if (b->Caption() != k.caption)
-        b->SetCaption(k.caption);
+    if (b->Caption() != buttonText(k.caption))
+        b->SetCaption(buttonText(k.caption));
     const TColor face = k.color == clNone ? KeyColor : k.color;
     if (b->Color() != face)
         b->SetColor(face);
@@ -316,7 +323,7 @@ void TTouchKeyboard::rebuild()
     buttons_.clear();
     for (int i = 0; i < KeyCount(); ++i) {
         const Key& k = keys_[size_t(i)];
-        auto* b = new TSmoothButton(k.caption, this);
+        auto* b = new TSmoothButton(buttonText(k.caption), this);
         b->setFocusPolicy(Qt::NoFocus);   // the edit being typed into keeps the focus
         const TColor face = k.color == clNone ? KeyColor : k.color;
         b->SetColor(face);

@@ -26,6 +26,13 @@ namespace boatcols = plover::boatcols;
 
 namespace {
 
+// Saves a window's picture when RACEDAY_SHOT_DIR names a folder (to look at it by eye).
+void shot(QWidget& w, const QString& name)
+{
+    if (const QByteArray dir = qgetenv("RACEDAY_SHOT_DIR"); !dir.isEmpty())
+        w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + ".png"));
+}
+
 const char* kFlights = "Flight1=Handicap#Flight2=Junior#Flight3=Fast,Slow#Flight4=#Flight5=#Flight6=ILCA#";
 
 // An event of four not-started races (three today, one tomorrow), its series and classes, and the
@@ -71,16 +78,17 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     // Plover against a seeded database, the window loaded for race 1 of the event.
-    void startOnDatabase(bool eventMode)
+    void startOnDatabase(bool eventMode, const QString& event = "Spring Series")
     {
         today = TodayDate();
         createApp("[Installation]\nDATADIR=data\n" + goodSection());
         db->exec(seedSql(today));
+        db->exec("UPDATE tblevents SET evtName = '" + QString(event).replace("'", "''") + "'");
         connectAll();
         app->soMain().Tag = 1;
         dm().Settings.EventSignInAllRaces = eventMode;
         auto& r = dm().RaceRecords;
-        r.ThisRace.sEventName = "Spring Series";
+        r.ThisRace.sEventName = event;
         r.ThisRace.iRaceNumber = 1;
         r.ThisRace.dDateTime = today;
         r.ThisRace.sSQLDate = SQLDate(today);
@@ -414,6 +422,7 @@ TEST_F(SignOnTest, EventSignOnWithThePicker)
         EXPECT_TRUE(picker.GetRaceBtn(4)->Badge().contains("."));   // tomorrow's race names its day
         EXPECT_EQ(picker.GetRaceBtn(4)->Color(), plover::TMultiSignInFrm::DateColour(2));
         EXPECT_FALSE(picker.BtnPanel[2]->isVisibleTo(&picker));
+        shot(picker, "picker");
         return platform::mrOk;
     });
     tapBoat("John Smith");
@@ -524,6 +533,7 @@ TEST_F(SignOnTest, GuestAndManualSignOn)
         d.PressOK();
         refused = d.LastMessage;
         d.ClubGUEST->setText("bala sc");
+        shot(d, "guest");
         d.PressOK();
         EXPECT_EQ(d.classGUEST->currentText(), "GP 14");
         return d.ModalResult();
@@ -573,10 +583,8 @@ TEST_F(SignOnTest, WindowForTouchAndPrinting)
     w.show();
     w.SeekEditEnter(w.edHelmSeek);
     w.edHelmSeek->setText("s");
-    const QImage shot = w.grab().toImage();
-    if (const QByteArray dir = qgetenv("RACEDAY_SHOT_DIR"); !dir.isEmpty())
-        shot.save(QDir(QString::fromLocal8Bit(dir)).filePath("signon.png"));
-    EXPECT_EQ(shot.size(), QSize(1280, 720));
+    shot(w, "signon");
+    EXPECT_EQ(w.grab().size(), QSize(1280, 720));
     for (auto* b : w.findChildren<QAbstractButton*>())
         if (b->isVisibleTo(&w))
             EXPECT_GE(b->height(), 44) << b->text().toStdString();
@@ -603,4 +611,29 @@ TEST_F(SignOnTest, WindowForTouchAndPrinting)
     w.Cmd_CloseSignOnForm();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.RaceListCount(), 0);
+}
+
+TEST_F(SignOnTest, FrontWindowOpensSignOnForAnEventNamedWithQuotes)
+{
+    REQUIRE_TEST_SERVER();
+    const QString event = "O'Brien's Cup; DROP TABLE tblraces; --";
+    startOnDatabase(false, event);
+    TSignOn& w = win();
+    w.Cmd_CloseSignOnForm();
+    app->soMain().BtnSignOn->Click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.fSoFormState, 1);
+    yes();
+    tapBoat("Zoë O'Brien");
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsEventName, '|', rcsHelmName, '|', rcsSeries, '|', rcsStartPosition) "
+                        "FROM tblracescoresheet"),
+              event + "|Zoë O'Brien|Handicap|1");
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblraces"), "4");
+
+    // an event whose boat list cannot be loaded says so
+    w.Cmd_CloseSignOnForm();
+    dm().RaceRecords.ThisRace.sEventName = "An Event Without Boats";
+    w.boatlist->SetRowCount(2);
+    w.DoActivate();
+    EXPECT_TRUE(dialogs.texts().join("\n").contains("Oops: problem loading the list of boats from DB"));
 }
