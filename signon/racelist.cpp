@@ -113,11 +113,30 @@ QString TRaceList::warnText(const QString& cls, int flight) const
            + QStringLiteral("(Please advise the PRO)");
 }
 
+TRaceList::EligibleHold::EligibleHold(TRaceList& rl, const QString& event, const QString& cls, const cesInfo& info)
+    : rl_(rl)
+{
+    rl_.held_ = true;
+    rl_.heldWarned_ = false;
+    rl_.heldEvent_ = event;
+    rl_.heldClass_ = cls;
+    rl_.heldInfo_ = info;
+}
+
+TRaceList::EligibleHold::~EligibleHold()
+{
+    rl_.held_ = false;
+    rl_.heldInfo_.clear();
+}
+
 int TRaceList::flightOf(const TEntry& e, bool warn)
 {
     int f = 0;
     bool matched = false;
-    if (getEligibleInfoForEventAndClass(race().sEventName, e.Class, gEligibleInfo)) {
+    const bool useHeld = held_ && heldEvent_ == race().sEventName && heldClass_.compare(e.Class, Qt::CaseInsensitive) == 0;
+    if (useHeld)
+        gEligibleInfo = heldInfo_;
+    if (useHeld || getEligibleInfoForEventAndClass(race().sEventName, e.Class, gEligibleInfo)) {
         for (const cesRow& row : gEligibleInfo) {
             // names compared as the server compares them: "GP 14" and "Gp 14" are one class
             if (row.value(cesSeries).compare(e.Series, Qt::CaseInsensitive) == 0
@@ -132,7 +151,9 @@ int TRaceList::flightOf(const TEntry& e, bool warn)
     if (warn && (!matched || !flightKnown)) {
         const QString text = warnText(e.Class, f);
         LogMsg(text, 1);
-        platform::ShowMessage(text);
+        if (!(useHeld && heldWarned_))   // the helm is told once, not once per race
+            platform::ShowMessage(text);
+        heldWarned_ = useHeld;
     }
     return f;
 }

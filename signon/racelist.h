@@ -115,6 +115,19 @@ public:
     bool DoGetRaceClassesFromDB();
     QStringList& slRaceClasses;
 
+    // While one lives, writes for `cls` in `event` take their flight from `info` (fetched once for
+    // a sign-on that writes several races), and a warning about the flight is shown only once.
+    class EligibleHold {
+    public:
+        EligibleHold(TRaceList& rl, const QString& event, const QString& cls, const cesInfo& info);
+        ~EligibleHold();
+        EligibleHold(const EligibleHold&) = delete;
+        EligibleHold& operator=(const EligibleHold&) = delete;
+
+    private:
+        TRaceList& rl_;
+    };
+
 Q_SIGNALS:
     // The race list was read again: the sign-on window reloads its race grid.
     void raceListRefreshed();
@@ -130,6 +143,10 @@ private:
     TPloverSettings& settings_;
     TRaceRecords& races_;
     QVariantList listParams_;
+    bool held_ = false;
+    bool heldWarned_ = false;
+    QString heldEvent_, heldClass_;
+    cesInfo heldInfo_;
 };
 
 } // namespace plover

@@ -937,6 +937,8 @@ int TSignOn::AddBoatToRaceList(int boatRow)
     if (eventMode)
         dm_.RaceRecords.syncRaceNdxToSingleRace();
     const int current = r.raceNdx;
+    // one look at the class's eligibility (and one question or warning) for all the races written
+    const TRaceList::EligibleHold hold(rl_, r.sEventName, e.Class, info);
     rl_.RaceSheetTbl_SetQueryToThisRace();
     const bool added = rl_.RaceSheetTbl_Add(e);
     if (!added && rl_.LastResult != TWriteResult::Exists) {

@@ -51,7 +51,8 @@ INSERT INTO tblseries (serEvent, serName, serStartPosition) SELECT evtID, 'Junio
 INSERT INTO tblseries (serEvent, serName, serStartPosition) SELECT evtID, 'Fast', 3 FROM tblevents;
 INSERT INTO tblseries (serEvent, serName, serStartPosition) SELECT evtID, 'Slow', 3 FROM tblevents;
 INSERT INTO tblseries (serEvent, serName, serStartPosition) SELECT evtID, 'ILCA', 6 FROM tblevents;
-INSERT INTO tblclasses (clsName, clsCrew) VALUES ('GP 14', 2), ('Laser', 1), ('Topper', 1), ('ILCA 6', 1), ('Solo', 1);
+INSERT INTO tblclasses (clsName, clsCrew) VALUES ('GP 14', 2), ('Laser', 1), ('Topper', 1), ('ILCA 6', 1), ('Solo', 1),
+  ('Mirror', 2);
 INSERT INTO tbladoptedclasses (aclClass, aclJunior) SELECT clsID, clsName = 'Topper' FROM tblclasses;
 INSERT INTO tblseriesclasses (sclSeries, sclClass, sclPreference) SELECT serID, clsID, 1 FROM tblseries, tblclasses
   WHERE (serName = 'Handicap' AND clsName IN ('GP 14', 'Laser', 'Topper')) OR (serName = 'Junior' AND clsName = 'Topper')
@@ -59,7 +60,8 @@ INSERT INTO tblseriesclasses (sclSeries, sclClass, sclPreference) SELECT serID, 
 INSERT INTO tblboats (boaClass, boaSailNumber, boaHelmName, boaCrewName, boaClub) SELECT clsID, s, h, c, NULL FROM tblclasses
   JOIN (SELECT 'GP 14' k, '112' s, 'John Smith' h, 'Ann Crew' c UNION ALL SELECT 'Laser', '1234', 'Bob Goldsmith', NULL
         UNION ALL SELECT 'Topper', '99', 'Zoë O''Brien', NULL UNION ALL SELECT 'Laser', '77', 'Club Laser 3', NULL
-        UNION ALL SELECT 'Solo', 'GBR5A', 'Jim Jones', NULL UNION ALL SELECT 'ILCA 6', '5', 'Ann Ilca', NULL) b
+        UNION ALL SELECT 'Solo', 'GBR5A', 'Jim Jones', NULL UNION ALL SELECT 'ILCA 6', '5', 'Ann Ilca', NULL
+        UNION ALL SELECT 'Mirror', '808', 'Dan Mirror', NULL) b
   ON b.k = clsName;
 INSERT INTO tblboatplaces (bplBoat, bplEvent) SELECT boaID, evtID FROM tblboats, tblevents;
 )")
@@ -441,6 +443,14 @@ TEST_F(SignOnTest, EventSignOnWithThePicker)
     w.ACGRaceList->SetCheckBoxState(w.fSingleHCol, row, true);
     w.ACGRaceListCheckBoxClick(w.fSingleHCol, row, true);
     EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:-:1:11,2:Handicap:1:Ann Crew:1:11,4:Handicap:1:Ann Crew:1:11");
+
+    // a class without eligibility rows: the default rows place it, the helm is warned once
+    w.SeekEditEnter(w.edHelmSeek);
+    w.edHelmSeek->setText("dan m");
+    w.ASTKbdKeyClick(w.SignKeyIndex());
+    EXPECT_EQ(rowsOf("Dan Mirror"), "1:Handicap:1:-:0:11,2:Handicap:1:-:0:11,3:Handicap:1:-:0:11,4:Handicap:1:-:0:11");
+    EXPECT_EQ(dialogs.texts().filter("PROBLEM! Either Mirror is not able to sail in").size(), 1);
+    EXPECT_EQ(logText().count("PROBLEM! Either Mirror is not able to sail in"), 4);
 
     // signing off: CLEAR ALL takes the helm off every race
     dialogs.onForm([](QWidget& f) {
