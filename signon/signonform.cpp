@@ -39,7 +39,7 @@ TSignOn* SignOn = nullptr;
 namespace {
 using platform::TStringGrid;
 
-struct ColSpec {
+struct GridColumn {
     const QString& name;
     const char* boatHeader;
     int boatWidth;
@@ -52,7 +52,7 @@ constexpr int kRowHeight = 44;
 
 void setUpGrid(TStringGrid& g, bool race)
 {
-    static const ColSpec cols[] = {
+    static const GridColumn cols[] = {
         {boatcols::Class, "Class", 80, "Class", 80},
         {boatcols::SignOn, "Sign-On", 1, "Signed On", 65},
         {boatcols::SailNo, "Sail No.", 68, "Sail No.", 66},

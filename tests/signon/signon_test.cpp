@@ -647,3 +647,36 @@ TEST_F(SignOnTest, FrontWindowOpensSignOnForAnEventNamedWithQuotes)
     w.DoActivate();
     EXPECT_TRUE(dialogs.texts().join("\n").contains("Oops: problem loading the list of boats from DB"));
 }
+
+TEST_F(SignOnTest, RaceListNewestFirstCheckBoxesAndALostConnection)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    for (auto [helm, at] : {std::pair{"A Early", "10:01"}, {"C Late", "10:05"}, {"B Middle", "10:03"}})
+        db->exec(QStringLiteral("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, "
+                                "rcsHelmName, rcsSailNumber, rcsSignOnTime) VALUES ('Spring Series', CURDATE(), 1, "
+                                "'Laser', '%1', '1', CONCAT(CURDATE(), ' %2:00'))")
+                     .arg(helm, at));
+    w.bbRefreshRaceListClick();
+    ASSERT_EQ(w.RaceListCount(), 3);
+    EXPECT_EQ(w.ACGRaceList->Cols(w.fHelmCol).mid(1), (QStringList{"C Late", "B Middle", "A Early"}));
+    EXPECT_TRUE(w.ACGRaceList->Cells(w.fSignOnTimeCol, 1).endsWith(" 10:05:00"));
+
+    // unticking "Signed On" and answering no ticks it again; yes signs the helm out
+    dialogs.onForm([](QWidget&) { return platform::mrCancel; });
+    w.ACGRaceList->SetCheckBoxState(w.fSignOnCol, 2, false);
+    w.ACGRaceListCheckBoxClick(w.fSignOnCol, 2, false);
+    EXPECT_TRUE(w.ACGRaceList->GetCheckBoxState(w.fSignOnCol, 2));
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "3");
+    yes();
+    w.ACGRaceListDblClickCell(2, w.fSignOnCol);
+    EXPECT_EQ(db->value("SELECT GROUP_CONCAT(rcsHelmName ORDER BY rcsHelmName) FROM tblracescoresheet"), "A Early,C Late");
+
+    // the server drops the connection: the sign-on reconnects and is written all the same
+    db->killOtherSessions();
+    yes();
+    tapBoat("John Smith");
+    EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:Ann Crew:0:11");
+    EXPECT_EQ(w.RaceListCount(), 3);
+}
