@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace plover {
 
@@ -294,9 +295,7 @@ void TMultiSignInFrm::drawButton(int n)
     b->SetCaption(caption);
     b->setEnabled(s >= 0);
     // text that stays readable on every date colour (the palette has dark and light entries)
-    const QColor bg = platform::ToQColor(b->Color());
-    const bool dark = 0.2126 * bg.redF() + 0.7152 * bg.greenF() + 0.0722 * bg.blueF() < 0.35;
-    b->SetFontColor(dark ? platform::clWhite : platform::clBlack);
+    b->SetFontColor(ReadableTextOn(b->Color()));
     QFont f = b->font();
     f.setItalic(n == fCurRaceBtnTag);   // the current race: fixed, shown in italics
     b->setFont(f);
@@ -347,6 +346,29 @@ void TMultiSignInFrm::RaceBtnClick(int n)
     if (RaceState(n) < 0)
         return;
     RaceIsSelected(n) ? DeSelectRace(n) : SelectRace(n);
+}
+
+namespace {
+double luminance(platform::TColor c)
+{
+    auto lin = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(platform::GetRValue(c)) + 0.7152 * lin(platform::GetGValue(c)) + 0.0722 * lin(platform::GetBValue(c));
+}
+} // namespace
+
+double ContrastRatio(platform::TColor a, platform::TColor b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+platform::TColor ReadableTextOn(platform::TColor background)
+{
+    return ContrastRatio(background, platform::clBlack) >= ContrastRatio(background, platform::clWhite) ? platform::clBlack
+                                                                                                        : platform::clWhite;
 }
 
 // ---- details form --------------------------------------------------------------------------------

@@ -154,6 +154,11 @@ private:
     TRaceList& raceList_;
 };
 
+// Contrast ratio of two colours (1 to 21) and the text colour, black or white, that reads best
+// on a background.
+double ContrastRatio(platform::TColor a, platform::TColor b);
+platform::TColor ReadableTextOn(platform::TColor background);
+
 // Class names helms type without their blank.
 QString NormaliseClassName(const QString& typed);
 

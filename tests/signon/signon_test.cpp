@@ -221,6 +221,16 @@ TEST_F(SignOnTest, KeysByIndexForEveryKeyboardType)
             if (k.KeyButton(i)->isVisibleTo(&k))
                 EXPECT_GE(k.KeyButton(i)->height(), 44) << "key " << i;
     }
+    // every colour a key or race button can take reads at 4.5:1 at least with its text
+    // (the keys' text is black; a race button's is black or white, whichever reads better)
+    for (platform::TColor c : {w.SignInColor, w.SignOutColor, w.NextPrevColor, w.ActiveColor, platform::clMedGray,
+                               platform::clGray, platform::clSilver, k.KeyColor})
+        EXPECT_GE(plover::ContrastRatio(c, platform::clBlack), 4.5) << platform::ColorToString(c).toStdString();
+    for (int i = 0; i < 7; ++i) {
+        const platform::TColor c = plover::TMultiSignInFrm::DateColour(i);
+        EXPECT_GE(plover::ContrastRatio(c, plover::ReadableTextOn(c)), 4.5) << platform::ColorToString(c).toStdString();
+    }
+
     // our layout file: the custom keys come from it, with the apostrophe of O'Brien on key 29
     w.SetKbdType(TTouchKeyboard::ktCUSTOM);
     EXPECT_EQ(k.KeyCount(), 34);
