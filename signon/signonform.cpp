@@ -29,6 +29,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRandomGenerator>
+#include <QPixmap>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -188,6 +190,7 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     ASTKbd->hide();
     ASTKbd->OnKeyClick = [this](int i) { ASTKbdKeyClick(i); };
     grid->addWidget(topCentre, 0, 1);
+    topCentre->installEventFilter(this);   // the keyboard follows its area's size
 
     // top right: help, guest and manual sign-on
     auto* topRight = new QWidget(this);
@@ -244,7 +247,10 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     FlightListBox1 = new QListWidget(lowerRight);
     FlightListBox1->setToolTip(QStringLiteral("Shows fleet starts when race begins"));
     FlightListBox1->hide();
+    ImageSignOnP = new QLabel(lowerRight);
+    ImageSignOnP->setAlignment(Qt::AlignCenter);
     lr->addWidget(LblRaceState);
+    lr->addWidget(ImageSignOnP);
     lr->addWidget(FlightListBox1);
     lr->addStretch();
     grid->addWidget(lowerRight, 1, 2);
@@ -260,6 +266,8 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
         ACGRaceList->setStyleSheet(css);
     }
     SetRaceGridCols();
+
+    LoadPictures();
 
     MultiSignInFrm = new TMultiSignInFrm(dm.RaceRecords, this);
     MultiSignInFrm->setWindowFlags(Qt::Dialog);
@@ -298,6 +306,29 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     emptyRaceList();
 }
 
+void TSignOn::LoadPictures()
+{
+    const TPloverSettings& s = dm_.Settings;
+    if (s.NumPics < 1)
+        return;
+    int i = 1, j = 1;
+    if (s.RotatePictures) {
+        i = QRandomGenerator::global()->bounded(100) % s.NumPics + 1;
+        j = QRandomGenerator::global()->bounded(100) % s.NumPics + 1;
+    }
+    const QString dir = AppDir() + QStringLiteral("/images/");
+    // a missing picture leaves the area as it is
+    const QPixmap left(dir + QStringLiteral("SignOnL%1.jpg").arg(i));
+    if (!left.isNull()) {
+        ImageSignOnL->setPixmap(left);
+        ImageSignOnL->setScaledContents(true);
+    }
+    const QPixmap right(dir + QStringLiteral("SignOnP%1.jpg").arg(j));
+    if (!right.isNull()) {
+        ImageSignOnP->setPixmap(right.scaledToWidth(220, Qt::SmoothTransformation));
+    }
+}
+
 TSignOn::~TSignOn()
 {
     if (SignOn == this)
@@ -306,7 +337,9 @@ TSignOn::~TSignOn()
 
 bool TSignOn::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn && (watched == edSailSeek || watched == edHelmSeek))
+    if (e->type() == QEvent::Resize && watched == ImageSignOnL->parentWidget())
+        SizeKeyboard();
+    else if (e->type() == QEvent::FocusIn && (watched == edSailSeek || watched == edHelmSeek))
         SeekEditEnter(static_cast<QLineEdit*>(watched));
     else if (e->type() == QEvent::FocusOut && (watched == edSailSeek || watched == edHelmSeek))
         LogMsg(QStringLiteral("  seek text: ") + static_cast<QLineEdit*>(watched)->text(), 3);

@@ -52,6 +52,7 @@ public:
     platform::TButton* bbRefreshRaceList = nullptr;
     platform::TButton* BtnPrintRaceGrid = nullptr;
     QLabel* LblRaceState = nullptr;
+    QLabel* ImageSignOnP = nullptr;
     QListWidget* FlightListBox1 = nullptr;
     TMultiSignInFrm* MultiSignInFrm = nullptr;
     TSOAddDetails* SOAddDetails = nullptr;
@@ -76,6 +77,8 @@ public:
     static int SeriesCol(const platform::TStringGrid& g);
     static int FlightCol(const platform::TStringGrid& g);
     void SetRaceGridCols();
+    // The pictures of images/SignOnL<n>.jpg and SignOnP<n>.jpg (n chosen at random when rotating).
+    void LoadPictures();
 
     // ---- loading ----
     void FormActivate() override;
