@@ -96,8 +96,9 @@ protected:
         r.ThisRace.sSQLDate = SQLDate(today);
         r.SetFlightsFromHashStr(kFlights);
         r.StartupSQLDate = SQLDate(today);
-        if (eventMode)
+        if (eventMode) {
             ASSERT_EQ(r.SetNotStartedEventRaceNums(today), 4);
+        }
         win().DoActivate();
         ASSERT_GE(win().boatlist->RowCount(), 7);
     }
@@ -206,8 +207,9 @@ TEST_F(SignOnTest, KeysByIndexForEveryKeyboardType)
             EXPECT_EQ(k.KeyAt(c.next).caption, "Next");
             EXPECT_EQ(k.KeyAt(c.prev).color, w.NextPrevColor);
         }
-        if (c.clear >= 0)
+        if (c.clear >= 0) {
             EXPECT_TRUE(k.KeyAt(c.clear).caption.contains("Clear", Qt::CaseInsensitive));
+        }
         QLineEdit edit;
         k.SetTarget(&edit);
         k.PressKey(c.digitKey);
@@ -217,9 +219,11 @@ TEST_F(SignOnTest, KeysByIndexForEveryKeyboardType)
             EXPECT_EQ(edit.text(), "");
         }
         k.SetTarget(nullptr);
-        for (int i = 0; i < k.KeyCount(); ++i)
-            if (k.KeyButton(i)->isVisibleTo(&k))
+        for (int i = 0; i < k.KeyCount(); ++i) {
+            if (k.KeyButton(i)->isVisibleTo(&k)) {
                 EXPECT_GE(k.KeyButton(i)->height(), 44) << "key " << i;
+            }
+        }
     }
     // every colour a key or race button can take reads at 4.5:1 at least with its text
     // (the keys' text is black; a race button's is black or white, whichever reads better)
@@ -278,10 +282,7 @@ TEST_F(SignOnTest, SeekNarrowsTheBoatListIgnoringCase)
         shown.sort();
         EXPECT_EQ(shown, c.helms) << c.text;
         // nothing left: a grey sign key without a caption
-        if (c.helms.isEmpty())
-            EXPECT_EQ(w.SignKeyCaption(), "");
-        else
-            EXPECT_EQ(w.SignKeyCaption(), "Sign IN") << c.text;
+        EXPECT_EQ(w.SignKeyCaption(), c.helms.isEmpty() ? "" : "Sign IN") << c.text;
         c.edit->clear();
     }
     // entering the helm seek after the sail seek swaps the pad for the custom keys and empties both
@@ -605,9 +606,11 @@ TEST_F(SignOnTest, WindowForTouchAndPrinting)
     w.edHelmSeek->setText("s");
     shot(w, "signon");
     EXPECT_EQ(w.grab().size(), QSize(1280, 720));
-    for (auto* b : w.findChildren<QAbstractButton*>())
-        if (b->isVisibleTo(&w))
+    for (auto* b : w.findChildren<QAbstractButton*>()) {
+        if (b->isVisibleTo(&w)) {
             EXPECT_GE(b->height(), 44) << b->text().toStdString();
+        }
+    }
     EXPECT_GE(w.boatlist->RowHeight(1), 44);
     EXPECT_GE(w.ACGRaceList->RowHeight(1), 44);
 
