@@ -693,3 +693,29 @@ TEST_F(SignOnTest, RaceListNewestFirstCheckBoxesAndALostConnection)
     EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:Ann Crew:0:11");
     EXPECT_EQ(w.RaceListCount(), 3);
 }
+
+TEST_F(SignOnTest, DemoDayDefaultRace)
+{
+    REQUIRE_TEST_SERVER();
+    createApp("[Installation]\nDATADIR=data\n" + goodSection());
+    db->loadFile(testsupport::sourcePath("db/demo.sql"));
+    connectAll();
+    app->soMain().Tag = 1;
+    TSignOn& w = win();
+    // before race control speaks: the default race of the listing event, one Handicap flight
+    app->soMain().BtnSignOn->Click();
+    ASSERT_GT(w.boatlist->RowCount(), 5);
+    const int first = 1;
+    const QString helm = w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), first);
+    const QString sail = w.boatlist->Cells(TSignOn::SailNumCol(*w.boatlist), first);
+    w.SeekEditEnter(w.edSailSeek);
+    w.edSailSeek->setText(sail);
+    ASSERT_EQ(w.SignKeyCaption(), "Sign IN");
+    const int before = db->value("SELECT COUNT(*) FROM tblracescoresheet").toInt();
+    w.ASTKbdKeyClick(w.SignKeyIndex());
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet").toInt(), before + 1);
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsRaceNumber, ':', rcsSignedOn, rcsStarted, ':', rcsStartPosition) FROM "
+                        "tblracescoresheet WHERE rcsHelmName = '" + QString(helm).replace("'", "''")
+                        + "' AND rcsDate = CURDATE() AND rcsEventName = '" + dm().RaceRecords.ThisRace.sEventName + "'"),
+              "1:11:1");
+}
