@@ -251,18 +251,21 @@ bool TRaceList::RaceSheetTbl_Delete(const QString& sClass, const QString& sSailN
 }
 
 bool TRaceList::RaceSheetTbl_SetSingleHanded(const QString& sClass, const QString& sSailNum, const QString& sHelm,
-                                             bool singleH, bool clearCrew)
+                                             bool singleH, bool clearCrew, bool matchSail)
 {
     qint64 n = 0;
     platform::DbError err;
+    QVariantList params{singleH ? 1 : 0, race().sEventName, OpRaceDate(true), OpRaceNumber(), sClass, sHelm};
+    if (matchSail)
+        params << sSailNum;
     const bool ok = session_.WithRetries(
         [&](platform::Connection& c) {
             n = c.execute(QStringLiteral("UPDATE tblracescoresheet SET rcsSingleHanded = ?")
                               + (clearCrew ? QStringLiteral(", rcsCrewName = NULL") : QString())
                               + QStringLiteral(" WHERE rcsEventName = ? AND rcsDate = ? AND rcsRaceNumber = ? "
-                                               "AND rcsClass = ? AND rcsSailNumber = ? AND rcsHelmName = ?"),
-                          {singleH ? 1 : 0, race().sEventName, OpRaceDate(true), OpRaceNumber(), sClass, sSailNum,
-                           sHelm});
+                                               "AND rcsClass = ? AND rcsHelmName = ?")
+                              + (matchSail ? QStringLiteral(" AND rcsSailNumber = ?") : QString()),
+                          params);
         },
         db1_, &err);
     if (!ok) {

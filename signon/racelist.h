@@ -83,9 +83,9 @@ public:
     // Deletes the entry when it exists; true when it was found and deleted.
     bool RaceSheetTbl_Delete(const QString& sClass, const QString& sSailNum, const QString& sHelm);
     // Sets the single-handed flag of the entry (and empties its crew when `clearCrew`); true when
-    // a row was changed.
+    // a row was changed. The entry is found by its key, and also by its sail number when `matchSail`.
     bool RaceSheetTbl_SetSingleHanded(const QString& sClass, const QString& sSailNum, const QString& sHelm,
-                                      bool singleH, bool clearCrew);
+                                      bool singleH, bool clearCrew, bool matchSail);
     // Replaces the entry (old class, old helm) by `e` in each of `races`, in one transaction: the
     // old rows are removed and the new ones written together, or nothing changes at all.
     bool RaceSheetTbl_ReplaceEntry(const QString& oldClass, const QString& oldHelm, const TEntry& e,

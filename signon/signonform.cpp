@@ -1110,7 +1110,7 @@ void TSignOn::UpdateSingleHanded(bool state)
         dm_.RaceRecords.syncRaceNdxToSingleRace();
     const int current = r.raceNdx;
     rl_.RaceSheetTbl_SetQueryToThisRace();
-    if (rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, state, state) && state)
+    if (rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, state, state, false) && state)
         ACGRaceList->SetCell(fCrewCol, row, QString());
     if (eventMode && r.EventNumRaces > 1) {
         for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
@@ -1121,7 +1121,7 @@ void TSignOn::UpdateSingleHanded(bool state)
             const QString head = QStringLiteral("NOTE: UpdateSingleHanded() for ") + e.Class + QLatin1Char(' ') + e.SailNum
                                  + QStringLiteral(" Helm:") + e.Helm + QLatin1Char(' ');
             // the crew of the other races stays as it is
-            if (rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, state, false))
+            if (rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, state, false, true))
                 LogMsg(head + (state ? QStringLiteral(" to TRUE(1)") : QStringLiteral(" to FALSE(0)")), 3);
             else
                 LogMsg(head + QStringLiteral(": could not find a matching record to edit Race # ") + QString::number(i)
