@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/connection.h"
 #include "shared/dbsession.h"
+#include "signon/racelist.h"
 #include "signon/racerecord.h"
 #include "signon/settings.h"
 #include "signon/startupport.h"
@@ -49,6 +50,8 @@ public:
     bool DB1KeepConnection = false;
     QString gsServerSharePath = kDefaultServerSharePath;
     QStringList slRaceClasses;
+    // The race list and every score-sheet write of the sign-on window.
+    TRaceList RaceList{Session, DB1, Settings, RaceRecords, slRaceClasses};
 
     // ---- connections ----
     // Copies the connection settings into DB1 and checks them (a box names what is missing).

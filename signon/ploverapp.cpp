@@ -9,6 +9,7 @@
 #include "signon/dm1.h"
 #include "signon/dm3.h"
 #include "signon/dm4.h"
+#include "signon/signonform.h"
 #include "signon/somain.h"
 #include "signon/splash.h"
 
@@ -42,6 +43,16 @@ TPloverApp::TPloverApp()
     ProConfirm();   // the confirmation form, kept for the program's life
     order_.push_back(QStringLiteral("SOConfirm"));
 
+    // the sign-on window, created once and shown when race control opens sign-on
+    signOn_ = std::make_unique<TSignOn>(*dm1_);
+    SignOn = signOn_.get();
+    order_.push_back(QStringLiteral("SignOn"));
+    connect(soMain_.get(), &TSoMain::signOnRequested, signOn_.get(), [this] {
+        signOn_->Show();
+        if (signOn_->fSoFormState == 0)
+            signOn_->DoActivate();   // the showing did not activate it: load it now
+    });
+
     dm1_->AttachConnections(dm3_->DB2, dm4_->DB4);
     connect(&dm1_->Session, &TDBSession::reconnecting, dm3_.get(), &TDM3::onReconnecting);
     connect(&dm1_->Session, &TDBSession::reconnected, dm3_.get(), &TDM3::onReconnected);
@@ -53,6 +64,7 @@ TPloverApp::TPloverApp()
 TPloverApp::~TPloverApp()
 {
     // reverse order; the data module's part of the shut-down closes the log
+    signOn_.reset();
     soMain_.reset();
     SoMain = nullptr;
     dm4_.reset();

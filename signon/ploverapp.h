@@ -12,6 +12,7 @@ class TDM1;
 class TDM3;
 class TDM4;
 class TSoMain;
+class TSignOn;
 class TSplash;
 class TStartUpPort;
 
@@ -36,6 +37,7 @@ public:
     TDM3& dm3() const { return *dm3_; }
     TDM4& dm4() const { return *dm4_; }
     TSoMain& soMain() const { return *soMain_; }
+    TSignOn& signOn() const { return *signOn_; }
 
     // The start-up window's pauses before Continue (tests give TPause::None()).
     TPause StartUpPause;
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<TDM3> dm3_;
     std::unique_ptr<TDM4> dm4_;
     std::unique_ptr<TSoMain> soMain_;
+    std::unique_ptr<TSignOn> signOn_;
 };
 
 // The front window's Tag after the start-up window closed with `modalResult`: Cancel takes the

@@ -14,7 +14,7 @@ namespace plover {
 
 const QStringList& boatcols::All()
 {
-    static const QStringList cols{Class, SignOn, SailNo, Helm, Crew, Club, SingleHanded, Series, Flight};
+    static const QStringList cols{Class, SignOn, SailNo, Helm, SingleHanded, Crew, Club, SignOnTime, Series, Flight};
     return cols;
 }
 
@@ -59,6 +59,29 @@ void TRaceRecords::SetDefaultThisRace(const QDate& today)
     r.RaceDates[1] = today;
     r.RaceSignedIn[1] = false;
     ThisRace = r;
+}
+
+void TRaceRecords::SetFlightsFromHashStr(const QString& flightHashStr)
+{
+    TRaceRecord& r = ThisRace;
+    r.sFlightHashStr = flightHashStr;
+    for (QString& f : r.aFlights)
+        f.clear();
+    for (const QString& part : flightHashStr.split(QLatin1Char('#'), Qt::SkipEmptyParts)) {
+        const QString name = part.section(QLatin1Char('='), 0, 0).trimmed();
+        if (!name.startsWith(QStringLiteral("Flight"), Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const int n = name.mid(6).toInt(&ok);
+        if (ok && n >= 1 && n <= 6)   // all six flights a sequence can start
+            r.aFlights[size_t(n)] = part.section(QLatin1Char('='), 1).trimmed();
+    }
+    r.HasHandicap = false;
+    r.HasJunior = false;
+    for (int f = 1; f <= 6; ++f) {
+        r.HasHandicap = r.HasHandicap || r.aFlights[size_t(f)].contains(QStringLiteral("Handicap"), Qt::CaseInsensitive);
+        r.HasJunior = r.HasJunior || r.aFlights[size_t(f)].contains(QStringLiteral("Junior"), Qt::CaseInsensitive);
+    }
 }
 
 int TRaceRecords::getNdxRaceNumber() const

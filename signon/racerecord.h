@@ -32,7 +32,7 @@ struct TRaceRecord {
     int iRaceState = 0;
     QString sEventHashStr;            // race descriptor received from race control
     QString sFlightHashStr;           // flight list received from race control
-    std::array<QString, 7> aFlights;  // series of flights 1..5, as received (0 and 6 unused)
+    std::array<QString, 7> aFlights;  // series of flights 1..6 (0 unused)
     QString RaceDisplay;              // event + ": " + race + " " + hh:mm (sent with every answer)
     bool HasJunior = false;
     bool HasHandicap = false;
@@ -47,11 +47,12 @@ struct TRaceRecord {
 namespace boatcols {
 inline const QString Class = QStringLiteral("Class");
 inline const QString SignOn = QStringLiteral("SignOn");
-inline const QString SailNo = QStringLiteral("SailNo");
+inline const QString SailNo = QStringLiteral("Sail");
 inline const QString Helm = QStringLiteral("Helm");
 inline const QString Crew = QStringLiteral("Crew");
 inline const QString Club = QStringLiteral("Club");
-inline const QString SingleHanded = QStringLiteral("SH");
+inline const QString SingleHanded = QStringLiteral("SingleHanded");
+inline const QString SignOnTime = QStringLiteral("SignOnTime");
 inline const QString Series = QStringLiteral("Series");
 inline const QString Flight = QStringLiteral("Flight");
 // The grid's columns in order.
@@ -79,6 +80,10 @@ public:
 
     // The default race (before race control has said anything); `today` is the day it is dated.
     void SetDefaultThisRace(const QDate& today);
+
+    // The flight texts from the flight list race control sends ("Flight1=Handicap#Flight2=...#"):
+    // every flight 1..6 named in it; the others are emptied.
+    void SetFlightsFromHashStr(const QString& flightHashStr);
 
     int getNdxRaceNumber() const;
     QDate getNdxRaceDate() const;

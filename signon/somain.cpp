@@ -43,7 +43,12 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
     BtnExit->setMinimumSize(140, 48);   // a finger's size
     BtnExit->OnClick = [this](QObject*) { Close(); };
+    BtnSignOn = new platform::TButton(QStringLiteral("Sign On"), this);
+    BtnSignOn->setObjectName(QStringLiteral("BtnSignOn"));
+    BtnSignOn->setMinimumSize(140, 48);
+    BtnSignOn->OnClick = [this](QObject*) { Q_EMIT signOnRequested(); };
     auto* row = new QHBoxLayout();
+    row->addWidget(BtnSignOn);
     row->addStretch(1);
     row->addWidget(BtnExit);
     layout->addLayout(row);

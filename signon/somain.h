@@ -20,7 +20,12 @@ public:
     QLabel* LblTitle = nullptr;
     QLabel* LblRace = nullptr;
     platform::TButton* BtnExit = nullptr;
+    // Opens the sign-on window by hand (before race control opens sign-on, or without it).
+    platform::TButton* BtnSignOn = nullptr;
     void SetRaceText(const QString& text);
+
+Q_SIGNALS:
+    void signOnRequested();
 };
 
 extern TSoMain* SoMain;

@@ -286,7 +286,7 @@ TEST_F(StartupTest, ConnectionsLeftOpenBeforeTheStartUpWindowAreReportedAndClose
 TEST_F(StartupTest, LongLivedModulesInOrderAndTheDataModuleClosesTheLog)
 {
     createApp("[Installation]\nLogLevel=1\n");
-    EXPECT_EQ(app->CreationOrder(), (std::vector<QString>{"DM1", "DM3", "DM4", "SoMain", "SOConfirm"}));
+    EXPECT_EQ(app->CreationOrder(), (std::vector<QString>{"DM1", "DM3", "DM4", "SoMain", "SOConfirm", "SignOn"}));
     EXPECT_EQ(DM1, &app->dm1());
     EXPECT_EQ(DM3, &app->dm3());
     app.reset();

@@ -1,0 +1,369 @@
+#include "platform/ui/touchkeyboard.h"
+
+#include "platform/ui/buttons.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QTextStream>
+#include <map>
+
+namespace platform {
+
+namespace {
+
+using Key = TTouchKeyboard::Key;
+using Special = TTouchKeyboard::Special;
+
+Key letter(const QString& c, int row, double width = 1.0)
+{
+    Key k;
+    k.caption = c;
+    k.value = c.isEmpty() ? 0 : c.at(0).unicode();
+    k.row = row;
+    k.width = width;
+    return k;
+}
+
+Key function(const QString& c, int row, double width, Special special = Special::None, int value = 0)
+{
+    Key k;
+    k.caption = c;
+    k.value = value;
+    k.special = special;
+    k.row = row;
+    k.width = width;
+    return k;
+}
+
+// Full keyboards: 61 keys, the last three (58, 59, 60) free for the program's own keys.
+std::vector<Key> fullKeys(const QString& r1, const QString& r2, const QString& r3)
+{
+    std::vector<Key> keys;
+    for (const QString& c : QStringLiteral("1 2 3 4 5 6 7 8 9 0 - =").split(QLatin1Char(' ')))
+        keys.push_back(letter(c, 0));
+    keys.push_back(function(QStringLiteral("<---"), 0, 2.0, Special::Backspace, 8));   // 12
+    keys.push_back(letter(QString(), 0, 0.5));                                          // 13: spacer
+    keys.back().value = 0;
+    keys.push_back(letter(QStringLiteral("@"), 1, 1.5));                                // 14
+    for (const QChar c : r1)
+        keys.push_back(letter(QString(c), 1));                                          // 15..26
+    keys.push_back(letter(QStringLiteral("&"), 1, 1.5));                                // 27
+    keys.push_back(letter(QStringLiteral("("), 2, 1.75));                               // 28
+    for (const QChar c : r2)
+        keys.push_back(letter(QString(c), 2));                                          // 29..39
+    keys.push_back(letter(QStringLiteral(")"), 2, 2.25));                               // 40
+    keys.push_back(letter(QStringLiteral("#"), 3, 2.25));                               // 41
+    for (const QChar c : r3)
+        keys.push_back(letter(QString(c), 3));                                          // 42..51
+    keys.push_back(letter(QStringLiteral("!"), 3, 2.75));                               // 52
+    keys.push_back(letter(QStringLiteral("+"), 4));                                     // 53
+    keys.push_back(letter(QStringLiteral("*"), 4));                                     // 54
+    keys.push_back(function(QStringLiteral("Space"), 4, 5.0, Special::None, ' '));      // 55
+    keys.push_back(letter(QStringLiteral("?"), 4));                                     // 56
+    keys.push_back(letter(QStringLiteral("$"), 4));                                     // 57
+    keys.push_back(function(QStringLiteral("Prev"), 4, 1.5));                           // 58
+    keys.push_back(function(QStringLiteral("Next"), 4, 1.5));                           // 59
+    keys.push_back(function(QStringLiteral("Enter"), 4, 2.5));                          // 60
+    return keys;
+}
+
+// A button shows "&" only doubled (a single one marks a shortcut letter).
+QString buttonText(const QString& caption)
+{
+    QString t = caption;
+    return t.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+std::vector<Key> TTouchKeyboard::StandardKeys(int type)
+{
+    switch (type) {
+    case ktQWERTY:
+        return fullKeys(QStringLiteral("QWERTYUIOP[]"), QStringLiteral("ASDFGHJKL;'"), QStringLiteral("ZXCVBNM,./"));
+    case ktAZERTY:
+        return fullKeys(QStringLiteral("AZERTYUIOP^$"), QStringLiteral("QSDFGHJKLM%"), QStringLiteral("WXCVBN,;:!"));
+    case ktDVORAK:
+        return fullKeys(QStringLiteral("',.PYFGCRL/="), QStringLiteral("AOEUIDHTNS-"), QStringLiteral(";QJKXBMWVZ"));
+    case ktQWERTZ:
+        return fullKeys(QStringLiteral("QWERTZUIOP[]"), QStringLiteral("ASDFGHJKL;'"), QStringLiteral("YXCVBNM,.-"));
+    case ktNUMERIC: {
+        // five rows of a square pad: two wide keys on top, then the digits
+        std::vector<Key> k;
+        k.push_back(function(QStringLiteral("Home"), 0, 2.0));                         // 0
+        k.push_back(function(QStringLiteral("End"), 0, 2.0));                          // 1
+        for (const char* c : {"1", "2", "3"})
+            k.push_back(letter(QLatin1String(c), 1));                                  // 2..4
+        k.push_back(function(QStringLiteral("<---"), 1, 1.0, Special::Backspace, 8));  // 5
+        for (const char* c : {"4", "5", "6"})
+            k.push_back(letter(QLatin1String(c), 2, 4.0 / 3.0));                       // 6..8
+        for (const char* c : {"7", "8", "9"})
+            k.push_back(letter(QLatin1String(c), 3));                                  // 9..11
+        k.push_back(function(QStringLiteral("."), 3, 1.0, Special::None, '.'));        // 12
+        k.push_back(function(QStringLiteral("Enter"), 4, 2.0));                        // 13
+        k.push_back(letter(QStringLiteral("0"), 4, 2.0));                              // 14
+        return k;
+    }
+    case ktCELLPHONE: {
+        std::vector<Key> k;
+        for (int i = 0; i < 9; ++i)
+            k.push_back(letter(QString::number(i + 1), i / 3));                        // 0..8
+        k.push_back(letter(QStringLiteral("*"), 3));                                   // 9
+        k.push_back(letter(QStringLiteral("0"), 3));                                   // 10
+        k.push_back(letter(QStringLiteral("#"), 3));                                   // 11
+        k.push_back(function(QStringLiteral("<---"), 4, 3.0, Special::Backspace, 8));  // 12
+        return k;
+    }
+    case ktCUSTOM: {
+        std::vector<Key> k;
+        for (const QChar c : QStringLiteral("QWERTYUIOP"))
+            k.push_back(letter(QString(c), 0));                                        // 0..9
+        k.push_back(function(QStringLiteral("<---"), 1, 1.0, Special::Backspace, 8));  // 10
+        for (const QChar c : QStringLiteral("ASDFGHJKL"))
+            k.push_back(letter(QString(c), 1));                                        // 11..19
+        k.push_back(function(QStringLiteral("<---"), 1, 1.0, Special::Backspace, 8));  // 20
+        k.push_back(function(QStringLiteral("Next"), 2, 1.5));                         // 21
+        for (const QChar c : QStringLiteral("ZXCVBNM"))
+            k.push_back(letter(QString(c), 2));                                        // 22..28
+        k.push_back(letter(QStringLiteral("-"), 2));                                   // 29
+        k.push_back(function(QStringLiteral("Prev."), 2, 1.5));                        // 30
+        k.push_back(function(QStringLiteral("Sign IN"), 3, 3.0, Special::Application)); // 31
+        k.push_back(function(QStringLiteral("Space"), 3, 4.0, Special::None, ' '));    // 32
+        k.push_back(function(QStringLiteral("Clear"), 3, 3.0));                        // 33
+        return k;
+    }
+    default:
+        return {};
+    }
+}
+
+TTouchKeyboard::TTouchKeyboard(QWidget* parent) : QWidget(parent) {}
+
+void TTouchKeyboard::SetKeyboardType(int type)
+{
+    if (type < ktQWERTY || type > ktCUSTOM)
+        return;
+    type_ = type;
+    keys_ = StandardKeys(type);
+    rebuild();
+}
+
+bool TTouchKeyboard::ParseLayout(const QString& text, std::vector<Key>& keys, QString* error)
+{
+    std::vector<Key> out;
+    int row = -1;
+    int lineNo = 0;
+    static const QRegularExpression token(QStringLiteral(R"tok("([^"]*)"|(\S+))tok"));
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        ++lineNo;
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        QStringList parts;
+        auto it = token.globalMatch(line);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            parts << (m.capturedStart(1) >= 0 ? m.captured(1) : m.captured(2));
+        }
+        auto fail = [&](const QString& why) {
+            if (error)
+                *error = QStringLiteral("line %1: %2").arg(lineNo).arg(why);
+            return false;
+        };
+        if (parts.first() == QStringLiteral("row")) {
+            ++row;
+            continue;
+        }
+        if (parts.first() != QStringLiteral("key") || parts.size() < 2)
+            return fail(QStringLiteral("expected \"row\" or \"key <caption>\""));
+        if (row < 0)
+            row = 0;
+        Key k;
+        k.caption = parts[1];
+        k.value = k.caption.size() == 1 ? k.caption.at(0).unicode() : 0;
+        k.row = row;
+        for (int i = 2; i < parts.size(); ++i) {
+            const QString name = parts[i].section(QLatin1Char('='), 0, 0);
+            const QString value = parts[i].section(QLatin1Char('='), 1);
+            bool ok = true;
+            if (name == QStringLiteral("width"))
+                k.width = value.toDouble(&ok);
+            else if (name == QStringLiteral("value"))
+                k.value = value.toInt(&ok);
+            else if (name == QStringLiteral("shift"))
+                k.shiftCaption = value;
+            else if (name == QStringLiteral("color"))
+                k.color = StringToColor(value, &ok);
+            else if (name == QStringLiteral("special")) {
+                if (value == QStringLiteral("backspace"))
+                    k.special = Special::Backspace;
+                else if (value == QStringLiteral("application"))
+                    k.special = Special::Application;
+                else if (value != QStringLiteral("none"))
+                    ok = false;
+            } else
+                ok = false;
+            if (!ok || k.width <= 0)
+                return fail(QStringLiteral("bad setting ") + parts[i]);
+        }
+        out.push_back(k);
+    }
+    if (out.empty()) {
+        if (error)
+            *error = QStringLiteral("no keys");
+        return false;
+    }
+    keys = std::move(out);
+    return true;
+}
+
+bool TTouchKeyboard::LoadKeybdLayout(const QString& fileName, QString* error)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (error)
+            *error = QStringLiteral("cannot read ") + fileName;
+        return false;
+    }
+    std::vector<Key> keys;
+    if (!ParseLayout(QString::fromUtf8(f.readAll()), keys, error))
+        return false;
+    keys_ = std::move(keys);
+    rebuild();
+    return true;
+}
+
+const TTouchKeyboard::Key& TTouchKeyboard::KeyAt(int index) const
+{
+    static const Key none;
+    return (index >= 0 && index < KeyCount()) ? keys_[size_t(index)] : none;
+}
+
+void TTouchKeyboard::SetKey(int index, const Key& key)
+{
+    if (index < 0 || index >= KeyCount())
+        return;
+    Key& k = keys_[size_t(index)];
+    const int row = k.row;
+    const double width = k.width;
+    k = key;
+    k.row = row;
+    k.width = width;
+    updateButton(index);   // one key changes: the others stay as they are
+}
+
+void TTouchKeyboard::updateButton(int index)
+{
+    TSmoothButton* b = KeyButton(index);
+    if (!b)
+        return;
+    const Key& k = keys_[size_t(index)];
+    if (b->Caption() != buttonText(k.caption))
+        b->SetCaption(buttonText(k.caption));
+    const TColor face = k.color == clNone ? KeyColor : k.color;
+    if (b->Color() != face)
+        b->SetColor(face);
+    b->setVisible(!k.caption.isEmpty() || k.value != 0);
+}
+
+void TTouchKeyboard::SetKeyCaption(int index, const QString& caption, int value, Special special, TColor color)
+{
+    if (index < 0 || index >= KeyCount())
+        return;
+    Key k = keys_[size_t(index)];
+    k.caption = caption;
+    k.value = value;
+    k.special = special;
+    k.color = color;
+    SetKey(index, k);
+}
+
+void TTouchKeyboard::SetKeyWidth(int index, double width)
+{
+    if (index < 0 || index >= KeyCount() || width <= 0)
+        return;
+    keys_[size_t(index)].width = width;
+    placeKeys();
+}
+
+void TTouchKeyboard::DeleteKey(int index)
+{
+    if (index < 0 || index >= KeyCount())
+        return;
+    keys_.erase(keys_.begin() + index);
+    rebuild();
+}
+
+TSmoothButton* TTouchKeyboard::KeyButton(int index) const
+{
+    return (index >= 0 && index < int(buttons_.size())) ? buttons_[size_t(index)] : nullptr;
+}
+
+void TTouchKeyboard::PressKey(int index)
+{
+    if (index < 0 || index >= KeyCount())
+        return;
+    const Key& k = keys_[size_t(index)];
+    if (target_) {
+        if (k.special == Special::Backspace)
+            target_->backspace();
+        else if (k.special == Special::None && k.value > 0)
+            target_->insert(k.value == ' ' ? QStringLiteral(" ") : k.caption);
+    }
+    if (OnKeyClick)
+        OnKeyClick(index);
+}
+
+void TTouchKeyboard::rebuild()
+{
+    for (TSmoothButton* b : buttons_)
+        delete b;
+    buttons_.clear();
+    for (int i = 0; i < KeyCount(); ++i) {
+        const Key& k = keys_[size_t(i)];
+        auto* b = new TSmoothButton(buttonText(k.caption), this);
+        b->setFocusPolicy(Qt::NoFocus);   // the edit being typed into keeps the focus
+        const TColor face = k.color == clNone ? KeyColor : k.color;
+        b->SetColor(face);
+        b->SetStatusVisible(false);
+        b->SetFontColor(clBlack);   // every key colour in use is light enough for black text
+        b->OnClick = [this, i](QObject*) { PressKey(i); };
+        buttons_.push_back(b);
+        b->show();
+    }
+    placeKeys();
+}
+
+void TTouchKeyboard::placeKeys()
+{
+    if (buttons_.empty())
+        return;
+    std::map<int, double> rowWidth;
+    int rows = 0;
+    for (const Key& k : keys_) {
+        rowWidth[k.row] += k.width;
+        rows = qMax(rows, k.row + 1);
+    }
+    const int gap = 3;
+    const int h = qMax(MinKeyHeight, (height() - gap) / qMax(rows, 1) - gap);
+    std::map<int, double> x;
+    for (int i = 0; i < KeyCount(); ++i) {
+        const Key& k = keys_[size_t(i)];
+        const double unit = (width() - gap) / qMax(rowWidth[k.row], 1.0);
+        const int left = gap + int(x[k.row]);
+        const int w = qMax(1, int(unit * k.width) - gap);
+        buttons_[size_t(i)]->setGeometry(left, gap + k.row * (h + gap), w, h);
+        buttons_[size_t(i)]->setVisible(!k.caption.isEmpty() || k.value != 0);
+        x[k.row] += unit * k.width;
+    }
+}
+
+void TTouchKeyboard::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    placeKeys();
+}
+
+} // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+#include "platform/ui/colors.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+
+namespace platform {
+
+class TSmoothButton;
+
+// The on-screen keyboard of the touch stations. Keys are addressed by their index in the key
+// list; the keyboard builds the standard keys of a type and the program changes keys by index.
+// Keys lie in rows; each row is scaled to the keyboard's width and the rows share its height
+// (never below MinKeyHeight).
+//
+// A tap on a key types into the target edit (a key with a value types its caption, a backspace
+// key deletes the character before the cursor) and then runs OnKeyClick(index).
+//
+// Layout files (our own format, one key per line):
+//   # a comment
+//   row                         starts a new row of keys
+//   key Q                       a key that types "Q"
+//   key "<---" width=1.5 value=8 special=backspace shift=Backspc color=$A4A0A0
+// A caption with blanks is quoted; width is in standard keys; value 0 types nothing.
+class TTouchKeyboard : public QWidget {
+    Q_OBJECT
+public:
+    enum KbdType { ktQWERTY = 0, ktAZERTY = 1, ktDVORAK = 2, ktNUMERIC = 3, ktCELLPHONE = 4, ktQWERTZ = 5, ktCUSTOM = 6 };
+    enum class Special { None, Backspace, Application };
+
+    struct Key {
+        QString caption;
+        QString shiftCaption;
+        int value = 0;              // character code typed; 0 types nothing
+        Special special = Special::None;
+        TColor color = clNone;      // clNone: the keyboard's key colour
+        double width = 1.0;         // in standard keys
+        int row = 0;
+    };
+
+    explicit TTouchKeyboard(QWidget* parent = nullptr);
+
+    static constexpr int MinKeyHeight = 44;
+
+    int KeyboardType() const { return type_; }
+    // Builds the standard keys of a type (0..6; others are ignored). The custom type starts as
+    // the standard custom layout until a layout file is loaded.
+    void SetKeyboardType(int type);
+    // Loads keys from a layout file (see above); false (keys unchanged) when it cannot be read or
+    // holds no key. `error` names the line at fault.
+    bool LoadKeybdLayout(const QString& fileName, QString* error = nullptr);
+    // Parses layout text into keys; false when a line is not understood or no key is given.
+    static bool ParseLayout(const QString& text, std::vector<Key>& keys, QString* error = nullptr);
+
+    int KeyCount() const { return static_cast<int>(keys_.size()); }
+    const Key& KeyAt(int index) const;       // index outside the list: an empty key
+    void SetKey(int index, const Key& key);  // keeps the key's row and width
+    void SetKeyCaption(int index, const QString& caption, int value, Special special, TColor color);
+    void SetKeyWidth(int index, double width);
+    void DeleteKey(int index);
+    TSmoothButton* KeyButton(int index) const;
+
+    // Where the keys type; nullptr types nowhere.
+    void SetTarget(QLineEdit* edit) { target_ = edit; }
+    QLineEdit* Target() const { return target_; }
+    // A tap on key `index` as a user's finger would do it.
+    void PressKey(int index);
+
+    TColor KeyColor = 0xF0F0F0;
+    std::function<void(int index)> OnKeyClick;
+
+    // The keys of a standard type (no widgets).
+    static std::vector<Key> StandardKeys(int type);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void rebuild();
+    void updateButton(int index);
+    void placeKeys();
+    int type_ = -1;
+    std::vector<Key> keys_;
+    std::vector<TSmoothButton*> buttons_;
+    QLineEdit* target_ = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,558 @@
+#include "signon/racelist.h"
+
+#include "platform/ui/dialogs.h"
+#include "shared/dbsession.h"
+#include "shared/log.h"
+#include "shared/timeutils.h"
+#include "signon/racerecord.h"
+#include "signon/settings.h"
+#include "signon/utils.h"
+
+#include <QLocale>
+
+namespace plover {
+
+cesInfo gEligibleInfo;
+
+namespace {
+const QString kSelectRace = QStringLiteral(
+    "SELECT rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber, "
+    "rcsHelmName, rcsCrewName, rcsClub, rcsSingleHanded, rcsSignedOn, rcsStarted, rcsSignOnTime "
+    "FROM tblracescoresheet WHERE rcsEventName = ? AND rcsDate = ? AND rcsRaceNumber = ?");
+
+QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+} // namespace
+
+TRaceList::TRaceList(TDBSession& session, platform::Connection& db1, TPloverSettings& settings, TRaceRecords& races,
+                     QStringList& raceClasses, QObject* parent)
+    : QObject(parent), cds_scoresheet(&db1), slRaceClasses(raceClasses), session_(session), db1_(db1),
+      settings_(settings), races_(races)
+{
+    cds_scoresheet.setCommandText(kSelectRace);
+    cds_scoresheet.setUpdateTable(QStringLiteral("tblracescoresheet"));
+    cds_scoresheet.setKeyFields({QStringLiteral("rcsEventName"), QStringLiteral("rcsDate"),
+                                 QStringLiteral("rcsRaceNumber"), QStringLiteral("rcsClass"),
+                                 QStringLiteral("rcsHelmName")});
+    cds_scoresheet.setReadOnlyFields({QStringLiteral("rcsSignOnTime")});
+}
+
+TRaceRecord& TRaceList::race() const { return races_.ThisRace; }
+
+bool TRaceList::EventMode() const { return settings_.EventSignInAllRaces; }
+
+int TRaceList::OpRaceNumber() const { return EventMode() ? races_.getNdxRaceNumber() : race().iRaceNumber; }
+
+QDate TRaceList::OpRaceDate(bool keyDate) const
+{
+    if (!EventMode() || (keyDate && settings_.TrainingSystem))
+        return race().dDateTime;
+    return races_.getNdxRaceDate();
+}
+
+// ---- the race list ------------------------------------------------------------------------------
+
+bool TRaceList::RaceSheetTbl_SetQueryToThisRace()
+{
+    const QVariantList params{race().sEventName, SQLDate(OpRaceDate()), OpRaceNumber()};
+    if (cds_scoresheet.active() && params == listParams_)
+        return DoUpdateScoreSheet();
+    LogMsg(QStringLiteral("    DM1.RaceSheetTbl_SetQueryToThisRace( ") + race().sEventName + QStringLiteral(", ")
+               + SQLDate(OpRaceDate()) + QStringLiteral(", Race ") + QString::number(OpRaceNumber()),
+           0);
+    cds_scoresheet.close();
+    cds_scoresheet.setParams(params);
+    listParams_ = params;
+    if (RaceSheetTbl_OpenDSets())
+        return true;
+    listParams_.clear();
+    ShowMsg(QStringLiteral("Problem changing RaceSheet to ThisRace[]"));
+    LogMsg(QStringLiteral("*** PROBLEM *** opening RaceSheet for ThisRace[]"), 1);
+    return false;
+}
+
+bool TRaceList::RaceSheetTbl_OpenDSets()
+{
+    if (!db1_.isConnected())
+        db1_.tryOpen();
+    if (!cds_scoresheet.active())
+        session_.DoRefreshCDS(cds_scoresheet, db1_);
+    LogMsg(QStringLiteral("    DM1.RaceSheetTbl_OpenDSets:: cds_scoresheet is ")
+               + (cds_scoresheet.active() ? QStringLiteral("Active! ") : QStringLiteral("NOT active and SHOULD BE!. ")),
+           2);
+    return cds_scoresheet.active();
+}
+
+bool TRaceList::RaceSheetTbl_Exists(const QString& sClass, const QString& sSailNum, const QString& sHelm)
+{
+    bool found = false;
+    if (cds_scoresheet.active() || RaceSheetTbl_OpenDSets())
+        found = cds_scoresheet.locate({QStringLiteral("rcsClass"), QStringLiteral("rcsHelmName")}, {sClass, sHelm});
+    LogMsg(QStringLiteral("RaceSheetTbl_Exists() is ") + (found ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))
+               + QStringLiteral(" for details:") + race().sEventName + QLatin1Char(',')
+               + SQLDate(OpRaceDate(true)) + QLatin1Char(',') + QString::number(OpRaceNumber()) + QLatin1Char(',')
+               + sClass + QLatin1Char(',') + sHelm + QLatin1Char(','),
+           4);
+    Q_UNUSED(sSailNum);
+    return found;
+}
+
+bool TRaceList::RaceSheetTbl_Add(const TEntry& e)
+{
+    if (RaceSheetTbl_Exists(e.Class, e.SailNum, e.Helm)) {
+        LastResult = TWriteResult::Exists;
+        return false;
+    }
+    return RaceSheetTbl_Change(true, e);
+}
+
+QString TRaceList::warnText(const QString& cls, int flight) const
+{
+    return QStringLiteral("PROBLEM! Either ") + cls + QStringLiteral(" is not able to sail in ") + QStringLiteral("\n\r")
+           + race().sEventName + QStringLiteral(", Race ") + QString::number(OpRaceNumber()) + QStringLiteral("\n\r")
+           + QStringLiteral(" OR the PRO has disabled flight ") + QString::number(flight) + QStringLiteral("\n\r")
+           + QStringLiteral("(Please advise the PRO)");
+}
+
+TRaceList::EligibleHold::EligibleHold(TRaceList& rl, const QString& event, const QString& cls, const cesInfo& info)
+    : rl_(rl)
+{
+    rl_.held_ = true;
+    rl_.heldWarned_ = false;
+    rl_.heldEvent_ = event;
+    rl_.heldClass_ = cls;
+    rl_.heldInfo_ = info;
+}
+
+TRaceList::EligibleHold::~EligibleHold()
+{
+    rl_.held_ = false;
+    rl_.heldInfo_.clear();
+}
+
+int TRaceList::flightOf(const TEntry& e, bool warn)
+{
+    int f = 0;
+    bool matched = false;
+    const bool useHeld = held_ && heldEvent_ == race().sEventName && heldClass_.compare(e.Class, Qt::CaseInsensitive) == 0;
+    if (useHeld)
+        gEligibleInfo = heldInfo_;
+    if (useHeld || getEligibleInfoForEventAndClass(race().sEventName, e.Class, gEligibleInfo)) {
+        for (const cesRow& row : gEligibleInfo) {
+            // names compared as the server compares them: "GP 14" and "Gp 14" are one class
+            if (row.value(cesSeries).compare(e.Series, Qt::CaseInsensitive) == 0
+                && row.value(cesClass).compare(e.Class, Qt::CaseInsensitive) == 0) {
+                f = row.value(cesStartPosition).toInt();
+                matched = true;
+                break;
+            }
+        }
+    }
+    const bool flightKnown = f >= 1 && f <= 6 && !race().aFlights[size_t(f)].isEmpty();
+    if (warn && (!matched || !flightKnown)) {
+        const QString text = warnText(e.Class, f);
+        LogMsg(text, 1);
+        if (!(useHeld && heldWarned_))   // the helm is told once, not once per race
+            platform::ShowMessage(text);
+        heldWarned_ = useHeld;
+    }
+    return f;
+}
+
+bool TRaceList::insertRow(platform::Connection& c, const TEntry& e, int raceNumber, const QDate& date, int flight)
+{
+    c.execute(QStringLiteral("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, "
+                             "rcsStartPosition, rcsClass, rcsSailNumber, rcsHelmName, rcsCrewName, rcsClub, "
+                             "rcsSingleHanded, rcsSignedOn, rcsStarted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1)"),
+              {race().sEventName, date, raceNumber, e.Series, qMax(flight, 1), e.Class, e.SailNum, e.Helm,
+               textOrNull(e.Crew), textOrNull(e.Club), e.SingleH ? 1 : 0});
+    return true;
+}
+
+bool TRaceList::RaceSheetTbl_Change(bool lAppend, const TEntry& e)
+{
+    LastError.clear();
+    if (lAppend && RaceSheetTbl_Exists(e.Class, e.SailNum, e.Helm)) {
+        LogMsg(QStringLiteral("   INFO: DM1.RaceSheetTbl_Change(Append=true) but Class/Sail/Helm exists already so Exiting"), 0);
+        LastResult = TWriteResult::Exists;
+        return false;
+    }
+    const int f = flightOf(e, true);
+    const int raceNumber = OpRaceNumber();
+    const QDate date = OpRaceDate(true);
+    platform::DbError err;
+    bool duplicateOnly = false;
+    const bool ok = session_.WithRetries(
+        [&](platform::Connection& c) {
+            try {
+                insertRow(c, e, raceNumber, date, f);
+            } catch (const platform::DbError& x) {
+                // the same key again: another station (or a first attempt whose answer was lost)
+                // wrote this entry; a second attempt cannot change that
+                if (x.code() != kDuplicateKeyError)
+                    throw;
+                duplicateOnly = true;
+                err = x;
+            }
+        },
+        db1_, &err);
+    if (ok && !duplicateOnly) {
+        LastResult = TWriteResult::Written;
+        LogMsg(QStringLiteral("-- DM1.RaceSheetTbl ADDED: ") + QStringLiteral("Date ")
+                   + QLocale().toString(date, QLocale::ShortFormat) + QStringLiteral(", ") + race().sEventName
+                   + QStringLiteral(", Race ") + QString::number(raceNumber) + QStringLiteral(", ") + e.Helm
+                   + QStringLiteral(", ") + e.SailNum + QStringLiteral(", ") + e.Class + QStringLiteral(", Series:")
+                   + e.Series + QStringLiteral(", StartPos:") + QString::number(f) + QStringLiteral(", Crew:") + e.Crew
+                   + QStringLiteral(", Club:") + e.Club,
+               3);
+        DoUpdateScoreSheet();
+        return true;
+    }
+    LastError = err.message();
+    LogMsg(QStringLiteral("Error adding to Scoresheet:") + LastError, 0);
+    if (duplicateOnly) {
+        LastResult = TWriteResult::Duplicate;
+        ShowMsg(QStringLiteral("Oops: ERROR adding to RaceList TABLE:") + QStringLiteral("<br>") + e.Helm
+                + QStringLiteral(" (") + e.Class + QStringLiteral(") is already signed on for race ")
+                + QString::number(raceNumber) + QStringLiteral(" - signed on at another station?"));
+    } else {
+        LastResult = TWriteResult::Failed;
+        ShowMsg(QStringLiteral("Oops: ERROR adding to RaceList TABLE:") + LastError);
+    }
+    DoUpdateScoreSheet();
+    return false;
+}
+
+bool TRaceList::RaceSheetTbl_Delete(const QString& sClass, const QString& sSailNum, const QString& sHelm)
+{
+    if (!RaceSheetTbl_Exists(sClass, sSailNum, sHelm))
+        return false;
+    LogMsg(QStringLiteral("   - RaceSheetTbl Delete: ") + sHelm + QLatin1Char(',') + sClass + QLatin1Char(' ') + sSailNum, 1);
+    // the row as the list holds it: its stored key values
+    const QString cls = cds_scoresheet.asString(QStringLiteral("rcsClass"));
+    const QString helm = cds_scoresheet.asString(QStringLiteral("rcsHelmName"));
+    qint64 n = 0;
+    platform::DbError err;
+    const bool ok = session_.WithRetries(
+        [&](platform::Connection& c) {
+            n = c.execute(QStringLiteral("DELETE FROM tblracescoresheet WHERE rcsEventName = ? AND rcsDate = ? "
+                                         "AND rcsRaceNumber = ? AND rcsClass = ? AND rcsHelmName = ?"),
+                          {race().sEventName, OpRaceDate(true), OpRaceNumber(), cls, helm});
+        },
+        db1_, &err);
+    if (!ok) {
+        LastError = err.message();
+        LastResult = TWriteResult::Failed;
+        const QString text = QStringLiteral("DataBase Error - Cannot delete from RaceSheet Table:") + LastError;
+        LogMsg(text, 0);
+        ShowMsg(text);
+    }
+    DoUpdateScoreSheet();
+    return ok && n > 0;
+}
+
+bool TRaceList::RaceSheetTbl_SetSingleHanded(const QString& sClass, const QString& sSailNum, const QString& sHelm,
+                                             bool singleH, bool clearCrew, bool matchSail)
+{
+    qint64 n = 0;
+    platform::DbError err;
+    QVariantList params{singleH ? 1 : 0, race().sEventName, OpRaceDate(true), OpRaceNumber(), sClass, sHelm};
+    if (matchSail)
+        params << sSailNum;
+    const bool ok = session_.WithRetries(
+        [&](platform::Connection& c) {
+            n = c.execute(QStringLiteral("UPDATE tblracescoresheet SET rcsSingleHanded = ?")
+                              + (clearCrew ? QStringLiteral(", rcsCrewName = NULL") : QString())
+                              + QStringLiteral(" WHERE rcsEventName = ? AND rcsDate = ? AND rcsRaceNumber = ? "
+                                               "AND rcsClass = ? AND rcsHelmName = ?")
+                              + (matchSail ? QStringLiteral(" AND rcsSailNumber = ?") : QString()),
+                          params);
+        },
+        db1_, &err);
+    if (!ok) {
+        LastError = err.message();
+        const QString text = QStringLiteral("DataBase Error - Cannot change the RaceSheet Table:") + LastError;
+        LogMsg(text, 0);
+        ShowMsg(text);
+    }
+    DoUpdateScoreSheet();
+    return ok && n > 0;
+}
+
+bool TRaceList::RaceSheetTbl_ReplaceEntry(const QString& oldClass, const QString& oldHelm, const TEntry& e,
+                                          const std::vector<TRaceKey>& raceKeys)
+{
+    LastError.clear();
+    const int f = flightOf(e, true);
+    platform::DbError err;
+    bool duplicate = false;
+    const bool ok = session_.WithRetries(
+        [&](platform::Connection& c) {
+            c.execute(QStringLiteral("START TRANSACTION"));
+            try {
+                for (const TRaceKey& k : raceKeys) {
+                    if (!oldHelm.isEmpty())
+                        c.execute(QStringLiteral("DELETE FROM tblracescoresheet WHERE rcsEventName = ? AND rcsDate = ? "
+                                                 "AND rcsRaceNumber = ? AND rcsClass = ? AND rcsHelmName = ?"),
+                                  {race().sEventName, k.date, k.number, oldClass, oldHelm});
+                    insertRow(c, e, k.number, k.date, f);
+                }
+                c.execute(QStringLiteral("COMMIT"));
+            } catch (const platform::DbError& x) {
+                duplicate = x.code() == kDuplicateKeyError;
+                try {
+                    c.execute(QStringLiteral("ROLLBACK"));
+                } catch (const platform::DbError&) {
+                    // a lost connection rolls back by itself
+                }
+                if (duplicate) {
+                    err = x;
+                    return;   // trying again gives the same refusal
+                }
+                throw;
+            }
+        },
+        db1_, &err);
+    const bool written = ok && !duplicate;
+    if (!written) {
+        LastError = err.message();
+        LastResult = duplicate ? TWriteResult::Duplicate : TWriteResult::Failed;
+        const QString text = QStringLiteral("Problem Signing in new details: ") + LastError
+                             + QStringLiteral("<br>(your old entry is unchanged)");
+        LogMsg(text, 0);
+        ShowMsg(text);
+    } else {
+        LastResult = TWriteResult::Written;
+        LogMsg(QStringLiteral("-- DM1.RaceSheetTbl CHANGED: ") + oldClass + QLatin1Char('/') + oldHelm
+                   + QStringLiteral(" -> ") + BoatDescription(e.Class, e.SailNum, e.Helm, e.SingleH, QString::number(f),
+                                                              e.Series, e.Club, e.Crew)
+                   + QStringLiteral(" in ") + QString::number(raceKeys.size()) + QStringLiteral(" race(s)"),
+               2);
+    }
+    DoUpdateScoreSheet();
+    return written;
+}
+
+bool TRaceList::DoUpdateScoreSheet()
+{
+    // every write above reaches the database at once; what is left is to read the list again
+    return session_.DoRefreshCDS(cds_scoresheet, db1_);
+}
+
+void TRaceList::RefreshRaceList()
+{
+    if (!cds_scoresheet.active())
+        RaceSheetTbl_OpenDSets();
+    else if (!DoUpdateScoreSheet())
+        LogMsg(QStringLiteral("*** PROBLEM Refreshing Racelist, ") + db1_.lastError().message(), 1);
+    Q_EMIT raceListRefreshed();
+}
+
+// ---- flights, series and classes ----------------------------------------------------------------
+
+int TRaceList::BoatClass_to_FlightNum(const QString& sClassIn, QString& sSeries) const
+{
+    QString sClass = sClassIn;
+    QString c = sClass.toUpper();
+    if (c.contains(QStringLiteral("ILCA"))) {
+        sClass = QStringLiteral("ILCA");
+        c = sClass;
+    }
+    int h = 0, j = 0, k = 0;
+    const auto& flights = race().aFlights;
+    for (int f = 1; f <= 6; ++f) {
+        const QString t = flights[size_t(f)].toUpper();
+        if (t.isEmpty())
+            continue;
+        if (t.contains(QStringLiteral("HANDICAP")))
+            h = f;
+        if (t.contains(QStringLiteral("JUNIOR")))
+            j = f;
+        if (!c.isEmpty() && t.contains(c))
+            k = f;
+    }
+    int result;
+    if (k > 0) {
+        sSeries = sClass;
+        result = k;
+    } else if (j > 0 && const_cast<TRaceList*>(this)->IsJuniorClass(sClass)
+               && (sSeries.isEmpty() || sSeries == QStringLiteral("Junior"))) {
+        sSeries = QStringLiteral("Junior");
+        result = j;
+    } else {
+        sSeries = QStringLiteral("Handicap");
+        result = h;
+    }
+    if (result == 0) {
+        for (int f = 1; f <= 6; ++f) {
+            const QString& t = flights[size_t(f)];
+            if (!t.isEmpty()) {
+                sSeries = t.section(QLatin1Char(','), 0, 0);
+                return f;
+            }
+        }
+        sSeries.clear();
+        return 1;
+    }
+    return result;
+}
+
+bool TRaceList::Is_ILCA_Class(const QString& a, const QString& b)
+{
+    return a.toUpper().contains(QStringLiteral("ILCA")) && b.toUpper().contains(QStringLiteral("ILCA"));
+}
+
+bool TRaceList::IsJuniorClass(const QString& sClass)
+{
+    if (settings_.gsJuniorClasses.isEmpty())
+        SetAdoptedAndJuniorClassesFromDB();
+    return !sClass.isEmpty() && settings_.gsJuniorClasses.toUpper().contains(sClass.toUpper());
+}
+
+bool TRaceList::SetAdoptedAndJuniorClassesFromDB()
+{
+    if (!gsAdoptedClasses.isEmpty() && !settings_.gsJuniorClasses.isEmpty())
+        return true;
+    try {
+        const platform::DbRows rows = db1_.select(
+            QStringLiteral("SELECT c.clsName, a.aclFull, a.aclJunior FROM tbladoptedclasses a "
+                           "JOIN tblclasses c ON a.aclClass = c.clsID ORDER BY c.clsName"));
+        if (rows.empty()) {
+            LogMsg(QStringLiteral("*** ERROR *** Could not load Adopted Classes from DB"), 0);
+            return false;
+        }
+        QStringList adopted, junior;
+        for (const platform::DbRow& r : rows.rows) {
+            const QString name = r[0].toString().toUpper();
+            adopted << name;
+            if (r[2].toString() == QStringLiteral("1"))
+                junior << name;
+        }
+        gsAdoptedClasses = adopted.join(QLatin1Char(','));
+        settings_.gsJuniorClasses = junior.join(QLatin1Char(','));
+        LogMsg(QStringLiteral("NOTE: Tarnwick Adopted/Junior classes loaded from DB"), 2);
+        return true;
+    } catch (const platform::DbError&) {
+        LogMsg(QStringLiteral("*** ERROR *** Could not load Adopted Classes from DB"), 0);
+        return false;
+    }
+}
+
+bool TRaceList::getEligibleInfoForEventAndClass(const QString& event, const QString& cls, cesInfo& aInfo)
+{
+    if (event.trimmed().isEmpty() || cls.trimmed().isEmpty()) {
+        platform::ShowMessage(QStringLiteral("ERROR in DM1.getEligibleClassInfo(cesEvent,cesClass): event or class are "
+                                             "empty, cannot continue!"));
+        return false;
+    }
+    platform::DbRows rows;
+    const bool ok = session_.WithRetries(
+        [&](platform::Connection& c) {
+            rows = c.select(QStringLiteral("SELECT cesEvent, cesSeries, cesStartPosition, cesClass, cesPreference "
+                                           "FROM vwclasseseligibleforseriesbyname WHERE cesEvent = ? AND cesClass = ? "
+                                           "ORDER BY cesClass, cesPreference DESC, cesSeries, cesStartPosition"),
+                            {event.trimmed(), cls.trimmed()});
+        },
+        db1_);
+    if (!ok) {
+        // the station stays up: the helm is told and nothing is written
+        const QString text = QStringLiteral("*** MySQL Error whilst open/refresh cds_CanRace");
+        LogMsg(text, 1);
+        ShowMsg(QStringLiteral("Sorry, the list of classes for this event cannot be read - please try again, "
+                               "or tell the O.D.!"));
+        aInfo.clear();
+        return false;
+    }
+    if (rows.empty()) {
+        bool useDefault = true;
+        if (settings_.CheckClassCanRace)
+            useDefault = ConfirmYesNoDlg(QStringLiteral("No eligible classes/series found - should we try and default?"));
+        if (!useDefault || !SetDefaultEligibleArray(aInfo)) {
+            const QString text =
+                QStringLiteral("*** FATAL ERROR - No eligible classes/series found, and DEFAULT failed. Cannot continue.");
+            LogMsg(text, 0);
+            platform::ShowMessage(text);
+            aInfo.clear();
+            return false;
+        }
+        return true;
+    }
+    aInfo.clear();
+    for (const platform::DbRow& r : rows.rows)
+        aInfo.push_back({r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString()});
+    return true;
+}
+
+bool TRaceList::SetDefaultEligibleArray(cesInfo& aInfo) const
+{
+    aInfo.clear();
+    for (int f = 1; f <= 6; ++f) {
+        const QString& t = race().aFlights[size_t(f)];
+        if (t.isEmpty())
+            continue;
+        for (const QString& item : t.split(QLatin1Char(',')))
+            aInfo.push_back({race().sEventName, item, QString::number(f), item, QStringLiteral("99")});
+    }
+    return !aInfo.empty();
+}
+
+bool TRaceList::ClassCanRace(const QString& sClass)
+{
+    if (!settings_.CheckClassCanRace)
+        return true;
+    if (slRaceClasses.isEmpty())
+        LoadRaceClasses();
+    if (!settings_.CheckClassCanRace)   // the recovery switched checking off
+        return true;
+    if (slRaceClasses.contains(sClass, Qt::CaseInsensitive))
+        return true;
+    const QString text = QStringLiteral("Sorry: in Event ") + race().sEventName
+                         + QStringLiteral(" only the following classes can race: ")
+                         + CommasToSemicolons(slRaceClasses.join(QLatin1Char(',')));
+    LogMsg(text, 1);
+    ShowMsg(text);
+    return false;
+}
+
+void TRaceList::LoadRaceClasses()
+{
+    if (DoGetRaceClassesFromDB() || !settings_.CheckClassCanRace)
+        return;
+    const QString text = QStringLiteral("PROBLEM - no eligible classes found for event ") + race().sEventName
+                         + QStringLiteral("PLEASE TELL THE O.D.!!") + QStringLiteral("\n\r")
+                         + QStringLiteral(" ..trying to recover...");
+    LogMsg(text, 0);
+    platform::ShowMessage(text);
+    settings_.CheckClassCanRace = false;
+    const QString outcome = (DoGetRaceClassesFromDB() ? QStringLiteral(" Loaded some default classes for racing...")
+                                                      : QStringLiteral(" PROBLEM: Could NOT load default classes for racing..."))
+                            + QStringLiteral(" PLEASE TELL O.D!");
+    LogMsg(outcome, 0);
+    platform::ShowMessage(outcome);
+}
+
+bool TRaceList::DoGetRaceClassesFromDB()
+{
+    try {
+        const platform::DbRows rows =
+            settings_.CheckClassCanRace
+                ? db1_.select(QStringLiteral("SELECT DISTINCT cesClass FROM vwclasseseligibleforseriesbyname "
+                                             "WHERE cesEvent = ? ORDER BY cesClass"),
+                              {race().sEventName.trimmed()})
+                : db1_.select(QStringLiteral("SELECT DISTINCT cesClass FROM vwclasseseligibleforseriesbyname "
+                                             "WHERE cesEvent LIKE ? ORDER BY cesClass"),
+                              {QStringLiteral("%Handicap%")});
+        slRaceClasses.clear();
+        for (const platform::DbRow& r : rows.rows)
+            slRaceClasses << r[0].toString();
+    } catch (const platform::DbError& e) {
+        settings_.CheckClassCanRace = false;
+        const QString text =
+            QStringLiteral("*** EXCEPTION ERROR Loading eligible race classes (into slRaceClasses) Error Message is: ")
+            + e.message();
+        ShowMsg(text);
+        LogMsg(text, 0);
+    }
+    return !slRaceClasses.isEmpty();
+}
+
+} // namespace plover

@@ -1,0 +1,152 @@
+#pragma once
+// The race list: the sign-on station's copy of one race's score-sheet rows, and every write the
+// station makes to the score sheet (sign on, sign off, single-handed, changed entries), with the
+// flight and series of a class, the event's eligibility rows and the junior and adopted classes.
+#include "platform/db/clientdataset.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TDBSession;
+
+namespace plover {
+
+class TPloverSettings;
+class TRaceRecords;
+struct TRaceRecord;
+
+// One eligibility row as texts: event, series, start position, class, preference.
+using cesRow = QStringList;
+using cesInfo = std::vector<cesRow>;
+enum cesField { cesEvent = 0, cesSeries = 1, cesStartPosition = 2, cesClass = 3, cesPreference = 4 };
+
+// The eligibility rows last fetched for a sign-on (the sign-on window reads them too).
+extern cesInfo gEligibleInfo;
+
+// MariaDB's error code for a second row with the same key.
+inline constexpr unsigned kDuplicateKeyError = 1062;
+
+// An entry of the score sheet as the sign-on station writes it.
+struct TEntry {
+    QString Class, SailNum, Helm, Crew, Club, Series;
+    bool SingleH = false;
+};
+
+// How a write to the score sheet ended.
+enum class TWriteResult {
+    Written,     // the row is in the database
+    Exists,      // the race list already holds the entry: nothing written
+    Duplicate,   // the server refused it: another station wrote the same entry meanwhile
+    Failed,      // a database error (LastError tells which)
+};
+
+// A race of the event by number and date.
+struct TRaceKey {
+    int number = 0;
+    QDate date;
+};
+
+class TRaceList : public QObject {
+    Q_OBJECT
+public:
+    TRaceList(TDBSession& session, platform::Connection& db1, TPloverSettings& settings, TRaceRecords& races,
+              QStringList& raceClasses, QObject* parent = nullptr);
+
+    // The race list (cds_scoresheet): the rows of the race an operation addresses.
+    platform::ClientDataSet cds_scoresheet;
+
+    // ---- the race of an operation ----
+    // With event sign-on the race at raceNdx, else the current race. `keyDate`: the date used to
+    // find and write entries (the current race's day when the training system is on).
+    int OpRaceNumber() const;
+    QDate OpRaceDate(bool keyDate = false) const;
+    // Event sign-on mode as it stands (the setting, or the event's own flag).
+    bool EventMode() const;
+
+    // ---- the race list ----
+    // Points the race list at the race of the operation and reads it; false (shown) when it
+    // could not be opened.
+    bool RaceSheetTbl_SetQueryToThisRace();
+    bool RaceSheetTbl_OpenDSets();
+    // The entry (class and helm ignoring case, as the server's key does) is in the race list;
+    // the list's cursor then stands on it.
+    bool RaceSheetTbl_Exists(const QString& sClass, const QString& sSailNum, const QString& sHelm);
+    // Writes the entry unless it exists; true only when the row reached the database.
+    bool RaceSheetTbl_Add(const TEntry& e);
+    // The worker of RaceSheetTbl_Add; LastResult tells why it returned false.
+    bool RaceSheetTbl_Change(bool lAppend, const TEntry& e);
+    // Deletes the entry when it exists; true when it was found and deleted.
+    bool RaceSheetTbl_Delete(const QString& sClass, const QString& sSailNum, const QString& sHelm);
+    // Sets the single-handed flag of the entry (and empties its crew when `clearCrew`); true when
+    // a row was changed. The entry is found by its key, and also by its sail number when `matchSail`.
+    bool RaceSheetTbl_SetSingleHanded(const QString& sClass, const QString& sSailNum, const QString& sHelm,
+                                      bool singleH, bool clearCrew, bool matchSail);
+    // Replaces the entry (old class, old helm) by `e` in each of `races`, in one transaction: the
+    // old rows are removed and the new ones written together, or nothing changes at all.
+    bool RaceSheetTbl_ReplaceEntry(const QString& oldClass, const QString& oldHelm, const TEntry& e,
+                                   const std::vector<TRaceKey>& races);
+    // Re-reads the race list (nothing is held unsaved: every write goes to the database at once).
+    bool DoUpdateScoreSheet();
+    // Re-reads the race list and has the sign-on window reload its race grid.
+    void RefreshRaceList();
+
+    TWriteResult LastResult = TWriteResult::Written;
+    QString LastError;
+
+    // ---- flights, series and classes ----
+    // Flight (1..6) of a class from the race's flight texts; `sSeries` in: the series asked for,
+    // out: the series the class sails in.
+    int BoatClass_to_FlightNum(const QString& sClass, QString& sSeries) const;
+    static bool Is_ILCA_Class(const QString& a, const QString& b);
+    bool IsJuniorClass(const QString& sClass);
+    bool SetAdoptedAndJuniorClassesFromDB();
+    QString gsAdoptedClasses;   // upper case, "," between
+    // The event's eligibility rows for the class, or the default rows; false when there are none.
+    bool getEligibleInfoForEventAndClass(const QString& event, const QString& cls, cesInfo& aInfo);
+    bool SetDefaultEligibleArray(cesInfo& aInfo) const;
+    // The class may race in the event (always, when checking is off); shows why not.
+    bool ClassCanRace(const QString& sClass);
+    void LoadRaceClasses();
+    bool DoGetRaceClassesFromDB();
+    QStringList& slRaceClasses;
+
+    // While one lives, writes for `cls` in `event` take their flight from `info` (fetched once for
+    // a sign-on that writes several races), and a warning about the flight is shown only once.
+    class EligibleHold {
+    public:
+        EligibleHold(TRaceList& rl, const QString& event, const QString& cls, const cesInfo& info);
+        ~EligibleHold();
+        EligibleHold(const EligibleHold&) = delete;
+        EligibleHold& operator=(const EligibleHold&) = delete;
+
+    private:
+        TRaceList& rl_;
+    };
+
+Q_SIGNALS:
+    // The race list was read again: the sign-on window reloads its race grid.
+    void raceListRefreshed();
+
+private:
+    TRaceRecord& race() const;
+    bool insertRow(platform::Connection& c, const TEntry& e, int raceNumber, const QDate& date, int flight);
+    int flightOf(const TEntry& e, bool warn);
+    QString warnText(const QString& cls, int flight) const;
+
+    TDBSession& session_;
+    platform::Connection& db1_;
+    TPloverSettings& settings_;
+    TRaceRecords& races_;
+    QVariantList listParams_;
+    bool held_ = false;
+    bool heldWarned_ = false;
+    QString heldEvent_, heldClass_;
+    cesInfo heldInfo_;
+};
+
+} // namespace plover

@@ -1,0 +1,1528 @@
+#include "signon/signonform.h"
+
+#include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/stringgrid.h"
+#include "platform/ui/touchkeyboard.h"
+#include "shared/appdir.h"
+#include "shared/confirm.h"
+#include "shared/log.h"
+#include "shared/timeutils.h"
+#include "signon/dm1.h"
+#include "signon/dm3.h"
+#include "signon/sodialogs.h"
+#include "signon/somain.h"
+#include "signon/utils.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRandomGenerator>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace plover {
+
+TSignOn* SignOn = nullptr;
+
+namespace {
+using platform::TStringGrid;
+
+struct GridColumn {
+    const QString& name;
+    const char* boatHeader;
+    int boatWidth;
+    const char* raceHeader;
+    int raceWidth;
+};
+
+const QString kCustomLayoutFile = QStringLiteral("signon-keyboard.layout");
+constexpr int kRowHeight = 44;
+
+void setUpGrid(TStringGrid& g, bool race)
+{
+    static const GridColumn cols[] = {
+        {boatcols::Class, "Class", 80, "Class", 80},
+        {boatcols::SignOn, "Sign-On", 1, "Signed On", 65},
+        {boatcols::SailNo, "Sail No.", 68, "Sail No.", 66},
+        {boatcols::Helm, "Helm", 295, "Helm", 242},
+        {boatcols::SingleHanded, "S/H", 0, "S/H", 41},
+        {boatcols::Crew, "Crew", 0, "Crew", 0},
+        {boatcols::Club, "Club", 1, "Club", 0},
+        {boatcols::SignOnTime, "", 1, "SignOn Time", 0},
+        {boatcols::Series, "Series", 64, "Series", 64},
+        {boatcols::Flight, "Flight", 64, "Flight", 64},
+    };
+    g.SetColCount(10);
+    g.SetRowCount(2);
+    g.SetFixedRows(1);
+    g.SetDefaultRowHeight(kRowHeight);
+    for (int c = 0; c < 10; ++c) {
+        g.SetColumnName(c, cols[c].name);
+        g.SetColumnHeader(c, QLatin1String(race ? cols[c].raceHeader : cols[c].boatHeader));
+        // a column the design keeps 1 px wide is a hidden carrier of data
+        const int w = race ? cols[c].raceWidth : cols[c].boatWidth;
+        g.SetColWidth(c, w <= 1 ? 0 : w);
+    }
+    g.setSelectionBehavior(QAbstractItemView::SelectRows);
+    g.setSelectionMode(QAbstractItemView::SingleSelection);
+    g.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);   // a finger scrolls; the bar shows how far
+    g.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g.horizontalHeader()->setStretchLastSection(false);
+    g.horizontalHeader()->setSectionResizeMode(g.ColumnByName(boatcols::Helm), QHeaderView::Stretch);
+    if (race) {
+        g.SetColumnReadOnly(TSignOn::SignOnCol(g), false);
+        g.SetColumnReadOnly(TSignOn::SingleHCol(g), false);
+    }
+}
+
+platform::TToggleButton* toggle(const QString& caption, QWidget* parent, platform::TColor colour)
+{
+    auto* b = new platform::TToggleButton(caption, parent);
+    b->setMinimumHeight(kRowHeight);
+    b->SetStatusVisible(false);
+    b->SetColor(colour);
+    return b;
+}
+
+QLabel* heading(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("font: bold 18px; color: #000000;"));
+    return l;
+}
+} // namespace
+
+// ---- columns -------------------------------------------------------------------------------------
+
+int TSignOn::BoatClassCol(const TStringGrid& g) { return g.ColumnByName(boatcols::Class); }
+int TSignOn::SignOnCol(const TStringGrid& g) { return g.ColumnByName(boatcols::SignOn); }
+int TSignOn::SailNumCol(const TStringGrid& g) { return g.ColumnByName(boatcols::SailNo); }
+int TSignOn::HelmCol(const TStringGrid& g) { return g.ColumnByName(boatcols::Helm); }
+int TSignOn::SingleHCol(const TStringGrid& g) { return g.ColumnByName(boatcols::SingleHanded); }
+int TSignOn::CrewCol(const TStringGrid& g) { return g.ColumnByName(boatcols::Crew); }
+int TSignOn::ClubCol(const TStringGrid& g) { return g.ColumnByName(boatcols::Club); }
+int TSignOn::SignOnTimeCol(const TStringGrid& g) { return g.ColumnByName(boatcols::SignOnTime); }
+int TSignOn::SeriesCol(const TStringGrid& g) { return g.ColumnByName(boatcols::Series); }
+int TSignOn::FlightCol(const TStringGrid& g) { return g.ColumnByName(boatcols::Flight); }
+
+void TSignOn::SetRaceGridCols()
+{
+    const TStringGrid& g = *ACGRaceList;
+    fBoatCol = BoatClassCol(g);
+    fSignOnCol = SignOnCol(g);
+    fSailCol = SailNumCol(g);
+    fHelmCol = HelmCol(g);
+    fCrewCol = CrewCol(g);
+    fClubCol = ClubCol(g);
+    fSingleHCol = SingleHCol(g);
+    fSignOnTimeCol = SignOnTimeCol(g);
+    fSeriesCol = SeriesCol(g);
+    fFlightCol = FlightCol(g);
+}
+
+// ---- creation ------------------------------------------------------------------------------------
+
+TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.RaceList)
+{
+    setObjectName(QStringLiteral("SignOn"));
+    SetCaption(QStringLiteral("Sign-On Window"));
+    setMinimumSize(1100, 680);
+    setMaximumSize(1280, 720);
+    resize(1280, 720);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(16);
+    setFont(f);
+    setStyleSheet(QStringLiteral("QDialog { background: #F4F4F4; } QLabel { color: #000000; }"));
+
+    const TPloverSettings& s = dm.Settings;
+    ActiveColor = s.btnActiveColor == 0 ? 0x80FF80 : s.btnActiveColor;
+    SignInColor = s.btnSignInColor == 0 ? 0xA0FFFF : s.btnSignInColor;
+    SignOutColor = s.btnSignOutColor == 0 ? 0x6060FF : s.btnSignOutColor;
+    NextPrevColor = s.btnNextPrevColor == 0 ? 0xF0A0A0 : s.btnNextPrevColor;
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setHorizontalSpacing(8);
+
+    // top left: the seek edits
+    auto* topLeft = new QWidget(this);
+    topLeft->setToolTip(QStringLiteral("Select from the Boat List"));
+    auto* tl = new QVBoxLayout(topLeft);
+    ASTBtnSailSeek = toggle(QStringLiteral("Sail Number"), topLeft, ActiveColor);
+    edSailSeek = new QLineEdit(topLeft);
+    edSailSeek->setToolTip(QStringLiteral("Enter (part of) Sail Number"));
+    edSailSeek->setMinimumHeight(kRowHeight);
+    ASTBtnHelmSeek = toggle(QStringLiteral("Helm"), topLeft, ActiveColor);
+    edHelmSeek = new QLineEdit(topLeft);
+    edHelmSeek->setToolTip(QStringLiteral("Enter (part of) your name "));
+    edHelmSeek->setMinimumHeight(kRowHeight);
+    LblEventSignOn1 = new QLabel(topLeft);
+    LblEventSignOn2 = new QLabel(topLeft);
+    for (QWidget* w : std::initializer_list<QWidget*>{ASTBtnSailSeek, edSailSeek, ASTBtnHelmSeek, edHelmSeek,
+                                                      LblEventSignOn1, LblEventSignOn2})
+        tl->addWidget(w);
+    tl->addStretch();
+    grid->addWidget(topLeft, 0, 0);
+
+    // top centre: picture area with the keyboard over it
+    auto* topCentre = new QWidget(this);
+    topCentre->setMinimumSize(560, 300);
+    ImageSignOnL = new QLabel(topCentre);
+    ImageSignOnL->setAlignment(Qt::AlignCenter);
+    ImageSignOnL->setText(QStringLiteral("<span style='font-size:28px;color:#1a237e'><b>SIGN ON HERE</b></span><br>"
+                                         "Tap <b>Sail Number</b> or <b>Helm</b> to search"));
+    ASTKbd = new platform::TTouchKeyboard(topCentre);
+    ASTKbd->setAutoFillBackground(true);   // the picture must not show between the keys
+    ASTKbd->hide();
+    ASTKbd->OnKeyClick = [this](int i) { ASTKbdKeyClick(i); };
+    grid->addWidget(topCentre, 0, 1);
+    topCentre->installEventFilter(this);   // the keyboard follows its area's size
+
+    // top right: help, guest and manual sign-on
+    auto* topRight = new QWidget(this);
+    topRight->setToolTip(QStringLiteral("Use these buttons to sign in if they are not in the Class List on the left"));
+    auto* tr = new QVBoxLayout(topRight);
+    BtnHelp = new platform::TButton(QStringLiteral("Help"), topRight);
+    BtnHelp->setMinimumHeight(kRowHeight);
+    ASTbtnGuestSignIn = toggle(QStringLiteral("GUEST Sign In"), topRight, SignInColor);
+    ASTbtnTWCManualSignOn = toggle(QStringLiteral("Manual Sign In"), topRight, ActiveColor);
+    tr->addWidget(BtnHelp);
+    tr->addWidget(ASTbtnGuestSignIn);
+    tr->addWidget(ASTbtnTWCManualSignOn);
+    tr->addStretch();
+    grid->addWidget(topRight, 0, 2);
+
+    // lower left: boat list
+    auto* lowerLeft = new QWidget(this);
+    auto* ll = new QVBoxLayout(lowerLeft);
+    ll->addWidget(heading(QStringLiteral("Boat List"), lowerLeft));
+    boatlist = new TStringGrid(lowerLeft);
+    boatlist->setObjectName(QStringLiteral("boatlist"));
+    setUpGrid(*boatlist, false);
+    ll->addWidget(boatlist);
+    grid->addWidget(lowerLeft, 1, 0);
+
+    // lower centre: race list
+    auto* lowerCentre = new QWidget(this);
+    auto* lc = new QVBoxLayout(lowerCentre);
+    auto* head = new QHBoxLayout;
+    head->addWidget(heading(QStringLiteral("Race List (Signed On)"), lowerCentre), 1);
+    bbRefreshRaceList = new platform::TButton(QStringLiteral("Refresh"), lowerCentre);
+    bbRefreshRaceList->setMinimumSize(90, kRowHeight);
+    BtnPrintRaceGrid = new platform::TButton(QStringLiteral("Print"), lowerCentre);
+    BtnPrintRaceGrid->setMinimumSize(90, kRowHeight);
+    head->addWidget(bbRefreshRaceList);
+    head->addWidget(BtnPrintRaceGrid);
+    lc->addLayout(head);
+    ACGRaceList = new TStringGrid(lowerCentre);
+    ACGRaceList->setObjectName(QStringLiteral("ACGRaceList"));
+    ACGRaceList->setToolTip(QStringLiteral("touch the checkboxes, or tap twice to change these details."));
+    setUpGrid(*ACGRaceList, true);
+    lc->addWidget(ACGRaceList);
+    LblFooter = new QLabel(lowerCentre);
+    LblFooter->setFixedHeight(52);
+    LblFooter->setStyleSheet(QStringLiteral("font-size:12pt; background:#FFFFFF; color:#000000;"));
+    lc->addWidget(LblFooter);
+    grid->addWidget(lowerCentre, 1, 1);
+
+    // lower right: race state
+    auto* lowerRight = new QWidget(this);
+    auto* lr = new QVBoxLayout(lowerRight);
+    LblRaceState = new QLabel(lowerRight);
+    LblRaceState->setToolTip(QStringLiteral("shows the race status when it has started"));
+    FlightListBox1 = new QListWidget(lowerRight);
+    FlightListBox1->setToolTip(QStringLiteral("Shows fleet starts when race begins"));
+    FlightListBox1->hide();
+    ImageSignOnP = new QLabel(lowerRight);
+    ImageSignOnP->setAlignment(Qt::AlignCenter);
+    lr->addWidget(LblRaceState);
+    lr->addWidget(ImageSignOnP);
+    lr->addWidget(FlightListBox1);
+    lr->addStretch();
+    grid->addWidget(lowerRight, 1, 2);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 4);
+    grid->setColumnStretch(1, 5);
+    grid->setColumnStretch(2, 2);
+
+    if (s.RowHighLightColor != 0) {
+        const QString css = QStringLiteral("QTableWidget { selection-background-color: %1; selection-color: #000000; }")
+                                .arg(platform::ColorToHtml(s.RowHighLightColor));
+        boatlist->setStyleSheet(css);
+        ACGRaceList->setStyleSheet(css);
+    }
+    SetRaceGridCols();
+
+    LoadPictures();
+
+    MultiSignInFrm = new TMultiSignInFrm(dm.RaceRecords, this);
+    MultiSignInFrm->setWindowFlags(Qt::Dialog);
+    SOAddDetails = new TSOAddDetails(dm.RaceList, this);
+    SOAddDetails->setWindowFlags(Qt::Dialog);
+
+    // events
+    ASTBtnSailSeek->OnClick = [this](QObject*) { SeekButtonClick(true); };
+    ASTBtnHelmSeek->OnClick = [this](QObject*) { SeekButtonClick(false); };
+    edSailSeek->setProperty("Tag", 993);
+    edHelmSeek->setProperty("Tag", 996);
+    for (QLineEdit* e : {edSailSeek, edHelmSeek}) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textChanged, this, [this, e] { SeekTextChanged(e); });
+    }
+    BtnHelp->OnClick = [this](QObject*) {
+        LogMsg(QStringLiteral(" HELP Button Clicked"), 1);
+        releaseToggles();
+    };
+    ASTbtnGuestSignIn->OnClick = [this](QObject*) { btnGuestSignInClick(); };
+    ASTbtnTWCManualSignOn->OnClick = [this](QObject*) { btnTWCManualSignOnClick(); };
+    bbRefreshRaceList->OnClick = [this](QObject*) { bbRefreshRaceListClick(); };
+    BtnPrintRaceGrid->OnClick = [this](QObject*) { BtnPrintRaceGridClick(); };
+    boatlist->OnClickCell = [this](int row, int col) { boatlistClickCell(boatlist, row, col); };
+    ACGRaceList->OnCanEditCell = [this](int, int col) { return col == fSignOnCol || col == fSingleHCol; };
+    ACGRaceList->OnCheckBoxClick = [this](int col, int row, bool state) { ACGRaceListCheckBoxClick(col, row, state); };
+    ACGRaceList->OnClickCell = [this](int row, int) {
+        if (row >= 1)
+            EndSeekShowRaceRow();
+    };
+    connect(ACGRaceList, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int col) { platform::Dispatch(this, [&] { ACGRaceListDblClickCell(row, col); }); });
+    connect(&rl_, &TRaceList::raceListRefreshed, this, [this] { RaceGrid_LoadFromTbl(); });
+
+    SetKbdType(platform::TTouchKeyboard::ktCUSTOM);
+    emptyRaceList();
+}
+
+void TSignOn::LoadPictures()
+{
+    const TPloverSettings& s = dm_.Settings;
+    if (s.NumPics < 1)
+        return;
+    int i = 1, j = 1;
+    if (s.RotatePictures) {
+        i = QRandomGenerator::global()->bounded(100) % s.NumPics + 1;
+        j = QRandomGenerator::global()->bounded(100) % s.NumPics + 1;
+    }
+    const QString dir = AppDir() + QStringLiteral("/images/");
+    // a missing picture leaves the area as it is
+    const QPixmap left(dir + QStringLiteral("SignOnL%1.jpg").arg(i));
+    if (!left.isNull()) {
+        ImageSignOnL->setPixmap(left);
+        ImageSignOnL->setScaledContents(true);
+    }
+    const QPixmap right(dir + QStringLiteral("SignOnP%1.jpg").arg(j));
+    if (!right.isNull()) {
+        ImageSignOnP->setPixmap(right.scaledToWidth(220, Qt::SmoothTransformation));
+    }
+}
+
+TSignOn::~TSignOn()
+{
+    if (SignOn == this)
+        SignOn = nullptr;
+}
+
+bool TSignOn::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Resize && watched == ImageSignOnL->parentWidget())
+        SizeKeyboard();
+    else if (e->type() == QEvent::FocusIn && (watched == edSailSeek || watched == edHelmSeek))
+        SeekEditEnter(static_cast<QLineEdit*>(watched));
+    else if (e->type() == QEvent::FocusOut && (watched == edSailSeek || watched == edHelmSeek))
+        LogMsg(QStringLiteral("  seek text: ") + static_cast<QLineEdit*>(watched)->text(), 3);
+    return TForm::eventFilter(watched, e);
+}
+
+void TSignOn::FormShow() { fSoFormState = 0; }
+
+void TSignOn::FormActivate()
+{
+    if (SoMain && SoMain->Tag < 1)
+        return;
+    fSignOnCanClose = false;
+    closedByRaceControl_ = false;
+    ASTKbd->hide();
+    BtnPrintRaceGrid->setVisible(dm_.Settings.ShowPrintSaveButtons);
+    ClearSearch();
+    LoadBoatPlaceListToGrid();
+    RaceGrid_LoadFromTbl();
+    LogMsg(QStringLiteral(" SignOn.FormActivate: Boatlist and Racelist grids loaded, ") + QString::number(RaceListCount())
+               + QStringLiteral(" boats signed in"),
+           2);
+    ResetSeek();
+    fSoFormState = 1;
+    SOAddDetails->LoadCombosIfEmpty();
+}
+
+// ---- loading -------------------------------------------------------------------------------------
+
+int TSignOn::LoadBoatPlaceListToGrid()
+{
+    if (boatlist->RowCount() >= 5)
+        return 0;
+    if (dm_.RaceRecords.LoadBoatPlaces(*boatlist) < 3) {
+        const QString text = QStringLiteral("Oops: problem loading the list of boats from DB");
+        LogMsg(text, 0);
+        ShowMsg(text);
+        return 2;
+    }
+    return 0;
+}
+
+int TSignOn::RaceListCount() const
+{
+    const int n = ACGRaceList->RowCount() - 1;
+    return (n == 1 && ACGRaceList->Cells(fBoatCol, 1).isEmpty()) ? 0 : n;
+}
+
+void TSignOn::emptyRaceList()
+{
+    ACGRaceList->SetRowCount(2);
+    ACGRaceList->ClearRows(1, 1);
+    ACGRaceList->clearSelection();
+}
+
+void TSignOn::RaceGrid_LoadFromTbl()
+{
+    if (dm_.RaceList.EventMode())
+        dm_.RaceRecords.syncRaceNdxToSingleRace();
+    rl_.RaceSheetTbl_SetQueryToThisRace();
+    ACGRaceList->setUpdatesEnabled(false);
+    emptyRaceList();
+    platform::ClientDataSet& cds = rl_.cds_scoresheet;
+    if (cds.active()) {
+        std::vector<int> order;
+        for (int i = 1; i <= cds.recordCount(); ++i)
+            order.push_back(i);
+        auto timeOf = [&cds](int recNo) {
+            cds.setRecNo(recNo);
+            return cds.fieldValue(QStringLiteral("rcsSignOnTime")).toDateTime();
+        };
+        std::vector<std::pair<QDateTime, int>> keyed;
+        for (int i : order)
+            keyed.emplace_back(timeOf(i), i);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [t, recNo] : keyed) {
+            cds.setRecNo(recNo);
+            AddScoreSheetTblRowToRaceList();
+        }
+    }
+    ACGRaceList->setUpdatesEnabled(true);
+    if (RaceListCount() > 0)
+        ACGRaceList->SetRow(1);
+    showFooter();
+}
+
+void TSignOn::AddScoreSheetTblRowToRaceList()
+{
+    const platform::ClientDataSet& cds = rl_.cds_scoresheet;
+    const QString cls = cds.asString(QStringLiteral("rcsClass"));
+    QString series = cds.asString(QStringLiteral("rcsSeries"));
+    const int pos = int(cds.asInteger(QStringLiteral("rcsStartPosition")));
+    if (series.isEmpty()) {
+        QString s;
+        const int f = rl_.BoatClass_to_FlightNum(cls, s);
+        if (s == cls)
+            series = s;
+        else if (s == QStringLiteral("Junior"))
+            series = pos == f ? QStringLiteral("Junior")
+                     : (pos >= 1 && pos <= 6
+                        && dm_.RaceRecords.ThisRace.aFlights[size_t(pos)].contains(QStringLiteral("Handicap")))
+                         ? QStringLiteral("Handicap")
+                         : QStringLiteral("Junior");
+    }
+    const QVariant t = cds.fieldValue(QStringLiteral("rcsSignOnTime"));
+    const QString when = t.isValid() ? SQLDateTimeToDisplay(t.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                     : QString();
+    AddToGrid(*ACGRaceList, cls, cds.asString(QStringLiteral("rcsSailNumber")), cds.asString(QStringLiteral("rcsHelmName")),
+              cds.asString(QStringLiteral("rcsCrewName")), cds.asString(QStringLiteral("rcsClub")), series,
+              QString::number(pos), cds.asInteger(QStringLiteral("rcsSingleHanded")) != 0, when);
+}
+
+void TSignOn::AddToGrid(TStringGrid& g, const QString& cls, const QString& sail, const QString& helm,
+                        const QString& crew, const QString& club, const QString& series, const QString& flight,
+                        bool singleH, const QString& signOnTime)
+{
+    if (g.RowCount() < 2)
+        g.SetRowCount(2);
+    if (!g.Cells(BoatClassCol(g), 1).isEmpty())
+        g.InsertRows(1, 1);
+    g.SetCell(BoatClassCol(g), 1, cls);
+    g.SetCell(SailNumCol(g), 1, sail);
+    g.SetCell(HelmCol(g), 1, helm);
+    g.SetCell(CrewCol(g), 1, crew);
+    g.SetCell(ClubCol(g), 1, club);
+    g.SetCell(SeriesCol(g), 1, series);
+    g.SetCell(FlightCol(g), 1, flight);
+    g.SetCell(SignOnTimeCol(g), 1, signOnTime);
+    if (g.HasCheckBox(SignOnCol(g), 1))
+        g.SetCheckBoxState(SignOnCol(g), 1, true);
+    else
+        g.AddCheckBox(SignOnCol(g), 1, true);
+    if (g.HasCheckBox(SingleHCol(g), 1))
+        g.SetCheckBoxState(SingleHCol(g), 1, singleH);
+    else
+        g.AddCheckBox(SingleHCol(g), 1, singleH);
+}
+
+void TSignOn::showFooter()
+{
+    const int r = ACGRaceList->Row();
+    if (r < 1 || RaceListCount() == 0) {
+        LblFooter->clear();
+        return;
+    }
+    auto c = [&](int col) { return ACGRaceList->Cells(col, r).toHtmlEscaped(); };
+    LblFooter->setText(QStringLiteral("<table cellspacing=0 cellpadding=1><tr><td> Helm: <b>%1</b> &nbsp; Flight <b>%2</b>"
+                                      " &nbsp; Series: <b>%3</b></td></tr><tr><td style='border-top:1px solid #808080'>"
+                                      " Crew: %4 &nbsp; Club: %5</td></tr></table>")
+                           .arg(c(fHelmCol), c(fFlightCol), c(fSeriesCol), c(fCrewCol), c(fClubCol)));
+}
+
+// ---- search and keyboard -------------------------------------------------------------------------
+
+void TSignOn::releaseToggles()
+{
+    for (auto* b : {ASTBtnSailSeek, ASTBtnHelmSeek, ASTbtnGuestSignIn, ASTbtnTWCManualSignOn})
+        b->SetDown(false);
+}
+
+void TSignOn::SeekButtonClick(bool sail)
+{
+    EndSeek();
+    if (sail)
+        ACGRaceList->setFocus();
+    if (dm_.Settings.MultipleSignOnPC)
+        bbRefreshRaceListClick();   // other stations' entries must show
+    QLineEdit* e = sail ? edSailSeek : edHelmSeek;
+    e->setFocus();
+    SeekEditEnter(e);
+}
+
+void TSignOn::SeekEditEnter(QLineEdit* edit)
+{
+    const int type = edit->property("Tag").toInt() - 990;
+    seekEdit_ = edit;
+    if (type != ASTKbd->KeyboardType()) {
+        SetKbdType(type);
+        ResetSeek();
+        seekEdit_ = edit;
+    }
+    ASTKbd->SetTarget(edit);
+    (edit == edSailSeek ? ASTBtnSailSeek : ASTBtnHelmSeek)->SetDown(true);
+    ASTKbd->show();
+    ASTKbd->raise();
+}
+
+int TSignOn::FilterBoatList(int col, const QString& text)
+{
+    // a longer text only narrows further: rows already hidden need no look
+    const bool narrowing = filterCol_ == col && !filterText_.isEmpty()
+                           && text.startsWith(filterText_, Qt::CaseInsensitive);
+    filterCol_ = col;
+    filterText_ = text;
+    boatlist->setUpdatesEnabled(false);
+    int left = 0, first = -1;
+    for (int r = 1; r < boatlist->RowCount(); ++r) {
+        const bool hidden = boatlist->isRowHidden(r);
+        if (narrowing && hidden)
+            continue;
+        const bool keep = boatlist->Cells(col, r).contains(text, Qt::CaseInsensitive);
+        if (keep == hidden)   // touching only the rows that change keeps a keystroke short
+            boatlist->setRowHidden(r, !keep);
+        if (keep) {
+            ++left;
+            if (first < 0)
+                first = r;
+        }
+    }
+    boatlist->setUpdatesEnabled(true);
+    if (first > 0)
+        boatlist->SetRow(first);
+    else
+        boatlist->clearSelection();
+    return left;
+}
+
+void TSignOn::ResetBoatListFilter()
+{
+    showAllBoats();
+    boatlist->clearSelection();
+    ACGRaceList->clearSelection();
+    if (boatlist->RowCount() > 1)
+        boatlist->SetRow(1);
+    boatlist->clearSelection();
+    ShowSignKeyState(1);
+}
+
+void TSignOn::SeekTextChanged(QLineEdit* edit)
+{
+    const QString text = edit->text();
+    if (text.isEmpty()) {
+        ResetBoatListFilter();
+        return;
+    }
+    const int left = FilterBoatList(edit == edSailSeek ? SailNumCol(*boatlist) : HelmCol(*boatlist), text);
+    int raceRow = 0;
+    const int state = left == 0 ? 1 : GetHelmSignOnState(raceRow);
+    ShowSignKeyState(state);
+    if (state == 0 && RaceListCount() > 0)
+        ACGRaceList->SetRow(1);
+    if (state != 2)
+        ACGRaceList->clearSelection();
+    showFooter();
+}
+
+int TSignOn::SelectedBoatRow() const
+{
+    const int r = boatlist->Row();
+    return (r >= 1 && r < boatlist->RowCount() && !boatlist->isRowHidden(r)) ? r : -1;
+}
+
+bool TSignOn::FindHelmInRaceList(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    for (int r = 1; r < ACGRaceList->RowCount(); ++r)
+        for (int c = 0; c < ACGRaceList->ColCount(); ++c)
+            if (ACGRaceList->Cells(c, r).compare(text, Qt::CaseInsensitive) == 0) {
+                ACGRaceList->SetRow(r);
+                return true;
+            }
+    return false;
+}
+
+int TSignOn::GetHelmSignOnState(int& raceRow)
+{
+    raceRow = 0;
+    const int b = SelectedBoatRow();
+    if (b < 0)
+        return 0;
+    if (!FindHelmInRaceList(boatlist->Cells(HelmCol(*boatlist), b)))
+        return 0;
+    raceRow = ACGRaceList->Row();
+    return boatlist->Cells(SailNumCol(*boatlist), b) == ACGRaceList->Cells(fSailCol, raceRow) ? 2 : 1;
+}
+
+bool TSignOn::MatchInGrid(TStringGrid& g, const QString& cls, int& row, const QString& helm)
+{
+    row = -1;
+    int tries = 0;
+    for (int r = 1; r < g.RowCount() && tries < 2; ++r) {
+        bool hit = false;
+        for (int c = 0; c < g.ColCount() && !hit; ++c)
+            hit = !helm.isEmpty() && g.Cells(c, r).startsWith(helm, Qt::CaseInsensitive);
+        if (!hit)
+            continue;
+        if (cls.isEmpty() || g.Cells(BoatClassCol(g), r).compare(cls, Qt::CaseInsensitive) == 0) {
+            row = r;
+            g.SetRow(r);
+            g.scrollToItem(g.item(r, 0));
+            break;
+        }
+        ++tries;
+    }
+    LogMsg(QStringLiteral("MatchInGrid(") + cls + QStringLiteral(", ") + helm + QStringLiteral(") = ") + QString::number(row), 3);
+    return row >= 1;
+}
+
+int TSignOn::SignKeyIndex() const
+{
+    switch (ASTKbd->KeyboardType()) {
+    case platform::TTouchKeyboard::ktNUMERIC: return 13;
+    case platform::TTouchKeyboard::ktCUSTOM: return 31;
+    case platform::TTouchKeyboard::ktCELLPHONE: return 9;
+    default: return 60;
+    }
+}
+
+QString TSignOn::SignKeyCaption() const { return ASTKbd->KeyAt(SignKeyIndex()).caption; }
+
+void TSignOn::ShowSignKeyState(int state)
+{
+    const int i = SignKeyIndex();
+    platform::TTouchKeyboard::Key k = ASTKbd->KeyAt(i);
+    if (state == 0) {
+        k.caption = QStringLiteral("Sign IN");
+        k.color = SignInColor;
+    } else if (state == 2) {
+        k.caption = QStringLiteral("Sign OUT");
+        k.color = SignOutColor;
+    } else {
+        k.caption.clear();
+        k.color = platform::clSilver;
+    }
+    k.value = 0;
+    ASTKbd->SetKey(i, k);
+    if (auto* b = ASTKbd->KeyButton(i))
+        b->setVisible(true);   // a grey key with no caption still covers its place
+}
+
+void TSignOn::SetKbdType(int type)
+{
+    using K = platform::TTouchKeyboard;
+    if (type == ASTKbd->KeyboardType() || type < 0 || type > 6)
+        return;
+    ASTKbd->hide();
+    ASTKbd->SetKeyboardType(type);
+    const platform::TColor grey = platform::clMedGray;
+    switch (type) {
+    case K::ktNUMERIC:
+        ASTKbd->SetKeyCaption(0, QStringLiteral("Prev"), 0, K::Special::None, NextPrevColor);
+        ASTKbd->SetKeyCaption(1, QStringLiteral("Next"), 0, K::Special::None, NextPrevColor);
+        ASTKbd->SetKeyCaption(5, QStringLiteral("<---"), 8, K::Special::Backspace, grey);
+        ASTKbd->SetKeyCaption(12, QStringLiteral("Clear"), 0, K::Special::None, grey);
+        ASTKbd->SetKeyCaption(13, QStringLiteral("Sign IN"), 0, K::Special::None, platform::clGray);
+        break;
+    case K::ktCUSTOM: {
+        QString error;
+        const QString file = QDir(dm_.DataDir.isEmpty() ? AppDir() + QStringLiteral("/data") : dm_.DataDir)
+                                 .filePath(kCustomLayoutFile);
+        if (!ASTKbd->LoadKeybdLayout(file, &error))
+            LogMsg(QStringLiteral("Keyboard layout not loaded (") + error + QStringLiteral("): standard keys used"), 2);
+        for (int i : {10, 20}) {
+            platform::TTouchKeyboard::Key k = ASTKbd->KeyAt(i);
+            k.caption = QStringLiteral("<---");
+            k.shiftCaption = QStringLiteral("Backspc");
+            k.value = 8;
+            k.special = K::Special::Backspace;
+            k.color = grey;
+            ASTKbd->SetKey(i, k);
+        }
+        ASTKbd->SetKeyCaption(21, QStringLiteral("Next"), 0, K::Special::None, NextPrevColor);
+        ASTKbd->SetKeyCaption(30, QStringLiteral("Prev."), 0, K::Special::None, NextPrevColor);
+        ASTKbd->SetKeyCaption(31, QStringLiteral("Sign IN"), 0, K::Special::Application, grey);
+        ASTKbd->SetKeyCaption(33, QStringLiteral("CLEAR Entry"), 0, K::Special::None, grey);
+        break;
+    }
+    case K::ktCELLPHONE:
+        ASTKbd->SetKeyCaption(9, QStringLiteral("Sign IN"), 0, K::Special::None, grey);
+        break;
+    default:
+        ASTKbd->SetKeyCaption(58, QStringLiteral("Prev"), 0, K::Special::None, NextPrevColor);
+        ASTKbd->SetKeyCaption(59, QStringLiteral("Next"), 0, K::Special::None, NextPrevColor);
+        ASTKbd->SetKeyCaption(60, QStringLiteral("Sign IN"), 0, K::Special::None, grey);
+        break;
+    }
+    SizeKeyboard();
+    ASTKbd->show();
+}
+
+void TSignOn::SizeKeyboard()
+{
+    const QRect area = ImageSignOnL->parentWidget()->rect();
+    ImageSignOnL->setGeometry(area);
+    const int t = ASTKbd->KeyboardType();
+    if (t == platform::TTouchKeyboard::ktNUMERIC || t == platform::TTouchKeyboard::ktCELLPHONE)
+        ASTKbd->setGeometry(area.left(), area.top(), area.height(), area.height());
+    else
+        ASTKbd->setGeometry(area);
+}
+
+void TSignOn::ASTKbdKeyClick(int index)
+{
+    using K = platform::TTouchKeyboard;
+    const int t = ASTKbd->KeyboardType();
+    if (index == SignKeyIndex()) {
+        if (boatlist->RowCount() < 2 || SelectedBoatRow() < 0)
+            return;
+        if (SignKeyCaption().isEmpty()) {
+            boatlist->clearSelection();
+            return;
+        }
+        const int r = SelectedBoatRow();
+        LogMsg(QStringLiteral("** USER pressed the sign key: seek '") + (seekEdit_ ? seekEdit_->text() : QString())
+                   + QStringLiteral("', boat ") + boatlist->Cells(BoatClassCol(*boatlist), r) + QLatin1Char(' ')
+                   + boatlist->Cells(SailNumCol(*boatlist), r) + QLatin1Char(' ') + boatlist->Cells(HelmCol(*boatlist), r),
+               2);
+        boatlistClickCell(ASTKbd, r, HelmCol(*boatlist));
+        return;
+    }
+    const bool up = (t == K::ktNUMERIC && index == 0) || (t == K::ktCUSTOM && index == 30)
+                    || (t != K::ktNUMERIC && t != K::ktCUSTOM && t != K::ktCELLPHONE && index == 58);
+    const bool down = (t == K::ktNUMERIC && index == 1) || (t == K::ktCUSTOM && index == 21)
+                      || (t != K::ktNUMERIC && t != K::ktCUSTOM && t != K::ktCELLPHONE && index == 59);
+    const bool clear = (t == K::ktNUMERIC && index == 12) || (t == K::ktCUSTOM && index == 33);
+    if (up || down)
+        MoveBoatSelection(down);
+    else if (clear && ASTKbd->Target())
+        ASTKbd->Target()->clear();
+}
+
+void TSignOn::MoveBoatSelection(bool down)
+{
+    int r = SelectedBoatRow();
+    if (r < 0)
+        r = 0;
+    int next = r;
+    for (int i = r + (down ? 1 : -1); i >= 1 && i < boatlist->RowCount(); i += down ? 1 : -1)
+        if (!boatlist->isRowHidden(i)) {
+            next = i;
+            break;
+        }
+    if (next >= 1)
+        boatlist->SetRow(next);
+    int raceRow = 0;
+    const int state = SelectedBoatRow() < 0 ? 1 : GetHelmSignOnState(raceRow);
+    ShowSignKeyState(state);
+    if (state != 2)
+        ACGRaceList->clearSelection();
+    showFooter();
+}
+
+void TSignOn::ClearSearch()
+{
+    const QSignalBlocker b1(edSailSeek), b2(edHelmSeek);
+    edSailSeek->clear();
+    edHelmSeek->clear();
+    showAllBoats();
+}
+
+void TSignOn::showAllBoats()
+{
+    filterText_.clear();
+    filterCol_ = -1;
+    for (int r = 1; r < boatlist->RowCount(); ++r)
+        if (boatlist->isRowHidden(r))
+            boatlist->setRowHidden(r, false);
+}
+
+void TSignOn::ResetSeek()
+{
+    ResetBoatListFilter();
+    ClearSearch();
+    releaseToggles();
+}
+
+void TSignOn::EndSeek()
+{
+    ResetSeek();
+    ASTKbd->hide();
+    seekEdit_ = nullptr;
+    BtnHelp->setFocus();
+    ACGRaceList->clearSelection();
+}
+
+void TSignOn::EndSeekShowRaceRow()
+{
+    const int r = ACGRaceList->Row();
+    EndSeek();
+    if (r >= 1 && r < ACGRaceList->RowCount())
+        ACGRaceList->SetRow(r);
+    showFooter();
+}
+
+// ---- signing on and off --------------------------------------------------------------------------
+
+void TSignOn::boatlistClickCell(QObject* sender, int row, int col)
+{
+    if (row < 1 || row >= boatlist->RowCount() || col == BoatClassCol(*boatlist))
+        return;
+    boatlist->SetRow(row);
+    const int hc = HelmCol(*boatlist);
+    QString helm = boatlist->Cells(hc, row);
+    const QString cls = boatlist->Cells(BoatClassCol(*boatlist), row);
+    const QString sail = boatlist->Cells(SailNumCol(*boatlist), row);
+    if (helm.contains(QStringLiteral("Club"))) {
+        QString real;
+        if (!HelmNameDlg().AskHelmName(real) || closedByRaceControl_)
+            return;
+        helm = real;
+        boatlist->SetCell(hc, row, helm);
+    }
+    int raceRow = 0;
+    const int state = GetHelmSignOnState(raceRow);
+    ShowSignKeyState(state);
+    showFooter();
+    TRaceRecord& r = dm_.RaceRecords.ThisRace;
+    const bool eventMode = rl_.EventMode();
+    if (eventMode) {
+        dm_.RaceRecords.SetEventRacesSignedIn(r, helm);
+        dm_.RaceRecords.syncRaceNdxToSingleRace();
+    }
+    if (state == 0) {
+        if (!rl_.ClassCanRace(cls))
+            return;
+        MultiSignInFrm->SetSignOutMode(false);
+        bool yes;
+        if (sender == ASTKbd) {
+            yes = true;
+            if (eventMode) {
+                MultiSignInFrm->SetBtnsForRaces();
+                MultiSignInFrm->BtnALLClick();
+            }
+        } else {
+            yes = ConfirmSignIn(cls, helm);
+        }
+        if (yes && !closedByRaceControl_) {
+            LogMsg(QStringLiteral("    AddBoatToRaceList(") + cls + QLatin1Char(',') + sail + QStringLiteral(", ") + helm
+                       + QLatin1Char(')'),
+                   2);
+            if (AddBoatToRaceList(row) > 0)
+                showFooter();
+            EndSeekShowRaceRow();
+            return;
+        }
+    } else if (state == 1) {
+        const QString text = QStringLiteral("<P>") + helm + QStringLiteral(" is already signed in<br> (maybe in another boat or as Crew?)</P>");
+        LogMsg(QStringLiteral("    ** ") + text, 2);
+        ShowMsg(text);
+    } else if (ConfirmSignOut(helm) && !closedByRaceControl_) {
+        LogMsg(QStringLiteral("    RemoveBoatFromRaceList(") + cls + QLatin1Char(' ') + sail + QLatin1Char(' ') + helm
+                   + QLatin1Char(')'),
+               2);
+        RemoveBoatFromRaceList(helm);
+    }
+    if (!closedByRaceControl_)
+        EndSeek();
+}
+
+void TSignOn::SetConfirmFrmToCancel() { ProConfirm().DoCancel = true; }
+void TSignOn::SetHelmNameDlgToCancel() { HelmNameDlg().fCancel = true; }
+
+bool TSignOn::ConfirmSignIn(const QString& cls, const QString& helm)
+{
+    if (closedByRaceControl_)
+        return false;
+    const QString msg = QStringLiteral("<b> SIGN IN </b>") + cls + QStringLiteral(": ") + helm;
+    bool yes;
+    if (rl_.EventMode()) {
+        MultiSignInFrm->SetSignOutMode(false);
+        MultiSignInFrm->fMsgColor = SignInColor;
+        MultiSignInFrm->fMsg = msg;
+        MultiSignInFrm->SetCaption(QStringLiteral("Confirm ") + StripTags(msg));
+        MultiSignInFrm->move(PopupPosNearControl(boatlist, MultiSignInFrm, 20, 8));
+        yes = MultiSignInFrm->ShowModal() == platform::mrOk;
+    } else {
+        yes = ConfirmAtControl(boatlist, msg, 20, SignInColor, 8);
+    }
+    // race control closed sign-on while the helm was reading: the answer is no
+    yes = yes && !closedByRaceControl_;
+    LogMsg(QStringLiteral("** USER SignIN: ") + helm + QLatin1Char(',') + cls + (yes ? QStringLiteral(" YES") : QStringLiteral(" NO")), 1);
+    return yes;
+}
+
+bool TSignOn::ConfirmSignOut(const QString& helm)
+{
+    if (closedByRaceControl_)
+        return false;
+    const QString msg = QStringLiteral(" <b>") + helm + QStringLiteral(":SIGN OUT </b>");
+    bool yes;
+    if (rl_.EventMode()) {
+        MultiSignInFrm->SetSignOutMode(true);
+        MultiSignInFrm->fMsgColor = SignOutColor;
+        MultiSignInFrm->fMsg = msg;
+        MultiSignInFrm->SetCaption(QStringLiteral("Confirm ") + StripTags(msg));
+        MultiSignInFrm->move(PopupPosNearControl(ACGRaceList, MultiSignInFrm, 20, 8));
+        yes = MultiSignInFrm->ShowModal() == platform::mrOk;
+    } else {
+        yes = ConfirmAtControl(ACGRaceList, msg + QStringLiteral("?? </b>"), 0, SignOutColor, 10);
+    }
+    yes = yes && !closedByRaceControl_;
+    LogMsg(QStringLiteral("** USER SignOUT: ") + helm + (yes ? QStringLiteral(" YES") : QStringLiteral(" NO")), 1);
+    return yes;
+}
+
+int TSignOn::AddBoatToRaceList(int boatRow)
+{
+    TStringGrid& b = *boatlist;
+    TRaceRecord& r = dm_.RaceRecords.ThisRace;
+    TEntry e;
+    e.Class = b.Cells(BoatClassCol(b), boatRow);
+    e.SailNum = b.Cells(SailNumCol(b), boatRow);
+    e.Helm = b.Cells(HelmCol(b), boatRow);
+    e.Crew = b.Cells(CrewCol(b), boatRow);
+    e.Club = b.Cells(ClubCol(b), boatRow);
+    e.Series = b.Cells(SeriesCol(b), boatRow);
+    e.SingleH = b.Cells(SingleHCol(b), boatRow) == QStringLiteral("Y");
+    cesInfo info;
+    if (!rl_.getEligibleInfoForEventAndClass(r.sEventName, e.Class, info) || info.empty()) {
+        platform::ShowMessage(QStringLiteral("Error in AddBoatToRaceList: info not found for Event=") + r.sEventName
+                              + QStringLiteral(" and class=") + e.Class + QStringLiteral(" maybe not eligible to race?"));
+        return 0;
+    }
+    QString flight;
+    if (!e.Series.isEmpty()) {
+        for (const cesRow& row : info)
+            if (row.value(cesSeries).compare(e.Series, Qt::CaseInsensitive) == 0)
+                flight = row.value(cesStartPosition);
+    } else {
+        e.Series = info.front().value(cesSeries);
+        flight = info.front().value(cesStartPosition);
+    }
+    b.SetCell(SeriesCol(b), boatRow, e.Series);
+    b.SetCell(FlightCol(b), boatRow, flight);
+
+    const bool eventMode = rl_.EventMode();
+    if (eventMode)
+        dm_.RaceRecords.syncRaceNdxToSingleRace();
+    const int current = r.raceNdx;
+    // one look at the class's eligibility (and one question or warning) for all the races written
+    const TRaceList::EligibleHold hold(rl_, r.sEventName, e.Class, info);
+    rl_.RaceSheetTbl_SetQueryToThisRace();
+    const bool added = rl_.RaceSheetTbl_Add(e);
+    if (!added && rl_.LastResult != TWriteResult::Exists) {
+        // the helm has been shown why; nothing more is written for the other races
+        LogMsg(QStringLiteral("Boat NOT added to tblRaceScoreSheet:") + e.Class + QStringLiteral(", ") + e.SailNum
+                   + QStringLiteral(", ") + e.Helm + QStringLiteral(" - ") + rl_.LastError,
+               0);
+        RaceGrid_LoadFromTbl();
+        return 0;
+    }
+    if (current >= 1 && current <= MaxEventRaces)
+        r.RaceSignedIn[size_t(current)] = true;
+    LogMsg(QStringLiteral("Boat Added to tblRaceScoreSheet:") + e.Class + QStringLiteral(", ") + e.SailNum
+               + QStringLiteral(", ") + e.Helm + QStringLiteral(", in series:") + e.Series,
+           2);
+    if (eventMode) {
+        QStringList failed;
+        for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
+            if (i == current)
+                continue;
+            r.raceNdx = i;
+            rl_.RaceSheetTbl_SetQueryToThisRace();
+            if (MultiSignInFrm->RaceIsSelected(i) && r.RaceNumbers[size_t(i)] > 0) {
+                if (rl_.RaceSheetTbl_Add(e) || rl_.LastResult == TWriteResult::Exists)
+                    r.RaceSignedIn[size_t(i)] = true;
+                else
+                    failed << QString::number(r.RaceNumbers[size_t(i)]);
+            } else {
+                rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm);
+                r.RaceSignedIn[size_t(i)] = false;
+            }
+        }
+        r.raceNdx = current;
+        if (!failed.isEmpty())
+            LogMsg(QStringLiteral("*** Sign-on NOT written for race(s) ") + failed.join(QStringLiteral(", ")), 0);
+    }
+    RaceGrid_LoadFromTbl();
+    int row = -1;
+    for (int i = 1; i < ACGRaceList->RowCount(); ++i)
+        if (ACGRaceList->Cells(fHelmCol, i).compare(e.Helm, Qt::CaseInsensitive) == 0
+            && ACGRaceList->Cells(fBoatCol, i).compare(e.Class, Qt::CaseInsensitive) == 0)
+            row = i;
+    if (row > 0) {
+        ACGRaceList->SetRow(row);
+        b.SetCell(SignOnCol(b), boatRow, QStringLiteral("Y"));
+    }
+    return qMax(row, 0);
+}
+
+TEntry TSignOn::entryOfRaceRow(int row) const
+{
+    TEntry e;
+    e.Class = ACGRaceList->Cells(fBoatCol, row);
+    e.SailNum = ACGRaceList->Cells(fSailCol, row);
+    e.Helm = ACGRaceList->Cells(fHelmCol, row);
+    e.Crew = ACGRaceList->Cells(fCrewCol, row);
+    e.Club = ACGRaceList->Cells(fClubCol, row);
+    e.Series = ACGRaceList->Cells(fSeriesCol, row);
+    e.SingleH = ACGRaceList->GetCheckBoxState(fSingleHCol, row);
+    return e;
+}
+
+void TSignOn::RemoveBoatFromRaceList(const QString& helm)
+{
+    const int sel = ACGRaceList->Row();
+    if (!(sel >= 1 && ACGRaceList->Cells(fHelmCol, sel) == helm) && !FindHelmInRaceList(helm)) {
+        ShowMsg(QStringLiteral("Oops, no helm match to sign out!??"));
+        LogMsg(QStringLiteral("RemoveBoatFromRaceList(") + helm + QStringLiteral(")Oops, no helm match to sign out!??"), 1);
+        return;
+    }
+    const TEntry e = entryOfRaceRow(ACGRaceList->Row());
+    TRaceRecord& r = dm_.RaceRecords.ThisRace;
+    if (rl_.EventMode()) {
+        dm_.RaceRecords.syncRaceNdxToSingleRace();
+        const int current = r.raceNdx;
+        for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
+            if (MultiSignInFrm->RaceIsSelected(i) || !r.RaceSignedIn[size_t(i)])
+                continue;
+            r.raceNdx = i;
+            rl_.RaceSheetTbl_SetQueryToThisRace();
+            if (rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm))
+                r.RaceSignedIn[size_t(i)] = false;
+        }
+        r.raceNdx = current;
+    } else {
+        rl_.RaceSheetTbl_SetQueryToThisRace();
+        rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm);
+    }
+    LogMsg(QStringLiteral("   Deleted helm from RaceList:: ") + helm, 2);
+    int boatRow = -1;
+    if (MatchInGrid(*boatlist, e.Class, boatRow, e.Helm))
+        boatlist->SetCell(SignOnCol(*boatlist), boatRow, QStringLiteral("N"));
+    bbRefreshRaceListClick();
+}
+
+void TSignOn::ACGRaceListCheckBoxClick(int col, int row, bool state)
+{
+    if (row < 1)
+        return;
+    ACGRaceList->SetRow(row);
+    const QString helm = ACGRaceList->Cells(fHelmCol, row);
+    if (col == fSignOnCol && !state) {
+        if (rl_.EventMode()) {
+            dm_.RaceRecords.SetEventRacesSignedIn(dm_.RaceRecords.ThisRace, helm);
+            dm_.RaceRecords.syncRaceNdxToSingleRace();
+        }
+        if (!ConfirmSignOut(helm)) {
+            if (!closedByRaceControl_) {
+                ACGRaceList->SetCheckBoxState(fSignOnCol, row, true);
+                EndSeek();
+            }
+            return;
+        }
+        ACGRaceList->SetRow(row);
+        RemoveBoatFromRaceList(helm);
+    } else if (col == fSignOnCol) {
+        ACGRaceList->SetCheckBoxState(fSignOnCol, row, true);   // signing on goes through the boat list
+    } else if (col == fSingleHCol) {
+        LogMsg(QStringLiteral("*** User clicked racelist S/H: Helm=") + helm + QStringLiteral(", SINGLEHANDED =")
+                   + (state ? QStringLiteral("True") : QStringLiteral("False")),
+               1);
+        UpdateSingleHanded(state);
+    }
+    EndSeek();
+}
+
+void TSignOn::UpdateSingleHanded(bool state)
+{
+    const int row = ACGRaceList->Row();
+    if (row < 1)
+        return;
+    const TEntry e = entryOfRaceRow(row);
+    TRaceRecord& r = dm_.RaceRecords.ThisRace;
+    const bool eventMode = rl_.EventMode();
+    if (eventMode)
+        dm_.RaceRecords.syncRaceNdxToSingleRace();
+    const int current = r.raceNdx;
+    rl_.RaceSheetTbl_SetQueryToThisRace();
+    if (rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, state, state, false) && state)
+        ACGRaceList->SetCell(fCrewCol, row, QString());
+    if (eventMode && r.EventNumRaces > 1) {
+        for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
+            if (i == current)
+                continue;
+            r.raceNdx = i;
+            rl_.RaceSheetTbl_SetQueryToThisRace();
+            const QString head = QStringLiteral("NOTE: UpdateSingleHanded() for ") + e.Class + QLatin1Char(' ') + e.SailNum
+                                 + QStringLiteral(" Helm:") + e.Helm + QLatin1Char(' ');
+            // the crew of the other races stays as it is
+            if (rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, state, false, true))
+                LogMsg(head + (state ? QStringLiteral(" to TRUE(1)") : QStringLiteral(" to FALSE(0)")), 3);
+            else
+                LogMsg(head + QStringLiteral(": could not find a matching record to edit Race # ") + QString::number(i)
+                           + QStringLiteral(" likely they not signed in for this race!"),
+                       3);
+        }
+        r.raceNdx = current;
+        rl_.RaceSheetTbl_SetQueryToThisRace();
+    }
+    ACGRaceList->SetRow(row);
+    int boatRow = -1;
+    if (MatchInGrid(*boatlist, e.Class, boatRow, e.Helm))
+        boatlist->SetCell(SingleHCol(*boatlist), boatRow, state ? QStringLiteral("Y") : QStringLiteral("N"));
+}
+
+void TSignOn::ACGRaceListDblClickCell(int row, int col)
+{
+    if (row < 1 || row >= ACGRaceList->RowCount() || ACGRaceList->Cells(fHelmCol, row).isEmpty())
+        return;
+    const QString helm = ACGRaceList->Cells(fHelmCol, row);
+    if (col == fSignOnCol) {
+        LogMsg(QStringLiteral("   ") + helm + QStringLiteral(" is Signing out of RaceList"), 1);
+        ACGRaceList->SetCheckBoxState(fSignOnCol, row, false);
+        ACGRaceListCheckBoxClick(fSignOnCol, row, false);
+        return;
+    }
+    if (col != fSailCol && col != fHelmCol && col != fCrewCol)
+        return;
+    const QString q = QStringLiteral("<b>") + helm + QStringLiteral(":</b> Change your details ? ");
+    LogMsg(QStringLiteral("** USER: RaceList ") + helm + QStringLiteral(" CHANGE DETAILS? "), 1);
+    if (!ConfirmYesNoDlg(q, SoMain)) {
+        LogMsg(q + QStringLiteral(" - USER CANCELLED"), 1);
+        return;
+    }
+    fSignOnRequestType = QStringLiteral("RaceListEdit");
+    ClearSearch();
+    const TEntry e = entryOfRaceRow(row);
+    TSOAddDetails& d = *SOAddDetails;
+    d.fsoIsTWC = e.Club == gsDefaultClub;
+    d.fsoSingleH = e.SingleH;
+    d.fsoClass = e.Class;
+    d.fsoSailNum = e.SailNum;
+    d.fsoHelm = e.Helm;
+    d.fsoCrew = e.Crew;
+    d.fsoClub = e.Club;
+    d.fsoSeries = e.Series;
+    LogMsg(BoatDescription(e.Class, e.SailNum, e.Helm, e.SingleH, QString(), e.Series, e.Club, e.Crew)
+               + QStringLiteral(" --> DoSignOnDetails()"),
+           2);
+    ACGRaceList->SetRow(row);
+    if (rl_.EventMode()) {
+        dm_.RaceRecords.SetEventRacesSignedIn(dm_.RaceRecords.ThisRace, e.Helm);
+        dm_.RaceRecords.syncRaceNdxToSingleRace();
+    }
+    rl_.RaceSheetTbl_SetQueryToThisRace();
+    DoSignOnDetails(e.Class, e.Helm);
+    fSignOnRequestType.clear();
+    LogMsg(QStringLiteral(" ACGRaceListDblClick():: DONE"), 2);
+}
+
+void TSignOn::bbRefreshRaceListClick()
+{
+    bbRefreshRaceList->setEnabled(false);
+    rl_.RefreshRaceList();   // the grid reloads on raceListRefreshed
+    LogMsg(QStringLiteral("   Refresh RaceListClick() Done. ") + QString::number(RaceListCount()) + QStringLiteral(" boats SignedIn"), 0);
+    bbRefreshRaceList->setEnabled(true);
+}
+
+// ---- manual, guest and changed entries -----------------------------------------------------------
+
+void TSignOn::SetUpDetailFormForSignIn()
+{
+    TSOAddDetails& d = *SOAddDetails;
+    d.fsoClass.clear();
+    d.fsoHelm.clear();
+    d.fsoSailNum.clear();
+    d.fsoCrew.clear();
+    d.fsoClub.clear();
+    d.fsoSeries.clear();
+    d.fsoSingleH = false;
+    d.SeriesTWC->clear();
+    if (dm_.Settings.MultipleSignOnPC)
+        bbRefreshRaceListClick();
+    MultiSignInFrm->SetSignOutMode(false);
+    if (rl_.EventMode()) {
+        MultiSignInFrm->SetBtnsForRaces();
+        MultiSignInFrm->BtnALLClick();
+    }
+    EndSeek();
+}
+
+void TSignOn::btnTWCManualSignOnClick()
+{
+    LogMsg(QStringLiteral("** USER: TWC Manual SignOn ButtonClick"), 1);
+    SetUpDetailFormForSignIn();
+    SOAddDetails->fsoIsTWC = true;
+    fSignOnRequestType = QStringLiteral("ManualSignIn");
+    DoSignOnDetails(QString(), QString());
+    fSignOnRequestType.clear();
+    LogMsg(QStringLiteral("   btnManualSignOnClick() DONE"), 2);
+}
+
+void TSignOn::btnGuestSignInClick()
+{
+    LogMsg(QStringLiteral("** USER: GUEST SignOn ButtonClick"), 1);
+    SetUpDetailFormForSignIn();
+    SOAddDetails->fsoIsTWC = false;
+    fSignOnRequestType = QStringLiteral("GuestSignIn");
+    DoSignOnDetails(QString(), QString());
+    if (!closedByRaceControl_)
+        ResetSeek();
+    fSignOnRequestType.clear();
+    LogMsg(QStringLiteral("** USER: GUEST SignOn DONE"), 2);
+}
+
+void TSignOn::DoSignOnDetails(const QString& oldClassIn, const QString& oldHelmIn)
+{
+    TSOAddDetails& d = *SOAddDetails;
+    const int remembered = ACGRaceList->Row();
+    const bool isNew = fSignOnRequestType != QStringLiteral("RaceListEdit");
+    const QString caption = !isNew ? QStringLiteral("RaceListEdit")
+                                   : (d.fsoIsTWC ? QStringLiteral("SignOnDetails(Manual)") : QStringLiteral("SignOnDetails(GUEST)"));
+    d.SetCaption(caption);
+    auto done = [this] {
+        showFooter();
+        releaseToggles();
+    };
+    if (d.ShowModal() != platform::mrOk || d.fMyModalResult != 1 || closedByRaceControl_) {
+        LogMsg(caption + QStringLiteral("SoAddDetails exit was NOT mrOK - (User cancelled)"), 2);
+        done();
+        return;
+    }
+    const bool helmFound = FindHelmInRaceList(d.fsoHelm);
+    if (helmFound && isNew) {
+        ShowMsg(QStringLiteral("Helm is Signed IN already! (details NOT changed)"));
+        EndSeekShowRaceRow();
+        done();
+        return;
+    }
+    if (helmFound && ACGRaceList->Row() != remembered) {
+        ShowMsg(QStringLiteral("Helm seems to be in the racelist already (in another boat!)"));
+        done();
+        return;
+    }
+    if (!d.fsoCrew.isEmpty() && FindHelmInRaceList(d.fsoCrew) && ACGRaceList->Row() != remembered) {
+        ShowMsg(QStringLiteral("Crew seems to be in the racelist already (in another boat!)"));
+        done();
+        return;
+    }
+    if (!rl_.ClassCanRace(d.fsoClass)) {
+        done();
+        return;
+    }
+    LogMsg(caption + QStringLiteral(" - Processing Detail Form"), 2);
+    const QString oldClass = isNew ? d.fsoClass : oldClassIn;
+    const QString oldHelm = isNew ? d.fsoHelm : oldHelmIn;
+    if (rl_.EventMode() && !isNew) {
+        dm_.RaceRecords.SetEventRacesSignedIn(dm_.RaceRecords.ThisRace, oldHelm);
+        dm_.RaceRecords.syncRaceNdxToSingleRace();
+    }
+    if (remembered >= 1 && remembered < ACGRaceList->RowCount())
+        ACGRaceList->SetRow(remembered);
+    ApplySignOnDetails(oldClass, oldHelm);
+    done();
+}
+
+void TSignOn::ApplySignOnDetails(const QString& oldClass, const QString& oldHelm)
+{
+    TSOAddDetails& d = *SOAddDetails;
+    const bool isNew = fSignOnRequestType != QStringLiteral("RaceListEdit");
+    TEntry e;
+    e.Class = d.fsoClass;
+    e.SailNum = d.fsoSailNum;
+    e.Helm = d.fsoHelm;
+    e.Crew = d.fsoCrew;
+    e.Club = d.fsoIsTWC ? gsDefaultClub : d.fsoClub;
+    e.Series = d.fsoSeries;
+    e.SingleH = d.fsoSingleH;
+
+    // the boat goes into the boat list (a changed entry replaces the old boat's place)
+    TStringGrid& b = *boatlist;
+    int oldRow = -1;
+    if (!isNew && MatchInGrid(b, oldClass, oldRow, oldHelm))
+        b.SetCell(SignOnCol(b), oldRow, QStringLiteral("N"));
+    ClearSearch();
+    int row = -1;
+    if (!MatchInGrid(b, e.Class, row, e.Helm)) {
+        row = b.RowCount();
+        if (row == 2 && b.Cells(BoatClassCol(b), 1).isEmpty())
+            row = 1;
+        else
+            b.SetRowCount(row + 1);
+    }
+    b.SetRow(row);
+    b.SetCell(BoatClassCol(b), row, e.Class);
+    b.SetCell(SailNumCol(b), row, e.SailNum);
+    b.SetCell(HelmCol(b), row, e.Helm);
+    b.SetCell(CrewCol(b), row, e.Crew);
+    b.SetCell(ClubCol(b), row, e.Club);
+    b.SetCell(SeriesCol(b), row, e.Series);
+    b.SetCell(SingleHCol(b), row, e.SingleH ? QStringLiteral("Y") : QStringLiteral("N"));
+    b.SetCell(SignOnCol(b), row, QStringLiteral("N"));
+
+    if (isNew) {
+        // the usual sign-on of a boat-list row: class check, confirmation, race picker
+        boatlistClickCell(this, row, HelmCol(b));
+        return;
+    }
+    // a change: the new entry replaces the old one in every race the old one was on, in one go
+    TRaceRecord& r = dm_.RaceRecords.ThisRace;
+    std::vector<TRaceKey> raceKeys;
+    if (rl_.EventMode()) {
+        for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i)
+            if (r.RaceSignedIn[size_t(i)] || (r.RaceNumbers[size_t(i)] == r.iRaceNumber && r.RaceDates[size_t(i)] == r.dDateTime))
+                raceKeys.push_back({r.RaceNumbers[size_t(i)], r.RaceDates[size_t(i)]});
+    } else {
+        raceKeys.push_back({r.iRaceNumber, r.dDateTime});
+    }
+    // the flight comes from the class's eligibility rows
+    cesInfo info;
+    if (rl_.getEligibleInfoForEventAndClass(r.sEventName, e.Class, info) && !info.empty() && e.Series.isEmpty())
+        e.Series = info.front().value(cesSeries);
+    if (rl_.RaceSheetTbl_ReplaceEntry(oldClass, oldHelm, e, raceKeys)) {
+        LogMsg(QStringLiteral(" Boat details added to RaceList"), 3);
+        b.SetCell(SignOnCol(b), row, QStringLiteral("Y"));
+    }
+    RaceGrid_LoadFromTbl();
+    FindHelmInRaceList(rl_.LastResult == TWriteResult::Written ? e.Helm : oldHelm);
+    showFooter();
+}
+
+// ---- printing ------------------------------------------------------------------------------------
+
+void TSignOn::BtnPrintRaceGridClick()
+{
+    QString code;
+    dm_.Settings.IniReadString(QStringLiteral("Installation"), QStringLiteral("PrintAccessCode"), QString(), code);
+    if (code.trimmed().isEmpty()) {
+        ShowMsg(QStringLiteral("Printing is not set up: the access code (PrintAccessCode) is missing from the "
+                               "configuration file"));
+        return;
+    }
+    QString typed;
+    if (!platform::InputQuery(QStringLiteral("Access code"), QStringLiteral("Please enter the access code"), typed, true))
+        return;
+    if (typed != code.trimmed()) {
+        ShowMsg(QStringLiteral("Wrong access code - nothing printed"));
+        return;
+    }
+    bbRefreshRaceListClick();
+    LogMsg(QStringLiteral("PRINT RaceGrid button clicked"), 1);
+    QPrinter printer(QPrinter::HighResolution);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // no printer set up: the list goes to a PDF the officer can print elsewhere
+        QDir dir(AppDir());
+        dir.mkpath(QStringLiteral("prints"));
+        LastPrintFile = dir.filePath(QStringLiteral("prints/RaceList-")
+                                     + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))
+                                     + QStringLiteral(".pdf"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(LastPrintFile);
+    } else {
+        QPrintDialog dlg(&printer, this);
+        if (platform::dialogs().showModal(dlg) != QDialog::Accepted)
+            return;
+        LastPrintFile.clear();
+    }
+    if (!PrintRaceList(printer))
+        ShowMsg(QStringLiteral("Problem printing the race list"));
+    else if (!LastPrintFile.isEmpty())
+        ShowMsg(QStringLiteral("No printer found: the race list is saved as ") + LastPrintFile);
+}
+
+bool TSignOn::PrintRaceList(QPrinter& printer)
+{
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    const TRaceRecord& r = dm_.RaceRecords.ThisRace;
+    const QString title = r.RaceDisplay.isEmpty() ? r.sEventName + QStringLiteral(": ") + r.sRaceName + QLatin1Char(' ') + r.sStartTime
+                                                  : r.RaceDisplay;
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRect area(0, 0, page.width(), page.height());
+    QFont f(QStringLiteral("Arial"), 10);
+    p.setFont(f);
+    const int lh = p.fontMetrics().height() * 3 / 2;
+    const int colsIdx[] = {fBoatCol, fSignOnCol, fSailCol, fHelmCol, fSingleHCol, fCrewCol, fSeriesCol, fFlightCol};
+    const double widths[] = {0.13, 0.08, 0.1, 0.25, 0.06, 0.2, 0.12, 0.06};
+    int pageNo = 1;
+    auto frame = [&] {
+        QFont tf = f;
+        tf.setBold(true);
+        tf.setPointSize(13);
+        p.setFont(tf);
+        p.drawText(QRect(0, 0, area.width(), lh * 2), Qt::AlignHCenter | Qt::AlignVCenter, title);
+        p.setFont(f);
+        const QRect foot(0, area.height() - lh, area.width(), lh);
+        p.drawText(foot, Qt::AlignLeft, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        p.drawText(foot, Qt::AlignRight, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+        p.drawText(foot, Qt::AlignHCenter, title + QStringLiteral("   Page ") + QString::number(pageNo));
+    };
+    frame();
+    int y = lh * 2;
+    for (int row = 0; row < ACGRaceList->RowCount(); ++row) {
+        if (row >= 1 && RaceListCount() == 0)
+            break;
+        if (y + lh > area.height() - lh * 2) {
+            printer.newPage();
+            ++pageNo;
+            frame();
+            y = lh * 2;
+        }
+        int x = 0;
+        for (int i = 0; i < 8; ++i) {
+            const int w = int(widths[i] * area.width());
+            const QRect cell(x, y, w, lh);
+            const int c = colsIdx[i];
+            if (row >= 1 && ACGRaceList->HasCheckBox(c, row)) {
+                const int s = lh * 2 / 3;
+                const QRect box(x + 4, y + (lh - s) / 2, s, s);
+                p.drawRect(box);
+                if (ACGRaceList->GetCheckBoxState(c, row)) {
+                    p.drawLine(box.left() + 2, box.center().y(), box.center().x(), box.bottom() - 2);
+                    p.drawLine(box.center().x(), box.bottom() - 2, box.right() - 2, box.top() + 2);
+                }
+            } else {
+                QFont cf = f;
+                cf.setBold(row == 0);
+                p.setFont(cf);
+                p.drawText(cell.adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, ACGRaceList->Cells(c, row));
+                p.setFont(f);
+            }
+            x += w;
+        }
+        p.drawLine(0, y + lh, area.width(), y + lh);
+        y += lh;
+    }
+    return p.end();
+}
+
+// ---- closing -------------------------------------------------------------------------------------
+
+bool TSignOn::FormCloseQuery()
+{
+    if (!fSignOnCanClose) {
+        if (!ConfirmYesNoDlg(QStringLiteral(" This window will be closed <u>remotely</u> by the OD!<br /> Are you "
+                                            "<b>SURE</b> you wish to close it ?? <br />(CANCEL to leave as is)"),
+                             SoMain)) {
+            raise();
+            activateWindow();
+            return false;
+        }
+    }
+    if (MultiSignInFrm->IsModal())
+        MultiSignInFrm->SetModalResult(platform::mrCancel);
+    if (HelmNameDlg().IsModal()) {
+        HelmNameDlg().fCancel = true;
+        HelmNameDlg().SetModalResult(platform::mrCancel);
+    }
+    if (ProConfirm().IsModal()) {
+        ProConfirm().DoCancel = true;
+        ProConfirm().SetModalResult(platform::mrCancel);
+    }
+    if (SOAddDetails->IsModal())
+        SOAddDetails->CloseByProgram();
+    if (SoShowMsg().IsModal())
+        SoShowMsg().SetModalResult(platform::mrOk);
+    ClearSearch();
+    emptyRaceList();
+    return true;
+}
+
+void TSignOn::FormClose() { LogMsg(QStringLiteral("SignOn Form has CLOSED"), 3); }
+
+void TSignOn::Cmd_CloseSoDetailsForm()
+{
+    if (SOAddDetails->IsModal())
+        SOAddDetails->CloseByProgram();
+}
+
+void TSignOn::Cmd_CloseSignOnForm()
+{
+    fSignOnCanClose = true;
+    closedByRaceControl_ = true;
+    Cmd_CloseSoDetailsForm();
+    if (ProConfirm().IsModal())
+        SetConfirmFrmToCancel();
+    if (HelmNameDlg().IsModal())
+        SetHelmNameDlgToCancel();
+    Close();
+    if (!isVisible())
+        FormCloseQuery();   // a hidden window still lets go of its dialogs and its list
+}
+
+void TSignOn::SignIn_Reset()
+{
+    emptyRaceList();
+    if (isVisible())
+        Cmd_CloseSignOnForm();
+    ProConfirm().DoCancel = false;
+    HelmNameDlg().fCancel = false;
+}
+
+} // namespace plover

@@ -1,0 +1,173 @@
+#pragma once
+// The sign-on window: the event's boat list, the race's entries, the seek edits with their touch
+// keyboard and the sign key; signing on and off, event sign-on through the race picker, manual,
+// guest and changed entries, refresh and printing.
+#include "platform/ui/colors.h"
+#include "platform/ui/form.h"
+#include "signon/racelist.h"
+
+#include <QString>
+#include <memory>
+
+class QLineEdit;
+class QLabel;
+class QListWidget;
+class QPrinter;
+
+namespace platform {
+class TButton;
+class TSmoothButton;
+class TToggleButton;
+class TStringGrid;
+class TTouchKeyboard;
+} // namespace platform
+
+namespace plover {
+
+class TDM1;
+class TMultiSignInFrm;
+class TSOAddDetails;
+
+class TSignOn : public platform::TForm {
+    Q_OBJECT
+public:
+    explicit TSignOn(TDM1& dm, QWidget* parent = nullptr);
+    ~TSignOn() override;
+
+    // ---- controls ----
+    platform::TToggleButton* ASTBtnSailSeek = nullptr;
+    platform::TToggleButton* ASTBtnHelmSeek = nullptr;
+    QLineEdit* edSailSeek = nullptr;
+    QLineEdit* edHelmSeek = nullptr;
+    QLabel* LblEventSignOn1 = nullptr;
+    QLabel* LblEventSignOn2 = nullptr;
+    QLabel* ImageSignOnL = nullptr;
+    platform::TTouchKeyboard* ASTKbd = nullptr;
+    platform::TButton* BtnHelp = nullptr;
+    platform::TToggleButton* ASTbtnGuestSignIn = nullptr;
+    platform::TToggleButton* ASTbtnTWCManualSignOn = nullptr;
+    platform::TStringGrid* boatlist = nullptr;
+    platform::TStringGrid* ACGRaceList = nullptr;
+    QLabel* LblFooter = nullptr;
+    platform::TButton* bbRefreshRaceList = nullptr;
+    platform::TButton* BtnPrintRaceGrid = nullptr;
+    QLabel* LblRaceState = nullptr;
+    QLabel* ImageSignOnP = nullptr;
+    QListWidget* FlightListBox1 = nullptr;
+    TMultiSignInFrm* MultiSignInFrm = nullptr;
+    TSOAddDetails* SOAddDetails = nullptr;
+
+    // ---- state ----
+    bool fSignOnCanClose = false;
+    int fSoFormState = 0;
+    QString fSignOnRequestType;
+    int fBoatCol = 0, fSignOnCol = 1, fSailCol = 2, fHelmCol = 3, fSingleHCol = 4, fCrewCol = 5, fClubCol = 6,
+        fSignOnTimeCol = 7, fSeriesCol = 8, fFlightCol = 9;
+    platform::TColor SignInColor = 0, SignOutColor = 0, NextPrevColor = 0, ActiveColor = 0;
+
+    // ---- columns by name ----
+    static int BoatClassCol(const platform::TStringGrid& g);
+    static int SignOnCol(const platform::TStringGrid& g);
+    static int SailNumCol(const platform::TStringGrid& g);
+    static int HelmCol(const platform::TStringGrid& g);
+    static int SingleHCol(const platform::TStringGrid& g);
+    static int CrewCol(const platform::TStringGrid& g);
+    static int ClubCol(const platform::TStringGrid& g);
+    static int SignOnTimeCol(const platform::TStringGrid& g);
+    static int SeriesCol(const platform::TStringGrid& g);
+    static int FlightCol(const platform::TStringGrid& g);
+    void SetRaceGridCols();
+    // The pictures of images/SignOnL<n>.jpg and SignOnP<n>.jpg (n chosen at random when rotating).
+    void LoadPictures();
+
+    // ---- loading ----
+    void FormActivate() override;
+    int LoadBoatPlaceListToGrid();
+    void RaceGrid_LoadFromTbl();
+    void AddToGrid(platform::TStringGrid& g, const QString& cls, const QString& sail, const QString& helm,
+                   const QString& crew, const QString& club, const QString& series, const QString& flight, bool singleH,
+                   const QString& signOnTime = {});
+    void AddScoreSheetTblRowToRaceList();
+    int RaceListCount() const;   // entries shown (0 for the one blank row)
+
+    // ---- search and keyboard ----
+    void SeekButtonClick(bool sail);
+    void SeekEditEnter(QLineEdit* edit);
+    void SeekTextChanged(QLineEdit* edit);
+    // Narrows the boat list to the rows whose column contains the text (ignoring case); the rows
+    // left.
+    int FilterBoatList(int col, const QString& text);
+    void ResetBoatListFilter();
+    int GetHelmSignOnState(int& raceRow);
+    bool FindHelmInRaceList(const QString& text);
+    bool MatchInGrid(platform::TStringGrid& g, const QString& cls, int& row, const QString& helm);
+    void ShowSignKeyState(int state);
+    int SignKeyIndex() const;
+    void SetKbdType(int type);
+    void SizeKeyboard();
+    void ASTKbdKeyClick(int index);
+    void MoveBoatSelection(bool down);
+    void ResetSeek();
+    void EndSeek();
+    void EndSeekShowRaceRow();
+    void ClearSearch();
+    int SelectedBoatRow() const;
+    QString SignKeyCaption() const;
+
+    // ---- signing on and off ----
+    void boatlistClickCell(QObject* sender, int row, int col);
+    bool ConfirmSignIn(const QString& cls, const QString& helm);
+    bool ConfirmSignOut(const QString& helm);
+    int AddBoatToRaceList(int boatRow);
+    void RemoveBoatFromRaceList(const QString& helm);
+    void ACGRaceListCheckBoxClick(int col, int row, bool state);
+    void UpdateSingleHanded(bool state);
+    void ACGRaceListDblClickCell(int row, int col);
+    void bbRefreshRaceListClick();
+
+    // ---- manual, guest and changed entries ----
+    void btnTWCManualSignOnClick();
+    void btnGuestSignInClick();
+    void SetUpDetailFormForSignIn();
+    void DoSignOnDetails(const QString& oldClass, const QString& oldHelm);
+    void ApplySignOnDetails(const QString& oldClass, const QString& oldHelm);
+
+    // ---- printing ----
+    void BtnPrintRaceGridClick();
+    // Paints the race list onto `printer` (title, date, time, page numbers); false when nothing
+    // could be printed.
+    bool PrintRaceList(QPrinter& printer);
+    QString LastPrintFile;   // the PDF written when no printer is set up
+
+    // ---- closing ----
+    // Race control closes sign-on: every dialog of the window answers cancel and the window
+    // closes without a question. Plain method for the message link.
+    void Cmd_CloseSignOnForm();
+    void Cmd_CloseSoDetailsForm();
+    void SetConfirmFrmToCancel();
+    void SetHelmNameDlgToCancel();
+    void SignIn_Reset();
+
+protected:
+    bool FormCloseQuery() override;
+    void FormClose() override;
+    void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    TEntry entryOfRaceRow(int row) const;
+    void emptyRaceList();
+    void showFooter();
+    void releaseToggles();
+    void showAllBoats();
+    QString filterText_;   // the text the boat list is narrowed by
+    int filterCol_ = -1;
+    TDM1& dm_;
+    TRaceList& rl_;
+    QLineEdit* seekEdit_ = nullptr;   // the seek edit being typed into
+    bool closedByRaceControl_ = false;
+};
+
+extern TSignOn* SignOn;
+
+} // namespace plover

@@ -1,0 +1,725 @@
+#include "signon/sodialogs.h"
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/htmlabel.h"
+#include "platform/ui/touchkeyboard.h"
+#include "shared/log.h"
+#include "shared/timeutils.h"
+#include "signon/dm1.h"
+#include "signon/racelist.h"
+#include "signon/utils.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace plover {
+
+namespace {
+void touchSized(QWidget* w) { w->setMinimumHeight(kTouchHeight); }
+
+platform::TButton* touchButton(const QString& caption, int modalResult, QWidget* parent)
+{
+    auto* b = new platform::TButton(caption, parent);
+    b->ModalResult = modalResult;
+    b->setMinimumSize(120, kTouchHeight);
+    return b;
+}
+} // namespace
+
+// ---- message window ------------------------------------------------------------------------------
+
+TSoShowMsg::TSoShowMsg(QWidget* parent) : TForm(parent)
+{
+    setObjectName(QStringLiteral("SoShowMsg"));
+    SetCaption(QStringLiteral("Vudu Zu Davodid"));
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    auto* lay = new QVBoxLayout(this);
+    auto* bang = new QLabel(QStringLiteral("!"), this);
+    bang->setStyleSheet(QStringLiteral("color:#b00000; font: bold 32px;"));
+    HTMLMsg = new platform::THTMLabel(this);
+    HTMLMsg->setWordWrap(true);
+    HTMLMsg->setMinimumWidth(380);
+    auto* row = new QHBoxLayout;
+    row->addWidget(bang);
+    row->addWidget(HTMLMsg, 1);
+    lay->addLayout(row);
+    BtnYes = touchButton(QStringLiteral("OK"), platform::mrOk, this);
+    BtnYes->setDefault(true);
+    lay->addWidget(BtnYes, 0, Qt::AlignHCenter);
+}
+
+void TSoShowMsg::FormActivate() { HTMLMsg->SetHTMLText(sMsg); }
+
+void TSoShowMsg::ShowMessage(const QString& text)
+{
+    if (IsModal()) {
+        sMsg += QStringLiteral("<br>") + text;
+        HTMLMsg->SetHTMLText(sMsg);
+        return;
+    }
+    sMsg = text;
+    HTMLMsg->SetHTMLText(sMsg);
+    adjustSize();
+    ShowModal();
+}
+
+TSoShowMsg& SoShowMsg()
+{
+    static TSoShowMsg* form = new TSoShowMsg;
+    return *form;
+}
+
+// ---- helm-name dialog ----------------------------------------------------------------------------
+
+THelmNameDlg::THelmNameDlg(QWidget* parent) : TForm(parent)
+{
+    setObjectName(QStringLiteral("HelmNameDlg"));
+    SetCaption(QStringLiteral("HelmName"));
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(new QLabel(QStringLiteral("Please Enter your Helm Name"), this));
+    edRealHelmName = new QLineEdit(this);
+    touchSized(edRealHelmName);
+    lay->addWidget(edRealHelmName);
+    ASTKbd1 = new platform::TTouchKeyboard(this);
+    ASTKbd1->SetKeyboardType(platform::TTouchKeyboard::ktQWERTY);
+    ASTKbd1->SetTarget(edRealHelmName);
+    ASTKbd1->setMinimumSize(720, 5 * (kTouchHeight + 3) + 3);
+    using K = platform::TTouchKeyboard;
+    ASTKbd1->SetKeyCaption(58, QStringLiteral("Clear"), 0, K::Special::None, platform::clMedGray);
+    ASTKbd1->SetKeyCaption(59, QStringLiteral("-"), '-', K::Special::None, platform::clNone);
+    ASTKbd1->SetKeyCaption(60, QStringLiteral("OK"), 0, K::Special::None, 0x80FF80);
+    ASTKbd1->OnKeyClick = [this](int i) {
+        if (i == 58)
+            edRealHelmName->clear();
+        else if (i == 60)
+            OKBtn->Click();   // does nothing while the name is too short
+    };
+    lay->addWidget(ASTKbd1);
+    auto* buttons = new QHBoxLayout;
+    OKBtn = touchButton(QStringLiteral("OK"), platform::mrOk, this);
+    OKBtn->setDefault(true);
+    btnCancel = touchButton(QStringLiteral("Cancel"), platform::mrCancel, this);
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(btnCancel);
+    lay->addLayout(buttons);
+    connect(edRealHelmName, &QLineEdit::textChanged, this,
+            [this](const QString& t) { OKBtn->setEnabled(t.trimmed().size() >= 4); });
+    connect(edRealHelmName, &QLineEdit::editingFinished, this,
+            [this] { edRealHelmName->setText(ProperName(edRealHelmName->text())); });
+}
+
+void THelmNameDlg::FormActivate()
+{
+    edRealHelmName->clear();
+    OKBtn->setEnabled(false);
+    edRealHelmName->setFocus();
+}
+
+void THelmNameDlg::FormClose()
+{
+    edRealHelmName->setText(ProperName(edRealHelmName->text().trimmed()));
+    if (fCancel)
+        SetModalResult(platform::mrCancel);
+    LogMsg((ModalResult() == platform::mrOk ? QStringLiteral("HelmNameDlg Closing - HelmName set to:")
+                                            : QStringLiteral("HelmNameDlg Closing (User Cancelled) HelmName set to:"))
+               + edRealHelmName->text(),
+           3);
+}
+
+bool THelmNameDlg::AskHelmName(QString& name)
+{
+    // a remote close of an earlier showing must not cancel this one
+    fCancel = false;
+    const int r = ShowModal();
+    const QString typed = ProperName(edRealHelmName->text().trimmed());
+    const bool ok = r == platform::mrOk && !fCancel && typed.size() >= 4;
+    fCancel = false;
+    if (ok)
+        name = typed;
+    return ok;
+}
+
+THelmNameDlg& HelmNameDlg()
+{
+    static THelmNameDlg* form = new THelmNameDlg;
+    return *form;
+}
+
+// ---- race picker ---------------------------------------------------------------------------------
+
+TMultiSignInFrm::TMultiSignInFrm(TRaceRecords& races, QWidget* parent) : TForm(parent), races_(races)
+{
+    setObjectName(QStringLiteral("MultiSignInFrm"));
+    SetCaption(QStringLiteral("EVENT Sign In"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setSpacing(4);
+    HTMLMsg = new platform::THTMLabel(this);
+    HTMLMsg->setAlignment(Qt::AlignCenter);
+    HTMLMsg->setMinimumHeight(60);
+    lay->addWidget(HTMLMsg);
+    HTMLabel2 = new QLabel(this);
+    lay->addWidget(HTMLabel2);
+    BtnALL = new platform::TSmoothButton(QStringLiteral("TICK ALL races"), this);
+    BtnALL->setMinimumHeight(kTouchHeight);
+    BtnALL->SetStatusVisible(false);
+    BtnALL->OnClick = [this](QObject*) { BtnALLClick(); };
+    lay->addWidget(BtnALL);
+    for (int r = 1; r <= 4; ++r) {
+        auto* pnl = new QWidget(this);
+        pnl->setFixedHeight(fRaceBtnPnlHeight);
+        auto* row = new QHBoxLayout(pnl);
+        row->setContentsMargins(0, 3, 0, 3);
+        for (int n = 1; n <= 5; ++n) {
+            const int i = (r - 1) * 5 + n;
+            auto* b = new platform::TSmoothButton(QStringLiteral("Race"), pnl);
+            b->setObjectName(QStringLiteral("AdvSmoothButton%1").arg(i));
+            b->setFixedSize(145, 54);
+            b->SetStatusVisible(false);
+            b->setStyleSheet(QStringLiteral("font: bold 17px;"));
+            b->OnClick = [this, i](QObject*) { RaceBtnClick(i); };
+            btns_[size_t(i)] = b;
+            row->addWidget(b);
+        }
+        BtnPanel[size_t(r)] = pnl;
+        lay->addWidget(pnl);
+    }
+    lay->addWidget(new QLabel(QStringLiteral("If a race shows \u2714 you are/will be Signed On for that race,(blank = NOT "
+                                             "Signed On\n(You can only change the current and future races)"),
+                              this));
+    auto* buttons = new QHBoxLayout;
+    BtnNo = touchButton(QStringLiteral("CANCEL"), platform::mrCancel, this);
+    BtnDone = touchButton(QStringLiteral("OK"), platform::mrOk, this);
+    BtnDone->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(BtnNo);
+    buttons->addWidget(BtnDone);
+    lay->addLayout(buttons);
+    adjustSize();
+    fMSIFrmDesignHeight = sizeHint().height();
+}
+
+platform::TColor TMultiSignInFrm::DateColour(int k)
+{
+    static const platform::TColor palette[7] = {0x6060FF, 0xF0CAA6, 0xC0DCC0, 0x00FFFF, 0x008000, 0x0000FF, 0xFF0000};
+    return palette[((k % 7) + 7) % 7];
+}
+
+void TMultiSignInFrm::SetSignOutMode(bool signOut)
+{
+    fSignOut = signOut;
+    BtnALL->SetCaption(signOut ? QStringLiteral("CLEAR ALL races") : QStringLiteral("TICK ALL races"));
+}
+
+void TMultiSignInFrm::FormActivate()
+{
+    HTMLMsg->SetHTMLText(QStringLiteral("<center>") + fMsg + QStringLiteral("<br><b>Race ")
+                         + QString::number(races_.ThisRace.iRaceNumber) + QStringLiteral("</b></center>"));
+    const platform::TColor c = fSignOut ? 0x6060FF : 0xA0FFFF;
+    HTMLMsg->SetColor(c);
+    HTMLabel2->setText(fSignOut ? QStringLiteral("REMOVE ticks from other races you do NOT want to sail (i.e Sign OUT)")
+                                : QStringLiteral("Tick any other races you wish to Sail (i.e Sign IN)"));
+    SetMultiSignInButtons();
+}
+
+void TMultiSignInFrm::SetMultiSignInButtons()
+{
+    if (!DM1 || !DM1->RaceList.EventMode()) {
+        for (int r = 1; r <= 4; ++r)
+            BtnPanel[size_t(r)]->hide();
+        return;
+    }
+    if (races_.ThisRace.EventNumRaces < 1) {
+        LogMsg(QStringLiteral("Problem in MultiSignInForm: EventNumRaces < 1 for ") + races_.ThisRace.sEventName, 1);
+        return;
+    }
+    SetBtnsForRaces();
+}
+
+void TMultiSignInFrm::SetBtnsForRaces()
+{
+    const TRaceRecord& r = races_.ThisRace;
+    const int n = qBound(0, r.EventNumRaces, MaxButtons);
+    for (int i = n + 1; i <= MaxButtons; ++i) {
+        btns_[size_t(i)]->hide();
+        state_[size_t(i)] = -1;
+    }
+    int hidden = 0;
+    for (int row = 1; row <= 4; ++row) {
+        const bool visible = row == 1 || n > (row - 1) * 5;
+        BtnPanel[size_t(row)]->setVisible(visible);
+        hidden += visible ? 0 : 1;
+    }
+    resize(width(), fMSIFrmDesignHeight - hidden * fRaceBtnPnlHeight);
+    int k = 1;
+    QDate latest = r.RaceDates[1];
+    const QDate today = TodayDate();
+    fCurRaceBtnTag = 0;
+    for (int i = 1; i <= n; ++i) {
+        platform::TSmoothButton* b = btns_[size_t(i)];
+        b->show();
+        b->setEnabled(true);
+        if (r.RaceDates[size_t(i)] > latest) {
+            latest = r.RaceDates[size_t(i)];
+            ++k;
+        }
+        b->SetColor(DateColour(k));
+        b->SetCaption(QStringLiteral("Race ") + QString::number(r.RaceNumbers[size_t(i)]));
+        b->SetBadge(r.RaceDates[size_t(i)] == today ? QString() : RaceDateCaption(r.RaceDates[size_t(i)]));
+        if (r.RaceNumbers[size_t(i)] == r.iRaceNumber && r.RaceDates[size_t(i)] == r.dDateTime) {
+            fCurRaceBtnTag = i;
+            state_[size_t(i)] = fSignOut ? 0 : 1;
+        } else if (r.RaceSignedIn[size_t(i)]) {
+            state_[size_t(i)] = 1;
+        } else {
+            state_[size_t(i)] = fSignOut ? -1 : 0;
+        }
+        drawButton(i);
+    }
+}
+
+void TMultiSignInFrm::drawButton(int n)
+{
+    platform::TSmoothButton* b = btns_[size_t(n)];
+    const int s = state_[size_t(n)];
+    QString caption = b->Caption().section(QLatin1Char(' '), 0, 1);
+    if (s == 1)
+        caption += QStringLiteral(" \u2714");
+    b->SetCaption(caption);
+    b->setEnabled(s >= 0);
+    // text that stays readable on every date colour (the palette has dark and light entries)
+    b->SetFontColor(ReadableTextOn(b->Color()));
+    QFont f = b->font();
+    f.setItalic(n == fCurRaceBtnTag);   // the current race: fixed, shown in italics
+    b->setFont(f);
+}
+
+platform::TSmoothButton* TMultiSignInFrm::GetRaceBtn(int n)
+{
+    if (n < 1 || n > MaxButtons) {
+        ShowMsg(QStringLiteral("ERROR:GetRaceBtn(iBtnNum) invalid iBtnNum (must be 1 - 20)"));
+        LogMsg(QStringLiteral("*** ERROR:GetRaceBtn(iBtnNum) invalid iBtnNum (must be 1 - 20)"), 0);
+        return btns_[1];
+    }
+    return btns_[size_t(n)];
+}
+
+bool TMultiSignInFrm::RaceIsSelected(int n) const { return RaceState(n) == 1; }
+
+void TMultiSignInFrm::SelectRace(int n)
+{
+    if (n >= 1 && n <= MaxButtons) {
+        state_[size_t(n)] = 1;
+        drawButton(n);
+    }
+}
+
+void TMultiSignInFrm::DeSelectRace(int n)
+{
+    if (n >= 1 && n <= MaxButtons) {
+        state_[size_t(n)] = 0;
+        drawButton(n);
+    }
+}
+
+void TMultiSignInFrm::BtnALLClick()
+{
+    for (int i = 1; i <= qBound(0, races_.ThisRace.EventNumRaces, MaxButtons); ++i)
+        fSignOut ? DeSelectRace(i) : SelectRace(i);
+}
+
+void TMultiSignInFrm::RaceBtnClick(int n)
+{
+    if (n == fCurRaceBtnTag) {
+        ShowMsg((fSignOut ? QStringLiteral("You are signing OUT from the current race")
+                          : QStringLiteral("You are Signing IN to the current race"))
+                + QStringLiteral(" so you cannot change this button!"));
+        return;
+    }
+    if (RaceState(n) < 0)
+        return;
+    RaceIsSelected(n) ? DeSelectRace(n) : SelectRace(n);
+}
+
+namespace {
+double luminance(platform::TColor c)
+{
+    auto lin = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(platform::GetRValue(c)) + 0.7152 * lin(platform::GetGValue(c)) + 0.0722 * lin(platform::GetBValue(c));
+}
+} // namespace
+
+double ContrastRatio(platform::TColor a, platform::TColor b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+platform::TColor ReadableTextOn(platform::TColor background)
+{
+    return ContrastRatio(background, platform::clBlack) >= ContrastRatio(background, platform::clWhite) ? platform::clBlack
+                                                                                                        : platform::clWhite;
+}
+
+// ---- details form --------------------------------------------------------------------------------
+
+QString NormaliseClassName(const QString& typed)
+{
+    const QString t = typed.trimmed();
+    if (t.compare(QStringLiteral("GP14"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("GP 14");
+    if (t.compare(QStringLiteral("RS200"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("RS 200");
+    return t;
+}
+
+TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(parent), raceList_(raceList)
+{
+    setObjectName(QStringLiteral("SOAddDetails"));
+    SetCaption(QStringLiteral("VuduZu Davodid - Details"));
+    auto* lay = new QVBoxLayout(this);
+    auto makeCombo = [this](bool editable) {
+        auto* c = new QComboBox(this);
+        c->setEditable(editable);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        touchSized(c);
+        return c;
+    };
+    auto makeEdit = [this](const QString& placeholder) {
+        auto* e = new QLineEdit(this);
+        e->setPlaceholderText(placeholder);
+        touchSized(e);
+        return e;
+    };
+    // club members
+    PanelTWC = new QWidget(this);
+    auto* g1 = new QGridLayout(PanelTWC);
+    g1->addWidget(new QLabel(QStringLiteral("<b>TARNWICK MEMBERS:</b>"), PanelTWC), 0, 0, 1, 2);
+    classTWC = makeCombo(true);
+    SailnumTWC = makeEdit(QStringLiteral("Sail Number"));
+    cbSingleHandedTWC = new QCheckBox(QStringLiteral("SingleHanded?"), PanelTWC);
+    touchSized(cbSingleHandedTWC);
+    HelmTWC = makeCombo(true);
+    CrewTWC = makeEdit(QStringLiteral("Crew Name"));
+    SeriesTWC = makeCombo(true);
+    g1->addWidget(new QLabel(QStringLiteral("Select Class"), PanelTWC), 1, 0);
+    g1->addWidget(classTWC, 1, 1);
+    g1->addWidget(new QLabel(QStringLiteral("Sail Number"), PanelTWC), 2, 0);
+    g1->addWidget(SailnumTWC, 2, 1);
+    g1->addWidget(cbSingleHandedTWC, 3, 1);
+    g1->addWidget(new QLabel(QStringLiteral("Select Helm Name"), PanelTWC), 4, 0);
+    g1->addWidget(HelmTWC, 4, 1);
+    g1->addWidget(new QLabel(QStringLiteral("Crew Name"), PanelTWC), 5, 0);
+    g1->addWidget(CrewTWC, 5, 1);
+    g1->addWidget(new QLabel(QStringLiteral("Sailing in Series:"), PanelTWC), 6, 0);
+    g1->addWidget(SeriesTWC, 6, 1);
+    btnOkTWC = touchButton(QStringLiteral("OK"), platform::mrNone, PanelTWC);
+    BtnCancelTWC = touchButton(QStringLiteral("Cancel"), platform::mrNone, PanelTWC);
+    g1->addWidget(BtnCancelTWC, 7, 0);
+    g1->addWidget(btnOkTWC, 7, 1);
+    lay->addWidget(PanelTWC);
+    // guests
+    PanelGuest = new QWidget(this);
+    auto* g2 = new QGridLayout(PanelGuest);
+    g2->addWidget(new QLabel(QStringLiteral("<b>GUESTS - REGISTER HERE:</b>"), PanelGuest), 0, 0, 1, 2);
+    classGUEST = makeCombo(true);
+    SailNumGUEST = makeEdit(QStringLiteral("Sail Number"));
+    HelmGUEST = makeEdit(QStringLiteral("Helm Name"));
+    CrewGUEST = makeEdit(QStringLiteral("Crew Name"));
+    ClubGUEST = makeEdit(QStringLiteral("Club"));
+    cbSingleHandedGUEST = new QCheckBox(QStringLiteral("SingleHanded?"), PanelGuest);
+    touchSized(cbSingleHandedGUEST);
+    SeriesGUEST = makeCombo(true);
+    int row = 1;
+    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"Select Class", classGUEST}, {"Sail Number", SailNumGUEST}, {"Helm Name", HelmGUEST},
+             {"Crew Name", CrewGUEST}, {"Club", ClubGUEST}, {"", cbSingleHandedGUEST}, {"Sailing in Series:", SeriesGUEST}}) {
+        g2->addWidget(new QLabel(QLatin1String(label), PanelGuest), row, 0);
+        g2->addWidget(w, row++, 1);
+    }
+    btnOkGUEST = touchButton(QStringLiteral("OK"), platform::mrNone, PanelGuest);
+    BtnCancelGUEST = touchButton(QStringLiteral("Cancel"), platform::mrNone, PanelGuest);
+    g2->addWidget(BtnCancelGUEST, row, 0);
+    g2->addWidget(btnOkGUEST, row, 1);
+    lay->addWidget(PanelGuest);
+    lay->addWidget(new QLabel(QStringLiteral("( Either upper or lower case letters are fine - it will be corrected when "
+                                             "press OK! )"),
+                              this));
+    ASTKbd2 = new platform::TTouchKeyboard(this);
+    ASTKbd2->SetKeyboardType(platform::TTouchKeyboard::ktQWERTY);
+    ASTKbd2->setMinimumSize(720, 5 * (kTouchHeight + 3) + 3);
+    using K = platform::TTouchKeyboard;
+    ASTKbd2->SetKeyCaption(58, QStringLiteral("Clear"), 0, K::Special::None, platform::clMedGray);
+    ASTKbd2->SetKeyCaption(59, QStringLiteral("-"), '-', K::Special::None, platform::clNone);
+    ASTKbd2->SetKeyCaption(60, QStringLiteral("OK"), 0, K::Special::None, 0x80FF80);
+    ASTKbd2->OnKeyClick = [this](int i) {
+        if (i == 58 && ASTKbd2->Target())
+            ASTKbd2->Target()->clear();
+        else if (i == 60)
+            PressOK();
+    };
+    lay->addWidget(ASTKbd2);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (auto* e = qobject_cast<QLineEdit*>(now); e && isAncestorOf(e))
+            ASTKbd2->SetTarget(e);
+    });
+    btnOkTWC->OnClick = [this](QObject*) { PressOK(); };
+    btnOkGUEST->OnClick = [this](QObject*) { PressOK(); };
+    auto cancel = [this](QObject*) {
+        fMyModalResult = 2;
+        SetModalResult(platform::mrCancel);
+    };
+    BtnCancelTWC->OnClick = cancel;
+    BtnCancelGUEST->OnClick = cancel;
+    for (QComboBox* c : {classTWC, classGUEST})
+        connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c] { boatClassExit(c); });
+}
+
+void TSOAddDetails::LoadCombosIfEmpty()
+{
+    if (HelmTWC->count() == 0 && DM1) {
+        const QString kept = HelmTWC->currentText();
+        try {
+            const QString sql = QStringLiteral("SELECT DISTINCT bpsHelmName FROM vwboatplacesearchnew "
+                                               "WHERE bpsHelmName NOT LIKE ? ORDER BY bpsHelmName");
+            const platform::DbRows rows = DM1->DB1.select(sql, {QStringLiteral("Club%")});
+            for (const platform::DbRow& r : rows.rows)
+                HelmTWC->addItem(r[0].toString());
+            LogMsg(QStringLiteral(" Reading HelmName records, DBCmd is: ") + sql + QStringLiteral(" - done OK"), 3);
+        } catch (const platform::DbError& e) {
+            LogMsg(QStringLiteral("*** Reading HelmName records failed: ") + e.message(), 1);
+        }
+        HelmTWC->setEditText(kept);
+    }
+    classTWC->clear();
+    classGUEST->clear();
+    if (raceList_.slRaceClasses.isEmpty())
+        raceList_.DoGetRaceClassesFromDB();
+    if (raceList_.gsAdoptedClasses.isEmpty())
+        raceList_.SetAdoptedAndJuniorClassesFromDB();
+    const QStringList adopted = raceList_.gsAdoptedClasses.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (raceList_.slRaceClasses.isEmpty() && DM1) {
+        // the adopted classes with their names as the database spells them: an upper-case copy
+        // would be written into the score sheet as "LASER" beside the boat list's "Laser"
+        try {
+            const platform::DbRows rows = DM1->DB1.select(
+                QStringLiteral("SELECT c.clsName FROM tbladoptedclasses a JOIN tblclasses c ON a.aclClass = c.clsID "
+                               "ORDER BY c.clsName"));
+            for (const platform::DbRow& r : rows.rows)
+                raceList_.slRaceClasses << r[0].toString();
+        } catch (const platform::DbError& e) {
+            LogMsg(QStringLiteral("*** Reading the adopted classes failed: ") + e.message(), 1);
+        }
+    }
+    QStringList sorted = raceList_.slRaceClasses;
+    sorted.sort(Qt::CaseInsensitive);
+    for (const QString& c : sorted) {
+        classGUEST->addItem(c);
+        if (adopted.contains(c, Qt::CaseInsensitive) || raceList_.gsAdoptedClasses.isEmpty())
+            classTWC->addItem(c);
+    }
+    classTWC->setEditText(QString());
+    classGUEST->setEditText(QString());
+}
+
+bool TSOAddDetails::MatchComboItem(QComboBox* list)
+{
+    const int i = list->findText(list->currentText().trimmed(), Qt::MatchFixedString);   // ignores case
+    if (i < 0)
+        return false;
+    list->setCurrentIndex(i);
+    list->setEditText(list->itemText(i));
+    return true;
+}
+
+bool TSOAddDetails::boatClassExit(QComboBox* list)
+{
+    list->setEditText(NormaliseClassName(list->currentText()));
+    if (!MatchComboItem(list)) {
+        refuse(list, list->currentText().trimmed().isEmpty()
+                         ? QStringLiteral("Please Select Class!")
+                         : QStringLiteral("Please Select Class!<br> Class is not recognised or not eligible to race"));
+        return false;
+    }
+    const QString cls = list->currentText();
+    if (!raceList_.ClassCanRace(cls))
+        return false;
+    if (cls != fsoClass)
+        fsoSeries.clear();
+    fsoClass = cls;
+    SetSeriesCombos();
+    const bool single = DM1 && DM1->Settings.gsSingleHandedClasses.split(QLatin1Char(',')).contains(cls, Qt::CaseInsensitive);
+    cbSingleHandedTWC->setChecked(single);
+    cbSingleHandedGUEST->setChecked(single);
+    return true;
+}
+
+void TSOAddDetails::SetSeriesCombos()
+{
+    if (fsoClass.isEmpty() || !DM1)
+        return;
+    cesInfo info;
+    SeriesGUEST->clear();
+    SeriesTWC->clear();
+    if (!raceList_.getEligibleInfoForEventAndClass(DM1->RaceRecords.ThisRace.sEventName, fsoClass, info)) {
+        platform::ShowMessage(QStringLiteral("PROBLEM - no Eligible series for class ") + fsoClass);
+        return;
+    }
+    for (const cesRow& r : info)
+        if (r.value(cesClass).compare(fsoClass, Qt::CaseInsensitive) == 0 || r.value(cesPreference) == QStringLiteral("99"))
+            SeriesGUEST->addItem(r.value(cesSeries));
+    int sel = fsoSeries.isEmpty() ? 0 : SeriesGUEST->findText(fsoSeries, Qt::MatchFixedString);
+    if (SeriesGUEST->count() == 0)
+        sel = -1;
+    SeriesGUEST->setCurrentIndex(sel);
+    for (int i = 0; i < SeriesGUEST->count(); ++i)
+        SeriesTWC->addItem(SeriesGUEST->itemText(i));
+    SeriesTWC->setCurrentIndex(sel);
+}
+
+void TSOAddDetails::MatchALLComboItemToText()
+{
+    if (fsoIsTWC) {
+        MatchComboItem(classTWC);
+        MatchComboItem(HelmTWC);
+        CrewTWC->setText(ProperName(CrewTWC->text()));
+    } else {
+        MatchComboItem(classGUEST);
+        HelmGUEST->setText(ProperName(HelmGUEST->text()));
+        CrewGUEST->setText(ProperName(CrewGUEST->text()));
+        ClubGUEST->setText(ProperName(ClubGUEST->text()));
+    }
+}
+
+void TSOAddDetails::FormActivate()
+{
+    LogMsg(QStringLiteral(" AddDetails.FormActivate():: ") + (fsoIsTWC ? QStringLiteral("(TWC) ") : QStringLiteral("(GUEST) ")), 2);
+    fMyModalResult = 0;
+    LastMessage.clear();
+    PanelTWC->setVisible(fsoIsTWC);
+    PanelGuest->setVisible(!fsoIsTWC);
+    if (fsoHelm.contains(QStringLiteral("Club")))
+        fsoHelm.clear();
+    LoadCombosIfEmpty();
+    SetSeriesCombos();
+    if (fsoIsTWC) {
+        classTWC->setEditText(fsoClass);
+        SailnumTWC->setText(fsoSailNum);
+        HelmTWC->setEditText(fsoHelm);
+        CrewTWC->setText(fsoCrew);
+        cbSingleHandedTWC->setChecked(fsoSingleH);
+        classTWC->setFocus();
+    } else {
+        classGUEST->setEditText(fsoClass);
+        SailNumGUEST->setText(fsoSailNum);
+        HelmGUEST->setText(fsoHelm);
+        CrewGUEST->setText(fsoCrew);
+        ClubGUEST->setText(fsoClub);
+        cbSingleHandedGUEST->setChecked(fsoSingleH);
+        classGUEST->setFocus();
+    }
+    MatchALLComboItemToText();
+}
+
+void TSOAddDetails::refuse(QWidget* focus, const QString& message)
+{
+    LastMessage = message;
+    if (focus)
+        focus->setFocus();
+    LogMsg(QStringLiteral(" Message to user: ") + message, 2);
+    ShowMsg(message);
+}
+
+void TSOAddDetails::PressOK()
+{
+    fMyModalResult = 1;
+    SetModalResult(platform::mrOk);
+}
+
+void TSOAddDetails::CloseByProgram()
+{
+    fMyModalResult = 12;
+    SetModalResult(platform::mrCancel);
+}
+
+bool TSOAddDetails::FormCloseQuery()
+{
+    if (fMyModalResult >= 11) {
+        LogMsg(QStringLiteral("SOAddDetails >> PROGRAM CANCELS AddDetails and closes window (PRO CMD CHANGE)"), 0);
+        fMyModalResult = 2;
+        return true;
+    }
+    LogMsg(QStringLiteral("SOAddDetails ** USER pressed ") + (fMyModalResult == 1 ? QStringLiteral("OK.") : QStringLiteral("CANCEL.")), 1);
+    if (fMyModalResult != 1)
+        return true;
+    MatchALLComboItemToText();
+    if (fsoIsTWC) {
+        for (QWidget* w : std::initializer_list<QWidget*>{classTWC, SailnumTWC, HelmTWC}) {
+            const QString t = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
+                                                          : qobject_cast<QComboBox*>(w)->currentText();
+            if (t.trimmed().isEmpty()) {
+                refuse(w, QStringLiteral("Please give details for ALL of <br>Class, SailNumber and Helm"));
+                return false;
+            }
+        }
+        if (!boatClassExit(classTWC))
+            return false;
+        if (SeriesTWC->findText(SeriesTWC->currentText(), Qt::MatchFixedString) < 0) {
+            refuse(SeriesTWC, QStringLiteral("Series is not recognised! - please re-select"));
+            return false;
+        }
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{classGUEST, SailNumGUEST, HelmGUEST, ClubGUEST}) {
+            const QString t = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
+                                                          : qobject_cast<QComboBox*>(w)->currentText();
+            if (t.trimmed().isEmpty()) {
+                refuse(w, QStringLiteral("Please give details for ALL of<br> Class, SailNumber, Helm & Club"));
+                return false;
+            }
+        }
+        if (!boatClassExit(classGUEST))
+            return false;
+        if (SeriesGUEST->findText(SeriesGUEST->currentText(), Qt::MatchFixedString) < 0) {
+            refuse(SeriesGUEST, QStringLiteral("Series is not recognised! - please re-select"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TSOAddDetails::FormClose()
+{
+    SetModalResult(fMyModalResult == 1 ? platform::mrOk : platform::mrCancel);
+    if (fMyModalResult != 1)
+        return;
+    // the class keeps the list item's exact text: proper-casing it ("GP 14" -> "Gp 14") would
+    // make it miss its eligibility rows
+    if (fsoIsTWC) {
+        fsoClass = classTWC->currentText();
+        fsoSailNum = SailnumTWC->text().trimmed();
+        fsoHelm = ProperName(HelmTWC->currentText().trimmed());
+        fsoCrew = ProperName(CrewTWC->text().trimmed());
+        fsoSingleH = cbSingleHandedTWC->isChecked();
+        fsoSeries = SeriesTWC->currentText();
+    } else {
+        fsoClass = classGUEST->currentText();
+        fsoSailNum = SailNumGUEST->text().trimmed();
+        fsoHelm = ProperName(HelmGUEST->text().trimmed());
+        fsoCrew = ProperName(CrewGUEST->text().trimmed());
+        fsoClub = ProperName(ClubGUEST->text().trimmed());
+        fsoSingleH = cbSingleHandedGUEST->isChecked();
+        fsoSeries = SeriesGUEST->currentText();
+    }
+}
+
+} // namespace plover

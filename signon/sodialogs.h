@@ -1,0 +1,165 @@
+#pragma once
+// The sign-on window's modal helpers: the message window, the helm-name dialog, the race picker
+// of event sign-on and the details form of manual, guest and changed entries.
+#include "platform/ui/colors.h"
+#include "platform/ui/form.h"
+#include "signon/racerecord.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+
+class QLineEdit;
+class QComboBox;
+class QCheckBox;
+class QLabel;
+
+namespace platform {
+class TButton;
+class THTMLabel;
+class TSmoothButton;
+class TTouchKeyboard;
+} // namespace platform
+
+namespace plover {
+
+class TRaceList;
+
+// Height of everything a finger has to hit.
+inline constexpr int kTouchHeight = 44;
+
+// The station's message window: a second message while it shows is added below the first.
+class TSoShowMsg : public platform::TForm {
+    Q_OBJECT
+public:
+    explicit TSoShowMsg(QWidget* parent = nullptr);
+    QString sMsg;
+    platform::THTMLabel* HTMLMsg = nullptr;
+    platform::TButton* BtnYes = nullptr;
+    void ShowMessage(const QString& text);
+
+protected:
+    void FormActivate() override;
+};
+TSoShowMsg& SoShowMsg();
+
+// Asks the real helm of a club boat.
+class THelmNameDlg : public platform::TForm {
+    Q_OBJECT
+public:
+    explicit THelmNameDlg(QWidget* parent = nullptr);
+    QLineEdit* edRealHelmName = nullptr;
+    platform::TButton* OKBtn = nullptr;
+    platform::TButton* btnCancel = nullptr;
+    platform::TTouchKeyboard* ASTKbd1 = nullptr;
+    bool fCancel = false;   // a remote close: the dialog answers cancel
+    // Shows the dialog (the cancel flag of an earlier remote close is cleared first); true with a
+    // name of 4 or more characters in `name`.
+    bool AskHelmName(QString& name);
+
+protected:
+    void FormActivate() override;
+    void FormClose() override;
+};
+THelmNameDlg& HelmNameDlg();
+
+// The race picker of event sign-on ("EVENT Sign In").
+class TMultiSignInFrm : public platform::TForm {
+    Q_OBJECT
+public:
+    TMultiSignInFrm(TRaceRecords& races, QWidget* parent = nullptr);
+
+    static constexpr int MaxButtons = MaxEventRaces;
+    QString fMsg;
+    platform::TColor fMsgColor = platform::clWhite;
+    bool fSignOut = false;
+    int fCurRaceBtnTag = 0;
+    int fMSIFrmDesignHeight = 0;
+    int fRaceBtnPnlHeight = 60;
+
+    platform::THTMLabel* HTMLMsg = nullptr;
+    QLabel* HTMLabel2 = nullptr;
+    platform::TSmoothButton* BtnALL = nullptr;
+    std::array<QWidget*, 5> BtnPanel{};                      // [1..4]
+    platform::TButton* BtnNo = nullptr;
+    platform::TButton* BtnDone = nullptr;
+
+    void SetSignOutMode(bool signOut);
+    void SetMultiSignInButtons();
+    void SetBtnsForRaces();
+    platform::TSmoothButton* GetRaceBtn(int n);
+    bool RaceIsSelected(int n) const;
+    int RaceState(int n) const { return (n >= 1 && n <= MaxButtons) ? state_[size_t(n)] : -1; }
+    void SelectRace(int n);
+    void DeSelectRace(int n);
+    void BtnALLClick();
+    void RaceBtnClick(int n);
+    // The colour of palette entry k mod 7.
+    static platform::TColor DateColour(int k);
+
+protected:
+    void FormActivate() override;
+
+private:
+    void drawButton(int n);
+    TRaceRecords& races_;
+    std::array<platform::TSmoothButton*, MaxButtons + 1> btns_{};
+    std::array<int, MaxButtons + 1> state_{};   // 1 ticked, 0 not, -1 no picture (disabled)
+};
+
+// The details form of manual, guest and changed entries.
+class TSOAddDetails : public platform::TForm {
+    Q_OBJECT
+public:
+    TSOAddDetails(TRaceList& raceList, QWidget* parent = nullptr);
+
+    QString fsoClass, fsoHelm, fsoSailNum, fsoCrew, fsoClub, fsoSeries;
+    bool fsoSingleH = false;
+    bool fsoIsTWC = true;
+    int fMyModalResult = 0;   // 1 OK, 2 cancel, 12 closed by the program
+
+    QWidget* PanelTWC = nullptr;
+    QWidget* PanelGuest = nullptr;
+    QComboBox *classTWC = nullptr, *HelmTWC = nullptr, *SeriesTWC = nullptr;
+    QLineEdit *SailnumTWC = nullptr, *CrewTWC = nullptr;
+    QCheckBox* cbSingleHandedTWC = nullptr;
+    QComboBox *classGUEST = nullptr, *SeriesGUEST = nullptr;
+    QLineEdit *SailNumGUEST = nullptr, *HelmGUEST = nullptr, *CrewGUEST = nullptr, *ClubGUEST = nullptr;
+    QCheckBox* cbSingleHandedGUEST = nullptr;
+    platform::TButton *btnOkTWC = nullptr, *BtnCancelTWC = nullptr, *btnOkGUEST = nullptr, *BtnCancelGUEST = nullptr;
+    platform::TTouchKeyboard* ASTKbd2 = nullptr;
+
+    // Lists of classes (and helms) filled when empty.
+    void LoadCombosIfEmpty();
+    // The class typed into a class list, matched to its item ("gp14" -> "GP 14"); true when it
+    // is a class that may race (the series lists are then filled).
+    bool boatClassExit(QComboBox* list);
+    void SetSeriesCombos();
+    // The item equal to the text ignoring case, taking the item's exact text.
+    static bool MatchComboItem(QComboBox* list);
+    void MatchALLComboItemToText();
+    // OK pressed: checks and closes when the details are complete.
+    void PressOK();
+    // A close ordered by the program (race control closed sign-on).
+    void CloseByProgram();
+    QString LastMessage;   // the last refusal shown
+
+protected:
+    void FormActivate() override;
+    bool FormCloseQuery() override;
+    void FormClose() override;
+
+private:
+    void refuse(QWidget* focus, const QString& message);
+    TRaceList& raceList_;
+};
+
+// Contrast ratio of two colours (1 to 21) and the text colour, black or white, that reads best
+// on a background.
+double ContrastRatio(platform::TColor a, platform::TColor b);
+platform::TColor ReadableTextOn(platform::TColor background);
+
+// Class names helms type without their blank.
+QString NormaliseClassName(const QString& typed);
+
+} // namespace plover

@@ -1,0 +1,721 @@
+// The sign-on window: flights of classes, the boat-list search, the keyboards, signing on and off
+// (one race and the event's races), remote closes, duplicates, guest, manual and changed entries.
+#include "tests/signon/ploverfixture.h"
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/stringgrid.h"
+#include "platform/ui/touchkeyboard.h"
+#include "shared/confirm.h"
+#include "shared/timeutils.h"
+#include "signon/racelist.h"
+#include "signon/signonform.h"
+#include "signon/sodialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+
+using namespace plovertest;
+using platform::TTouchKeyboard;
+using plover::TEntry;
+using plover::TSignOn;
+using plover::TWriteResult;
+namespace boatcols = plover::boatcols;
+
+namespace {
+
+// Saves a window's picture when RACEDAY_SHOT_DIR names a folder (to look at it by eye).
+void shot(QWidget& w, const QString& name)
+{
+    if (const QByteArray dir = qgetenv("RACEDAY_SHOT_DIR"); !dir.isEmpty())
+        w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + ".png"));
+}
+
+const char* kFlights = "Flight1=Handicap#Flight2=Junior#Flight3=Fast,Slow#Flight4=#Flight5=#Flight6=ILCA#";
+
+// An event of four not-started races (three today, one tomorrow), its series and classes, and the
+// boats of its boat list.
+QString seedSql(const QDate& today)
+{
+    const QString d0 = SQLDate(today), d1 = SQLDate(today.addDays(1));
+    return QStringLiteral(R"(
+INSERT INTO tblevents (evtName, evtSignOn) VALUES ('Spring Series', 0);
+INSERT INTO tblraces (racEvent, racDate, racNumber) SELECT evtID, '%1', 1 FROM tblevents;
+INSERT INTO tblraces (racEvent, racDate, racNumber) SELECT evtID, '%1', 2 FROM tblevents;
+INSERT INTO tblraces (racEvent, racDate, racNumber) SELECT evtID, '%1', 3 FROM tblevents;
+INSERT INTO tblraces (racEvent, racDate, racNumber) SELECT evtID, '%2', 4 FROM tblevents;
+INSERT INTO tblseries (serEvent, serName, serStartPosition) SELECT evtID, 'Handicap', 1 FROM tblevents;
+INSERT INTO tblseries (serEvent, serName, serStartPosition) SELECT evtID, 'Junior', 2 FROM tblevents;
+INSERT INTO tblseries (serEvent, serName, serStartPosition) SELECT evtID, 'Fast', 3 FROM tblevents;
+INSERT INTO tblseries (serEvent, serName, serStartPosition) SELECT evtID, 'Slow', 3 FROM tblevents;
+INSERT INTO tblseries (serEvent, serName, serStartPosition) SELECT evtID, 'ILCA', 6 FROM tblevents;
+INSERT INTO tblclasses (clsName, clsCrew) VALUES ('GP 14', 2), ('Laser', 1), ('Topper', 1), ('ILCA 6', 1), ('Solo', 1),
+  ('Mirror', 2);
+INSERT INTO tbladoptedclasses (aclClass, aclJunior) SELECT clsID, clsName = 'Topper' FROM tblclasses;
+INSERT INTO tblseriesclasses (sclSeries, sclClass, sclPreference) SELECT serID, clsID, 1 FROM tblseries, tblclasses
+  WHERE (serName = 'Handicap' AND clsName IN ('GP 14', 'Laser', 'Topper')) OR (serName = 'Junior' AND clsName = 'Topper')
+     OR (serName IN ('Fast', 'Slow') AND clsName = 'Solo') OR (serName = 'ILCA' AND clsName = 'ILCA 6');
+INSERT INTO tblboats (boaClass, boaSailNumber, boaHelmName, boaCrewName, boaClub) SELECT clsID, s, h, c, NULL FROM tblclasses
+  JOIN (SELECT 'GP 14' k, '112' s, 'John Smith' h, 'Ann Crew' c UNION ALL SELECT 'Laser', '1234', 'Bob Goldsmith', NULL
+        UNION ALL SELECT 'Topper', '99', 'Zoë O''Brien', NULL UNION ALL SELECT 'Laser', '77', 'Club Laser 3', NULL
+        UNION ALL SELECT 'Solo', 'GBR5A', 'Jim Jones', NULL UNION ALL SELECT 'ILCA 6', '5', 'Ann Ilca', NULL
+        UNION ALL SELECT 'Mirror', '808', 'Dan Mirror', NULL) b
+  ON b.k = clsName;
+INSERT INTO tblboatplaces (bplBoat, bplEvent) SELECT boaID, evtID FROM tblboats, tblevents;
+)")
+        .arg(d0, d1);
+}
+
+class SignOnTest : public PloverFixture {
+protected:
+    void SetUp() override
+    {
+        folder.write("data/signon-keyboard.layout", readSource("data/signon-keyboard.layout"));
+    }
+    static QString readSource(const QString& rel)
+    {
+        QFile f(testsupport::sourcePath(rel));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // Plover against a seeded database, the window loaded for race 1 of the event.
+    void startOnDatabase(bool eventMode, const QString& event = "Spring Series")
+    {
+        today = TodayDate();
+        createApp("[Installation]\nDATADIR=data\n" + goodSection());
+        db->exec(seedSql(today));
+        db->exec("UPDATE tblevents SET evtName = '" + QString(event).replace("'", "''") + "'");
+        connectAll();
+        app->soMain().Tag = 1;
+        dm().Settings.EventSignInAllRaces = eventMode;
+        auto& r = dm().RaceRecords;
+        r.ThisRace.sEventName = event;
+        r.ThisRace.iRaceNumber = 1;
+        r.ThisRace.dDateTime = today;
+        r.ThisRace.sSQLDate = SQLDate(today);
+        r.SetFlightsFromHashStr(kFlights);
+        r.StartupSQLDate = SQLDate(today);
+        if (eventMode) {
+            ASSERT_EQ(r.SetNotStartedEventRaceNums(today), 4);
+        }
+        win().DoActivate();
+        ASSERT_GE(win().boatlist->RowCount(), 7);
+    }
+    plover::TDM1& dm() { return app->dm1(); }
+    TSignOn& win() { return app->signOn(); }
+    int boatRow(const QString& helm)
+    {
+        for (int r = 1; r < win().boatlist->RowCount(); ++r)
+            if (win().boatlist->Cells(TSignOn::HelmCol(*win().boatlist), r) == helm)
+                return r;
+        return -1;
+    }
+    void tapBoat(const QString& helm)
+    {
+        const int r = boatRow(helm);
+        ASSERT_GT(r, 0) << helm.toStdString();
+        win().boatlistClickCell(win().boatlist, r, TSignOn::HelmCol(*win().boatlist));
+    }
+    // "race:series:start:crew:single" for each score-sheet row of the helm, by race
+    QString rowsOf(const QString& helm)
+    {
+        return db->value("SELECT GROUP_CONCAT(CONCAT(rcsRaceNumber, ':', rcsSeries, ':', rcsStartPosition, ':', "
+                         "IFNULL(rcsCrewName, '-'), ':', rcsSingleHanded, ':', rcsSignedOn, rcsStarted) "
+                         "ORDER BY rcsRaceNumber) FROM tblracescoresheet WHERE rcsHelmName = '"
+                         + QString(helm).replace("'", "''") + "'");
+    }
+    void yes() { dialogs.onForm([](QWidget&) { return platform::mrOk; }); }
+    QDate today;
+};
+
+} // namespace
+
+// ---- flights and eligibility ---------------------------------------------------------------------
+
+TEST_F(SignOnTest, FlightOfAClass)
+{
+    createApp("[Installation]\nDATADIR=data\n");
+    plover::TRaceList& rl = dm().RaceList;
+    dm().Settings.gsJuniorClasses = "TOPPER,OPTIMIST";
+    struct Case {
+        const char* flights;
+        const char* cls;
+        const char* seriesIn;
+        int flight;
+        const char* series;
+    } cases[] = {
+        {kFlights, "Laser", "", 1, "Handicap"},              // a single-hander in the handicap flight
+        {kFlights, "Topper", "", 2, "Junior"},               // a junior class with no series
+        {kFlights, "Topper", "Handicap", 1, "Handicap"},     // ... signed on for the handicap series
+        {"Flight1=Handicap#", "Topper", "", 1, "Handicap"},  // no junior flight that day
+        {kFlights, "ILCA 6", "", 6, "ILCA"},                 // a class of flight 6
+        {"Flight1=Fast, Slow#", "Solo", "", 1, "Fast"},      // a class in two series
+        {"Flight2=Fast,Slow#", "Mirror", "", 2, "Fast"},     // an unknown class: the first flight
+        {"", "Mirror", "", 1, ""},                           // no flights announced at all
+    };
+    for (const Case& c : cases) {
+        dm().RaceRecords.SetFlightsFromHashStr(c.flights);
+        QString series = c.seriesIn;
+        EXPECT_EQ(rl.BoatClass_to_FlightNum(c.cls, series), c.flight) << c.flights << " " << c.cls;
+        EXPECT_EQ(series, c.series) << c.flights << " " << c.cls;
+    }
+    // every one of the six flights is taken from race control's flight list
+    dm().RaceRecords.SetFlightsFromHashStr(kFlights);
+    EXPECT_EQ(dm().RaceRecords.ThisRace.aFlights[6], "ILCA");
+    EXPECT_TRUE(dm().RaceRecords.ThisRace.HasJunior);
+
+    // default eligibility: one row per series of each flight, preference 99
+    dm().RaceRecords.SetFlightsFromHashStr("Flight1=Handicap#Flight2=Fast,Slow#");
+    plover::cesInfo info;
+    ASSERT_TRUE(rl.SetDefaultEligibleArray(info));
+    ASSERT_EQ(info.size(), 3u);
+    EXPECT_EQ(info[2], (QStringList{dm().RaceRecords.ThisRace.sEventName, "Slow", "2", "Slow", "99"}));
+    EXPECT_TRUE(plover::TRaceList::Is_ILCA_Class("ilca 7", "ILCA 6"));
+    EXPECT_FALSE(plover::TRaceList::Is_ILCA_Class("Laser", "ILCA 6"));
+}
+
+// ---- keyboards -----------------------------------------------------------------------------------
+
+TEST_F(SignOnTest, KeysByIndexForEveryKeyboardType)
+{
+    createApp("[Installation]\nDATADIR=data\n");
+    TSignOn& w = win();
+    TTouchKeyboard& k = *w.ASTKbd;
+    struct Case {
+        int type, sign, prev, next, clear, digitKey;
+        const char* digit;
+    } cases[] = {
+        {TTouchKeyboard::ktNUMERIC, 13, 0, 1, 12, 2, "1"},
+        {TTouchKeyboard::ktNUMERIC, 13, 0, 1, 12, 14, "0"},
+        {TTouchKeyboard::ktCUSTOM, 31, 30, 21, 33, 0, "Q"},
+        {TTouchKeyboard::ktCELLPHONE, 9, -1, -1, -1, 10, "0"},
+        {TTouchKeyboard::ktQWERTY, 60, 58, 59, -1, 0, "1"},
+        {TTouchKeyboard::ktAZERTY, 60, 58, 59, -1, 15, "A"},
+        {TTouchKeyboard::ktDVORAK, 60, 58, 59, -1, 29, "A"},
+        {TTouchKeyboard::ktQWERTZ, 60, 58, 59, -1, 20, "Z"},
+    };
+    for (const Case& c : cases) {
+        w.SetKbdType(c.type == TTouchKeyboard::ktCUSTOM ? TTouchKeyboard::ktNUMERIC : TTouchKeyboard::ktCUSTOM);
+        w.SetKbdType(c.type);
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(k.KeyboardType(), c.type);
+        EXPECT_EQ(w.SignKeyIndex(), c.sign);
+        EXPECT_EQ(k.KeyAt(c.sign).caption, "Sign IN");
+        if (c.prev >= 0) {
+            EXPECT_TRUE(k.KeyAt(c.prev).caption.startsWith("Prev"));
+            EXPECT_EQ(k.KeyAt(c.next).caption, "Next");
+            EXPECT_EQ(k.KeyAt(c.prev).color, w.NextPrevColor);
+        }
+        if (c.clear >= 0) {
+            EXPECT_TRUE(k.KeyAt(c.clear).caption.contains("Clear", Qt::CaseInsensitive));
+        }
+        QLineEdit edit;
+        k.SetTarget(&edit);
+        k.PressKey(c.digitKey);
+        EXPECT_EQ(edit.text(), c.digit);
+        if (c.clear >= 0) {
+            w.ASTKbdKeyClick(c.clear);
+            EXPECT_EQ(edit.text(), "");
+        }
+        k.SetTarget(nullptr);
+        for (int i = 0; i < k.KeyCount(); ++i) {
+            if (k.KeyButton(i)->isVisibleTo(&k)) {
+                EXPECT_GE(k.KeyButton(i)->height(), 44) << "key " << i;
+            }
+        }
+    }
+    // every colour a key or race button can take reads at 4.5:1 at least with its text
+    // (the keys' text is black; a race button's is black or white, whichever reads better)
+    for (platform::TColor c : {w.SignInColor, w.SignOutColor, w.NextPrevColor, w.ActiveColor, platform::clMedGray,
+                               platform::clGray, platform::clSilver, k.KeyColor})
+        EXPECT_GE(plover::ContrastRatio(c, platform::clBlack), 4.5) << platform::ColorToString(c).toStdString();
+    for (int i = 0; i < 7; ++i) {
+        const platform::TColor c = plover::TMultiSignInFrm::DateColour(i);
+        EXPECT_GE(plover::ContrastRatio(c, plover::ReadableTextOn(c)), 4.5) << platform::ColorToString(c).toStdString();
+    }
+
+    // our layout file: the custom keys come from it, with the apostrophe of O'Brien on key 29
+    w.SetKbdType(TTouchKeyboard::ktCUSTOM);
+    EXPECT_EQ(k.KeyCount(), 34);
+    EXPECT_EQ(k.KeyAt(29).caption, "'");
+    EXPECT_EQ(k.KeyAt(10).shiftCaption, "Backspc");
+
+    std::vector<TTouchKeyboard::Key> keys;
+    QString error;
+    EXPECT_FALSE(TTouchKeyboard::ParseLayout("row\nkey A\nkey B width=x\n", keys, &error));
+    EXPECT_EQ(error, "line 3: bad setting width=x");
+    EXPECT_FALSE(TTouchKeyboard::ParseLayout("# nothing\n", keys, &error));
+    ASSERT_TRUE(TTouchKeyboard::ParseLayout("row\nkey \"Sign IN\" value=0 special=application color=$A4A0A0\n", keys));
+    EXPECT_EQ(keys[0].caption, "Sign IN");
+    EXPECT_EQ(keys[0].special, TTouchKeyboard::Special::Application);
+    EXPECT_EQ(keys[0].color, platform::clMedGray);
+}
+
+// ---- search --------------------------------------------------------------------------------------
+
+TEST_F(SignOnTest, SeekNarrowsTheBoatListIgnoringCase)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    struct Case {
+        QLineEdit* edit;
+        const char* text;
+        QStringList helms;
+    } cases[] = {
+        {w.edSailSeek, "12", {"Bob Goldsmith", "John Smith"}},
+        {w.edHelmSeek, "smi", {"Bob Goldsmith", "John Smith"}},
+        {w.edHelmSeek, "SMITH", {"Bob Goldsmith", "John Smith"}},
+        {w.edHelmSeek, "ZOË", {"Zoë O'Brien"}},
+        {w.edHelmSeek, "o'b", {"Zoë O'Brien"}},
+        {w.edSailSeek, "gbr5a", {"Jim Jones"}},
+        {w.edHelmSeek, "nobody", {}},
+    };
+    for (const Case& c : cases) {
+        w.SeekEditEnter(c.edit);
+        c.edit->setText(c.text);
+        QStringList shown;
+        for (int r = 1; r < w.boatlist->RowCount(); ++r)
+            if (!w.boatlist->isRowHidden(r))
+                shown << w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), r);
+        shown.sort();
+        EXPECT_EQ(shown, c.helms) << c.text;
+        // nothing left: a grey sign key without a caption
+        EXPECT_EQ(w.SignKeyCaption(), c.helms.isEmpty() ? "" : "Sign IN") << c.text;
+        c.edit->clear();
+    }
+    // entering the helm seek after the sail seek swaps the pad for the custom keys and empties both
+    w.SeekEditEnter(w.edSailSeek);
+    w.edSailSeek->setText("1");
+    EXPECT_EQ(w.ASTKbd->KeyboardType(), TTouchKeyboard::ktNUMERIC);
+    w.SeekEditEnter(w.edHelmSeek);
+    EXPECT_EQ(w.ASTKbd->KeyboardType(), TTouchKeyboard::ktCUSTOM);
+    EXPECT_EQ(w.edSailSeek->text(), "");
+}
+
+// ---- one race --------------------------------------------------------------------------------------
+
+TEST_F(SignOnTest, SignOnAndOffOneRace)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    yes();
+    tapBoat("John Smith");
+    EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:Ann Crew:0:11");
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsEventName, '|', rcsDate, '|', rcsClass, '|', rcsSailNumber, '|', "
+                        "IFNULL(rcsClub, 'NULL')) FROM tblracescoresheet"),
+              "Spring Series|" + SQLDate(today) + "|GP 14|112|Tarnwick S.C");
+    EXPECT_EQ(w.RaceListCount(), 1);
+    EXPECT_EQ(w.ACGRaceList->Cells(w.fHelmCol, 1), "John Smith");
+    EXPECT_TRUE(logText().contains("-- DM1.RaceSheetTbl ADDED:"));
+
+    // the same helm found again: the sign key offers to sign out
+    w.SeekEditEnter(w.edHelmSeek);
+    w.edHelmSeek->setText("john");
+    EXPECT_EQ(w.SignKeyCaption(), "Sign OUT");
+    // answered no: nothing changes
+    dialogs.onForm([](QWidget&) { return platform::mrCancel; });
+    tapBoat("John Smith");
+    EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:Ann Crew:0:11");
+    yes();
+    tapBoat("John Smith");
+    EXPECT_EQ(rowsOf("John Smith"), "");
+    EXPECT_EQ(w.RaceListCount(), 0);   // one blank row left
+
+    // a class of flight 6 is placed in it without a warning
+    yes();
+    tapBoat("Ann Ilca");
+    EXPECT_EQ(rowsOf("Ann Ilca"), "1:ILCA:6:-:1:11");
+    EXPECT_FALSE(dialogs.texts().join("\n").contains("PROBLEM! Either"));
+
+    // the keyboard's sign key signs on without a question
+    w.SeekEditEnter(w.edHelmSeek);
+    w.edHelmSeek->setText("jones");
+    const size_t shownBefore = dialogs.shown().size();
+    w.ASTKbdKeyClick(w.SignKeyIndex());
+    EXPECT_EQ(rowsOf("Jim Jones"), "1:Fast:3:-:1:11");
+    EXPECT_EQ(dialogs.shown().size(), shownBefore);
+
+    // single-handed ticked in the race list: the crew goes
+    yes();
+    tapBoat("John Smith");
+    ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
+    const int row = w.ACGRaceList->Row();
+    w.ACGRaceList->SetCheckBoxState(w.fSingleHCol, row, true);
+    w.ACGRaceListCheckBoxClick(w.fSingleHCol, row, true);
+    EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:-:1:11");
+}
+
+TEST_F(SignOnTest, ClubBoatAsksTheHelmAndARemoteCloseWritesNothing)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    // race control closes sign-on while the helm reads the question
+    dialogs.onForm([&](QWidget&) {
+        w.Cmd_CloseSignOnForm();
+        return platform::mrOk;
+    });
+    tapBoat("John Smith");
+    EXPECT_EQ(rowsOf("John Smith"), "");
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "0");
+
+    // open again; the club boat's helm-name dialog closed remotely, then shown again: the second
+    // showing is not cancelled by the first one's flag
+    w.DoActivate();
+    dialogs.onForm([&](QWidget& f) {
+        EXPECT_EQ(f.objectName(), "HelmNameDlg");
+        w.Cmd_CloseSignOnForm();
+        return platform::mrOk;
+    });
+    tapBoat("Club Laser 3");
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "0");
+    w.DoActivate();
+    dialogs.onForm([](QWidget& f) {
+        static_cast<plover::THelmNameDlg&>(f).edRealHelmName->setText("mary o'neill");
+        return platform::mrOk;
+    });
+    yes();
+    tapBoat("Club Laser 3");
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsHelmName, '|', rcsClass, '|', rcsSailNumber) FROM tblracescoresheet"),
+              "Mary O'Neill|Laser|77");
+    EXPECT_GT(boatRow("Mary O'Neill"), 0);
+}
+
+TEST_F(SignOnTest, DuplicateFromAnotherStationIsReported)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    // another station writes the same entry (class in other letters) just before ours
+    bool written = false;
+    dm().DB1.setTraceHook([&](const QString& sql) {
+        if (sql.startsWith("INSERT INTO tblracescoresheet") && !written) {
+            written = true;
+            db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName, "
+                     "rcsSailNumber) VALUES ('Spring Series', CURDATE(), 1, 'gp 14', 'JOHN SMITH', '112')");
+        }
+    });
+    yes();
+    tapBoat("John Smith");
+    EXPECT_EQ(dm().RaceList.LastResult, TWriteResult::Duplicate);
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "1");
+    EXPECT_TRUE(dialogs.texts().join("\n").contains("is already signed on for race 1"));
+    EXPECT_FALSE(logText().contains("-- DM1.RaceSheetTbl ADDED:"));
+    EXPECT_TRUE(logText().contains("Boat NOT added to tblRaceScoreSheet:GP 14"));
+    // the other station's row shows in the list, and the entry is found ignoring case
+    EXPECT_EQ(win().RaceListCount(), 1);
+    EXPECT_TRUE(dm().RaceList.RaceSheetTbl_Exists("GP 14", "", "John Smith"));
+    EXPECT_FALSE(dm().RaceList.RaceSheetTbl_Add(TEntry{"GP 14", "999", "john smith", "", "", "Handicap", false}));
+    EXPECT_EQ(dm().RaceList.LastResult, TWriteResult::Exists);
+}
+
+// ---- the event's races ---------------------------------------------------------------------------
+
+TEST_F(SignOnTest, EventSignOnWithThePicker)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(true);
+    TSignOn& w = win();
+    // a previous entry in race 3 is unticked in the picker and goes; races 2 and 4 are ticked
+    db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName, rcsSailNumber) "
+             "VALUES ('Spring Series', CURDATE(), 3, 'GP 14', 'John Smith', '112')");
+    dialogs.onForm([&](QWidget& f) {
+        auto& picker = static_cast<plover::TMultiSignInFrm&>(f);
+        EXPECT_EQ(f.objectName(), "MultiSignInFrm");
+        EXPECT_TRUE(picker.RaceIsSelected(1));   // the current race
+        EXPECT_FALSE(picker.RaceIsSelected(2));
+        EXPECT_TRUE(picker.RaceIsSelected(3));   // already signed on
+        picker.RaceBtnClick(1);                  // cannot be changed
+        picker.RaceBtnClick(2);
+        picker.RaceBtnClick(3);
+        picker.RaceBtnClick(4);
+        EXPECT_TRUE(picker.RaceIsSelected(1));
+        EXPECT_TRUE(picker.GetRaceBtn(4)->Badge().contains("."));   // tomorrow's race names its day
+        EXPECT_EQ(picker.GetRaceBtn(4)->Color(), plover::TMultiSignInFrm::DateColour(2));
+        EXPECT_FALSE(picker.BtnPanel[2]->isVisibleTo(&picker));
+        shot(picker, "picker");
+        return platform::mrOk;
+    });
+    tapBoat("John Smith");
+    EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:Ann Crew:0:11,2:Handicap:1:Ann Crew:0:11,4:Handicap:1:Ann Crew:0:11");
+    EXPECT_TRUE(dialogs.texts().join("\n").contains("so you cannot change this button!"));
+
+    // the keyboard signs on for every race without the picker
+    w.SeekEditEnter(w.edHelmSeek);
+    w.edHelmSeek->setText("goldsmith");
+    w.ASTKbdKeyClick(w.SignKeyIndex());
+    EXPECT_EQ(rowsOf("Bob Goldsmith"), "1:Handicap:1:-:1:11,2:Handicap:1:-:1:11,3:Handicap:1:-:1:11,4:Handicap:1:-:1:11");
+
+    // single-handed: all races flagged, the crew cleared in the current race only
+    ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
+    const int row = w.ACGRaceList->Row();
+    w.ACGRaceList->SetCheckBoxState(w.fSingleHCol, row, true);
+    w.ACGRaceListCheckBoxClick(w.fSingleHCol, row, true);
+    EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:-:1:11,2:Handicap:1:Ann Crew:1:11,4:Handicap:1:Ann Crew:1:11");
+
+    // a class without eligibility rows: the default rows place it, the helm is warned once
+    w.SeekEditEnter(w.edHelmSeek);
+    w.edHelmSeek->setText("dan m");
+    w.ASTKbdKeyClick(w.SignKeyIndex());
+    EXPECT_EQ(rowsOf("Dan Mirror"), "1:Handicap:1:-:0:11,2:Handicap:1:-:0:11,3:Handicap:1:-:0:11,4:Handicap:1:-:0:11");
+    EXPECT_EQ(dialogs.texts().filter("PROBLEM! Either Mirror is not able to sail in").size(), 1);
+    EXPECT_EQ(logText().count("PROBLEM! Either Mirror is not able to sail in"), 4);
+
+    // signing off: CLEAR ALL takes the helm off every race
+    dialogs.onForm([](QWidget& f) {
+        auto& picker = static_cast<plover::TMultiSignInFrm&>(f);
+        EXPECT_TRUE(picker.fSignOut);
+        EXPECT_EQ(picker.RaceState(3), -1);   // not signed on for race 3: cannot be ticked
+        picker.BtnALLClick();
+        return platform::mrOk;
+    });
+    tapBoat("John Smith");
+    EXPECT_EQ(rowsOf("John Smith"), "");
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsHelmName = 'Bob Goldsmith'"), "4");
+}
+
+TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(true);
+    TSignOn& w = win();
+    w.ASTKbd->SetKeyboardType(TTouchKeyboard::ktCUSTOM);
+    w.SeekEditEnter(w.edHelmSeek);
+    w.edHelmSeek->setText("smith");
+    // the list is in class order: GP 14 (Smith) before Laser (Goldsmith)
+    w.MoveBoatSelection(true);
+    ASSERT_EQ(w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), w.SelectedBoatRow()), "Bob Goldsmith");
+    w.ASTKbdKeyClick(30);   // "Prev."
+    ASSERT_EQ(w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), w.SelectedBoatRow()), "John Smith");
+    w.ASTKbdKeyClick(w.SignKeyIndex());
+    ASSERT_EQ(rowsOf("John Smith").count(","), 3);
+
+    // a change whose second race fails (the new helm is taken there) leaves every old row whole
+    db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName) "
+             "VALUES ('Spring Series', CURDATE(), 2, 'GP 14', 'Johnny Smith')");
+    const TEntry changed{"GP 14", "4000", "Johnny Smith", "Ann Crew", "Tarnwick S.C", "Handicap", false};
+    auto& r = dm().RaceRecords.ThisRace;
+    EXPECT_FALSE(dm().RaceList.RaceSheetTbl_ReplaceEntry("GP 14", "John Smith", changed,
+                                                         {{1, r.dDateTime}, {2, r.dDateTime}}));
+    EXPECT_EQ(rowsOf("John Smith").count(","), 3);
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsSailNumber = '4000'"), "0");
+    EXPECT_TRUE(dialogs.texts().join("\n").contains("your old entry is unchanged"));
+    db->exec("DELETE FROM tblracescoresheet WHERE rcsHelmName = 'Johnny Smith'");
+
+    // a double tap on the sail number changes it in every race, without another question
+    ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
+    yes();   // "Change your details ?"
+    dialogs.onForm([](QWidget& f) {
+        auto& d = static_cast<plover::TSOAddDetails&>(f);
+        EXPECT_TRUE(d.fsoIsTWC);
+        d.SailnumTWC->setText("4000");
+        d.PressOK();
+        return d.ModalResult();
+    });
+    w.ACGRaceListDblClickCell(w.ACGRaceList->Row(), w.fSailCol);
+    EXPECT_EQ(db->value("SELECT GROUP_CONCAT(CONCAT(rcsRaceNumber, ':', rcsSailNumber) ORDER BY rcsRaceNumber) FROM "
+                        "tblracescoresheet WHERE rcsHelmName = 'John Smith'"),
+              "1:4000,2:4000,3:4000,4:4000");
+
+    // taking the helm name of another entry is refused
+    w.SeekEditEnter(w.edHelmSeek);
+    w.edHelmSeek->setText("goldsmith");
+    w.ASTKbdKeyClick(w.SignKeyIndex());
+    ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
+    yes();
+    dialogs.onForm([](QWidget& f) {
+        auto& d = static_cast<plover::TSOAddDetails&>(f);
+        d.HelmTWC->setEditText("Bob Goldsmith");
+        d.PressOK();
+        return d.ModalResult();
+    });
+    w.ACGRaceListDblClickCell(w.ACGRaceList->Row(), w.fHelmCol);
+    EXPECT_TRUE(dialogs.texts().join("\n").contains("Helm seems to be in the racelist already (in another boat!)"));
+    EXPECT_EQ(rowsOf("John Smith").count(","), 3);
+}
+
+// ---- guests and manual entries -------------------------------------------------------------------
+
+TEST_F(SignOnTest, GuestAndManualSignOn)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    // a guest without a club is refused; "gp14" typed becomes "GP 14"
+    QString refused;
+    dialogs.onForm([&](QWidget& f) {
+        auto& d = static_cast<plover::TSOAddDetails&>(f);
+        EXPECT_FALSE(d.fsoIsTWC);
+        d.classGUEST->setEditText("gp14");
+        d.SailNumGUEST->setText("3001");
+        d.HelmGUEST->setText("zoë d'arcy; drop");
+        d.PressOK();
+        refused = d.LastMessage;
+        d.ClubGUEST->setText("bala sc");
+        shot(d, "guest");
+        d.PressOK();
+        EXPECT_EQ(d.classGUEST->currentText(), "GP 14");
+        return d.ModalResult();
+    });
+    yes();   // the usual sign-on question
+    w.btnGuestSignInClick();
+    EXPECT_EQ(refused, "Please give details for ALL of<br> Class, SailNumber, Helm & Club");
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsClass, '|', rcsSailNumber, '|', rcsHelmName, '|', rcsClub, '|', rcsSeries, "
+                        "'|', rcsStartPosition) FROM tblracescoresheet"),
+              "GP 14|3001|" + ProperName("zoë d'arcy; drop") + "|" + ProperName("bala sc") + "|Handicap|1");
+    EXPECT_GT(boatRow(ProperName("zoë d'arcy; drop")), 0);
+
+    // a club member always carries the club's name
+    dialogs.onForm([](QWidget& f) {
+        auto& d = static_cast<plover::TSOAddDetails&>(f);
+        EXPECT_TRUE(d.fsoIsTWC);
+        d.classTWC->setEditText("laser");
+        d.SailnumTWC->setText("");
+        d.HelmTWC->setEditText("pat kelly");
+        d.PressOK();
+        EXPECT_EQ(d.LastMessage, "Please give details for ALL of <br>Class, SailNumber and Helm");
+        d.SailnumTWC->setText("2020");
+        d.PressOK();
+        return d.ModalResult();
+    });
+    yes();
+    w.btnTWCManualSignOnClick();
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsClass, '|', rcsClub) FROM tblracescoresheet WHERE rcsSailNumber = '2020'"),
+              "Laser|Tarnwick S.C");
+
+    // cancelled: nothing written
+    const QString before = db->value("SELECT COUNT(*) FROM tblracescoresheet");
+    dialogs.onForm([](QWidget&) { return platform::mrCancel; });
+    w.btnGuestSignInClick();
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), before);
+}
+
+// ---- the window itself ---------------------------------------------------------------------------
+
+TEST_F(SignOnTest, WindowForTouchAndPrinting)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    yes();
+    tapBoat("John Smith");
+    w.show();
+    w.SeekEditEnter(w.edHelmSeek);
+    w.edHelmSeek->setText("s");
+    shot(w, "signon");
+    EXPECT_EQ(w.grab().size(), QSize(1280, 720));
+    for (auto* b : w.findChildren<QAbstractButton*>()) {
+        if (b->isVisibleTo(&w)) {
+            EXPECT_GE(b->height(), 44) << b->text().toStdString();
+        }
+    }
+    EXPECT_GE(w.boatlist->RowHeight(1), 44);
+    EXPECT_GE(w.ACGRaceList->RowHeight(1), 44);
+
+    // printing asks the access code and, with no printer, writes a PDF
+    folder.write("Ploverconfig.ini", "[Installation]\nDATADIR=data\nPrintAccessCode=4321\n" + goodSection());
+    dm().Settings.SetIniFileName(folder.file("Ploverconfig.ini"));
+    dialogs.answerInput("1111");
+    w.BtnPrintRaceGridClick();
+    EXPECT_TRUE(dialogs.texts().join("\n").contains("Wrong access code"));
+    dialogs.answerInput("4321");
+    w.BtnPrintRaceGridClick();
+    ASSERT_FALSE(w.LastPrintFile.isEmpty());
+    QFile pdf(w.LastPrintFile);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+
+    // closing by hand asks; race control's close does not
+    dialogs.onForm([](QWidget&) { return platform::mrCancel; });
+    EXPECT_FALSE(w.Close());
+    EXPECT_TRUE(w.isVisible());
+    w.Cmd_CloseSignOnForm();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.RaceListCount(), 0);
+}
+
+TEST_F(SignOnTest, FrontWindowOpensSignOnForAnEventNamedWithQuotes)
+{
+    REQUIRE_TEST_SERVER();
+    const QString event = "O'Brien's Cup; DROP TABLE tblraces; --";
+    startOnDatabase(false, event);
+    TSignOn& w = win();
+    w.Cmd_CloseSignOnForm();
+    app->soMain().BtnSignOn->Click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.fSoFormState, 1);
+    yes();
+    tapBoat("Zoë O'Brien");
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsEventName, '|', rcsHelmName, '|', rcsSeries, '|', rcsStartPosition) "
+                        "FROM tblracescoresheet"),
+              event + "|Zoë O'Brien|Handicap|1");
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblraces"), "4");
+
+    // an event whose boat list cannot be loaded says so
+    w.Cmd_CloseSignOnForm();
+    dm().RaceRecords.ThisRace.sEventName = "An Event Without Boats";
+    w.boatlist->SetRowCount(2);
+    w.DoActivate();
+    EXPECT_TRUE(dialogs.texts().join("\n").contains("Oops: problem loading the list of boats from DB"));
+}
+
+TEST_F(SignOnTest, RaceListNewestFirstCheckBoxesAndALostConnection)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    for (auto [helm, at] : {std::pair{"A Early", "10:01"}, {"C Late", "10:05"}, {"B Middle", "10:03"}})
+        db->exec(QStringLiteral("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, "
+                                "rcsHelmName, rcsSailNumber, rcsSignOnTime) VALUES ('Spring Series', CURDATE(), 1, "
+                                "'Laser', '%1', '1', CONCAT(CURDATE(), ' %2:00'))")
+                     .arg(helm, at));
+    w.bbRefreshRaceListClick();
+    ASSERT_EQ(w.RaceListCount(), 3);
+    EXPECT_EQ(w.ACGRaceList->Cols(w.fHelmCol).mid(1), (QStringList{"C Late", "B Middle", "A Early"}));
+    EXPECT_TRUE(w.ACGRaceList->Cells(w.fSignOnTimeCol, 1).endsWith(" 10:05:00"));
+
+    // unticking "Signed On" and answering no ticks it again; yes signs the helm out
+    dialogs.onForm([](QWidget&) { return platform::mrCancel; });
+    w.ACGRaceList->SetCheckBoxState(w.fSignOnCol, 2, false);
+    w.ACGRaceListCheckBoxClick(w.fSignOnCol, 2, false);
+    EXPECT_TRUE(w.ACGRaceList->GetCheckBoxState(w.fSignOnCol, 2));
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "3");
+    yes();
+    w.ACGRaceListDblClickCell(2, w.fSignOnCol);
+    EXPECT_EQ(db->value("SELECT GROUP_CONCAT(rcsHelmName ORDER BY rcsHelmName) FROM tblracescoresheet"), "A Early,C Late");
+
+    // the server drops the connection: the sign-on reconnects and is written all the same
+    db->killOtherSessions();
+    yes();
+    tapBoat("John Smith");
+    EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:Ann Crew:0:11");
+    EXPECT_EQ(w.RaceListCount(), 3);
+}
+
+TEST_F(SignOnTest, DemoDayDefaultRace)
+{
+    REQUIRE_TEST_SERVER();
+    createApp("[Installation]\nDATADIR=data\n" + goodSection());
+    db->loadFile(testsupport::sourcePath("db/demo.sql"));
+    connectAll();
+    app->soMain().Tag = 1;
+    TSignOn& w = win();
+    // before race control speaks: the default race of the listing event, one Handicap flight
+    app->soMain().BtnSignOn->Click();
+    ASSERT_GT(w.boatlist->RowCount(), 5);
+    const int first = 1;
+    const QString helm = w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), first);
+    const QString sail = w.boatlist->Cells(TSignOn::SailNumCol(*w.boatlist), first);
+    w.SeekEditEnter(w.edSailSeek);
+    w.edSailSeek->setText(sail);
+    ASSERT_EQ(w.SignKeyCaption(), "Sign IN");
+    const int before = db->value("SELECT COUNT(*) FROM tblracescoresheet").toInt();
+    w.ASTKbdKeyClick(w.SignKeyIndex());
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet").toInt(), before + 1);
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsRaceNumber, ':', rcsSignedOn, rcsStarted, ':', rcsStartPosition) FROM "
+                        "tblracescoresheet WHERE rcsHelmName = '" + QString(helm).replace("'", "''")
+                        + "' AND rcsDate = CURDATE() AND rcsEventName = '" + dm().RaceRecords.ThisRace.sEventName + "'"),
+              "1:11:1");
+}
