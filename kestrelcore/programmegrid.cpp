@@ -13,6 +13,11 @@
 
 #include <stdexcept>
 
+// A race set back to "......" has lost its H or F; whether it has handicap series is a fact of
+// the race, not of its state, so a race that goes on from there gets it back from its series
+// (or it would be stored and started as fleet-only).
+static void markHandicap(TRaceRecord& rec) { rec.SetHandicap(!rec.sHCapSeries.isEmpty()); }
+
 using namespace platform;
 
 namespace {
@@ -244,6 +249,7 @@ bool TProgrammeGrid::ProcessRaceCBoxClick(int row, Col col)
             TRaceRecord& rec = record(row);
             rec.sRacNote = rec.sRacNote.leftJustified(6, QLatin1Char('.'));
             rec.sRacNote[0] = QLatin1Char('.');
+            markHandicap(rec);
             dm1_.RaceRecords.ThisRace = rec;
             SetControl(row, rsSelected);
             cells.RaceStatus = QStringLiteral("Selected");
@@ -485,6 +491,8 @@ void TProgrammeGrid::SetGridRaceStatus(int row)
     rec.SetRaceStatus(c);
     if (c == rsNotStarted)
         rec.sRacNote = QStringLiteral("......");
+    else
+        markHandicap(rec);
     TRaceRecords& races = dm1_.RaceRecords;
     races.ThisRace = rec;
     const bool scored = c == rsFinished

@@ -300,15 +300,18 @@ void TRaceEngine::BeginRaceExecute()
     SetNoiseBtns(true);
     m_.PnlIndicatorsVisible = true;
 
+    // The clock may already run (Go FAST ticked before START runs it at its training speed): it
+    // keeps running at that speed, but the signal timer and the timings are switched on whatever
+    // the speed, or a buzzer or klaxon would never end by itself.
+    link_.StopPolling();
     if (!clock_.RaceTimer.Enabled()) {
-        link_.StopPolling();
         if (WaitForClockSecond)
             WaitForClockSecond();
         clock_.StartRaceTimer();
-        sounds_.NoiseTimer.SetEnabled(true);
-        m_.NoTimings = false;
-        LogMsg("BEGIN RACE COUNTDOWN, Timers are Enabled (10second pre-roll to first signal).", 1);
     }
+    sounds_.NoiseTimer.SetEnabled(true);
+    m_.NoTimings = false;
+    LogMsg("BEGIN RACE COUNTDOWN, Timers are Enabled (10second pre-roll to first signal).", 1);
 
     clock_.InitFlightElapsedRecs();
     clock_.SetActiveFlightStartSecs(admin_);
@@ -316,16 +319,22 @@ void TRaceEngine::BeginRaceExecute()
     m_.Changed();
 }
 
+bool TRaceEngine::SequenceReadyToStart(const QString& logPrefix)
+{
+    if (admin_.SequenceIsValid())
+        return true;
+    const QString text = QStringLiteral("No valid start sequence is loaded, so the race cannot start.");
+    LogMsg(logPrefix + text, 0);
+    ShowMessage(text);
+    return false;
+}
+
 int TRaceEngine::ASTBtnStartClick()
 {
     m_.PursuitStart = false;
 
-    if (!admin_.SequenceIsValid()) {
-        const QString text = QStringLiteral("No valid start sequence is loaded, so the race cannot start.");
-        LogMsg("Start Button pressed: Result message is: " + text, 0);
-        ShowMessage(text);
+    if (!SequenceReadyToStart(QStringLiteral("Start Button pressed: Result message is: ")))
         return 0;
-    }
 
     if (!day_.CheckSignedOnFlights(ActiveFlightButtons())) {
         if (MessageDlg(QStringLiteral("Start anyway? (not recommended!)"), DlgType::Confirmation, mbYes | mbNo) != mrYes)
@@ -626,6 +635,15 @@ void TRaceEngine::ShowFlightRecalled(int iBtnNum)
 {
     SetFlightBtnStatus(iBtnNum, QStringLiteral("Recalled"), clRed);
     clock_.ResetFlightElapsed(iBtnNum, admin_);
+    // The flight's counter now runs towards its new start: the officer sees when that is.
+    if (iBtnNum >= 1 && iBtnNum <= MaxFlightBtns) {
+        const int toStart = -clock_.FlightElapsed[iBtnNum].fSecs;
+        if (toStart > 0 && toStart < 24 * 3600) {
+            m_.BtnFlight[iBtnNum].StatusDetail =
+                QStringLiteral("new start ") + Now().time().addSecs(toStart).toString(QStringLiteral("hh:mm:ss"));
+            m_.Changed();
+        }
+    }
     day_.ResultsStartLabel(iBtnNum, QString());
 }
 

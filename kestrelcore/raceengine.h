@@ -150,6 +150,9 @@ public:
     // The START button (ASTBtnStartClick). Result: 0 refused / nothing, 1 started,
     // rwSignOnNotReady declined because the sign-on station is not alive (the window closes so).
     int ASTBtnStartClick();
+    // The start sequence table holds a valid sequence; otherwise the refusal is logged (after the
+    // prefix) and shown, and false.
+    bool SequenceReadyToStart(const QString& logPrefix);
     void ShowStartBtnStatus();
     void ShowStartBtnReady();
     void ShowStartBtnNOTReady();

@@ -193,6 +193,7 @@ void TRaceEngine::SetFlightBtnStatus(int n, const QString& text, TColor colour)
     if (n < 1 || n > MaxFlightBtns)
         return;
     m_.BtnFlight[n].StatusText = text;
+    m_.BtnFlight[n].StatusDetail.clear();
     m_.BtnFlight[n].StatusColor = colour;
     m_.Changed();
 }
@@ -305,6 +306,7 @@ void TRaceEngine::DeselectFlightBtn(int n)
     b.TimeLabel.clear();
     b.Tag = 0;
     b.StatusText.clear();
+        b.StatusDetail.clear();
     m_.Changed();
 }
 
@@ -357,6 +359,7 @@ void TRaceEngine::ResetAllFlightBtns()
         b.Enabled = true;
         b.Caption.clear();
         b.StatusText.clear();
+        b.StatusDetail.clear();
         showLamps(m_, n, false);
     }
     m_.Changed();
@@ -368,6 +371,7 @@ void TRaceEngine::ClearFlightBtnLabelsAndTags()
         auto& b = m_.BtnFlight[n];
         b.Caption.clear();
         b.StatusText.clear();
+        b.StatusDetail.clear();
         b.Tag = 0;
     }
     m_.Changed();
@@ -477,6 +481,8 @@ void TRaceEngine::Actn20secsTestStart()
         ShowMessage(QStringLiteral("only before race has started!"));
         return;
     }
+    if (!SequenceReadyToStart(QStringLiteral("-20 sec countdown: ")))
+        return;
     // A lamp test left open ends before the countdown takes the lamps, as at START.
     Q_EMIT lampTestStopRequested();
     BeginRaceExecute();

@@ -49,8 +49,10 @@ public:
     bool ShowPrintSaveButtons = false;              // print and save buttons of the results and main windows
     int SoMsgPollInterval = 670;                    // ms, 300..10000, else 1000
     int NoiseLength = 2;                            // 1..3
-    int SignalTimerInterval = 250;                  // ms: length of a signal tick
-    int SignalQueueTimerInterval = 200;             // ms: 50 less than the signal tick
+    // The design lengths stay (200 ms tick, 250 ms queue) until a NoiseLength of 1..3 is applied;
+    // then the queue runs 50 ms faster than the tick.
+    int SignalTimerInterval = 200;                  // ms: length of a signal tick
+    int SignalQueueTimerInterval = 250;             // ms: the signal-queue timer
     int NetworkConnectDelay = 2;                    // offered by the admin menu; start-up reads its own
     bool DeleteNullRowsOnAbandonRace = false;
     bool DeleteNullRowsBeforeScoring = false;

@@ -104,10 +104,13 @@ TEST_F(SettingsFixture, EverySettingsRangeRule)
          }},
         {"NoiseLength=4", [](const S& s, const TLog&) {
              EXPECT_EQ(s.NoiseLength, 2);
-             EXPECT_EQ(s.SignalTimerInterval, 250);
-             EXPECT_EQ(s.SignalQueueTimerInterval, 200);
+             EXPECT_EQ(s.SignalTimerInterval, 200);
+             EXPECT_EQ(s.SignalQueueTimerInterval, 250);
          }},
-        {"NoiseLength=0", [](const S& s, const TLog&) { EXPECT_EQ(s.SignalTimerInterval, 250); }},
+        {"NoiseLength=0", [](const S& s, const TLog&) {
+             EXPECT_EQ(s.SignalTimerInterval, 200);
+             EXPECT_EQ(s.SignalQueueTimerInterval, 250);
+         }},
         {"NetworkConnectDelay=9", [](const S& s, const TLog&) { EXPECT_EQ(s.NetworkConnectDelay, 9); }},
         {"PreRaceSounds=KNNNEK ; two hoots", [](const S& s, const TLog&) { EXPECT_EQ(s.PreRaceSounds, "KNNNEK"); }},
         {"MenuPassword=Heron ; the admin's", [](const S& s, const TLog&) { EXPECT_EQ(s.MenuPassword, "HERON"); }},

@@ -178,7 +178,7 @@ TEST_F(MainFormTest, RaceControlResultCodesAndTheChainingOfWindows)
     EXPECT_FALSE(form->Programme->Cells(1).OpenSignIn);
     EXPECT_EQ(form->Programme->Cells(1).SignInStatus, "CLOSED");
     EXPECT_EQ(dm1->RaceRecords.RaceRecs[1].GetRaceStatus(), 1);
-    EXPECT_EQ(racNotes("Sunday Series", 1), "AT.-1.");
+    EXPECT_EQ(racNotes("Sunday Series", 1), "ATH-1.");
     EXPECT_EQ(form->iNextWin, 0);
 
     // 6: results next; the results window does not exist yet, which is said plainly.

@@ -244,8 +244,9 @@ TEST(Sounds, IndicatorsAndStatusTextFollowTheSounders)
 TEST(Sounds, SignalLengthsComeFromTheSetting)
 {
     SoundRig rig;
-    EXPECT_EQ(rig.sounds.NoiseTimer.Interval(), 250);
-    EXPECT_EQ(rig.sounds.EndNoisesQueueTimer.Interval(), 200);
+    // The design lengths until a NoiseLength is applied.
+    EXPECT_EQ(rig.sounds.NoiseTimer.Interval(), 200);
+    EXPECT_EQ(rig.sounds.EndNoisesQueueTimer.Interval(), 250);
     rig.settings.SetNoiseLengths(3);
     rig.sounds.ApplyNoiseLengths();
     EXPECT_EQ(rig.sounds.NoiseTimer.Interval(), 300);

@@ -331,6 +331,37 @@ TEST(StartButton, RefusedWithoutAValidSequence)
     EXPECT_FALSE(r.model.isStarted);
 }
 
+TEST(StartButton, AfterGoFastTheClockAndTheSignalTimerStillRun)
+{
+    // Go FAST ticked before START already runs the clock; START must still switch the signal
+    // timer on, or the first klaxon would sound for ever.
+    Rig r;
+    r.engine.GoFastVisible = true;
+    r.engine.ToggleGoFast();
+    ASSERT_TRUE(r.clock.RaceTimer.Enabled());
+    ASSERT_FALSE(r.sounds.NoiseTimer.Enabled());
+    EXPECT_EQ(r.start(), 1);
+    EXPECT_TRUE(r.clock.RaceTimer.Enabled());
+    EXPECT_TRUE(r.sounds.NoiseTimer.Enabled());
+    EXPECT_FALSE(r.model.NoTimings);
+    r.runTo(11);
+    const QStringList events = r.rec.all();
+    EXPECT_TRUE(events.contains("Klaxon ON"));
+    EXPECT_EQ(events.lastIndexOf("Klaxon OFF") > events.lastIndexOf("Klaxon ON"), true) << "the klaxon ends";
+}
+
+TEST(TrainingEntries, TwentySecondCountdownRefusedWithoutAValidSequence)
+{
+    testsupport::ScriptedDialogs dlg;
+    Rig r("NoSuchSequence");
+    dlg.clear();
+    r.engine.Actn20secsTestStart();
+    EXPECT_EQ(dlg.texts().value(0), "No valid start sequence is loaded, so the race cannot start.");
+    EXPECT_FALSE(r.model.isStarted);
+    EXPECT_FALSE(r.clock.RaceTimer.Enabled());
+    EXPECT_TRUE(r.rec.all().isEmpty());
+}
+
 TEST(StartButton, StartResetsTheFirstStartOfAnEarlierRace)
 {
     Rig r;

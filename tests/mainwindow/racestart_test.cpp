@@ -1,0 +1,162 @@
+// START through the main window's programme and the real race-control window on the demo day:
+// the race status string from loading to START, and the START decision with signed-on helms in
+// the flights.
+#include "tests/mainwindow/mwfixture.h"
+
+#include "platform/ui/buttons.h"
+
+using Col = TProgrammeGrid::Col;
+using platform::mrNo;
+using platform::mrOk;
+using platform::mrYes;
+
+namespace {
+
+const QString kStartAnyway = QStringLiteral("Start anyway? (not recommended!)");
+const QString kProblem = QStringLiteral("PROBLEM: This flight should NOT be disabled because helms are Signed IN:");
+const QString kNotAlive = QStringLiteral("SignOn app is NOT Alive... do you still want to start the race ?");
+
+class RaceStartTest : public mwtest::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        mwtest::MainWindowFixture::SetUp();
+        if (!dm1)
+            return;   // no test server
+        dm1->Engine.WaitForClockSecond = [] {};
+    }
+
+    // The race of a programme row taken through "Next Race" and "Open SignIn" and race control
+    // prepared for it, as the race officer does before START.
+    void readyRow(int row)
+    {
+        tap(row, Col::colNextRace);
+        tap(row, Col::colOpenSignIn);
+        ASSERT_EQ(form->Programme->Control(row), 2);
+        form->SetupRaceControl();
+    }
+
+    // The engine back to a race not yet started, for the next case.
+    void stopRace()
+    {
+        dm1->RaceClock.StopRaceTimer();
+        dm1->Sounds.NoiseTimer.SetEnabled(false);
+        dm1->Engine.ClearDownRaceCtrl();
+        TRaceRecords& races = dm1->RaceRecords;
+        races.ThisRace.SetRaceStatus(2);
+        races.RaceRecs[std::size_t(races.ThisRaceNum)] = races.ThisRace;
+    }
+};
+
+} // namespace
+
+// The status string keeps position 3 (H: the race has handicap series, F: fleet racing only) from
+// loading through selection and sign-on to START.
+TEST_F(RaceStartTest, StatusStringFromLoadingToStart)
+{
+    // The Frostbite Trophy raced as fleets only today.
+    db->exec("UPDATE tblseries s JOIN tblevents e ON e.evtID = s.serEvent SET s.serHandicap = 0"
+             " WHERE e.evtName = 'Frostbite Trophy'");
+    startUpSetup();
+
+    struct Case {
+        int row;
+        QString event;
+        QString selected, ready, started;
+    };
+    const Case cases[] = {
+        {1, "Sunday Series", "ATH-1.", "ATH-2.", "ATH-3."},
+        {3, "Frostbite Trophy", "ATF-1.", "ATF-2.", "ATF-3."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event.toStdString());
+        tap(c.row, Col::colNextRace);
+        EXPECT_EQ(racNotes(c.event, 1), c.selected);
+        tap(c.row, Col::colOpenSignIn);
+        EXPECT_EQ(racNotes(c.event, 1), c.ready);
+        form->SetupRaceControl();
+        DM2->SignOnPC_State = 20 + c.row;
+        dialogs.clear();
+        EXPECT_EQ(dm1->Engine.ASTBtnStartClick(), 1) << dialogs.texts().join(" | ").toStdString();
+        EXPECT_EQ(racNotes(c.event, 1), c.started);
+        EXPECT_EQ(dm1->RaceRecords.ThisRace.sRacNote, c.started);
+        // Abandoned, so that the next row may be selected.
+        dm1->RaceState.AbandonRace();
+        form->doRaceAbandoned();
+        EXPECT_EQ(racNotes(c.event, 1), c.started.left(4) + "7.");
+    }
+}
+
+// START with the demo's signed-on helms (flights 1 to 4 of Sunday Series race 1): a flight that
+// holds signed-on helms and does not take part asks "Start anyway?" before the sign-on state is
+// looked at.
+TEST_F(RaceStartTest, DecisionTableWithSignedOnFlights)
+{
+    startUpSetup();
+    readyRow(1);
+    struct Case {
+        const char* name;
+        int releasedFlight;          // a flight button released before START (0: all take part)
+        int signOnState;
+        std::vector<int> answers;    // to the boxes, in turn (the problem box is answered OK)
+        int result;
+        QStringList questions;       // the boxes shown, each by its first line
+    };
+    const std::vector<Case> cases = {
+        {"all flights, sign-on open", 0, 21, {}, 1, {}},
+        {"all flights, sign-on off line, start anyway", 0, 0, {mrYes}, 1, {kNotAlive}},
+        {"helms left out, No", 2, 21, {mrOk, mrNo}, 0, {kProblem, kStartAnyway}},
+        {"helms left out, Yes, sign-on open", 2, 21, {mrOk, mrYes}, 1, {kProblem, kStartAnyway}},
+        {"helms left out, Yes, sign-on off line, No", 3, 0, {mrOk, mrYes, mrNo}, 7, {kProblem, kStartAnyway, kNotAlive}},
+        {"helms left out, Yes, race already started there", 1, 35, {mrOk, mrYes}, 0,
+         {kProblem, kStartAnyway, "SignOn App thinks this race has already started"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stopRace();
+        form->SetupRaceControl();
+        if (c.releasedFlight)
+            dm1->Engine.DeselectFlightBtn(c.releasedFlight);
+        DM2->SignOnPC_State = c.signOnState;
+        dialogs.clear();
+        for (int a : c.answers)
+            dialogs.answer(a);
+        EXPECT_EQ(dm1->Engine.ASTBtnStartClick(), c.result);
+        QStringList firstLines;
+        for (const QString& t : dialogs.texts())
+            firstLines << t.section(QLatin1Char('\r'), 0, 0).section(QLatin1Char('\n'), 0, 0);
+        EXPECT_EQ(firstLines, c.questions);
+        EXPECT_EQ(dm1->RaceModel.isStarted, c.result == 1);
+        if (c.releasedFlight) {
+            // The problem names a helm of the flight left out.
+            const QString problem = dialogs.texts().value(0);
+            EXPECT_TRUE(problem.contains(": Flight " + QString::number(c.releasedFlight) + ", and Series:"))
+                << problem.toStdString();
+        }
+    }
+    stopRace();
+}
+
+// A signed-on row without a flight gets it from the eligibility of its class, is written back to
+// the score sheet, and counts in the flight check; releasing a flight with helms in it is refused.
+TEST_F(RaceStartTest, RowsWithoutAFlightAndReleasingAFlightWithHelms)
+{
+    db->exec("UPDATE tblracescoresheet SET rcsStartPosition = 0, rcsSeries = ''"
+             " WHERE rcsEventName = 'Sunday Series' AND rcsClass = 'Solo' AND rcsDate = CURDATE()");
+    startUpSetup();
+    readyRow(1);
+    dialogs.clear();
+    EXPECT_TRUE(dm1->RaceState.CheckSignedOnFlights({1, 2, 3, 4}));
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series'"
+                        " AND rcsDate = CURDATE() AND rcsClass = 'Solo' AND (rcsStartPosition <> 2 OR rcsSeries <> 'Solo')"),
+              "0");
+
+    // Releasing the Solo flight is refused: its helms are signed on.
+    dialogs.clear();
+    raceCtrl->Render();   // as it is drawn when it shows
+    ASSERT_TRUE(raceCtrl->BtnFlight[2]->Down());
+    raceCtrl->BtnFlight[2]->Click();
+    EXPECT_TRUE(raceCtrl->BtnFlight[2]->Down()) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(dm1->RaceModel.BtnFlight[2].Down);
+    EXPECT_TRUE(dialogs.texts().value(0).startsWith(kProblem)) << dialogs.texts().join(" | ").toStdString();
+}
