@@ -314,7 +314,7 @@ void TDM3::VaComm1Close()
 void TDM3::VaComm1Error()
 {
     Log(QStringLiteral("VaComm1 error detected: ") + VaComm1.errorString(), 0);
-    platform::ShowMessage(QStringLiteral("VaComm1 error detected"));
+    platform::ShowMessage(QStringLiteral("The lamp and sound control box reported an error: ") + VaComm1.errorString());
 }
 
 void TDM3::VaComm1RxFlag()

@@ -84,6 +84,8 @@ struct TFlightButton {
     bool Down = false;    // pressed
     bool Enabled = true;
     QString StatusText;
+    // What goes with the status: the start time of day of a recalled flight's new start.
+    QString StatusDetail;
     platform::TColor StatusColor = platform::clBtnFace;
     platform::TColor ColorDown = platform::clSilver;
     QString Hint;

@@ -134,7 +134,11 @@ void TRaceState::ShortenCourse(bool on)
         return;
     bool newState = false;
     if (on) {
-        const bool confirmed = officer_.ConfirmShortenCourse();
+        QStringList flights;
+        for (int n = 1; n <= MaxFlightBtns; ++n)
+            if (model_.BtnFlight[std::size_t(n)].Tag > 0 && !model_.BtnFlight[std::size_t(n)].Caption.isEmpty())
+                flights << model_.BtnFlight[std::size_t(n)].Caption;
+        const bool confirmed = officer_.ConfirmShortenCourse(flights);
         if (confirmed) {
             SetShortenCourse(true);
             newState = true;

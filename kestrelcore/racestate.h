@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <memory>
@@ -24,8 +25,9 @@ struct TRaceRecord;
 class RaceOfficerPort {
 public:
     virtual ~RaceOfficerPort() = default;
-    // The shortened-course confirmation: true unless it was cancelled.
-    virtual bool ConfirmShortenCourse() = 0;
+    // The shortened-course confirmation, offering the flights of the race by name: true unless it
+    // was cancelled.
+    virtual bool ConfirmShortenCourse(const QStringList& flights) = 0;
 };
 
 class TRaceState final : public QObject, public RaceDayPort {

@@ -138,7 +138,7 @@ void TAdminMenu::ShowPrintSaveExecute()
 void TAdminMenu::SetNoiseLengthExecute()
 {
     TValueRequest req{1, 3, 2, settings_.NoiseLength,
-                      QStringLiteral("Set Length of Bell && Klaxon sounds (1=Short, 2=Normal, 3=Long) Current Value is ")
+                      QStringLiteral("Set Length of Bell & Klaxon sounds (1=Short, 2=Normal, 3=Long) Current Value is ")
                           + QString::number(settings_.NoiseLength)};
     if (!askValue(req))
         return;

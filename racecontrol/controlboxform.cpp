@@ -40,7 +40,6 @@ TControlBoxCheckHooks TControlBoxCheckHooks::Defaults()
         return lines;
     };
     h.ProcessMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    h.Halt = [](int code) { std::exit(code); };
     return h;
 }
 
@@ -237,12 +236,13 @@ void TControlBoxForm::BoxHandshake()
     while (!answered && RetryCount < 4) {
         const qint64 written = port.write(probe);
         if (written < 0) {
-            // The port itself failed: the design ends the program here.
+            // The port itself failed (a cable pulled, a device gone): the officer is told, the port
+            // is closed and Kestrel goes on without the box, as after "run without"; ending the
+            // program here would lose a race in progress.
             platform::ShowMessage(QStringLiteral("Port Tx Problem:") + port.errorString());
+            dm3_.Log(QStringLiteral("Control box check: the port failed, running without the box: ") + port.errorString(), 0);
             ClosePort();
             dm3_.BoxCommsOK = false;
-            if (hooks_.Halt)
-                hooks_.Halt(5);
             return;
         }
         if (written < probe.size())

@@ -26,10 +26,8 @@ struct TControlBoxCheckHooks {
     TPause Pause = TPause::WithEvents();
     // Handles the events that are waiting.
     std::function<void()> ProcessMessages;
-    // Ends the program at once with this exit code.
-    std::function<void(int code)> Halt;
 
-    // The program's own: [CommPort] of DM1's configuration file, real waits, exit().
+    // The program's own: [CommPort] of DM1's configuration file, real waits.
     static TControlBoxCheckHooks Defaults();
 };
 

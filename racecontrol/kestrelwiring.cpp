@@ -35,7 +35,7 @@ void pleaseWait(const QString& text)
 
 } // namespace
 
-bool TDialogOfficer::ConfirmShortenCourse() { return ShowShortenCourseWin(); }
+bool TDialogOfficer::ConfirmShortenCourse(const QStringList& flights) { return ShowShortenCourseWin(flights); }
 
 void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
 {
@@ -66,6 +66,7 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
 
     // The message link: what the sign-on station answers shows on both windows.
     QObject::connect(&dm2, &TDM2::ShowPollingStatus, &main, [&main](bool on) { main.ASTBtnPollStatus->SetDown(on); });
+    QObject::connect(&dm2, &TDM2::ShowPollingStatus, &raceCtrl, &TRaceCtrl::ShowPollingStatus);
     QObject::connect(&dm2, &TDM2::ShowSignOnStatus, &main, &TMainForm::ShowSignOnStatus);
     QObject::connect(&dm2, &TDM2::SetGridRaceStatus, &main, [&main] { main.SetGridRaceStatus(main.Programme->Row()); });
     QObject::connect(&dm2, &TDM2::SetGridPLOVERACKStatus, &main, &TMainForm::SetGridPLOVERACKStatus);
@@ -90,6 +91,12 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
     QObject::connect(&main, &TMainForm::dutyFormRequested, &main, [] {
         if (GetDutyForm)
             GetDutyForm->ShowModal();
+    });
+    QObject::connect(&main, &TMainForm::raceNotesRequested, &main, [] {
+        if (!GetDutyForm)
+            return;
+        GetDutyForm->LoadDutyInfoToForm();
+        GetDutyForm->ShowModal();
     });
     QObject::connect(&main, &TMainForm::scoreAllRacesRequested, &main, [&state] {
         state.PreparePROForRaceScoring();

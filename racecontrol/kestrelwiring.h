@@ -25,7 +25,7 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
 // The race officer's answers to the race state actions' questions, through the dialogs.
 class TDialogOfficer final : public RaceOfficerPort {
 public:
-    bool ConfirmShortenCourse() override;
+    bool ConfirmShortenCourse(const QStringList& flights) override;
 };
 
 } // namespace kestrel

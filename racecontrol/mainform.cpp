@@ -230,7 +230,13 @@ void TMainForm::buildControls()
     ASTbtnPostpone = smoothButton(QStringLiteral("Postpone"), "ASTbtnPostpone", PnlCommands, true);
     ASTbtnPostpone->OnClick = [this](QObject*) { ASTbtnPostponeClick(); };
     ASTbtnAbandon = smoothButton(QStringLiteral("Abandon"), "ASTbtnAbandon", PnlCommands, true);
-    ASTbtnAbandon->OnClick = [this](QObject*) { ASTbtnAbandonClick(); };
+    ASTbtnAbandon->OnClick = [this](QObject*) {
+        if (ConfirmAbandonRace()) {
+            ASTbtnAbandonClick();
+            return;
+        }
+        ASTbtnAbandon->SetDown(false);
+    };
     ASTBtnHelp = smoothButton(QStringLiteral("Help!"), "ASTBtnHelp", PnlCommands, true);
     ASTBtnHelp->OnClick = [this](QObject*) { ASTBtnHelpClick(); };
     BtnHome_ShutDown = smoothButton(QStringLiteral("Score && Exit"), "BtnHome_ShutDown", PnlCommands, true);
@@ -985,8 +991,7 @@ void TMainForm::ASTbtnAbandonClick()
     LogMsg(QStringLiteral(">>> \"ABANDON RACE\" command/button"), 3);
     DM1->RaceState.AbandonRace();
     doRaceAbandoned();
-    if (resultsCommands_)
-        resultsCommands_->DoUserRaceNotes();
+    DoUserRaceNotes();
     if (ConfirmYesNo(QStringLiteral("Race Abandoned - Delete all Helms?\n\rNormally reply YES. But if you plan to RESTART "
                                     "the race later, reply NO"))
         && DM1->Settings.DeleteNullRowsOnAbandonRace) {
@@ -999,6 +1004,20 @@ void TMainForm::ASTbtnAbandonClick()
             ShowMessage(text);
         }
     }
+}
+
+void TMainForm::DoUserRaceNotes()
+{
+    // The results window offers them after its own races; after an abandonment the main window
+    // offers them itself when that window is not there.
+    if (resultsCommands_) {
+        resultsCommands_->DoUserRaceNotes();
+        return;
+    }
+    if (!DM1->Settings.GetUserRaceInfo)
+        return;
+    Q_EMIT raceNotesRequested();
+    DM1->Settings.GetDutyNames = false;
 }
 
 void TMainForm::doRaceAbandoned()
@@ -1075,11 +1094,22 @@ void TMainForm::ActnHTestLBXExecute(QObject* sender)
 {
     if (!DM3)
         return;
+    // The check closes and reopens the port: during a start sequence or while the race clock runs
+    // the lamps and sounds would go nowhere, so it waits for the race to end, as the lamp test does.
+    if (DM1 && (DM1->RaceModel.isStarted || DM1->RaceClock.RaceTimer.Enabled())) {
+        LogMsg(QStringLiteral(">>> \"Check Hardware\" refused: a race is running"), 1);
+        ShowMessage(QStringLiteral("Cannot test whilst a race is running!"));
+        if (auto* b = qobject_cast<platform::TSmoothButton*>(sender))
+            b->SetDown(false);
+        return;
+    }
     Tag = CheckHardware(*DM3, Tag);
     if (sender == BtnHome_TestComms) {
         const bool ok = DM3->BoxCommsOK;
         BtnHome_TestComms->SetColor(ok ? 0xA0FF97 : 0xC0AAFF);
-        BtnHome_TestComms->SetBadge(ok ? QStringLiteral(" (OK)") : QStringLiteral(" (PROBLEM)"));
+        // A good result in green, a problem in red: the badge must not look like an alarm when all is well.
+        BtnHome_TestComms->SetBadge(ok ? QStringLiteral(" (OK)") : QStringLiteral(" (PROBLEM)"),
+                                    ok ? platform::RGB(0x1E, 0x6B, 0x1E) : platform::RGB(0xB0, 0x10, 0x10));
         BtnHome_TestComms->SetDown(false);
     }
 }

@@ -130,6 +130,9 @@ public:
     void OpenPursuitControl();
     void ApplicationEvents1Idle();
     void ASTbtnAbandonClick();
+    // The duty notes after a race (the duty form, when GetUserRaceInfo is on), through the
+    // results window when it is there.
+    void DoUserRaceNotes();
     void doRaceAbandoned();
     void ASTbtnPostponeClick();
     void ActnTestSignOnExecute();
@@ -190,6 +193,7 @@ public:
 Q_SIGNALS:
     // Steps of the close sequence that other parts carry out (not connected: the step is skipped).
     void dutyFormRequested();        // the duty form, modal, with the selected row as the current race
+    void raceNotesRequested();       // the duty form, loaded, modal: the notes of the race just ended
     void scoreAllRacesRequested();   // PreparePROForRaceScoring, then DoScoreRaces
     void pleaseWaitRequested(const QString& text);   // the please-wait window; "" closes it
     // The course designer is about to be shown: it is handed the race, its flights and the web folder.

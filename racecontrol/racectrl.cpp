@@ -7,6 +7,7 @@
 #include "platform/ui/widgets.h"
 #include "kestrelcore/settings.h"
 #include "racecontrol/lamptest.h"
+#include "racecontrol/racedialogs.h"
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/sounds.h"
 #include "shared/log.h"
@@ -57,6 +58,18 @@ TRaceCtrl::~TRaceCtrl()
 // Building
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// A widget that comes and goes keeps its place, so nothing else moves when it shows.
+void keepSpaceWhenHidden(QWidget* w)
+{
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+}
+
+} // namespace
+
 void TRaceCtrl::build()
 {
     auto* root = new QVBoxLayout(this);
@@ -73,9 +86,21 @@ void TRaceCtrl::build()
         btn->setObjectName(QStringLiteral("BtnFlight%1").arg(n));
         btn->setMinimumHeight(60);
         v->addWidget(btn);
+        auto* status = new QLabel(pnl);
+        status->setObjectName(QStringLiteral("LblFlightStatus%1").arg(n));
+        status->setAlignment(Qt::AlignCenter);
+        status->setFixedHeight(MinTouchHeight);
+        QFont statusFont = status->font();
+        statusFont.setPointSize(14);
+        statusFont.setBold(true);
+        status->setFont(statusFont);
+        v->addWidget(status);
+        LblFlightStatus[n] = status;
         auto* lamps = new QHBoxLayout;
         for (int upper = 1; upper >= 0; --upper) {
             auto* lamp = new TLampShape(pnl);
+            lamp->setFixedSize(LampSize, LampSize);
+            keepSpaceWhenHidden(lamp);
             const QString name = calcLampName(n, upper == 1);
             lamp->setObjectName(name);
             lamps->addWidget(lamp);
@@ -83,6 +108,7 @@ void TRaceCtrl::build()
         }
         v->addLayout(lamps);
         auto* time = new QLabel(QStringLiteral("00:00:00"), pnl);
+        time->setAlignment(Qt::AlignCenter);
         time->setObjectName(QStringLiteral("LblFlightTime%1").arg(n));
         v->addWidget(time);
         lampsLayout->addWidget(pnl);
@@ -117,6 +143,14 @@ void TRaceCtrl::build()
         return b;
     };
     ASTBtnStart = smooth(QStringLiteral("START"), "ASTBtnStart", true);
+    // START carries its state as its face colour and its state or countdown in large type.
+    ASTBtnStart->setMinimumHeight(2 * MinTouchHeight + 12);
+    {
+        QFont f = ASTBtnStart->font();
+        f.setPointSize(20);
+        f.setBold(true);
+        ASTBtnStart->setFont(f);
+    }
     ASTBtnIndivRecall = smooth(QStringLiteral("Individual  RECALL"), "ASTBtnIndivRecall");
     ASTBtnGenRecall = smooth(QStringLiteral(" General    RECALL  "), "ASTBtnGenRecall");
     ASTBtnDone = smooth(QStringLiteral("Close Window"), "ASTBtnDone");
@@ -133,7 +167,6 @@ void TRaceCtrl::build()
     LedLblTimeOfDay = new TLEDLabel(this);
     LedLblTimeOfDay->setObjectName(QStringLiteral("LedLblTimeOfDay"));
     LblStartMsg = new QLabel(QStringLiteral("SignOn is NOT Open (Open it from the  Main window)"), this);
-    LblStartMsg->setStyleSheet(QStringLiteral("color: red"));
     LblSignOnStatus = new QLabel(QStringLiteral("SignOn is now Closed"), this);
     LblSignOnStatus->setVisible(false);
     LblALLStarted = new QLabel(QStringLiteral("ALL Flights Started"), this);
@@ -164,9 +197,11 @@ void TRaceCtrl::build()
     ctrl->addWidget(ASTBtnBell, 4, 0);
     ctrl->addWidget(ASTBtnKlaxon, 4, 1);
     ctrl->addWidget(ASTBtnDone, 4, 2);
-    ctrl->addWidget(btnRaceCtrl_Abandon, 5, 0);
-    ctrl->addWidget(ASTbtnHelp, 5, 1);
-    ctrl->addWidget(CBFasterTime, 5, 2);
+    // Help at the far left, Abandon at the far right, the training box between them: a finger
+    // reaching for help does not end a race.
+    ctrl->addWidget(ASTbtnHelp, 5, 0);
+    ctrl->addWidget(CBFasterTime, 5, 1);
+    ctrl->addWidget(btnRaceCtrl_Abandon, 5, 2);
     ctrl->addWidget(LblStartMsg, 6, 0, 1, 2);
     ctrl->addWidget(LblSignOnStatus, 6, 2);
     ctrl->addWidget(LblALLStarted, 7, 0);
@@ -260,8 +295,34 @@ void TRaceCtrl::build()
             ShowMessage(QStringLiteral("AdminData window does not exist!"));
     });
     CBFasterTime->setVisible(false);
+    CBFasterTime->setMinimumHeight(MinTouchHeight);
+    CBFasterTime->setStyleSheet(QStringLiteral("QCheckBox::indicator { width:32px; height:32px; }"));
     sbPollStatus->setVisible(false);
+    sbPollStatus->setAlignment(Qt::AlignCenter);
+    sbPollStatus->setMinimumWidth(110);
+    ShowPollingStatus(false);
     lblErrors->setVisible(false);
+    for (QToolButton* b : {DevPopupImg, TrainingPopUpImg, starts321GoImg})
+        b->setMinimumHeight(MinTouchHeight);
+    // Every row that can appear keeps its space, so the window does not jump while a race runs.
+    for (QWidget* w : std::initializer_list<QWidget*>{lblNextFlight, LblNextFlightToStartPrompt, edNextFlightTime,
+                                                     lblFollowedBy, LblFollowedByPrompt, edFollowedByTime, LblStartMsg,
+                                                     LblSignOnStatus, LblALLStarted, lblErrors, sbPollStatus, CBFasterTime,
+                                                     ASTBtnBell, ASTBtnKlaxon, PnlIndicators, LedLblRaceTime})
+        keepSpaceWhenHidden(w);
+    for (QLineEdit* e : {edNextFlightTime, edFollowedByTime})
+        e->setMinimumHeight(MinTouchHeight);
+    QFont big = LblALLStarted->font();
+    big.setPointSize(14);
+    big.setBold(true);
+    for (QLabel* l : {LblNextFlightToStartPrompt, lblNextFlight, LblFollowedByPrompt, lblFollowedBy, LblALLStarted,
+                      LblStartMsg, LblSignOnStatus, lblErrors})
+        l->setFont(big);
+    for (QLineEdit* e : {edNextFlightTime, edFollowedByTime})
+        e->setFont(big);
+    // Dark red on the window's face reads in sunlight; plain red does not (about 4:1).
+    LblStartMsg->setStyleSheet(QStringLiteral("color: #B00000"));
+    lblErrors->setStyleSheet(QStringLiteral("color: #B00000"));
 }
 
 void TRaceCtrl::FormCreate()
@@ -278,10 +339,29 @@ void TRaceCtrl::FormCreate()
 
 void TRaceCtrl::scheduleRender()
 {
-    if (renderQueued_)
+    // A hidden window draws nothing: FormActivate draws the whole model when it shows again.
+    if (renderQueued_ || !isVisible())
         return;
     renderQueued_ = true;
     QMetaObject::invokeMethod(this, [this] { Render(); }, Qt::QueuedConnection);
+}
+
+// START: its face takes the state colour and its caption the state or the countdown.
+static void drawStartButton(TSmoothButton* b, const TStatusButton& s)
+{
+    b->SetCaption(s.StatusText.isEmpty() ? QStringLiteral("START") : QStringLiteral("START\n") + s.StatusText);
+    b->SetStatusCaption(s.StatusText);
+    b->SetStatusVisible(false);
+    b->SetStatusColor(s.StatusColor);
+    const TColor face = s.StatusText.isEmpty() ? clBtnFace : s.StatusColor;
+    b->SetColor(face);
+    b->SetColorDown(face);
+    b->SetFontColor(ReadableTextOn(face));
+    b->SetBevelColor(s.BevelColor);
+    b->setEnabled(s.Enabled);
+    b->SetDown(s.Down);
+    b->setVisible(s.Visible);
+    b->Tag = s.Tag;
 }
 
 static void drawStatusButton(TSmoothButton* b, const TStatusButton& s)
@@ -308,9 +388,19 @@ void TRaceCtrl::Render()
         b->Tag = s.Tag;
         b->SetDown(s.Down);
         b->setEnabled(s.Enabled);
+        // The status goes in large type on the strip under the button, not in a corner badge.
         b->SetStatusCaption(s.StatusText);
-        b->SetStatusVisible(!s.StatusText.isEmpty());
+        b->SetStatusVisible(false);
         b->SetStatusColor(s.StatusColor);
+        QLabel* strip = LblFlightStatus[n];
+        const QString stripText = s.StatusDetail.isEmpty() ? s.StatusText : s.StatusText + QStringLiteral("  ") + s.StatusDetail;
+        if (strip->text() != stripText) {
+            strip->setText(stripText);
+            strip->setStyleSheet(stripText.isEmpty() ? QString()
+                                                     : QStringLiteral("background:%1; color:%2; border-radius:4px;")
+                                                           .arg(ColorToHtml(s.StatusColor),
+                                                                ColorToHtml(ReadableTextOn(s.StatusColor))));
+        }
         b->SetColorDown(s.ColorDown);
         b->SetHint(m.isStarted ? QString() : s.Hint);
         // FlightBtnKeyDown: while a race runs every key is swallowed.
@@ -329,7 +419,7 @@ void TRaceCtrl::Render()
     LedLblRaceTime->setEnabled(led.Enabled);
     LedLblRaceTime->setVisible(led.Visible);
     LedLblTimeOfDay->SetTime(QTime::fromString(m.LedLblTimeOfDay, QStringLiteral("hh:mm:ss")));
-    drawStatusButton(ASTBtnStart, m.ASTBtnStart);
+    drawStartButton(ASTBtnStart, m.ASTBtnStart);
     drawStatusButton(ASTBtnGenRecall, m.ASTBtnGenRecall);
     drawStatusButton(ASTBtnIndivRecall, m.ASTBtnIndivRecall);
     drawStatusButton(ASTBtnDone, m.ASTBtnDone);
@@ -450,6 +540,8 @@ void TRaceCtrl::ASTBtnGoToResultsClick()
 void TRaceCtrl::btnRaceCtrl_AbandonClick()
 {
     LogMsg(QStringLiteral(">>> User clicked Race Control \"Abandon\" btn"), 3);
+    if (!ConfirmAbandonRace())
+        return;
     Q_EMIT abandonRequested();
     fRaceModalResult = rwAbandoned;
     Close();
@@ -575,6 +667,14 @@ void TRaceCtrl::ClearErrorMsg()
 {
     model_.lblErrorsVisible = false;
     Render();
+}
+
+void TRaceCtrl::ShowPollingStatus(bool pollingOn)
+{
+    sbPollStatus->setText(pollingOn ? QStringLiteral("Poll ON") : QStringLiteral("Poll OFF"));
+    sbPollStatus->setStyleSheet(pollingOn ? QStringLiteral("background:#1E6B1E; color:white; border-radius:4px; padding:4px;")
+                                          : QStringLiteral("background:#C0C0C0; color:black; border-radius:4px; padding:4px;"));
+    sbPollStatus->setEnabled(pollingOn);
 }
 
 void TRaceCtrl::SetSignOnStatusVisible(bool visible) { LblSignOnStatus->setVisible(visible); }

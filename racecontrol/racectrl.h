@@ -46,6 +46,9 @@ public:
     // ---- controls ----
     std::array<platform::TToggleButton*, MaxFlightBtns + 1> BtnFlight{};   // [1..6]
     std::array<QLabel*, MaxFlightBtns + 1> LblFlightTime{};
+    // Each flight's status in large type under its button ("Started", "Recalled" with the new
+    // start time); its space is kept when empty.
+    std::array<QLabel*, MaxFlightBtns + 1> LblFlightStatus{};
     std::array<platform::TPanel*, MaxFlightBtns + 1> PnlFlight{};
     std::array<platform::TLampShape*, 2 * MaxFlightBtns> LampShapes{};    // B1,B2,...,C6 (object names)
     platform::TPanel* PnlLamps = nullptr;
@@ -121,12 +124,15 @@ public:
     void ClearErrorMsg();
     void SetSignOnStatusVisible(bool visible);   // LblSignOnStatus ("SignOn is now Closed")
     void HideStartMsg();                         // LblStartMsg
+    // The "Poll" indicator follows the message polling: green "Poll ON" or grey "Poll OFF".
+    void ShowPollingStatus(bool pollingOn);
 
     // Draws the model on the controls (queued after a change; tests may call it).
     void Render();
     // The lamp test window while it is open.
     TTestLampsFrm* LampTest() const;
 
+    static constexpr int LampSize = 64;          // the lamps keep this size whatever shows
     static constexpr int MinWidth = 940;
     static constexpr int MaxWidth = 1229;
 

@@ -377,3 +377,13 @@ void TpasswdFrm::FormActivate()
     Edit1->clear();
     Edit1->setFocus();
 }
+
+bool ConfirmAbandonRace()
+{
+    const bool yes = platform::MessageDlg(QStringLiteral("Abandon this race?\n\rAll lamps go off, three klaxons sound "
+                                                         "and the sign-on station is told."),
+                                          platform::DlgType::Confirmation, platform::mbYes | platform::mbNo)
+                     == platform::mrYes;
+    LogMsg(yes ? QStringLiteral(">>> Abandon confirmed") : QStringLiteral(">>> Abandon not confirmed: the race goes on"), 2);
+    return yes;
+}

@@ -213,7 +213,17 @@ int TRaceSetupDlg::ResetRaces()
     return ok ? (all ? 2 : 1) : 0;
 }
 
-void TRaceSetupDlg::btnResetALLRaceStatusClick() { ResetRaces(); }
+void TRaceSetupDlg::btnResetALLRaceStatusClick()
+{
+    // One stray tap must not set a whole race day back: ask first.
+    const QString question = QStringLiteral("Reset ALL races of ") + Date().toString(QStringLiteral("dd/MM/yy"))
+                             + QStringLiteral(" to NOT STARTED?");
+    if (platform::MessageDlg(question, platform::DlgType::Confirmation, platform::mbYes | platform::mbNo) != platform::mrYes) {
+        LogMsg(QStringLiteral(">>> \"Reset ALL Races\" not confirmed"), 2);
+        return;
+    }
+    ResetRaces();
+}
 
 bool TRaceSetupDlg::FormCloseQuery()
 {

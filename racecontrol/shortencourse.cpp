@@ -11,7 +11,7 @@
 
 using namespace platform;
 
-TShortenCourseWin::TShortenCourseWin(QWidget* parent) : TForm(parent)
+TShortenCourseWin::TShortenCourseWin(const QStringList& flights, QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("ShortenCourseWin"));
     SetCaption(QStringLiteral("Shorten Course"));
@@ -19,8 +19,10 @@ TShortenCourseWin::TShortenCourseWin(QWidget* parent) : TForm(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Select Flight for Shorten Course (or ALL)"), this));
     ShortenListBox = new QListWidget(this);
-    for (const char* item : {"ALL", "Item 1", "Item 2"}) {
-        auto* it = new QListWidgetItem(QString::fromLatin1(item), ShortenListBox);
+    for (const QString& item : QStringList{QStringLiteral("ALL")} + flights) {
+        auto* it = new QListWidgetItem(item, ShortenListBox);
+        // a row a finger can tick
+        it->setSizeHint(QSize(0, platform::MinTouchHeight));
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Unchecked);
     }
@@ -37,9 +39,10 @@ TShortenCourseWin::TShortenCourseWin(QWidget* parent) : TForm(parent)
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
-    ConnectGuarded(ShortenListBox, &QListWidget::itemChanged, this, [this] {
-        if (QListWidgetItem* it = ShortenListBox->currentItem())
-            ShortenListBoxClick(ShortenListBox->row(it));
+    // The box that changed decides, not the current row (a tick on a row that is not current
+    // would otherwise act on the wrong item).
+    connect(ShortenListBox, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
+        Dispatch(ShortenListBox, [this, it] { ShortenListBoxClick(ShortenListBox->row(it)); });
     });
 }
 
@@ -57,8 +60,8 @@ void TShortenCourseWin::ShortenListBoxClick(int index)
     }
 }
 
-bool ShowShortenCourseWin()
+bool ShowShortenCourseWin(const QStringList& flights)
 {
-    TShortenCourseWin win;
+    TShortenCourseWin win(flights);
     return win.ShowModal() == mrOk;   // closed any other way counts as Cancel
 }

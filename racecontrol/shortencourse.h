@@ -1,7 +1,10 @@
 #pragma once
 // The shorten-course confirmation: OK puts the shortened-course signal on, Cancel leaves the
-// course as it is. The flight list and drop-down are shown but not read.
+// course as it is. The list offers "ALL" and the race's flights by name; the list and the
+// drop-down are shown but not read.
 #include "platform/ui/form.h"
+
+#include <QStringList>
 
 class QListWidget;
 class QComboBox;
@@ -11,9 +14,9 @@ namespace platform { class TButton; }
 class TShortenCourseWin final : public platform::TForm {
     Q_OBJECT
 public:
-    explicit TShortenCourseWin(QWidget* parent = nullptr);
+    explicit TShortenCourseWin(const QStringList& flights = {}, QWidget* parent = nullptr);
 
-    QListWidget* ShortenListBox = nullptr;   // "ALL", "Item 1", "Item 2" (check boxes)
+    QListWidget* ShortenListBox = nullptr;   // "ALL", then each flight by name (check boxes)
     QComboBox* cbShortFlightNum = nullptr;   // "ALL"
     platform::TButton* btnOK = nullptr;
     platform::TButton* btnCancel = nullptr;
@@ -23,4 +26,4 @@ public:
 };
 
 // Shows the window modally; true unless it was cancelled.
-bool ShowShortenCourseWin();
+bool ShowShortenCourseWin(const QStringList& flights = {});

@@ -13,6 +13,7 @@ namespace platform {
 TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
 {
     setAutoDefault(false);
+    setMinimumHeight(MinTouchHeight);
     connect(this, &QPushButton::clicked, this, &TButton::clickedByQt);
 }
 
@@ -43,10 +44,10 @@ TSmoothButton::TSmoothButton(const QString& caption, QWidget* parent, bool toggl
     badgeLabel_ = new QLabel(this);
     badgeLabel_->setAlignment(Qt::AlignCenter);
     badgeLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    badgeLabel_->setStyleSheet(QStringLiteral("background:#d02020; color:white; border-radius:6px; padding:0 4px;"));
     badgeLabel_->hide();
-    setMinimumHeight(40);
     connect(this, &QPushButton::toggled, this, [this] { restyle(); });
+    connect(this, &QAbstractButton::pressed, this, [this] { restyle(); });
+    connect(this, &QAbstractButton::released, this, [this] { restyle(); });
     restyle();
 }
 
@@ -63,31 +64,56 @@ void TSmoothButton::SetDown(bool down)
 
 void TSmoothButton::SetStatusCaption(const QString& text)
 {
+    if (text == statusText_)
+        return;
     statusText_ = text;
     status_->setText(text);
+    placedFor_ = {};
     placeStatus();
 }
 
 void TSmoothButton::SetStatusColor(TColor c)
 {
+    if (c == statusColor_)
+        return;
     statusColor_ = c;
     placeStatus();
 }
 
 void TSmoothButton::SetStatusVisible(bool on)
 {
+    if (on == statusVisible_)
+        return;
     statusVisible_ = on;
     placeStatus();
 }
 
-void TSmoothButton::SetColor(TColor c) { color_ = c; restyle(); }
-void TSmoothButton::SetColorDown(TColor c) { colorDown_ = c; restyle(); }
-void TSmoothButton::SetBevelColor(TColor c) { bevelColor_ = c; restyle(); }
-void TSmoothButton::SetFontColor(TColor c) { fontColor_ = c; restyle(); }
-
-void TSmoothButton::SetBadge(const QString& text)
+void TSmoothButton::SetColor(TColor c)
 {
+    if (c != color_) { color_ = c; restyle(); }
+}
+void TSmoothButton::SetColorDown(TColor c)
+{
+    if (c != colorDown_) { colorDown_ = c; restyle(); }
+}
+void TSmoothButton::SetBevelColor(TColor c)
+{
+    if (c != bevelColor_) { bevelColor_ = c; restyle(); }
+}
+void TSmoothButton::SetFontColor(TColor c)
+{
+    if (c != fontColor_) { fontColor_ = c; restyle(); }
+}
+
+void TSmoothButton::SetBadge(const QString& text, TColor color)
+{
+    if (text == badge_ && color == badgeColor_)
+        return;
     badge_ = text;
+    badgeColor_ = color;
+    badgeLabel_->setStyleSheet(QStringLiteral("background:%1; color:%2; border-radius:6px; padding:0 4px;")
+                                   .arg(ColorToHtml(color), ColorToHtml(ReadableTextOn(color))));
+    placedFor_ = {};
     badgeLabel_->setText(text);
     badgeLabel_->setVisible(!text.isEmpty());
     placeStatus();
@@ -95,22 +121,40 @@ void TSmoothButton::SetBadge(const QString& text)
 
 void TSmoothButton::restyle()
 {
-    const QString face = ColorToHtml(Down() ? colorDown_ : color_);
-    setStyleSheet(QStringLiteral("QPushButton { background-color:%1; color:%2; border:2px solid %3; border-radius:6px; }"
-                                 "QPushButton:disabled { color:#808080; }")
-                      .arg(face, ColorToHtml(fontColor_), ColorToHtml(bevelColor_)));
+    const TColor faceColor = Down() ? colorDown_ : color_;
+    const QString face = ColorToHtml(faceColor);
+    // A disabled caption is greyed only where grey still reads on the face (4.5:1); on a dark or
+    // strongly coloured face it keeps a readable colour and the dotted border tells it apart.
+    constexpr TColor disabledGrey = RGB(0x59, 0x59, 0x59);
+    const TColor disabledText = ContrastRatio(faceColor, disabledGrey) >= 4.5 ? disabledGrey : ReadableTextOn(faceColor);
+    const QString style = QStringLiteral("QPushButton { background-color:%1; color:%2; border:2px solid %3; border-radius:6px; }"
+                                         "QPushButton:disabled { color:%4; border-style:dotted; }")
+                              .arg(face, ColorToHtml(fontColor_), ColorToHtml(bevelColor_), ColorToHtml(disabledText));
+    if (style == appliedStyle_)
+        return;
+    appliedStyle_ = style;
+    setStyleSheet(style);
 }
 
 void TSmoothButton::placeStatus()
 {
     const bool show = statusVisible_ && !statusText_.isEmpty();
-    status_->setStyleSheet(QStringLiteral("background:%1; color:white; border-radius:4px; padding:0 4px;")
-                               .arg(ColorToHtml(statusColor_)));
-    status_->adjustSize();
-    status_->move(width() - status_->width() - 4, 2);
-    status_->setVisible(show);
-    badgeLabel_->adjustSize();
-    badgeLabel_->move(width() - badgeLabel_->width() - 2, height() - badgeLabel_->height() - 2);
+    // White or black text, whichever reads on the status colour.
+    const QString style = QStringLiteral("background:%1; color:%2; border-radius:4px; padding:0 4px;")
+                              .arg(ColorToHtml(statusColor_), ColorToHtml(ReadableTextOn(statusColor_)));
+    if (style != appliedStatusStyle_) {
+        appliedStatusStyle_ = style;
+        status_->setStyleSheet(style);
+    }
+    if (placedFor_ != size()) {
+        placedFor_ = size();
+        status_->adjustSize();
+        status_->move(width() - status_->width() - 4, 2);
+        badgeLabel_->adjustSize();
+        badgeLabel_->move(width() - badgeLabel_->width() - 2, height() - badgeLabel_->height() - 2);
+    }
+    if (status_->isVisibleTo(this) != show)
+        status_->setVisible(show);
 }
 
 void TSmoothButton::resizeEvent(QResizeEvent* e)

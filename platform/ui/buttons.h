@@ -12,6 +12,9 @@ using TNotifyEvent = std::function<void(QObject* sender)>;
 
 // A plain button. Clicking first gives its form the button's ModalResult (when not mrNone),
 // then runs OnClick, through the exception dispatcher.
+// The least height of anything a finger must hit on the touch screen.
+inline constexpr int MinTouchHeight = 44;
+
 class TButton : public QPushButton {
     Q_OBJECT
 public:
@@ -61,7 +64,8 @@ public:
     void SetFontColor(TColor c);
 
     QString Badge() const { return badge_; }
-    void SetBadge(const QString& text);   // empty hides it
+    // Empty hides it; the badge's colour says whether it is good or bad news (red by default).
+    void SetBadge(const QString& text, TColor color = clRed);
 
     QString Hint() const { return toolTip(); }
     void SetHint(const QString& hint) { setToolTip(hint); }
@@ -77,8 +81,13 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Both only touch the widget when what they would draw has changed: race control sets its
+    // buttons every race second, and a style sheet or a relayout per second costs milliseconds.
     void restyle();
     void placeStatus();
+    QString appliedStyle_;
+    QString appliedStatusStyle_;
+    QSize placedFor_;
     QLabel* status_ = nullptr;
     QLabel* badgeLabel_ = nullptr;
     QString statusText_;
@@ -89,6 +98,7 @@ private:
     TColor bevelColor_ = clGray;
     TColor fontColor_ = clBlack;
     QString badge_;
+    TColor badgeColor_ = clRed;
 };
 
 // The toggle button of the flight panels.

@@ -1,5 +1,8 @@
 #include "platform/ui/colors.h"
 
+#include <cmath>
+#include <utility>
+
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -82,6 +85,34 @@ QString ColorToHtml(TColor c)
 {
     const QColor q = ToQColor(c);
     return q.name(QColor::HexRgb);
+}
+
+namespace {
+
+double relativeLuminance(TColor c)
+{
+    const QColor q = ToQColor(c);
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(q.red()) + 0.7152 * lin(q.green()) + 0.0722 * lin(q.blue());
+}
+
+} // namespace
+
+double ContrastRatio(TColor a, TColor b)
+{
+    double la = relativeLuminance(a);
+    double lb = relativeLuminance(b);
+    if (la < lb)
+        std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+
+TColor ReadableTextOn(TColor background)
+{
+    return ContrastRatio(background, clBlack) >= ContrastRatio(background, clWhite) ? clBlack : clWhite;
 }
 
 } // namespace platform

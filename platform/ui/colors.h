@@ -55,4 +55,10 @@ QString ColorToString(TColor c);
 // "#RRGGBB" for HTML and style sheets.
 QString ColorToHtml(TColor c);
 
+// Contrast ratio of two colours (1 to 21) by their relative luminance; text in sunlight needs
+// at least 4.5.
+double ContrastRatio(TColor a, TColor b);
+// Black or white, whichever has the higher contrast on the background.
+TColor ReadableTextOn(TColor background);
+
 } // namespace platform

@@ -45,7 +45,14 @@ public:
             std::fprintf(stderr, "[message box] %s\n", qPrintable(text));
             return firstResult(buttons);
         }
-        QMessageBox box;
+        // A box belongs to the window the officer is looking at and comes above it, also above a
+        // window that stays on top (the duty form): a box hidden behind it looks like a hang.
+        QWidget* owner = QApplication::activeModalWidget();
+        if (!owner)
+            owner = QApplication::activeWindow();
+        QMessageBox box(owner);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         box.setText(text);
         box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
         switch (type) {
@@ -74,6 +81,12 @@ public:
         // A plain widget: modal until it hides; its result is the "modalResult" property.
         QPointer<QWidget> guard(&form);
         form.setWindowModality(Qt::ApplicationModal);
+        // A modal form opened over a window that stays on top must stay on top too, or it opens
+        // behind it where no one sees it.
+        if (QWidget* over = QApplication::activeWindow();
+            over && over != &form && over->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+            && !form.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         form.show();
         QEventLoop loop;
         while (guard && guard->isVisible())

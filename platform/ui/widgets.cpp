@@ -34,6 +34,8 @@ QString TLEDLabel::Format(int secs, const QString& format)
 
 void TLEDLabel::SetTimeFormat(const QString& format)
 {
+    if (format == format_)
+        return;
     format_ = format;
     refresh();
 }
@@ -57,12 +59,16 @@ TLampShape::TLampShape(QWidget* parent) : QWidget(parent) { setMinimumSize(16, 1
 
 void TLampShape::SetBrushColor(TColor c)
 {
+    if (c == brush_)
+        return;   // a lamp is set every race second: repaint only when it changes
     brush_ = c;
     update();
 }
 
 void TLampShape::SetPenColor(TColor c)
 {
+    if (c == pen_)
+        return;
     pen_ = c;
     update();
 }
@@ -100,6 +106,8 @@ void TPanel::SetCaption(const QString& caption)
 
 void TPanel::SetColor(TColor c)
 {
+    if (c == color_ && autoFillBackground())
+        return;
     color_ = c;
     QPalette p = palette();
     p.setColor(QPalette::Window, ToQColor(c));

@@ -58,7 +58,6 @@ protected:
             QCoreApplication::sendPostedEvents();
         });
         hooks.ProcessMessages = [] { QCoreApplication::sendPostedEvents(); };
-        hooks.Halt = [this](int code) { haltCode = code; };
         dialogs.onForm([this, c](QWidget& w) {
             auto& form = static_cast<TControlBoxForm&>(w);
             failurePanelShown = !form.PnlCommsFAIL->isHidden();
@@ -83,7 +82,6 @@ protected:
     bool hardwareDisabled = false;
     FakeSerialPort* port = nullptr;
     std::unique_ptr<TDM3> dm3;
-    int haltCode = -1;
     bool failurePanelShown = false;
 };
 
@@ -138,7 +136,6 @@ TEST_F(Check, StartUpTable)
         } else {
             EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join('|'));
         }
-        EXPECT_EQ(haltCode, -1);
         // Every probe is the all-off command without prefix and suffix of the file.
         EXPECT_TRUE(QString::fromLatin1(port->written).remove(QStringLiteral("AFFCD\r")).isEmpty());
     }
@@ -170,7 +167,8 @@ TEST_F(Check, ProbeCountsAndTxFailure)
     EXPECT_TRUE(port->isOpen());
     EXPECT_EQ(port->portNum(), 4);
 
-    // A device error while probing: "Port Tx Problem:", the port closed, the program ended with 5.
+    // A device error while probing: "Port Tx Problem:", the port closed, and the officer offered
+    // the choices of a box that does not answer; the program goes on.
     const CheckCase failing{"failing", QStringList{QStringLiteral("PortNum=1")}, false, {1}, 1,
                             FakeSerialPort::Box::Answers, 0, Officer::RunWithout, 0, {}, false, true, nullptr, 0, nullptr};
     dialogs.clear();
@@ -180,11 +178,12 @@ TEST_F(Check, ProbeCountsAndTxFailure)
     port->failWrites = true;
     dm3 = std::make_unique<TDM3>(std::move(owned), cbtest::commandFile());
     TControlBoxForm form(*dm3, {[] { return std::optional<QStringList>(QStringList{QStringLiteral("PortNum=1")}); },
-                                TPause::None(), [] {}, [this](int code) { haltCode = code; }});
+                                TPause::None(), [] {}});
     form.ResetCommChecks();
     form.RunCommChecks();
-    EXPECT_EQ(haltCode, 5);
     EXPECT_FALSE(port->isOpen());
+    EXPECT_FALSE(form.PnlCommsFAIL->isHidden()) << "try again, run without or quit";
+    EXPECT_NE(form.Tag, 110);
     EXPECT_FALSE(dm3->BoxCommsOK);
     EXPECT_TRUE(dialogs.texts().first().startsWith(QLatin1String("Port Tx Problem:Input/output error")));
 }
@@ -212,7 +211,7 @@ TEST_F(Check, CheckHardwareFromTheMainWindow)
         });
         TControlBoxCheckHooks hooks{[port1] { return std::optional<QStringList>(port1); },
                                     TPause([this](int ms) { port->advance(ms); QCoreApplication::sendPostedEvents(); }),
-                                    [] { QCoreApplication::sendPostedEvents(); }, [](int) {}};
+                                    [] { QCoreApplication::sendPostedEvents(); }};
         EXPECT_EQ(CheckHardware(*dm3, r.mainTag, hooks), r.expected);
     }
 }
@@ -237,7 +236,6 @@ TEST(CheckOnAPseudoTerminal, FindsTheBoxOnCom3)
             cbtest::pumpUntil([&] { return !dm3.LastReply.isEmpty(); }, 2000);
     });
     hooks.ProcessMessages = [] { QCoreApplication::processEvents(); };
-    hooks.Halt = [](int) { FAIL() << "halted"; };
     EXPECT_EQ(ShowControlBoxCheck(dm3, hooks), 110);
     EXPECT_TRUE(dm3.BoxCommsOK);
     EXPECT_TRUE(dm3.VaComm1.isOpen());
@@ -245,6 +243,47 @@ TEST(CheckOnAPseudoTerminal, FindsTheBoxOnCom3)
     EXPECT_TRUE(log.has(QStringLiteral("Found TWC Hardware on PortNum 3"), 1)) << qPrintable(log.dump());
     box.stop();
     EXPECT_EQ(box.commands().first(), QByteArray("AFFCD"));
+}
+
+// The device goes away while the check probes it (the pseudo-terminal's other end closes after
+// the port opened): the officer sees the port's error and Kestrel runs on without the box.
+TEST(CheckOnAPseudoTerminal, ADeviceThatGoesAwayFallsBackToRunningWithout)
+{
+    testsupport::ScriptedDialogs dialogs;
+    auto box = std::make_unique<controlbox::ControlBoxStandIn>();
+    ASSERT_TRUE(box->isValid());
+    box->start();
+    TDM3 dm3(nullptr, cbtest::commandFile());
+    LogRecorder log;
+    dm3.setLog(log.fn());
+    const QStringList settings{QStringLiteral("PortNum=3"), QStringLiteral("COM1=/nonexistent/ttyA"),
+                               QStringLiteral("COM2=/nonexistent/ttyB"), QStringLiteral("COM3=") + box->devicePath(),
+                               QStringLiteral("COM4=/nonexistent/ttyD")};
+    TControlBoxCheckHooks hooks;
+    hooks.ReadCommPort = [settings] { return std::optional<QStringList>(settings); };
+    // The wait after opening the port is when the device goes.
+    hooks.Pause = TPause([&box](int ms) {
+        if (ms == 300 && box) {
+            box->stop();
+            box.reset();
+        }
+    });
+    hooks.ProcessMessages = [] { QCoreApplication::processEvents(); };
+    bool panelShown = false;
+    dialogs.onForm([&panelShown](QWidget& w) {
+        auto& form = static_cast<TControlBoxForm&>(w);
+        panelShown = !form.PnlCommsFAIL->isHidden();
+        form.btnNoCommsClick();
+        return form.ModalResult();
+    });
+    EXPECT_EQ(CheckHardware(dm3, 3, hooks), 3);
+    EXPECT_FALSE(dm3.BoxCommsOK);
+    EXPECT_TRUE(panelShown);
+    bool txProblem = false;
+    for (const QString& t : dialogs.texts())
+        txProblem = txProblem || t.startsWith(QLatin1String("Port Tx Problem:"));
+    EXPECT_TRUE(txProblem) << qPrintable(dialogs.texts().join(" | "));
+    EXPECT_FALSE(dialogs.texts().join(" ").contains(QLatin1String("VaComm1")));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"
 
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -70,7 +71,12 @@ protected:
         state.SetPause(TPause::None());
     }
 
-    bool ConfirmShortenCourse() override { return realShortenWindow ? ShowShortenCourseWin() : shortenConfirmed; }
+    bool ConfirmShortenCourse(const QStringList& flights) override
+    {
+        offeredFlights = flights;
+        return realShortenWindow ? ShowShortenCourseWin(flights) : shortenConfirmed;
+    }
+    QStringList offeredFlights;
     msglink::TProMsgRace ThisRace() override { return TDM2::ProMsgRaceOf(races.ThisRace); }
     QString RaceClockText() override { return QStringLiteral("00:08:56"); }
     bool KlaxonIsOn() override { return false; }
@@ -215,12 +221,26 @@ TEST_F(RaceStateTest, ShortenedCourseOnAndOffSwitchesOffWhatWasFlashed)
 TEST_F(RaceStateTest, ShortenCourseDialogCancelledByDefault)
 {
     realShortenWindow = true;   // the real window, answered by script
+    // The window offers the flights that take part, by name.
+    for (int n : {1, 2}) {
+        model.BtnFlight[n].Tag = n;
+        model.BtnFlight[n].Caption = n == 1 ? "Lasers" : "Toppers";
+    }
+    model.BtnFlight[3].Caption = "Handicap";   // not taking part
     testsupport::ScriptedDialogs dlg;                  // no handler: the window returns Cancel
     state.ShortenCourse(true);
     EXPECT_FALSE(model.IsShortenCourse);
-    dlg.onForm([](QWidget&) { return int(mrOk); });
+    EXPECT_EQ(offeredFlights, (QStringList{"Lasers", "Toppers"}));
+    QStringList items;
+    dlg.onForm([&items](QWidget& w) {
+        auto* list = w.findChild<QListWidget*>();
+        for (int i = 0; list && i < list->count(); ++i)
+            items << list->item(i)->text();
+        return int(mrOk);
+    });
     state.ShortenCourse(true);
     EXPECT_TRUE(model.IsShortenCourse);
+    EXPECT_EQ(items, (QStringList{"ALL", "Lasers", "Toppers"}));
 }
 
 TEST_F(RaceStateTest, FlightStartTimesStoredAndReadBack)

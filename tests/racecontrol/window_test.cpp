@@ -150,18 +150,36 @@ TEST(LampTest, SpeedStartsTheTestAndStartEndsIt)
 
 TEST(ShortenCourseWindow, AllAndSingleItemsExcludeEachOther)
 {
-    TShortenCourseWin win;
-    QListWidget* list = win.ShortenListBox;
-    auto check = [&](int i) {
-        list->item(i)->setCheckState(Qt::Checked);
-        win.ShortenListBoxClick(i);
+    // Ticks as a finger gives them: the box that changes decides, whichever row is current.
+    struct Case {
+        const char* name;
+        std::vector<int> ticks;     // rows ticked in turn (0 is "ALL")
+        int currentRow;             // the row the list holds as current meanwhile
+        QString checked;            // rows ticked afterwards, as "0 1 2" flags
     };
-    check(0);
-    check(1);
-    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
-    check(0);
-    EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(win.Caption(), "Shorten Course");
+    const Case cases[] = {
+        {"ALL alone", {0}, 0, "100"},
+        {"a flight after ALL unticks ALL", {0, 1}, 0, "010"},
+        {"ALL after a flight unticks the flight", {1, 0}, 1, "100"},
+        {"two flights stay together", {1, 2}, 0, "011"},
+        {"ALL after two flights", {1, 2, 0}, 2, "100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShortenCourseWin win({"Lasers", "Toppers"});
+        QListWidget* list = win.ShortenListBox;
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->item(1)->text(), "Lasers");
+        EXPECT_EQ(list->item(2)->text(), "Toppers");
+        list->setCurrentRow(c.currentRow);
+        for (int row : c.ticks)
+            list->item(row)->setCheckState(Qt::Checked);
+        QString checked;
+        for (int i = 0; i < list->count(); ++i)
+            checked += list->item(i)->checkState() == Qt::Checked ? '1' : '0';
+        EXPECT_EQ(checked, c.checked);
+        EXPECT_EQ(win.Caption(), "Shorten Course");
+    }
 }
 
 TEST(LampTest, RefusedWhileTheRaceClockRuns)
