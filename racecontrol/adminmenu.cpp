@@ -2,6 +2,7 @@
 #include "shared/msglink.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "kestrelcore/settings.h"
 #include "shared/confirm.h"
@@ -23,6 +24,7 @@ TAdminMenu::TAdminMenu(TKestrelSettings& settings, Questions& questions, QWidget
     : QObject(owner), settings_(settings), questions_(questions)
 {
     Home_PopupMenu1 = new QMenu(owner);
+    platform::ApplyTouchSizes(Home_PopupMenu1);
     Home_PopupMenu1->setObjectName(QStringLiteral("Home_PopupMenu1"));
     ActnDisableHardware = add(QStringLiteral("Disable Hardware && Results scoring"), true,
                               &TAdminMenu::DisableHardwareExecute);

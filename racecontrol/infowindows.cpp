@@ -1,4 +1,5 @@
 #include "racecontrol/infowindows.h"
+#include "racecontrol/helpwindow.h"
 
 #include "platform/os/environment.h"
 #include "platform/ui/application.h"
@@ -227,6 +228,7 @@ TGetDutyForm::TGetDutyForm(TRaceProgramme& programme, TRaceRecords& races, QWidg
     buttons->addStretch(1);
     buttons->addWidget(btnSave);
     layout->addLayout(buttons);
+    BindF1(this, [this] { btnHelpClick(); });
     connect(ARO_name, &QLineEdit::editingFinished, this, [this] { Dispatch(this, [this] { ARO_nameExit(); }); });
     resize(640, 560);
 }

@@ -16,6 +16,7 @@
 #include "racecontrol/infowindows.h"
 #include "racecontrol/lamptest.h"
 #include "racecontrol/racectrl.h"
+#include "racecontrol/helpwindow.h"
 #include "racecontrol/racedialogs.h"
 #include "racecontrol/racesetup.h"
 #include "shared/appdir.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -96,6 +98,7 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     buildControls();
+    BindF1(this, [this] { ASTBtnHelpClick(); });
     buildMimicPictures();
     FindGridColumns();
     iNextWin = nwNone;
@@ -104,12 +107,14 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent)
 
 void TMainForm::ShowHelpTopic(int topic)
 {
-    const QString page = AppDir() + QStringLiteral("/data/help/") + QString::number(topic) + QStringLiteral(".html");
-    if (QFile::exists(page))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
-    else
-        LogMsg(QStringLiteral("Help topic ") + QString::number(topic) + QStringLiteral(" has no page ") + page, 1);
+    // One help window, above whichever window asked; it is the main window's child so that it
+    // goes with it.
+    if (!helpWindow_)
+        helpWindow_ = new THelpWindow(this);
+    helpWindow_->ShowTopic(topic);
 }
+
+THelpWindow* TMainForm::HelpWindow() const { return helpWindow_; }
 
 TMainForm::~TMainForm()
 {
@@ -139,7 +144,7 @@ void TMainForm::buildControls()
     ACGRaceInfo = new TStringGrid(PnlBody, names.size(), 1);
     ACGRaceInfo->setObjectName(QStringLiteral("ACGRaceInfo"));
     ACGRaceInfo->SetFixedRows(1);
-    ACGRaceInfo->SetDefaultRowHeight(40);
+    ACGRaceInfo->SetDefaultRowHeight(MinTouchHeight);
     const int widths[] = {90, 80, 260, 90, 90, 170, 100, 170, 0};
     for (int c = 0; c < names.size(); ++c) {
         ACGRaceInfo->SetColumnName(c, names[c]);
@@ -1211,8 +1216,39 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e)
     return TForm::eventFilter(watched, e);
 }
 
+void TMainForm::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && AdminMenu) {
+        if (!holdTimer_) {
+            holdTimer_ = new QTimer(this);
+            holdTimer_->setSingleShot(true);
+            holdTimer_->setInterval(HoldForMenuMs);
+            connect(holdTimer_, &QTimer::timeout, this, [this] { Dispatch(this, [this] { HoldTimerFired(); }); });
+        }
+        holdPos_ = e->globalPosition().toPoint();
+        holdTimer_->start();
+    }
+    TForm::mousePressEvent(e);
+}
+
+void TMainForm::mouseMoveEvent(QMouseEvent* e)
+{
+    // A finger that slides is not holding.
+    if (holdTimer_ && holdTimer_->isActive() && (e->globalPosition().toPoint() - holdPos_).manhattanLength() > 20)
+        holdTimer_->stop();
+    TForm::mouseMoveEvent(e);
+}
+
+void TMainForm::HoldTimerFired()
+{
+    if (AdminMenu)
+        AdminMenu->FormMouseUp(holdPos_);
+}
+
 void TMainForm::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (holdTimer_)
+        holdTimer_->stop();
     if (e->button() == Qt::RightButton && AdminMenu) {
         const QPoint pos = e->globalPosition().toPoint();
         Dispatch(this, [this, pos] { AdminMenu->FormMouseUp(pos); });

@@ -5,6 +5,7 @@
 #include "shared/timeutils.h"
 
 #include <QDate>
+#include <QPoint>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -18,6 +19,8 @@ class QMenu;
 class QVBoxLayout;
 class QWidget;
 class TAdminDataForm;
+class THelpWindow;
+class QTimer;
 class TRaceEngine;
 namespace platform {
 class TButton;
@@ -166,6 +169,8 @@ public:
     void SetPause(TPause pause) { pause_ = std::move(pause); }
     // Opens a help topic (data/help/<n>.html when present).
     void ShowHelpTopic(int topic);
+    // The help window once a topic has been shown (nullptr before).
+    THelpWindow* HelpWindow() const;
 
     // What the results window does for the main window.
     class ResultsCommands {
@@ -204,7 +209,9 @@ protected:
     void FormClose() override;
     void FormActivate() override;
     void FormFirstActivate() override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -221,6 +228,18 @@ private:
     bool firstActivationDone_ = false;
     bool coursePictureLarge_ = false;
     TAdminDataForm* adminDataForm_ = nullptr;
+    THelpWindow* helpWindow_ = nullptr;
+    // A press held still on the window's background opens the admin menu, as a right-click does
+    // (a touch screen has no right button).
+    QTimer* holdTimer_ = nullptr;
+    QPoint holdPos_;
+
+public:
+    static constexpr int HoldForMenuMs = 800;
+    // The hold timer's end (tests call it in place of waiting).
+    void HoldTimerFired();
+
+private:
     ResultsCommands* resultsCommands_ = nullptr;
     TPause pause_;
 };

@@ -6,6 +6,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/widgets.h"
 #include "kestrelcore/settings.h"
+#include "racecontrol/helpwindow.h"
 #include "racecontrol/lamptest.h"
 #include "racecontrol/racedialogs.h"
 #include "kestrelcore/raceclock.h"
@@ -38,6 +39,7 @@ TRaceCtrl::TRaceCtrl(TRaceEngine& engine, const TKestrelSettings& settings, QWid
     setMinimumSize(MinWidth, 550);
     setMaximumSize(MaxWidth, 719);
     build();
+    BindF1(this, [this] { ASTbtnHelpClick(); });
     FormCreate();
     connect(&model_, &TRaceModel::changed, this, [this] { scheduleRender(); });
     connect(&engine_, &TRaceEngine::testLabelsRequested, this, [this] {

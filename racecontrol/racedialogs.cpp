@@ -1,6 +1,7 @@
 #include "racecontrol/racedialogs.h"
 
 #include "platform/os/environment.h"
+#include "racecontrol/helpwindow.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
@@ -31,6 +32,7 @@ TRaceOptions::TRaceOptions(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("RaceOptions"));
     SetCaption(QStringLiteral("Race Options"));
+    BindF1(this, [this] { BtnHelpClick(); });
     auto* layout = new QVBoxLayout(this);
     LblTitle = new THTMLabel(this);
     LblTitle->SetHTMLText(QStringLiteral("Please choose your Starting Method - Auto or Manual"));

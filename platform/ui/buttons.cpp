@@ -3,10 +3,41 @@
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QRadioButton>
+#include <QToolButton>
 
 namespace platform {
+
+// ---------------------------------------------------------------- touch sizes
+
+void ApplyTouchSizes(QWidget* root)
+{
+    if (!root)
+        return;
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (b->minimumHeight() < MinTouchHeight)
+            b->setMinimumHeight(MinTouchHeight);
+        if ((qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) && !b->styleSheet().contains(QLatin1String("indicator")))
+            b->setStyleSheet(b->styleSheet()
+                             + QStringLiteral(" QCheckBox::indicator, QRadioButton::indicator { width:28px; height:28px; }"));
+        if (auto* t = qobject_cast<QToolButton*>(b); t && t->menu())
+            ApplyTouchSizes(t->menu());
+    }
+    for (QComboBox* c : root->findChildren<QComboBox*>())
+        if (c->minimumHeight() < MinTouchHeight)
+            c->setMinimumHeight(MinTouchHeight);
+}
+
+void ApplyTouchSizes(QMenu* menu)
+{
+    if (menu && !menu->styleSheet().contains(QLatin1String("QMenu::item")))
+        menu->setStyleSheet(menu->styleSheet() + QStringLiteral(" QMenu::item { padding: 14px 28px 14px 20px; }"));
+}
 
 // ---------------------------------------------------------------- TButton
 

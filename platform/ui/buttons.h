@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class QMenu;
 
 namespace platform {
 
@@ -14,6 +15,12 @@ using TNotifyEvent = std::function<void(QObject* sender)>;
 // then runs OnClick, through the exception dispatcher.
 // The least height of anything a finger must hit on the touch screen.
 inline constexpr int MinTouchHeight = 44;
+
+// Gives everything a finger must hit in the window at least MinTouchHeight: buttons, check boxes
+// and radio buttons (with large indicators), drop-downs; menus get rows of that height.
+void ApplyTouchSizes(QWidget* root);
+// Rows of at least MinTouchHeight for a pop-up menu.
+void ApplyTouchSizes(QMenu* menu);
 
 class TButton : public QPushButton {
     Q_OBJECT

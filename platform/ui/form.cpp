@@ -1,5 +1,7 @@
 #include "platform/ui/form.h"
 
+#include "platform/ui/buttons.h"
+
 #include "platform/ui/application.h"
 
 #include <QApplication>
@@ -100,6 +102,8 @@ void TForm::DoActivate()
     deactivated_ = false;
     if (!everActivated_) {
         everActivated_ = true;
+        // Every window is used on a touch screen.
+        ApplyTouchSizes(this);
         Dispatch(this, [this] { FormFirstActivate(); });
     }
     Dispatch(this, [this] { FormActivate(); });

@@ -88,10 +88,13 @@ protected:
         if (bg != clNone)
             option->backgroundBrush = QBrush(ToQColor(bg));
         option->font = font;
-        if (fc != clNone) {
+        if (fc != clNone)
             option->palette.setColor(QPalette::Text, ToQColor(fc));
-            option->palette.setColor(QPalette::HighlightedText, ToQColor(fc));
-        }
+        // The selected row keeps its text colours on a selection colour they read on.
+        const TColor text = fc != clNone ? fc : FromQColor(option->palette.color(QPalette::Text));
+        const TColor selection = TStringGrid::SelectionColorFor(text);
+        option->palette.setColor(QPalette::Highlight, ToQColor(selection));
+        option->palette.setColor(QPalette::HighlightedText, ToQColor(text));
         if (grid_->HasCheckBox(col, row)) {
             option->features |= QStyleOptionViewItem::HasCheckIndicator;
             option->checkState = grid_->GetCheckBoxState(col, row) ? Qt::Checked : Qt::Unchecked;
@@ -498,6 +501,15 @@ void TStringGrid::cellLook(int row, int col, TColor& background, QFont& font, TC
 }
 
 // ---------------------------------------------------------------- selection and clicks
+
+TColor TStringGrid::SelectionColorFor(TColor text)
+{
+    // A very dark navy for grey, red and light text, a pale yellow for dark text: each at least
+    // 4.5:1 against the colours the grids use.
+    constexpr TColor dark = RGB(0x0A, 0x0A, 0x28);
+    constexpr TColor light = RGB(0xFF, 0xE6, 0x80);
+    return ContrastRatio(text, dark) >= ContrastRatio(text, light) ? dark : light;
+}
 
 int TStringGrid::Row() const
 {

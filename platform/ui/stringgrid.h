@@ -82,6 +82,9 @@ public:
     void SetRowColor(int row, TColor color);          // clNone: the grid's colour
     TColor RowColor(int row) const;
     void SetRowFontColor(int row, TColor color);
+    // The selection colour a selected cell with this text colour is drawn on (the text keeps its
+    // colour and reads on it in sunlight).
+    static TColor SelectionColorFor(TColor text);
     TColor RowFontColor(int row) const;
     void SetRowFont(int row, const QFont& font);
     void SetCellColor(int col, int row, TColor color);
