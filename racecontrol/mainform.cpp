@@ -246,11 +246,16 @@ void TMainForm::buildControls()
     ASTBtnHelp->OnClick = [this](QObject*) { ASTBtnHelpClick(); };
     BtnHome_ShutDown = smoothButton(QStringLiteral("Score && Exit"), "BtnHome_ShutDown", PnlCommands, true);
     BtnHome_ShutDown->OnClick = [this](QObject*) { ActnHShutDownExecute(); };
+    // Help! at the top, Abandon well below the race commands: a finger reaching for help never
+    // lands on Abandon.
+    CommandsLayout->addWidget(ASTBtnHelp);
+    CommandsLayout->addSpacing(24);
     for (QWidget* w : std::initializer_list<QWidget*>{BtnHome_Setup, BtnHome_CourseDesign, BtnHome_RaceControl,
-                                                       BtnHome_Results, ASTBtnPursuitInfo, ASTbtnPostpone,
-                                                       ASTbtnAbandon, ASTBtnHelp})
+                                                       BtnHome_Results, ASTBtnPursuitInfo, ASTbtnPostpone})
         CommandsLayout->addWidget(w);
     CommandsLayout->addStretch(1);
+    CommandsLayout->addWidget(ASTbtnAbandon);
+    CommandsLayout->addSpacing(48);
     CommandsLayout->addWidget(BtnHome_ShutDown);
     BtnHome_RaceControl->setEnabled(false);
     BtnHome_CourseDesign->setEnabled(false);

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,8 @@ TRaceCtrl::TRaceCtrl(TRaceEngine& engine, const TKestrelSettings& settings, QWid
     setObjectName(QStringLiteral("RaceCtrl"));
     SetCaption(QStringLiteral("Race Control"));
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);   // the window cannot be minimised
-    setMinimumSize(MinWidth, 550);
+    // Every row keeps its room at this height; the window never shrinks below it.
+    setMinimumSize(MinWidth, MinHeight);
     setMaximumSize(MaxWidth, 719);
     build();
     BindF1(this, [this] { ASTbtnHelpClick(); });
@@ -75,6 +77,8 @@ void keepSpaceWhenHidden(QWidget* w)
 void TRaceCtrl::build()
 {
     auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 6, 8, 6);
+    root->setSpacing(4);
 
     PnlLamps = new TPanel(this);
     PnlLamps->setObjectName(QStringLiteral("PnlLamps"));
@@ -86,7 +90,7 @@ void TRaceCtrl::build()
         auto* v = new QVBoxLayout(pnl);
         auto* btn = new TToggleButton(QString(), pnl);
         btn->setObjectName(QStringLiteral("BtnFlight%1").arg(n));
-        btn->setMinimumHeight(60);
+        btn->setMinimumHeight(52);
         v->addWidget(btn);
         auto* status = new QLabel(pnl);
         status->setObjectName(QStringLiteral("LblFlightStatus%1").arg(n));
@@ -111,6 +115,14 @@ void TRaceCtrl::build()
         v->addLayout(lamps);
         auto* time = new QLabel(QStringLiteral("00:00:00"), pnl);
         time->setAlignment(Qt::AlignCenter);
+        {
+            // The flight's clock in readable type, its line kept also while it is empty.
+            QFont f = time->font();
+            f.setPointSize(13);
+            f.setBold(true);
+            time->setFont(f);
+            time->setFixedHeight(QFontMetrics(f).height() + 6);
+        }
         time->setObjectName(QStringLiteral("LblFlightTime%1").arg(n));
         v->addWidget(time);
         lampsLayout->addWidget(pnl);
@@ -184,15 +196,22 @@ void TRaceCtrl::build()
     CBFasterTime = new QCheckBox(QStringLiteral("Go FAST (for Training purposes only)"), this);
     sbPollStatus = new QLabel(QStringLiteral("Poll"), this);
 
+    // START spans the clocks and the next-start rows: a large target with its state in large type.
     ctrl->addWidget(LedLblRaceTime, 0, 0);
     ctrl->addWidget(LedLblTimeOfDay, 0, 1);
-    ctrl->addWidget(ASTBtnStart, 0, 2);
+    ctrl->addWidget(ASTBtnStart, 0, 2, 3, 1);
+    auto pair = [this](QWidget* a, QWidget* b) {
+        auto* box = new QWidget(this);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(a, 1);
+        h->addWidget(b, 1);
+        return box;
+    };
     ctrl->addWidget(LblNextFlightToStartPrompt, 1, 0);
-    ctrl->addWidget(lblNextFlight, 1, 1);
-    ctrl->addWidget(edNextFlightTime, 1, 2);
+    ctrl->addWidget(pair(lblNextFlight, edNextFlightTime), 1, 1);
     ctrl->addWidget(LblFollowedByPrompt, 2, 0);
-    ctrl->addWidget(lblFollowedBy, 2, 1);
-    ctrl->addWidget(edFollowedByTime, 2, 2);
+    ctrl->addWidget(pair(lblFollowedBy, edFollowedByTime), 2, 1);
     ctrl->addWidget(ASTBtnGenRecall, 3, 0);
     ctrl->addWidget(ASTBtnIndivRecall, 3, 1);
     ctrl->addWidget(ASTBtnGoToResults, 3, 2);
@@ -209,6 +228,9 @@ void TRaceCtrl::build()
     ctrl->addWidget(LblALLStarted, 7, 0);
     ctrl->addWidget(lblErrors, 7, 1);
     ctrl->addWidget(sbPollStatus, 7, 2);
+
+    for (int c = 0; c < 3; ++c)
+        ctrl->setColumnStretch(c, 1);
 
     auto* menus = new QHBoxLayout;
     DevPopupImg = new QToolButton(this);
@@ -404,6 +426,8 @@ void TRaceCtrl::Render()
                                                                 ColorToHtml(ReadableTextOn(s.StatusColor))));
         }
         b->SetColorDown(s.ColorDown);
+        // The caption reads on the flight's colour when pressed (black or white, whichever reads).
+        b->SetFontColor(ReadableTextOn(s.Down ? s.ColorDown : clBtnFace));
         b->SetHint(m.isStarted ? QString() : s.Hint);
         // FlightBtnKeyDown: while a race runs every key is swallowed.
         b->setFocusPolicy(m.isStarted ? Qt::NoFocus : Qt::StrongFocus);

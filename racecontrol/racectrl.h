@@ -132,7 +132,9 @@ public:
     // The lamp test window while it is open.
     TTestLampsFrm* LampTest() const;
 
-    static constexpr int LampSize = 64;          // the lamps keep this size whatever shows
+    static constexpr int LampSize = 56;          // the lamps keep this size whatever shows
+    // The least height at which every row has its room (nothing overlaps).
+    static constexpr int MinHeight = 712;
     static constexpr int MinWidth = 940;
     static constexpr int MaxWidth = 1229;
 

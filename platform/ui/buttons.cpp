@@ -36,7 +36,7 @@ void ApplyTouchSizes(QWidget* root)
 void ApplyTouchSizes(QMenu* menu)
 {
     if (menu && !menu->styleSheet().contains(QLatin1String("QMenu::item")))
-        menu->setStyleSheet(menu->styleSheet() + QStringLiteral(" QMenu::item { padding: 14px 28px 14px 20px; }"));
+        menu->setStyleSheet(menu->styleSheet() + QStringLiteral(" QMenu::item { padding: 16px 28px 16px 20px; }"));
 }
 
 // ---------------------------------------------------------------- TButton

@@ -1,0 +1,277 @@
+// The windows on a touch screen in sunlight, checked by numbers: every target a finger hits at
+// least 44 pixels high, the programme's selected row readable (4.5:1), race control's lamps and
+// rows staying where they are while a race starts; and the questions that guard Abandon and
+// "Reset ALL Races", the help window and the "Poll" indicator. RACEDAY_SCREENSHOTS=<folder>
+// writes each window checked as a PNG (to look at, never compared).
+#include "tests/mainwindow/mwfixture.h"
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/widgets.h"
+#include "racecontrol/controlboxform.h"
+#include "racecontrol/helpwindow.h"
+#include "racecontrol/lamptest.h"
+#include "racecontrol/racesetup.h"
+#include "racecontrol/shortencourse.h"
+#include "tests/controlbox/support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QLayout>
+#include <QListWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+
+using Col = TProgrammeGrid::Col;
+using namespace platform;
+
+namespace {
+
+void snapshot(QWidget& w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("RACEDAY_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        w.grab().save(folder + "/" + name + ".png");
+    }
+}
+
+// Shows the window offscreen at its real size and lists what a finger can hit that is too small.
+QStringList smallTargets(QWidget& w)
+{
+    w.show();
+    QApplication::processEvents();
+    QStringList small;
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->height() < MinTouchHeight)
+            small << QStringLiteral("%1 \"%2\" %3 px").arg(b->objectName(), b->text()).arg(b->height());
+    for (QComboBox* c : w.findChildren<QComboBox*>())
+        if (c->isVisible() && c->height() < MinTouchHeight)
+            small << QStringLiteral("%1 %2 px").arg(c->objectName()).arg(c->height());
+    return small;
+}
+
+class ScreensTest : public mwtest::MainWindowFixture {};
+
+} // namespace
+
+TEST_F(ScreensTest, TouchTargetsOfTheWindowsAreAtLeast44PixelsHigh)
+{
+    startUpSetup();
+    form->DoActivate();
+    EXPECT_EQ(smallTargets(*form), QStringList());
+    EXPECT_GE(form->ACGRaceInfo->RowHeight(1), MinTouchHeight);
+    snapshot(*form, "mainwindow");
+
+    raceCtrl->DoActivate();
+    EXPECT_EQ(smallTargets(*raceCtrl), QStringList());
+    snapshot(*raceCtrl, "racecontrol");
+    for (QToolButton* t : {raceCtrl->DevPopupImg, raceCtrl->TrainingPopUpImg}) {
+        QMenu* m = t->menu();
+        m->ensurePolished();
+        for (QAction* a : m->actions())
+            EXPECT_GE(m->actionGeometry(a).height(), MinTouchHeight) << a->text().toStdString();
+    }
+
+    TShortenCourseWin shorten({"ILCA", "Solo", "Handicap"});
+    shorten.DoActivate();
+    EXPECT_EQ(smallTargets(shorten), QStringList());
+    for (int i = 0; i < shorten.ShortenListBox->count(); ++i)
+        EXPECT_GE(shorten.ShortenListBox->visualItemRect(shorten.ShortenListBox->item(i)).height(), MinTouchHeight);
+    snapshot(shorten, "shortencourse");
+
+    TTestLampsFrm lamps(dm1->Engine, true, raceCtrl.get());
+    lamps.DoActivate();
+    EXPECT_EQ(smallTargets(lamps), QStringList());
+    snapshot(lamps, "lamptest");
+
+    TDM3 dm3(nullptr, cbtest::commandFile());
+    TControlBoxForm box(dm3, {[] { return std::optional<QStringList>(); }, TPause::None(), [] {}});
+    box.DoActivate();
+    box.PnlCommsFAIL->show();
+    EXPECT_EQ(smallTargets(box), QStringList());
+    snapshot(box, "controlbox");
+
+    ASSERT_TRUE(form->AdminMenu);
+    QMenu* admin = form->AdminMenu->Home_PopupMenu1;
+    ASSERT_NE(admin, nullptr);
+    admin->ensurePolished();
+    for (QAction* a : admin->actions())
+        if (!a->isSeparator())
+            EXPECT_GE(admin->actionGeometry(a).height(), MinTouchHeight) << a->text().toStdString();
+
+    dialogs.clear();
+    form->ShowHelpTopic(8);
+    THelpWindow* help = form->HelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(smallTargets(*help), QStringList());
+    snapshot(*help, "help");
+}
+
+TEST_F(ScreensTest, SelectedProgrammeRowReadsInSunlight)
+{
+    // The programme's text colours: grey, red (scored), medium grey (finished, abandoned), black.
+    for (TColor text : {clGray, clRed, clMedGray, clBlack, clWindowText}) {
+        const TColor selection = TStringGrid::SelectionColorFor(text);
+        EXPECT_GE(ContrastRatio(text, selection), 4.5) << ColorToString(text).toStdString();
+    }
+    startUpSetup();
+    tap(1, Col::colNextRace);
+    form->DoActivate();
+    form->show();
+    QApplication::processEvents();
+    snapshot(*form->ACGRaceInfo, "programme-selected");
+    // The selected row as drawn: its background against its text colour.
+    const int row = form->ACGRaceInfo->Row();
+    ASSERT_EQ(row, 1);
+    const QRect cell = form->ACGRaceInfo->visualRect(form->ACGRaceInfo->model()->index(row, 2));
+    const QImage img = form->ACGRaceInfo->viewport()->grab(cell).toImage();
+    const TColor drawnBackground = FromQColor(img.pixelColor(2, 2));
+    const TColor text = form->Programme->CellFontColor(row, Col(2));
+    EXPECT_GE(ContrastRatio(text, drawnBackground), 4.5) << ColorToString(drawnBackground).toStdString();
+}
+
+TEST_F(ScreensTest, RaceControlKeepsItsLayoutWhileTheRaceStarts)
+{
+    startUpSetup();
+    tap(1, Col::colNextRace);
+    tap(1, Col::colOpenSignIn);
+    form->SetupRaceControl();
+    dm1->Engine.ShowStartBtnStatus();   // as the main window does when it opens race control
+    dm1->Engine.WaitForClockSecond = [] {};
+    raceCtrl->resize(TRaceCtrl::MinWidth, TRaceCtrl::MinHeight);
+    raceCtrl->show();
+    raceCtrl->DoActivate();
+    QApplication::processEvents();
+    // Every row has its room at the window's least size: nothing is squeezed over another.
+    EXPECT_LE(raceCtrl->layout()->minimumSize().height(), TRaceCtrl::MinHeight);
+    EXPECT_LE(raceCtrl->layout()->minimumSize().width(), TRaceCtrl::MinWidth);
+    EXPECT_EQ(raceCtrl->BtnFlight[1]->Caption(), "ILCA");
+    // The flight's clock under its lamps is there in full.
+    EXPECT_TRUE(raceCtrl->LblFlightTime[1]->isVisible());
+    EXPECT_GE(raceCtrl->LblFlightTime[1]->height(), raceCtrl->LblFlightTime[1]->sizeHint().height());
+    EXPECT_LE(raceCtrl->LblFlightTime[1]->geometry().bottom(), raceCtrl->PnlFlight[1]->contentsRect().bottom())
+        << raceCtrl->LblFlightTime[1]->geometry().bottom() << " " << raceCtrl->LblFlightTime[1]->text().toStdString();
+    EXPECT_GE(ContrastRatio(raceCtrl->BtnFlight[1]->FontColor(), raceCtrl->BtnFlight[1]->ColorDown()), 4.5);
+    // START reads "Ready" on its own green.
+    EXPECT_EQ(raceCtrl->ASTBtnStart->Caption(), "START\nReady") << raceCtrl->ASTBtnStart->Caption().toStdString();
+    EXPECT_EQ(raceCtrl->ASTBtnStart->Color(), raceCtrl->Model().ASTBtnStart.StatusColor);
+    EXPECT_GE(ContrastRatio(raceCtrl->ASTBtnStart->FontColor(), raceCtrl->ASTBtnStart->Color()), 4.5);
+    snapshot(*raceCtrl, "racecontrol-ready");
+    auto geometryOf = [&] {
+        QList<QRect> g;
+        for (QWidget* w : std::initializer_list<QWidget*>{raceCtrl->ASTBtnStart, raceCtrl->ASTBtnGenRecall,
+                                                           raceCtrl->ASTBtnDone, raceCtrl->btnRaceCtrl_Abandon,
+                                                           raceCtrl->LblFlightStatus[1], raceCtrl->LedLblRaceTime})
+            g << QRect(w->mapTo(raceCtrl.get(), QPoint(0, 0)), w->size());
+        for (TLampShape* l : raceCtrl->LampShapes)
+            g << QRect(l->mapTo(raceCtrl.get(), QPoint(0, 0)), l->size());
+        return g;
+    };
+    const QList<QRect> before = geometryOf();
+    for (TLampShape* l : raceCtrl->LampShapes)
+        EXPECT_EQ(l->size(), QSize(TRaceCtrl::LampSize, TRaceCtrl::LampSize));
+
+    DM2->SignOnPC_State = 21;
+    dialogs.clear();
+    ASSERT_EQ(dm1->Engine.ASTBtnStartClick(), 1);
+    raceCtrl->Render();
+    QApplication::processEvents();
+    EXPECT_EQ(raceCtrl->ASTBtnStart->Caption(), "START\n10");
+    snapshot(*raceCtrl, "racecontrol-countdown");
+    // The first start and the next-start rows showing move nothing.
+    dm1->RaceModel.NextFlight.Visible = true;
+    dm1->RaceModel.NextFlight.FlightCaption = "Solo";
+    dm1->RaceModel.NextFlight.TimeText = "00:03:00";
+    dm1->Engine.ShowFlightStarted(1);
+    raceCtrl->Render();
+    QApplication::processEvents();
+    EXPECT_EQ(raceCtrl->LblFlightStatus[1]->text(), "Started");
+    EXPECT_EQ(geometryOf(), before);
+    snapshot(*raceCtrl, "racecontrol-started");
+    dm1->RaceClock.StopRaceTimer();
+    dm1->Sounds.NoiseTimer.SetEnabled(false);
+}
+
+TEST_F(ScreensTest, AbandonAndResetAskFirst)
+{
+    startUpSetup();
+    tap(1, Col::colNextRace);
+    tap(1, Col::colOpenSignIn);
+    form->SetupRaceControl();
+
+    // Race control: No keeps the window and the race.
+    bool abandonAsked = false;
+    QObject::connect(raceCtrl.get(), &TRaceCtrl::abandonRequested, [&] { abandonAsked = true; });
+    raceCtrl->DoActivate();
+    dialogs.clear();
+    dialogs.answer(mrNo);
+    raceCtrl->btnRaceCtrl_Abandon->Click();
+    EXPECT_TRUE(dialogs.texts().value(0).startsWith("Abandon this race?"));
+    EXPECT_FALSE(abandonAsked);
+    EXPECT_EQ(raceCtrl->ModalResult(), mrNone);
+
+    // The main window: No leaves the race as it is; Yes abandons it.
+    form->ASTbtnAbandon->setEnabled(true);
+    dialogs.clear();
+    dialogs.answer(mrNo);
+    form->ASTbtnAbandon->Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{"Abandon this race?\n\rAll lamps go off, three klaxons sound and the "
+                                           "sign-on station is told."});
+    EXPECT_NE(racStatus("Sunday Series", 1), "abandoned");
+    EXPECT_FALSE(form->ASTbtnAbandon->Down());
+    dialogs.clear();
+    dialogs.answer(mrYes);
+    confirm(false);   // "Delete all Helms?": No
+    form->ASTbtnAbandon->Click();
+    EXPECT_EQ(racStatus("Sunday Series", 1), "abandoned");
+
+    // "Reset ALL Races": No resets nothing.
+    db->exec("UPDATE tblraces SET racStatus = 'abandoned' WHERE racDate = CURDATE()");
+    bool manualMode = false;
+    TRaceSetupDlg setup(dm1->Programme, dm1->RaceRecords, dm1->DBConnections, manualMode);
+    dialogs.clear();
+    dialogs.answer(mrNo);
+    setup.btnResetALLRaceStatus->Click();
+    EXPECT_TRUE(dialogs.texts().value(0).startsWith("Reset ALL races of "));
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblraces WHERE racDate = CURDATE() AND racStatus <> 'abandoned'"), "0");
+    dialogs.clear();
+    dialogs.answer(mrYes);
+    setup.btnResetALLRaceStatus->Click();
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblraces WHERE racDate = CURDATE() AND racStatus <> 'not started'"), "0");
+}
+
+TEST_F(ScreensTest, HelpPollIndicatorAndPressAndHold)
+{
+    // Every help topic Kestrel's windows ask for has a page of its own.
+    QDir().mkpath(folder.file("data/help"));
+    for (int topic : {1, 3, 6, 8})
+        folder.copyData("help/" + QString::number(topic) + ".html");
+    for (int topic : {1, 3, 6, 8}) {
+        form->ShowHelpTopic(topic);
+        ASSERT_NE(form->HelpWindow(), nullptr);
+        EXPECT_TRUE(form->HelpWindow()->isVisible());
+        EXPECT_FALSE(form->HelpWindow()->Page->toPlainText().contains("No help page")) << topic;
+    }
+    form->ShowHelpTopic(99);
+    EXPECT_TRUE(form->HelpWindow()->Page->toPlainText().contains("No help page"));
+
+    // The "Poll" indicator follows the polling.
+    DM2->StopPolling();
+    DM2->StartPolling();
+    EXPECT_EQ(raceCtrl->sbPollStatus->text(), "Poll ON");
+    DM2->StopPolling();
+    EXPECT_EQ(raceCtrl->sbPollStatus->text(), "Poll OFF");
+
+    // A press held on the main window opens the admin menu as a right-click does: it asks for
+    // the password.
+    dialogs.clear();
+    dialogs.cancelInput();
+    form->HoldTimerFired();
+    EXPECT_FALSE(dialogs.shown().empty());
+}
