@@ -1,18 +1,20 @@
-// The race clock against a naive sleep-for-the-period loop, side by side: each delivers its
-// ticks to the UI thread, which notes when it handles them. Reported for each: the mean and worst
-// deviation of a delivery from its ideal time (start + n x period) and the drift at the end.
-//   bench_raceclock_drift            600 ticks at 50 ms, then 60 ticks at 1000 ms (about 90 s)
-//   bench_raceclock_drift --quick    a tenth of the ticks
+// The race clock's deliveries to the UI thread against the ideal schedule (start + n x period):
+// the worst and the mean lateness of a delivery in each run, over several runs, with the machine
+// idle and with every core busy in a spin loop (a loaded race-officer PC). Printed: min / median /
+// max over the runs of each figure, and the ratio loaded / idle of the median worst delivery.
+//   bench_raceclock_drift            5 runs of 100 ticks at 50 ms, 3 runs of 10 ticks at 1000 ms
+//   bench_raceclock_drift --quick    fewer runs and ticks
 #include "platform/timer/periodictimer.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -20,83 +22,92 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Figures {
-    double meanMs = 0;
+struct Run {
     double worstMs = 0;
-    double driftMs = 0;
+    double meanMs = 0;
 };
 
-Figures figures(const std::vector<Clock::time_point>& deliveries, Clock::time_point start, int periodMs)
+struct Stats {
+    double min = 0, median = 0, max = 0;
+};
+
+Stats stats(std::vector<double> v)
 {
-    Figures f;
-    for (size_t i = 0; i < deliveries.size(); ++i) {
-        const auto ideal = start + std::chrono::milliseconds(periodMs * static_cast<long>(i + 1));
-        const double dev = std::chrono::duration<double, std::milli>(deliveries[i] - ideal).count();
-        f.meanMs += std::abs(dev);
-        f.worstMs = std::max(f.worstMs, std::abs(dev));
-        f.driftMs = dev;
-    }
-    if (!deliveries.empty())
-        f.meanMs /= static_cast<double>(deliveries.size());
-    return f;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? Stats{} : Stats{v.front(), v[v.size() / 2], v.back()};
 }
 
-void runSideBySide(QCoreApplication& app, int periodMs, int ticks)
+// One run: `ticks` deliveries of the race clock handled on the UI thread (this one).
+Run runOnce(QCoreApplication& app, int periodMs, int ticks)
 {
-    std::vector<Clock::time_point> clockTimes, naiveTimes, workerTimes;
-    clockTimes.reserve(ticks);
-    workerTimes.reserve(ticks + 16);
-    naiveTimes.reserve(ticks);
-    bool clockDone = false, naiveDone = false;
-    QObject receiver;
-
+    std::vector<Clock::time_point> handled;
+    handled.reserve(ticks);
     platform::PeriodicTimer timer(periodMs);
     timer.SetOnTimer([&] {
-        workerTimes.push_back(Clock::now());   // only the worker writes it until it is stopped
         timer.PostToOwner([&] {
-            clockTimes.push_back(Clock::now());
-            if (static_cast<int>(clockTimes.size()) == ticks) {
+            handled.push_back(Clock::now());
+            if (static_cast<int>(handled.size()) == ticks) {
                 timer.SetEnabled(false);
-                clockDone = true;
-                if (naiveDone)
-                    app.quit();
+                app.quit();
             }
         });
     });
-
-    const auto naiveStart = Clock::now();
-    std::thread naive([&] {
-        for (int i = 0; i < ticks; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
-            QMetaObject::invokeMethod(&receiver, [&] {
-                naiveTimes.push_back(Clock::now());
-                if (static_cast<int>(naiveTimes.size()) == ticks) {
-                    naiveDone = true;
-                    if (clockDone)
-                        app.quit();
-                }
-            }, Qt::QueuedConnection);
-        }
-    });
-    const auto clockStart = Clock::now();
+    const auto start = Clock::now();
     timer.SetEnabled(true);
     app.exec();
-    naive.join();
+    Run r;
+    for (int i = 0; i < static_cast<int>(handled.size()); ++i) {
+        const auto ideal = start + std::chrono::milliseconds(static_cast<long>(periodMs) * (i + 1));
+        const double late = std::abs(std::chrono::duration<double, std::milli>(handled[std::size_t(i)] - ideal).count());
+        r.worstMs = std::max(r.worstMs, late);
+        r.meanMs += late;
+    }
+    if (!handled.empty())
+        r.meanMs /= static_cast<double>(handled.size());
+    return r;
+}
 
-    const Figures c = figures(clockTimes, clockStart, periodMs);
-    workerTimes.resize(std::min(workerTimes.size(), static_cast<size_t>(ticks)));
-    const Figures w = figures(workerTimes, clockStart, periodMs);
-    const Figures n = figures(naiveTimes, naiveStart, periodMs);
-    std::printf("%d ticks at %d ms\n", ticks, periodMs);
-    std::printf("  race clock       : mean %.3f ms, worst %.3f ms, drift at end %+.3f ms\n", c.meanMs, c.worstMs, c.driftMs);
-    std::printf("  (its worker tick: mean %.3f ms, worst %.3f ms; the rest is the UI thread's wait)\n",
-                w.meanMs, w.worstMs);
-    std::printf("  naive sleep loop : mean %.3f ms, worst %.3f ms, drift at end %+.3f ms\n", n.meanMs, n.worstMs, n.driftMs);
-    std::printf("  ratio race clock / naive: mean %.3f, drift %.3f (below 1 is better)\n",
-                n.meanMs > 0 ? c.meanMs / n.meanMs : 0.0,
-                n.driftMs != 0 ? std::abs(c.driftMs) / std::abs(n.driftMs) : 0.0);
-    std::printf("  aim: no drift, worst under 5 ms: %s\n",
-                (c.worstMs < 5.0 && std::abs(c.driftMs) < 5.0) ? "met" : "NOT met");
+// Every core spinning until stopped.
+class BusyLoad {
+public:
+    BusyLoad()
+    {
+        const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i)
+            threads_.emplace_back([this] {
+                volatile unsigned long x = 0;
+                while (!stop_.load(std::memory_order_relaxed))
+                    x = x + 1;
+            });
+    }
+    ~BusyLoad()
+    {
+        stop_ = true;
+        for (auto& t : threads_)
+            t.join();
+    }
+    static unsigned cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+Stats runSeries(QCoreApplication& app, int periodMs, int ticks, int runs, bool loaded, const char* label)
+{
+    std::vector<double> worst, mean;
+    for (int i = 0; i < runs; ++i) {
+        std::unique_ptr<BusyLoad> load;
+        if (loaded)
+            load = std::make_unique<BusyLoad>();
+        const Run r = runOnce(app, periodMs, ticks);
+        worst.push_back(r.worstMs);
+        mean.push_back(r.meanMs);
+    }
+    const Stats w = stats(worst), m = stats(mean);
+    std::printf("  %-22s worst: min %7.3f  median %7.3f  max %7.3f ms | mean: min %7.3f  median %7.3f  max %7.3f ms\n",
+                label, w.min, w.median, w.max, m.min, m.median, m.max);
+    return w;
 }
 
 } // namespace
@@ -105,7 +116,17 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    runSideBySide(app, 50, quick ? 60 : 600);
-    runSideBySide(app, 1000, quick ? 6 : 60);
+    struct Series {
+        int periodMs, ticks, runs;
+    };
+    const Series series[] = {{50, quick ? 40 : 100, quick ? 3 : 5}, {1000, quick ? 4 : 10, 3}};
+    for (const Series& s : series) {
+        std::printf("%d runs of %d ticks at %d ms, lateness against the ideal schedule (%u cores busy when loaded)\n",
+                    s.runs, s.ticks, s.periodMs, BusyLoad::cores());
+        const Stats idle = runSeries(app, s.periodMs, s.ticks, s.runs, false, "idle machine");
+        const Stats busy = runSeries(app, s.periodMs, s.ticks, s.runs, true, "every core busy");
+        std::printf("  ratio loaded / idle, median worst delivery: %.2f; aim worst under 5 ms: %s\n",
+                    idle.median > 0 ? busy.median / idle.median : 0.0, busy.max < 5.0 && idle.max < 5.0 ? "met" : "NOT met");
+    }
     return 0;
 }
