@@ -72,6 +72,15 @@ bool TDBConnections::ApplyDBSettings(const QStringList& settings)
 
     DB1KeepConnection = FlagValue(settings, QStringLiteral("DB1KeepConnection"), true);
     DB2KeepConnection = FlagValue(settings, QStringLiteral("DB2KeepConnection"), true);
+    // Both connections always stay open (keep-alive, reconnect on loss) and every statement reads
+    // its rows whole, so a connection never has to be reopened per statement nor cloned for a
+    // second open result: the three flags are kept for the admin's file but change nothing. A
+    // value that asks for something else is said in the log rather than silently ignored.
+    for (const char* key : {"DB1KeepConnection", "DB2KeepConnection", "AutoClone"})
+        if (!FlagValue(settings, QString::fromLatin1(key), true))
+            LogMsg(QStringLiteral("INI FILE: ") + QString::fromLatin1(key)
+                       + QStringLiteral("=0 has no effect: the database connections stay open and are never cloned"),
+                   1);
 
     if (const auto v = SettingValue(settings, QStringLiteral("ServerSharePath"))) {
         gsServerSharePath = *v;

@@ -160,3 +160,24 @@ TEST_F(RaceStartTest, RowsWithoutAFlightAndReleasingAFlightWithHelms)
     EXPECT_TRUE(dm1->RaceModel.BtnFlight[2].Down);
     EXPECT_TRUE(dialogs.texts().value(0).startsWith(kProblem)) << dialogs.texts().join(" | ").toStdString();
 }
+
+// After an abandonment the duty notes are offered (GetUserRaceInfo on; the duty names are then
+// not asked again), and a Yes to deleting the helms that cannot be carried out yet is said.
+TEST_F(RaceStartTest, AbandonOffersTheDutyNotesAndSaysWhenHelmsAreNotDeleted)
+{
+    startUpSetup();
+    readyRow(1);
+    dm1->Settings.GetUserRaceInfo = true;
+    dm1->Settings.GetDutyNames = true;
+    dm1->Settings.DeleteNullRowsOnAbandonRace = true;
+    int notesOffered = 0;
+    QObject::connect(form.get(), &TMainForm::raceNotesRequested, [&] { ++notesOffered; });
+    dialogs.clear();
+    confirm(true);   // "Race Abandoned - Delete all Helms?": Yes
+    form->ASTbtnAbandonClick();
+    EXPECT_EQ(notesOffered, 1);
+    EXPECT_FALSE(dm1->Settings.GetDutyNames);
+    EXPECT_TRUE(dialogs.texts().contains(
+        "*** Helms of the abandoned race NOT deleted: the results window does not exist"));
+    EXPECT_EQ(racStatus("Sunday Series", 1), "abandoned");
+}
