@@ -23,7 +23,9 @@ TShortenCourseWin::TShortenCourseWin(const QStringList& flights, QWidget* parent
         auto* it = new QListWidgetItem(item, ShortenListBox);
         // a row a finger can tick
         it->setSizeHint(QSize(0, platform::MinTouchHeight));
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        // The whole row is the tick box's target (a tap anywhere on it ticks or unticks), not
+        // only the small box itself.
+        it->setFlags(it->flags() & ~Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Unchecked);
     }
     layout->addWidget(ShortenListBox);
@@ -39,6 +41,9 @@ TShortenCourseWin::TShortenCourseWin(const QStringList& flights, QWidget* parent
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
+    connect(ShortenListBox, &QListWidget::itemClicked, this, [](QListWidgetItem* it) {
+        it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    });
     // The box that changed decides, not the current row (a tick on a row that is not current
     // would otherwise act on the wrong item).
     connect(ShortenListBox, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {

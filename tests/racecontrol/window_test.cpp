@@ -172,8 +172,9 @@ TEST(ShortenCourseWindow, AllAndSingleItemsExcludeEachOther)
         EXPECT_EQ(list->item(1)->text(), "Lasers");
         EXPECT_EQ(list->item(2)->text(), "Toppers");
         list->setCurrentRow(c.currentRow);
+        // A tap on the row (anywhere on it) ticks it.
         for (int row : c.ticks)
-            list->item(row)->setCheckState(Qt::Checked);
+            Q_EMIT list->itemClicked(list->item(row));
         QString checked;
         for (int i = 0; i < list->count(); ++i)
             checked += list->item(i)->checkState() == Qt::Checked ? '1' : '0';
