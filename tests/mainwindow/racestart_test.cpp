@@ -3,6 +3,7 @@
 // the flights.
 #include "tests/mainwindow/mwfixture.h"
 
+#include "kestrelcore/dm3.h"
 #include "platform/ui/buttons.h"
 
 using Col = TProgrammeGrid::Col;
@@ -180,4 +181,42 @@ TEST_F(RaceStartTest, AbandonOffersTheDutyNotesAndSaysWhenHelmsAreNotDeleted)
     EXPECT_TRUE(dialogs.texts().contains(
         "*** Helms of the abandoned race NOT deleted: the results window does not exist"));
     EXPECT_EQ(racStatus("Sunday Series", 1), "abandoned");
+}
+
+// "Check Hardware" closes and reopens the box's port: refused while a start sequence or the race
+// clock runs, as the lamp test is; allowed again once the race is over.
+TEST_F(RaceStartTest, CheckHardwareRefusedWhileARaceRuns)
+{
+    TDM3 dm3(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
+    DM3 = &dm3;
+    startUpSetup();
+    struct Case {
+        const char* name;
+        bool sequence;
+        bool clock;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"start sequence running", true, false, true},
+        {"race clock running", false, true, true},
+        {"no race running", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm1->RaceModel.isStarted = c.sequence;
+        if (c.clock)
+            dm1->RaceClock.StartRaceTimer();
+        dialogs.clear();
+        bool checkShown = false;
+        dialogs.onForm([&checkShown](QWidget& w) {
+            checkShown = w.objectName() == QLatin1String("ControlBoxForm");
+            return int(platform::mrCancel);
+        });
+        form->ActnHTestLBXExecute(form->BtnHome_TestComms);
+        EXPECT_EQ(dialogs.texts().contains("Cannot test whilst a race is running!"), c.refused);
+        EXPECT_EQ(checkShown, !c.refused);
+        dm1->RaceClock.StopRaceTimer();
+        dm1->RaceModel.isStarted = false;
+    }
+    DM3 = nullptr;
 }

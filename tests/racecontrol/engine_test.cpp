@@ -164,6 +164,8 @@ TEST(Recalls, GeneralRecallOfAMiddleFlightReslotsItBehindTheOthers)
     EXPECT_EQ(r.admin.ASGFlightInfo.Row(2).Slot, 4);
     EXPECT_EQ(r.model.ASTBtnGenRecall.Tag, 2);
     EXPECT_EQ(r.clock.FlightElapsed[2].fSecs, -(12 - 6) * 60 + 5);
+    // The officer sees when the recalled flight starts again: second 730 of the sequence.
+    EXPECT_EQ(r.model.BtnFlight[2].StatusDetail, "new start 14:12:10");
     EXPECT_FALSE(r.model.ASTBtnIndivRecall.Enabled);
 
     r.runTo(378);   // the recalled flight's upper lamp flashes every second
@@ -181,6 +183,7 @@ TEST(Recalls, GeneralRecallOfAMiddleFlightReslotsItBehindTheOthers)
     EXPECT_EQ(eventsAt(r, 734), "msg 42; poll on");
     EXPECT_EQ(eventsAt(r, 750), "B3 OFF; status 4; store starts; close sign-in; seq ended");
     EXPECT_EQ(r.model.BtnFlight[2].StatusText, "Started");
+    EXPECT_TRUE(r.model.BtnFlight[2].StatusDetail.isEmpty());
     EXPECT_EQ(r.clock.FlightElapsed[2].fSecs, 13 * 60 - 730);
 }
 
