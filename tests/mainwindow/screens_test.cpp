@@ -258,6 +258,7 @@ TEST_F(ScreensTest, HelpPollIndicatorAndPressAndHold)
         EXPECT_TRUE(form->HelpWindow()->isVisible());
         EXPECT_FALSE(form->HelpWindow()->Page->toPlainText().contains("No help page")) << topic;
     }
+    snapshot(*form->HelpWindow(), "help-racecontrol");
     form->ShowHelpTopic(99);
     EXPECT_TRUE(form->HelpWindow()->Page->toPlainText().contains("No help page"));
 
