@@ -24,7 +24,7 @@ using bench::Clock;
 using bench::ms;
 
 struct Officer final : RaceOfficerPort {
-    bool ConfirmShortenCourse() override { return false; }
+    bool ConfirmShortenCourse(const QStringList&) override { return false; }
 };
 
 struct Stats {

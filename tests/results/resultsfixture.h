@@ -125,7 +125,7 @@ protected:
 
     // The race officer always agrees to a shortened course.
     struct Officer final : RaceOfficerPort {
-        bool ConfirmShortenCourse() override { return true; }
+        bool ConfirmShortenCourse(const QStringList&) override { return true; }
     };
 
     const QDate today = QDate::currentDate();
