@@ -101,9 +101,11 @@ TEST_F(ScreensTest, TouchTargetsOfTheWindowsAreAtLeast44PixelsHigh)
     QMenu* admin = form->AdminMenu->Home_PopupMenu1;
     ASSERT_NE(admin, nullptr);
     admin->ensurePolished();
-    for (QAction* a : admin->actions())
-        if (!a->isSeparator())
+    for (QAction* a : admin->actions()) {
+        if (!a->isSeparator()) {
             EXPECT_GE(admin->actionGeometry(a).height(), MinTouchHeight) << a->text().toStdString();
+        }
+    }
 
     dialogs.clear();
     form->ShowHelpTopic(8);
