@@ -1,5 +1,7 @@
 #include "kestrelcore/admindata.h"
 
+#include <QSet>
+
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"   // ParseCsvLine
 #include "kestrelcore/racemodel.h"
@@ -74,21 +76,61 @@ TFlightTimesTable TFlightTimesTable::Parse(const QString& text)
             throw ESequenceError(("The header line must be " + RequiredHeader().join(QLatin1Char(','))).toStdString());
         table.Header << RequiredHeader().at(c);
     }
+    const auto lineError = [](int line, const QString& text) {
+        return ESequenceError(QStringLiteral("line %1: ").arg(line + 1).append(text).toStdString());
+    };
+    int previousStart = -1;
     for (int i = 1; i < lines.size(); ++i) {
         const QStringList cells = platform::ParseCsvLine(lines.at(i));
+        // A row cut short (or run on) would shift its minutes into other actions.
+        if (cells.size() != SeqColumnCount)
+            throw lineError(i, QStringLiteral("has %1 columns; every line must have %2 (%3)")
+                                   .arg(cells.size())
+                                   .arg(SeqColumnCount)
+                                   .arg(RequiredHeader().join(QLatin1Char(','))));
         TSeqSlot slot;
         for (int c = 0; c < SeqColumnCount; ++c) {
             bool blank = false;
-            const int v = ParseMinuteCell(c < cells.size() ? cells.at(c) : QString(), &blank);
+            int v = 0;
+            try {
+                v = ParseMinuteCell(cells.at(c), &blank);
+            } catch (const ESequenceError& e) {
+                throw lineError(i, QString::fromUtf8(e.what()));
+            }
             if (c == scFlight) {
                 slot.Flight = v;
             } else {
+                if (v < 0 || v > MaxSequenceMinute)
+                    throw lineError(i, QStringLiteral("%1 minute %2 is outside 0 to %3")
+                                           .arg(RequiredHeader().at(c))
+                                           .arg(cells.at(c).trimmed())
+                                           .arg(MaxSequenceMinute));
                 slot.Mins[c] = v;
                 slot.Blank[c] = blank;
             }
         }
         if (slot.Flight != i)
-            throw ESequenceError(QStringLiteral("Slot line %1 must hold slot number %1").arg(i).toStdString());
+            throw lineError(i, QStringLiteral("Slot line %1 must hold slot number %1").arg(i));
+        // Within a slot the actions come in column order; a column left empty has no minute.
+        int last = -1;
+        for (int c = scWarnOn; c <= scStart; ++c) {
+            if (slot.Blank[c])
+                continue;
+            if (slot.Mins[c] < last)
+                throw lineError(i, QStringLiteral("%1 minute %2 comes before an earlier action's minute %3")
+                                       .arg(RequiredHeader().at(c))
+                                       .arg(slot.Mins[c])
+                                       .arg(last));
+            last = slot.Mins[c];
+        }
+        // Slots start in order.
+        if (!slot.Blank[scStart]) {
+            if (slot.Mins[scStart] < previousStart)
+                throw lineError(i, QStringLiteral("Start minute %1 is before the start of the slot above (%2)")
+                                       .arg(slot.Mins[scStart])
+                                       .arg(previousStart));
+            previousStart = slot.Mins[scStart];
+        }
         table.Slots.push_back(slot);
     }
     if (table.Slots.empty())
@@ -271,8 +313,20 @@ bool TAdminData::LoadStartSequence(const QString& sStartSeq)
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             throw ESequenceError(("Cannot open file " + fileName + ": " + file.errorString()).toStdString());
+        // A sequence is a few lines: anything far larger is not one (and is not read at all).
+        if (file.size() > MaxSequenceFileBytes)
+            throw ESequenceError(QStringLiteral("%1 is %2 bytes; a start-sequence file is at most %3")
+                                     .arg(fileName)
+                                     .arg(file.size())
+                                     .arg(MaxSequenceFileBytes)
+                                     .toStdString());
         // The new table is put in force only when the whole file has been read.
-        TFlightTimesTable table = TFlightTimesTable::Parse(QString::fromUtf8(file.readAll()));
+        TFlightTimesTable table;
+        try {
+            table = TFlightTimesTable::Parse(QString::fromUtf8(file.readAll()));
+        } catch (const ESequenceError& e) {
+            throw ESequenceError((fileName + QStringLiteral(" ") + QString::fromUtf8(e.what())).toStdString());
+        }
         ASGFlightTimes = std::move(table);
     } catch (const std::exception& e) {
         valid_ = false;
@@ -316,10 +370,14 @@ bool TAdminData::GetFlightTimes()
 void TAdminData::LoadActnMinsArray(QList<int>& list) const
 {
     list.clear();
+    // Linear: a set remembers what the list holds already.
+    QSet<int> seen;
     for (const auto& slot : ASGFlightTimes.Slots)
         for (int c = scWarnOn; c <= scStart; ++c)
-            if (!list.contains(slot.Mins[c]))
+            if (!seen.contains(slot.Mins[c])) {
+                seen.insert(slot.Mins[c]);
                 list.append(slot.Mins[c]);
+            }
 }
 
 bool TAdminData::LoadActnsToInfoGrid(int m)

@@ -22,6 +22,10 @@ public:
 // Columns of a start-sequence file and of ASGFlightTimes.
 enum TSeqColumn { scFlight = 0, scWarnOn = 1, scPrepOn = 2, scPrepOff = 3, scWarnOff = 4, scStart = 5 };
 constexpr int SeqColumnCount = 6;
+// The latest minute a sequence may name (999 is the engine's "no further signal"), and the size
+// above which a file is refused unread (a real sequence is well under a kilobyte).
+constexpr int MaxSequenceMinute = 998;
+constexpr qint64 MaxSequenceFileBytes = 256 * 1024;
 
 // One slot line: the slot number and the minute of each action (columns 1..5), counted from the
 // first signal of the sequence. An empty cell or "-" is minute 0; Blank tells which cells were empty.

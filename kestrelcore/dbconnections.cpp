@@ -42,10 +42,26 @@ TDBConnections::TDBConnections(QObject* parent) : TDBSession(parent)
 
 TDBConnections::~TDBConnections()
 {
+    // Messages of the shut-down and the last race writes go out before the program ends.
+    if (RaceWork.Active() && !RaceWork.WaitIdle(5000))
+        LogMsg(QStringLiteral("*** ERROR: database writes still waiting at shut-down: ") +
+                   QString::number(RaceWork.Pending()),
+               0);
+    RaceWork.Stop();
     HeartbeatTimer.SetEnabled(false);
     DB2.close();
     DB1.setAfterDisconnect({});
     DB1.close();
+}
+
+bool TDBConnections::WriteRace(const QString& what, const QString& sql, const QVariantList& params)
+{
+    if (RaceWork.Active()) {
+        RaceWork.Write(what, [sql, params](platform::Connection& db, int) { db.execute(sql, params); });
+        return true;
+    }
+    qint64 count = 0;
+    return RunTmpQry(sql, params, count);
 }
 
 // ---- settings and start-up --------------------------------------------------------------------

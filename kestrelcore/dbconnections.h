@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/clientdataset.h"
 #include "platform/db/connection.h"
+#include "kestrelcore/dbworkqueue.h"
 #include "shared/dbsession.h"
 
 #include <QDateTime>
@@ -21,6 +22,13 @@ public:
 
     platform::Connection DB1{QStringLiteral("DB1")};
     platform::Connection DB2{QStringLiteral("DB2")};
+    // The database work of the race second, on a thread and connection of its own (started with
+    // DB1's parameters once the program runs; while it is not started, that work runs directly).
+    TDBWorkQueue RaceWork;
+    void StartRaceWork() { RaceWork.Start(DB1.params()); }
+    // A race write of one statement: queued while RaceWork runs (true: it will be written, in
+    // order, however long the server is away), else run at once with retries (true when written).
+    bool WriteRace(const QString& what, const QString& sql, const QVariantList& params);
 
     // Settings of [DBServerConnection] / [DBLocalConnection], as name=value lines.
     bool DB1KeepConnection = true;

@@ -7,6 +7,11 @@
 #include "shared/log.h"
 #include "shared/msgtable.h"
 
+#include <QPointer>
+
+#include <memory>
+#include <utility>
+
 using msglink::ComposeResult;
 using msglink::SoAction;
 using msgtable::MsgTable;
@@ -136,6 +141,21 @@ bool TDM2::SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff)
 
 bool TDM2::PostTxMsgRec(TProSoRecord& rec)
 {
+    if (conns_.RaceWork.Active()) {
+        // Off the UI thread, in order with the race's other writes, kept until the server takes it.
+        // A retry after a lost reply looks first whether the row was committed.
+        lastProID_ = -1;   // the queue's rows are not counted here
+        auto newest = std::make_shared<int>(-1);
+        conns_.RaceWork.Write(QStringLiteral("message %1 to the sign-on station").arg(rec.MsgID),
+                              [rec, newest](platform::Connection& db, int attempt) mutable {
+                                  if (*newest < 0)
+                                      *newest = msgtable::NewestID(db, MsgTable::ProInfo);
+                                  if (attempt > 1 && msgtable::FindWrittenRow(db, MsgTable::ProInfo, *newest, rec))
+                                      return;
+                                  msgtable::InsertMsgRow(db, MsgTable::ProInfo, rec);
+                              });
+        return true;
+    }
     int attempt = 0;
     platform::DbError error;
     const bool ok = conns_.WithRetries(
@@ -237,18 +257,21 @@ void TDM2::SetStartupUpPollState()
         if (!conns_.WithRetries([&](platform::Connection& db) { rows = msgtable::FetchNewestRows(db, MsgTable::SoInfo, 1); },
                                 &DB2, &error))
             throw error;
-        if (!rows.empty()) {
-            const TProSoRecord& newest = rows.back();
-            SoLastID = newest.ID;
-            RxMsgRec.MsgID = newest.MsgID;
-            SignOnPC_State = (newest.MsgID == miOffLine || newest.MsgID == miShutDown) ? 0 : 1;
-            Q_EMIT ShowSignOnStatus(SignOnPC_State);
-        }
+        if (!rows.empty())
+            ApplyNewestSoRow(rows.back());
     } catch (const std::exception& e) {
         const QString msg = QString::fromUtf8(e.what());
         LogMsg("***ERROR *** SetStartupPollState error: " + msg, 0);
         platform::ShowMessage("SetStartupPollState error: " + msg);
     }
+}
+
+void TDM2::ApplyNewestSoRow(const TProSoRecord& newest)
+{
+    SoLastID = newest.ID;
+    RxMsgRec.MsgID = newest.MsgID;
+    SignOnPC_State = (newest.MsgID == miOffLine || newest.MsgID == miShutDown) ? 0 : 1;
+    Q_EMIT ShowSignOnStatus(SignOnPC_State);
 }
 
 void TDM2::MsgPollTimerTimer()
@@ -260,18 +283,62 @@ void TDM2::MsgPollTimerTimer()
         return;
     }
     if (SoLastID < 1) {
-        SetStartupUpPollState();
+        if (!conns_.RaceWork.Active()) {
+            SetStartupUpPollState();
+            return;
+        }
+        // The sign-on station's newest row, read on the queue.
+        if (pollReading_)
+            return;
+        pollReading_ = true;
+        auto rows = std::make_shared<std::vector<TProSoRecord>>();
+        conns_.RaceWork.Read(
+            QStringLiteral("sign-on state"),
+            [rows](platform::Connection& db, int) { *rows = msgtable::FetchNewestRows(db, MsgTable::SoInfo, 1); },
+            [self = QPointer<TDM2>(this), rows](bool ok) {
+                if (!self)
+                    return;
+                self->pollReading_ = false;
+                if (ok && !rows->empty())
+                    self->ApplyNewestSoRow(rows->back());
+            });
+        return;
+    }
+    const int lastId = SoLastID;
+    if (conns_.RaceWork.Active()) {
+        // The read runs on the race work queue; its rows are handled here when they come. A tick
+        // while it is out asks nothing more.
+        if (pollReading_)
+            return;
+        pollReading_ = true;
+        auto rows = std::make_shared<std::vector<TProSoRecord>>();
+        conns_.RaceWork.Read(
+            QStringLiteral("sign-on messages"),
+            [rows, lastId](platform::Connection& db, int) {
+                *rows = msgtable::FetchRowsAbove(db, MsgTable::SoInfo, lastId, MaxRowsPerTick);
+            },
+            [self = QPointer<TDM2>(this), rows](bool ok) {
+                if (!self)
+                    return;
+                self->pollReading_ = false;
+                if (ok)
+                    self->ProcessPolledRows(*rows);
+            });
         return;
     }
     std::vector<TProSoRecord> rows;
     platform::DbError error;
-    const int lastId = SoLastID;
     if (!conns_.WithRetries(
             [&](platform::Connection& db) { rows = msgtable::FetchRowsAbove(db, MsgTable::SoInfo, lastId, MaxRowsPerTick); },
             &DB2, &error)) {
         LogMsg("ERROR !!! Refreshing DM2.cds_SoInfo error is " + error.message(), 0);
         throw error;
     }
+    ProcessPolledRows(rows);
+}
+
+void TDM2::ProcessPolledRows(const std::vector<TProSoRecord>& rows)
+{
     // Every row above the last one handled, oldest first; a row left (klaxon, posting) stops the
     // walk, so the rest keep their order for the next tick.
     for (const TProSoRecord& row : rows) {
@@ -281,6 +348,21 @@ void TDM2::MsgPollTimerTimer()
         if (SoLastID < row.ID)
             break;
     }
+    ShowSignOnErrors();
+}
+
+void TDM2::ShowSignOnErrors()
+{
+    // One notice for every error code of a poll, never one box per row; codes that arrive while it
+    // is open wait for the next poll after it is closed.
+    if (unknownIds_.isEmpty() || errorNoticeOpen_)
+        return;
+    const QStringList ids = std::exchange(unknownIds_, QStringList());
+    errorNoticeOpen_ = true;
+    platform::ShowMessage((ids.size() == 1 ? QStringLiteral("Sign-On Pc sent error code: ")
+                                           : QStringLiteral("Sign-On Pc sent error codes: ")) +
+                          ids.join(QStringLiteral(", ")));
+    errorNoticeOpen_ = false;
 }
 
 void TDM2::ProcessSoMsg(const TProSoRecord& row)
@@ -345,8 +427,9 @@ void TDM2::DoMsgActions()
     case SoAction::Nothing:
         break;
     case SoAction::Error:
+        // Logged one by one, shown together once the rows of this poll are handled.
         LogMsg("***ERROR  Sign-On Pc sent error code: " + n(id), 0);
-        platform::ShowMessage("Sign-On Pc sent error code: " + n(id));
+        unknownIds_ << n(id);
         Q_EMIT ShowSignOnStatus(SignOnPC_State);
         break;
     }

@@ -71,6 +71,9 @@ public:
     void SetPollMsgTimerDelay(int iVal);
     void SetStartupUpPollState();
     void MsgPollTimerTimer();
+    void ProcessPolledRows(const std::vector<TProSoRecord>& rows);
+    void ShowSignOnErrors();
+    void ApplyNewestSoRow(const TProSoRecord& newest);
     void ProcessSoMsg(const TProSoRecord& row);
     bool ReadRxMsgRec(TProSoRecord& rec, const TProSoRecord& row);
     void DoMsgActions();
@@ -97,7 +100,10 @@ private:
     bool resumePolling_ = false;   // polling stopped for a reconnect of DB2
     int soMsgPollInterval_;
     std::deque<int> soMsgQueue_;
-    int lastProID_ = -1;   // uiID of the last pro_info row this module wrote; -1 before the first
+    int lastProID_ = -1;
+    bool pollReading_ = false;   // a poll read is on the race work queue
+    QStringList unknownIds_;     // error codes of the sign-on station not yet shown
+    bool errorNoticeOpen_ = false;   // uiID of the last pro_info row this module wrote; -1 before the first
 };
 
 // The design's global instance; created at start-up, nullptr before and after.

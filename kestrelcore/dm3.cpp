@@ -120,6 +120,9 @@ TDM3::TDM3(std::unique_ptr<platform::SerialPort> port, const QString& commandFil
     platform::ConnectGuarded(&VaComm1, &platform::SerialPort::closed, this, [this] { VaComm1Close(); });
     platform::ConnectGuarded(&VaComm1, &platform::SerialPort::errorOccurred, this, [this] { VaComm1Error(); });
     platform::ConnectGuarded(&VaComm1, &platform::SerialPort::rxFlag, this, [this] { VaComm1RxFlag(); });
+    platform::ConnectGuarded(&VaComm1, &platform::SerialPort::writeFailed, this,
+                             [this] { SetBoxFault(QStringLiteral("write failed: ") + VaComm1.errorString()); });
+    ReopenTimer.OnTimer = [this](QObject*) { ReopenTimerTimer(); };
     SetCommDefaults();
     LoadHardwareCommands(commandFile.isEmpty() ? HardwareCmdsFile() : commandFile);
 }
@@ -151,11 +154,12 @@ bool TDM3::LoadHardwareCommands(const QString& fileName)
     const platform::IniFile ini(fileName);
     const std::optional<QStringList> config = ini.readSectionValues(QStringLiteral("Config"));
     const std::optional<QStringList> commands = ini.readSectionValues(QStringLiteral("Commands"));
-    if (!config || !commands) {
+    CommandsLoaded = config && commands && commands->size() > 1;
+    if (!CommandsLoaded) {
         // Without the table no lamp or sounder could ever be switched: say so now, not at the
         // first start signal.
         const QString text = QStringLiteral("ERROR: cannot read the control box commands ([Config] and [Commands]) from ")
-            + fileName;
+            + fileName + QStringLiteral("\n\rLamps and horns cannot be driven until the file is mended.");
         Log(text, 0);
         platform::MessageDlg(text, platform::DlgType::Error, platform::mbOK);
     }
@@ -180,7 +184,7 @@ bool TDM3::LoadHardwareCommands(const QString& fileName)
         commands_[size_t(i)] = {wrapped(HWCmdPrefix, DecodeHardwareCmd(on), HWCmdSuffix),
                                 wrapped(HWCmdPrefix, DecodeHardwareCmd(off), HWCmdSuffix)};
     }
-    return config.has_value() && commands.has_value();
+    return CommandsLoaded;
 }
 
 QStringList TDM3::LbxHardwareCommands() const
@@ -217,16 +221,7 @@ bool TDM3::InitSerialPort(const std::optional<QStringList>& commPortLines)
         return false;
     const QStringList& lines = *commPortLines;
 
-    // COM<n>=device path: where port number n is on this machine.
-    static const QRegularExpression comKey(QStringLiteral("^COM(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
-    for (const QString& line : lines) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const auto m = comKey.match(line.left(eq).trimmed());
-        if (m.hasMatch())
-            VaComm1.setDevicePath(m.captured(1).toInt(), line.mid(eq + 1).trimmed());
-    }
+    ApplyDevicePaths(lines);
 
     int p = 0;
     if (!HardwareDisabled) {
@@ -260,6 +255,78 @@ bool TDM3::InitSerialPort(const std::optional<QStringList>& commPortLines)
     return true;
 }
 
+void TDM3::ApplyDevicePaths(const QStringList& lines)
+{
+    // COM<n>=device path: where port number n is on this machine.
+    static const QRegularExpression comKey(QStringLiteral("^COM(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const auto m = comKey.match(line.left(eq).trimmed());
+        if (m.hasMatch())
+            VaComm1.setDevicePath(m.captured(1).toInt(), line.mid(eq + 1).trimmed());
+    }
+}
+
+QString TDM3::BoxNotAnsweringText()
+{
+    return QStringLiteral("Control box not answering \u2014 lamps and horns may not be working");
+}
+
+void TDM3::SetBoxFault(const QString& why)
+{
+    if (HardwareDisabled || !BoxCommsOK)
+        return;   // no box in use: nothing the officer relies on
+    probing_ = false;
+    if (!BoxFault) {
+        BoxFault = true;
+        Log(QStringLiteral("*** CONTROL BOX NOT ANSWERING: ") + why, 0);
+        Q_EMIT boxStateChanged(false, BoxNotAnsweringText());
+    }
+    // The device is given up and looked for again until it answers.
+    VaComm1.close();
+    ReopenTimer.SetEnabled(true);
+}
+
+void TDM3::clearBoxFault()
+{
+    probing_ = false;
+    ReopenTimer.SetEnabled(false);
+    if (!BoxFault)
+        return;
+    BoxFault = false;
+    Log(QStringLiteral("Control box answering again on ") + VaComm1.devicePath(VaComm1.portNum()), 0);
+    Q_EMIT boxStateChanged(true, QStringLiteral("Control box OK"));
+}
+
+void TDM3::ReopenTimerTimer()
+{
+    if (!BoxFault || HardwareDisabled) {
+        ReopenTimer.SetEnabled(false);
+        return;
+    }
+    if (!VaComm1.isOpen()) {
+        // The mapping is asked again: the box may be back on another device.
+        if (settingsPort_)
+            if (const auto lines = settingsPort_->CommPortLines())
+                ApplyDevicePaths(*lines);
+        if (!VaComm1.open()) {
+            Log(QStringLiteral("Control box port not back yet: ") + VaComm1.errorString(), 4);
+            return;
+        }
+    }
+    // A harmless command as the probe (the buzzer is not used by a sequence); its "k" clears the
+    // fault. Lamps follow from the next signal.
+    QString probe = LbxCommand(QStringLiteral("Buzzer"), false);
+    if (probe.isEmpty())
+        probe = HWResetCmd;
+    probing_ = true;
+    const QByteArray bytes = probe.toLatin1();
+    if (VaComm1.write(bytes) < bytes.size())
+        probing_ = false;
+}
+
 bool TDM3::SendLBXLampCmd(const QString& name, bool on) { return LbxTransmit(LbxCommand(name, on)); }
 
 bool TDM3::ShortenCourseToggle(int nSecs)
@@ -281,11 +348,23 @@ bool TDM3::LbxTransmit(const QString& cmd)
     Log(QStringLiteral("PRO H/W CMD: ") + DescribeLbxCmd(cmd), 4);
     if (cmd.isEmpty())
         return true;        // a channel without a command: nothing to write
-    pause_(20);
+    if (BoxFault && !VaComm1.isOpen()) {
+        Log(QStringLiteral("    (INFO: LbxTransmit ") + DescribeLbxCmd(cmd) + QStringLiteral(" - NOT SENT, control box not answering"), 0);
+        return false;
+    }
     const QByteArray bytes = cmd.toLatin1();
+    if (QueuedWrites) {
+        // The writer thread pauses and writes; a failure comes back as writeFailed.
+        if (VaComm1.writeQueued(bytes, 20))
+            return true;
+        SetBoxFault(QStringLiteral("port not open for ") + DescribeLbxCmd(cmd));
+        return false;
+    }
+    pause_(20);
     const qint64 written = VaComm1.write(bytes);
     if (written < 0) {
         Log(QStringLiteral("tx: ") + cmd + QStringLiteral(" EXCEPTION ERROR is: ") + VaComm1.errorString(), 0);
+        SetBoxFault(VaComm1.errorString());
         return false;
     }
     if (written < bytes.size()) {
@@ -294,6 +373,7 @@ bool TDM3::LbxTransmit(const QString& cmd)
             text += QStringLiteral(" VaComm1 is NOT active");
         std::fprintf(stderr, "%s\n", qPrintable(text));
         Log(QStringLiteral("LBXTransmit ") + text, 0);
+        SetBoxFault(text);
         return false;
     }
     return true;
@@ -314,7 +394,12 @@ void TDM3::VaComm1Close()
 void TDM3::VaComm1Error()
 {
     Log(QStringLiteral("VaComm1 error detected: ") + VaComm1.errorString(), 0);
-    platform::ShowMessage(QStringLiteral("The lamp and sound control box reported an error: ") + VaComm1.errorString());
+    // The box in use is shown red on the windows and looked for again; one modal box that the
+    // officer dismisses once would hide every later failure.
+    if (!HardwareDisabled && BoxCommsOK)
+        SetBoxFault(VaComm1.errorString());
+    else
+        platform::ShowMessage(QStringLiteral("The lamp and sound control box reported an error: ") + VaComm1.errorString());
 }
 
 void TDM3::VaComm1RxFlag()
@@ -326,6 +411,15 @@ void TDM3::VaComm1RxFlag()
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QLatin1Char('k'), QStringLiteral("Done"));
     Log(QStringLiteral(" (H/W says: ") + text, 4);
-    if (text.contains(QLatin1Char('c')))
+    // Any "k" means the box answers again (the reopen probe's, or the box check's).
+    if (LastReply == QLatin1String("k") && BoxFault)
+        clearBoxFault();
+    if (text.contains(QLatin1Char('c'))) {
         Log(text + QStringLiteral("  OH OH! (LBX says: c = Command checksum error)"), 0);
+        if (!HardwareDisabled && BoxCommsOK && !BoxFault) {
+            BoxFault = true;
+            Log(QStringLiteral("*** CONTROL BOX NOT ANSWERING: checksum error reply"), 0);
+            Q_EMIT boxStateChanged(false, BoxNotAnsweringText());
+        }
+    }
 }

@@ -9,7 +9,16 @@
 #include <vector>
 
 #include "platform/serial/serialport.h"
+#include "platform/ui/uitimer.h"
 #include "shared/timeutils.h"
+
+// Where the box module asks for the current [CommPort] lines (device paths may change while the
+// program runs: a box plugged back in on another port).
+class BoxSettingsPort {
+public:
+    virtual ~BoxSettingsPort() = default;
+    virtual std::optional<QStringList> CommPortLines() = 0;
+};
 
 // One channel of the control box: its ON and OFF commands as they go on the wire (8-bit text).
 struct TLbxCommand {
@@ -45,6 +54,22 @@ public:
     bool& HardwareDisabled;
     bool BoxCommsOK = false;
     QString LastReply;
+    // The command table was read (a box the table cannot drive is never reported as found).
+    bool CommandsLoaded = false;
+    // Race-time commands go to the port's writer thread with their 20 ms pauses (the race second
+    // never waits for the device); off, they are written at once (the box check and tests).
+    bool QueuedWrites = false;
+
+    // The box in use stopped answering (a failed write, a port error, a "c" reply): shown to the
+    // officer until the port is reopened and the box answers again.
+    bool BoxFault = false;
+    static QString BoxNotAnsweringText();
+    // Tries every ReopenMs to reopen the configured device (the [CommPort] mapping asked again).
+    static constexpr int ReopenMs = 2000;
+    platform::TUITimer ReopenTimer{nullptr, ReopenMs, false};
+    void ReopenTimerTimer();
+    void SetSettingsPort(BoxSettingsPort* port) { settingsPort_ = port; }
+    void SetBoxFault(const QString& why);
 
     // The box's serial port.
     platform::SerialPort& VaComm1;
@@ -66,6 +91,8 @@ public:
     // path. std::nullopt: no list, false. A PortNum that is not a number is a settings error:
     // shown and logged, result false, hardware not disabled.
     bool InitSerialPort(const std::optional<QStringList>& commPortLines);
+    // The COM<n>=device path lines of a [CommPort] list.
+    void ApplyDevicePaths(const QStringList& lines);
     // Each of these is false when a command failed to reach the port (callers may go on).
     bool SendLBXLampCmd(const QString& name, bool on);
     bool ShortenCourseToggle(int nSecs);
@@ -85,7 +112,14 @@ public:
     // Writes a log line through the module's log (the check window logs the same way).
     void Log(const QString& text, int level) const;
 
+Q_SIGNALS:
+    // The box's state as the windows show it: ok, or not with words for the race officer.
+    void boxStateChanged(bool ok, const QString& text);
+
 private:
+    void clearBoxFault();
+    BoxSettingsPort* settingsPort_ = nullptr;
+    bool probing_ = false;   // a reopened port was probed; its "k" clears the fault
 
     QStringList rawLines_;                 // [Commands] as read
     std::vector<TLbxCommand> commands_;    // decoded and wrapped; index = channel

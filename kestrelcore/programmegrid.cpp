@@ -129,7 +129,8 @@ void TProgrammeGrid::FillRaceList(TRaceListTable& list, const TRaceRecords& race
     for (int r = 1; r <= n; ++r) {
         const TRaceRecord& rec = races.RaceRecs[std::size_t(r)];
         list.Rows.push_back({dateText, rec.sRaceName, rec.sEventName, rec.sStartTime, QStringLiteral("N"),
-                             QStringLiteral("Not Started"), QStringLiteral("N"), QString(),
+                             rec.sLoadProblem.isEmpty() ? QStringLiteral("Not Started") : rec.sLoadProblem,
+                             QStringLiteral("N"), QString(),
                              QString::number(rec.GetRaceStatus())});
     }
 }
@@ -234,6 +235,13 @@ bool TProgrammeGrid::ProcessRaceCBoxClick(int row, Col col)
     if (col == colNextRace) {
         if (cells.OpenSignIn)
             return false;
+        if (cells.NextRace && !record(row).sLoadProblem.isEmpty()) {
+            // A race whose start sequence cannot be read cannot be run: it stays listed, unselected.
+            cells.NextRace = false;
+            platform::ShowMessage(record(row).sLoadProblem + QStringLiteral(": this race cannot be started. "
+                                                                            "Correct its start sequence in the database."));
+            return false;
+        }
         if (cells.NextRace) {
             if (AnyRaceActive() != 0)
                 return false;
@@ -498,7 +506,7 @@ void TProgrammeGrid::SetGridRaceStatus(int row)
     const bool scored = c == rsFinished
                         && dm1_.RaceRecords.RaceTblStatus(rec).compare(QLatin1String("scored"), Qt::CaseInsensitive) == 0;
     TProgrammeRow& cells = Cells(row);
-    cells.RaceStatus = StatusText(c, rec.sRacNote, scored);
+    cells.RaceStatus = (c == rsNotStarted && !rec.sLoadProblem.isEmpty()) ? rec.sLoadProblem : StatusText(c, rec.sRacNote, scored);
     cells.FontColor = (c == rsFinished || c == rsAbandoned) ? clMedGray : clBlack;
     if (cells.RaceStatus == QLatin1String("Scored")) {
         // The server scores every finished race together.

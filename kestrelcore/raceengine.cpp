@@ -629,6 +629,7 @@ void TRaceEngine::ShowFlightStarted(int iBtnNum)
         m_.FlightHasStarted = true;
         day_.SetRaceStartTimeToActual(t);
     }
+    day_.FlightStarted(iBtnNum);
 }
 
 void TRaceEngine::ShowFlightRecalled(int iBtnNum)

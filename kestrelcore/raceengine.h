@@ -90,6 +90,8 @@ public:
     // Race state actions
     virtual void SetRaceStartTimeToActual(const QTime& t) = 0;
     virtual bool UpdateFlightStartTimes() = 0;
+    // Flight n has just started (its start time of day is set): its start is stored at once.
+    virtual void FlightStarted(int) {}
     virtual void CloseSignIn() = 0;
     virtual void DoRaceStartSeqEnded() = 0;
     virtual void ShortenCourse(bool on) = 0;

@@ -168,6 +168,7 @@ bool TRaceProgramme::loadRaceRecsArray(const QDate& date)
         for (auto& f : rec.aFlights)
             f.clear();
         rec.sHCapSeries.clear();
+        rec.sLoadProblem.clear();
         if (ClientDS_RacesDetail.isEmpty()) {
             LogMsg(QStringLiteral("No race details found for race ID ") + QString::number(rec.iRacID), 0);
             return false;
@@ -198,9 +199,16 @@ void TRaceProgramme::loadDetailsForRace(int r, int racID)
             continue;
         const QString sts = det.asString(QStringLiteral("stsName"));
         const QChar first = sts.isEmpty() ? QChar() : sts.at(0);
-        if (!first.isDigit() || first.digitValue() < 0)
-            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(first).toStdString());
-        rec.iPreRollMins = first.digitValue();
+        if (!first.isDigit() || first.digitValue() < 0) {
+            // One bad race never hides the others: it is listed with its problem and not started.
+            rec.sLoadProblem = QStringLiteral("Bad start sequence \"%1\"").arg(sts);
+            LogMsg(QStringLiteral("*** ERROR: ") + rec.sEventName + QStringLiteral(" ") + rec.sRaceName +
+                       QStringLiteral(": start sequence name \"") + sts +
+                       QStringLiteral("\" does not begin with its pre-roll minutes; the race cannot be started"),
+                   0);
+        } else {
+            rec.iPreRollMins = first.digitValue();
+        }
         const QString series = det.asString(QStringLiteral("serName"));
         if (det.asInteger(QStringLiteral("serHandicap")) == 1)
             rec.sHCapSeries += (rec.sHCapSeries.isEmpty() ? QString() : QStringLiteral(", ")) + series;

@@ -76,8 +76,16 @@ QString TRaceRecords::Build_RaceRec_EventHashStr(int i)
 bool TRaceRecords::updateTblRaces_RacNote(const TRaceRecord& theRace)
 {
     qint64 n = 0;
-    const bool ok = db_.RunTmpQry(QStringLiteral("UPDATE tblraces SET racNotes = ? WHERE racID = ?"),
-                                  {theRace.sRacNote, theRace.iRacID}, n);
+    const QString sql = QStringLiteral("UPDATE tblraces SET racNotes = ? WHERE racID = ?");
+    if (db_.RaceWork.Active()) {
+        // The race second never waits for the server: the note is written in order by the queue.
+        db_.RaceWork.Write(QStringLiteral("race status string ") + theRace.sRacNote,
+                           [sql, params = QVariantList{theRace.sRacNote, theRace.iRacID}](platform::Connection& c, int) {
+                               c.execute(sql, params);
+                           });
+        return true;
+    }
+    const bool ok = db_.RunTmpQry(sql, {theRace.sRacNote, theRace.iRacID}, n);
     if (ok && n == 0)
         LogMsg(QStringLiteral("NOTE: update tblRaces.RacNotes  returned 0 rows affected"), 3);
     if (!ok)

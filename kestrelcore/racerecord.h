@@ -29,6 +29,8 @@ struct TRaceRecord {
     int iRaceNumber = 0;
     QString sStartTime;           // "hh:mm"
     int iPreRollMins = 9;         // first digit of the start sequence's name
+    // Why the race cannot be run as loaded (its start sequence name unreadable); empty when it can.
+    QString sLoadProblem;
     QString sSQLDate;             // today as "YYYY-MM-DD"
     QString sEventHashStr;        // race name # event name # hh:mm
     QString sFlightHashStr;

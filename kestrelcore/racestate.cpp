@@ -255,9 +255,8 @@ bool TRaceState::SetDBRaceStatus(const QString& status)
     QString raceDate = programme_.ProgrammeSQLDate();
     if (raceDate.isEmpty())
         raceDate = race.sSQLDate;
-    qint64 count = 0;
-    const bool ok = db_.RunTmpQry(sql, {status.toLower(), race.sRacNote, race.sEventName, race.iRaceNumber, raceDate},
-                                  count);
+    const QVariantList params{status.toLower(), race.sRacNote, race.sEventName, race.iRaceNumber, raceDate};
+    const bool ok = db_.WriteRace(QStringLiteral("race status ") + status.toLower(), sql, params);
     if (ok)
         LogMsg("*** SetDBRaceStatus for " + race.sEventName + " Race " + QString::number(race.iRaceNumber) + " to (" +
                    status.toLower() + "), `RacNote` detailed status to " + race.sRacNote + " - UPDATED tblraces ok",
@@ -279,12 +278,18 @@ bool TRaceState::SetStartFlightTime(const QString& sqlDate, const QString& event
         return true;
     const QString sql = QStringLiteral("CALL StartRace(?, ?, ?, ?, ?)");
     const QString start = hhmmss(races_.ThisRace.aFlight_StartToD[flight]);
+    const QVariantList params{sqlDate, event, raceNumber, flight, start};
+    if (db_.RaceWork.Active()) {
+        // Queued: written in order, after a reconnect if need be; a refusal is reported by the queue.
+        db_.RaceWork.Write(QStringLiteral("start of flight %1").arg(flight),
+                           [sql, params](Connection& c, int) { c.call(sql, params); });
+        return true;
+    }
     qint64 affected = -1;
     DbError err;
     QElapsedTimer took;
     took.start();
-    const bool ok = db_.WithRetries(
-        [&](Connection& c) { c.call(sql, {sqlDate, event, raceNumber, flight, start}, &affected); }, nullptr, &err);
+    const bool ok = db_.WithRetries([&](Connection& c) { c.call(sql, params, &affected); }, nullptr, &err);
     if (!ok) {
         LogMsg("*** ERROR***: Problem running server stored proc: \"CALL StartRace\" error is:" +
                    QString::fromUtf8(err.what()) + "***",
@@ -307,13 +312,15 @@ bool TRaceState::UpdateFlightStartTimes(const TRaceRecord& race)
                                        " WHERE r.racDate = ? AND e.evtName = ? AND r.racNumber = ?"
                                        " AND s.serStartPosition = ?");
     bool result = true;
-    for (int f = 1; f <= 5; ++f) {   // flight 6 is recorded only through StartRace
+    for (int f = 1; f <= MaxFlightBtns; ++f) {
+        const QVariantList params{hhmmss(race.aFlight_StartToD[f]), race.sSQLDate, race.sEventName, race.iRaceNumber, f};
+        if (db_.RaceWork.Active()) {
+            db_.RaceWork.Write(QStringLiteral("start time of flight %1").arg(f),
+                               [sql, params](Connection& c, int) { c.execute(sql, params); });
+            continue;
+        }
         DbError err;
-        const bool ok = db_.WithRetries(
-            [&](Connection& c) {
-                c.execute(sql, {hhmmss(race.aFlight_StartToD[f]), race.sSQLDate, race.sEventName, race.iRaceNumber, f});
-            },
-            nullptr, &err);
+        const bool ok = db_.WithRetries([&](Connection& c) { c.execute(sql, params); }, nullptr, &err);
         if (!ok) {
             LogMsg("*** ERROR***: Problem running SQL proc: UpdateFlightStartTimes. Error is:" +
                        QString::fromUtf8(err.what()) + "***",
@@ -323,6 +330,20 @@ bool TRaceState::UpdateFlightStartTimes(const TRaceRecord& race)
     }
     LogMsg(QStringLiteral("  - UpdatedFlightStartTimes(theRace) to actual."), 3);
     return result;
+}
+
+void TRaceState::FlightStarted(int n)
+{
+    if (n < 1 || n > MaxFlightBtns)
+        return;
+    // Stored the moment the flight starts: a program that ends before the sequence does (or a
+    // server away until then) loses no start, and a restart can recover the race from it.
+    // The status string says from now on that actual starts are known.
+    TRaceRecord& race = races_.ThisRace;
+    race.SetActualStarts(true);
+    copyToRaceRecs();
+    races_.updateTblRaces_RacNote(race);
+    SetStartFlightTime(race.sSQLDate, race.sEventName, race.iRaceNumber, n);
 }
 
 bool TRaceState::UpdateFlightStartTimes()

@@ -84,6 +84,7 @@ public:
     void SetWantFinishSounds(bool on) override;
     void MarkSequenceEnded() override;
     bool UpdateFlightStartTimes() override;
+    void FlightStarted(int n) override;
     void SendRaceDetails() override;
     void ResultsRefreshGrid() override;
     void ResultsStartLabel(int n, const QString& text) override;

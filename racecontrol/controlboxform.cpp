@@ -252,7 +252,11 @@ void TControlBoxForm::BoxHandshake()
         answered = dm3_.LastReply.startsWith(QLatin1Char('k'));
         ++RetryCount;
     }
-    dm3_.BoxCommsOK = answered;
+    // A box that answers but whose command table could not be read cannot be driven.
+    dm3_.BoxCommsOK = answered && dm3_.CommandsLoaded;
+    if (answered && !dm3_.CommandsLoaded)
+        LblHardwareNotConnected->setText(QStringLiteral("The box answers, but its commands could not be read from ") +
+                                         TDM3::HardwareCmdsFile());
 }
 
 void TControlBoxForm::WaitForReply()

@@ -151,7 +151,12 @@ int StartUp()
         WriteLogLine(MainForm->Caption());
         Splash = nullptr;
     }
+    // From here on the race's database work runs off the UI thread on a connection of its own.
+    if (MainForm->Tag > 0 && DM1->DBConnections.DB1.isConnected())
+        DM1->DBConnections.StartRaceWork();
     MainForm->Tag = HandOverToBoxCheck(MainForm->Tag, [] { return ShowControlBoxCheck(*DM3); }, *DM2);
+    // From here on the box's commands go out with their pauses on the port's writer thread.
+    DM3->QueuedWrites = true;
     if (MainForm->Tag > 0) {
         MainForm->Show();
         MainForm->showNormal();

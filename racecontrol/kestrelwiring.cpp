@@ -4,6 +4,8 @@
 #include "course/data5.h"
 #include "kestrelcore/dm1.h"
 #include "kestrelcore/dm2.h"
+#include "kestrelcore/dm3.h"
+#include "racecontrol/controlboxform.h"
 #include "platform/ui/buttons.h"
 #include "racecontrol/infowindows.h"
 #include "racecontrol/mainform.h"
@@ -32,6 +34,12 @@ void pleaseWait(const QString& text)
     PleaseWaitFrm->Show();
     QCoreApplication::processEvents();
 }
+
+// The box module asks the configuration file for the current [CommPort] mapping.
+class TSettingsBoxPort final : public BoxSettingsPort {
+public:
+    std::optional<QStringList> CommPortLines() override { return TControlBoxCheckHooks::Defaults().ReadCommPort(); }
+};
 
 } // namespace
 
@@ -62,6 +70,26 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
     QObject::connect(&dm1.DBConnections, &TDBSession::errorCleared, &main, [&main, &raceCtrl] {
         raceCtrl.ClearErrorMsg();
         main.ShowError();
+    });
+
+    // The control box: its state on both windows; a lost box is looked for on the configured device.
+    if (DM3) {
+        static TSettingsBoxPort boxSettings;
+        DM3->SetSettingsPort(&boxSettings);
+        QObject::connect(DM3, &TDM3::boxStateChanged, &main, &TMainForm::ShowBoxState);
+        QObject::connect(DM3, &TDM3::boxStateChanged, &raceCtrl, &TRaceCtrl::ShowBoxState);
+    }
+
+    // The race's database queue: an outage and a refused write are shown where the officer looks;
+    // the writes themselves wait and go on after the reconnect.
+    TDBWorkQueue& work = dm1.DBConnections.RaceWork;
+    QObject::connect(&work, &TDBWorkQueue::connectionLost, &main, [&dm1](const QString&) {
+        dm1.DBConnections.ShowMySQLError(QStringLiteral("Lost connection to Database - race data is kept and written when it is back"));
+    });
+    QObject::connect(&work, &TDBWorkQueue::connectionRestored, &main, [&dm1] { dm1.DBConnections.ClearErrorMessage(); });
+    QObject::connect(&work, &TDBWorkQueue::writeRefused, &main, [&dm1](const QString& what, const QString& error) {
+        dm1.DBConnections.ShowMySQLError(QStringLiteral("NOT stored in the database: ") + what + QStringLiteral(" (") + error +
+                                         QStringLiteral(")"));
     });
 
     // The message link: what the sign-on station answers shows on both windows.

@@ -158,6 +158,10 @@ void TMainForm::buildControls()
     lblErrors->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     lblErrors->setVisible(false);
     body->addWidget(lblErrors);
+    LblBoxState = new QLabel(PnlBody);
+    LblBoxState->setObjectName(QStringLiteral("LblBoxState"));
+    LblBoxState->setVisible(false);
+    body->addWidget(LblBoxState);
 
     auto* lower = new QHBoxLayout;
     auto* statusCol = new QVBoxLayout;
@@ -556,6 +560,24 @@ void TMainForm::ShowError(const QString& Msg)
 
 void TMainForm::ShowError() { lblErrors->setVisible(false); }
 
+void TMainForm::ShowBoxState(bool ok, const QString& text)
+{
+    ShowBoxStateLabel(*LblBoxState, ok, text);
+    BtnHome_TestComms->SetColor(ok ? 0xA0FF97 : 0xC0AAFF);
+    BtnHome_TestComms->SetBadge(ok ? QStringLiteral(" (OK)") : QStringLiteral(" (PROBLEM)"));
+}
+
+void ShowBoxStateLabel(QLabel& label, bool ok, const QString& text)
+{
+    // White on dark red or dark green: readable in sunlight, and the colour alone tells the state.
+    label.setText(text);
+    label.setMinimumHeight(44);
+    label.setWordWrap(true);
+    label.setStyleSheet(ok ? QStringLiteral("background: #006400; color: white; font-weight: bold; padding: 4px")
+                           : QStringLiteral("background: #B00000; color: white; font-weight: bold; padding: 4px"));
+    label.setVisible(true);
+}
+
 void TMainForm::SetMimicPicture(int iStatus)
 {
     const bool boat = Programme && Programme->BoatStart();
@@ -737,17 +759,34 @@ bool TMainForm::RecoverRaceInProgress()
 {
     TRaceRecords& races = DM1->RaceRecords;
     TRaceRecord& race = races.ThisRace;
-    if ((race.GetRaceStatus() != rsInProgress && race.GetRaceStatus() != rsScoring) || !race.IsAuto())
+    // Each flight's start is stored when it is made, so a race whose sequence was still running
+    // (status Started) is recovered as soon as one flight has started.
+    const int status = race.GetRaceStatus();
+    if ((status != rsStarted && status != rsInProgress && status != rsScoring) || !race.IsAuto())
         return false;
     if (DM1->Programme.CheckSignOnCountForRace(race.sEventName, race.iRaceNumber) <= 0)
         return false;
-    // The race time and every flight's count follow from stored start times: without flight 1's
-    // start there is nothing to resume from.
+    // The race time and every flight's count follow from stored start times: without a stored
+    // start there is nothing to resume from. The race time runs from the earliest start.
     constexpr int kKnownStartSecs = 864;   // 0.01 day
-    const QTime first = DM1->RaceState.FetchDB_FlightStartTime(1);
-    if (TimeToSecs(first) <= kKnownStartSecs) {
-        LogMsg(QStringLiteral("*** Race \"In Progress\" found at start-up, but the start time of its first flight is "
-                              "not known: recovery is not offered"),
+    DM1->RaceState.FetchDB_FlightStartTime(1);
+    QTime first;
+    int firstFlight = 0;
+    QStringList notStarted;
+    for (int f = 1; f <= MaxFlightBtns; ++f) {
+        const QTime t = race.aFlight_StartToD[std::size_t(f)];
+        if (TimeToSecs(t) > kKnownStartSecs) {
+            if (!first.isValid() || t < first) {
+                first = t;
+                firstFlight = f;
+            }
+        } else if (!race.aFlights[std::size_t(f)].isEmpty()) {
+            notStarted << QString::number(f);
+        }
+    }
+    if (!first.isValid()) {
+        LogMsg(QStringLiteral("*** Race \"In Progress\" found at start-up, but no start time of its flights is "
+                              "known: recovery is not offered"),
                1);
         return false;
     }
@@ -772,11 +811,16 @@ bool TMainForm::RecoverRaceInProgress()
         const QTime t = race.aFlight_StartToD[std::size_t(f)];
         if (TimeToSecs(t) > kKnownStartSecs) {
             DM1->RaceClock.SetFlightElapsed(f, since(t));
-            if (f == 1) {
+            if (f == firstFlight) {
                 m.LedLblRaceTime.TimeSecs = raceSecs;
                 m.LedLblRaceTime.Value = raceSecs;
             }
         }
+    }
+    if (status == rsStarted) {
+        // The sequence is not resumed: the race goes on from the starts that were made.
+        race.SetActualStarts(true);
+        race.SetRaceStatus(rsInProgress);
     }
     m.isStarted = true;
     m.NoTimings = false;
@@ -792,6 +836,13 @@ bool TMainForm::RecoverRaceInProgress()
     LogMsg(QStringLiteral(">>> Race recovered after a restart: ") + race.sEventName + QStringLiteral(" ") + race.sRaceName
                + QStringLiteral(", race time ") + SecsToTimeStr(raceSecs),
            0);
+    if (!notStarted.isEmpty()) {
+        const QString text = QStringLiteral("Flight(s) ") + notStarted.join(QStringLiteral(", ")) +
+                             QStringLiteral(" had not started when Kestrel stopped: their start signals are NOT given. "
+                                            "Start them by hand and enter their start times.");
+        LogMsg(text, 0);
+        ShowMessage(text);
+    }
     return true;
 }
 

@@ -119,6 +119,10 @@ public:
     void SetBtnsToRaceState();
     void ShowError(const QString& Msg);
     void ShowError();
+    // The control box's state (DM3::boxStateChanged): a red or green band with its words, and the
+    // hardware button's colour.
+    void ShowBoxState(bool ok, const QString& text);
+    QLabel* LblBoxState = nullptr;
 
     // ---- commands ----
     // Setup: the start-up form (sender this) or the dialog form (any other sender).
@@ -246,3 +250,6 @@ private:
 
 // The design's global instance; created first among the program's windows, nullptr before and after.
 extern TMainForm* MainForm;
+
+// The box-state band both windows show.
+void ShowBoxStateLabel(QLabel& label, bool ok, const QString& text);

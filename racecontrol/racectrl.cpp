@@ -1,4 +1,5 @@
 #include "racecontrol/racectrl.h"
+#include "racecontrol/mainform.h"
 
 #include "platform/os/clock.h"
 #include "platform/ui/application.h"
@@ -228,6 +229,10 @@ void TRaceCtrl::build()
     ctrl->addWidget(LblALLStarted, 7, 0);
     ctrl->addWidget(lblErrors, 7, 1);
     ctrl->addWidget(sbPollStatus, 7, 2);
+    LblBoxState = new QLabel(this);
+    LblBoxState->setObjectName(QStringLiteral("LblBoxState"));
+    LblBoxState->setVisible(false);
+    ctrl->addWidget(LblBoxState, 8, 0, 1, 3);
 
     for (int c = 0; c < 3; ++c)
         ctrl->setColumnStretch(c, 1);
@@ -688,6 +693,8 @@ void TRaceCtrl::ShowError(const QString& text)
     model_.lblErrorsVisible = true;
     Render();
 }
+
+void TRaceCtrl::ShowBoxState(bool ok, const QString& text) { ShowBoxStateLabel(*LblBoxState, ok, text); }
 
 void TRaceCtrl::ClearErrorMsg()
 {

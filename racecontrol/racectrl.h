@@ -122,6 +122,9 @@ public:
     QString GetFlightBtnCaption(int n);
     void ShowError(const QString& text);
     void ClearErrorMsg();
+    // The control box's state band (see TMainForm::ShowBoxState).
+    void ShowBoxState(bool ok, const QString& text);
+    QLabel* LblBoxState = nullptr;
     void SetSignOnStatusVisible(bool visible);   // LblSignOnStatus ("SignOn is now Closed")
     void HideStartMsg();                         // LblStartMsg
     // The "Poll" indicator follows the message polling: green "Poll ON" or grey "Poll OFF".

@@ -264,7 +264,7 @@ int TRaceSetupDlg::setGridRaceInfo(platform::TStringGrid& grid, const TRaceRecor
         grid.SetCell(2, r, rec.sEventName);
         grid.SetCell(3, r, rec.sStartTime);
         grid.AddCheckBox(4, r, false);
-        grid.SetCell(5, r, QStringLiteral("Not Started"));
+        grid.SetCell(5, r, rec.sLoadProblem.isEmpty() ? QStringLiteral("Not Started") : rec.sLoadProblem);
         grid.AddCheckBox(6, r, false);
         grid.SetCell(7, r, QString());
         grid.SetCell(8, r, QString::number(rec.GetRaceStatus()));

@@ -1,5 +1,7 @@
 #include "shared/dbsession.h"
 
+#include <algorithm>
+
 #include "shared/log.h"
 
 TDBSession::TDBSession(QObject* parent) : QObject(parent)
@@ -45,12 +47,18 @@ platform::ConnectionParams TDBSession::ParseConnectionParams(const QStringList& 
         p.userName = *v;
     if (const auto v = SettingValue(settings, QStringLiteral("Password")))
         p.password = *v;
-    if (const auto v = SettingValue(settings, QStringLiteral("ConnectTimeout"))) {
-        bool ok = false;
-        const int t = v->toInt(&ok);
-        if (ok && t >= 0)
-            p.connectTimeout = t;
-    }
+    // Waits have an upper bound: a huge value would let a hung server freeze the program.
+    auto seconds = [&](const char* name, int& field, int max) {
+        if (const auto v = SettingValue(settings, QLatin1String(name))) {
+            bool ok = false;
+            const int t = v->trimmed().toInt(&ok);
+            if (ok && t > 0)
+                field = std::min(t, max);
+        }
+    };
+    seconds("ConnectTimeout", p.connectTimeout, platform::ConnectionParams::kMaxConnectTimeout);
+    seconds("ReadTimeout", p.readTimeout, platform::ConnectionParams::kMaxIoTimeout);
+    seconds("WriteTimeout", p.writeTimeout, platform::ConnectionParams::kMaxIoTimeout);
     // Private servers listen on their own port; a club server on the standard one.
     p.port = 3306;
     if (const auto v = SettingValue(settings, QStringLiteral("Port")); v && !v->isEmpty()) {

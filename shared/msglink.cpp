@@ -8,16 +8,28 @@ QString num(int v) { return QString::number(v); }
 const QString kNotShortForm = QStringLiteral(" (only 0..10 for shortform call) ");
 } // namespace
 
+QString DescriptorField(const QString& name)
+{
+    QString s = name;
+    return s.replace(QLatin1Char('#'), DescriptorHash);
+}
+
+QString DescriptorName(const QString& field)
+{
+    QString s = field;
+    return s.replace(DescriptorHash, QLatin1Char('#'));
+}
+
 QString EventHashStr(const QString& raceName, const QString& eventName, const QString& startTime)
 {
-    return raceName + "#" + eventName + "#" + startTime.left(5);
+    return DescriptorField(raceName) + "#" + DescriptorField(eventName) + "#" + DescriptorField(startTime.left(5));
 }
 
 QString FlightHashStr(const QStringList& flights)
 {
     QString s = "[";
     for (int i = 0; i < flights.size(); ++i)
-        s += "Flight" + num(i + 1) + "=" + flights[i] + "#";
+        s += "Flight" + num(i + 1) + "=" + DescriptorField(flights[i]) + "#";
     return s + "]";
 }
 
@@ -231,6 +243,8 @@ bool SplitEventHashStr(const QString& eventHash, TEventHashParts& parts)
         parts.eventName = q < 0 ? rest : rest.left(q);
         rest = q < 0 ? QString() : rest.mid(q + 1);
         parts.startTime = rest;
+        parts.raceName = DescriptorName(parts.raceName);
+        parts.eventName = DescriptorName(parts.eventName);
     }
     return !parts.raceName.isEmpty() && !parts.eventName.isEmpty() && !parts.startTime.isEmpty();
 }
@@ -251,14 +265,14 @@ bool SplitFlightHashStr(const QString& text, QStringList& list)
     QString rest = text.mid(1);
     int p;
     while ((p = rest.indexOf('#')) >= 0) {
-        list << rest.left(p);
+        list << DescriptorName(rest.left(p));
         rest.remove(0, p + 1);
     }
     if (rest.isEmpty())
         list << QString();
     else if (rest.indexOf(']') > 0) {
         rest.chop(1);
-        list << rest.trimmed();
+        list << DescriptorName(rest.trimmed());
     }
     return true;
 }

@@ -50,6 +50,11 @@ constexpr int BigStuffMaxLen = 3000;
 // ---- the shorthand pieces of the texts ----
 
 // E: race name + "#" + event name + "#" + start time cut to "hh:mm".
+// "#" separates the fields of a message descriptor, so a "#" inside a name travels as
+// DescriptorHash (U+FF03) and is turned back when the descriptor is read: both programs use these.
+inline const QChar DescriptorHash = QChar(0xFF03);
+QString DescriptorField(const QString& name);
+QString DescriptorName(const QString& field);
 QString EventHashStr(const QString& raceName, const QString& eventName, const QString& startTime);
 // F: "[" + "Flight" + i + "=" + text + "#" for each flight + "]".
 QString FlightHashStr(const QStringList& flights);

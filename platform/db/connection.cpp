@@ -1,5 +1,7 @@
 #include "platform/db/connection.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <mysql.h>
 
@@ -215,9 +217,15 @@ void Connection::open()
         state_ = State::Closed;
         fail(2008, QStringLiteral("MySQL client ran out of memory"));
     }
-    const unsigned timeout = params_.connectTimeout > 0 ? unsigned(params_.connectTimeout) : 0;
-    if (timeout)
-        mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    // Every wait on the server is bounded: a hung server (not a closed one) would otherwise hold
+    // a read for as long as it hangs.
+    auto bounded = [](int value, int def, int max) { return unsigned(value > 0 ? std::min(value, max) : def); };
+    const unsigned timeout = bounded(params_.connectTimeout, 60, ConnectionParams::kMaxConnectTimeout);
+    const unsigned readTimeout = bounded(params_.readTimeout, 5, ConnectionParams::kMaxIoTimeout);
+    const unsigned writeTimeout = bounded(params_.writeTimeout, 5, ConnectionParams::kMaxIoTimeout);
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     my_bool no = 0;
     mysql_options(m, MYSQL_OPT_RECONNECT, &no);
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
@@ -239,6 +247,7 @@ void Connection::open()
     }
     mysql_ = m;
     state_ = State::Open;
+    lastThreadId_ = mysql_thread_id(mysql_);
     lastError_ = DbError();
 }
 

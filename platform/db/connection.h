@@ -23,6 +23,13 @@ struct ConnectionParams {
     QString userName;
     QString password;              // never logged, never shown
     int connectTimeout = 60;       // seconds
+    // A server that hangs instead of closing must not hold the caller longer than these (seconds).
+    int readTimeout = 5;
+    int writeTimeout = 5;
+
+    // Upper bounds of the time-outs a setting may ask for (seconds).
+    static constexpr int kMaxConnectTimeout = 60;
+    static constexpr int kMaxIoTimeout = 30;
 };
 
 // A row of values; NULL is an invalid QVariant. Integers arrive as qlonglong (qulonglong when
@@ -67,6 +74,8 @@ public:
     bool isBusy() const { return state_ != State::Closed && state_ != State::Open; }
     // The server's id of this session (what KILL takes); 0 when closed.
     unsigned long serverThreadId() const;
+    // The server's id of the latest session, kept after it was closed or lost (0 before any).
+    unsigned long lastServerThreadId() const { return lastThreadId_; }
     // The last error seen on this connection (code 0 when none since open).
     const DbError& lastError() const { return lastError_; }
 
@@ -100,6 +109,7 @@ private:
     DbError lastError_;
     std::map<QString, std::unique_ptr<Stmt>> stmts_;
     quint64 lastInsertId_ = 0;
+    unsigned long lastThreadId_ = 0;
     std::function<void(const QString&)> trace_;
     std::function<void()> afterDisconnect_;
 };

@@ -10,7 +10,10 @@
 #include <mutex>
 #include <thread>
 
+#include <deque>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -23,6 +26,7 @@ namespace {
 
 const QEvent::Type kRxEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type kErrorEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kWriteErrorEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // A reply (or a device error) handed from the reader thread to the UI thread.
 class PortEvent final : public QEvent {
@@ -57,7 +61,76 @@ bool speedFor(int baud, speed_t& speed)
 // failure to open: there are no lines to set.
 bool modemLinesUnsupported(int err) { return err == ENOTTY || err == EINVAL || err == ENOTSUP || err == EIO; }
 
+// Writes all of `data` within `timeoutMs`; the bytes written, -1 on a device error (`err` says which).
+qint64 writeAll(int fd, const QByteArray& data, int timeoutMs, int& err)
+{
+    qint64 written = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (n > 0) {
+            written += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN) {
+            err = errno;
+            return written > 0 ? written : -1;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, int(left.count()));
+    }
+    return written;
+}
+
 } // namespace
+
+// The writer thread: queued commands with their pauses, in order, off the UI thread.
+struct SerialPort::Writer {
+    int fd = -1;
+    int portNum = 0;
+    quint64 generation = 0;
+    SerialPort* target = nullptr;
+    std::thread thread;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::pair<QByteArray, int>> queue;
+    bool stop = false;
+    bool busy = false;
+
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stop || !queue.empty(); });
+            if (stop)
+                return;
+            auto [data, pauseMs] = queue.front();
+            queue.pop_front();
+            busy = true;
+            // The pause before a command is part of the box's protocol; a stop cuts it short.
+            if (pauseMs > 0 && wake.wait_for(lock, std::chrono::milliseconds(pauseMs), [&] { return stop; }))
+                return;
+            lock.unlock();
+            int err = 0;
+            const qint64 n = writeAll(fd, data, SerialPort::kWriteTimeoutMs, err);
+            lock.lock();
+            busy = false;
+            if (n < data.size() && target) {
+                const QString text = n < 0 ? errnoText(QStringLiteral("COM%1 write").arg(portNum), err)
+                                           : QStringLiteral("COM%1 write timed out (%2 of %3 bytes)")
+                                                 .arg(portNum)
+                                                 .arg(n)
+                                                 .arg(data.size());
+                QCoreApplication::postEvent(target, new PortEvent(kWriteErrorEvent, generation, text.toUtf8()));
+            }
+        }
+    }
+};
 
 // The reader thread's state. The thread holds a reference, so a thread that could not be stopped
 // in time still finds everything it uses, and closes the descriptors itself when it ends.
@@ -182,9 +255,18 @@ bool SerialPort::open()
         return false;
     };
 
+    // One owner per device: an advisory lock that every copy of this program takes, and the
+    // terminal's own exclusive mode against anyone else.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            errno = EBUSY;
+        return fail(QStringLiteral("is in use by another program"));
+    }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0)
         return fail(QStringLiteral("is not a serial device"));
+    if (::ioctl(fd, TIOCEXCL) != 0 && !modemLinesUnsupported(errno))
+        return fail(QStringLiteral("cannot be held exclusively"));
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
@@ -236,8 +318,19 @@ bool SerialPort::open()
         errno = e.code().value();
         return fail(QStringLiteral("reader thread"));
     }
+    auto writer = std::make_shared<Writer>();
+    writer->fd = fd;
+    writer->portNum = portNum_;
+    writer->generation = reader->generation;
+    writer->target = this;
+    try {
+        writer->thread = std::thread([w = writer.get()] { w->run(); });
+    } catch (const std::system_error&) {
+        writer.reset();
+    }
     fd_ = fd;
     reader_ = std::move(reader);
+    writer_ = std::move(writer);
     Q_EMIT opened();
     return true;
 }
@@ -265,10 +358,46 @@ bool SerialPort::stopReader()
     return true;
 }
 
+void SerialPort::stopWriter()
+{
+    auto w = std::move(writer_);
+    if (!w)
+        return;
+    {
+        std::lock_guard lock(w->mutex);
+        w->stop = true;
+        w->target = nullptr;
+    }
+    w->wake.notify_all();
+    // A write in progress ends within the write time-out.
+    w->thread.join();
+}
+
+bool SerialPort::writeQueued(const QByteArray& data, int pauseMs)
+{
+    if (!isOpen() || !writer_)
+        return false;
+    {
+        std::lock_guard lock(writer_->mutex);
+        writer_->queue.emplace_back(data, pauseMs);
+    }
+    writer_->wake.notify_all();
+    return true;
+}
+
+int SerialPort::queuedWrites() const
+{
+    if (!writer_)
+        return 0;
+    std::lock_guard lock(writer_->mutex);
+    return int(writer_->queue.size()) + (writer_->busy ? 1 : 0);
+}
+
 bool SerialPort::close()
 {
     if (!isOpen())
         return true;
+    stopWriter();
     const bool ok = stopReader();
     fd_ = -1;
     ++generation_;          // replies still queued for the old port are dropped
@@ -318,6 +447,14 @@ void SerialPort::postReply(const QByteArray& line)
 
 bool SerialPort::event(QEvent* e)
 {
+    if (e->type() == kWriteErrorEvent) {
+        auto* pe = static_cast<PortEvent*>(e);
+        if (pe->generation == generation_) {
+            error_ = QString::fromUtf8(pe->data);
+            Q_EMIT writeFailed(error_);
+        }
+        return true;
+    }
     if (e->type() == kRxEvent || e->type() == kErrorEvent) {
         auto* pe = static_cast<PortEvent*>(e);
         if (pe->generation != generation_)

@@ -11,7 +11,8 @@ namespace platform {
 
 enum class FlowControl { None, XonXoff, RtsCts, DtrDsr };
 
-// A serial port chosen by number (COM1, COM2, ...). Each number maps to a device path
+// A serial port chosen by number (COM1, COM2, ...). The device is opened exclusively: a second
+// program (or a second copy of this one) cannot open it while this port holds it. Each number maps to a device path
 // (setDevicePath; /dev/ttyS<n-1> when nothing is set). Always 8 data bits, no parity, 1 stop bit.
 //
 // A reader thread waits for received bytes and hands each reply ended by a line feed to the
@@ -52,6 +53,13 @@ public:
     // Writes within the write time-out; the number of bytes written (fewer on time-out), 0 when
     // the port is not open, -1 on an error of the device (errorString() says which).
     virtual qint64 write(const QByteArray& data);
+    // Queues a write for the port's writer thread, which waits `pauseMs` and then writes within the
+    // write time-out, so the caller (the race second) never waits for the device. Writes go out in
+    // the order queued; one that fails is reported by writeFailed() on the UI thread. Writes still
+    // queued when the port closes are dropped. False when the port is not open.
+    virtual bool writeQueued(const QByteArray& data, int pauseMs);
+    // Writes queued and not yet done.
+    int queuedWrites() const;
     // The reply handed over by the receive event being handled (empty outside that event).
     virtual QByteArray readText();
 
@@ -68,6 +76,8 @@ Q_SIGNALS:
     void closed();
     void errorOccurred(const QString& text);
     void rxFlag();
+    // A queued write that did not reach the device (text says why).
+    void writeFailed(const QString& text);
 
 protected:
     bool event(QEvent* e) override;
@@ -79,7 +89,9 @@ protected:
 
 private:
     struct Reader;
+    struct Writer;
     bool stopReader();
+    void stopWriter();
 
     int portNum_ = 1;
     int baud_ = 9600;
@@ -91,6 +103,7 @@ private:
     std::function<void()> readerHook_;
     quint64 generation_ = 0;
     std::shared_ptr<Reader> reader_;
+    std::shared_ptr<Writer> writer_;
     QByteArray current_;
 };
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -141,9 +142,11 @@ bool TGuardedApplication::notify(QObject* receiver, QEvent* event)
 
 QString TInstanceLock::LockFileName(const QString& mutexName, const QString& folder)
 {
+    // One folder for the whole machine: a copy started by another user or in another session
+    // (another XDG_RUNTIME_DIR) finds the same lock. RACEDAY_LOCK_DIR moves it (tests).
     QString dir = folder;
     if (dir.isEmpty())
-        dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        dir = qEnvironmentVariable("RACEDAY_LOCK_DIR");
     if (dir.isEmpty() || !QDir(dir).exists())
         dir = QStringLiteral("/tmp");
     QString name;
@@ -158,7 +161,14 @@ TInstanceLock::TInstanceLock(const QString& mutexName, const QString& folder)
     : fileName_(LockFileName(mutexName, folder))
 {
     const QByteArray path = QFile::encodeName(fileName_);
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Readable by everyone, so another user's copy can take (and test) the same lock; a file left
+    // by another user's copy is opened read-only, which is all a lock needs.
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const bool writable = fd >= 0;
+    if (fd >= 0)
+        ::fchmod(fd, 0644);
+    else
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
     // flock belongs to this open file: a second lock on the same file fails, also within one
@@ -169,7 +179,7 @@ TInstanceLock::TInstanceLock(const QString& mutexName, const QString& folder)
     }
     fd_ = fd;
     const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
-    if (::ftruncate(fd_, 0) == 0) {
+    if (writable && ::ftruncate(fd_, 0) == 0) {
         [[maybe_unused]] auto n = ::write(fd_, pid.constData(), static_cast<size_t>(pid.size()));
     }
 }

@@ -95,13 +95,13 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Single instance: the design's named mutex becomes a lock file named after it, in
-// XDG_RUNTIME_DIR (else /tmp). The lock is held while the object lives and released by the
+// Single instance: the design's named mutex becomes a lock file named after it, in one folder
+// for the whole machine (/tmp; RACEDAY_LOCK_DIR moves it). The lock is held while the object lives and released by the
 // system if the program dies.
 // ---------------------------------------------------------------------------------------------
 class TInstanceLock {
 public:
-    // `folder` overrides the lock folder (tests); empty means XDG_RUNTIME_DIR, else /tmp.
+    // `folder` overrides the lock folder (tests); empty means RACEDAY_LOCK_DIR, else /tmp.
     explicit TInstanceLock(const QString& mutexName, const QString& folder = {});
     ~TInstanceLock();
     TInstanceLock(const TInstanceLock&) = delete;

@@ -129,7 +129,25 @@ TEST_F(MainFormTest, RecoveryResumesEveryFlightWithAKnownStart)
     EXPECT_EQ(form->Programme->Row(), 1);
 }
 
-TEST_F(MainFormTest, RecoveryIsOfferedOnlyForAnAutomaticRaceWithSignOnsAndAKnownFirstStart)
+TEST_F(MainFormTest, RecoveryIsOfferedOnceOneFlightHasStarted)
+{
+    // Kestrel ended inside the sequence: flight 1 had started (its start and the status string
+    // were stored at once), flight 2 had not.
+    storeRaceInProgress("Sunday Series", 1, "ATHS3.", {200, -1});
+    confirm(true);
+    startUpSetup();
+    ASSERT_TRUE(confirmTexts.contains(kRecover)) << confirmTexts.join("\n").toStdString();
+    EXPECT_TRUE(dm1->RaceModel.FlightHasStarted);
+    EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.TimeSecs, 200);
+    EXPECT_EQ(dm1->RaceClock.FlightElapsed[1].fSecs, 200);
+    EXPECT_EQ(statusText(1), "In Progress");
+    if (!dm1->RaceRecords.ThisRace.aFlights[2].isEmpty()) {
+        const QString told = dialogs.texts().join("\n");
+        EXPECT_TRUE(told.contains("Flight(s) 2 had not started")) << told.toStdString();
+    }
+}
+
+TEST_F(MainFormTest, RecoveryIsOfferedOnlyForAnAutomaticRaceWithSignOnsAndAKnownStart)
 {
     struct Case {
         const char* name;
@@ -140,7 +158,7 @@ TEST_F(MainFormTest, RecoveryIsOfferedOnlyForAnAutomaticRaceWithSignOnsAndAKnown
     const std::vector<Case> cases = {
         {"manual race", "Sunday Series", "MEHS5.", {600, 300}},
         {"no sign-ons", "Frostbite Trophy", "ATHS4.", {600, 300}},
-        {"first start unknown", "Sunday Series", "ATHS4.", {-1, 300}},
+        {"no start known", "Sunday Series", "ATHS4.", {-1, -1}},
         {"only started", "Sunday Series", "ATH-3.", {600, 300}},
     };
     for (const Case& c : cases) {

@@ -178,3 +178,21 @@ TEST_F(AnswerHandling, PollingSwitchesAndIntervalRules)
     dm2->ProcessSoMsgQueue();
     EXPECT_FALSE(dm2->MsgPollTimer.Enabled());
 }
+
+TEST_F(AnswerHandling, ManyUnknownIdsAreShownAsOneNotice)
+{
+    // Thirty rows with ids the link does not know: each is logged, and the officer sees one notice
+    // (not thirty boxes to dismiss before START).
+    baseline();
+    testsupport::ScriptedDialogs dialogs;
+    QStringList ids;
+    for (int id = 120; id < 150; ++id) {
+        soRow(id, "");
+        ids << QString::number(id);
+    }
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(dm2->SoLastID, newestId("so_info"));
+    EXPECT_EQ(dialogs.texts(), QStringList{"Sign-On Pc sent error codes: " + ids.join(", ")});
+    for (const QString& id : ids)
+        EXPECT_TRUE(logText().contains("Sign-On Pc sent error code: " + id)) << id.toStdString();
+}

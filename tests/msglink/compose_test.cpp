@@ -130,6 +130,19 @@ TEST(MsgLinkParse, SignOnSideReadsKestrelsTexts)
     EXPECT_FALSE(SplitFlightHashStr("Flight1=A#", flights));
     EXPECT_FALSE(SplitFlightHashStr("", flights));
 
+    // A "#" inside a name never splits the descriptor: it travels as another character and is
+    // read back as "#".
+    const QString eventHash = EventHashStr("Race 4", "Cup #2 #Juniors", "11:15");
+    EXPECT_EQ(eventHash.count('#'), 2) << eventHash.toStdString();
+    EXPECT_TRUE(SplitEventHashStr(eventHash, parts));
+    EXPECT_EQ(parts.raceName, "Race 4");
+    EXPECT_EQ(parts.eventName, "Cup #2 #Juniors");
+    EXPECT_EQ(parts.startTime, "11:15");
+    EXPECT_EQ(RaceNumberFromEventHash(eventHash), 4);
+    EXPECT_TRUE(SplitFlightHashStr(FlightHashStr({"Lasers #1", "Toppers"}), flights));
+    EXPECT_EQ(flights.value(0), "Flight1=Lasers #1");
+    EXPECT_EQ(flights.value(1), "Flight2=Toppers");
+
     EXPECT_EQ(StateFromStatusAnswer("SO State is:  23"), 23);
     EXPECT_EQ(StateFromStatusAnswer(" 23"), 23);
     EXPECT_EQ(StateFromStatusAnswer("abc"), 1);

@@ -31,7 +31,6 @@ TEST(SequenceFile, ParsesSlotLines)
         {"1,-,1,3,4,4", {0, 1, 3, 4, 4}, false},
         {"1,,1,3,4,4", {0, 1, 3, 4, 4}, true},
         {"1, 3,03,3 ,4,4", {3, 3, 3, 4, 4}, false},
-        {"1,0,1", {0, 1, 0, 0, 0}, false},
         {"1,0,1,3,4,4\n,,,,,\n\"\", ,,,,\n", {0, 1, 3, 4, 4}, false},   // trailing rows left empty by a spreadsheet
     };
     for (const Case& c : cases) {
@@ -52,12 +51,20 @@ TEST(SequenceFile, RefusesWhatCannotBeUsed)
         QString error;
     };
     const Case cases[] = {
-        {header + "1,x,1,3,4,4\n", "Cell does not contain integer value"},
-        {header + "1,1.5,1,3,4,4\n", "Cell does not contain integer value"},
-        {header + "1,0,\"1,\",3,4,4\n", "Cell does not contain integer value"},   // a quoted comma stays in its cell
-        {header + "1,0,1,3,4,4\n2,4,5,7,8,nine\n", "Cell does not contain integer value"},
+        {header + "1,x,1,3,4,4\n", "line 2: Cell does not contain integer value"},
+        {header + "1,1.5,1,3,4,4\n", "line 2: Cell does not contain integer value"},
+        {header + "1,0,\"1,\",3,4,4\n", "line 2: Cell does not contain integer value"},   // a quoted comma stays in its cell
+        {header + "1,0,1,3,4,4\n2,4,5,7,8,nine\n", "line 3: Cell does not contain integer value"},
+        // A row cut short would move its minutes to other actions; one run on is no sequence row.
+        {header + "1,0,1,3,4,4\n2,3,4\n", "line 3: has 3 columns; every line must have 6 (Flight,WarnOn,PrepOn,PrepOff,WarnOff,Start)"},
+        {header + "1,0,1,3,4,4,9\n", "line 2: has 7 columns; every line must have 6 (Flight,WarnOn,PrepOn,PrepOff,WarnOff,Start)"},
+        {header + "1,-1,1,3,4,4\n", "line 2: WarnOn minute -1 is outside 0 to 998"},
+        {header + "1,0,1,3,4,40000000\n", "line 2: Start minute 40000000 is outside 0 to 998"},
+        {header + "1,0,1,3,4,99999999999\n", "line 2: Cell does not contain integer value"},
+        {header + "1,0,3,1,4,4\n", "line 2: PrepOff minute 1 comes before an earlier action's minute 3"},
+        {header + "1,0,1,3,4,4\n2,0,1,2,3,3\n", "line 3: Start minute 3 is before the start of the slot above (4)"},
         {"Flight,WarnOn,PrepOn,PrepOff,Start,WarnOff\n1,0,1,3,4,4\n", "The header line must be Flight,WarnOn,PrepOn,PrepOff,WarnOff,Start"},
-        {header + "2,0,1,3,4,4\n", "Slot line 1 must hold slot number 1"},
+        {header + "2,0,1,3,4,4\n", "line 2: Slot line 1 must hold slot number 1"},
         {header, "The file has no slot lines"},
         {"", "The file is empty"},
     };
@@ -323,10 +330,13 @@ TEST_F(SequenceFixture, FailedLoadKeepsTheTableInForceAndBlocksStart)
     race({1, 2});
     const QList<int> minutes = admin.arrActnMins;
     writeSequence("Broken", "Flight,WarnOn,PrepOn,PrepOff,WarnOff,Start\n1,0,1,2,3,3\n2,3,4,5,6,six\n");
+    // Ten megabytes are refused by their size, before anything is read.
+    writeSequence("Huge", "Flight,WarnOn,PrepOn,PrepOff,WarnOff,Start\n" + QString(10 * 1024 * 1024 + 1 - 43, QLatin1Char('\n')));
 
     struct Case { QString name; QString message; };
     const Case cases[] = {
-        {"Broken", "Exception loading file  Cell does not contain integer value"},
+        {"Broken", "Exception loading file  " + admin.SequenceFileName("Broken") + " line 3: Cell does not contain integer value"},
+        {"Huge", "Exception loading file  " + admin.SequenceFileName("Huge") + " is 10485761 bytes; a start-sequence file is at most 262144"},
         {"Missing", "Exception loading file  Cannot open file " + admin.SequenceFileName("Missing")},
     };
     for (const Case& c : cases) {

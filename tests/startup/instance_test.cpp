@@ -1,4 +1,5 @@
-// A second kestrel ends at once with exit code 0 while the first holds the lock (real processes).
+// A second kestrel ends at once with exit code 0 while the first holds the lock (real processes),
+// also when it runs in another session (another XDG_RUNTIME_DIR): the lock is machine-wide.
 #include "racecontrol/kestrelapp.h"
 
 #include <QCoreApplication>
@@ -12,9 +13,11 @@ TEST(SingleInstance, SecondCopyEndsWithZeroAndLeavesTheFirstRunning)
     const QString exe = QCoreApplication::applicationDirPath() + "/kestrel";
     if (!QFile::exists(exe))
         GTEST_SKIP() << "kestrel is not built";
-    QTemporaryDir runtime, firstFolder, secondFolder;
+    QTemporaryDir runtime, otherRuntime, lockFolder, firstFolder, secondFolder;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime.path());
+    // The machine's lock folder, private to this test so parallel suites do not meet in /tmp.
+    env.insert("RACEDAY_LOCK_DIR", lockFolder.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("RACEDAY_NONINTERACTIVE", "1");
 
@@ -32,6 +35,7 @@ TEST(SingleInstance, SecondCopyEndsWithZeroAndLeavesTheFirstRunning)
     ASSERT_EQ(first.state(), QProcess::Running);
 
     QProcess second;
+    env.insert("XDG_RUNTIME_DIR", otherRuntime.path());   // another user's or session's runtime folder
     second.setProcessEnvironment(env);
     second.setWorkingDirectory(secondFolder.path());
     second.start(exe, {});

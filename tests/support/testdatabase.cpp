@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <mysql.h>
+#include <QFileInfo>
+#include <csignal>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -148,6 +151,60 @@ QString TestDatabase::iniSection(const QString& sectionName) const
         .arg(sectionName, name_, server_.host)
         .arg(server_.port)
         .arg(server_.user, server_.password);
+}
+
+HungServer::HungServer()
+{
+    const ServerParams server = ServerParams::fromEnvironment();
+    QFile pidFile(QFileInfo(server.socket).absolutePath() + QStringLiteral("/mysqld.pid"));
+    if (server.socket.isEmpty() || !pidFile.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot find the private server's pid file beside " << server.socket.toStdString();
+        return;
+    }
+    const long pid = QString::fromLatin1(pidFile.readAll()).trimmed().toLong();
+    if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0) {
+        ADD_FAILURE() << "cannot stop the private server (pid " << pid << ")";
+        return;
+    }
+    pid_ = pid;
+}
+
+HungServer::~HungServer() { resume(); }
+
+void HungServer::resume()
+{
+    if (pid_ > 0)
+        ::kill(pid_t(pid_), SIGCONT);
+    pid_ = 0;
+}
+
+RowLock::RowLock(const TestDatabase& db, const QString& table, const QString& where)
+{
+    const ServerParams& server = db.server();
+    conn_ = mysql_init(nullptr);
+    if (!mysql_real_connect(conn_, server.host.toUtf8().constData(), server.user.toUtf8().constData(),
+                            server.password.toUtf8().constData(), db.name().toUtf8().constData(), server.port,
+                            nullptr, 0)) {
+        ADD_FAILURE() << "row lock: cannot connect: " << mysql_error(conn_);
+        return;
+    }
+    const QByteArray q = QStringLiteral("SELECT * FROM %1 WHERE %2 FOR UPDATE").arg(table, where).toUtf8();
+    if (mysql_query(conn_, "START TRANSACTION") != 0 || mysql_query(conn_, q.constData()) != 0) {
+        ADD_FAILURE() << "row lock: " << mysql_error(conn_);
+        return;
+    }
+    if (MYSQL_RES* r = mysql_store_result(conn_)) {
+        held_ = mysql_num_rows(r) > 0;
+        mysql_free_result(r);
+    }
+}
+
+RowLock::~RowLock()
+{
+    if (conn_) {
+        mysql_query(conn_, "ROLLBACK");
+        mysql_close(conn_);
+    }
 }
 
 } // namespace testsupport

@@ -51,6 +51,38 @@ private:
     st_mysql* conn_ = nullptr;
 };
 
+// The private server stopped (SIGSTOP) as a server that hangs instead of closing: connections stay
+// open but nothing answers. Found from the pid file beside its socket (scripts/dbserver); always
+// resumed (SIGCONT) when the object goes, also when the test fails. Suites that hang the server run
+// on their own (RUN_SERIAL), so no other suite waits on it.
+class HungServer {
+public:
+    HungServer();
+    ~HungServer();
+    HungServer(const HungServer&) = delete;
+    HungServer& operator=(const HungServer&) = delete;
+    bool hung() const { return pid_ > 0; }
+    void resume();
+
+private:
+    long pid_ = 0;
+};
+
+// A row held by another session's open transaction (SELECT ... FOR UPDATE): writes to it wait for
+// the lock until the lock is released (rollback) when the object goes.
+class RowLock {
+public:
+    RowLock(const TestDatabase& db, const QString& table, const QString& where);
+    ~RowLock();
+    RowLock(const RowLock&) = delete;
+    RowLock& operator=(const RowLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    st_mysql* conn_ = nullptr;
+    bool held_ = false;
+};
+
 // Path of a file in the source tree (db/schema.sql, data/...).
 QString sourcePath(const QString& relative);
 

@@ -1,0 +1,132 @@
+// A control box lost in the middle of a race (its terminal gone) and brought back: the state is
+// shown red once, the configured device is reopened on the same path or on a new one from the
+// [CommPort] mapping, the state turns green and the next command reaches the new box. And one
+// owner per device.
+#include "tests/controlbox/support.h"
+#include "tools/controlbox/controlboxstandin.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+using cbtest::pumpUntil;
+using controlbox::ControlBoxStandIn;
+
+namespace {
+
+struct Mapping final : BoxSettingsPort {
+    QStringList lines;
+    std::optional<QStringList> CommPortLines() override { return lines; }
+};
+
+} // namespace
+
+TEST(BoxLoss, ALostBoxIsShownReopenedOnItsDeviceAndGetsTheNextCommand)
+{
+    struct Case {
+        const char* name;
+        bool samePath;   // the mapping names a link that is pointed at the new terminal
+    };
+    for (const Case c : {Case{"same path", true}, Case{"new device in the mapping", false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString link = dir.filePath("lbx");
+        auto box1 = std::make_unique<ControlBoxStandIn>();
+        ASSERT_TRUE(box1->isValid()) << box1->errorString().toStdString();
+        box1->start();
+        ASSERT_TRUE(QFile::link(box1->devicePath(), link));
+
+        Mapping map;
+        map.lines = {"PortNum=1", "COM1=" + (c.samePath ? link : box1->devicePath())};
+        cbtest::LogRecorder log;
+        TDM3 dm3(nullptr, cbtest::commandFile());
+        dm3.setLog(log.fn());
+        dm3.setPause(TPause::None());
+        dm3.SetSettingsPort(&map);
+        ASSERT_TRUE(dm3.InitSerialPort(map.lines));
+        ASSERT_TRUE(dm3.VaComm1.open()) << dm3.VaComm1.errorString().toStdString();
+        dm3.BoxCommsOK = true;
+        dm3.QueuedWrites = true;
+        std::vector<std::pair<bool, QString>> states;
+        QObject::connect(&dm3, &TDM3::boxStateChanged, [&](bool ok, const QString& t) { states.emplace_back(ok, t); });
+
+        const QByteArray b1 = dm3.LbxCommand("B1", true).toLatin1();
+        ASSERT_TRUE(dm3.SendLBXLampCmd("B1", true));
+        ASSERT_TRUE(pumpUntil([&] { return box1->rawReceived().contains(b1); }));
+
+        box1.reset();   // the box is gone in the middle of the sequence
+        ASSERT_TRUE(pumpUntil([&] { return !states.empty(); })) << log.dump().toStdString();
+        EXPECT_EQ(states.back(), std::make_pair(false, TDM3::BoxNotAnsweringText()));
+        EXPECT_EQ(TDM3::BoxNotAnsweringText(), QString::fromUtf8("Control box not answering \u2014 lamps and horns may not be working"));
+        EXPECT_TRUE(dm3.BoxFault);
+        EXPECT_FALSE(dm3.SendLBXLampCmd("B2", true)) << "a command to a lost box fails, and says so";
+        EXPECT_TRUE(dm3.ReopenTimer.Enabled());
+        dm3.ReopenTimerTimer();   // nothing there yet
+        EXPECT_TRUE(dm3.BoxFault);
+        EXPECT_EQ(states.size(), 1u) << "shown once, not once per command";
+
+        auto box2 = std::make_unique<ControlBoxStandIn>();
+        ASSERT_TRUE(box2->isValid());
+        box2->start();
+        if (c.samePath) {
+            QFile::remove(link);
+            ASSERT_TRUE(QFile::link(box2->devicePath(), link));
+        } else {
+            map.lines[1] = "COM1=" + box2->devicePath();
+        }
+        dm3.ReopenTimerTimer();
+        ASSERT_TRUE(pumpUntil([&] { return !dm3.BoxFault; })) << log.dump().toStdString();
+        EXPECT_EQ(states.back(), std::make_pair(true, QStringLiteral("Control box OK")));
+        EXPECT_FALSE(dm3.ReopenTimer.Enabled());
+
+        const QByteArray b3 = dm3.LbxCommand("B3", true).toLatin1();
+        EXPECT_TRUE(dm3.SendLBXLampCmd("B3", true));
+        EXPECT_TRUE(pumpUntil([&] { return box2->rawReceived().contains(b3); }));
+    }
+}
+
+TEST(BoxLoss, AChecksumReplyTurnsTheStateRedUntilTheBoxAnswersAgain)
+{
+    cbtest::FakeSerialPort* port = nullptr;
+    auto owned = std::make_unique<cbtest::FakeSerialPort>();
+    port = owned.get();
+    port->openable = {1};
+    port->boxPort = 1;
+    port->box = cbtest::FakeSerialPort::Box::Checksum;
+    TDM3 dm3(std::move(owned), cbtest::commandFile());
+    dm3.setPause(TPause::None());
+    cbtest::LogRecorder log;
+    dm3.setLog(log.fn());
+    dm3.VaComm1.setPortNum(1);
+    ASSERT_TRUE(dm3.VaComm1.open());
+    dm3.BoxCommsOK = true;
+    std::vector<bool> states;
+    QObject::connect(&dm3, &TDM3::boxStateChanged, [&](bool ok, const QString&) { states.push_back(ok); });
+    dm3.SendLBXLampCmd("B1", true);
+    ASSERT_TRUE(pumpUntil([&] { return !states.empty(); })) << log.dump().toStdString();
+    EXPECT_EQ(states, std::vector<bool>{false});
+    port->box = cbtest::FakeSerialPort::Box::Answers;
+    dm3.SendLBXLampCmd("B1", false);
+    ASSERT_TRUE(pumpUntil([&] { return states.size() == 2; })) << log.dump().toStdString();
+    EXPECT_EQ(states, (std::vector<bool>{false, true}));
+}
+
+TEST(SerialPortOwner, ADeviceHasOneOwner)
+{
+    ControlBoxStandIn box;
+    ASSERT_TRUE(box.isValid());
+    platform::SerialPort first, second;
+    for (platform::SerialPort* p : {&first, &second}) {
+        p->setPortNum(1);
+        p->setDevicePath(1, box.devicePath());
+    }
+    ASSERT_TRUE(first.open()) << first.errorString().toStdString();
+    EXPECT_FALSE(second.open());
+    EXPECT_TRUE(second.errorString().contains("is in use by another program")) << second.errorString().toStdString();
+    first.close();
+    EXPECT_TRUE(second.open()) << second.errorString().toStdString();
+}
