@@ -345,6 +345,8 @@ bool SerialPort::stopReader()
     std::unique_lock lock(r->mutex);
     if (!r->stopped.wait_for(lock, std::chrono::milliseconds(stopTimeoutMs_), [&] { return r->done; })) {
         // The thread is stuck: leave it its state and descriptors, it closes them when it ends.
+        // The device is no longer ours: its lock goes now, so it can be opened again.
+        ::flock(r->fd, LOCK_UN);
         r->abandoned = true;
         r->target = nullptr;
         lock.unlock();

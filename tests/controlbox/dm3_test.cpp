@@ -276,7 +276,14 @@ TEST(LbxTransmit, FailedWritesAreFailures)
     EXPECT_FALSE(dm3.SendLBXLampCmd(QStringLiteral("Klaxon"), true));
     EXPECT_TRUE(log.has(QStringLiteral("tx: DN5C7\r EXCEPTION ERROR is: Input/output error"), 0));
     EXPECT_FALSE(dm3.ShortenCourseToggle(2));
+    // The failed box is given up and shown; commands fail until it answers again on its port.
+    EXPECT_TRUE(dm3.BoxFault);
+    EXPECT_FALSE(port.isOpen());
     port.failWrites = false;
+    EXPECT_FALSE(dm3.ShortenCourseToggle(2));
+    port.boxPort = 1;
+    dm3.ReopenTimerTimer();
+    ASSERT_TRUE(cbtest::pumpUntil([&] { return !dm3.BoxFault; }));
     EXPECT_TRUE(dm3.ShortenCourseToggle(2));
 }
 

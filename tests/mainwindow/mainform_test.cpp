@@ -143,7 +143,8 @@ TEST_F(MainFormTest, RecoveryIsOfferedOnceOneFlightHasStarted)
     EXPECT_EQ(statusText(1), "In Progress");
     if (!dm1->RaceRecords.ThisRace.aFlights[2].isEmpty()) {
         const QString told = dialogs.texts().join("\n");
-        EXPECT_TRUE(told.contains("Flight(s) 2 had not started")) << told.toStdString();
+        EXPECT_TRUE(told.contains("Flight(s) 2") && told.contains("had not started when Kestrel stopped"))
+            << told.toStdString();
     }
 }
 
@@ -159,7 +160,7 @@ TEST_F(MainFormTest, RecoveryIsOfferedOnlyForAnAutomaticRaceWithSignOnsAndAKnown
         {"manual race", "Sunday Series", "MEHS5.", {600, 300}},
         {"no sign-ons", "Frostbite Trophy", "ATHS4.", {600, 300}},
         {"no start known", "Sunday Series", "ATHS4.", {-1, -1}},
-        {"only started", "Sunday Series", "ATH-3.", {600, 300}},
+        {"started, no start stored yet", "Sunday Series", "ATH-3.", {-1, -1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

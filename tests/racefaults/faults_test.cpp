@@ -96,7 +96,7 @@ public:
         DM2 = nullptr;
     }
 
-    bool ConfirmShortenCourse() override { return false; }
+    bool ConfirmShortenCourse(const QStringList&) override { return false; }
     msglink::TProMsgRace ThisRace() override { return TDM2::ProMsgRaceOf(races.ThisRace); }
     QString RaceClockText() override { return QStringLiteral("00:00:00"); }
     bool KlaxonIsOn() override { return false; }
@@ -201,8 +201,8 @@ TEST_F(RaceFaultsTest, SignalsKeepTheirSecondsWhileTheServerHangsAndEverythingIs
     EXPECT_EQ(day.value("SELECT GROUP_CONCAT(fstFlight, '=', fstStartTime ORDER BY fstFlight) FROM tblflightstarts "
                         "WHERE fstRace = 1 AND fstStartTime IS NOT NULL"),
               "1=14:03:10,2=14:06:10");
-    // START (32) before sign-in closed (62), each once.
-    EXPECT_EQ(day.proIds(), (QStringList{"32", "62"}));
+    // START (32), the sequence's messages (40 to 42) and sign-in closed (62): each once, in order.
+    EXPECT_EQ(day.proIds(), (QStringList{"32", "40", "41", "42", "62"}));
 }
 
 TEST_F(RaceFaultsTest, EndOfSequenceWritesLostWithTheServerAreWrittenAfterTheReconnectInOrderOnce)
@@ -228,7 +228,7 @@ TEST_F(RaceFaultsTest, EndOfSequenceWritesLostWithTheServerAreWrittenAfterTheRec
     EXPECT_EQ(day.value("SELECT GROUP_CONCAT(fstFlight, '=', fstStartTime ORDER BY fstFlight) FROM tblflightstarts "
                         "WHERE fstRace = 1 AND fstStartTime IS NOT NULL"),
               "1=14:03:10,2=14:06:10");
-    EXPECT_EQ(day.proIds(), (QStringList{"32", "62"}));
+    EXPECT_EQ(day.proIds(), (QStringList{"32", "40", "41", "42", "62"}));
 }
 
 TEST_F(RaceFaultsTest, EachFlightStartIsStoredWhenItHappens)
