@@ -217,13 +217,21 @@ TEST_F(Check, CheckHardwareFromTheMainWindow)
 }
 
 // The real thing: the stand-in on a pseudo-terminal mapped as COM3, COM1 and COM2 absent.
-TEST(CheckOnAPseudoTerminal, FindsTheBoxOnCom3)
+// Without its command table the box answers but is never reported as found: it could not be driven.
+TEST(CheckOnAPseudoTerminal, FindsTheBoxOnCom3OnlyWithItsCommands)
 {
+  for (const bool withCommands : {true, false}) {
+    SCOPED_TRACE(withCommands ? "with the command file" : "command file missing");
     testsupport::ScriptedDialogs dialogs;
     controlbox::ControlBoxStandIn box;
     ASSERT_TRUE(box.isValid());
     box.start();
-    TDM3 dm3(nullptr, cbtest::commandFile());
+    const QString commands = withCommands ? cbtest::commandFile() : QStringLiteral("/nonexistent/data/hardware_cmds.ini");
+    TDM3 dm3(nullptr, commands);
+    EXPECT_EQ(dm3.CommandsLoaded, withCommands);
+    // A missing table is said at once, with the file's name.
+    EXPECT_EQ(dialogs.texts().join("\n").contains("/nonexistent/data/hardware_cmds.ini"), !withCommands)
+        << dialogs.texts().join("\n").toStdString();
     LogRecorder log;
     dm3.setLog(log.fn());
     const QStringList settings{QStringLiteral("PortNum=1"), QStringLiteral("COM1=/nonexistent/ttyA"),
@@ -236,13 +244,19 @@ TEST(CheckOnAPseudoTerminal, FindsTheBoxOnCom3)
             cbtest::pumpUntil([&] { return !dm3.LastReply.isEmpty(); }, 2000);
     });
     hooks.ProcessMessages = [] { QCoreApplication::processEvents(); };
-    EXPECT_EQ(ShowControlBoxCheck(dm3, hooks), 110);
-    EXPECT_TRUE(dm3.BoxCommsOK);
+    const int result = ShowControlBoxCheck(dm3, hooks);
+    EXPECT_EQ(dm3.BoxCommsOK, withCommands);
+    box.stop();
+    EXPECT_EQ(box.commands().first(), QByteArray("AFFCD"));
+    if (!withCommands) {
+        EXPECT_NE(result, 110);
+        continue;
+    }
+    EXPECT_EQ(result, 110);
     EXPECT_TRUE(dm3.VaComm1.isOpen());
     EXPECT_EQ(dm3.VaComm1.portNum(), 3);
     EXPECT_TRUE(log.has(QStringLiteral("Found TWC Hardware on PortNum 3"), 1)) << qPrintable(log.dump());
-    box.stop();
-    EXPECT_EQ(box.commands().first(), QByteArray("AFFCD"));
+  }
 }
 
 // The device goes away while the check probes it (the pseudo-terminal's other end closes after

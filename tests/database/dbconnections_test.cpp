@@ -47,6 +47,30 @@ TEST(DbConnectionSettings, EmptyParametersAreRefusedWithTheirTexts)
     EXPECT_FALSE(db.DB1.isConnected());
 }
 
+TEST(DbConnectionSettings, WaitsHaveAnUpperBound)
+{
+    // A wait of 68 years would let a hung server freeze the program: every wait is bounded.
+    struct Case {
+        QString lines;
+        int connect, read, write;
+    };
+    const Case cases[] = {
+        {"ConnectTimeout=2147483647", 60, 5, 5},
+        {"ConnectTimeout=7\nReadTimeout=3\nWriteTimeout=4", 7, 3, 4},
+        {"ReadTimeout=999\nWriteTimeout=100000", 60, 30, 30},
+        {"ConnectTimeout=0\nReadTimeout=-2\nWriteTimeout=x", 60, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.toStdString());
+        QString missing;
+        const platform::ConnectionParams p =
+            TDBSession::ParseConnectionParams(c.lines.split('\n'), platform::ConnectionParams{}, missing);
+        EXPECT_EQ(p.connectTimeout, c.connect);
+        EXPECT_EQ(p.readTimeout, c.read);
+        EXPECT_EQ(p.writeTimeout, c.write);
+    }
+}
+
 TEST(DbConnectionSettings, WebPathFollowsTheSharePath)
 {
     struct Case { QString extra; QString share; QString web; };

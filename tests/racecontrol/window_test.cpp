@@ -262,3 +262,23 @@ TEST(LampTest, ARacePreparedWhileTheTestIsOpenKeepsItsFlights)
     EXPECT_FALSE(e.Model().Lamp("B5")->Visible);
     EXPECT_TRUE(e.Model().Lamp("B3")->Visible);
 }
+
+TEST(RaceCtrlWindow, ControlBoxStateBand)
+{
+    // Red with the officer's words while the box does not answer, green when it answers again;
+    // large enough to read and to see from the start line.
+    WindowRig w;
+    w.win.DoActivate();
+    w.win.show();
+    EXPECT_FALSE(w.win.LblBoxState->isVisible());
+    const QString lost = QString::fromUtf8("Control box not answering \u2014 lamps and horns may not be working");
+    w.win.ShowBoxState(false, lost);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.win.LblBoxState->isVisible());
+    EXPECT_EQ(w.win.LblBoxState->text(), lost);
+    EXPECT_GE(w.win.LblBoxState->height(), 44);
+    EXPECT_TRUE(w.win.LblBoxState->styleSheet().contains("#B00000"));
+    w.win.ShowBoxState(true, "Control box OK");
+    EXPECT_TRUE(w.win.LblBoxState->styleSheet().contains("#006400"));
+    EXPECT_EQ(w.win.LblBoxState->text(), "Control box OK");
+}

@@ -249,6 +249,25 @@ TEST_F(RaceFaultsTest, EachFlightStartIsStoredWhenItHappens)
     EXPECT_EQ(stored.GetRaceStatus(), 3);
 }
 
+TEST_F(RaceFaultsTest, AStatementOnAHungServerEndsWithALostConnection)
+{
+    // Without read and write time-outs this statement would wait for as long as the server hangs.
+    testsupport::TestDatabase db("faults_read");
+    Connection c;
+    ConnectionParams p = testsupport::ConnectionParamsFor(db);
+    p.readTimeout = 1;
+    p.writeTimeout = 1;
+    c.setParams(p);
+    c.open();
+    testsupport::HungServer hung;
+    try {
+        c.select("SELECT COUNT(*) FROM tblraces");
+        ADD_FAILURE() << "the statement came back from a stopped server";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isLostConnection()) << e.what();
+    }
+}
+
 TEST_F(RaceFaultsTest, AWriteHeldByALockedRowWaitsAndTheWritesBehindItKeepTheirOrder)
 {
     RaceDay day("faults_lock");

@@ -1,0 +1,202 @@
+// The worst lateness of a control-box command at its signal second while the database server
+// hangs (stopped for the whole run) against the same race with a healthy server, in one run.
+// A real race clock in "Go FAST" (50 ms a race second), the start-sequence engine, the race state
+// actions with their database work on its queue, the message link, and the box module writing to
+// the control-box stand-in on a pseudo-terminal. Lateness of a command = the moment it is handed
+// to the box module minus the moment its race second was due (start + n periods).
+#include "tests/racecontrol/enginerig.h"
+
+#include "kestrelcore/dbconnections.h"
+#include "kestrelcore/dm2.h"
+#include "kestrelcore/dm3.h"
+#include "kestrelcore/raceprogramme.h"
+#include "kestrelcore/racerecord.h"
+#include "kestrelcore/racestate.h"
+#include "kestrelcore/scoresheet.h"
+#include "shared/appdir.h"
+#include "shared/log.h"
+#include "tests/support/dbsupport.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/tempfolder.h"
+#include "tools/controlbox/controlboxstandin.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPeriodMs = RaceTimerFastMs;
+constexpr int kSeconds = 6 * 60 + 45;   // two flights of 321Go and the end of the sequence
+
+// The engine's box port: each command stamped with its lateness, then sent to the box module.
+class StampedBox final : public RaceBoxPort {
+public:
+    StampedBox(TDM3& dm3, TRaceClock& clock) : dm3_(dm3), clock_(clock) {}
+    Clock::time_point t0;
+    std::vector<double> lateMs;
+    void SendLBXLampCmd(const QString& name, bool on) override
+    {
+        stamp();
+        dm3_.SendLBXLampCmd(name, on);
+    }
+    void Lbx_ALLOFF() override
+    {
+        stamp();
+        dm3_.Lbx_ALLOFF();
+    }
+    void ShortenCourseToggle(int n) override { dm3_.ShortenCourseToggle(n); }
+
+private:
+    void stamp()
+    {
+        const int tick = clock_.DeliveredTicks();
+        if (tick <= 0)
+            return;   // START's own commands come before the first race second
+        const auto due = t0 + std::chrono::milliseconds(tick * kPeriodMs);
+        lateMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - due).count());
+    }
+    TDM3& dm3_;
+    TRaceClock& clock_;
+};
+
+class Race : public RaceOfficerPort, public LinkRacePort {
+public:
+    explicit Race(const QString& tag)
+    {
+        db = std::make_unique<testsupport::TestDatabase>(tag);
+        db->exec("INSERT INTO tblevents (evtName) VALUES ('Spring Series');"
+                 "INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime) VALUES (1, CURDATE(), 2, '14:00:00');"
+                 "INSERT INTO tblseries (serEvent, serName, serStartPosition) VALUES (1, 'Lasers', 1), (1, 'Toppers', 2);");
+        platform::ConnectionParams p = testsupport::ConnectionParamsFor(*db);
+        p.readTimeout = p.writeTimeout = 2;
+        p.connectTimeout = 2;
+        for (platform::Connection* c : {&conns.DB1, &conns.DB2}) {
+            c->setParams(p);
+            c->open();
+        }
+        conns.StartRaceWork();
+        dm2 = std::make_unique<TDM2>(conns, *this);
+        DM2 = dm2.get();
+        dm2->SignOnPC_State = 21;
+        dm2->NoPolling = false;
+
+        dm3.setPause(TPause::None());
+        dm3.setLog([](const QString&, int) {});
+        dm3.VaComm1.setPortNum(1);
+        dm3.VaComm1.setDevicePath(1, standIn.devicePath());
+        dm3.VaComm1.open();
+        dm3.BoxCommsOK = true;
+        dm3.QueuedWrites = true;
+        standIn.start();
+
+        TRaceRecord& r = races.ThisRace;
+        r.sEventName = "Spring Series";
+        r.iRaceNumber = 2;
+        r.sRaceName = "Race 2";
+        r.sStartTime = "14:00";
+        r.sSQLDate = db->value("SELECT CURDATE()");
+        r.iRacID = 1;
+        r.sEventHashStr = "Race 2#Spring Series#14:00";
+        r.sRacNote = "A..-2.";
+        r.SetRaceStatus(2);
+        races.ThisRaceNum = 2;
+        races.RaceRecs[2] = r;
+        state.SetPorts(&box, &link);
+        engine.WaitForClockSecond = [] {};
+        admin.LoadStartSequence("321Go");
+        engine.StoreFlightBtn(1, "Lasers");
+        engine.StoreFlightBtn(2, "Toppers");
+        clock.RaceTimer.SetDelay(kPeriodMs);
+    }
+    ~Race() override
+    {
+        clock.StopRaceTimer();
+        conns.RaceWork.Stop();
+        DM2 = nullptr;
+    }
+    bool ConfirmShortenCourse(const QStringList&) override { return false; }
+    msglink::TProMsgRace ThisRace() override { return TDM2::ProMsgRaceOf(races.ThisRace); }
+    QString RaceClockText() override { return QStringLiteral("00:00:00"); }
+    bool KlaxonIsOn() override { return false; }
+
+    // Runs the sequence in real time; the worst lateness of a box command (ms).
+    // `afterStart` runs once START is pressed (START itself asks the database who signed on).
+    double run(const std::function<void()>& afterStart = {})
+    {
+        box.t0 = Clock::now();
+        if (engine.ASTBtnStartClick() != 1) {
+            std::fprintf(stderr, "the race did not start\n");
+            std::exit(1);
+        }
+        if (afterStart)
+            afterStart();
+        while (clock.DeliveredTicks() < kSeconds)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        clock.StopRaceTimer();
+        return box.lateMs.empty() ? 0 : *std::max_element(box.lateMs.begin(), box.lateMs.end());
+    }
+    std::size_t commands() const { return box.lateMs.size(); }
+
+    std::unique_ptr<testsupport::TestDatabase> db;
+    TDBConnections conns;
+    std::unique_ptr<TDM2> dm2;
+    controlbox::ControlBoxStandIn standIn;
+    TDM3 dm3{nullptr, testsupport::sourcePath("data/hardware_cmds.ini")};
+    TRaceModel model;
+    TRaceClock clock{model};
+    StampedBox box{dm3, clock};
+    TDM2LinkPort link;
+    TKestrelSettings settings{QStringLiteral("/nonexistent/KestrelUIconfig.ini")};
+    TSounds sounds{model, settings, [this](const QString& n, bool on) { dm3.SendLBXLampCmd(n, on); }};
+    TAdminData admin{model, {}, testsupport::sourcePath("data")};
+    TRaceRecords races{conns};
+    TRaceProgramme programme{conns, races};
+    TScoreSheet scoreSheet{conns};
+    TRaceState state{model, clock, sounds, admin, races, programme, scoreSheet, conns, settings, *this};
+    TRaceEngine engine{model, admin, clock, box, sounds, link, state};
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!testsupport::ServerParams::fromEnvironment().available()) {
+        std::fprintf(stderr, "no private database server (RACEDAY_TEST_DB_*)\n");
+        return 1;
+    }
+    testsupport::TempProgramFolder folder;
+    SetAppDir(folder.path());
+    testsupport::ScriptedDialogs dialogs;
+
+    double healthy = 0, hung = 0;
+    std::size_t nHealthy = 0, nHung = 0;
+    int pendingAtEnd = 0;
+    {
+        Race race("bench_signals_ok");
+        healthy = race.run();
+        nHealthy = race.commands();
+    }
+    {
+        Race race("bench_signals_hung");
+        std::unique_ptr<testsupport::HungServer> stopped;
+        hung = race.run([&] { stopped = std::make_unique<testsupport::HungServer>(); });   // hangs from the first second on
+        nHung = race.commands();
+        pendingAtEnd = race.conns.RaceWork.Pending();
+    }
+    std::printf("worst box-command lateness at its signal second (race second %d ms, %d seconds):\n", kPeriodMs, kSeconds);
+    std::printf("  healthy database: %7.2f ms over %zu commands\n", healthy, nHealthy);
+    std::printf("  hung database:    %7.2f ms over %zu commands (%d database steps waiting at the end)\n", hung, nHung,
+                pendingAtEnd);
+    std::printf("  hung - healthy:   %7.2f ms (aim: under one tick, %d ms)\n", hung - healthy, kPeriodMs);
+    return 0;
+}
