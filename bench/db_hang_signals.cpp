@@ -19,6 +19,7 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"
 #include "tools/controlbox/controlboxstandin.h"
+#include "bench/benchutil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -114,7 +115,7 @@ public:
         admin.LoadStartSequence("321Go");
         engine.StoreFlightBtn(1, "Lasers");
         engine.StoreFlightBtn(2, "Toppers");
-        clock.RaceTimer.SetDelay(kPeriodMs);
+        clock.SetTickTargets(&engine, nullptr);
     }
     ~Race() override
     {
@@ -129,21 +130,32 @@ public:
 
     // Runs the sequence in real time; the worst lateness of a box command (ms).
     // `afterStart` runs once START is pressed (START itself asks the database who signed on).
-    double run(const std::function<void()>& afterStart = {})
+    std::vector<double> run(const std::function<void()>& afterStart = {})
     {
-        box.t0 = Clock::now();
         if (engine.ASTBtnStartClick() != 1) {
             std::fprintf(stderr, "the race did not start\n");
             std::exit(1);
         }
+        // "Go FAST": START set the normal period; race second n is due n periods from here.
+        clock.StopRaceTimer();
+        clock.RaceTimer.SetDelay(kPeriodMs);
+        box.t0 = Clock::now();
+        clock.StartRaceTimer();
         if (afterStart)
             afterStart();
-        while (clock.DeliveredTicks() < kSeconds)
+        QElapsedTimer limit;
+        limit.start();
+        while (clock.DeliveredTicks() < kSeconds) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (limit.elapsed() > 4LL * kSeconds * kPeriodMs + 10000) {
+                std::fprintf(stderr, "the race clock stalled at second %d\n", clock.DeliveredTicks());
+                break;
+            }
+        }
         clock.StopRaceTimer();
-        return box.lateMs.empty() ? 0 : *std::max_element(box.lateMs.begin(), box.lateMs.end());
+        std::sort(box.lateMs.begin(), box.lateMs.end());
+        return box.lateMs;
     }
-    std::size_t commands() const { return box.lateMs.size(); }
 
     std::unique_ptr<testsupport::TestDatabase> db;
     TDBConnections conns;
@@ -178,25 +190,32 @@ int main(int argc, char** argv)
     SetAppDir(folder.path());
     testsupport::ScriptedDialogs dialogs;
 
-    double healthy = 0, hung = 0;
-    std::size_t nHealthy = 0, nHung = 0;
+    std::vector<double> healthy, hung;
     int pendingAtEnd = 0;
     {
         Race race("bench_signals_ok");
         healthy = race.run();
-        nHealthy = race.commands();
     }
     {
         Race race("bench_signals_hung");
         std::unique_ptr<testsupport::HungServer> stopped;
         hung = race.run([&] { stopped = std::make_unique<testsupport::HungServer>(); });   // hangs from the first second on
-        nHung = race.commands();
         pendingAtEnd = race.conns.RaceWork.Pending();
     }
-    std::printf("worst box-command lateness at its signal second (race second %d ms, %d seconds):\n", kPeriodMs, kSeconds);
-    std::printf("  healthy database: %7.2f ms over %zu commands\n", healthy, nHealthy);
-    std::printf("  hung database:    %7.2f ms over %zu commands (%d database steps waiting at the end)\n", hung, nHung,
-                pendingAtEnd);
-    std::printf("  hung - healthy:   %7.2f ms (aim: under one tick, %d ms)\n", hung - healthy, kPeriodMs);
+    if (healthy.empty() || hung.empty()) {
+        std::fprintf(stderr, "no box commands were timed\n");
+        return 1;
+    }
+    auto line = [](const char* name, const std::vector<double>& v) {
+        std::printf("  %-17s min %6.2f  median %6.2f  max %6.2f ms  (%zu commands)\n", name, v.front(),
+                    bench::median(v), v.back(), v.size());
+    };
+    std::printf("box-command lateness at its signal second (race second %d ms, %d seconds, 321Go, two flights):\n",
+                kPeriodMs, kSeconds);
+    line("healthy database:", healthy);
+    line("hung database:", hung);
+    std::printf("  worst lateness, hung - healthy: %.2f ms (aim: within one tick, %d ms); ratio %.2f\n",
+                hung.back() - healthy.back(), kPeriodMs, hung.back() / std::max(healthy.back(), 0.001));
+    std::printf("  database steps still waiting for the hung server at the end: %d\n", pendingAtEnd);
     return 0;
 }
