@@ -1,5 +1,7 @@
 #include "racecontrol/kestrelwiring.h"
 
+#include "shared/log.h"
+
 #include "course/coursecreateform.h"
 #include "course/data5.h"
 #include "kestrelcore/dm1.h"
@@ -161,8 +163,19 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
     // What the race tells the window. The grid reload waits until the race second is done, as the
     // posted results message did.
     TRaceState& state = dm1.RaceState;
-    QObject::connect(&state, &TRaceState::resultsRefreshRequested, &results, &TResults::ResultsRefreshRequested,
-                     Qt::QueuedConnection);
+    // While the race's own writes wait for the server (slow, hung or gone), the reload is left for a
+    // later minute: it reads on the window's connection and would hold the race signals.
+    QObject::connect(
+        &state, &TRaceState::resultsRefreshRequested, &results,
+        [&results, &dm1] {
+            const TDBWorkQueue& work = dm1.DBConnections.RaceWork;
+            if (work.Active() && (work.Stalled() || work.Pending() > 0)) {
+                LogMsg(QStringLiteral("    (INFO: results grid not refreshed: the database is not answering"), 1);
+                return;
+            }
+            results.ResultsRefreshRequested();
+        },
+        Qt::QueuedConnection);
     QObject::connect(&state, &TRaceState::startLabelChanged, &results, &TResults::SetFlightStartLabel);
     QObject::connect(&state, &TRaceState::advanceRaceTimeEnabled, &results, &TResults::SetAdvanceRaceTimeEnabled);
     QObject::connect(&state, &TRaceState::finishPanelsShown, &results, &TResults::ShowFinishPanels);
