@@ -1,6 +1,10 @@
 #pragma once
 // Timing helpers shared by the benchmarks.
+#include "platform/ui/dialogs.h"
 #include "tests/support/testdatabase.h"
+
+#include <QDialog>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -31,5 +35,22 @@ inline MYSQL* plainConnect(const testsupport::TestDatabase& db)
     mysql_set_character_set(c, "utf8mb4");
     return c;
 }
+
+// The start-up window and the control-box check run for real (their own event loops); every
+// other box or modal form is answered at once, as an officer clicking OK would.
+class StartUpDialogs final : public platform::DialogService {
+public:
+    int messageDlg(const QString&, platform::DlgType, int, const QString&) override { return platform::mrOk; }
+    int showModal(QWidget& form) override
+    {
+        const QString name = form.objectName();
+        if (name == QLatin1String("Splash") || name == QLatin1String("ControlBoxForm")) {
+            auto* dlg = qobject_cast<QDialog*>(&form);
+            return dlg ? dlg->exec() : platform::mrCancel;
+        }
+        return platform::mrOk;
+    }
+    bool inputQuery(const QString&, const QString&, QString&, bool) override { return false; }
+};
 
 } // namespace bench

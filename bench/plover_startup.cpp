@@ -29,22 +29,6 @@ using bench::Clock;
 using bench::median;
 using bench::ms;
 
-// The start-up windows run for real (their own event loops); every other box or modal form is
-// answered at once.
-class BenchDialogs final : public platform::DialogService {
-public:
-    int messageDlg(const QString&, platform::DlgType, int, const QString&) override { return platform::mrOk; }
-    int showModal(QWidget& form) override
-    {
-        const QString name = form.objectName();
-        if (name == QLatin1String("Splash") || name == QLatin1String("ControlBoxForm")) {
-            auto* dlg = qobject_cast<QDialog*>(&form);
-            return dlg ? dlg->exec() : platform::mrCancel;
-        }
-        return platform::mrOk;
-    }
-    bool inputQuery(const QString&, const QString&, QString&, bool) override { return false; }
-};
 
 // Resident memory of this process in MiB (VmRSS).
 double residentMiB()
@@ -77,7 +61,7 @@ int main(int argc, char** argv)
     kestrelFolder.write("KestrelUIconfig.ini", "[Installation]\nNetworkConnectDelay=1\nDisableHardware=1\nGetDutyNames=0\n"
                                                "LogLevel=0\n" + db.iniSection());
     kestrelFolder.copyData("no-course.jpg");
-    BenchDialogs dialogs;
+    bench::StartUpDialogs dialogs;
     platform::setDialogService(&dialogs);
 
     constexpr int runs = 3;

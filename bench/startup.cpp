@@ -38,22 +38,6 @@ using bench::Clock;
 using bench::ms;
 using bench::median;
 
-// The start-up window and the control-box check run for real (their own event loops); every
-// other box or modal form is answered at once, as an officer clicking OK would.
-class BenchDialogs final : public platform::DialogService {
-public:
-    int messageDlg(const QString&, platform::DlgType, int, const QString&) override { return platform::mrOk; }
-    int showModal(QWidget& form) override
-    {
-        const QString name = form.objectName();
-        if (name == QLatin1String("Splash") || name == QLatin1String("ControlBoxForm")) {
-            auto* dlg = qobject_cast<QDialog*>(&form);
-            return dlg ? dlg->exec() : platform::mrCancel;
-        }
-        return platform::mrOk;
-    }
-    bool inputQuery(const QString&, const QString&, QString&, bool) override { return false; }
-};
 
 } // namespace
 
@@ -81,7 +65,7 @@ int childKestrel(int argc, char** argv)
     QApplication app(argc, argv);
     InstallLog(KestrelLogPolicy());
     SetAppDir(qEnvironmentVariable("RACEDAY_BENCH_FOLDER"));
-    BenchDialogs dialogs;
+    bench::StartUpDialogs dialogs;
     platform::setDialogService(&dialogs);
     kestrel::CreateLongLived();
     const int tag = kestrel::StartUp();

@@ -1,5 +1,7 @@
 #include "results/resultslogic.h"
 
+#include "kestrelcore/raceengine.h"
+
 #include "platform/os/clock.h"
 #include "shared/timeutils.h"
 
@@ -445,24 +447,7 @@ int PickBestRow(const std::vector<TRowFacts>& rows, const QStringList& classOrde
 
 // ---- flight box colours -----------------------------------------------------------------------
 
-platform::TColor SoftFlightColour(platform::TColor c)
-{
-    switch (c) {
-    case 0x000080: return 0x333399;
-    case 0x0000FF: return 0x3333FF;
-    case 0x008000:
-    case 0x00FF00: return 0x339933;
-    case 0x008080: return 0x339999;
-    case 0x00FFFF: return 0x33EEEE;
-    case 0x800000: return 0xEE3333;
-    case 0x800080: return 0x993399;
-    case 0x808000: return 0x999933;
-    case 0xFF0000: return 0xFF8866;
-    case 0xFF00FF: return 0xEE33EE;
-    case 0xFFFF00: return 0xEEEE33;
-    default: return c;
-    }
-}
+platform::TColor SoftFlightColour(platform::TColor c) { return TRaceEngine::PressedColour(c); }
 
 platform::TColor FlightTextColour(platform::TColor background)
 {

@@ -414,26 +414,10 @@ qint64 SerialPort::write(const QByteArray& data)
 {
     if (!isOpen())
         return 0;
-    qint64 written = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd_, data.constData() + written, size_t(data.size() - written));
-        if (n > 0) {
-            written += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN) {
-            error_ = errnoText(QStringLiteral("COM%1 write").arg(portNum_), errno);
-            return written > 0 ? written : -1;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        pollfd p{fd_, POLLOUT, 0};
-        ::poll(&p, 1, int(left.count()));
-    }
+    int err = 0;
+    const qint64 written = writeAll(fd_, data, kWriteTimeoutMs, err);
+    if (written < 0 || err != 0)
+        error_ = errnoText(QStringLiteral("COM%1 write").arg(portNum_), err);
     return written;
 }
 
