@@ -366,7 +366,7 @@ TPursuitWin::TPursuitWin(TRaceProgramme* programme, QWidget* parent) : platform:
     grid1->SetColWidth(ColClassName, 200);
     grid1->SetColWidth(ColPY, 70);
     grid1->SetColWidth(ColSelected, 90);
-    grid1->SetColWidth(ColSecs, 1);
+    grid1->HideColumn(ColSecs);   // kept for the start window, not shown
     grid1->SetColWidth(ColStart, 120);
     grid1->SetColWidth(ColStartTimeOfDay, 120);
     grid1->setMinimumWidth(640);

@@ -320,9 +320,9 @@ TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* paren
     }
     PursuitGrid->SetDefaultRowHeight(44);
     PursuitGrid->SetColWidth(0, 160);
-    PursuitGrid->SetColWidth(1, 1);
     PursuitGrid->SetColWidth(2, 180);
-    PursuitGrid->SetColWidth(3, 1);
+    PursuitGrid->HideColumn(1);
+    PursuitGrid->HideColumn(3);
     PursuitGrid->OnCanEditCell = [](int, int) { return false; };
     body->addWidget(PursuitGrid, 1);
 

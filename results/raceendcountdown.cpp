@@ -41,6 +41,8 @@ void TResultsRaceEnd::ShowBadge(bool visible, const QString& caption, unsigned c
     b->update();
 }
 
+bool TResultsRaceEnd::RaceOver() { return dm_.RaceRecords.ThisRace.GetRaceStatus() >= rsFinished; }
+
 // ---- the countdown ----
 
 TRaceEndCountdown::TRaceEndCountdown(TRaceModel& model, RaceEndPort& race, QObject* parent)
@@ -77,6 +79,12 @@ void TRaceEndCountdown::CheckPursuitEnd()
     if (!model_.PursuitStart.load() || model_.PursuitRaceLength == 0 || !model_.FlightHasStarted.load()
         || model_.CurActnMins != NoFurtherSignal)
         return;
+    if (race_.RaceOver()) {
+        // Finished (or abandoned) before the end: no signal, no lamps afterwards.
+        model_.PursuitStart = false;
+        race_.ShowBadge(false, QString(), platform::clBtnFace, 0);
+        return;
+    }
     const int length = model_.PursuitRaceLength * 60;
     int raceTime = 0;
     bool ok = true;

@@ -28,6 +28,8 @@ public:
     virtual void FlashShortenLamps() = 0;
     // The countdown badge of the Finish Race button.
     virtual void ShowBadge(bool visible, const QString& caption, unsigned colour, int leftOffset) = 0;
+    // The race is finished or abandoned: the automation has nothing more to do.
+    virtual bool RaceOver() = 0;
 };
 
 // The port bound to the results window and DM1.
@@ -39,6 +41,7 @@ public:
     void SetShortenCourse(bool on) override;
     void FlashShortenLamps() override;
     void ShowBadge(bool visible, const QString& caption, unsigned colour, int leftOffset) override;
+    bool RaceOver() override;
 
 private:
     TDM1& dm_;

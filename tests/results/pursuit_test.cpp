@@ -357,6 +357,8 @@ struct RecordingEnd final : RaceEndPort {
     int offset = 0;
     QString FlightOneTime() override { return time; }
     QDateTime RaceStart() override { return start; }
+    bool over = false;
+    bool RaceOver() override { return over; }
     void SetShortenCourse(bool on) override { shorten.push_back(on); }
     void FlashShortenLamps() override { ++flashes; }
     void ShowBadge(bool v, const QString& c, unsigned col, int off) override
@@ -461,6 +463,17 @@ TEST_F(RaceEndTest, UnreadableTimeStopsTheAutomation)
     ASSERT_FALSE(dialogs.texts().isEmpty());
     EXPECT_TRUE(dialogs.texts().last().startsWith("Sorry, cannot calculate time of Pursuit Race END."));
     at("00:45:00");
+    EXPECT_TRUE(end.shorten.empty());
+}
+
+TEST_F(RaceEndTest, AFinishedRaceStopsTheAutomation)
+{
+    at("00:44:30");
+    EXPECT_TRUE(end.visible);
+    end.over = true;
+    at("00:45:00");
+    EXPECT_FALSE(model.PursuitStart.load());
+    EXPECT_FALSE(end.visible);
     EXPECT_TRUE(end.shorten.empty());
 }
 
