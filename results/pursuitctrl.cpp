@@ -454,6 +454,13 @@ void TPursuitCtrl::FormShow()
     cbStartSeq->setCurrentIndex(index);
     ASTBtnPursuitStart->setEnabled(false);
     const int state = SignOnState ? *SignOnState : 0;
+    if (state <= miSignOnOpen && !dm_.RaceClock.RaceTimer.Enabled()) {
+        // No race open for signing on: the officer is told at once; the window stays until a
+        // button decides.
+        const QString text = QStringLiteral("You should open the Race SignOn before starting!");
+        LogMsg(QStringLiteral("PURSUIT CONTROL User msg: ") + text, 2);
+        platform::ShowMessage(text);
+    }
     if (dm_.RaceClock.RaceTimer.Enabled() || !LoadPursuitGrid()) {
         ASTBtnAbandon->setEnabled(dm_.RaceClock.RaceTimer.Enabled());
         return;
