@@ -571,14 +571,19 @@ void TPursuitWin::btnAddOtherClassesClick()
     }
     pursuit::TPursuitCalc others;
     others.LoadClassLines(lines);
+    // Every other class joins the list unticked, in its place by P.Y: the officer ticks those that
+    // race, as for the adopted ones.
     QStringList added;
     for (const pursuit::TClassRow& r : others.Rows)
-        if (Calc.FindClassRow(r.Name) < 0 && !r.SingleHanded() && Calc.AddClass(r.Name, r.PY))
+        if (Calc.FindClassRow(r.Name) < 0 && !r.SingleHanded() && Calc.AddClass(r.Name, r.PY)) {
+            Calc.SetSelected(Calc.FindClassRow(r.Name), false);
             added << r.Name;
+        }
     RefreshGrid();
     RefreshClassCombo();
     platform::ShowMessage(added.isEmpty() ? QStringLiteral("No further classes to add")
-                                          : QStringLiteral("Added (ticked): ") + added.join(QStringLiteral(", ")));
+                                          : QStringLiteral("Added to the list (tick those that race): ")
+                                                + added.join(QStringLiteral(", ")));
 }
 
 void TPursuitWin::cbIncludeSHclassesClick()
