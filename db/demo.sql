@@ -5,6 +5,8 @@
 --     fleet on flight 2, Handicap on flight 3, Junior handicap on flight 4; race 1 has sign-ons.
 --   Frostbite Trophy (541Go): race 1; Fast Handicap on flight 1, Slow Handicap on flight 2.
 --   Junior Training Races (321Go): race 1; Optimist fleet on flight 1, Junior handicap on flight 2.
+--   Evening Pursuit (541Go): race 1, a pursuit race; every adopted class (yardsticks 980 to 1635)
+--     in one series on flight 1, so the calculator spreads the starts over a good half hour.
 -- 48 boats in 17 adopted classes with Portsmouth yardsticks (and six visitors' classes); a
 -- training session this evening. The sign-on station's club follows at the end of the file.
 
@@ -34,7 +36,8 @@ INSERT IGNORE INTO tbladoptedclasses (aclClass, aclFull, aclJunior)
 INSERT IGNORE INTO tblevents (evtName, evtSignOn, evtStartSequence)
   SELECT 'Sunday Series', 0, stsID FROM tblstartsequences WHERE stsName = '963Go'
   UNION ALL SELECT 'Frostbite Trophy', 1, stsID FROM tblstartsequences WHERE stsName = '541Go'
-  UNION ALL SELECT 'Junior Training Races', 1, stsID FROM tblstartsequences WHERE stsName = '321Go';
+  UNION ALL SELECT 'Junior Training Races', 1, stsID FROM tblstartsequences WHERE stsName = '321Go'
+  UNION ALL SELECT 'Evening Pursuit', 1, stsID FROM tblstartsequences WHERE stsName = '541Go';
 
 INSERT IGNORE INTO tblseries (serEvent, serName, serStartPosition, serHandicap)
   SELECT e.evtID, s.n, s.f, s.h
@@ -46,7 +49,8 @@ INSERT IGNORE INTO tblseries (serEvent, serName, serStartPosition, serHandicap)
           UNION ALL SELECT 'Frostbite Trophy', 'Fast Handicap', 1, 1
           UNION ALL SELECT 'Frostbite Trophy', 'Slow Handicap', 2, 1
           UNION ALL SELECT 'Junior Training Races', 'Optimist', 1, 0
-          UNION ALL SELECT 'Junior Training Races', 'Junior', 2, 1) s ON s.ev = e.evtName;
+          UNION ALL SELECT 'Junior Training Races', 'Junior', 2, 1
+          UNION ALL SELECT 'Evening Pursuit', 'Pursuit', 1, 1) s ON s.ev = e.evtName;
 
 -- Classes allowed in each series (a class's own fleet is preferred to a handicap series).
 INSERT IGNORE INTO tblseriesclasses (sclSeries, sclClass, sclPreference)
@@ -56,8 +60,9 @@ INSERT IGNORE INTO tblseriesclasses (sclSeries, sclClass, sclPreference)
     JOIN tblevents e ON e.evtID = s.serEvent
     JOIN tblclasses c
     JOIN tbladoptedclasses a ON a.aclClass = c.clsID
-   WHERE e.evtName IN ('Sunday Series', 'Frostbite Trophy', 'Junior Training Races')
+   WHERE e.evtName IN ('Sunday Series', 'Frostbite Trophy', 'Junior Training Races', 'Evening Pursuit')
      AND ((s.serName = 'ILCA' AND c.clsName LIKE 'ILCA %')
+       OR (s.serName = 'Pursuit')
        OR (s.serName = 'Solo' AND c.clsName = 'Solo')
        OR (s.serName = 'Optimist' AND c.clsName = 'Optimist')
        OR (s.serName = 'Handicap')
@@ -72,7 +77,13 @@ INSERT IGNORE INTO tblraces (racEvent, racDate, racNumber, racStartTime, racNote
     JOIN (SELECT 'Sunday Series' AS ev, 1 AS num, '10:30:00' AS st
           UNION ALL SELECT 'Sunday Series', 2, '12:00:00'
           UNION ALL SELECT 'Frostbite Trophy', 1, '14:00:00'
-          UNION ALL SELECT 'Junior Training Races', 1, '15:30:00') r ON r.ev = e.evtName;
+          UNION ALL SELECT 'Junior Training Races', 1, '15:30:00'
+          UNION ALL SELECT 'Evening Pursuit', 1, '17:00:00') r ON r.ev = e.evtName;
+
+-- The evening race is a pursuit race.
+UPDATE tblraces r JOIN tblevents e ON e.evtID = r.racEvent
+   SET r.racIsPursuit = 1
+ WHERE e.evtName = 'Evening Pursuit' AND r.racDate = CURDATE();
 
 -- 48 boats: helm, crew (two-person classes), club and a sail number per class.
 INSERT INTO tblboats (boaClass, boaSailNumber, boaHelmName, boaCrewName, boaClub)

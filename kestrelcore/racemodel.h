@@ -134,6 +134,7 @@ public:
     bool RecallIsOK = false;     // a flight started in the signal minute just given
     bool IsShortenCourse = false;
     bool NoTimings = false;
+    int PursuitRaceLength = 0;   // minutes of a pursuit race (its calculator sets it); 0 = none
     int GenRecallSecs = 0;
     int IndivRecallSecs = 0;
 

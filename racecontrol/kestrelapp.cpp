@@ -14,6 +14,8 @@
 #include "racecontrol/kestrelwiring.h"
 #include "racecontrol/racedialogs.h"
 #include "racecontrol/splash.h"
+#include "results/pursuitcalc.h"
+#include "results/pursuitctrl.h"
 #include "results/results.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
@@ -81,6 +83,14 @@ const std::vector<TLongLived>& LongLivedModules()
          [] { release(DM2); }},
         {"RaceCtrl", [] { RaceCtrl = new TRaceCtrl(DM1->Engine, DM1->Settings); }, [] { release(RaceCtrl); }},
         {"Results", [] { Results = new TResults(*DM1); }, [] { release(Results); }},
+        {"PursuitWin", [] { PursuitWin = new TPursuitWin(&DM1->Programme); }, [] { release(PursuitWin); }},
+        {"PursuitCtrl", [] { PursuitCtrl = new TPursuitCtrl(*DM1, PursuitWin->Calc); },
+         [] {
+             // The race clock must not hand a second to a window that is gone.
+             if (DM1)
+                 DM1->RaceClock.SetTickTargets(&DM1->Engine, nullptr);
+             release(PursuitCtrl);
+         }},
         {"MessageWin", [] { MessageWin = new TMessageWin; }, [] { release(MessageWin); }},
         {"GetTimeDlg", [] { GetTimeDlg = new TGetTimeDlg; }, [] { release(GetTimeDlg); }},
         {"PleaseWaitFrm", [] { PleaseWaitFrm = new TPleaseWaitFrm; }, [] { release(PleaseWaitFrm); }},

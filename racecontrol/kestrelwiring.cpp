@@ -14,6 +14,9 @@
 #include "racecontrol/racectrl.h"
 #include "racecontrol/racedialogs.h"
 #include "racecontrol/shortencourse.h"
+#include "results/pursuitcalc.h"
+#include "results/pursuitctrl.h"
+#include "results/raceendcountdown.h"
 #include "results/results.h"
 
 #include <QCheckBox>
@@ -137,6 +140,8 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
     // The windows of the later subsystems, when they exist.
     if (Results)
         WireResults(dm1, dm2, main, raceCtrl, *Results);
+    if (PursuitWin && PursuitCtrl)
+        WirePursuit(dm1, dm2, main, *PursuitWin, *PursuitCtrl);
     if (CourseDesign && DM5)
         WireCourseDesigner(dm1, main, *DM5, *CourseDesign);
 }
@@ -154,6 +159,18 @@ void WireCourseDesigner(TDM1& dm1, TMainForm& main, TDM5& dm5, TCourseDesign& de
                         race.sFlightHashStr);
     });
     QObject::connect(&design, &TCourseDesign::coursePublished, &main, &TMainForm::LoadCourseMimic);
+}
+
+// The two pursuit windows: the main window's Pursuit Race button shows once both are registered;
+// the race clock hands its seconds to the pursuit start once its first start has been given.
+void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPursuitCtrl& ctrl)
+{
+    calc.SignOnState = &dm2.SignOnPC_State;
+    calc.PursuitRaceLength = &dm1.RaceModel.PursuitRaceLength;
+    ctrl.SignOnState = &dm2.SignOnPC_State;
+    dm1.RaceClock.SetTickTargets(&dm1.Engine, &ctrl.Starter());
+    main.RegisterWindow(TMainForm::TModalWin::PursuitCalc, [&calc] { return static_cast<platform::TForm*>(&calc); });
+    main.RegisterWindow(TMainForm::TModalWin::PursuitStart, [&ctrl] { return static_cast<platform::TForm*>(&ctrl); });
 }
 
 void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results)
@@ -187,6 +204,9 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
     QObject::connect(&state, &TRaceState::shortenLampsStep, &results, &TResults::ShortenLampsStep);
     QObject::connect(&dm1.RaceClock, &TRaceClock::flightElapsedChanged, &results, &TResults::ShowFlightElapsedTime);
     QObject::connect(&dm1.RaceClock, &TRaceClock::raceSecond, &results, &TResults::RaceSecond);
+    // The race-end countdown of pursuit races: the window owns it, the race second drives it.
+    auto* raceEnd = new TRaceEndCountdown(dm1.RaceModel, std::make_unique<TResultsRaceEnd>(dm1, results), &results);
+    QObject::connect(&dm1.RaceClock, &TRaceClock::raceSecond, raceEnd, &TRaceEndCountdown::CheckPursuitEnd);
     QObject::connect(&dm1.Sounds, &TSounds::wantFinishSoundsChanged, &results, &TResults::ShowWantFinishSounds);
     // Database errors show on the results window too while it is open.
     QObject::connect(&dm1.DBConnections, &TDBSession::errorRaised, &results, [&results](const QString& text) {

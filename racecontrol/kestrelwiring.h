@@ -12,6 +12,8 @@ class TRaceCtrl;
 class TDM5;
 class TCourseDesign;
 class TResults;
+class TPursuitWin;
+class TPursuitCtrl;
 
 namespace kestrel {
 
@@ -21,6 +23,8 @@ void WireCourseDesigner(TDM1& dm1, TMainForm& main, TDM5& dm5, TCourseDesign& de
 // The results window: what the race tells it, what it asks of the main window and race control,
 // and the main window's Results command (race control's "Go to Results" goes through it too).
 void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results);
+// The pursuit calculator and start window (WireKestrel calls it when both exist).
+void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPursuitCtrl& ctrl);
 
 // The race officer's answers to the race state actions' questions, through the dialogs.
 class TDialogOfficer final : public RaceOfficerPort {

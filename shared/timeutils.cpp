@@ -51,6 +51,25 @@ int RoundHalfEven(double v)
     return static_cast<int>(r);
 }
 
+long long RoundHalfEven(long long num, long long den)
+{
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    // Floor division, then the remainder decides: below half down, above half up, a half to even.
+    long long q = num / den;
+    long long r = num % den;
+    if (r < 0) {
+        --q;
+        r += den;
+    }
+    const long long twice = 2 * r;
+    if (twice > den || (twice == den && q % 2 != 0))
+        ++q;
+    return q;
+}
+
 int IntMin(int a, int b) { return a < b ? a : b; }
 int IntMax(int a, int b) { return a > b ? a : b; }
 int IntClamp(int value, int low, int high) { return IntMin(IntMax(value, low), high); }

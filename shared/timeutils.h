@@ -50,6 +50,9 @@ private:
 
 // Rounds halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2), as the design's Round does.
 int RoundHalfEven(double v);
+// num / den rounded the same way, in whole numbers only (den must not be 0), so that no
+// floating-point error can move the result: RoundHalfEven(5, 2) = 2, RoundHalfEven(-7, 2) = -4.
+long long RoundHalfEven(long long num, long long den);
 
 int IntMin(int a, int b);
 int IntMax(int a, int b);

@@ -438,9 +438,14 @@ TEST(DbSchema, DemoDayLoadsOnTopOfTheSchemaDatedToday)
                         "(SELECT COUNT(*) FROM tblboatplaces)")[0];
     };
     const QStringList first = counts();
-    // today's four races; the sign-on station's events (two with races in the coming days, and
+    // today's five races; the sign-on station's events (two with races in the coming days, and
     // the one it lists before race control chooses a race); 48 + 312 boats, each with its own helm
-    EXPECT_EQ(first.mid(0, 4), (QStringList{"4", "6", "360", "360"}));
+    EXPECT_EQ(first.mid(0, 4), (QStringList{"5", "7", "360", "360"}));
+    // The evening race is a pursuit race open to every adopted class.
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM tblraces JOIN tblevents ON racEvent = evtID "
+                       "WHERE racIsPursuit = 1 AND racDate = CURDATE() AND evtName = 'Evening Pursuit'"), "1");
+    EXPECT_EQ(db.value("SELECT COUNT(DISTINCT cesClass) FROM vwclasseseligibleforseriesbyname WHERE cesEvent = 'Evening Pursuit'"),
+              "17");
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM tblraces WHERE racDate > CURDATE()"), "16");
     EXPECT_GT(first[4].toInt(), 20);
 

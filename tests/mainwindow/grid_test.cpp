@@ -30,7 +30,7 @@ protected:
 TEST_F(GridTest, WhichClicksAreAccepted)
 {
     startUpSetup();
-    ASSERT_EQ(form->Programme->RowCount(), 4);
+    ASSERT_EQ(form->Programme->RowCount(), 5);
     struct Case {
         std::vector<int> controls;
         int row;
@@ -148,7 +148,7 @@ TEST_F(GridTest, RowsWithSignOnOpenOrARaceRunningCannotBeLeft)
     EXPECT_EQ(form->Programme->Control(3), 0);
     EXPECT_TRUE(form->Programme->RowChanging(3, 2));
     EXPECT_FALSE(form->Programme->RowChanging(2, 0));
-    EXPECT_FALSE(form->Programme->RowChanging(2, 5));
+    EXPECT_FALSE(form->Programme->RowChanging(2, 6));
 }
 
 TEST_F(GridTest, SignOnAnswersGiveTextPictureAndBadges)

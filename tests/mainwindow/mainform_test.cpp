@@ -303,7 +303,7 @@ TEST_F(MainFormTest, SetupOnTodayAndOnATemplateDayWithAScoredRace)
     runSetup(today);
     form->ActnHSetupExecute(form->BtnHome_Setup);
     EXPECT_TRUE(confirmTexts.isEmpty());
-    EXPECT_EQ(form->Programme->RowCount(), 4);
+    EXPECT_EQ(form->Programme->RowCount(), 5);
     EXPECT_EQ(proIds(), QStringList());
 
     struct Case {
@@ -350,12 +350,12 @@ TEST_F(MainFormTest, AtMostNineProgrammeRowsAndTheOfficerIsTold)
         db->exec("INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime)"
                  " SELECT evtID, CURDATE(), " + QString::number(n) + ", '16:" + QString::number(n * 5).rightJustified(2, '0') +
                  ":00' FROM tblevents WHERE evtName = 'Junior Training Races'");
-    startUpSetup();   // 4 + 7 = 11 races today
+    startUpSetup();   // 5 + 7 = 12 races today
     EXPECT_EQ(form->Programme->RowCount(), 9);
     EXPECT_EQ(form->ACGRaceInfo->RowCount(), 10);
     const QStringList shown = dialogs.texts().filter("only the first 9 can be run");
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown.first().startsWith("11 races are planned for this day")) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().startsWith("12 races are planned for this day")) << shown.first().toStdString();
 }
 
 TEST_F(MainFormTest, ADayWhoseRacesCannotBeLoadedListsNoneOfThem)
@@ -376,7 +376,7 @@ TEST_F(MainFormTest, ADayWhoseRacesCannotBeLoadedListsNoneOfThem)
     for (const Case& c : {Case{"race list fetch", false}, Case{"race setup dialog", true}}) {
         SCOPED_TRACE(c.name);
         startUpSetup();
-        ASSERT_EQ(form->Programme->RowCount(), 4);
+        ASSERT_EQ(form->Programme->RowCount(), 5);
         dialogs.clear();
         if (c.setupDialog) {
             tap(1, Col::colNextRace);

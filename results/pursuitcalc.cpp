@@ -1,0 +1,627 @@
+#include "results/pursuitcalc.h"
+
+#include "kestrelcore/raceprogramme.h"
+#include "platform/os/clock.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/stringgrid.h"
+#include "shared/confirm.h"
+#include "shared/log.h"
+#include "shared/msglink.h"
+#include "shared/timeutils.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+
+TPursuitWin* PursuitWin = nullptr;
+
+namespace pursuit {
+
+bool StartOffset(int py, int refPY, int durationMins, int& secs)
+{
+    const long long t = static_cast<long long>(durationMins) * 60;
+    // PYRatio = refPY / T below 0.001 computes nothing; compared in whole numbers.
+    if (refPY <= 0 || t <= 0 || static_cast<long long>(refPY) * 1000 < t)
+        return false;
+    // T - PY / (refPY / T) = T x (refPY - PY) / refPY, rounded only once.
+    secs = int(RoundHalfEven(t * (static_cast<long long>(refPY) - py), refPY));
+    return true;
+}
+
+QString SecsToSignedHMS(int secs)
+{
+    const int n = std::abs(secs);
+    const QString hms = QStringLiteral("%1:%2:%3")
+                            .arg(n / 3600, 2, 10, QLatin1Char('0'))
+                            .arg((n % 3600) / 60, 2, 10, QLatin1Char('0'))
+                            .arg(n % 60, 2, 10, QLatin1Char('0'));
+    return secs < 0 ? QStringLiteral("- ") + hms : hms;
+}
+
+QString OffsetTimeOfDay(const QString& startTime, int secs)
+{
+    int t = TimeStrToSecs(startTime) + secs;
+    t = ((t % 86400) + 86400) % 86400;
+    return QStringLiteral("%1:%2:%3")
+        .arg(t / 3600, 2, 10, QLatin1Char('0'))
+        .arg((t % 3600) / 60, 2, 10, QLatin1Char('0'))
+        .arg(t % 60, 2, 10, QLatin1Char('0'));
+}
+
+void TPursuitCalc::sortRows()
+{
+    std::stable_sort(Rows.begin(), Rows.end(), [](const TClassRow& a, const TClassRow& b) {
+        if (a.PY != b.PY)
+            return a.PY > b.PY;
+        return a.Name < b.Name;
+    });
+}
+
+void TPursuitCalc::LoadClassLines(const QStringList& lines)
+{
+    Rows.clear();
+    for (const QString& line : lines) {
+        const int eq = line.lastIndexOf(QLatin1Char('='));
+        TClassRow row;
+        row.Name = (eq < 0 ? line : line.left(eq)).trimmed();
+        if (row.Name.isEmpty())
+            continue;
+        bool ok = false;
+        row.PY = eq < 0 ? 0 : line.mid(eq + 1).trimmed().toInt(&ok);
+        if (!ok)
+            row.PY = 0;
+        Rows.push_back(row);
+    }
+    sortRows();
+}
+
+int TPursuitCalc::FindClassRow(const QString& name) const
+{
+    for (std::size_t i = 0; i < Rows.size(); ++i)
+        if (Rows[i].Name == name)
+            return int(i);
+    return -1;
+}
+
+bool TPursuitCalc::AddClass(const QString& name, int py)
+{
+    if (FindClassRow(name) >= 0)
+        return false;
+    TClassRow row;
+    row.Name = name;
+    row.PY = py;
+    row.Selected = true;
+    auto at = std::find_if(Rows.begin(), Rows.end(), [py](const TClassRow& r) { return r.PY <= py; });
+    Rows.insert(at, row);
+    ClearCalcs();
+    return true;
+}
+
+bool TPursuitCalc::RemoveClass(const QString& name)
+{
+    const int r = FindClassRow(name);
+    if (r < 0)
+        return false;
+    Rows.erase(Rows.begin() + r);
+    if (name == ScratchClass) {
+        ScratchClass.clear();
+        RefPY = 0;
+    }
+    ClearCalcs();
+    return true;
+}
+
+void TPursuitCalc::SetSelected(int row, bool on)
+{
+    Rows[std::size_t(row)].Selected = on;
+    ClearCalcs();
+}
+
+QStringList TPursuitCalc::TickedClasses() const
+{
+    QStringList list;
+    for (std::size_t i = 0; i < Rows.size(); ++i)
+        if (Shown(int(i)) && Rows[i].Selected)
+            list << Rows[i].Name;
+    return list;
+}
+
+int TPursuitCalc::NumRowsSelected() const { return int(TickedClasses().size()); }
+
+QString TPursuitCalc::SetScratchClass(const QString& name)
+{
+    const int r = FindClassRow(name);
+    if (name.isEmpty() || r < 0)
+        return QStringLiteral("Please set Scratch Class");
+    ScratchClass = name;
+    RefPY = Rows[std::size_t(r)].PY;
+    LogMsg(QStringLiteral(">>> Pursuit Setup, USER SET Scratch Class:") + name, 3);
+    ClearCalcs();
+    return {};
+}
+
+QString TPursuitCalc::SetDuration(int minutes)
+{
+    if (minutes < 1 || minutes > MaxRaceMinutes)
+        return QStringLiteral("Please set Race Duration (1 to %1 minutes)").arg(MaxRaceMinutes);
+    DurationMins = minutes;
+    LogMsg(QStringLiteral(">>> Pursuit Setup, User SET Duration:") + QString::number(minutes), 3);
+    ClearCalcs();
+    return {};
+}
+
+QString TPursuitCalc::SetStartTime(const QString& text)
+{
+    int secs = 0;
+    try {
+        secs = TimeStrToSecs(text.trimmed());
+    } catch (const EConvertError&) {
+        return QStringLiteral("Please set a valid Race Start Time (hh:mm:ss)");
+    }
+    StartTime = OffsetTimeOfDay(QStringLiteral("00:00:00"), secs);
+    LogMsg(QStringLiteral(">>> Pursuit Setup, User SET StartTime:") + StartTime, 3);
+    ClearCalcs();
+    return {};
+}
+
+QString TPursuitCalc::FinishTime() const
+{
+    if (DurationMins <= 0 || StartTime.isEmpty())
+        return {};
+    return OffsetTimeOfDay(StartTime, DurationMins * 60);
+}
+
+QString TPursuitCalc::MissingParams() const
+{
+    QString text;
+    if (ScratchClass.isEmpty())
+        text += QStringLiteral("Please select a scratch class\n\r");
+    if (DurationMins <= 0)
+        text += QStringLiteral("Please select Race duration for the scratch class") + QStringLiteral("\n\r");
+    if (StartTime.isEmpty())
+        text += QStringLiteral("Please set the Race start time");
+    return text;
+}
+
+void TPursuitCalc::ClearCalcs()
+{
+    for (TClassRow& r : Rows) {
+        r.Computed = false;
+        r.Secs = 0;
+        r.StartsAt.clear();
+        r.TimeOfDay.clear();
+    }
+}
+
+bool TPursuitCalc::HasCalculation() const
+{
+    int computed = 0;
+    for (std::size_t i = 0; i < Rows.size(); ++i)
+        if (Shown(int(i)) && Rows[i].Selected) {
+            if (!Rows[i].Computed)
+                return false;
+            ++computed;
+        }
+    return computed >= 2;
+}
+
+TPursuitCalc::Outcome TPursuitCalc::Calculate(int nowSecs)
+{
+    LogMsg(QStringLiteral(">>> Pursuit Setup, User clicked CALCULATE..."), 3);
+    Outcome out;
+    ClearCalcs();
+    const QString missing = MissingParams();
+    if (!missing.isEmpty()) {
+        LogMsg(QStringLiteral(" >>> But Race Parameters NOT set, exiting..."), 3);
+        out.Problems = missing;
+        return out;
+    }
+    // What the officer must put right before anything is computed.
+    QStringList problems;
+    const QStringList ticked = TickedClasses();
+    if (ticked.isEmpty())
+        problems << QStringLiteral("No class is ticked: tick the classes that race.");
+    const int scratchRow = FindClassRow(ScratchClass);
+    if (scratchRow < 0 || !Rows[std::size_t(scratchRow)].Selected || !Shown(scratchRow))
+        problems << QStringLiteral("The Scratch Class (") + ScratchClass + QStringLiteral(") is not ticked.");
+    else
+        RefPY = Rows[std::size_t(scratchRow)].PY;
+    if (RefPY <= 0)
+        problems << QStringLiteral("The Scratch Class has no P.Y number.");
+    for (std::size_t i = 0; i < Rows.size(); ++i)
+        if (Shown(int(i)) && Rows[i].Selected && Rows[i].PY <= 0)
+            problems << QStringLiteral("The P.Y of ") + Rows[i].Name + QStringLiteral(" is missing or 0: untick it.");
+    int dummy = 0;
+    if (problems.isEmpty() && !StartOffset(RefPY, RefPY, DurationMins, dummy))
+        problems << QStringLiteral("The Scratch Class's P.Y is too small for a race of %1 minutes.").arg(DurationMins);
+    if (problems.isEmpty()) {
+        // The first (slowest) start must still lie ahead.
+        int first = 0;
+        for (std::size_t i = 0; i < Rows.size(); ++i) {
+            int s = 0;
+            if (Shown(int(i)) && Rows[i].Selected && StartOffset(Rows[i].PY, RefPY, DurationMins, s))
+                first = std::min(first, s);
+        }
+        const int firstStart = TimeStrToSecs(StartTime) + first;
+        if (nowSecs >= 0 && firstStart < nowSecs)
+            problems << QStringLiteral("The first class would start at ") + OffsetTimeOfDay(StartTime, first)
+                            + QStringLiteral(", which has passed: set a later Race Start Time.");
+    }
+    if (!problems.isEmpty()) {
+        out.Problems = problems.join(QStringLiteral("\n"));
+        LogMsg(QStringLiteral(" >>> Pursuit Setup, CALCULATE refused: ") + problems.join(QStringLiteral(" ")), 3);
+        return out;
+    }
+    // Every row, hidden and unticked ones too, so a class ticked later shows its time at once.
+    for (TClassRow& r : Rows) {
+        if (r.PY <= 0 || !StartOffset(r.PY, RefPY, DurationMins, r.Secs))
+            continue;
+        r.Computed = true;
+        r.StartsAt = SecsToSignedHMS(r.Secs);
+        r.TimeOfDay = OffsetTimeOfDay(StartTime, r.Secs);
+    }
+    out.Computed = true;
+    // Classes of the same yardstick start together: worth a word, not an error.
+    QStringList same;
+    for (std::size_t i = 0; i + 1 < Rows.size(); ++i)
+        for (std::size_t j = i + 1; j < Rows.size(); ++j)
+            if (Shown(int(i)) && Shown(int(j)) && Rows[i].Selected && Rows[j].Selected && Rows[i].PY == Rows[j].PY)
+                same << Rows[i].Name + QStringLiteral(" and ") + Rows[j].Name;
+    if (!same.isEmpty())
+        out.Notes = QStringLiteral("Same P.Y, these classes start together: ") + same.join(QStringLiteral(", "));
+    return out;
+}
+
+TCalcResult TPursuitCalc::Done(int signOnState)
+{
+    const int scratchRow = FindClassRow(ScratchClass);
+    if (scratchRow < 0 || !Rows[std::size_t(scratchRow)].Selected) {
+        ShowOK(QStringLiteral("The Scratch Class does not appear to be racing - please select it in the list!"));
+        return crNone;
+    }
+    const int n = NumRowsSelected();
+    QString text;
+    if (n < 2) {
+        text = (n == 0 ? QStringLiteral("ERROR: NO Classes are selected.") : QStringLiteral("ERROR: Only ONE class is selected."))
+               + QStringLiteral(" Please select some from the list");
+        LogMsg(QStringLiteral(">>> PURSUIT SETUP: ") + text, 3);
+        ShowOK(text);
+        return crNone;
+    }
+    // The start window needs every ticked class's start: a tick changed after CALCULATE clears it.
+    if (!HasCalculation()) {
+        ShowOK(QStringLiteral("Please CALCULATE the pursuit timings first."));
+        return crNone;
+    }
+    if (n <= 6) {
+        text = QString::number(n) + QStringLiteral(" class(es) are selected, is this right?");
+        LogMsg(QStringLiteral(">>> PURSUIT SETUP: ") + text, 3);
+        if (!ConfirmYesNo(text))
+            return crNone;
+    } else {
+        LogMsg(QStringLiteral(">>> PURSUIT SETUP: ") + QString::number(n) + QStringLiteral(" classes are selected"), 3);
+    }
+    UseKTL = true;
+    // The sign-on is open when the station acknowledged the opening of a race (21..29).
+    if (msglink::InGroup(signOnState, miSignOnOpen)) {
+        LogMsg(QStringLiteral(">>> Pursuit Setup, DONE was clicked, SignOn IS Open"), 2);
+        return crOK;
+    }
+    ShowOK(QStringLiteral("WARNING - Race SignOn is NOT open! - Please open SignOn <BR>and then come back here, and click OK again!"));
+    LogMsg(QStringLiteral(">>> Pursuit Setup, USER WARNED that SignOn is NOT open"), 2);
+    return crSignOnClosed;
+}
+
+} // namespace pursuit
+
+// ---------------------------------------------------------------------------------------------
+// The window
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+platform::TSmoothButton* button(const QString& caption, const char* name, QWidget* parent)
+{
+    auto* b = new platform::TSmoothButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumHeight(44);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QComboBox* combo(QWidget* parent, bool editable)
+{
+    auto* c = new QComboBox(parent);
+    c->setEditable(editable);
+    c->setMinimumHeight(44);
+    return c;
+}
+
+constexpr platform::TColor MoneyGreen = 0xC0DCC0;
+constexpr platform::TColor CalcBlue = 0xFF4444;
+
+} // namespace
+
+TPursuitWin::TPursuitWin(TRaceProgramme* programme, QWidget* parent) : platform::TForm(parent), programme_(programme)
+{
+    SetCaption(QStringLiteral("Pursuit Race Calculator"));
+    setObjectName(QStringLiteral("PursuitWin"));
+    auto* main = new QHBoxLayout(this);
+
+    grid1 = new platform::TStringGrid(this, 6, 2);
+    grid1->SetFixedRows(1);
+    const char* headers[] = {"Class", "P.Y", "Selected", "Secs", "Starts At", "Time Of Day"};
+    for (int c = 0; c < 6; ++c) {
+        grid1->SetColumnHeader(c, QLatin1String(headers[c]));
+        grid1->SetColumnName(c, QLatin1String(headers[c]));
+    }
+    grid1->SetDefaultRowHeight(44);
+    grid1->SetColWidth(ColClassName, 200);
+    grid1->SetColWidth(ColPY, 70);
+    grid1->SetColWidth(ColSelected, 90);
+    grid1->HideColumn(ColSecs);   // kept for the start window, not shown
+    grid1->SetColWidth(ColStart, 120);
+    grid1->SetColWidth(ColStartTimeOfDay, 120);
+    grid1->setMinimumWidth(640);
+    grid1->OnCanEditCell = [](int, int) { return false; };
+    grid1->OnCheckBoxClick = [this](int col, int row, bool state) {
+        if (filling_ || col != ColSelected || row < 1)
+            return;
+        const int r = Calc.FindClassRow(grid1->Cells(ColClassName, row));
+        if (r < 0)
+            return;
+        Calc.SetSelected(r, state);
+        RefreshGrid();
+        RefreshClassCombo();
+    };
+    main->addWidget(grid1, 1);
+
+    auto* side = new QVBoxLayout;
+    main->addLayout(side);
+    auto* params = new QGridLayout;
+    side->addLayout(params);
+    classCombo = combo(this, false);
+    durationCombo = combo(this, false);
+    for (int m : {10, 40, 45, 50, 60, 70, 75, 80, 90, 100, 120})
+        durationCombo->addItem(QString::number(m));
+    durationCombo->setCurrentIndex(-1);
+    startTimeCombo = combo(this, true);
+    QStringList times = {QStringLiteral("10:00:00"), QStringLiteral("10:30:00")};
+    for (int q = 11 * 4; q <= 15 * 4; ++q)
+        times << QStringLiteral("%1:%2:00").arg(q / 4, 2, 10, QLatin1Char('0')).arg((q % 4) * 15, 2, 10, QLatin1Char('0'));
+    times << QStringLiteral("15:30:00") << QStringLiteral("16:00:00") << QStringLiteral("17:00:00") << QStringLiteral("18:00:00")
+          << QStringLiteral("19:00:00") << QStringLiteral("20:00:00");
+    startTimeCombo->addItems(times);
+    startTimeCombo->setCurrentIndex(-1);
+    btnScratchClassOK = button(QStringLiteral("Set"), "btnScratchClassOK", this);
+    BtnDurationOK = button(QStringLiteral("Set"), "BtnDurationOK", this);
+    btnStartTimeOK = button(QStringLiteral("Set"), "btnStartTimeOK", this);
+    params->addWidget(new QLabel(QStringLiteral("Choose Scratch Class:"), this), 0, 0);
+    params->addWidget(classCombo, 0, 1);
+    params->addWidget(btnScratchClassOK, 0, 2);
+    params->addWidget(new QLabel(QStringLiteral("Race Duration (minutes):"), this), 1, 0);
+    params->addWidget(durationCombo, 1, 1);
+    params->addWidget(BtnDurationOK, 1, 2);
+    params->addWidget(new QLabel(QStringLiteral("Race Start Time:"), this), 2, 0);
+    params->addWidget(startTimeCombo, 2, 1);
+    params->addWidget(btnStartTimeOK, 2, 2);
+    params->addWidget(new QLabel(QStringLiteral("Race should finish at:"), this), 3, 0);
+    lblRaceFinishTime = new QLabel(this);
+    params->addWidget(lblRaceFinishTime, 3, 1);
+
+    cbIncludeSHclasses = new QCheckBox(QStringLiteral("Include D/H classes sailed by Helm ONLY?"), this);
+    cbIncludeSHclasses->setMinimumHeight(44);
+    side->addWidget(cbIncludeSHclasses);
+    btnAddOtherClasses = button(QStringLiteral("Add Non-Adopted Classes"), "btnAddOtherClasses", this);
+    side->addWidget(btnAddOtherClasses);
+    btnCalculate = button(QStringLiteral("CALCULATE PURSUIT TIMINGS"), "btnCalculate", this);
+    side->addWidget(btnCalculate);
+    lblReminder = new QLabel(QStringLiteral("REMINDER:\nAfter the Start Sequence for the slowest Class, there will be a single "
+                                            "Klaxon for every following class!"),
+                             this);
+    lblReminder->setWordWrap(true);
+    lblReminder->hide();
+    side->addWidget(lblReminder);
+    side->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    side->addLayout(buttons);
+    btnDone = button(QStringLiteral("OK"), "btnDone", this);
+    btnDone->setEnabled(false);
+    btnCancel = button(QStringLiteral("QUIT"), "btnCancel", this);
+    buttons->addWidget(btnDone);
+    buttons->addWidget(btnCancel);
+
+    btnScratchClassOK->OnClick = [this](QObject*) { btnScratchClassOKClick(); };
+    BtnDurationOK->OnClick = [this](QObject*) { BtnDurationOKClick(); };
+    btnStartTimeOK->OnClick = [this](QObject*) { btnStartTimeOKClick(); };
+    btnCalculate->OnClick = [this](QObject*) { btnCalculateClick(); };
+    btnDone->OnClick = [this](QObject*) { BtnDoneClick(); };
+    btnCancel->OnClick = [this](QObject*) { btnCancelClick(); };
+    btnAddOtherClasses->OnClick = [this](QObject*) { btnAddOtherClassesClick(); };
+    connect(cbIncludeSHclasses, &QCheckBox::toggled, this, [this] { cbIncludeSHclassesClick(); });
+    resize(1100, 640);
+}
+
+bool TPursuitWin::LoadClasses()
+{
+    if (Calc.Rows.size() <= 1 && programme_) {
+        QStringList lines;
+        if (programme_->LoadClassesToList(lines) == 0)
+            platform::ShowMessage(QStringLiteral("No Adopted Classes found for PYR data"));
+        Calc.LoadClassLines(lines);
+    }
+    RefreshGrid();
+    RefreshClassCombo();
+    if (Calc.Rows.size() > 1)
+        return true;
+    platform::ShowMessage(QStringLiteral("Error: Cannot load boat classes"));
+    return false;
+}
+
+void TPursuitWin::RefreshGrid()
+{
+    filling_ = true;
+    const auto& rows = Calc.Rows;
+    grid1->SetRowCount(std::max<int>(2, int(rows.size()) + 1));
+    grid1->ClearNormalCells();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int g = int(i) + 1;
+        const pursuit::TClassRow& r = rows[i];
+        grid1->SetCell(ColClassName, g, r.Name);
+        grid1->SetCell(ColPY, g, QString::number(r.PY));
+        if (!grid1->HasCheckBox(ColSelected, g))
+            grid1->AddCheckBox(ColSelected, g, r.Selected);
+        grid1->SetCheckBoxState(ColSelected, g, r.Selected);
+        grid1->SetCell(ColSecs, g, r.Computed ? QString::number(r.Secs) : QString());
+        grid1->SetCell(ColStart, g, r.StartsAt);
+        grid1->SetCell(ColStartTimeOfDay, g, r.TimeOfDay);
+        grid1->SetRowColor(g, r.Selected ? platform::clWhite : platform::clSilver);
+        if (Calc.Shown(int(i)))
+            grid1->UnHideRow(g);
+        else
+            grid1->HideRow(g);
+    }
+    filling_ = false;
+    const bool done = Calc.HasCalculation();
+    btnDone->setEnabled(done);
+    btnDone->SetColor(done ? MoneyGreen : platform::clSilver);
+    lblReminder->setVisible(done);
+    lblRaceFinishTime->setText(Calc.FinishTime());
+    colourCalculate();
+}
+
+void TPursuitWin::RefreshClassCombo()
+{
+    const QString current = Calc.ScratchClass;
+    classCombo->clear();
+    classCombo->addItems(Calc.TickedClasses());
+    const int i = classCombo->findText(current);
+    classCombo->setCurrentIndex(i);
+}
+
+void TPursuitWin::colourCalculate() { btnCalculate->SetColor(Calc.MissingParams().isEmpty() ? MoneyGreen : CalcBlue); }
+
+void TPursuitWin::btnScratchClassOKClick()
+{
+    const QString msg = Calc.SetScratchClass(classCombo->currentText());
+    if (!msg.isEmpty())
+        platform::ShowMessage(msg);
+    RefreshGrid();
+}
+
+void TPursuitWin::BtnDurationOKClick()
+{
+    const QString msg = durationCombo->currentIndex() < 0 ? QStringLiteral("Please set Race Duration")
+                                                           : Calc.SetDuration(durationCombo->currentText().toInt());
+    if (!msg.isEmpty())
+        platform::ShowMessage(msg);
+    RefreshGrid();
+}
+
+void TPursuitWin::btnStartTimeOKClick()
+{
+    const QString msg = Calc.SetStartTime(startTimeCombo->currentText());
+    if (!msg.isEmpty())
+        platform::ShowMessage(msg);
+    else
+        startTimeCombo->setCurrentText(Calc.StartTime);
+    RefreshGrid();
+}
+
+void TPursuitWin::btnCalculateClick()
+{
+    const pursuit::TPursuitCalc::Outcome out = Calc.Calculate(TimeToSecs(platform::Now().time()));
+    if (out.Computed && PursuitRaceLength)
+        *PursuitRaceLength = Calc.DurationMins;
+    RefreshGrid();
+    if (!out.Problems.isEmpty())
+        platform::ShowMessage(out.Problems);
+    else if (!out.Notes.isEmpty())
+        platform::ShowMessage(out.Notes);
+}
+
+void TPursuitWin::BtnDoneClick()
+{
+    myModalResult_ = Calc.Done(SignOnState ? *SignOnState : 0);
+    if (myModalResult_ != pursuit::crNone)
+        Close();
+}
+
+void TPursuitWin::btnCancelClick()
+{
+    myModalResult_ = pursuit::crQuit;
+    Close();
+}
+
+void TPursuitWin::btnAddOtherClassesClick()
+{
+    if (!programme_)
+        return;
+    QStringList lines;
+    if (programme_->loadALLPYRClassesToList(lines, 960) == 0) {
+        platform::ShowMessage(QStringLiteral("No OtherClasses found for PYR data"));
+        return;
+    }
+    pursuit::TPursuitCalc others;
+    others.LoadClassLines(lines);
+    // Every other class joins the list unticked, in its place by P.Y: the officer ticks those that
+    // race, as for the adopted ones.
+    QStringList added;
+    for (const pursuit::TClassRow& r : others.Rows)
+        if (Calc.FindClassRow(r.Name) < 0 && !r.SingleHanded() && Calc.AddClass(r.Name, r.PY)) {
+            Calc.SetSelected(Calc.FindClassRow(r.Name), false);
+            added << r.Name;
+        }
+    RefreshGrid();
+    RefreshClassCombo();
+    platform::ShowMessage(added.isEmpty() ? QStringLiteral("No further classes to add")
+                                          : QStringLiteral("Added to the list (tick those that race): ")
+                                                + added.join(QStringLiteral(", ")));
+}
+
+void TPursuitWin::cbIncludeSHclassesClick()
+{
+    Calc.IncludeSH = cbIncludeSHclasses->isChecked();
+    Calc.ClearCalcs();
+    RefreshGrid();
+    RefreshClassCombo();
+}
+
+void TPursuitWin::FormShow()
+{
+    Calc.IncludeSH = cbIncludeSHclasses->isChecked();
+    LoadClasses();
+    Calc.UseKTL = false;
+    myModalResult_ = pursuit::crNone;
+}
+
+bool TPursuitWin::FormCloseQuery()
+{
+    if (myModalResult_ == pursuit::crNone) {
+        LogMsg(QStringLiteral(">>> Pursuit Setup FormClose: MyModalResult=0, so take no action!"), 3);
+        return false;
+    }
+    return true;
+}
+
+void TPursuitWin::FormClose()
+{
+    if (myModalResult_ == pursuit::crQuit) {
+        platform::ShowMessage(QStringLiteral("You are leaving the Pursuit Race Setup ( settings are stored, you can come back later!)"));
+        LogMsg(QStringLiteral(">>> Pursuit Setup User chose QUIT (mrCancel)"), 4);
+    } else {
+        LogMsg(QStringLiteral(">>> Pursuit Setup DONE - \"IncludeS/H\" is ") + (Calc.IncludeSH ? QString() : QStringLiteral("NOT"))
+                   + QStringLiteral(" CHECKED.") + QStringLiteral("; UseKTL is TRUE"),
+               4);
+    }
+    SetModalResult(myModalResult_);
+    const char* what = myModalResult_ == pursuit::crOK ? " (OK)" : myModalResult_ == pursuit::crQuit ? " (CANCEL/Quit)" : " (OK, BUT SignIn is CLOSED)";
+    LogMsg(QStringLiteral(">>> Pursuit Setup EXIT, ModalResult is ") + QString::number(myModalResult_) + QLatin1String(what), 3);
+}

@@ -1,0 +1,550 @@
+#include "results/pursuitctrl.h"
+
+#include "kestrelcore/dm1.h"
+#include "platform/os/clock.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/stringgrid.h"
+#include "platform/ui/widgets.h"
+#include "results/pursuitcalc.h"
+#include "shared/confirm.h"
+#include "shared/log.h"
+#include "shared/msglink.h"
+#include "shared/timeutils.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+TPursuitCtrl* PursuitCtrl = nullptr;
+
+// ---------------------------------------------------------------------------------------------
+// The race of the day
+// ---------------------------------------------------------------------------------------------
+
+void TDM1PursuitRace::Klaxon() { dm_.Sounds.Klaxon(true); }
+void TDM1PursuitRace::SendToSignOn(int msgId, const QString& text) { dm_.RaceState.Link().SetTxMsgRec(msgId, text); }
+void TDM1PursuitRace::QueueToSignOn(int msgId) { dm_.RaceState.Link().AddToSoMsgQueue(msgId); }
+void TDM1PursuitRace::SendSignOnQueue() { dm_.RaceState.Link().ProcessSoMsgQueue(); }
+
+void TDM1PursuitRace::FirstClassStarted(const QTime& now)
+{
+    dm_.RaceState.SetRaceStartTimeToActual(now);
+    dm_.RaceState.ResultsShowFinishPanels();
+}
+
+void TDM1PursuitRace::ScratchClassStarted()
+{
+    dm_.Engine.ShowFlightStarted(1);
+    const TRaceRecord& race = dm_.RaceRecords.ThisRace;
+    dm_.RaceState.SetStartFlightTime(race.sSQLDate, race.sEventName, race.iRaceNumber, 1);
+    dm_.RaceState.ResultsRefreshGrid();
+}
+
+void TDM1PursuitRace::AllClassesStarted()
+{
+    dm_.RaceState.MarkSequenceEnded();
+    dm_.RaceState.SetDBRaceStatus(QStringLiteral("started"));
+    dm_.ScoreSheet.SetAllSailorsToFlight1(dm_.RaceRecords.ThisRace);
+    dm_.RaceState.ResultsRefreshGrid();
+}
+
+void TDM1PursuitRace::StartsEnded()
+{
+    dm_.RaceState.MainFormRaceIsStarted();
+    dm_.RaceState.DoRaceStartSeqEnded();
+    dm_.RaceState.CloseSignIn();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The starter
+// ---------------------------------------------------------------------------------------------
+
+TPursuitStarter::TPursuitStarter(TRaceModel& model, TRaceClock& clock, PursuitRacePort& race, QObject* parent)
+    : QObject(parent), model_(model), clock_(clock), race_(race)
+{
+}
+
+bool TPursuitStarter::LoadRows(const pursuit::TPursuitCalc& calc, QString& error)
+{
+    std::vector<TPursuitStartRow> rows;
+    for (std::size_t i = 0; i < calc.Rows.size(); ++i) {
+        const pursuit::TClassRow& r = calc.Rows[i];
+        if (!calc.Shown(int(i)) || !r.Selected)
+            continue;
+        TPursuitStartRow row;
+        row.Class = r.Name;
+        row.Secs = r.Secs;
+        // A ticked class without a calculation has no start: it counts as no start data.
+        row.StartsAt = r.Computed ? r.StartsAt : QString();
+        rows.push_back(row);
+    }
+    return LoadRows(rows, error);
+}
+
+bool TPursuitStarter::LoadRows(const std::vector<TPursuitStartRow>& rows, QString& error)
+{
+    if (rows.size() < 2) {
+        LogMsg(QStringLiteral(">>> ERROR:PURSUIT CONTROL: Not enough start data (<2 rows) - EXIT"), 2);
+        error = QStringLiteral("ERROR: Pursuit Race expects more than ONE class to take part");
+        return false;
+    }
+    for (const TPursuitStartRow& r : rows)
+        if (r.StartsAt.isEmpty()) {
+            LogMsg(QStringLiteral(">>> ERROR:PURSUIT CONTROL: row 1 data StartTime is empty - EXIT"), 2);
+            error = QStringLiteral("ERROR: the start times are not calculated: please CALCULATE them in the Pursuit Race Calculator");
+            return false;
+        }
+    rows_ = rows;
+    for (TPursuitStartRow& r : rows_)
+        r.Started = false;
+    selectedRow_ = 0;
+    LogMsg(QStringLiteral(">>> PURSUIT CONTROL: start data loaded OK"), 2);
+    Q_EMIT changed();
+    return true;
+}
+
+void TPursuitStarter::PrepareStart()
+{
+    model_.PursuitStart = true;
+    model_.NoTimings = false;
+    bPreCount = true;
+    fClassStarted = 0;
+    fSecsToGo = 0;
+    fScratchClassStarted = false;
+    allStarted_ = false;
+    model_.StartSecs = 0;
+    model_.CurActnMins = 0;
+    model_.FlightHasStarted = false;
+    for (TPursuitStartRow& r : rows_)
+        r.Started = false;
+    selectedRow_ = 0;
+    nextStartVisible_ = false;
+    secsLabelVisible_ = false;
+    Q_EMIT changed();
+}
+
+void TPursuitStarter::SetLedMinutes(int minutes)
+{
+    ledUp_ = false;
+    ledSecs_ = minutes * 60;
+    Q_EMIT changed();
+}
+
+QString TPursuitStarter::LedText() const
+{
+    const int m = ledSecs_ / 60;
+    const int s = ledSecs_ % 60;
+    if (ledUp_)
+        return QStringLiteral("%1:%2").arg(m, 3, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("-%1:%2").arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
+}
+
+void TPursuitStarter::setLed(const QString& startsAt)
+{
+    QString text = startsAt.trimmed();
+    ledUp_ = !text.startsWith(QLatin1Char('-'));
+    if (!ledUp_)
+        text = text.mid(1).trimmed();
+    try {
+        ledSecs_ = TimeStrToSecs(text);
+    } catch (const EConvertError&) {
+        ledSecs_ = 0;
+    }
+    if (ledSecs_ == 0)
+        ledUp_ = true;
+    ledValue_ = rows_.empty() ? 0 : rows_.front().Secs;
+}
+
+void TPursuitStarter::stepLed()
+{
+    if (ledUp_) {
+        ++ledSecs_;
+    } else if (--ledSecs_ <= 0) {
+        ledSecs_ = -ledSecs_;
+        ledUp_ = true;
+    }
+    ++ledValue_;
+    model_.CountDownSecs = ledValue_;
+}
+
+void TPursuitStarter::sendRaceTime()
+{
+    const QString hms = SecsToTimeStr(ledSecs_ + 1);
+    race_.SendToSignOn(miPursuitRaceTime,
+                       (fScratchClassStarted ? QStringLiteral("RaceTime:") : QStringLiteral("RaceTime:-")) + hms);
+}
+
+int TPursuitStarter::nextClassGap()
+{
+    const int last = int(rows_.size()) - 1;
+    int gap = 0;
+    nextStartVisible_ = true;
+    while (fClassStarted < last) {
+        secsLabelVisible_ = true;
+        rows_[std::size_t(fClassStarted)].Started = true;
+        selectedRow_ = fClassStarted + 1;
+        gap = std::abs(rows_[std::size_t(fClassStarted + 1)].Secs - rows_[std::size_t(fClassStarted)].Secs);
+        if (gap > 0)
+            break;
+        // Same offset: that class starts together with the one just started.
+        ++fClassStarted;
+    }
+    if (fClassStarted >= last) {
+        rows_[std::size_t(last)].Started = true;
+        secsLabelVisible_ = false;
+        selectedRow_ = -1;
+    }
+    return gap;
+}
+
+void TPursuitStarter::endStarts()
+{
+    secsLabelVisible_ = false;
+    nextStartVisible_ = false;
+    allStarted_ = true;
+    model_.CurActnMins = NoFurtherSignal;
+    race_.AllClassesStarted();
+}
+
+void TPursuitStarter::RaceSecond()
+{
+    if (!model_.PursuitStart.load() || !model_.FlightHasStarted.load() || rows_.empty())
+        return;
+    const int last = int(rows_.size()) - 1;
+    if (bPreCount) {
+        // The sequence has just given the first start: the slowest class (or classes) are away.
+        setLed(rows_.front().StartsAt);
+        if (rows_.front().Secs == 0)
+            fScratchClassStarted = true;
+        fClassStarted = 0;
+        fSecsToGo = nextClassGap();
+        model_.StartSecs = 0;
+        race_.FirstClassStarted(platform::Now().time());
+        sendRaceTime();
+        bPreCount = false;
+        model_.CurActnMins = 1;
+        if (fClassStarted >= last) {
+            endStarts();
+            race_.SendSignOnQueue();
+        }
+    }
+    ++model_.StartSecs;
+    stepLed();
+    if (fScratchClassStarted)
+        clock_.IncFlightsElapsed();
+
+    if (allStarted_) {
+        if (model_.StartSecs == 2) {
+            race_.StartsEnded();
+            LogMsg(QStringLiteral("PURSUIT CONTROL: All classes started, please CLOSE and go to the Results Window"), 1);
+            Q_EMIT startsEnded();
+        }
+        Q_EMIT changed();
+        return;
+    }
+    if (fSecsToGo - model_.StartSecs == 5)
+        sendRaceTime();
+    if (model_.StartSecs == fSecsToGo) {
+        race_.Klaxon();
+        ++fClassStarted;
+        if (rows_[std::size_t(fClassStarted)].Secs == 0) {
+            fScratchClassStarted = true;
+            LogMsg(QStringLiteral("PURSUIT CONTROL: Scratch Class has STARTED"), 1);
+            race_.ScratchClassStarted();
+            clock_.SetFlightElapsed(1, 0);
+            race_.QueueToSignOn(miFlightStarted + 1);
+            race_.SendSignOnQueue();
+        }
+        // Every row up to the last one takes its start; the last one ends the starts.
+        fSecsToGo = nextClassGap();
+        model_.StartSecs = 0;
+        if (fClassStarted >= last)
+            endStarts();
+        race_.SendSignOnQueue();
+    }
+    Q_EMIT changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+platform::TSmoothButton* button(const QString& caption, const char* name, QWidget* parent)
+{
+    auto* b = new platform::TSmoothButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumHeight(44);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+constexpr platform::TColor ReadyGreen = 0x30D030;
+constexpr platform::TColor NotReadyRed = 0x4040FF;
+constexpr platform::TColor Cream = 0xF0FBFF;
+// "Close Window": the main window does nothing more.
+constexpr int CloseWindowResult = 10;
+
+} // namespace
+
+TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* parent)
+    : platform::TForm(parent), dm_(dm), calc_(calc), port_(dm)
+{
+    SetCaption(QStringLiteral("Pursuit Race Control"));
+    setObjectName(QStringLiteral("PursuitCtrl"));
+    starter_ = new TPursuitStarter(dm.RaceModel, dm.RaceClock, port_, this);
+    connect(starter_, &TPursuitStarter::changed, this, &TPursuitCtrl::Render);
+    // The box waits until the second that ended the starts is done.
+    connect(starter_, &TPursuitStarter::startsEnded, this, &TPursuitCtrl::allStartedNotice, Qt::QueuedConnection);
+
+    auto* main = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("PURSUIT Race Starting Window \nProvides  Start Sequence for the first (slowest) class "
+                                            "start, single Klaxon for each subsequent class. "),
+                             this);
+    title->setWordWrap(true);
+    main->addWidget(title);
+    auto* body = new QHBoxLayout;
+    main->addLayout(body, 1);
+    PursuitGrid = new platform::TStringGrid(this, 4, 2);
+    PursuitGrid->SetFixedRows(1);
+    const char* headers[] = {"Class", "Secs", "Starts At", "Time Of Day"};
+    for (int c = 0; c < 4; ++c) {
+        PursuitGrid->SetColumnHeader(c, QLatin1String(headers[c]));
+        PursuitGrid->SetColumnName(c, QLatin1String(headers[c]));
+    }
+    PursuitGrid->SetDefaultRowHeight(44);
+    PursuitGrid->SetColWidth(0, 160);
+    PursuitGrid->SetColWidth(2, 180);
+    PursuitGrid->HideColumn(1);
+    PursuitGrid->HideColumn(3);
+    PursuitGrid->OnCanEditCell = [](int, int) { return false; };
+    body->addWidget(PursuitGrid, 1);
+
+    auto* side = new QGridLayout;
+    body->addLayout(side);
+    LedTime = new QLabel(QStringLiteral("-03:10"), this);
+    LedTime->setObjectName(QStringLiteral("LedTime"));
+    LedTime->setStyleSheet(QStringLiteral("background:black; color:#40FF40; font: bold 36px monospace; padding:4px;"));
+    side->addWidget(LedTime, 0, 0, 1, 2);
+    B1 = new platform::TLampShape(this);
+    B2 = new platform::TLampShape(this);
+    B1->SetBrushColor(LampGrey);
+    B2->SetBrushColor(LampGrey);
+    side->addWidget(B1, 1, 0);
+    side->addWidget(B2, 1, 1);
+    side->addWidget(new QLabel(QStringLiteral("START SEQUENCE: "), this), 2, 0);
+    cbStartSeq = new QComboBox(this);
+    cbStartSeq->addItems({QStringLiteral("321Go"), QStringLiteral("541Go"), QStringLiteral("642Go"), QStringLiteral("842Go"),
+                          QStringLiteral("963Go")});
+    cbStartSeq->setMinimumHeight(44);
+    side->addWidget(cbStartSeq, 2, 1);
+    ASTBtnPursuitStart = button(QStringLiteral("START"), "ASTBtnPursuitStart", this);
+    ASTBtnPursuitStart->SetStatusCaption(QStringLiteral("Not Ready"));
+    side->addWidget(ASTBtnPursuitStart, 3, 0, 1, 2);
+    LblNextStart = new QLabel(QStringLiteral("Next Start in:"), this);
+    LblSecsToGo = new QLabel(QStringLiteral("mm:ss"), this);
+    LblSecsToGo->setStyleSheet(QStringLiteral("font: bold 28px;"));
+    side->addWidget(LblNextStart, 4, 0);
+    side->addWidget(LblSecsToGo, 4, 1);
+    LblStartMsg = new QLabel(QStringLiteral("SignOn is NOT Open (Open it from the  Main window)"), this);
+    LblStartMsg->setWordWrap(true);
+    side->addWidget(LblStartMsg, 5, 0, 1, 2);
+    side->addWidget(new QLabel(QStringLiteral("REMINDER: Choose the  START SEQUENCE before Pressing the Start Button"), this), 6, 0, 1, 2);
+    side->setRowStretch(7, 1);
+
+    auto* buttons = new QHBoxLayout;
+    main->addLayout(buttons);
+    ASTBtnGoToResults = button(QStringLiteral("Go To Results"), "ASTBtnGoToResults", this);
+    ASTBtnClose = button(QStringLiteral("Close Window"), "ASTBtnClose", this);
+    ASTBtnAbandon = button(QStringLiteral("Abandon Race"), "ASTBtnAbandon", this);
+    buttons->addWidget(ASTBtnAbandon);
+    buttons->addStretch(1);
+    buttons->addWidget(ASTBtnGoToResults);
+    buttons->addWidget(ASTBtnClose);
+
+    ASTBtnPursuitStart->OnClick = [this](QObject*) { ASTBtnPursuitStartClick(); };
+    ASTBtnAbandon->OnClick = [this](QObject*) { ASTBtnAbandonClick(); };
+    ASTBtnClose->OnClick = [this](QObject*) { ASTBtnCloseClick(); };
+    ASTBtnGoToResults->OnClick = [this](QObject*) { ASTBtnGoToResultsClick(); };
+    connect(cbStartSeq, &QComboBox::activated, this, [this](int i) {
+        if (dm_.RaceRecords.ThisRace.GetRaceStatus() > rsReady)
+            return;
+        const QString name = cbStartSeq->itemText(i);
+        if (ConfirmYesNo(QStringLiteral("Change to \"") + name + QStringLiteral("\" start sequence?"))
+            && dm_.AdminTables.LoadStartSequence(name)) {
+            starter_->SetLedMinutes(dm_.RaceModel.BeginLEDSecs() / 60);
+            dm_.RaceModel.Changed();
+        }
+    });
+    // The two lamps mirror flight 1's lamps of race control.
+    connect(&dm_.RaceModel, &TRaceModel::changed, this, [this] {
+        if (!dm_.RaceModel.PursuitStart.load())
+            return;
+        if (const TLampState* l = dm_.RaceModel.Lamp(QStringLiteral("B1")))
+            B1->SetBrushColor(l->BrushColor);
+        if (const TLampState* l = dm_.RaceModel.Lamp(QStringLiteral("C1")))
+            B2->SetBrushColor(l->BrushColor);
+    });
+    ASTBtnAbandon->setEnabled(false);
+    ASTBtnPursuitStart->setEnabled(false);
+    resize(900, 620);
+}
+
+TPursuitCtrl::~TPursuitCtrl() = default;
+
+void TPursuitCtrl::Render()
+{
+    const auto& rows = starter_->Rows();
+    PursuitGrid->SetRowCount(std::max<int>(2, int(rows.size()) + 1));
+    PursuitGrid->ClearNormalCells();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int g = int(i) + 1;
+        PursuitGrid->SetCell(0, g, rows[i].Class);
+        PursuitGrid->SetCell(1, g, QString::number(rows[i].Secs));
+        PursuitGrid->SetCell(2, g, rows[i].StartsAt);
+        const bool next = int(i) == starter_->SelectedRow() && !starter_->PreCount();
+        PursuitGrid->SetRowColor(g, next ? Cream : platform::clWhite);
+        PursuitGrid->SetCellColor(0, g, rows[i].Started ? platform::clLime : platform::clNone);
+    }
+    LedTime->setText(starter_->LedText());
+    LblNextStart->setVisible(starter_->NextStartVisible());
+    LblSecsToGo->setVisible(starter_->SecsLabelVisible());
+    const int left = std::max(0, starter_->SecsToNextStart());
+    LblSecsToGo->setText(QStringLiteral("%1:%2").arg(left / 60, 2, 10, QLatin1Char('0')).arg(left % 60, 2, 10, QLatin1Char('0')));
+}
+
+bool TPursuitCtrl::LoadPursuitGrid()
+{
+    QString error;
+    const bool ok = starter_->LoadRows(calc_, error);
+    if (!ok && !error.isEmpty())
+        platform::ShowMessage(error);
+    Render();
+    return ok;
+}
+
+void TPursuitCtrl::ResetPursuitStart()
+{
+    ASTBtnPursuitStart->SetStatusCaption(QStringLiteral("Ready"));
+    ASTBtnPursuitStart->SetStatusColor(ReadyGreen);
+    ASTBtnPursuitStart->setEnabled(true);
+    LblStartMsg->hide();
+    starter_->SetLedMinutes(dm_.RaceRecords.ThisRace.iPreRollMins);
+    B1->SetBrushColor(LampGrey);
+    B2->SetBrushColor(LampGrey);
+    LblNextStart->hide();
+    LblSecsToGo->hide();
+}
+
+void TPursuitCtrl::FormShow()
+{
+    fMyModalResult = 0;
+    const int preRoll = dm_.RaceRecords.ThisRace.iPreRollMins;
+    // The sequence list item of the race's pre-roll minutes (its first digit); none for another.
+    int index = -1;
+    for (int i = 0; i < cbStartSeq->count(); ++i)
+        if (cbStartSeq->itemText(i).startsWith(QString::number(preRoll)))
+            index = i;
+    cbStartSeq->setCurrentIndex(index);
+    ASTBtnPursuitStart->setEnabled(false);
+    const int state = SignOnState ? *SignOnState : 0;
+    if (state <= miSignOnOpen && !dm_.RaceClock.RaceTimer.Enabled()) {
+        // No race open for signing on: the officer is told at once; the window stays until a
+        // button decides.
+        const QString text = QStringLiteral("You should open the Race SignOn before starting!");
+        LogMsg(QStringLiteral("PURSUIT CONTROL User msg: ") + text, 2);
+        platform::ShowMessage(text);
+    }
+    if (dm_.RaceClock.RaceTimer.Enabled() || !LoadPursuitGrid()) {
+        ASTBtnAbandon->setEnabled(dm_.RaceClock.RaceTimer.Enabled());
+        return;
+    }
+    if (msglink::InGroup(state, miSignOnOpen)) {
+        ResetPursuitStart();
+    } else {
+        ASTBtnPursuitStart->SetStatusCaption(QStringLiteral("NOT Ready"));
+        ASTBtnPursuitStart->SetStatusColor(NotReadyRed);
+        LblStartMsg->show();
+        const int status = dm_.RaceRecords.ThisRace.GetRaceStatus();
+        if (status < rsReady)
+            LblStartMsg->setText(QStringLiteral("Race is not ready"));
+        else if (status >= rsStarted && status <= 5)
+            LblStartMsg->setText(QStringLiteral("Race is Running"));
+        else if (status >= 6)
+            LblStartMsg->setText(QStringLiteral("Race is Finished or Abandoned"));
+        else
+            LblStartMsg->setText(QStringLiteral("SignOn is NOT Open (Open it from the  Main window)"));
+    }
+    ASTBtnAbandon->setEnabled(true);
+}
+
+void TPursuitCtrl::ASTBtnPursuitStartClick()
+{
+    if (dm_.RaceClock.RaceTimer.Enabled()) {
+        platform::ShowMessage(QStringLiteral("RaceTimer is already running cannot restart at this time"));
+        return;
+    }
+    LogMsg(QStringLiteral(">>> PURSUIT CONTROL: User pressed START"), 1);
+    TRaceRecord& race = dm_.RaceRecords.ThisRace;
+    race.SetAuto(true);
+    dm_.RaceState.SetPursuit(true);
+    dm_.Sounds.SetWantFinishSounds(false);
+    starter_->PrepareStart();
+    B1->SetBrushColor(LampGrey);
+    B2->SetBrushColor(LampGrey);
+    dm_.RaceClock.ResetALLFlightElapsed(dm_.AdminTables);
+    dm_.Engine.BeginRaceExecute();
+    dm_.Engine.ShowStartBtnCountdown();
+    ASTBtnPursuitStart->SetStatusCaption(QStringLiteral("Countdown"));
+    ASTBtnPursuitStart->setEnabled(false);
+}
+
+void TPursuitCtrl::ASTBtnAbandonClick()
+{
+    LogMsg(QStringLiteral(">>> PURSUIT CONTROL: User pressed ABANDON"), 1);
+    ResetPursuitStart();
+    fMyModalResult = rwAbandoned;
+    Close();
+}
+
+void TPursuitCtrl::ASTBtnCloseClick()
+{
+    LogMsg(QStringLiteral(">>> PURSUIT CONTROL: User pressed CLOSE"), 1);
+    fMyModalResult = CloseWindowResult;
+    Close();
+}
+
+void TPursuitCtrl::ASTBtnGoToResultsClick()
+{
+    LogMsg(QStringLiteral(">>> PURSUIT CONTROL: User pressed GOTO RESULTS"), 1);
+    fMyModalResult = rwOpenNext;
+    Close();
+}
+
+bool TPursuitCtrl::FormCloseQuery()
+{
+    if (fMyModalResult == 0) {
+        const QString text = QStringLiteral("You should open the Race SignOn before starting!");
+        LogMsg(QStringLiteral("PURSUIT CONTROL User msg: ") + text, 2);
+        platform::ShowMessage(text);
+        return false;
+    }
+    return true;
+}
+
+void TPursuitCtrl::FormClose()
+{
+    LogMsg(QStringLiteral("PURSUIT CONTROL WINDOW is closing, ModalResult = ") + QString::number(fMyModalResult), 2);
+    SetModalResult(fMyModalResult);
+}
+
+void TPursuitCtrl::allStartedNotice()
+{
+    platform::ShowMessage(QStringLiteral("All classes started, please CLOSE this window and go to the Results page"));
+}

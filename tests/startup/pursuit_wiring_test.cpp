@@ -1,0 +1,61 @@
+// The pursuit windows as the program creates and wires them: the main window's Pursuit Race
+// button, the race clock's pursuit target, and the results window's race-end countdown.
+#include "kestrelcore/dm1.h"
+#include "racecontrol/kestrelapp.h"
+#include "racecontrol/mainform.h"
+#include "results/pursuitcalc.h"
+#include "results/pursuitctrl.h"
+#include "results/results.h"
+#include "tests/startup/startupfixture.h"
+
+#include "platform/ui/buttons.h"
+
+#include <QLineEdit>
+
+using namespace startuptest;
+
+namespace {
+
+class PursuitWiringTest : public StartupFixture {
+protected:
+    void TearDown() override
+    {
+        kestrel::DestroyLongLived();
+        StartupFixture::TearDown();
+    }
+};
+
+TEST_F(PursuitWiringTest, CreatedAfterTheResultsWindowAndWired)
+{
+    QStringList order;
+    for (const auto& m : kestrel::LongLivedModules())
+        order << m.name;
+    const int results = int(order.indexOf("Results"));
+    ASSERT_GE(results, 0);
+    EXPECT_EQ(order.mid(results, 3), QStringList({"Results", "PursuitWin", "PursuitCtrl"}));
+
+    kestrel::CreateLongLived();
+    ASSERT_TRUE(PursuitWin && PursuitCtrl && Results);
+    EXPECT_EQ(MainForm->Window(TMainForm::TModalWin::PursuitCalc), PursuitWin);
+    EXPECT_EQ(MainForm->Window(TMainForm::TModalWin::PursuitStart), PursuitCtrl);
+    EXPECT_FALSE(MainForm->ASTBtnPursuitInfo->isHidden());
+
+    // The race clock's seconds go to the pursuit start once its first start has been given.
+    TRaceModel& m = DM1->RaceModel;
+    m.PursuitStart = true;
+    EXPECT_EQ(DM1->RaceClock.TickTarget(), &DM1->Engine);
+    m.FlightHasStarted = true;
+    EXPECT_EQ(DM1->RaceClock.TickTarget(), &PursuitCtrl->Starter());
+
+    // Every class started, 45 minutes sailed: the race second gives the shortened-course signal.
+    m.CurActnMins = NoFurtherSignal;
+    m.PursuitRaceLength = 45;
+    Results->TimeF[1]->setText("00:45:00");
+    Q_EMIT DM1->RaceClock.raceSecond();
+    EXPECT_TRUE(m.IsShortenCourse);
+    EXPECT_TRUE(Results->btnResults_ShortenCourse->Down());
+    m.PursuitStart = false;
+    m.FlightHasStarted = false;
+}
+
+} // namespace
