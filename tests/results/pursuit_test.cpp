@@ -219,8 +219,9 @@ TEST_F(PursuitCalcTest, OkFlow)
         calc2.SetScratchClass("Laser");
         calc2.SetDuration(45);
         calc2.SetStartTime("14:00");
-        if (c.ticked.contains("Laser"))
+        if (c.ticked.contains("Laser")) {
             ASSERT_TRUE(calc2.Calculate(-1).Computed) << c.what;
+        }
         QStringList texts;
         dialogs.clear();
         for (int i = 0; i < 3; ++i)
