@@ -1,7 +1,6 @@
 #include "kestrelcore/scoresheet.h"
 
 #include "platform/ui/dialogs.h"
-#include "platform/ui/stringgrid.h"
 #include "kestrelcore/dbconnections.h"
 #include "shared/log.h"
 
@@ -14,17 +13,6 @@ const QString kSelectRace = QStringLiteral(
     " FROM tblracescoresheet WHERE rcsEventName = ? AND rcsDate = ? AND rcsRaceNumber = ?"
     " ORDER BY rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName");
 
-// Result columns where an empty cell or "0" means "no value".
-const QStringList kNullWhenZero = {QStringLiteral("rcsPosition"), QStringLiteral("rcsFinishTime"),
-                                   QStringLiteral("rcsElapsed")};
-// Columns that are not text: an empty cell stores NULL.
-const QStringList kNotText = {
-    QStringLiteral("rcsDate"), QStringLiteral("rcsRaceNumber"), QStringLiteral("rcsStartPosition"),
-    QStringLiteral("rcsSingleHanded"), QStringLiteral("rcsSignedOn"), QStringLiteral("rcsStarted"),
-    QStringLiteral("rcsRetired"), QStringLiteral("rcsLap1"), QStringLiteral("rcsLap2"), QStringLiteral("rcsLap3"),
-    QStringLiteral("rcsLap4"), QStringLiteral("rcsLap5"), QStringLiteral("rcsLap6"), QStringLiteral("rcsFinishTime"),
-    QStringLiteral("rcsElapsed"), QStringLiteral("rcsLaps"),
-};
 const QString kServerFilled = QStringLiteral("rcsSignOnTime");
 
 } // namespace
@@ -111,66 +99,7 @@ bool TScoreSheet::applyNow(const QString& what)
     return false;
 }
 
-QVariantList TScoreSheet::gridKey(const platform::TStringGrid& grid, int row) const
-{
-    QVariantList key;
-    for (const auto& k : KeyFields) {
-        const int col = grid.ColumnByName(k);
-        if (col < 0)
-            return {};
-        key << grid.Cells(col, row);
-    }
-    return key;
-}
-
-bool TScoreSheet::UpdateScoreRecordFromGrid(const platform::TStringGrid& grid, int row)
-{
-    const QString failText = QStringLiteral("Error writing record to scoresheet: ");
-    // The row the caller is on, by key (a refresh re-reads every row).
-    QVariantList currentKey;
-    if (cds_scoresheet.active() && !cds_scoresheet.isEmpty())
-        for (const auto& k : KeyFields)
-            currentKey << cds_scoresheet.fieldValue(k);
-    if (!refreshSheet()) {
-        platform::ShowMessage(failText + QStringLiteral("the score sheet could not be read"));
-        return false;
-    }
-    // The row to write is the one the caller positioned the dataset on (by the grid row's key);
-    // when the dataset had no current row, the grid row's own key.
-    const QVariantList key = currentKey.isEmpty() ? gridKey(grid, row) : currentKey;
-    const bool found = !key.isEmpty() && cds_scoresheet.locate(KeyFields, key);
-    if (!found) {
-        LogMsg(QStringLiteral("*** UpdateScoreRecordFromGrid: no score-sheet row for grid row ") + QString::number(row), 0);
-        platform::ShowMessage(failText + QStringLiteral("the row is no longer in the score sheet"));
-        return false;
-    }
-    try {
-        cds_scoresheet.edit();
-    } catch (const platform::DbError& e) {
-        LogMsg(QStringLiteral("cds_scoresheetEditError event- cancelling the edit"), 1);
-        platform::ShowMessage(failText + e.message());
-        return false;
-    }
-    for (const auto& field : cds_scoresheet.fieldNames()) {
-        const int col = grid.ColumnByName(field);
-        if (col < 0 || field.compare(kServerFilled, Qt::CaseInsensitive) == 0)
-            continue;   // nothing to take (or a value only the server writes)
-        const QString cell = grid.Cells(col, row);
-        const bool nullWhenZero = kNullWhenZero.contains(field, Qt::CaseInsensitive);
-        QVariant value = cell;
-        if ((nullWhenZero && (cell.isEmpty() || cell == QLatin1String("0"))) ||
-            (cell.isEmpty() && (kNotText.contains(field, Qt::CaseInsensitive) || cds_scoresheet.isNull(field))))
-            value = QVariant();
-        cds_scoresheet.setFieldValue(field, value);
-    }
-    cds_scoresheet.post();
-    if (applyNow(failText))
-        return true;
-    LogMsg(QStringLiteral("cds_scoresheetPostError event - cancelling the update"), 1);
-    return false;
-}
-
-bool TScoreSheet::DeleteScoreRecordFromGrid(const platform::TStringGrid& /*grid*/, int /*row*/)
+bool TScoreSheet::DeleteScoreRecord()
 {
     if (!cds_scoresheet.active() || cds_scoresheet.isEmpty())
         return false;

@@ -7,9 +7,6 @@
 #include <functional>
 
 class TDBConnections;
-namespace platform {
-class TStringGrid;
-}
 
 // Kestrel's access to the score sheet (tblracescoresheet) of one race through the client dataset
 // cds_scoresheet: pointing it at a race, refreshing, writing results-grid rows by key, and the bulk
@@ -31,15 +28,9 @@ public:
     int OpenResultTblForRace(const TRaceRecord& race);
     // Applies every pending change; true only when every row was written.
     bool DoUpdateScoreSheet();
-    // Writes row `row` of the results grid into the current score-sheet row (the caller positions
-    // it): the dataset is refreshed, the same row found again by its key (by the grid row's key
-    // when the dataset had no current row), edited, and written at once. False (shown to the race
-    // officer) when the row is gone or could not be written; the dataset then keeps the database's
-    // values, so the caller keeps its grid row marked as modified.
-    bool UpdateScoreRecordFromGrid(const platform::TStringGrid& grid, int row);
-    // Deletes the current score-sheet row (the caller positions it on grid row `row`) and writes
-    // the deletion at once; false (shown) when it could not be written.
-    bool DeleteScoreRecordFromGrid(const platform::TStringGrid& grid, int row);
+    // Deletes the current score-sheet row (the caller positions it) and writes the deletion at
+    // once; false (shown) when it could not be written.
+    bool DeleteScoreRecord();
 
     // What FreshenResultsGrid asks of the results window.
     class ResultsGridView {
@@ -62,7 +53,6 @@ public:
 private:
     // Refreshes cds_scoresheet with retries (logged before and after); false when it failed.
     bool refreshSheet();
-    QVariantList gridKey(const platform::TStringGrid& grid, int row) const;
     bool applyNow(const QString& what);
 
     TDBConnections& db_;

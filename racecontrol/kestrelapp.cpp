@@ -16,7 +16,9 @@
 #include "racecontrol/splash.h"
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
+#include "results/dm4.h"
 #include "results/results.h"
+#include "results/resultsdialogs.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
@@ -82,6 +84,7 @@ const std::vector<TLongLived>& LongLivedModules()
          },
          [] { release(DM2); }},
         {"RaceCtrl", [] { RaceCtrl = new TRaceCtrl(DM1->Engine, DM1->Settings); }, [] { release(RaceCtrl); }},
+        {"DM4", [] { DM4 = new TDM4(DM1->DBConnections); }, [] { release(DM4); }},
         {"Results", [] { Results = new TResults(*DM1); }, [] { release(Results); }},
         {"PursuitWin", [] { PursuitWin = new TPursuitWin(&DM1->Programme); }, [] { release(PursuitWin); }},
         {"PursuitCtrl", [] { PursuitCtrl = new TPursuitCtrl(*DM1, PursuitWin->Calc); },
@@ -91,6 +94,8 @@ const std::vector<TLongLived>& LongLivedModules()
                  DM1->RaceClock.SetTickTargets(&DM1->Engine, nullptr);
              release(PursuitCtrl);
          }},
+        {"CategoryData", [] { CategoryData = new TCategoryData(*DM4, DM1->RaceRecords.ThisRace); },
+         [] { release(CategoryData); }},
         {"MessageWin", [] { MessageWin = new TMessageWin; }, [] { release(MessageWin); }},
         {"GetTimeDlg", [] { GetTimeDlg = new TGetTimeDlg; }, [] { release(GetTimeDlg); }},
         {"PleaseWaitFrm", [] { PleaseWaitFrm = new TPleaseWaitFrm; }, [] { release(PleaseWaitFrm); }},

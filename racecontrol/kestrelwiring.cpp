@@ -9,6 +9,7 @@
 #include "kestrelcore/dm3.h"
 #include "racecontrol/controlboxform.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/widgets.h"
 #include "racecontrol/infowindows.h"
 #include "racecontrol/mainform.h"
 #include "racecontrol/racectrl.h"
@@ -17,10 +18,13 @@
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
 #include "results/raceendcountdown.h"
+#include "results/dm4.h"
 #include "results/results.h"
+#include "results/resultsdialogs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace kestrel {
 
@@ -44,6 +48,41 @@ void pleaseWait(const QString& text)
 class TSettingsBoxPort final : public BoxSettingsPort {
 public:
     std::optional<QStringList> CommPortLines() override { return TControlBoxCheckHooks::Defaults().ReadCommPort(); }
+};
+
+// The results window's commands for the main window's Abandon and its re-opening of a scored race.
+class TResultsCommandsOf final : public QObject, public TMainForm::ResultsCommands {
+public:
+    TResultsCommandsOf(TDM1& dm1, TMainForm& main, TResults& results)
+        : QObject(&results), dm1_(dm1), main_(&main), results_(results)
+    {
+        main.SetResultsCommands(this);
+    }
+    ~TResultsCommandsOf() override
+    {
+        if (main_)
+            main_->SetResultsCommands(nullptr);
+    }
+    void DeleteALLHelms() override
+    {
+        // The rows of the race being abandoned, read afresh.
+        results_.actnLoadScoreSheetExecute();
+        results_.DeleteALLHelms();
+    }
+    bool ResetRaceToFinished() override
+    {
+        if (!DM4) {
+            platform::ShowMessage(QStringLiteral("*** SORRY, cannot connect to Database - (nothing changed) ***"));
+            return false;
+        }
+        return DM4->ResetRaceToFinished(dm1_.RaceRecords.ThisRace);
+    }
+    void DoUserRaceNotes() override { results_.DoUserRaceNotes(); }
+
+private:
+    TDM1& dm1_;
+    QPointer<TMainForm> main_;
+    TResults& results_;
 };
 
 } // namespace
@@ -230,6 +269,29 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
         MessageWin->LoadMessage(type);
         MessageWin->ShowModal();
     };
+    results.AnyRaceActive = [&main] { return main.AnyRaceActive(); };
+    results.SetNextRaceState = [&main](int row, bool checked) { main.setNextRaceState(row, checked); };
+    QObject::connect(&results, &TResults::dutyNotesRequested, &main, [] {
+        if (!GetDutyForm)
+            return;
+        GetDutyForm->LoadDutyInfoToForm();
+        GetDutyForm->ShowModal();
+    });
+    QObject::connect(&results, &TResults::manualRaceClockStarted, &raceCtrl, [&raceCtrl](int diffSecs) {
+        raceCtrl.LedLblRaceTime->SetTimeFormat(QStringLiteral("nnn:ss"));
+        raceCtrl.LedLblRaceTime->SetTimeSecs(diffSecs);
+    });
+    new TResultsCommandsOf(dm1, main, results);
+    // The category admin window, from the main window's hidden button.
+    if (CategoryData) {
+        main.RegisterWindow(TMainForm::TModalWin::CatForm, [] { return static_cast<platform::TForm*>(CategoryData); });
+        CategoryData->GridColumn4 = [&results] {
+            QStringList column;
+            for (int r = 0; r < results.Model()->RowCount(); ++r)
+                column << results.Model()->Cell(results::cCat1, r);
+            return column;
+        };
+    }
     results.SetPolling = [&dm2](bool on) {
         if (on)
             dm2.StartPolling();

@@ -1,6 +1,8 @@
 #include "results/results.h"
 
 #include "kestrelcore/dm1.h"
+#include "results/dm4.h"
+#include "results/resultsdialogs.h"
 #include "platform/os/clock.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -134,6 +137,11 @@ public:
             e->SetEditMask(col == cLapTime ? kLapMask : kFinishMask);
             return e;
         }
+        if (col >= cCat4 && col <= cCat1) {
+            auto* c = new QComboBox(parent);
+            c->addItems(form_.CatValues(col));
+            return c;
+        }
         return new QLineEdit(parent);
     }
 
@@ -144,6 +152,8 @@ public:
             m->SetText(text);
         else if (auto* e = qobject_cast<QLineEdit*>(editor))
             e->setText(text);
+        else if (auto* c = qobject_cast<QComboBox*>(editor))
+            c->setCurrentIndex(std::max(0, c->findText(text)));
     }
 
     // An editor closed by leaving the cell: its entry is checked and taken like Enter; a refused
@@ -189,6 +199,8 @@ private:
             return m->EditText();
         if (auto* e = qobject_cast<QLineEdit*>(editor))
             return e->text();
+        if (auto* c = qobject_cast<QComboBox*>(editor))
+            return c->currentText();
         return {};
     }
     TResults& form_;
@@ -354,8 +366,10 @@ void TResults::buildControls()
     PnlTopFinishOnly = panel("PnlTopFinishOnly", PnlTop);
     auto* fo = new QHBoxLayout(PnlTopFinishOnly);
     fo->setContentsMargins(2, 0, 2, 0);
-    btnCloseSignIn = touchButton(QStringLiteral("Close SignIn"), "btnCloseSignIn", PnlTopFinishOnly, true);
+    btnCloseSignIn = touchButton(QStringLiteral("Close SignOn Screen"), "btnCloseSignIn", PnlTopFinishOnly, true);
     btnCloseSignIn->setVisible(false);
+    btnCloseSignIn->setToolTip(QStringLiteral("When race has started, && before you start Scoring!"));
+    btnCloseSignIn->OnClick = [this](QObject*) { ASTBtnCloseSignOnClick(); };
     fo->addWidget(btnCloseSignIn);
     PnlFinishDisplay = panel("PnlFinishDisplay", PnlTopFinishOnly);
     auto* fd = new QHBoxLayout(PnlFinishDisplay);
@@ -397,6 +411,8 @@ void TResults::buildControls()
     });
     btnSetTimes = touchButton(QStringLiteral("Set Times"), "btnSetTimes", PnlFinishDisplay);
     btnSetTimes->setEnabled(false);   // manual start times come with manual races
+    btnSetTimes->setToolTip(QStringLiteral("Set Fleet Start Times"));
+    btnSetTimes->OnClick = [this](QObject*) { actnSetFleetStartTimesExecute(); };
     fd->addWidget(btnSetTimes);
     bbGridIsEditing = label(QStringLiteral("Editing "), "bbGridIsEditing", PnlFinishDisplay);
     bbGridIsEditing->setEnabled(false);
@@ -562,13 +578,15 @@ void TResults::buildControls()
     ch->setContentsMargins(0, 0, 0, 0);
     btnAddBoat = touchButton(QStringLiteral("Add New Boat"), "btnAddBoat", PnlChanges);
     btnDeleteBoat = touchButton(QStringLiteral("Delete Boat"), "btnDeleteBoat", PnlChanges);
-    btnAddBoat->setEnabled(false);      // the add-boat dialog is not built yet
-    btnDeleteBoat->setEnabled(false);
+    btnAddBoat->setToolTip(QStringLiteral("Manually add a new boat"));
+    btnDeleteBoat->setToolTip(QStringLiteral("DELETE the current boat (row=yellow) from this race."));
+    btnAddBoat->OnClick = [this](QObject*) { btnAddNewBoatClick(); };
+    btnDeleteBoat->OnClick = [this](QObject*) { btnEditOrDeleteClick(); };
     ch->addWidget(btnAddBoat);
     ch->addWidget(btnDeleteBoat);
     right->addWidget(PnlChanges);
     btnPrint = touchButton(QStringLiteral("Print Results"), "btnPrint", PnlBtns);
-    btnPrint->setEnabled(false);        // printing is not built yet
+    btnPrint->OnClick = [this](QObject*) { BtnPrintGridClick(); };
     btnPrint->setVisible(false);
     right->addWidget(btnPrint);
     right->addStretch(1);
@@ -615,7 +633,9 @@ void TResults::buildControls()
     bottom->addWidget(btnAbandon);
     btnScoreAndPublish = touchButton(QStringLiteral("Score && Publish"), "btnScoreAndPublish", PnlBottom);
     btnScoreAndPublish->setVisible(false);
-    btnScoreAndPublish->setEnabled(false);   // scoring from this window is not built yet
+    btnScoreAndPublish->setEnabled(false);
+    btnScoreAndPublish->setToolTip(QStringLiteral("Scores (& Publishes to Web) ALL finished races"));
+    btnScoreAndPublish->OnClick = [this](QObject*) { btnScoreRacesClick(); };
     bottom->addWidget(btnScoreAndPublish);
     auto* ticks = new QVBoxLayout;
     lblTicks = label(QStringLiteral("0"), "lblTicks", PnlBottom);
@@ -640,8 +660,16 @@ void TResults::buildControls()
     cbShowCategories->setObjectName(QStringLiteral("cbShowCategories"));
     cbShowCategories->setVisible(false);
     bottom->addWidget(cbShowCategories);
+    connect(cbShowCategories, &QCheckBox::clicked, this, [this](bool on) {
+        if (on)
+            ShowCatColumns();
+        else
+            HideCatColumns();
+        edSailSeek->setFocus();
+    });
     btnFinishRace = touchButton(QStringLiteral("Finish Race"), "btnFinishRace", PnlBottom);
-    btnFinishRace->OnClick = [this](QObject*) { closeWith(rwFinished); };
+    btnFinishRace->setToolTip(QStringLiteral("All Results entered, back to Main window"));
+    btnFinishRace->OnClick = [this](QObject*) { btnFinish_RaceClick(); };
     bottom->addWidget(btnFinishRace);
     btnGotoRaceCtrl = touchButton(QStringLiteral("Goto Race Control"), "btnGotoRaceCtrl", PnlBottom);
     btnGotoRaceCtrl->OnClick = [this](QObject*) {
@@ -780,10 +808,6 @@ void TResults::actnLoadScoreSheetExecute()
     fGridIsRefreshing = true;
     const quint32 t0 = GetTickMs();
     fNeedTblUpdate = false;
-    // Categories of entries are not shown yet.
-    for (int c = cCat4; c <= cCat1; ++c)
-        ACGResults->setColumnHidden(c, true);
-    cbShowCategories->setVisible(false);
 
     // Results not yet in the score sheet are written first; those that still cannot be written
     // are kept over the rows read back, so a finish is never lost by a reload.
@@ -814,6 +838,11 @@ void TResults::actnLoadScoreSheetExecute()
                 Cr8FinishGrpList();
             if (LoadRecordsToGrid())
                 fNeedTblUpdate = true;
+            if (DM4) {
+                DM4->LoadCats(race());
+                SetCatColumns();
+                PutSailorCatsInGrid();
+            }
         } else {
             model_->SetRows({});
             frcsPosn = 0;
@@ -1649,7 +1678,20 @@ bool TResults::ACGResultsEditCell(int col, int row, const QString& text)
         SetRowState(row);
         return true;
     }
-    // Category columns are filled with the categories of entries.
+    // A category value: only one of the category's values (or none) is taken and stored.
+    if (col >= cCat4 && col <= cCat1) {
+        const QStringList values = CatValues(col);
+        if (!values.contains(text)) {
+            showCellError(col, row, QStringLiteral("\"") + text + QStringLiteral("\" is not a value of ") +
+                                        model_->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString());
+            return false;
+        }
+        setCell(col, row, text);
+        if (DM4)
+            DM4->UpdateTheCatForSailor(cell(cHelmName, row), cell(cClass, row),
+                                       model_->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString(), text);
+        return true;
+    }
     setCell(col, row, text);
     return true;
 }
@@ -1689,7 +1731,7 @@ void TResults::FormActivate()
         btnCloseWindow->setVisible(true);
         dm_.RaceModel.isStarted = true;
     }
-    btnSetTimes->setEnabled(false);
+    btnSetTimes->setEnabled(!(isAuto() && timerRuns()));
     proxy_->sort(-1);
     ACGResults->setColumnWidth(cLapBtn, Columns()[cLapBtn].width);
     ACGResults->setColumnWidth(cFinishBtn, Columns()[cFinishBtn].width);
@@ -1793,6 +1835,23 @@ void TResults::Results_SetRaceType()
     } else {
         lblRaceType->setText(QStringLiteral("MANUAL"));
         css = QStringLiteral("color: #B00000;");
+        // The close-sign-on toggle by status.
+        const int status = raceStatus();
+        if (status == rsSelected) {
+            btnCloseSignIn->setVisible(true);
+            btnCloseSignIn->setEnabled(false);
+        } else if (status == rsReady || status == rsStarted) {
+            btnCloseSignIn->setVisible(true);
+            btnCloseSignIn->setEnabled(true);
+            btnCloseSignIn->SetStatusCaption(QStringLiteral("SignOn Open"));
+        } else if (status == rsInProgress || status == rsScoring) {
+            btnCloseSignIn->setEnabled(true);
+            btnCloseSignIn->SetStatusCaption(QStringLiteral("SignOn now Closed"));
+            btnCloseSignIn->SetDown(true);
+        } else {
+            btnCloseSignIn->setEnabled(false);
+            btnCloseSignIn->SetStatusCaption(QStringLiteral("SignOn Closed"));
+        }
         ACGResults->setEnabled(true);
         LblTopPanelWarning->setVisible(raceStatus() == rsSelected);
     }
@@ -1828,7 +1887,7 @@ void TResults::SetButtonsForRaceStatus(int status)
     }
     if (dm_.Settings.ShowResultsScoreAndPublishButton) {
         btnScoreAndPublish->setVisible(status == rsFinished || status == rsAbandoned);
-        btnScoreAndPublish->setEnabled(false);   // scoring from this window is not built yet
+        btnScoreAndPublish->setEnabled(status == rsFinished && !(AnyRaceActive && AnyRaceActive() > 0));
     }
 }
 
@@ -2137,11 +2196,20 @@ void TResults::rowChanged()
 
 void TResults::ShowDup3DigitSails()
 {
-    if (!ShowDupSails) {
-        platform::ShowMessage(QStringLiteral("The list of sail numbers with the same 3 digits is not available yet."));
-        return;
+    if (ShowDupSails) {
+        ShowDupSails();
+    } else {
+        if (!dupSails_) {
+            dupSails_ = new TDupSails(this);
+            dupSails_->GridRows = [this] {
+                std::vector<TDupSail> rows;
+                for (int r = 0; r < model_->RowCount(); ++r)
+                    rows.push_back({cell(cClass, r), cell(cSailNumber, r), cell(cHelmName, r), QString()});
+                return rows;
+            };
+        }
+        dupSails_->ShowModal();
     }
-    ShowDupSails();
     ACGResults->setFocus();
 }
 

@@ -39,6 +39,9 @@ constexpr int Next = 106, Lap = 107, Subtract = 109, ShowAll = 110, Prev = 111, 
 
 
 class TResults;
+class TAddNewBoat;
+class TDupSails;
+class TSetFlightStartTimesFrm;
 
 // The grid: a table view over the rows, with the Lap and Finish buttons drawn in their cells.
 class TResultsGrid : public QTableView {
@@ -68,12 +71,19 @@ public:
     std::function<QString(int flight)> FlightBtnCaption;  // race control's flight button caption
     std::function<void(const QString& type)> ShowMessageWin;   // the message window ("MANUAL")
     std::function<void(int context)> ShowHelpTopic;
-    std::function<void()> ShowDupSails;                   // the duplicate-sail-numbers window
+    std::function<void()> ShowDupSails;                   // another duplicate-sail-numbers window (else its own)
     std::function<void(bool on)> SetPolling;              // message polling (drag and drop)
     // Whether the race clock runs (the data module's race timer unless a test says otherwise).
     std::function<bool()> RaceTimerRuns;
     // The eligibility rows of an event and class (the programme's unless a test says otherwise).
     std::function<bool(const QString& event, const QString& cls, std::vector<QStringList>& rows)> EligibleInfo;
+    // How many races of the programme are active (the main window's count; none when not set).
+    std::function<int()> AnyRaceActive;
+    // The main window unticks a race's Next Race box.
+    std::function<void(int row, bool checked)> SetNextRaceState;
+    // Where a print goes when the computer has no printer (a PDF file; the program folder's
+    // "results" folder unless a test says otherwise).
+    QString PdfFolder;
 
     // ---- the grid and its rows (Part of the design: ACGResults over the score sheet) ----
     TResultsGrid* ACGResults = nullptr;
@@ -150,6 +160,40 @@ public:
     void DisablePopUpAdvanceRaceTime() { SetAdvanceRaceTimeEnabled(false); }
     void AdvanceRaceTime10Mins();
     int MyModalResult() const { return fMyModalResult; }
+
+    // ---- finishing, scoring, re-opening, printing, entry changes ----
+    bool CheckMissingResults();
+    void btnFinish_RaceClick();
+    void btnScoreRacesClick();
+    void BtnPrintGridClick();
+    // The page the grid prints as (title, every row's printed columns, date and time): HTML.
+    QString PrintGridHtml() const;
+    // Where the last print without a printer went ("" when none).
+    QString LastPdfFile() const { return lastPdf_; }
+    void btnAddNewBoatClick();
+    bool HelmExistsInResultsGrid(const QString& helm) const;
+    void btnEditOrDeleteClick();
+    bool DeleteHelm(int row);
+    bool DeleteALLHelms();
+    void DoUserRaceNotes();
+    TAddNewBoat* AddNewBoat() const { return addNewBoat_; }
+    TDupSails* DupSails() const { return dupSails_; }
+
+    // ---- manual races ----
+    void ASTBtnCloseSignOnClick();
+    void actnSetFleetStartTimesExecute();
+    void StartTimersForManualRace();
+    void RecalcToDFinishTimes();
+    TSetFlightStartTimesFrm* SetFlightStartTimesFrm() const { return startTimesFrm_; }
+
+    // ---- categories of entries ----
+    void SetCatColumns();
+    void ShowCatColumns();
+    void HideCatColumns();
+    void LoadCatCombos();
+    void PutSailorCatsInGrid();
+    // The drop-down values of a category column (empty: the column has no category).
+    QStringList CatValues(int col) const;
 
     // ---- search, keys, selection ----
     void edSailSeekChange();
@@ -234,6 +278,13 @@ public:
     const results::TFinishGroups& FinishGroups() const { return fFinishGroups; }
     results::TFinishGroups& FinishGroups() { return fFinishGroups; }
 
+Q_SIGNALS:
+    // The duty form is wanted after a race (the window that owns it shows it).
+    void dutyNotesRequested();
+    // A manual race's clock started `diffSecs` after its first flight's start: race control's
+    // race-time display shows it.
+    void manualRaceClockStarted(int diffSecs);
+
 public Q_SLOTS:
     // ---- what the race tells the window ----
     void ResultsRefreshRequested();                       // the grid may be out of date
@@ -290,7 +341,13 @@ private:
     results::TResultsProxy* proxy_ = nullptr;
     results::TFinishGroups fFinishGroups;
     platform::TUITimer retryTimer_;
-    std::vector<results::TResultRow> otherRacePending_;   // not yet written, of a race no longer shown
+    std::vector<results::TResultRow> otherRacePending_;
+    TAddNewBoat* addNewBoat_ = nullptr;
+    TSetFlightStartTimesFrm* startTimesFrm_ = nullptr;
+    TDupSails* dupSails_ = nullptr;
+    QString lastPdf_;
+    bool insertNewBoat(QString& error, bool& duplicate);
+    void printTo(class QPrinter& printer) const;   // not yet written, of a race no longer shown
     mutable QStringList classOrder_;
     mutable bool classOrderLoaded_ = false;
 
@@ -301,6 +358,7 @@ public:
     bool fGridIsRefreshing = false;
     bool fFinishDisplayIsElapsed = false;
     int fMyModalResult = rwDone;
+    bool fPROUpdatedDB = false;
     bool fMultiColumnSort = false;
     QSize fCellBtnDims{80, 46};
 };

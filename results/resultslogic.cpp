@@ -467,4 +467,104 @@ quint32 TicksSince(quint32 first, quint32 second)
     return (4294967295u - first) + second;
 }
 
+// ---- finishing, boats added, duplicate sails, manual starts ----------------------------------
+
+QString MissingResultProblems(const TMissingFacts& row, bool pursuit, bool handicap, bool elapsedMode)
+{
+    const QString pos = row.position.trimmed();
+    if (IsPositionCode(pos))
+        return {};
+    QString problems;
+    if (pos.isEmpty() || pos == QLatin1String("0"))
+        problems = QStringLiteral("  Position is zero");
+    const QString el = row.elapsed.trimmed();
+    const bool elapsedSet = !el.isEmpty() && el != QLatin1String("0");
+    const QString tod = row.finishTime.trimmed();
+    QString finish;
+    if (pursuit) {
+        if (elapsedMode && elapsedSet)
+            finish = QStringLiteral("  Elapsed FinishTime MUST BE blank");
+        else if (!elapsedMode && !tod.isEmpty() && elapsedSet)
+            finish = QStringLiteral(" FinishTime(of Day) MUST BE blank");
+    } else if (handicap) {
+        if (elapsedMode && !elapsedSet)
+            finish = QStringLiteral("  Elapsed FinishTime is blank");
+        else if (!elapsedMode && tod.isEmpty())
+            finish = QStringLiteral(" FinishTime(of Day) is blank");
+    }
+    if (!finish.isEmpty())
+        problems = problems.isEmpty() ? finish : problems + QStringLiteral(", ") + finish;
+    return problems;
+}
+
+QString TidyBoatClass(const QString& typed)
+{
+    const QString t = typed.trimmed();
+    if (t.compare(QLatin1String("GP14"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("GP 14");
+    if (t.compare(QLatin1String("RS200"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("RS 200");
+    return t;
+}
+
+QString SailMatch(const QString& sail)
+{
+    const QString padded = sail.rightJustified(3, QLatin1Char(' '));
+    return padded.right(3);
+}
+
+std::vector<TDupSail> DuplicateSails(std::vector<TDupSail> rows)
+{
+    for (TDupSail& r : rows)
+        r.match = SailMatch(r.sail);
+    std::stable_sort(rows.begin(), rows.end(), [](const TDupSail& a, const TDupSail& b) { return a.match < b.match; });
+    std::vector<TDupSail> out;
+    int group = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool shared = (i > 0 && rows[i - 1].match == rows[i].match) ||
+                            (i + 1 < rows.size() && rows[i + 1].match == rows[i].match);
+        if (!shared)
+            continue;
+        if (out.empty() || out.back().match != rows[i].match)
+            ++group;
+        rows[i].group = group % 2;
+        out.push_back(rows[i]);
+    }
+    return out;
+}
+
+QTime FirstFlightTime(const std::array<QTime, 7>& starts)
+{
+    QTime first;
+    for (int f = 1; f <= 6; ++f) {
+        const QTime& t = starts[std::size_t(f)];
+        if (t.isValid() && t.msecsSinceStartOfDay() > 8640 * 1000 && (!first.isValid() || t < first))
+            first = t;
+    }
+    return first;
+}
+
+QString CheckStartTimeEntry(const QString& entry, const QTime& now, QTime& value)
+{
+    if (IsBlankTimeEntry(entry) || entry.trimmed().remove(QLatin1Char(':')).remove(QLatin1Char('_')).trimmed().isEmpty()) {
+        value = QTime(0, 0);
+        return {};
+    }
+    const QStringList parts = entry.trimmed().split(QLatin1Char(':'));
+    bool ok = parts.size() == 3;
+    int f[3] = {0, 0, 0};
+    for (int i = 0; ok && i < 3; ++i) {
+        const QString p = parts[i].trimmed();
+        f[i] = p.toInt(&ok);
+        ok = ok && (p.size() == 2 || (i == 0 && p.size() == 1));
+    }
+    if (!ok || f[0] > 23 || f[1] > 59 || f[2] > 59)
+        return QStringLiteral("Invalid Time. (You may enter \"blank\" or \"00:00:00\" to leave current flight start time "
+                              "unchanged)");
+    value = QTime(f[0], f[1], f[2]);
+    if (value >= now)
+        return QStringLiteral("Time should not be in the future!");
+    return {};
+}
+
 } // namespace results

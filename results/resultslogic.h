@@ -141,6 +141,34 @@ platform::TColor SoftFlightColour(platform::TColor c);
 // White text on dark colours, black on light ones.
 platform::TColor FlightTextColour(platform::TColor background);
 
+// ---- finishing, boats added, duplicate sails, manual starts --------------------------------
+// What one row lacks before the race may be finished ("" when nothing): the position of a row
+// without a code, and the finish time a handicap race needs (or a pursuit race must not have),
+// read from the elapsed seconds or the finish time of day by the display mode.
+struct TMissingFacts {
+    QString position, elapsed, finishTime;
+};
+QString MissingResultProblems(const TMissingFacts& row, bool pursuit, bool handicap, bool elapsedMode);
+
+// A typed boat class with the club's spellings of two classes: "gp14" -> "GP 14", "rs200" -> "RS 200".
+QString TidyBoatClass(const QString& typed);
+
+// A sail number's last three characters, padded in front with blanks to three.
+QString SailMatch(const QString& sail);
+struct TDupSail {
+    QString cls, sail, helm, match;
+    int group = 0;   // 0, 1, 0, 1 ... by run of the same match
+};
+// The rows whose sail numbers share their last three characters with another row, grouped by
+// those characters (sorted on them).
+std::vector<TDupSail> DuplicateSails(std::vector<TDupSail> rows);
+
+// The earliest start of flights 1..6 later than 0.1 day (02:24:00); invalid when none.
+QTime FirstFlightTime(const std::array<QTime, 7>& starts);
+// A typed start time "hh:mm:ss" ("" or blanks = 00:00:00): empty error when it is a time of day
+// not later than `now`.
+QString CheckStartTimeEntry(const QString& entry, const QTime& now, QTime& value);
+
 // ---- millisecond readings -----------------------------------------------------------------
 quint32 GetTickMs();
 quint32 TicksSince(quint32 first, quint32 second);

@@ -300,24 +300,6 @@ protected:
                   " ('Spring Series', CURDATE(), 2, 'LASER', 'Dan', 1, NULL),"
                   " ('Spring Series', CURDATE(), 12, 'LASER', 'Zed', 1, NULL)");
     }
-
-    // A results grid with a column for every field of the dataset and one data row for a helm.
-    static void gridRow(platform::TStringGrid& grid, const platform::ClientDataSet& cds, const QString& helm)
-    {
-        const QStringList fields = cds.fieldNames();
-        grid.SetColCount(int(fields.size()));
-        grid.SetRowCount(2);
-        for (int i = 0; i < fields.size(); ++i)
-            grid.SetColumnName(i, fields[i]);
-        platform::ClientDataSet copy = cds;
-        ASSERT_TRUE(copy.locate({"rcsHelmName"}, {helm}));
-        for (int i = 0; i < fields.size(); ++i)
-            grid.SetCell(i, 1, copy.asString(fields[i]));
-    }
-    static void set(platform::TStringGrid& grid, const QString& field, const QString& text)
-    {
-        grid.SetCell(grid.ColumnByName(field), 1, text);
-    }
 };
 
 TEST_F(ScoreSheetLive, PointingAtARaceComparesWholeNumbers)
@@ -330,52 +312,8 @@ TEST_F(ScoreSheetLive, PointingAtARaceComparesWholeNumbers)
     EXPECT_EQ(sheet.OpenResultTblForRace(race("Spring Series", 0)), 0);
 }
 
-TEST_F(ScoreSheetLive, GridRowsAreWrittenToTheirOwnHelm)
-{
-    ScriptedDialogs dialogs;
-    TScoreSheet sheet(c_);
-    ASSERT_EQ(sheet.OpenResultTblForRace(race("Spring Series", 1)), 2);
-    platform::TStringGrid grid;
-
-    // "0" and empty result cells store NULL; other cells their text.
-    struct Case { QString pos, finish, elapsed; QStringList stored; };
-    const Case cases[] = {
-        {"0", "", "", {QString(), QString(), QString()}},
-        {"2", "14:35:10", "2110", {"2", "14:35:10", "2110"}},
-        {"DNF", "0", "0", {"DNF", QString(), QString()}},
-    };
-    for (const Case& c : cases) {
-        ASSERT_TRUE(sheet.cds_scoresheet.locate({"rcsHelmName"}, {"Cat"}));   // the results window positions it
-        gridRow(grid, sheet.cds_scoresheet, "Cat");
-        set(grid, "rcsPosition", c.pos);
-        set(grid, "rcsFinishTime", c.finish);
-        set(grid, "rcsElapsed", c.elapsed);
-        set(grid, "rcsLap1", "");
-        set(grid, "rcsSailNumber", "GBR 123");
-        ASSERT_TRUE(sheet.UpdateScoreRecordFromGrid(grid, 1)) << dialogs.texts().join("|").toStdString();
-        EXPECT_EQ(db().query("SELECT rcsPosition, rcsFinishTime, rcsElapsed FROM tblracescoresheet WHERE rcsHelmName = 'Cat'")[0],
-                  c.stored) << c.pos.toStdString();
-    }
-    EXPECT_EQ(db().value("SELECT rcsSailNumber FROM tblracescoresheet WHERE rcsHelmName = 'Cat'"), "GBR 123");
-
-    // The race officer is on Cat; another station signs Bob on (he sorts between Ann and Cat)
-    // before the write. The grid row renames Cat: the write still reaches Cat's row only.
-    ASSERT_TRUE(sheet.cds_scoresheet.locate({"rcsHelmName"}, {"Cat"}));
-    gridRow(grid, sheet.cds_scoresheet, "Cat");
-    db().exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName)"
-              " VALUES ('Spring Series', CURDATE(), 1, 'LASER', 'Bob')");
-    set(grid, "rcsHelmName", "Cath");
-    set(grid, "rcsPosition", "1");
-    ASSERT_TRUE(sheet.UpdateScoreRecordFromGrid(grid, 1));
-    EXPECT_EQ(db().query("SELECT rcsHelmName, COALESCE(rcsPosition, '-') FROM tblracescoresheet"
-                         " WHERE rcsRaceNumber = 1 ORDER BY rcsHelmName"),
-              (TestDatabase::Rows{{"Ann", "-"}, {"Bob", "-"}, {"Cath", "1"}}));
-    EXPECT_TRUE(dialogs.texts().isEmpty());
-}
-
 TEST_F(ScoreSheetLive, RefusedWritesAreReportedAndNotKept)
 {
-    dbtest::LogCapture log;
     ScriptedDialogs dialogs;
     TScoreSheet sheet(c_);
     ASSERT_EQ(sheet.OpenResultTblForRace(race("Spring Series", 1)), 2);
@@ -392,32 +330,11 @@ TEST_F(ScoreSheetLive, RefusedWritesAreReportedAndNotKept)
     EXPECT_EQ(db().value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsHelmName = 'Ann'"), "1");
     cds.cancelUpdates();
 
-    // Renaming Cat to Ann in the grid: refused, shown, the dataset keeps what the database holds.
-    platform::TStringGrid grid;
-    ASSERT_TRUE(cds.locate({"rcsHelmName"}, {"Cat"}));
-    gridRow(grid, cds, "Cat");
-    set(grid, "rcsHelmName", "Ann");
-    set(grid, "rcsPosition", "4");
-    EXPECT_FALSE(sheet.UpdateScoreRecordFromGrid(grid, 1));
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts()[0].startsWith("Error writing record to scoresheet: ")) << dialogs.texts()[0].toStdString();
-    EXPECT_EQ(cds.changeCount(), 0);
-    EXPECT_EQ(db().value("SELECT rcsPosition FROM tblracescoresheet WHERE rcsHelmName = 'Cat'"), "1");
-    EXPECT_TRUE(log.text().contains("cds_scoresheetPostError event - cancelling the update"));
-
-    // A row another station deleted meanwhile is not written anywhere else.
-    ASSERT_TRUE(cds.locate({"rcsHelmName"}, {"Cat"}));
-    gridRow(grid, cds, "Cat");
-    db().exec("DELETE FROM tblracescoresheet WHERE rcsHelmName = 'Cat'");
-    set(grid, "rcsPosition", "5");
-    EXPECT_FALSE(sheet.UpdateScoreRecordFromGrid(grid, 1));
-    EXPECT_EQ(db().value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsPosition = '5'"), "0");
-
     // Deleting a row that is already gone is reported, not taken as done.
     ASSERT_TRUE(cds.locate({"rcsHelmName"}, {"Ann"}));
     db().exec("DELETE FROM tblracescoresheet WHERE rcsHelmName = 'Ann'");
     dialogs.clear();
-    EXPECT_FALSE(sheet.DeleteScoreRecordFromGrid(grid, 1));
+    EXPECT_FALSE(sheet.DeleteScoreRecord());
     EXPECT_EQ(dialogs.texts().value(0), "Error deleting record from scoresheet: Record not found or changed by another user");
 }
 

@@ -1,0 +1,494 @@
+#include "results/resultsdialogs.h"
+
+#include "platform/os/clock.h"
+#include "platform/os/environment.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/maskedit.h"
+#include "results/dm4.h"
+#include "shared/confirm.h"
+#include "shared/log.h"
+#include "shared/timeutils.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace results;
+
+TCategoryData* CategoryData = nullptr;
+
+namespace {
+
+platform::TSmoothButton* button(const QString& caption, QWidget* parent)
+{
+    auto* b = new platform::TSmoothButton(caption, parent);
+    b->setMinimumHeight(44);
+    b->setMinimumWidth(120);
+    return b;
+}
+
+template <class W>
+W* tall(W* w)
+{
+    w->setMinimumHeight(44);
+    return w;
+}
+
+// The list's entry for a typed text (any case); the text itself when the list has none.
+QString matchItem(const QComboBox* combo, const QString& text, bool& found)
+{
+    const int i = combo->findText(text.trimmed(), Qt::MatchFixedString);
+    found = i >= 0;
+    return found ? combo->itemText(i) : text.trimmed();
+}
+
+QTime now() { return platform::Now().time(); }
+
+} // namespace
+
+// =============================================================================================
+// Add New Boat
+// =============================================================================================
+
+TAddNewBoat::TAddNewBoat(QWidget* parent) : platform::TForm(parent)
+{
+    SetCaption(QStringLiteral("Add New Boat to This Race"));
+    auto* v = new QVBoxLayout(this);
+    auto* head = new QHBoxLayout;
+    lblEventName = new QLabel(this);
+    lblRaceNum = new QLabel(this);
+    head->addWidget(lblEventName);
+    head->addWidget(lblRaceNum);
+    v->addLayout(head);
+    auto* f = new QFormLayout;
+    boatClass = tall(new QComboBox(this));
+    boatClass->setEditable(true);
+    boatClass->setInsertPolicy(QComboBox::NoInsert);
+    edrcsSailNumber = tall(new QLineEdit(this));
+    cbHelmNames = tall(new QComboBox(this));
+    cbHelmNames->setEditable(true);
+    cbHelmNames->setInsertPolicy(QComboBox::NoInsert);
+    cbClub = tall(new QComboBox(this));
+    cbClub->setEditable(true);
+    cbClub->setInsertPolicy(QComboBox::NoInsert);
+    edrcsCrewName = tall(new QLineEdit(this));
+    cbSingleHanded = tall(new QCheckBox(QStringLiteral("SingleHanded?"), this));
+    edPrefSeriesName = tall(new QLineEdit(this));
+    edPrefSeriesName->setReadOnly(true);
+    cbSeries = tall(new QComboBox(this));
+    cbStartPos = new QComboBox(this);
+    cbStartPos->setVisible(false);
+    edrcsStartPosition = tall(new QLineEdit(this));
+    edrcsStartPosition->setReadOnly(true);
+    f->addRow(QStringLiteral("Class"), boatClass);
+    f->addRow(QStringLiteral("Sail No."), edrcsSailNumber);
+    f->addRow(QStringLiteral("Helm"), cbHelmNames);
+    f->addRow(QStringLiteral("Club"), cbClub);
+    f->addRow(QStringLiteral("Crew Name (optional)"), edrcsCrewName);
+    f->addRow(QString(), cbSingleHanded);
+    f->addRow(QStringLiteral("(Preferred Series is):"), edPrefSeriesName);
+    f->addRow(QStringLiteral("Boat is assigned to Series:"), cbSeries);
+    f->addRow(QStringLiteral("Flight:"), edrcsStartPosition);
+    v->addLayout(f);
+    auto* note = new QLabel(QStringLiteral("N.B. You can change the series ONLY IF the class is eligible for more than ONE series"), this);
+    note->setWordWrap(true);
+    v->addWidget(note);
+    auto* buttons = new QHBoxLayout;
+    btnOK = button(QStringLiteral("Add New Boat"), this);
+    btnCancel = button(QStringLiteral("Cancel"), this);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    v->addLayout(buttons);
+    btnOK->OnClick = [this](QObject*) {
+        SetModalResult(platform::mrOk);
+    };
+    btnCancel->OnClick = [this](QObject*) { SetModalResult(platform::mrCancel); };
+    connect(boatClass, &QComboBox::activated, this, [this] { ClassEntered(); });
+    connect(boatClass->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (!btnCancel->underMouse())
+            ClassEntered();
+    });
+    connect(cbSeries, &QComboBox::activated, this, &TAddNewBoat::SeriesChosen);
+    connect(cbHelmNames->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        bool found = false;
+        const QString t = matchItem(cbHelmNames, cbHelmNames->currentText(), found);
+        cbHelmNames->setEditText(found ? t : ProperName(t));
+    });
+    connect(cbClub->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        bool found = false;
+        const QString t = matchItem(cbClub, cbClub->currentText(), found);
+        cbClub->setEditText(found ? t : ProperName(t));
+    });
+    resize(560, 640);
+}
+
+void TAddNewBoat::FormActivate()
+{
+    platform::OutputDebugString(QStringLiteral("AddNewBoat Form Activate"));
+    override_ = false;
+    boatClass->clear();
+    boatClass->addItems(RaceClasses);
+    boatClass->model()->sort(0);
+    boatClass->setEditText(QString());
+    boatClass->setEnabled(true);
+    edrcsSailNumber->setEnabled(true);
+    if (shownEvent_ != EventName) {
+        shownEvent_ = EventName;
+        lblEventName->setText(EventName);
+        lblRaceNum->setText(QStringLiteral("Race ") + QString::number(RaceNumber));
+        if (cbHelmNames->count() <= 1 && LoadHelmNames)
+            cbHelmNames->addItems(LoadHelmNames());
+        if (cbClub->count() == 0)
+            cbClub->addItem(QStringLiteral("Tarnwick S.C"));
+    }
+    cbHelmNames->setEditText(QString());
+    edrcsSailNumber->clear();
+    cbSingleHanded->setChecked(false);
+    edrcsCrewName->clear();
+    cbSeries->clear();
+    cbStartPos->clear();
+    edPrefSeriesName->clear();
+    edrcsStartPosition->clear();
+    boatClass->setFocus();
+}
+
+void TAddNewBoat::ClassEntered()
+{
+    bool found = false;
+    const QString cls = matchItem(boatClass, TidyBoatClass(boatClass->currentText()), found);
+    boatClass->setEditText(cls);
+    if (found && (!ClassCanRace || ClassCanRace(cls))) {
+        showEligibleSeries(cls);
+        edrcsSailNumber->setEnabled(true);
+        edrcsSailNumber->setFocus();
+        return;
+    }
+    if (cls.isEmpty()) {
+        platform::ShowMessage(QStringLiteral("Class must not be empty!"));
+        boatClass->setFocus();
+        return;
+    }
+    if (override_) {
+        edrcsSailNumber->setFocus();
+        return;
+    }
+    if (ConfirmYesNo(QStringLiteral("This class is not eligible to race.\n\rDo you want to OVERRIDE the settings and let this "
+                                    "boat race?"))) {
+        platform::ShowMessage(QStringLiteral(
+            "1. Select a boat class from the list that will be in the SAME SERIES as the class you wish to add.\n\r2. Fill "
+            "in all other details.\n\r3. Finally, change the boat class to the actual one you want to add.\n\r4. (Check "
+            "the Series is correct), click OK"));
+        override_ = true;
+        boatClass->setFocus();
+        LogMsg(QStringLiteral("*** ADD NEW BOAT - PRO is OVERRIDING the eligible classes *** (boatclass = ") + cls, 0);
+    }
+}
+
+void TAddNewBoat::showEligibleSeries(const QString& cls)
+{
+    if (cls.isEmpty())
+        return;
+    std::vector<QStringList> rows;
+    if (!EligibleInfo || !EligibleInfo(cls, rows) || rows.empty()) {
+        platform::ShowMessage(QStringLiteral("PROBLEM - no Eligible series for class ") + cls);
+        return;
+    }
+    cbSeries->clear();
+    cbStartPos->clear();
+    // cesEvent, cesSeries, cesStartPosition, cesClass, cesPreference
+    for (const QStringList& r : rows) {
+        if (r.size() >= 4 && r[3].compare(cls, Qt::CaseInsensitive) == 0) {
+            cbSeries->addItem(r[1]);
+            cbStartPos->addItem(r[2].trimmed());
+        }
+    }
+    edPrefSeriesName->setText(rows.front().value(1));
+    SeriesChosen(0);
+}
+
+void TAddNewBoat::SeriesChosen(int index)
+{
+    if (index < 0 || index >= cbSeries->count())
+        return;
+    cbSeries->setCurrentIndex(index);
+    cbStartPos->setCurrentIndex(index);
+    edrcsStartPosition->setText(cbStartPos->currentText());
+}
+
+QString TAddNewBoat::CheckEntries()
+{
+    bool found = false;
+    boatClass->setEditText(matchItem(boatClass, TidyBoatClass(boatClass->currentText()), found));
+    QString helm = matchItem(cbHelmNames, cbHelmNames->currentText(), found);
+    cbHelmNames->setEditText(found ? helm : ProperName(helm));
+    const QString club = matchItem(cbClub, cbClub->currentText(), found);
+    cbClub->setEditText(found ? club : ProperName(club));
+    edrcsCrewName->setText(ProperName(edrcsCrewName->text()));
+    edrcsStartPosition->setText(cbStartPos->currentText().trimmed());
+    QString problems;
+    const QString flight = edrcsStartPosition->text();
+    if (boatClass->currentText().trimmed().isEmpty())
+        problems += QStringLiteral("Boat Class must not be empty!\n\r");
+    if (flight.isEmpty() || flight[0] < QLatin1Char('1') || flight[0] > QLatin1Char('6'))
+        problems += QStringLiteral("PROBLEM: starting flight is not valid\n\r");
+    if (cbHelmNames->currentText().trimmed().isEmpty())
+        problems += QStringLiteral("Helm Name must not be empty!\n\r");
+    if (edrcsSailNumber->text().trimmed().isEmpty())
+        problems += QStringLiteral("Sail number should not be empty!\n\r");
+    if (cbClub->currentText().trimmed().isEmpty())
+        problems += QStringLiteral("Club name should not be empty!\n\r");
+    return problems;
+}
+
+bool TAddNewBoat::FormCloseQuery()
+{
+    if (ModalResult() != platform::mrOk)
+        return true;
+    const QString problems = CheckEntries();
+    if (!problems.isEmpty()) {
+        platform::ShowMessage(problems);
+        return false;
+    }
+    LogMsg(QStringLiteral(" *** ADD NEW BOAT form closing "), 0);
+    return true;
+}
+
+// =============================================================================================
+// Duplicate sails
+// =============================================================================================
+
+TDupSails::TDupSails(QWidget* parent) : platform::TForm(parent)
+{
+    SetCaption(QStringLiteral("DupSails"));
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(new QLabel(QStringLiteral("Boats with  SAME last 3 digits:"), this));
+    AdvSGridDups = new QTableWidget(0, 4, this);
+    AdvSGridDups->setHorizontalHeaderLabels({QStringLiteral("Class"), QStringLiteral("Sail No."), QStringLiteral("Helm"),
+                                             QStringLiteral("Match")});
+    AdvSGridDups->verticalHeader()->setDefaultSectionSize(36);
+    AdvSGridDups->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    AdvSGridDups->horizontalHeader()->setStretchLastSection(true);
+    v->addWidget(AdvSGridDups);
+    auto* close = button(QStringLiteral("CLOSE"), this);
+    close->OnClick = [this](QObject*) { SetModalResult(11); };
+    v->addWidget(close, 0, Qt::AlignRight);
+    resize(520, 480);
+}
+
+void TDupSails::FormActivate()
+{
+    const std::vector<TDupSail> dups = DuplicateSails(GridRows ? GridRows() : std::vector<TDupSail>{});
+    AdvSGridDups->setRowCount(0);
+    AdvSGridDups->setRowCount(int(dups.size()));
+    for (int r = 0; r < int(dups.size()); ++r) {
+        const TDupSail& d = dups[std::size_t(r)];
+        const QStringList cells = {d.cls, d.sail, d.helm, d.match};
+        // Groups alternate between two light backgrounds (dark text on both).
+        const QColor bg = d.group == 0 ? QColor(0xFF, 0xFF, 0xE1) : QColor(0xA6, 0xCA, 0xF0);
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (dups.size() >= 2)
+                item->setBackground(bg);
+            AdvSGridDups->setItem(r, c, item);
+        }
+    }
+}
+
+// =============================================================================================
+// Flight start times of a manual race
+// =============================================================================================
+
+TSetFlightStartTimesFrm::TSetFlightStartTimesFrm(TRaceRecord& race, QWidget* parent) : platform::TForm(parent), race_(race)
+{
+    SetCaption(QStringLiteral("Set Flight Start Times"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(new QLabel(QStringLiteral("Enter the ACTUAL Start Time for EACH flight, then click OK"), this));
+    auto* grid = new QFormLayout;
+    for (int f = 1; f <= 5; ++f) {
+        auto* row = new QHBoxLayout;
+        mEditF[f] = tall(new platform::TMaskEdit(this));
+        mEditF[f]->setObjectName(QStringLiteral("mEditF%1").arg(f));
+        mEditF[f]->SetEditMask(QStringLiteral("!90:00:00;1;_"));
+        LblF[f] = new QLabel(this);
+        LblF[f]->setObjectName(QStringLiteral("LblF%1").arg(f));
+        row->addWidget(mEditF[f]);
+        row->addWidget(LblF[f], 1);
+        auto* caption = new QLabel(QStringLiteral("Flight %1").arg(f), this);
+        caption->setObjectName(QStringLiteral("lblFlightF%1").arg(f));
+        grid->addRow(caption, row);
+    }
+    v->addLayout(grid);
+    v->addWidget(new QLabel(QStringLiteral("(If you don't know the times, click CANCEL)"), this));
+    auto* buttons = new QHBoxLayout;
+    auto* ok = button(QStringLiteral("OK"), this);
+    auto* cancel = button(QStringLiteral("Cancel"), this);
+    auto* help = button(QStringLiteral("Help"), this);
+    ok->OnClick = [this](QObject*) { SetModalResult(platform::mrOk); };
+    cancel->OnClick = [this](QObject*) { SetModalResult(platform::mrCancel); };
+    help->OnClick = [this](QObject*) {
+        LogMsg(QStringLiteral(">>> User clicked the Results:SetFlightDetails Help button"), 2);
+        if (ShowHelpTopic)
+            ShowHelpTopic(28);
+    };
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(help);
+    v->addLayout(buttons);
+}
+
+void TSetFlightStartTimesFrm::FormActivate()
+{
+    const bool known = race_.HasActualStarts();
+    for (int f = 1; f <= 5; ++f) {
+        const QString series = race_.aFlights[std::size_t(f)].trimmed();
+        const bool shown = !series.isEmpty();
+        mEditF[f]->setVisible(shown);
+        LblF[f]->setVisible(shown);
+        if (auto* caption = findChild<QLabel*>(QStringLiteral("lblFlightF%1").arg(f)))
+            caption->setVisible(shown);
+        LblF[f]->setText(series);
+        const QTime t = race_.aFlight_StartToD[std::size_t(f)];
+        mEditF[f]->SetText(known && t.isValid() ? t.toString(QStringLiteral("hh:mm:ss")) : QStringLiteral("00:00:00"));
+    }
+}
+
+bool TSetFlightStartTimesFrm::ValidateFlightTimes()
+{
+    std::array<QTime, 6> times{};
+    for (int f = 1; f <= 5; ++f) {
+        QTime t(0, 0);
+        const QString error = CheckStartTimeEntry(mEditF[f]->Text(), now(), t);
+        if (!error.isEmpty() && mEditF[f]->isVisibleTo(this)) {
+            platform::ShowMessage(QStringLiteral("Flight ") + QString::number(f) + QStringLiteral(" time Invalid") +
+                                  QStringLiteral("\n\r") + error);
+            mEditF[f]->setFocus();
+            return false;
+        }
+        if (!error.isEmpty())
+            t = QTime(0, 0);
+        times[std::size_t(f)] = t;
+    }
+    for (int f = 1; f <= 5; ++f)
+        race_.aFlight_StartToD[std::size_t(f)] = times[std::size_t(f)];
+    race_.SetActualStarts(true);
+    fFirstFlightTime = FirstFlightTime(race_.aFlight_StartToD);
+    return true;
+}
+
+bool TSetFlightStartTimesFrm::FormCloseQuery()
+{
+    if (ModalResult() != platform::mrOk)
+        return true;
+    return ValidateFlightTimes();
+}
+
+// =============================================================================================
+// Category admin window
+// =============================================================================================
+
+TCategoryData::~TCategoryData()
+{
+    if (CategoryData == this)
+        CategoryData = nullptr;
+}
+
+TCategoryData::TCategoryData(TDM4& dm4, TRaceRecord& race, QWidget* parent)
+    : platform::TForm(parent), dm4_(dm4), race_(race)
+{
+    SetCaption(QStringLiteral("CategoryData"));
+    auto* v = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    LblEventName = new QLabel(this);
+    LblEventHasCats = new QLabel(QStringLiteral("This Event DOES have Categories!"), this);
+    LblEventHasCats->setVisible(false);
+    top->addWidget(LblEventName);
+    top->addWidget(LblEventHasCats);
+    v->addLayout(top);
+    GridCats = new QTableWidget(0, 4, this);
+    GridCats->setHorizontalHeaderLabels({"ecnName", "ecnID", "eciValue", "eciID"});
+    GridSailorCats = new QTableWidget(0, 5, this);
+    GridSailorCats->setHorizontalHeaderLabels({"rcsHelmName", "rcsClass", "entID", "ecnName", "eciValue"});
+    v->addWidget(GridCats);
+    v->addWidget(GridSailorCats);
+    auto* row = new QHBoxLayout;
+    edHelmName = tall(new QLineEdit(this));
+    LblResult = new QLabel(QStringLiteral("Result"), this);
+    row->addWidget(edHelmName);
+    row->addWidget(LblResult);
+    v->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    auto add = [&](const QString& caption, std::function<void()> f) {
+        auto* b = button(caption, this);
+        b->OnClick = [f](QObject*) { f(); };
+        buttons->addWidget(b);
+    };
+    add(QStringLiteral("Connect"), [this] { ConnectClick(); });
+    add(QStringLiteral("Connect Entries"), [this] { ConnectEntriesClick(); });
+    add(QStringLiteral("Add New Sailors"), [this] { AddNewSailorsClick(); });
+    add(QStringLiteral("Search"), [this] { SearchClick(); });
+    add(QStringLiteral("Update Sailor Cats"), [] {});
+    v->addLayout(buttons);
+    resize(760, 560);
+}
+
+void TCategoryData::fillGrids()
+{
+    GridCats->setRowCount(int(dm4_.ClientDS_Cats.size()));
+    for (int r = 0; r < GridCats->rowCount(); ++r) {
+        const TCatValue& c = dm4_.ClientDS_Cats[std::size_t(r)];
+        const QStringList cells = {c.ecnName, QString::number(c.ecnID), c.eciValue, QString::number(c.eciID)};
+        for (int k = 0; k < cells.size(); ++k)
+            GridCats->setItem(r, k, new QTableWidgetItem(cells[k]));
+    }
+    GridSailorCats->setRowCount(dm4_.NumSailorCats());
+    for (int r = 0; r < GridSailorCats->rowCount(); ++r) {
+        const TSailorCat& s = dm4_.ClientDS_SailorCats[std::size_t(r)];
+        const QStringList cells = {s.rcsHelmName, s.rcsClass, s.entID > 0 ? QString::number(s.entID) : QString(), s.ecnName,
+                                   s.eciValue};
+        for (int k = 0; k < cells.size(); ++k)
+            GridSailorCats->setItem(r, k, new QTableWidgetItem(cells[k]));
+    }
+}
+
+void TCategoryData::ConnectClick()
+{
+    dm4_.LoadEventCats(race_.sEventName);
+    LblEventName->setText(race_.sEventName);
+    LblEventHasCats->setVisible(dm4_.EventHasCats());
+    fillGrids();
+}
+
+void TCategoryData::ConnectEntriesClick()
+{
+    dm4_.LoadSailorCats(race_.sEventName, race_.dDateTime.date(), race_.iRaceNumber);
+    fillGrids();
+}
+
+void TCategoryData::AddNewSailorsClick()
+{
+    if (dm4_.HasEmptySailorIDs())
+        dm4_.AddNewSailorsToEntryTable();
+    fillGrids();
+}
+
+void TCategoryData::SearchClick()
+{
+    const QStringList column = GridColumn4 ? GridColumn4() : QStringList();
+    const QString seek = edHelmName->text().trimmed();
+    for (int r = 0; r < column.size(); ++r) {
+        if (!seek.isEmpty() && column[r].contains(seek, Qt::CaseInsensitive)) {
+            LblResult->setText(QStringLiteral("FOUND in Row:") + QString::number(r + 1) + QStringLiteral(" Col:4"));
+            return;
+        }
+    }
+    LblResult->setText(QStringLiteral("-1, NOT found"));
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The dialogs of the results window: adding a boat that did not sign on (TAddNewBoat), the
+// boats whose sail numbers share their last three characters (TDupSails), the actual start
+// times of a manual race's flights (TSetFlightStartTimesFrm) and the category admin window
+// (TCategoryData).
+#include "kestrelcore/racerecord.h"
+#include "platform/ui/form.h"
+#include "results/resultslogic.h"
+
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class TDM4;
+namespace platform {
+class TMaskEdit;
+class TSmoothButton;
+}
+
+class TAddNewBoat : public platform::TForm {
+    Q_OBJECT
+public:
+    explicit TAddNewBoat(QWidget* parent = nullptr);
+
+    // What the dialog needs to know (set by the results window before each showing).
+    QString EventName;
+    int RaceNumber = 0;
+    QStringList RaceClasses;                                  // classes eligible in the event
+    std::function<bool(const QString& cls)> ClassCanRace;
+    std::function<bool(const QString& cls, std::vector<QStringList>& rows)> EligibleInfo;
+    std::function<QStringList()> LoadHelmNames;               // the helm names known to the club
+
+    QLabel* lblEventName = nullptr;
+    QLabel* lblRaceNum = nullptr;
+    QComboBox* boatClass = nullptr;
+    QLineEdit* edrcsSailNumber = nullptr;
+    QComboBox* cbHelmNames = nullptr;
+    QComboBox* cbClub = nullptr;
+    QLineEdit* edrcsCrewName = nullptr;
+    QCheckBox* cbSingleHanded = nullptr;
+    QLineEdit* edPrefSeriesName = nullptr;
+    QComboBox* cbSeries = nullptr;
+    QComboBox* cbStartPos = nullptr;
+    QLineEdit* edrcsStartPosition = nullptr;
+    platform::TSmoothButton* btnOK = nullptr;
+    platform::TSmoothButton* btnCancel = nullptr;
+    bool Override() const { return override_; }
+
+    // A class typed or picked (spelling tidied, matched against the list, eligible series shown).
+    void ClassEntered();
+    void SeriesChosen(int index);
+    // The checks of OK: the problems, one per line; empty when the boat may be added.
+    QString CheckEntries();
+
+protected:
+    void FormActivate() override;
+    bool FormCloseQuery() override;
+
+private:
+    void showEligibleSeries(const QString& cls);
+    bool override_ = false;
+    QString shownEvent_;
+};
+
+class TDupSails : public platform::TForm {
+    Q_OBJECT
+public:
+    explicit TDupSails(QWidget* parent = nullptr);
+    // The results grid's class, sail number and helm of every row, read at each activation.
+    std::function<std::vector<results::TDupSail>()> GridRows;
+    QTableWidget* AdvSGridDups = nullptr;
+
+protected:
+    void FormActivate() override;
+};
+
+class TSetFlightStartTimesFrm : public platform::TForm {
+    Q_OBJECT
+public:
+    // `race` is the race being run: its flights' series and start times are shown and, on OK,
+    // its start times 1..5 and its actual-starts mark are set.
+    explicit TSetFlightStartTimesFrm(TRaceRecord& race, QWidget* parent = nullptr);
+    std::array<platform::TMaskEdit*, 6> mEditF{};   // [1..5]
+    std::array<QLabel*, 6> LblF{};
+    QTime GetFirstFlightTime() const { return fFirstFlightTime; }
+    // The OK checks: true (times taken into the race) when every shown flight has a time not
+    // later than now; otherwise the message is shown and false.
+    bool ValidateFlightTimes();
+    std::function<void(int topic)> ShowHelpTopic;
+
+protected:
+    void FormActivate() override;
+    bool FormCloseQuery() override;
+
+private:
+    TRaceRecord& race_;
+    QTime fFirstFlightTime;
+};
+
+class TCategoryData : public platform::TForm {
+    Q_OBJECT
+public:
+    TCategoryData(TDM4& dm4, TRaceRecord& race, QWidget* parent = nullptr);
+    ~TCategoryData() override;
+    // The results grid's fifth column (the category column next to the sail number), row by row.
+    std::function<QStringList()> GridColumn4;
+    QLineEdit* edHelmName = nullptr;
+    QLabel* LblEventName = nullptr;
+    QLabel* LblEventHasCats = nullptr;
+    QLabel* LblResult = nullptr;
+    QTableWidget* GridCats = nullptr;
+    QTableWidget* GridSailorCats = nullptr;
+    void ConnectClick();
+    void ConnectEntriesClick();
+    void AddNewSailorsClick();
+    void SearchClick();
+
+private:
+    void fillGrids();
+    TDM4& dm4_;
+    TRaceRecord& race_;
+};
+
+// The design's global instance of the category admin window: created once at start-up.
+extern TCategoryData* CategoryData;
