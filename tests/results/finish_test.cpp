@@ -1,0 +1,530 @@
+// The results window's second half: finishing the race, scoring and re-opening it on the server,
+// printing, adding and deleting boats, a manual race's start times and clock, the categories of
+// entries, the duplicate sail list and the dialogs behind them.
+#include "tests/results/resultsfixture.h"
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/maskedit.h"
+#include "results/dm4.h"
+#include "results/resultsdialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+using namespace results;
+using restest::ResultsFixture;
+
+// ---------------------------------------------------------------------------------------------
+// Without a database
+// ---------------------------------------------------------------------------------------------
+
+TEST(ResultsFinishLogic, MissingResultsByRaceKindAndDisplayMode)
+{
+    struct Case { TMissingFacts row; bool pursuit, handicap, elapsed; QString problems; };
+    const Case cases[] = {
+        // Fleet race: a position is all it needs.
+        {{"1", "", ""}, false, false, true, ""},
+        {{"", "", ""}, false, false, true, "  Position is zero"},
+        {{"0", "", ""}, false, false, false, "  Position is zero"},
+        // Codes never count as missing.
+        {{"DNF", "", ""}, false, true, true, ""},
+        // Handicap race: the finish time of the display mode.
+        {{"3", "", "14:30:00"}, false, true, true, "  Elapsed FinishTime is blank"},
+        {{"3", "0", ""}, false, true, true, "  Elapsed FinishTime is blank"},
+        {{"3", "1800", ""}, false, true, false, " FinishTime(of Day) is blank"},
+        {{"", "", ""}, false, true, true, "  Position is zero,   Elapsed FinishTime is blank"},
+        {{"3", "1800", "14:30:00"}, false, true, false, ""},
+        // Pursuit race: finishes by order only.
+        {{"2", "1800", ""}, true, true, true, "  Elapsed FinishTime MUST BE blank"},
+        {{"2", "1800", "14:30:00"}, true, false, false, " FinishTime(of Day) MUST BE blank"},
+        {{"2", "", ""}, true, true, true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MissingResultProblems(c.row, c.pursuit, c.handicap, c.elapsed), c.problems)
+            << c.row.position.toStdString() << "/" << c.row.elapsed.toStdString() << "/" << c.row.finishTime.toStdString();
+}
+
+TEST(ResultsFinishLogic, DuplicateSailsAreGroupedByTheirLastThreeCharacters)
+{
+    const std::vector<TDupSail> rows = {
+        {"Solo", "2107", "Ann"}, {"Laser", "355", "Bob"}, {"Solo", "107", "Cat"}, {"Topper", "7", "Dan"},
+        {"Laser", "1355", "Eve"}, {"Solo", "300", "Fay"},
+    };
+    const std::vector<TDupSail> dups = DuplicateSails(rows);
+    ASSERT_EQ(dups.size(), 4u);
+    // Sorted on the match; 7 (padded to "  7") matches neither.
+    EXPECT_EQ(dups[0].match, "107");
+    EXPECT_EQ(dups[1].match, "107");
+    EXPECT_EQ(dups[2].match, "355");
+    EXPECT_EQ(dups[3].match, "355");
+    EXPECT_EQ(QStringList({dups[0].helm, dups[1].helm}), QStringList({"Ann", "Cat"}));
+    EXPECT_NE(dups[0].group, dups[2].group);
+    EXPECT_EQ(SailMatch("7"), "  7");
+    EXPECT_TRUE(DuplicateSails({{"Solo", "107", "Ann"}}).empty());
+}
+
+TEST(ResultsFinishLogic, StartTimeEntriesAndTheFirstFlightTime)
+{
+    const QTime now(15, 0, 0);
+    struct Case { QString entry; bool ok; QTime value; };
+    const Case cases[] = {
+        {"14:05:00", true, QTime(14, 5)}, {"9:30:00", true, QTime(9, 30)}, {"", true, QTime(0, 0)},
+        {"  :  :  ", true, QTime(0, 0)},  {"14:5", false, {}},            {"25:00:00", false, {}},
+        {"14:61:00", false, {}},          {"15:30:00", false, {}},
+    };
+    for (const Case& c : cases) {
+        QTime t;
+        const QString error = CheckStartTimeEntry(c.entry, now, t);
+        EXPECT_EQ(error.isEmpty(), c.ok) << c.entry.toStdString() << ": " << error.toStdString();
+        if (c.ok)
+            EXPECT_EQ(t, c.value) << c.entry.toStdString();
+    }
+    QTime t;
+    EXPECT_EQ(CheckStartTimeEntry("15:30:00", now, t), "Time should not be in the future!");
+
+    std::array<QTime, 7> starts{};
+    starts[1] = QTime(1, 0);          // below 02:24:00: not a start
+    starts[2] = QTime(14, 5);
+    starts[3] = QTime(14, 0);
+    EXPECT_EQ(FirstFlightTime(starts), QTime(14, 0));
+    starts[2] = starts[3] = QTime(0, 0);
+    EXPECT_FALSE(FirstFlightTime(starts).isValid());
+}
+
+TEST(ResultsFinishDialogs, NewBoatClassSeriesAndFlightWithTheOfficersOverride)
+{
+    testsupport::ScriptedDialogs dialogs;
+    TAddNewBoat d;
+    d.EventName = "Test Event";
+    d.RaceNumber = 1;
+    d.RaceClasses = {"Solo", "GP 14", "RS 200"};
+    d.EligibleInfo = [](const QString& cls, std::vector<QStringList>& rows) {
+        if (cls == "GP 14")
+            rows = {{"Test Event", "Handicap", "2", "GP 14", "5"}, {"Test Event", "GP Fleet", "3", "GP 14", "1"}};
+        return !rows.empty();
+    };
+    d.DoActivate();
+    d.boatClass->setEditText("gp14");
+    d.ClassEntered();
+    EXPECT_EQ(d.boatClass->currentText(), "GP 14");
+    EXPECT_EQ(d.edPrefSeriesName->text(), "Handicap");
+    EXPECT_EQ(d.cbSeries->count(), 2);
+    EXPECT_EQ(d.edrcsStartPosition->text(), "2");
+    d.SeriesChosen(1);
+    EXPECT_EQ(d.cbSeries->currentText(), "GP Fleet");
+    EXPECT_EQ(d.edrcsStartPosition->text(), "3");
+
+    // Helm, sail number and club missing: all three in one message.
+    d.cbClub->setEditText("");
+    const QString problems = d.CheckEntries();
+    EXPECT_EQ(problems, "Helm Name must not be empty!\n\rSail number should not be empty!\n\rClub name should not be empty!\n\r");
+
+    // A class outside the list asks for an override; after Yes any class is taken.
+    dialogs.onForm([](QWidget&) { return platform::mrOk; });
+    d.boatClass->setEditText("Mirror");
+    d.ClassEntered();
+    EXPECT_TRUE(d.Override());
+    EXPECT_TRUE(dialogs.texts().join("|").contains("1. Select a boat class from the list"));
+    dialogs.clear();
+    d.boatClass->setEditText("Optimist");
+    d.ClassEntered();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    // The next showing starts without the override.
+    d.DoActivate();
+    EXPECT_FALSE(d.Override());
+}
+
+// ---------------------------------------------------------------------------------------------
+// On the database
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The sign-on station's end of the link, as the race state actions use it.
+struct LinkSpy final : RaceLinkPort {
+    void StopPolling() override {}
+    void StartPolling() override {}
+    void AddToSoMsgQueue(int) override {}
+    void ProcessSoMsgQueue() override {}
+    void SetTxMsgRec(int id) override { sent << id; }
+    void SetTxMsgRec(int id, const QString& text) override
+    {
+        sent << id;
+        texts << text;
+    }
+    int SignOnPC_State() override { return 1; }
+    QString LastTxMsgInfo() override { return texts.value(texts.size() - 1); }
+    QList<int> sent;
+    QStringList texts;
+};
+struct BoxSpy final : RaceBoxPort {
+    void SendLBXLampCmd(const QString&, bool) override {}
+    void Lbx_ALLOFF() override {}
+    void ShortenCourseToggle(int) override {}
+};
+
+class ResultsFinishTest : public ResultsFixture {
+protected:
+    void SetUp() override
+    {
+        ResultsFixture::SetUp();
+        if (IsSkipped())
+            return;
+        // The event, the race (finished, as Finish Race leaves it) and its two series.
+        db->exec("INSERT INTO tblevents (evtName) VALUES ('Test Event')");
+        db->exec("INSERT INTO tblraces (racEvent, racDate, racNumber, racStatus) VALUES (1, CURDATE(), 1, 'started')");
+        db->exec("INSERT INTO tblseries (serEvent, serName, serStartPosition, serHandicap) VALUES (1, 'A', 1, 0), (1, 'B', 2, 0)");
+        race().iRacID = db->value("SELECT racID FROM tblraces").toInt();
+        dm1->RaceRecords.RaceRecs[1].iRacID = race().iRacID;
+        dm1->RaceState.SetPorts(&box, &link);
+        dm4 = std::make_unique<TDM4>(dm1->DBConnections);
+        DM4 = dm4.get();
+    }
+    void TearDown() override
+    {
+        if (dm1)
+            dm1->RaceClock.StopRaceTimer();
+        win.reset();
+        dm4.reset();
+        DM4 = nullptr;
+        ResultsFixture::TearDown();
+    }
+    int count(const QString& sql) { return db->value(sql).toInt(); }
+
+    LinkSpy link;
+    BoxSpy box;
+    std::unique_ptr<TDM4> dm4;
+};
+
+} // namespace
+
+TEST_F(ResultsFinishTest, ManualRaceStartedFromTypedStartTimes)
+{
+    setRace(false, rsScoring);
+    race().iRacID = dm1->RaceRecords.RaceRecs[1].iRacID = db->value("SELECT racID FROM tblraces").toInt();
+    race().aFlight_StartToD[1] = race().aFlight_StartToD[2] = QTime(0, 0);
+    dm1->RaceRecords.RaceRecs[1] = race();
+    addEntry("101", "Ann", "A", 1);
+    addEntry("102", "Bob", "B", 2, "1");
+    // Bob finished 20 minutes after his start, by elapsed time, before the starts were known.
+    db->exec("UPDATE tblracescoresheet SET rcsElapsed = 1200 WHERE rcsHelmName = 'Bob'");
+    clockOfDay.set(QDateTime(today, QTime(14, 20, 30)));
+    open();
+    const int flight3 = dm1->RaceClock.FlightElapsed[3].fSecs;
+
+    // A wrong time keeps the form open; then 14:00:00 and 14:05:00.
+    int tries = 0;
+    dialogs.onForm([&](QWidget& w) {
+        auto& f = dynamic_cast<TSetFlightStartTimesFrm&>(w);
+        EXPECT_FALSE(f.mEditF[3]->isVisibleTo(&f));   // flight 3 has no series
+        f.mEditF[1]->SetText("14:00:00");
+        f.mEditF[2]->SetText("14:30:00");      // later than now
+        tries += f.ValidateFlightTimes() ? 0 : 1;
+        f.mEditF[2]->SetText("14:05:00");
+        return f.ValidateFlightTimes() ? platform::mrOk : platform::mrCancel;
+    });
+    confirm(true);   // "Start Race Timer?"
+    win->actnSetFleetStartTimesExecute();
+    EXPECT_EQ(tries, 1);
+    EXPECT_TRUE(dialogs.texts().join("|").contains("Flight 2 time Invalid"));
+    EXPECT_EQ(confirmTexts, QStringList({"Start Race Timer?"}));
+
+    // The flight clocks, the race clock and the race record.
+    EXPECT_EQ(dm1->RaceClock.FlightElapsed[1].fSecs, 1231);
+    EXPECT_EQ(dm1->RaceClock.FlightElapsed[2].fSecs, 931);
+    EXPECT_EQ(dm1->RaceClock.FlightElapsed[3].fSecs, flight3);   // no start: no clock
+    EXPECT_EQ(dm1->RaceModel.CountDownSecs, 1230);
+    EXPECT_EQ(dm1->RaceModel.StartSecs, 40);
+    EXPECT_EQ(dm1->RaceModel.CurActnMins, NoFurtherSignal);
+    EXPECT_TRUE(dm1->RaceModel.FlightHasStarted);
+    EXPECT_TRUE(dm1->RaceClock.RaceTimer.Enabled());
+    EXPECT_TRUE(race().IsAuto());
+    EXPECT_TRUE(race().HasActualStarts());
+    EXPECT_EQ(dm1->RaceRecords.RaceRecs[1].sRacNote, race().sRacNote);
+    EXPECT_EQ(win->lblRaceType->text(), "AUTO");
+    EXPECT_TRUE(dm1->Sounds.WantFinishSounds());
+
+    // The starts are in the database (recorded by date, event, race number and flight).
+    EXPECT_EQ(db->query("SELECT fstFlight, fstStartTime, fstRecorded FROM tblflightstarts WHERE fstFlight IN (1, 2)"
+                        " ORDER BY fstFlight"),
+              (testsupport::TestDatabase::Rows{{"1", "14:00:00", "1"}, {"2", "14:05:00", "1"}}));
+    EXPECT_EQ(db->value("SELECT racNotes FROM tblraces"), race().sRacNote);
+    // Bob's finish got its time of day from his flight's start.
+    EXPECT_EQ(dbValue("Bob", "rcsFinishTime"), "14:25:00");
+}
+
+TEST_F(ResultsFinishTest, CloseSignOnOfAManualRaceTellsTheSignOnStationTwiceAndOnlyOnce)
+{
+    setRace(false, rsReady);
+    addEntry("101", "Ann");
+    open();
+    EXPECT_TRUE(win->btnCloseSignIn->isVisible() || !win->isVisible());
+    EXPECT_EQ(win->btnCloseSignIn->StatusCaption(), "SignOn Open");
+    win->ASTBtnCloseSignOnClick();
+    EXPECT_EQ(link.sent, QList<int>({61, 61}));
+    EXPECT_EQ(win->btnCloseSignIn->StatusCaption(), "(race in progress)");
+    EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "started");
+    win->ASTBtnCloseSignOnClick();
+    EXPECT_EQ(link.sent.size(), 2);
+    EXPECT_TRUE(dialogs.texts().join("|").contains("KTL thinks Manual race is now"));
+}
+
+TEST_F(ResultsFinishTest, FinishRaceListsMissingResultsThenFinishesTheRace)
+{
+    race().sHCapSeries = dm1->RaceRecords.RaceRecs[1].sHCapSeries = "A";
+    addEntry("101", "Ann", "A", 1, "1");
+    addEntry("102", "Bob", "A", 1, "3");
+    addEntry("103", "Cat", "A", 1, "DNF");
+    db->exec("UPDATE tblracescoresheet SET rcsElapsed = 1500, rcsFinishTime = '14:25:00' WHERE rcsHelmName = 'Ann'");
+    open();
+    win->SetFinishDisplayElapsed();
+    win->btnFinish_RaceClick();
+    EXPECT_EQ(win->MyModalResult(), 0);
+    const QString text = dialogs.texts().join("|");
+    EXPECT_TRUE(text.contains("These boats have missing information!")) << text.toStdString();
+    EXPECT_TRUE(text.contains("- Solo 102, Bob:  Elapsed FinishTime is blank\r")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Cat"));
+    EXPECT_FALSE(text.contains("Ann"));
+    EXPECT_EQ(win->SelectedRow(), rowOf("Bob"));
+    EXPECT_TRUE(link.sent.isEmpty());
+
+    // Bob's time given, the officer agrees: finished, the sign-on station told, the race stopped.
+    db->exec("UPDATE tblracescoresheet SET rcsElapsed = 1600, rcsFinishTime = '14:26:40' WHERE rcsHelmName = 'Bob'");
+    dialogs.clear();
+    confirm(true);
+    win->btnFinish_RaceClick();
+    EXPECT_EQ(confirmTexts, QStringList({"Finish this race?"}));
+    EXPECT_EQ(win->MyModalResult(), rwFinished);
+    EXPECT_EQ(race().GetRaceStatus(), rsFinished);
+    EXPECT_EQ(dm1->RaceRecords.RaceRecs[1].GetRaceStatus(), rsFinished);
+    EXPECT_EQ(link.sent, QList<int>({81}));
+    EXPECT_EQ(link.texts.value(0), "Test Event Race 1 has Finished");
+    EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "finished");
+}
+
+TEST_F(ResultsFinishTest, ScoreReopenAndScoreAgainKeepOneSetOfRowsAndAClashRollsBack)
+{
+    for (int i = 1; i <= 3; ++i)
+        addEntry(QString::number(100 + i), "Helm " + QString::number(i), "A", 1, QString::number(i));
+    db->exec("UPDATE tblraces SET racStatus = 'finished'");
+    setRace(true, rsFinished);
+    race().iRacID = dm1->RaceRecords.RaceRecs[1].iRacID = db->value("SELECT racID FROM tblraces").toInt();
+    open();
+
+    // Score && Publish of a race that is not finished, and while another race is active.
+    setRace(true, rsInProgress);
+    win->btnScoreRacesClick();
+    EXPECT_EQ(dialogs.texts().value(0), "Race must be \"Finished/Abandoned\" to score it");
+    setRace(true, rsFinished);
+    race().iRacID = dm1->RaceRecords.RaceRecs[1].iRacID = db->value("SELECT racID FROM tblraces").toInt();
+    win->AnyRaceActive = [] { return 1; };
+    win->btnScoreRacesClick();
+    EXPECT_EQ(dialogs.texts().value(1), "Cannot score because a race is currently \"active\"");
+    win->AnyRaceActive = [] { return 0; };
+
+    // A clash on the server: nothing changes, and the officer is told.
+    db->exec("CREATE TRIGGER trg_clash BEFORE INSERT ON tblresults FOR EACH ROW "
+             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'clash'");
+    dialogs.clear();
+    win->btnScoreRacesClick();
+    EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "finished");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheet"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheetarchive"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblresults"), 0);
+    EXPECT_TRUE(dialogs.texts().join("|").contains("Scoring FAILED on the server")) << dialogs.texts().join("|").toStdString();
+    db->exec("DROP TRIGGER trg_clash");
+
+    // Scored: the rows move to the archive.
+    win->btnScoreRacesClick();
+    EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "scored");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheet"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheetarchive"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblresults"), 3);
+
+    // Re-opened: the rows are back in the grid, the results gone, the race finished again.
+    win->btnScoreRacesClick();
+    EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "finished");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheet"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblresults"), 0);
+    ASSERT_EQ(win->Model()->RowCount(), 3);
+
+    // Corrected and scored again: one set of archive rows, one set of results.
+    const int r = rowOf("Helm 3");
+    ASSERT_TRUE(win->ACGResultsEditCell(cPosition, r, "DNF"));
+    win->btnScoreRacesClick();
+    EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "scored");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheetarchive"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblresults"), 3);
+    EXPECT_EQ(db->value("SELECT rcsPosition FROM tblracescoresheetarchive WHERE rcsHelmName = 'Helm 3'"), "DNF");
+
+    // A re-open that clashes with a row still in the score sheet: rolled back as a whole.
+    addEntry("103", "Helm 3", "A", 1, "3");
+    dialogs.clear();
+    EXPECT_FALSE(dm4->ResetRaceToFinished(race()));
+    EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "scored");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblresults"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheet"), 1);
+    EXPECT_TRUE(dialogs.texts().join("|").contains("could not be re-opened")) << dialogs.texts().join("|").toStdString();
+}
+
+TEST_F(ResultsFinishTest, AddingABoatAlreadyThereAndANewOne)
+{
+    addEntry("101", "Ann Smith");
+    open();
+    auto fill = [this](const QString& helm, const QString& sail) {
+        dialogs.onForm([helm, sail](QWidget& w) {
+            auto& d = dynamic_cast<TAddNewBoat&>(w);
+            d.boatClass->setEditText("Solo");
+            d.cbSeries->addItem("A");
+            d.cbStartPos->addItem("1");
+            d.SeriesChosen(0);
+            d.cbHelmNames->setEditText(helm);
+            d.edrcsSailNumber->setText(sail);
+            d.cbClub->setEditText("Tarnwick S.C");
+            return d.CheckEntries().isEmpty() ? platform::mrOk : platform::mrCancel;
+        });
+    };
+    // Already in the grid.
+    fill("ann smith", "999");
+    win->btnAddNewBoatClick();
+    EXPECT_TRUE(dialogs.texts().contains("This Helm is already in the race - so NOT added")) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheet"), 1);
+
+    // Signed on at the sign-on station meanwhile (not yet in the grid): refused by the key.
+    addEntry("202", "Bob Jones");
+    dialogs.clear();
+    fill("Bob Jones", "202");
+    win->btnAddNewBoatClick();
+    EXPECT_TRUE(dialogs.texts().contains("Cannot add new record, because it already exists!")) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheet"), 2);
+
+    // A new boat: its row as the sign-on station would have written it.
+    dialogs.clear();
+    fill("Cat Brown", "303");
+    win->btnAddNewBoatClick();
+    EXPECT_EQ(db->query("SELECT rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber, rcsSignedOn, rcsStarted, rcsRetired,"
+                        " rcsLaps, IFNULL(rcsPosition, 'NULL'), rcsClub FROM tblracescoresheet WHERE rcsHelmName = 'Cat Brown'"),
+              (testsupport::TestDatabase::Rows{{"A", "1", "Solo", "303", "1", "1", "0", "0", "NULL", "Tarnwick S.C"}}));
+    EXPECT_GE(rowOf("Cat Brown"), 0);
+    EXPECT_TRUE(win->fPROUpdatedDB);
+}
+
+TEST_F(ResultsFinishTest, DeletingBoatsAndEveryHelmReportsWhatCouldNotBeDeleted)
+{
+    for (int i = 1; i <= 5; ++i)
+        addEntry(QString::number(100 + i), "Helm " + QString::number(i));
+    open();
+    // Delete Boat of the selected row.
+    win->SelectRow(rowOf("Helm 1"));
+    confirm(true);
+    win->btnEditOrDeleteClick();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsHelmName = 'Helm 1'"), 0);
+    ASSERT_EQ(win->Model()->RowCount(), 4);
+
+    // A row whose sail number was changed meanwhile is not deleted.
+    db->exec("UPDATE tblracescoresheet SET rcsSailNumber = '999' WHERE rcsHelmName = 'Helm 2'");
+    EXPECT_FALSE(win->DeleteHelm(rowOf("Helm 2")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsHelmName = 'Helm 2'"), 1);
+    win->actnLoadScoreSheetExecute();
+
+    // Every helm of an abandoned race; the row of Helm 3 is already gone.
+    db->exec("DELETE FROM tblracescoresheet WHERE rcsHelmName = 'Helm 3'");
+    dialogs.clear();
+    EXPECT_FALSE(win->DeleteALLHelms());
+    EXPECT_EQ(db->query("SELECT rcsHelmName FROM tblracescoresheet ORDER BY rcsHelmName"),
+              (testsupport::TestDatabase::Rows{{"Helm 2"}}));
+    EXPECT_EQ(dialogs.texts().value(0), "*** ERROR DELETING *** ALL helms for Event Test Event, Race 1 problem at row 2");
+
+    dialogs.clear();
+    EXPECT_TRUE(win->DeleteALLHelms());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheet"), 0);
+    EXPECT_EQ(dialogs.texts().value(0), "*** *** ALL helms for Event Test Event, Race 1have been DELETED!");
+}
+
+TEST_F(ResultsFinishTest, CategoriesInOrderAsGridColumnsAndTheirValuesStored)
+{
+    // Orders 1, 2 and 0; the items are inserted mixed, as an admin adds them over time.
+    db->exec("INSERT INTO tblcategories (ecnEvent, ecnName, ecnOrder) VALUES (1, 'Age', 1), (1, 'Gender', 2), (1, 'Unused', 0)");
+    db->exec("INSERT INTO tblcategoryitems (eciCategory, eciValue) VALUES (2, 'F'), (1, 'Junior'), (3, 'x'), (2, 'M'),"
+             " (1, 'Senior')");
+    addEntry("101", "Ann");
+    addEntry("102", "Bob");
+    open();
+    ASSERT_TRUE(dm4->EventHasCats());
+    EXPECT_EQ(dm4->NumCats(), 2);
+    EXPECT_EQ(dm4->catRecords[0].ecnName, "Age");
+    EXPECT_EQ(dm4->catRecords[0].catColumn, 3);
+    EXPECT_EQ(dm4->catRecords[0].eciValues, QStringList({"", "Junior", "Senior"}));
+    EXPECT_EQ(dm4->catRecords[1].ecnName, "Gender");
+    EXPECT_EQ(dm4->catRecords[1].catColumn, 4);
+    EXPECT_EQ(dm4->catRecords[1].eciValues, QStringList({"", "F", "M"}));
+    // Grid columns 3 and 4 show them; the helm column gives up their room.
+    EXPECT_TRUE(win->ACGResults->isColumnHidden(cCat4));
+    EXPECT_TRUE(win->ACGResults->isColumnHidden(cCat3));
+    EXPECT_FALSE(win->ACGResults->isColumnHidden(cCat2));
+    EXPECT_FALSE(win->ACGResults->isColumnHidden(cCat1));
+    EXPECT_EQ(win->Model()->headerData(cCat2, Qt::Horizontal, Qt::DisplayRole).toString(), "Age");
+    EXPECT_EQ(win->ACGResults->columnWidth(cHelmName), 130);
+    EXPECT_TRUE(win->cbShowCategories->isChecked());
+    // Every helm got an entry.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblentries"), 2);
+
+    // Insert, change, delete; a value outside the list is refused.
+    const auto stored = [this] {
+        return db->query("SELECT i.eciValue FROM tblentrycategories y JOIN tblentries n ON n.entID = y.ecyEntry"
+                         " JOIN tblcategoryitems i ON i.eciID = y.ecyItem WHERE n.entHelmName = 'Ann'");
+    };
+    ASSERT_TRUE(win->ACGResultsEditCell(cCat2, rowOf("Ann"), "Junior"));
+    EXPECT_EQ(stored(), (testsupport::TestDatabase::Rows{{"Junior"}}));
+    ASSERT_TRUE(win->ACGResultsEditCell(cCat2, rowOf("Ann"), "Senior"));
+    EXPECT_EQ(stored(), (testsupport::TestDatabase::Rows{{"Senior"}}));
+    EXPECT_FALSE(win->ACGResultsEditCell(cCat2, rowOf("Ann"), "Veteran"));
+    ASSERT_TRUE(win->ACGResultsEditCell(cCat2, rowOf("Ann"), ""));
+    EXPECT_TRUE(stored().empty());
+
+    // A reload shows the helms' values.
+    ASSERT_TRUE(win->ACGResultsEditCell(cCat1, rowOf("Bob"), "M"));
+    win->actnLoadScoreSheetExecute();
+    EXPECT_EQ(cell(cCat1, "Bob"), "M");
+    EXPECT_EQ(cell(cCat2, "Bob"), "");
+
+    // An event without categories: the columns are hidden again.
+    dm4->LoadEventCats("No Such Event");
+    EXPECT_FALSE(dm4->EventHasCats());
+    EXPECT_EQ(dm4->CatsEventName(), "");
+}
+
+TEST_F(ResultsFinishTest, PrintingWithoutAPrinterWritesTheGridToAPdf)
+{
+    addEntry("101", "Ann", "A", 1, "1");
+    addEntry("2107", "Bob", "A", 1, "2");
+    addEntry("107", "Cat", "A", 1, "DNF");
+    db->exec("UPDATE tblracescoresheet SET rcsElapsed = 1500, rcsFinishTime = '14:25:00' WHERE rcsHelmName = 'Ann'");
+    open();
+    win->PdfFolder = folder.file("printed");
+    win->BtnPrintGridClick();
+    ASSERT_FALSE(win->LastPdfFile().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_GT(QFileInfo(win->LastPdfFile()).size(), 1000);
+    EXPECT_TRUE(dialogs.texts().join("|").contains("the results were saved as"));
+    // What was handed to the printer: the title and every entry's row.
+    const QString page = win->PrintGridHtml();
+    EXPECT_TRUE(page.contains("Test Event Race 1"));
+    for (const QString helm : {"Ann", "Bob", "Cat"})
+        EXPECT_TRUE(page.contains(">" + helm + "<")) << helm.toStdString();
+    EXPECT_TRUE(page.contains(">00:25:00<"));
+    EXPECT_TRUE(page.contains(">14:25:00<"));
+
+    // The duplicate-sail list of the same race: 107 and 2107.
+    dialogs.onForm([](QWidget& w) {
+        auto& d = dynamic_cast<TDupSails&>(w);
+        EXPECT_EQ(d.AdvSGridDups->rowCount(), 2);
+        EXPECT_EQ(d.AdvSGridDups->item(0, 3)->text(), "107");
+        return 11;
+    });
+    win->ShowDup3DigitSails();
+}
