@@ -274,6 +274,7 @@ TDupSails::TDupSails(QWidget* parent) : platform::TForm(parent)
     AdvSGridDups->setHorizontalHeaderLabels({QStringLiteral("Class"), QStringLiteral("Sail No."), QStringLiteral("Helm"),
                                              QStringLiteral("Match")});
     AdvSGridDups->verticalHeader()->setDefaultSectionSize(36);
+    AdvSGridDups->verticalHeader()->setVisible(false);
     AdvSGridDups->setEditTriggers(QAbstractItemView::NoEditTriggers);
     AdvSGridDups->horizontalHeader()->setStretchLastSection(true);
     v->addWidget(AdvSGridDups);

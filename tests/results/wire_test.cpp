@@ -174,3 +174,20 @@ TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinis
     EXPECT_TRUE(dm1->Sounds.WantFinishSounds());
     EXPECT_EQ(dm1->Sounds.NoiseQueue, QStringList{"KNE"});
 }
+
+TEST_F(ResultsWiring, MainWindowAbandonDeletesEveryHelmThroughTheResultsWindow)
+{
+    startUpSetup();
+    auto& races = dm1->RaceRecords;
+    races.ThisRaceNum = 1;
+    races.ThisRace = races.RaceRecs[1];
+    const QString rows = "SELECT COUNT(*) FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series' AND rcsRaceNumber = 1";
+    ASSERT_GT(db->value(rows).toInt(), 0);
+    dm1->Settings.DeleteNullRowsOnAbandonRace = true;
+    dm1->Settings.GetUserRaceInfo = false;
+    confirm(true);   // delete all helms
+    form->ASTbtnAbandonClick();
+    EXPECT_EQ(db->value(rows).toInt(), 0);
+    EXPECT_TRUE(dialogs.texts().join("|").contains("*** *** ALL helms for Event Sunday Series, Race 1have been DELETED!"))
+        << dialogs.texts().join("|").toStdString();
+}
