@@ -34,11 +34,15 @@ bool TDM4::ConnectDB4()
 {
     DB4.close();
     DB4.setParams(session_.DB1.params());
+    bool told = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (!DB4.isConnected() && !DB4.tryOpen()) {
             const QString text = QStringLiteral("Could not connect DB4");
             LogMsg(text, 0);
-            platform::ShowMessage(text);
+            // Once per connect, not once per attempt: the officer needs to know, not to click four times.
+            if (!told)
+                platform::ShowMessage(text);
+            told = true;
             continue;
         }
         while (DB4.isBusy())
@@ -83,6 +87,10 @@ void TDM4::ClearCats()
 void TDM4::LoadCats(const TRaceRecord& race)
 {
     LogMsg(QStringLiteral("LoadCats"), 3);
+    // While the race data's own connection is down the results window already says so; the
+    // categories wait for it rather than stall every reload on connection attempts.
+    if (!session_.DB1.isConnected())
+        return;
     if (fCatsEventName != race.sEventName)
         LoadEventCats(race.sEventName);
     if (fEventHasCats) {
