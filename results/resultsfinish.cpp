@@ -502,8 +502,7 @@ void TResults::actnSetFleetStartTimesExecute()
     TRaceRecords& races = dm_.RaceRecords;
     if (!races.ThisRace.HasActualStarts())
         races.ThisRace.SetActualStarts(true);
-    dm_.RaceState.SetDBRaceStatus(races.ThisRace.GetRaceStatus() >= rsFinished ? QStringLiteral("finished")
-                                                                                 : QStringLiteral("started"));
+    races.updateTblRaces_RacNote(races.ThisRace);
     if (races.ThisRaceNum >= 1 && races.ThisRaceNum <= TRaceRecords::MaxRaceRecs)
         races.RaceRecs[std::size_t(races.ThisRaceNum)] = races.ThisRace;
     if (raceStatus() < rsFinished && ConfirmYesNo(QStringLiteral("Start Race Timer?"))) {
@@ -559,7 +558,7 @@ void TResults::StartTimersForManualRace()
     dm_.RaceClock.StartRaceTimer();
     races.ThisRace.SetAuto(true);
     races.ThisRace.SetActualStarts(true);
-    dm_.RaceState.SetDBRaceStatus(QStringLiteral("started"));
+    races.updateTblRaces_RacNote(races.ThisRace);
     if (races.ThisRaceNum >= 1 && races.ThisRaceNum <= TRaceRecords::MaxRaceRecs)
         races.RaceRecs[std::size_t(races.ThisRaceNum)] = races.ThisRace;
     dm_.Sounds.SetWantFinishSounds(true);
