@@ -52,8 +52,8 @@ TEST(ResultsFinishLogic, MissingResultsByRaceKindAndDisplayMode)
 TEST(ResultsFinishLogic, DuplicateSailsAreGroupedByTheirLastThreeCharacters)
 {
     const std::vector<TDupSail> rows = {
-        {"Solo", "2107", "Ann"}, {"Laser", "355", "Bob"}, {"Solo", "107", "Cat"}, {"Topper", "7", "Dan"},
-        {"Laser", "1355", "Eve"}, {"Solo", "300", "Fay"},
+        {"Solo", "2107", "Ann", ""}, {"Laser", "355", "Bob", ""}, {"Solo", "107", "Cat", ""}, {"Topper", "7", "Dan", ""},
+        {"Laser", "1355", "Eve", ""}, {"Solo", "300", "Fay", ""},
     };
     const std::vector<TDupSail> dups = DuplicateSails(rows);
     ASSERT_EQ(dups.size(), 4u);
@@ -65,7 +65,7 @@ TEST(ResultsFinishLogic, DuplicateSailsAreGroupedByTheirLastThreeCharacters)
     EXPECT_EQ(QStringList({dups[0].helm, dups[1].helm}), QStringList({"Ann", "Cat"}));
     EXPECT_NE(dups[0].group, dups[2].group);
     EXPECT_EQ(SailMatch("7"), "  7");
-    EXPECT_TRUE(DuplicateSails({{"Solo", "107", "Ann"}}).empty());
+    EXPECT_TRUE(DuplicateSails({{"Solo", "107", "Ann", ""}}).empty());
 }
 
 TEST(ResultsFinishLogic, StartTimeEntriesAndTheFirstFlightTime)
@@ -81,8 +81,9 @@ TEST(ResultsFinishLogic, StartTimeEntriesAndTheFirstFlightTime)
         QTime t;
         const QString error = CheckStartTimeEntry(c.entry, now, t);
         EXPECT_EQ(error.isEmpty(), c.ok) << c.entry.toStdString() << ": " << error.toStdString();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(t, c.value) << c.entry.toStdString();
+        }
     }
     QTime t;
     EXPECT_EQ(CheckStartTimeEntry("15:30:00", now, t), "Time should not be in the future!");
