@@ -12,6 +12,7 @@
 #include "signon/signonform.h"
 #include "signon/somain.h"
 #include "signon/splash.h"
+#include "signon/utils.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +55,7 @@ TPloverApp::TPloverApp()
     });
 
     dm1_->AttachConnections(dm3_->DB2, dm4_->DB4);
+    WireLink();
     connect(&dm1_->Session, &TDBSession::reconnecting, dm3_.get(), &TDM3::onReconnecting);
     connect(&dm1_->Session, &TDBSession::reconnected, dm3_.get(), &TDM3::onReconnected);
     connect(dm1_.get(), &TDM1::connectionLost, dm3_.get(), &TDM3::onConnectionLost);
@@ -72,6 +74,60 @@ TPloverApp::~TPloverApp()
     if (dm1_)
         dm1_->DataModuleDestroy();
     dm1_.reset();
+}
+
+void TPloverApp::WireLink()
+{
+    TDM3* dm3 = dm3_.get();
+    TSoMain* front = soMain_.get();
+    TSignOn* signOn = signOn_.get();
+    dm3->Attach(&dm1_->Session, &dm1_->RaceRecords.ThisRace);
+    dm3->SignOnSlave = dm1_->Settings.SignOnSlave;
+    dm3->RaceTimer.SetInterval(dm1_->Settings.CountDownInterval);
+    front->Link = dm3;
+    connect(dm3, &TDM3::StatusChanged, front, &TSoMain::SetFrontPageStatus);
+    connect(dm3, &TDM3::AnswerWritten, front, [front](int) { front->ShowAnswered(); });
+    connect(dm3, &TDM3::RaceStateChanged, front, &TSoMain::ShowRaceState);
+    connect(dm3, &TDM3::RaceStateHidden, front, [front] { front->ShowRaceState(0, QString()); });
+    connect(dm3, &TDM3::RaceTimeChanged, front, &TSoMain::ShowRaceTime);
+    connect(dm3, &TDM3::RaceTimeVisible, front, &TSoMain::SetRaceTimeVisible);
+    connect(dm3, &TDM3::ShutDownOrdered, front, &TSoMain::ShutDownByRaceControl);
+    connect(dm3, &TDM3::UnknownRequest, front, [](const QString& text) { ShowMsg(text); });
+    connect(dm3, &TDM3::LinkError, front, &TSoMain::ShowLinkError);
+    connect(dm3, &TDM3::HeartbeatEnabled, dm1_.get(), [this](bool on) { dm1_->Session.HeartbeatTimer.SetEnabled(on); });
+    connect(dm3, &TDM3::CopyLogs, dm1_.get(), [](int days) { Log().CopyLogsToServer(days, false); });
+    connect(dm3, &TDM3::SignOnDateChanged, dm1_.get(), [this](const QString& d) { dm1_->RaceRecords.StartupSQLDate = d; });
+    connect(dm3, &TDM3::SignOnReset, signOn, [signOn] { signOn->SignIn_Reset(); });
+    connect(dm3, &TDM3::CloseSignOnWindow, signOn, [signOn] {
+        if (!signOn->isVisible())
+            return;
+        LogMsg(QStringLiteral("*** PROGRAM IS CLOSING SIGNON - and any detail windows open)"), 1);
+        signOn->Cmd_CloseSignOnForm();
+        if (signOn->isVisible())
+            signOn->hide();
+    });
+    connect(dm3, &TDM3::EventRaceChanged, signOn, [this] {
+        TRaceRecords& rr = dm1_->RaceRecords;
+        if (dm1_->Settings.EventSignInGetFromDb)
+            dm1_->Settings.EventSignInAllRaces = rr.GetEventSignOn();
+        if (dm1_->Settings.EventSignInAllRaces) {
+            LogMsg(QStringLiteral("    SignIn All Races = True, for this event"), 1);
+            rr.SetNotStartedEventRaceNums(QDate::currentDate());
+        } else {
+            rr.ThisRace.EventNumRaces = 1;
+            LogMsg(QStringLiteral("    SignIn PER RACE, for this event"), 1);
+        }
+        soMain_->SetRaceText(rr.ThisRace.RaceDisplay);
+    });
+    connect(dm3, &TDM3::FlightListLoaded, dm1_.get(), [this](const QStringList& flights) {
+        dm1_->RaceRecords.SetFlightsFromHashStr(flights.join(QLatin1Char('#')) + QLatin1Char('#'));
+    });
+    connect(dm3, &TDM3::OpenSignOnWindow, signOn, [signOn] {
+        signOn->fSoFormState = 0;
+        signOn->Show();
+        if (signOn->fSoFormState == 0)
+            signOn->DoActivate();   // the showing did not activate it: load it now
+    });
 }
 
 int FrontTagAfterStartUp(int modalResult, int splashTag, int frontTag, TStartUpPort& port)

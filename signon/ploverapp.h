@@ -49,6 +49,8 @@ public:
     int StartUp(TStartUpPort& port);
 
 private:
+    // The message link's signals to the windows and modules they drive.
+    void WireLink();
     std::vector<QString> order_;
     std::unique_ptr<TDM1> dm1_;
     std::unique_ptr<TDM3> dm3_;

@@ -1,0 +1,312 @@
+// Kestrel's message module and Plover's end of the link in one program, each on its own
+// connection to the same database, every tick driven by hand.
+#include "kestrelcore/dbconnections.h"
+#include "kestrelcore/dm2.h"
+#include "kestrelcore/racerecord.h"
+#include "signon/signonform.h"
+#include "tests/signon/ploverfixture.h"
+
+#include <QLabel>
+
+using namespace plovertest;
+using namespace plover;
+
+namespace {
+
+msglink::TProMsgRace raceOf(int number, const QString& event = "Spring Series", bool automatic = true)
+{
+    ::TRaceRecord r;
+    r.sRaceName = "Race " + QString::number(number);
+    r.iRaceNumber = number;
+    r.sEventName = event;
+    r.sStartTime = "14:30";
+    r.sEventHashStr = msglink::EventHashStr(r.sRaceName, r.sEventName, "14:30:00");
+    r.sFlightHashStr = msglink::FlightHashStr({"Lasers", "Toppers", "Handicap", "", "", ""});
+    r.sSQLDate = "2026-06-13";
+    r.sRacNote = "A..-2.";
+    r.SetAuto(automatic);
+    return TDM2::ProMsgRaceOf(r);
+}
+
+class RaceDay : public PloverFixture, public LinkRacePort {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_SERVER();
+        createApp("[Installation]\nDATADIR=data\n" + goodSection());
+        connectAll();
+        kconns.SetPause(TPause::None());
+        kconns.DB2.setParams(testsupport::ConnectionParamsFor(*db));
+        kconns.DB2.open();
+        dm2 = std::make_unique<TDM2>(kconns, *this);
+        QObject::connect(&link(), &TDM3::UnknownRequest, [this](const QString& t) { unknown << t; });
+        QObject::connect(&link(), &TDM3::ShutDownOrdered, [this] { ++shutDowns; });
+        app->soMain().Tag = 1;
+    }
+    void TearDown() override
+    {
+        dm2.reset();
+        PloverFixture::TearDown();
+    }
+    TDM3& link() { return app->dm3(); }
+    TSoMain& front() { return app->soMain(); }
+    // Kestrel sends, Plover polls, Kestrel polls.
+    void exchange(int id)
+    {
+        ASSERT_TRUE(dm2->SetTxMsgRec(id, QString())) << id;
+        link().ProMsgPollTimerTimer();
+        dm2->MsgPollTimerTimer();
+    }
+    QStringList rows(const QString& table, int above = 0)
+    {
+        QStringList out;
+        for (const auto& r : db->query("SELECT uiMsgID, uiMsgInfo, uiBigStuff FROM " + table + " WHERE uiID > "
+                                       + QString::number(above) + " ORDER BY uiID"))
+            out << r.join("|");
+        return out;
+    }
+    QList<int> soIds(int above = 0)
+    {
+        QList<int> ids;
+        for (const auto& r : db->query("SELECT uiMsgID FROM so_info WHERE uiID > " + QString::number(above) + " ORDER BY uiID"))
+            ids << r[0].toInt();
+        return ids;
+    }
+    int newest(const QString& table) { return db->value("SELECT COALESCE(MAX(uiID),0) FROM " + table).toInt(); }
+    void proRow(int id, const QString& info, const QString& big)
+    {
+        kconns.DB2.execute("INSERT INTO pro_info (uiMsgID, uiMsgInfo, uiBigStuff) VALUES (?, ?, ?)", {id, info, big});
+    }
+
+    msglink::TProMsgRace ThisRace() override { return race; }
+    QString RaceClockText() override { return raceClock; }
+    bool KlaxonIsOn() override { return false; }
+
+    TDBConnections kconns;
+    std::unique_ptr<TDM2> dm2;
+    msglink::TProMsgRace race = raceOf(2);
+    QString raceClock = "00:08:56";
+    QStringList unknown;
+    int shutDowns = 0;
+};
+
+bool startAllowed(const TDM2& dm2) { return dm2.SignOnPC_State >= 21 && dm2.SignOnPC_State <= 29; }
+
+} // namespace
+
+TEST_F(RaceDay, BothStationsStepByStep)
+{
+    // Plover comes up first: it announces itself; race control is off line
+    front().StartLink();
+    EXPECT_EQ(link().Tag, 1);
+    EXPECT_EQ(link().PRO_State, 0);
+    EXPECT_EQ(front().LblPROStatus->text(), "OFF-LINE");
+    EXPECT_TRUE(link().IsPolling());
+
+    // Kestrel starts: 1 then 10
+    ASSERT_TRUE(dm2->SetTxMsgRec(miOnLine));
+    dm2->RequestSignOn_Status();
+    dm2->MsgPollTimerTimer();   // baseline on Plover's 1
+    link().ProMsgPollTimerTimer();
+    EXPECT_EQ(soIds(), (QList<int>{1, 1, 10}));
+    EXPECT_EQ(front().LblPROStatus->text(), "ON-LINE");
+    EXPECT_EQ(front().LblStatus->text(), "Online");
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(dm2->SignOnPC_State, 1);
+
+    exchange(12);
+    EXPECT_EQ(dm2->SignOnPC_State, 12);
+    EXPECT_EQ(app->dm1().RaceRecords.ThisRace.iRaceNumber, 2);
+    EXPECT_EQ(app->dm1().RaceRecords.ThisRace.RaceDisplay, "Spring Series: Race 2 14:30");
+    EXPECT_EQ(link().SignOnPC_StateName, "Race Not Started");
+    EXPECT_TRUE(front().LblRaceState->isVisibleTo(&front()));
+    EXPECT_EQ(front().LblRaceState->text(), "Next Event: Race 2 Spring Series 14:30");
+    EXPECT_EQ(rows("so_info").last(), "12|Race 2 Set as next|Spring Series: Race 2 14:30");
+
+    EXPECT_FALSE(startAllowed(*dm2));
+    exchange(22);
+    EXPECT_TRUE(startAllowed(*dm2));   // START allowed
+    EXPECT_TRUE(app->signOn().isVisible());
+    EXPECT_EQ(link().FlightList, (QStringList{"Flight1=Lasers", "Flight2=Toppers", "Flight3=Handicap", "Flight4=",
+                                              "Flight5=", "Flight6="}));
+    EXPECT_EQ(app->dm1().RaceRecords.ThisRace.aFlights[1], "Lasers");
+
+    exchange(32);
+    EXPECT_EQ(dm2->SignOnPC_State, 32);
+    EXPECT_EQ(link().SignOnPC_StateName, "Race Started");
+
+    // the race time and the first start arrive in one poll
+    dm2->AddToSoMsgQueue(miRaceTime);
+    dm2->AddToSoMsgQueue(41);
+    dm2->ProcessSoMsgQueue();
+    link().ProMsgPollTimerTimer();
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(dm2->SignOnPC_State, 41);
+    EXPECT_EQ(link().RaceSecs, 0);   // -8:56 then the first start sets the clock to 0
+    EXPECT_TRUE(link().RaceTimer.Enabled());
+    link().RaceTimerTimer();
+    EXPECT_EQ(link().RaceSecs, 1);
+    EXPECT_EQ(soIds().mid(soIds().size() - 2), (QList<int>{40, 41}));
+
+    exchange(62);
+    EXPECT_EQ(dm2->SignOnPC_State, 62);
+    EXPECT_FALSE(app->signOn().isVisible());
+    EXPECT_EQ(link().RaceSecs, 8 * 60 + 56);   // the clock follows race control's
+    EXPECT_TRUE(link().RaceTimer.Enabled());
+    EXPECT_TRUE(front().LblFrontRaceTime->isVisibleTo(&front()));
+    EXPECT_EQ(front().LblFrontRaceTime->text(), "00:08:56");
+
+    ASSERT_TRUE(dm2->SetTxMsgRec(82, QString()));
+    link().ProMsgPollTimerTimer();
+    EXPECT_EQ(link().SignOnPC_StateName, "Race Finished");
+    EXPECT_FALSE(link().RaceTimer.Enabled());
+    EXPECT_EQ(rows("so_info").last(), "82|Race 2 Finished|Spring Series: Race 2 14:30");
+    EXPECT_TRUE(unknown.isEmpty());
+}
+
+TEST_F(RaceDay, EveryRowOfABurstIsHandledOldestFirstAndUnknownIdsAreShown)
+{
+    front().StartLink();
+    const int before = newest("so_info");
+    dm2->SetTxMsgRec(12, QString());
+    dm2->SetTxMsgRec(22, QString());
+    dm2->SetTxMsgRec(32);
+    for (int f = 1; f <= 6; ++f) {
+        dm2->AddToSoMsgQueue(40 + f);
+        dm2->AddToSoMsgQueue(50 + f);
+    }
+    dm2->ProcessSoMsgQueue();
+    proRow(100, "x", "y");                      // an id race control never sends
+    proRow(12, "", "");                         // an empty descriptor
+    proRow(13, QString(msglink::MsgInfoMaxLen, 'x'), QString());   // as long as the column holds
+    link().ProMsgPollTimerTimer();
+    QList<int> expect{12, 22, 32};
+    for (int f = 1; f <= 6; ++f)
+        expect << 40 + f << 50 + f;
+    expect << 12 << 13;   // 100 is shown, not answered
+    EXPECT_EQ(soIds(before), expect);
+    EXPECT_EQ(unknown, QStringList{"UNKNOWN PRO Action Requested:100"});
+    EXPECT_EQ(link().ProLastID, newest("pro_info"));
+    EXPECT_EQ(app->dm1().RaceRecords.ThisRace.iRaceNumber, 1);   // the unreadable number falls back to 1
+}
+
+TEST_F(RaceDay, ATickInsideARunningTickReadsNothing)
+{
+    front().StartLink();
+    dm2->SetTxMsgRec(12, QString());
+    dm2->SetTxMsgRec(22, QString());
+    int nested = 0;
+    // the sign-on window's opening runs a nested tick (a modal loop or a pause would)
+    QObject::connect(&link(), &TDM3::OpenSignOnWindow, [&] {
+        ++nested;
+        link().ProMsgPollTimerTimer();
+    });
+    const int before = newest("so_info");
+    link().ProMsgPollTimerTimer();
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(soIds(before), (QList<int>{12, 22}));
+}
+
+struct ReplayCase {
+    std::vector<int> sent;
+    std::vector<int> answered;   // Plover's answers after its own 1
+};
+
+class Replay : public RaceDay, public ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(Replay, StartingLateReEnactsTheLastSelection)
+{
+    ASSERT_TRUE(dm2->SetTxMsgRec(miOnLine));
+    for (int id : GetParam().sent) {
+        if (id == 40)
+            proRow(40, "RaceTime:-00:08:56", "Countdown started");
+        else
+            ASSERT_TRUE(dm2->SetTxMsgRec(id, QString())) << id;
+    }
+    front().StartLink();
+    QList<int> expect{1};
+    for (int id : GetParam().answered)
+        expect << id;
+    EXPECT_EQ(soIds(), expect);
+    EXPECT_EQ(link().ProLastID, newest("pro_info"));
+    EXPECT_EQ(link().PRO_State, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Replay,
+    ::testing::Values(ReplayCase{{12, 20}, {12, 20}},            // after 20
+                      ReplayCase{{12, 22}, {12, 22}},            // after 22
+                      ReplayCase{{12, 22, 32, 40}, {12, 22, 32, 40}},   // after 40
+                      ReplayCase{{12, 22, 32, 40, 41, 62}, {}}));       // after 62: nothing
+
+struct RestoreCase {
+    int postponed;      // 70 + r
+    int raceNumber;
+    char digit;
+    int answered;       // the restored id, 0 for none
+    QString answerText;
+};
+
+class PostponeCancelled : public RaceDay, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(PostponeCancelled, RestoresTheStateOfTheProgrammeRow)
+{
+    const RestoreCase c = GetParam();
+    race = raceOf(c.raceNumber);
+    front().StartLink();
+    dm2->SetTxMsgRec(10 + c.postponed % 10, QString());
+    dm2->SetTxMsgRec(c.postponed, "Race");
+    link().ProMsgPollTimerTimer();
+    const int before = newest("so_info");
+    proRow(70, msglink::EventHashStr("Race " + QString::number(c.raceNumber), "Spring Series", "14:30"),
+           QString("POSTPONE CANCELLED. Restore RaceState ") + c.digit);
+    link().ProMsgPollTimerTimer();
+    if (c.answered) {
+        EXPECT_EQ(soIds(before), QList<int>{c.answered});
+        EXPECT_EQ(rows("so_info", before).value(0).section('|', 1, 1), c.answerText);
+        EXPECT_EQ(app->signOn().isVisible(), c.answered > 20);
+        EXPECT_TRUE(unknown.isEmpty());
+    } else {
+        EXPECT_TRUE(soIds(before).isEmpty());
+        EXPECT_EQ(unknown.size(), 1);
+        EXPECT_FALSE(app->signOn().isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PostponeCancelled,
+                         ::testing::Values(RestoreCase{71, 3, '1', 11, "Race 3 Set as next"},
+                                           RestoreCase{71, 3, '2', 21, "Race 3 SignOn Opened"},
+                                           RestoreCase{72, 12, '1', 12, "Race 12 Set as next"},
+                                           RestoreCase{72, 12, '2', 22, "Race 12 SignOn Opened"},
+                                           RestoreCase{72, 12, '3', 0, ""},
+                                           RestoreCase{72, 12, '7', 0, ""}));
+
+TEST_F(RaceDay, ShutDownByRaceControlSaysGoodbyeAndRunsTheExitProgram)
+{
+    front().StartLink();
+    dm2->SetTxMsgRec(miShutDown);
+    const int before = newest("so_info");
+    link().ProMsgPollTimerTimer();
+    EXPECT_EQ(shutDowns, 1);
+    EXPECT_FALSE(link().IsPolling());
+    EXPECT_EQ(front().ExitCode, kRaceControlExitCode);
+    EXPECT_EQ(rows("so_info", before),
+              (QStringList{"9|SignOn is SHUTTING DOWN|SignOn App. says Goodbye!", "0|SignOn is Off-Line|SignOn App. is off-line"}));
+    // the program named to run on exit is started
+    EXPECT_EQ(FinishRun(front().ExitCode, "/bin/true"), kRaceControlExitCode);
+    EXPECT_TRUE(logText().contains("RunOnExit: started /bin/true"));
+}
+
+TEST_F(RaceDay, TheUsersCloseAsksAndStillSaysGoodbye)
+{
+    front().StartLink();
+    const int before = newest("so_info");
+    front().ConfirmClose = [] { return false; };
+    front().Show();
+    EXPECT_FALSE(front().Close());
+    EXPECT_TRUE(soIds(before).isEmpty());
+    front().ConfirmClose = [] { return true; };
+    EXPECT_TRUE(front().Close());
+    EXPECT_EQ(front().ExitCode, 0);
+    EXPECT_EQ(soIds(before), (QList<int>{9, 0}));
+}
