@@ -85,6 +85,16 @@ void TPloverApp::WireLink()
     dm3->SignOnSlave = dm1_->Settings.SignOnSlave;
     dm3->RaceTimer.SetInterval(dm1_->Settings.CountDownInterval);
     front->Link = dm3;
+    front->ResultsDb = &dm1_->DB1;
+    front->ShowDayResultsOn = dm1_->Settings.ShowDayResults;
+    front->ShowDayResultsOptionsOn = dm1_->Settings.ShowDayResultsOptions;
+    connect(dm3, &TDM3::ShowDayResults, front, [this, front] {
+        front->ShowDayResultsOn = dm1_->Settings.ShowDayResults;
+        front->CurrentEvent = dm1_->RaceRecords.ThisRace.sEventName;
+        front->ShowDayResults(true);
+    });
+    connect(dm3, &TDM3::HideDayResults, front, &TSoMain::HideResultPanel);
+    connect(dm3, &TDM3::SignOnClosed, front, &TSoMain::AddEventToResultsCombo);
     connect(dm3, &TDM3::StatusChanged, front, &TSoMain::SetFrontPageStatus);
     connect(dm3, &TDM3::AnswerWritten, front, [front](int) { front->ShowAnswered(); });
     connect(dm3, &TDM3::RaceStateChanged, front, &TSoMain::ShowRaceState);

@@ -6,9 +6,18 @@
 #include "signon/dm3.h"
 #include "signon/utils.h"
 
+#include "platform/db/connection.h"
+#include "platform/ui/dialogs.h"
+
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace plover {
@@ -91,6 +100,8 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     layout->addWidget(LblRaceState);
     layout->addWidget(LblFrontRaceTime);
     layout->addWidget(LblLinkError);
+    buildResultsPanel();
+    layout->addWidget(PnlResults, 6);
     layout->addStretch(2);
     BtnExit = new platform::TButton(QStringLiteral("Exit"), this);
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
@@ -105,6 +116,199 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     row->addStretch(1);
     row->addWidget(BtnExit);
     layout->addLayout(row);
+}
+
+void TSoMain::buildResultsPanel()
+{
+    PnlResults = new QWidget(this);
+    PnlResults->setObjectName(QStringLiteral("PnlResults"));
+    PnlResults->setAutoFillBackground(true);
+    QPalette p = PnlResults->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
+    PnlResults->setPalette(p);
+    auto* v = new QVBoxLayout(PnlResults);
+    auto* title = new QLabel(QStringLiteral("Today's Event Results (on the  water positions)"), PnlResults);
+    title->setObjectName(QStringLiteral("lblResultsTitle"));
+    QFont f = title->font();
+    f.setPointSize(14);
+    f.setBold(true);
+    title->setFont(f);
+    v->addWidget(title);
+    ACGResults = new QTableWidget(PnlResults);
+    ACGResults->setObjectName(QStringLiteral("ACGResults"));
+    ACGResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ACGResults->verticalHeader()->hide();
+    ACGResults->verticalHeader()->setDefaultSectionSize(30);
+    ACGResults->horizontalHeader()->setMinimumHeight(30);
+    v->addWidget(ACGResults, 1);
+    PnlResultsBottom = new QWidget(PnlResults);
+    PnlResultsBottom->setObjectName(QStringLiteral("PnlResultsBottom"));
+    auto* h = new QHBoxLayout(PnlResultsBottom);
+    cbEvents = new QComboBox(PnlResultsBottom);
+    cbEvents->setObjectName(QStringLiteral("cbEvents"));
+    cbEvents->setMinimumSize(220, 44);
+    btnRefresh = new platform::TButton(QStringLiteral("Refresh"), PnlResultsBottom);
+    btnRefresh->setMinimumSize(110, 44);
+    btnRefresh->OnClick = [this](QObject*) { btnRefreshClick(); };
+    auto* group = new QGroupBox(QStringLiteral("Show by:"), PnlResultsBottom);
+    auto* gh = new QHBoxLayout(group);
+    rbPosition = new QRadioButton(QStringLiteral("Position"), group);
+    rbFlight = new QRadioButton(QStringLiteral("Flight"), group);
+    rbFlightClass = new QRadioButton(QStringLiteral("Flight:Class"), group);
+    for (QRadioButton* rb : {rbPosition, rbFlight, rbFlightClass}) {
+        rb->setMinimumHeight(44);
+        gh->addWidget(rb);
+        connect(rb, &QRadioButton::clicked, this, [this] { SortResults(); });
+    }
+    rbPosition->setChecked(true);
+    btnPrevPage = new platform::TButton(QStringLiteral("<< Prev. Page"), PnlResultsBottom);
+    btnNextPage = new platform::TButton(QStringLiteral("Next Page >>"), PnlResultsBottom);
+    btnPrevPage->setMinimumSize(130, 44);
+    btnNextPage->setMinimumSize(130, 44);
+    btnPrevPage->OnClick = [this](QObject*) {
+        ACGResults->verticalScrollBar()->setValue(ACGResults->verticalScrollBar()->value() - ACGResults->viewport()->height());
+    };
+    btnNextPage->OnClick = [this](QObject*) {
+        ACGResults->verticalScrollBar()->setValue(ACGResults->verticalScrollBar()->value() + ACGResults->viewport()->height());
+    };
+    connect(cbEvents, &QComboBox::activated, this, [this] {
+        LogMsg(">> User: ShowResults for " + cbEvents->currentText(), 3);
+        ShowDayResults(false);
+        LogMsg(">> User: ShowResults for " + cbEvents->currentText() + " DONE!", 3);
+    });
+    h->addWidget(cbEvents);
+    h->addWidget(btnRefresh);
+    h->addWidget(group);
+    h->addStretch(1);
+    h->addWidget(btnPrevPage);
+    h->addWidget(btnNextPage);
+    v->addWidget(PnlResultsBottom);
+    PnlResults->hide();
+}
+
+void TSoMain::HideResultPanel() { PnlResults->hide(); }
+
+void TSoMain::AddEventToResultsCombo(const QString& event)
+{
+    if (event.isEmpty())
+        return;
+    int i = cbEvents->findText(event);
+    if (i < 0) {
+        cbEvents->addItem(event);
+        i = cbEvents->count() - 1;
+    }
+    cbEvents->setCurrentIndex(i);
+}
+
+void TSoMain::ShowDayResults(bool fromLink)
+{
+    if (!ShowDayResultsOn) {
+        HideResultPanel();
+        return;
+    }
+    if (!ResultsDb)
+        return;
+    const QDate today = QDate::currentDate();
+    if (cbEvents->count() == 0) {
+        try {
+            cbEvents->addItems(DayResultEvents(*ResultsDb, today));
+        } catch (const platform::DbError& e) {
+            LogMsg("*** Day results: events not read: " + e.message(), 0);
+        }
+        if (cbEvents->count() > 0)
+            cbEvents->setCurrentIndex(cbEvents->count() - 1);
+    }
+    if (fromLink) {
+        const int i = cbEvents->findText(CurrentEvent);
+        if (i >= 0)
+            cbEvents->setCurrentIndex(i);
+        else if (cbEvents->count() > 0)
+            cbEvents->setCurrentIndex(0);
+    }
+    GenerateDayResults(today);
+}
+
+bool TSoMain::GenerateDayResults(const QDate& date)
+{
+    const QString event = cbEvents->currentText();
+    if (event.isEmpty())
+        return false;
+    if (!ShowDayResultsOn) {
+        HideResultPanel();
+        return false;
+    }
+    try {
+        Results = LoadDayResults(*ResultsDb, event, date);
+    } catch (const platform::DbError& e) {
+        LogMsg("*** Day results not read: " + e.message(), 0);
+        ShowLinkError(QStringLiteral("Day results not read: ") + e.message());
+        return false;
+    }
+    for (const QString& t : Results.notFound)
+        ShowMsg(t);
+    PnlResultsBottom->setVisible(ShowDayResultsOptionsOn);
+    PnlResults->show();
+    PnlResults->raise();
+    SortResults();
+    return true;
+}
+
+void TSoMain::SortResults()
+{
+    int c = fRaceSortColumn;
+    if (c < 0 || c >= Results.races.size() || !Results.raceHasResult.value(c))
+        c = Results.DefaultSortColumn();
+    const TResultsOrder order = rbFlight->isChecked()        ? TResultsOrder::Flight
+                                : rbFlightClass->isChecked() ? TResultsOrder::FlightClass
+                                                             : TResultsOrder::Position;
+    SortDayResults(Results, order, c);
+    fillResultsGrid();
+}
+
+void TSoMain::fillResultsGrid()
+{
+    static const QColor flightColours[] = {QColor(0xCF, 0xFF, 0xFF), QColor(0xFF, 0xFF, 0xCF), QColor(0xC0, 0xDC, 0xC0),
+                                           QColor(0xFF, 0xCF, 0xFF), QColor(0xA6, 0xCB, 0xF0)};
+    ACGResults->clear();
+    ACGResults->setColumnCount(3 + Results.races.size());
+    ACGResults->setRowCount(Results.rows.size());
+    QStringList header{QStringLiteral("Flight"), QStringLiteral("Class"), QStringLiteral("Helm Name")};
+    for (int r : Results.races)
+        header << "Race " + QString::number(r);
+    ACGResults->setHorizontalHeaderLabels(header);
+    for (int c = 0; c < Results.races.size(); ++c) {
+        QFont f = ACGResults->horizontalHeaderItem(3 + c)->font();
+        f.setBold(Results.raceHasResult[c]);   // bold only when the race has a position or code
+        ACGResults->horizontalHeaderItem(3 + c)->setFont(f);
+    }
+    for (int i = 0; i < Results.rows.size(); ++i) {
+        const TDayResultRow& row = Results.rows[i];
+        const QColor bg = row.flight >= 1 && row.flight <= 5 ? flightColours[row.flight - 1] : QColor(Qt::white);
+        auto put = [&](int col, const QString& text, bool red) {
+            auto* item = new QTableWidgetItem(text);
+            item->setBackground(bg);
+            item->setForeground(red ? QColor(0xC0, 0, 0) : QColor(Qt::black));
+            ACGResults->setItem(i, col, item);
+        };
+        put(0, QString::number(row.flight), false);
+        put(1, row.cls, false);
+        put(2, row.helm, false);
+        for (int c = 0; c < Results.races.size(); ++c) {
+            const auto it = row.cells.find(Results.races[c]);
+            put(3 + c, it == row.cells.end() ? QString() : it->text, it != row.cells.end() && it->code);
+        }
+    }
+    ACGResults->resizeColumnsToContents();
+}
+
+void TSoMain::btnRefreshClick()
+{
+    fRaceSortColumn = -1;
+    rbPosition->setChecked(true);
+    GenerateDayResults(QDate::currentDate());
+    if (Results.rows.size() < 2)
+        platform::ShowMessage(QStringLiteral("No sailors found - likely the race has been scored & results published!"));
 }
 
 void TSoMain::SetRaceText(const QString& text) { LblRace->setText(text); }

@@ -3,9 +3,15 @@
 
 #include <functional>
 
+#include "signon/dayresults.h"
+
 class QLabel;
+class QComboBox;
+class QRadioButton;
+class QTableWidget;
 namespace platform {
 class TButton;
+class Connection;
 }
 
 namespace plover {
@@ -55,10 +61,39 @@ public:
     // The close's question (tests replace it).
     std::function<bool()> ConfirmClose;
 
+    // ---- the day results panel ----
+    platform::Connection* ResultsDb = nullptr;   // the race data connection (given by the composition root)
+    bool ShowDayResultsOn = false;               // the settings ShowDayResults / ShowDayResultsOptions
+    bool ShowDayResultsOptionsOn = false;
+    QString CurrentEvent;                        // the event of the race race control named last
+    QWidget* PnlResults = nullptr;
+    QWidget* PnlResultsBottom = nullptr;
+    QTableWidget* ACGResults = nullptr;
+    QComboBox* cbEvents = nullptr;
+    platform::TButton* btnRefresh = nullptr;
+    platform::TButton* btnPrevPage = nullptr;
+    platform::TButton* btnNextPage = nullptr;
+    QRadioButton* rbPosition = nullptr;
+    QRadioButton* rbFlight = nullptr;
+    QRadioButton* rbFlightClass = nullptr;
+    TDayResults Results;                         // what the grid shows
+    int fRaceSortColumn = -1;                    // index into Results.races; -1: the right-most with results
+    // Shows the day's results (hidden while the setting is off). `fromLink`: the event of the
+    // current race is selected.
+    void ShowDayResults(bool fromLink);
+    void HideResultPanel();
+    void AddEventToResultsCombo(const QString& event);
+    // Reads the selected event's results for `date` into the grid; false on a database error (shown).
+    bool GenerateDayResults(const QDate& date);
+    void btnRefreshClick();
+    void SortResults();
+
 Q_SIGNALS:
     void signOnRequested();
 
 private:
+    void fillResultsGrid();
+    void buildResultsPanel();
     bool closed_ = false;
 };
 
