@@ -2,11 +2,28 @@
 #include "platform/db/connection.h"
 
 #include <QObject>
+#include <QString>
+#include <vector>
 
 namespace plover {
 
-// Plover's training-register module: its connection DB4. (The register itself joins it with the
-// training window.)
+// One registered person.
+struct TRegEntry {
+    int id = 0;
+    QString initials, name;
+};
+// One person attending the active session.
+struct TAttendEntry {
+    int id = 0;
+    QString name;
+    bool clubBoat = false;
+    QString boatClass;
+};
+
+// Plover's training-register module: its connection DB4 and the training tables (sessions,
+// registered people, attendance). Every value goes to the server as a parameter; names are
+// compared literally. "Now" and "today" are the server's, so a session is active by the
+// server's clock.
 class TDM4 : public QObject {
     Q_OBJECT
 public:
@@ -14,6 +31,41 @@ public:
     ~TDM4() override;
 
     platform::Connection DB4{QStringLiteral("DB4")};
+    // The session found active by the last HaveActiveSessionForToday; 0 when none.
+    int ActiveSessionID = 0;
+    QString ActiveSessionName;
+    QString ActiveSessionStart;   // "hh:mm"
+    // The last database error (empty when the last operation succeeded).
+    QString LastError;
+
+    bool connectALL();
+    bool HaveSessionForDate(const QDate& date);
+    // A session of today active now (from 30 minutes before its start to its end).
+    bool HaveActiveSessionForToday();
+    // Creates a session for today from now to 23:00 when today has none; the active session's
+    // name afterwards (empty when there is none).
+    QString AddNewSession(const QString& name);
+
+    // Register. Add and delete report whether the row was really written.
+    bool AddNewRegisterEntry(const QString& initials, const QString& name);
+    bool RegisterNameExists(const QString& name);
+    bool RegisterEntryExists(int id, const QString& initials, const QString& name);
+    bool DeleteRegisterEntry(int id, const QString& initials, const QString& name);
+    std::vector<TRegEntry> RegisterList();
+    // The people a typed text finds: two characters match the start of the initials, more match
+    // anywhere in the name; both literally (no character is a pattern), ignoring case.
+    std::vector<TRegEntry> FindRegistered(const QString& text);
+
+    // Attendance of the active session.
+    std::vector<TAttendEntry> AttendList();
+    int NumAttendedForSessionName(const QString& sessionName, int id);
+    int SessionsAttendedForID(int id);
+    bool AddToAttendsTbl(int id);
+    bool UpdateAttendsTbl(int id, bool clubBoat, const QString& boatClass);
+    bool DeleteFromAttendTbl(int id);
+
+private:
+    bool fail(const QString& what, const platform::DbError& e);
 };
 
 extern TDM4* DM4;

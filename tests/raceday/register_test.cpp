@@ -1,0 +1,89 @@
+// The training register on the server, the server's clock fixed with SET timestamp.
+#include "signon/utils.h"
+#include "tests/signon/ploverfixture.h"
+
+using namespace plovertest;
+using namespace plover;
+
+namespace {
+
+class RegisterTest : public PloverFixture {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_SERVER();
+        createApp("[Installation]\nDATADIR=data\n" + goodSection());
+        connectAll();
+    }
+    TDM4& dm4() { return app->dm4(); }
+    void at(const QString& when) { dm4().DB4.execute("SET timestamp = UNIX_TIMESTAMP(?)", {when}); }
+    int session(const QString& name, const QString& date, const QString& start, const QString& end)
+    {
+        dm4().DB4.execute("INSERT INTO train_sessions (traSessionName, traSessionDate, traSessionStartTime, traSessionEndTime) "
+                          "VALUES (?, ?, ?, ?)",
+                          {name, date, start, end});
+        return static_cast<int>(dm4().DB4.lastInsertId());
+    }
+    int idOf(const QString& name) { return db->value("SELECT traRegID FROM train_register WHERE traRegName = '" + name + "'").toInt(); }
+};
+
+} // namespace
+
+TEST_F(RegisterTest, JoinAndLeaveTheSessionActiveNow)
+{
+    const int evening = session("Tuesday Coaching", "2026-06-09", "18:30:00", "20:30:00");
+    session("Tuesday Coaching", "2026-06-02", "18:30:00", "20:30:00");
+    at("2026-06-09 17:50:00");   // 40 minutes before: not yet active
+    EXPECT_FALSE(dm4().HaveActiveSessionForToday());
+    at("2026-06-09 18:05:00");   // 25 minutes before: active
+    ASSERT_TRUE(dm4().HaveActiveSessionForToday());
+    EXPECT_EQ(dm4().ActiveSessionID, evening);
+    EXPECT_EQ(dm4().ActiveSessionName, "Tuesday Coaching");
+
+    ASSERT_TRUE(dm4().AddNewRegisterEntry("JS", "Jo Smith"));
+    ASSERT_TRUE(dm4().AddNewRegisterEntry("A%", "Al %Percent"));
+    EXPECT_TRUE(dm4().RegisterNameExists("Jo Smith"));
+    const int jo = idOf("Jo Smith");
+    // an earlier attendance of this session name
+    db->exec("INSERT INTO train_attends (trattSessID, trattRegID) SELECT traSessionID, " + QString::number(jo)
+             + " FROM train_sessions WHERE traSessionDate = '2026-06-02'");
+    EXPECT_TRUE(dm4().AddToAttendsTbl(jo));
+    EXPECT_EQ(OrdinalText(dm4().NumAttendedForSessionName("Tuesday Coaching", jo)), "2nd");
+    EXPECT_FALSE(dm4().AddToAttendsTbl(jo));   // already attending: the failure is reported
+    EXPECT_TRUE(dm4().UpdateAttendsTbl(jo, true, "Topper"));
+    const auto list = dm4().AttendList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list[0].clubBoat);
+    EXPECT_EQ(list[0].boatClass, "Topper");
+
+    // typed names are matched as they are
+    EXPECT_EQ(dm4().FindRegistered("JS").size(), 1u);
+    EXPECT_EQ(dm4().FindRegistered("smi").size(), 1u);
+    EXPECT_EQ(dm4().FindRegistered("%Pe").size(), 1u);
+    EXPECT_EQ(dm4().FindRegistered("_o Smith").size(), 0u);
+    EXPECT_EQ(dm4().FindRegistered("%%%").size(), 0u);
+
+    // someone who attended is not removed; leaving twice reports the second
+    EXPECT_GT(dm4().SessionsAttendedForID(jo), 0);
+    EXPECT_TRUE(dm4().DeleteFromAttendTbl(jo));
+    EXPECT_FALSE(dm4().DeleteFromAttendTbl(jo));
+    EXPECT_TRUE(dm4().DeleteRegisterEntry(idOf("Al %Percent"), "A%", "Al %Percent"));
+    EXPECT_FALSE(dm4().DeleteRegisterEntry(idOf("Jo Smith"), "XX", "Jo Smith"));   // not that entry
+
+    at("2026-06-09 20:31:00");   // after the end
+    EXPECT_FALSE(dm4().HaveActiveSessionForToday());
+}
+
+TEST_F(RegisterTest, ASessionIsCreatedWhenNoneIsScheduledToday)
+{
+    at("2026-06-10 10:15:00");
+    EXPECT_FALSE(dm4().HaveActiveSessionForToday());
+    EXPECT_EQ(dm4().AddNewSession(""), "2026-06-10 - No Name");
+    EXPECT_EQ(db->value("SELECT CONCAT(traSessionStartTime, '-', traSessionEndTime) FROM train_sessions"), "10:15:00-23:00:00");
+    EXPECT_GT(dm4().ActiveSessionID, 0);
+    // today already has one (not active at this hour): none is added
+    at("2026-06-11 06:00:00");
+    session("Morning", "2026-06-11", "09:00:00", "11:00:00");
+    EXPECT_EQ(dm4().AddNewSession(""), "");
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM train_sessions"), "2");
+}
