@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
+#include <algorithm>
 
 namespace plover {
 
@@ -86,6 +88,12 @@ void TPloverApp::WireLink()
     dm3->RaceTimer.SetInterval(dm1_->Settings.CountDownInterval);
     front->Link = dm3;
     front->ResultsDb = &dm1_->DB1;
+    front->AccessCode = [this] {
+        QString code;
+        dm1_->Settings.IniReadString(QStringLiteral("Installation"), QStringLiteral("DeveloperAccessCode"), QString(), code);
+        return code;
+    };
+    front->SetSlave = [this](bool slave) { dm1_->Settings.SignOnSlave = slave; };
     front->ShowDayResultsOn = dm1_->Settings.ShowDayResults;
     front->ShowDayResultsOptionsOn = dm1_->Settings.ShowDayResultsOptions;
     connect(dm3, &TDM3::ShowDayResults, front, [this, front] {
@@ -215,6 +223,11 @@ int RunPlover(int argc, char** argv)
         QObject::connect(&main, &QDialog::finished, &app, &QCoreApplication::quit);
         main.Show();
         main.showNormal();
+        // on a screen shared with race control (a demo day) the station stands at the right edge
+        if (const QScreen* screen = main.screen()) {
+            const QRect avail = screen->availableGeometry();
+            main.move(std::max(avail.left(), avail.right() - main.frameGeometry().width() + 1), avail.top());
+        }
         code = app.exec();
         if (main.ExitCode == kRaceControlExitCode)
             code = kRaceControlExitCode;

@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -101,6 +103,53 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     layout->addWidget(LblFrontRaceTime);
     layout->addWidget(LblLinkError);
     buildResultsPanel();
+    // the banner and the picture of the developer-menu gesture
+    LblTitle->installEventFilter(this);
+    LblRace->installEventFilter(this);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setStyleSheet(QStringLiteral("QMenu::item { min-height: 44px; padding: 0 24px; }"));
+    popupShowResults = PopupMenu1->addAction(QStringLiteral("Show Results"));
+    popupShowResults->setCheckable(true);
+    connect(popupShowResults, &QAction::toggled, this, [this](bool on) {
+        LogMsg(QStringLiteral("PopUpMenu Change: Item Name is Show Results, and is currently ") + (on ? " IS checked" : " is NOT checked"), 1);
+        ShowDayResultsOn = on;
+        if (on)
+            ShowDayResults(false);
+        else
+            HideResultPanel();
+    });
+    PopUpShowRaceTime = PopupMenu1->addAction(QStringLiteral("Show Race Time"));
+    PopUpShowRaceTime->setCheckable(true);
+    connect(PopUpShowRaceTime, &QAction::toggled, this, [this](bool on) { LblFrontRaceTime->setVisible(on); });
+    connect(PopupMenu1->addAction(QStringLiteral("Force Open SignOn Window")), &QAction::triggered, this,
+            [this] { Q_EMIT signOnRequested(); });
+    connect(PopupMenu1->addAction(QStringLiteral("Copy Logs to server")), &QAction::triggered, this, [this] {
+        const bool todayOnly = ConfirmYesNoDlg(QStringLiteral("Copy log for today only (YES)? (last 7 days = NO)"), this);
+        Log().CopyLogsToServer(todayOnly ? 0 : 7, true);
+    });
+    PopUpSetAsMaster = PopupMenu1->addAction(QStringLiteral("Set as Master (uncheck: Slave)"));
+    PopUpSetAsMaster->setCheckable(true);
+    connect(PopUpSetAsMaster, &QAction::triggered, this, [this] {
+        const bool master = ConfirmYesNoDlg(
+            QStringLiteral("<P>If using only ONE SignOn pc, set it as MASTER. <br />  If using <u>more than one SignOn pc</u> then only ONE should be set as master, other(s) set as Slave </P><HR /> to set as a MASTER click YES, to set as Slave click NO <br />"),
+            this);
+        PopUpSetAsMaster->setChecked(master);
+        if (SetSlave)
+            SetSlave(!master);
+        if (Link)
+            Link->SignOnSlave = !master;
+    });
+    connect(PopupMenu1->addAction(QStringLiteral("Set Poll Message Time")), &QAction::triggered, this, [this] {
+        if (!Link)
+            return;
+        const bool fast = ConfirmYesNoDlg(QStringLiteral("YES = Fast Message-Polling-Time (1/2 sec), NO = Slow (1 secs)"), this);
+        Link->setPollMsgTimer_Delay(fast ? 500 : 1000);
+    });
+    connect(PopupMenu1->addAction(QStringLiteral("Force App. Shutdown - DO NOT DO THIS!")), &QAction::triggered, this, [this] {
+        fCanShutDown = false;
+        Close();
+    });
     layout->addWidget(PnlResults, 6);
     layout->addStretch(2);
     BtnExit = new platform::TButton(QStringLiteral("Exit"), this);
@@ -185,6 +234,49 @@ void TSoMain::buildResultsPanel()
     h->addWidget(btnNextPage);
     v->addWidget(PnlResultsBottom);
     PnlResults->hide();
+}
+
+bool TSoMain::Image1Click(bool exec)
+{
+    const bool gesture = BannerClicks >= 2;
+    BannerClicks = 0;
+    if (!gesture)
+        return false;
+    // The menu can stop this station's answers to race control: only those who know the code open it.
+    const QString code = AccessCode ? AccessCode().trimmed() : QString();
+    if (code.isEmpty()) {
+        ShowMsg(QStringLiteral("The developer menu is not set up: the access code (DeveloperAccessCode) is missing from the configuration file"));
+        return false;
+    }
+    QString typed;
+    if (!platform::InputQuery(QStringLiteral("Access code"), QStringLiteral("Please enter the access code"), typed, true))
+        return false;
+    if (typed != code) {
+        LogMsg(QStringLiteral("Developer Popup Menu: wrong access code"), 1);
+        ShowMsg(QStringLiteral("Wrong access code"));
+        return false;
+    }
+    LogMsg("Developer Popup Menu opened at " + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + " on "
+               + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+           1);
+    const QSignalBlocker block(popupShowResults);
+    popupShowResults->setChecked(ShowDayResultsOn);
+    PopUpShowRaceTime->setChecked(!LblFrontRaceTime->isHidden());
+    PopUpSetAsMaster->setChecked(!(Link && Link->SignOnSlave));
+    if (exec)
+        PopupMenu1->popup(mapToGlobal(QPoint(width() - PopupMenu1->sizeHint().width() - 20, 80)));
+    return true;
+}
+
+bool TSoMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == LblTitle)
+            BannerClick();
+        else if (watched == LblRace)
+            Image1Click();
+    }
+    return TForm::eventFilter(watched, event);
 }
 
 void TSoMain::HideResultPanel() { PnlResults->hide(); }

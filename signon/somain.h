@@ -6,6 +6,8 @@
 #include "signon/dayresults.h"
 
 class QLabel;
+class QMenu;
+class QAction;
 class QComboBox;
 class QRadioButton;
 class QTableWidget;
@@ -88,8 +90,26 @@ public:
     void btnRefreshClick();
     void SortResults();
 
+    // ---- the developer menu ----
+    // Opened by touching the banner twice and then the picture, and only after the access code
+    // (the setting DeveloperAccessCode; none set: the menu stays closed) was typed.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* popupShowResults = nullptr;
+    QAction* PopUpShowRaceTime = nullptr;
+    QAction* PopUpSetAsMaster = nullptr;
+    int BannerClicks = 0;
+    std::function<QString()> AccessCode;          // read from the settings each time
+    std::function<void(bool slave)> SetSlave;     // SignOnSlave changed by the menu
+    void BannerClick() { ++BannerClicks; }
+    // The picture touched: the menu opens when the banner was touched twice and the code is right.
+    // True when it opened (`exec` false: built and checked but not shown, for tests).
+    bool Image1Click(bool exec = true);
+
 Q_SIGNALS:
     void signOnRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillResultsGrid();

@@ -6,6 +6,7 @@
 #include "signon/signonform.h"
 #include "tests/signon/ploverfixture.h"
 
+#include <QAction>
 #include <QLabel>
 
 using namespace plovertest;
@@ -309,4 +310,39 @@ TEST_F(RaceDay, TheUsersCloseAsksAndStillSaysGoodbye)
     EXPECT_TRUE(front().Close());
     EXPECT_EQ(front().ExitCode, 0);
     EXPECT_EQ(soIds(before), (QList<int>{9, 0}));
+}
+
+TEST_F(RaceDay, TheDeveloperMenuAsksForTheAccessCodeAndHasNoBuiltInOne)
+{
+    TSoMain& f = front();
+    QString code;   // none set
+    f.AccessCode = [&] { return code; };
+    f.BannerClick();
+    EXPECT_FALSE(f.Image1Click(false));   // one banner touch is not the gesture
+    f.BannerClick();
+    f.BannerClick();
+    EXPECT_FALSE(f.Image1Click(false));   // no code set: the menu stays closed
+    EXPECT_TRUE(dialogs.texts().join("\n").contains("DeveloperAccessCode"));
+    code = "4711";
+    f.BannerClick();
+    f.BannerClick();
+    dialogs.answerInput("1234");
+    EXPECT_FALSE(f.Image1Click(false));   // wrong code
+    f.BannerClick();
+    f.BannerClick();
+    dialogs.answerInput("4711");
+    EXPECT_TRUE(f.Image1Click(false));
+    EXPECT_FALSE(f.Image1Click(false));   // the picture alone afterwards does nothing
+    EXPECT_TRUE(f.PopUpSetAsMaster->isChecked());
+}
+
+TEST_F(RaceDay, SecondStationActsButWritesNothing)
+{
+    link().SignOnSlave = true;
+    front().StartLink();
+    const int before = newest("so_info");
+    exchange(12);
+    exchange(22);
+    EXPECT_TRUE(app->signOn().isVisible());
+    EXPECT_EQ(newest("so_info"), before);
 }

@@ -1,0 +1,136 @@
+// Plover's end of the message link, on the private test server (RACEDAY_TEST_DB_*):
+//  1. one message from Kestrel's send to Plover's answer written, Plover polling at the
+//     configured interval (760 ms), against the poll interval plus one database round trip
+//     measured in the same run (the least any poller at that interval can take on average is
+//     half an interval plus a round trip; a whole interval plus one is the worst case);
+//  2. a burst of 60 messages written at once: every one handled and answered, the time to the
+//     last answer (a tick handles up to 50 rows, oldest first; the rest follow on the next tick).
+// Each figure is printed as min / median / max with its baseline and the ratio.
+#include "bench/benchutil.h"
+#include "kestrelcore/dbconnections.h"
+#include "kestrelcore/dm2.h"
+#include "shared/appdir.h"
+#include "shared/log.h"
+#include "shared/msgtable.h"
+#include "signon/dm3.h"
+#include "tests/support/dbsupport.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using bench::Clock;
+using bench::median;
+using bench::ms;
+
+void waitForTick(Clock::time_point origin, int periodMs)
+{
+    const auto period = std::chrono::milliseconds(periodMs);
+    const auto n = (Clock::now() - origin) / period + 1;
+    std::this_thread::sleep_until(origin + n * period);
+}
+
+void print(const char* what, const std::vector<double>& v, double base)
+{
+    const double md = median(v);
+    std::printf("%-46s min %8.1f  median %8.1f  max %8.1f ms   baseline %8.1f ms   ratio %.2fx\n", what,
+                *std::min_element(v.begin(), v.end()), md, *std::max_element(v.begin(), v.end()), base,
+                base > 0 ? md / base : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});   // the modules' debug lines
+    if (!testsupport::ServerParams::fromEnvironment().available()) {
+        std::printf("no private database server (RACEDAY_TEST_DB_*): nothing measured\n");
+        return 0;
+    }
+    testsupport::TempProgramFolder folder;
+    SetAppDir(folder.path());
+    SetLogLevel(0);
+    testsupport::TestDatabase db("benchploverlink");
+
+    TDBConnections conns;
+    conns.SetPause(TPause::None());
+    conns.DB2.setParams(testsupport::ConnectionParamsFor(db));
+    conns.DB2.open();
+    struct Race final : LinkRacePort {
+        msglink::TProMsgRace race;
+        msglink::TProMsgRace ThisRace() override { return race; }
+        QString RaceClockText() override { return QStringLiteral("00:08:56"); }
+        bool KlaxonIsOn() override { return false; }
+    } thisRace;
+    thisRace.race.sRaceName = "Race 2";
+    thisRace.race.sEventName = "Spring Series";
+    thisRace.race.sStartTime = "14:30";
+    thisRace.race.sEventHashStr = msglink::EventHashStr("Race 2", "Spring Series", "14:30");
+    thisRace.race.sFlightHashStr = msglink::FlightHashStr({"Lasers", "Toppers", "", "", "", ""});
+    thisRace.race.sRacNote = "A..-1.";
+    TDM2 dm2(conns, thisRace);
+
+    plover::TDM3 dm3(760);
+    dm3.DB2.setParams(testsupport::ConnectionParamsFor(db));
+    dm3.DB2.open();
+    dm3.SetStartupPollState();
+    const int interval = dm3.PollTimer.Interval();
+
+    // baseline: one database round trip (an idle read of pro_info)
+    std::vector<double> trip;
+    for (int i = 0; i < 50; ++i) {
+        const auto t0 = Clock::now();
+        dm3.DB2.select(QStringLiteral("SELECT COUNT(*) FROM pro_info WHERE uiID > ?"), {i});
+        trip.push_back(ms(Clock::now() - t0));
+    }
+    const double roundTrip = median(trip);
+
+    // 1. one message at a time, sent at varying phases of Plover's poll period
+    constexpr int kMessages = 12;
+    std::vector<double> one;
+    const auto origin = Clock::now();
+    for (int i = 0; i < kMessages; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(97 * (i % 8)));
+        const int answered = msgtable::NewestID(conns.DB2, msgtable::MsgTable::SoInfo);
+        const auto t0 = Clock::now();
+        dm2.SetTxMsgRec(i % 2 ? 12 : 22, QString());
+        do {
+            waitForTick(origin, interval);
+            dm3.ProMsgPollTimerTimer();
+        } while (msgtable::NewestID(conns.DB2, msgtable::MsgTable::SoInfo) == answered);
+        one.push_back(ms(Clock::now() - t0));
+    }
+
+    // 2. a burst of 60
+    constexpr int kBurst = 60;
+    std::vector<double> burst;
+    int handledAll = 1;
+    for (int run = 0; run < 5; ++run) {
+        const int before = msgtable::NewestID(conns.DB2, msgtable::MsgTable::SoInfo);
+        for (int i = 0; i < kBurst; ++i)
+            dm2.SetTxMsgRec(41 + i % 9, QString());
+        const auto t0 = Clock::now();
+        int answers = 0;
+        while (answers < kBurst) {
+            waitForTick(origin, interval);
+            dm3.ProMsgPollTimerTimer();
+            answers = static_cast<int>(msgtable::FetchRowsAbove(conns.DB2, msgtable::MsgTable::SoInfo, before, 1000).size());
+        }
+        handledAll &= answers == kBurst;
+        burst.push_back(ms(Clock::now() - t0));
+    }
+
+    std::printf("Plover's link, poll interval %d ms; one database round trip %.2f ms\n", interval, roundTrip);
+    print("send -> Plover's answer written", one, interval + roundTrip);
+    print("burst of 60: time to the last answer", burst, interval + roundTrip);
+    std::printf("burst: every message handled and answered: %s\n", handledAll ? "yes" : "NO");
+    return handledAll ? 0 : 1;
+}
