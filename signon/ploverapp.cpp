@@ -140,9 +140,16 @@ void TPloverApp::WireLink()
     connect(dm3, &TDM3::FlightListLoaded, dm1_.get(), [this](const QStringList& flights) {
         dm1_->RaceRecords.SetFlightsFromHashStr(flights.join(QLatin1Char('#')) + QLatin1Char('#'));
     });
-    connect(dm3, &TDM3::OpenSignOnWindow, signOn, [signOn] {
+    connect(dm3, &TDM3::OpenSignOnWindow, signOn, [signOn, front] {
         signOn->fSoFormState = 0;
         signOn->Show();
+        // over the front window (on a screen shared with race control, not over race control)
+        if (front->isVisible())
+            if (const QScreen* screen = front->screen()) {
+                const QRect avail = screen->availableGeometry();
+                const int x = std::min(front->frameGeometry().left(), avail.right() - signOn->frameGeometry().width() + 1);
+                signOn->move(std::max(avail.left(), x), avail.top());
+            }
         if (signOn->fSoFormState == 0)
             signOn->DoActivate();   // the showing did not activate it: load it now
     });
