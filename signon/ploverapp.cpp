@@ -88,6 +88,7 @@ void TPloverApp::WireLink()
     dm3->RaceTimer.SetInterval(dm1_->Settings.CountDownInterval);
     front->Link = dm3;
     front->ResultsDb = &dm1_->DB1;
+    front->SetPictureOptions(dm1_->Settings.RotatePictures, dm1_->Settings.NumPics);
     front->AccessCode = [this] {
         QString code;
         dm1_->Settings.IniReadString(QStringLiteral("Installation"), QStringLiteral("DeveloperAccessCode"), QString(), code);

@@ -16,11 +16,17 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QHBoxLayout>
+#include <QFile>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
+#include "shared/appdir.h"
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace plover {
 
@@ -160,8 +166,14 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     BtnSignOn->setObjectName(QStringLiteral("BtnSignOn"));
     BtnSignOn->setMinimumSize(140, 48);
     BtnSignOn->OnClick = [this](QObject*) { Q_EMIT signOnRequested(); };
+    sbChangeImage = new platform::TButton(QStringLiteral("Next Picture"), this);
+    sbChangeImage->setObjectName(QStringLiteral("sbChangeImage"));
+    sbChangeImage->setMinimumSize(140, 48);
+    sbChangeImage->OnClick = [this](QObject*) { sbChangeImageClick(); };
+    sbChangeImage->hide();
     auto* row = new QHBoxLayout();
     row->addWidget(BtnSignOn);
+    row->addWidget(sbChangeImage);
     row->addStretch(1);
     row->addWidget(BtnExit);
     layout->addLayout(row);
@@ -234,6 +246,99 @@ void TSoMain::buildResultsPanel()
     h->addWidget(btnNextPage);
     v->addWidget(PnlResultsBottom);
     PnlResults->hide();
+}
+
+void TSoMain::SetPictureOptions(bool rotate, int numPics)
+{
+    RotatePictures = rotate;
+    NumPics = numPics;
+    if (!rotate || numPics < 1) {
+        sbChangeImage->hide();
+        fBgndImageNum = 1;
+    } else {
+        fBgndImageNum = static_cast<int>(QRandomGenerator::global()->bounded(100)) % numPics + 1;
+        sbChangeImage->show();
+    }
+    update();
+}
+
+void TSoMain::sbChangeImageClick()
+{
+    if (!RotatePictures || NumPics < 1)
+        return;
+    fBgndImageNum = fBgndImageNum < 1 || fBgndImageNum >= NumPics ? 1 : fBgndImageNum + 1;
+    update();
+}
+
+QPixmap TSoMain::FrontPicture(int n, const QSize& size)
+{
+    const QString file = AppDir() + QStringLiteral("/images/Front") + QString::number(n) + QStringLiteral(".jpg");
+    if (QFile::exists(file)) {
+        QPixmap p(file);
+        if (!p.isNull())
+            return p.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    }
+    // a lake at dusk, midday or morning, with dinghies under sail
+    QPixmap pm(size);
+    const int w = size.width(), h = size.height();
+    const int scene = (n - 1) % 3;
+    const QColor skyTop[] = {QColor(0x1F, 0x3A, 0x5F), QColor(0x2E, 0x6F, 0xB5), QColor(0x3B, 0x4F, 0x7A)};
+    const QColor skyLow[] = {QColor(0xC9, 0x7B, 0x4A), QColor(0x9F, 0xC9, 0xEB), QColor(0xD8, 0xA8, 0x9B)};
+    const QColor water[] = {QColor(0x15, 0x2A, 0x45), QColor(0x1D, 0x4E, 0x80), QColor(0x24, 0x3A, 0x5C)};
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, h * 0.62);
+    sky.setColorAt(0, skyTop[scene]);
+    sky.setColorAt(1, skyLow[scene]);
+    p.fillRect(QRectF(0, 0, w, h * 0.62), sky);
+    // hills on the far shore
+    QPainterPath hills;
+    hills.moveTo(0, h * 0.62);
+    for (int x = 0; x <= w; x += w / 8)
+        hills.lineTo(x, h * (0.52 + 0.05 * std::sin(x * 0.011 + scene)));
+    hills.lineTo(w, h * 0.62);
+    hills.closeSubpath();
+    p.fillPath(hills, QColor(0x2C, 0x45, 0x3A).darker(100 + 20 * scene));
+    QLinearGradient lake(0, h * 0.62, 0, h);
+    lake.setColorAt(0, water[scene].lighter(130));
+    lake.setColorAt(1, water[scene]);
+    p.fillRect(QRectF(0, h * 0.62, w, h * 0.38), lake);
+    // dinghies: hull and two sails each
+    const double xs[] = {0.18, 0.42, 0.63, 0.82};
+    for (int i = 0; i < 4; ++i) {
+        const double x = w * xs[(i + scene) % 4], y = h * (0.66 + 0.06 * i), s = h * (0.10 + 0.02 * i);
+        QPainterPath hull;
+        hull.moveTo(x - s * 0.45, y);
+        hull.lineTo(x + s * 0.45, y);
+        hull.lineTo(x + s * 0.30, y + s * 0.12);
+        hull.lineTo(x - s * 0.35, y + s * 0.12);
+        hull.closeSubpath();
+        p.fillPath(hull, QColor(0xF2, 0xF2, 0xF2));
+        QPainterPath main;
+        main.moveTo(x - s * 0.02, y - s * 0.02);
+        main.lineTo(x - s * 0.02, y - s);
+        main.lineTo(x - s * 0.40, y - s * 0.04);
+        main.closeSubpath();
+        p.fillPath(main, QColor(0xFA, 0xFA, 0xF5));
+        QPainterPath jib;
+        jib.moveTo(x + s * 0.03, y - s * 0.05);
+        jib.lineTo(x + s * 0.03, y - s * 0.78);
+        jib.lineTo(x + s * 0.32, y - s * 0.06);
+        jib.closeSubpath();
+        const QColor jibColours[] = {QColor(0xE0, 0x3C, 0x31), QColor(0xF2, 0xC1, 0x2E), QColor(0x3C, 0x9D, 0x5A),
+                                     QColor(0xE8, 0x7A, 0x2C)};
+        p.fillPath(jib, jibColours[(i + scene) % 4]);
+    }
+    // a dark band behind the texts keeps them readable on any picture
+    p.fillRect(QRectF(0, h * 0.25, w, h * 0.35), QColor(0, 0, 0, 110));
+    return pm;
+}
+
+void TSoMain::paintEvent(QPaintEvent* e)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, FrontPicture(fBgndImageNum, size()));
+    TForm::paintEvent(e);
 }
 
 bool TSoMain::Image1Click(bool exec)

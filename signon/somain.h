@@ -6,6 +6,7 @@
 #include "signon/dayresults.h"
 
 class QLabel;
+class QPixmap;
 class QMenu;
 class QAction;
 class QComboBox;
@@ -105,11 +106,24 @@ public:
     // True when it opened (`exec` false: built and checked but not shown, for tests).
     bool Image1Click(bool exec = true);
 
+    // ---- the front picture ----
+    // images/Front<n>.jpg of the program folder when present, else a picture drawn here (one of
+    // three scenes). With RotatePictures the Next Picture button steps through 1..NumPics.
+    bool RotatePictures = false;
+    int NumPics = 1;
+    int fBgndImageNum = 1;
+    platform::TButton* sbChangeImage = nullptr;
+    void SetPictureOptions(bool rotate, int numPics);
+    void sbChangeImageClick();
+    // The picture shown for number n at the given size.
+    static QPixmap FrontPicture(int n, const QSize& size);
+
 Q_SIGNALS:
     void signOnRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void fillResultsGrid();

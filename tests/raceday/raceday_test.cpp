@@ -6,6 +6,8 @@
 #include "signon/signonform.h"
 #include "tests/signon/ploverfixture.h"
 
+#include "platform/ui/buttons.h"
+
 #include <QAction>
 #include <QLabel>
 
@@ -345,4 +347,37 @@ TEST_F(RaceDay, SecondStationActsButWritesNothing)
     exchange(22);
     EXPECT_TRUE(app->signOn().isVisible());
     EXPECT_EQ(newest("so_info"), before);
+}
+
+TEST_F(RaceDay, FrontPicturesRotateAndTheWindowShowsTheRace)
+{
+    TSoMain& f = front();
+    f.SetPictureOptions(true, 3);
+    f.fBgndImageNum = 3;
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        f.sbChangeImageClick();
+        seen.push_back(f.fBgndImageNum);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 1}));
+    EXPECT_FALSE(f.sbChangeImage->isHidden());
+    f.SetPictureOptions(false, 3);
+    EXPECT_TRUE(f.sbChangeImage->isHidden());
+
+    // the front window during a race, at its real size
+    front().StartLink();
+    ASSERT_TRUE(dm2->SetTxMsgRec(miOnLine));
+    exchange(12);
+    exchange(22);
+    exchange(32);
+    proRow(40, "RaceTime:-00:08:56", "Countdown started");
+    link().ProMsgPollTimerTimer();
+    exchange(62);
+    f.resize(1024, 768);
+    const QImage img = f.grab().toImage();
+    EXPECT_EQ(img.size(), QSize(1024, 768));
+    for (QWidget* w : std::initializer_list<QWidget*>{f.BtnExit, f.BtnSignOn, f.LblStatus, f.LblPROStatus})
+        EXPECT_GE(w->height(), 44) << w->objectName().toStdString();
+    if (!qEnvironmentVariable("RACEDAY_GRAB_DIR").isEmpty())
+        img.save(qEnvironmentVariable("RACEDAY_GRAB_DIR") + "/plover-front.png");
 }
