@@ -1,6 +1,7 @@
 #include "signon/ploverapp.h"
 
 #include "platform/os/environment.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "shared/appdir.h"
@@ -9,6 +10,7 @@
 #include "signon/dm1.h"
 #include "signon/dm3.h"
 #include "signon/dm4.h"
+#include "signon/register.h"
 #include "signon/signonform.h"
 #include "signon/somain.h"
 #include "signon/splash.h"
@@ -68,6 +70,7 @@ TPloverApp::TPloverApp()
 TPloverApp::~TPloverApp()
 {
     // reverse order; the data module's part of the shut-down closes the log
+    register_.reset();
     signOn_.reset();
     soMain_.reset();
     SoMain = nullptr;
@@ -88,6 +91,13 @@ void TPloverApp::WireLink()
     dm3->RaceTimer.SetInterval(dm1_->Settings.CountDownInterval);
     front->Link = dm3;
     front->ResultsDb = &dm1_->DB1;
+    front->HideSessionTrainingButton = dm1_->Settings.HideSessionTrainingButton;
+    connect(front, &TSoMain::registrationRequested, this, &TPloverApp::OpenRegister);
+    connect(dm3, &TDM3::TrainingButtonHidden, front, [front] { front->ASTBtnRegistration->hide(); });
+    connect(dm3, &TDM3::CloseRegisterWindow, this, [this] {
+        if (register_ && register_->isVisible())
+            register_->Close();
+    });
     front->SetPictureOptions(dm1_->Settings.RotatePictures, dm1_->Settings.NumPics);
     front->AccessCode = [this] {
         QString code;
@@ -154,6 +164,23 @@ void TPloverApp::WireLink()
         if (signOn->fSoFormState == 0)
             signOn->DoActivate();   // the showing did not activate it: load it now
     });
+}
+
+void TPloverApp::OpenRegister()
+{
+    TDM4& dm4 = *dm4_;
+    bool active = dm4.HaveActiveSessionForToday();
+    if (!active && dm1_->Settings.AllowUnknownSessions)
+        active = !dm4.AddNewSession(QString()).isEmpty();
+    if (!active) {
+        const QString text = QStringLiteral("*** Sorry, there is no Session active for this time today! (Any Session will become active 30 minutes before the start) ***");
+        LogMsg(text, 2);
+        platform::ShowMessage(text);
+        return;
+    }
+    if (!register_)
+        register_ = std::make_unique<TRegister>(dm4, soMain_.get());
+    register_->ShowModal();
 }
 
 int FrontTagAfterStartUp(int modalResult, int splashTag, int frontTag, TStartUpPort& port)

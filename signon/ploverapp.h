@@ -14,6 +14,7 @@ class TDM4;
 class TSoMain;
 class TSignOn;
 class TSplash;
+class TRegister;
 class TStartUpPort;
 
 inline const QString kMutexName = QStringLiteral("Vudu Zu Davodid");
@@ -57,6 +58,12 @@ private:
     std::unique_ptr<TDM4> dm4_;
     std::unique_ptr<TSoMain> soMain_;
     std::unique_ptr<TSignOn> signOn_;
+    std::unique_ptr<TRegister> register_;
+public:
+    // The training button: the register window for the session active now (one created first
+    // when AllowUnknownSessions is set), else the message that none is active.
+    void OpenRegister();
+    TRegister* registerWindow() const { return register_.get(); }
 };
 
 // The front window's Tag after the start-up window closed with `modalResult`: Cancel takes the

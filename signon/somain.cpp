@@ -171,8 +171,14 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     sbChangeImage->setMinimumSize(140, 48);
     sbChangeImage->OnClick = [this](QObject*) { sbChangeImageClick(); };
     sbChangeImage->hide();
+    ASTBtnRegistration = new platform::TButton(QStringLiteral("Training Registration"), this);
+    ASTBtnRegistration->setObjectName(QStringLiteral("ASTBtnRegistration"));
+    ASTBtnRegistration->setToolTip(QStringLiteral("Register your Attendance"));
+    ASTBtnRegistration->setMinimumSize(220, 48);
+    ASTBtnRegistration->OnClick = [this](QObject*) { Q_EMIT registrationRequested(); };
     auto* row = new QHBoxLayout();
     row->addWidget(BtnSignOn);
+    row->addWidget(ASTBtnRegistration);
     row->addWidget(sbChangeImage);
     row->addStretch(1);
     row->addWidget(BtnExit);
@@ -534,7 +540,10 @@ void TSoMain::SetFrontPageStatus()
         paint(LblPROStatus, QColor(0, 0x80, 0), Qt::white);
         LblPROStatus->setText(QStringLiteral("ON-LINE"));
         LblPROStatus->setToolTip(QStringLiteral("PRO Race Control IS connected OK!"));
+        if (HideSessionTrainingButton)
+            ASTBtnRegistration->hide();
     } else {
+        ASTBtnRegistration->show();
         paint(LblPROStatus, QColor(0xB0, 0, 0), Qt::white);
         LblPROStatus->setText(QStringLiteral("OFF-LINE"));
         LblPROStatus->setToolTip(QStringLiteral("PRO Race Control is NOT connected."));

@@ -106,6 +106,10 @@ public:
     // True when it opened (`exec` false: built and checked but not shown, for tests).
     bool Image1Click(bool exec = true);
 
+    // ---- the training register ----
+    platform::TButton* ASTBtnRegistration = nullptr;   // "Training Registration"
+    bool HideSessionTrainingButton = true;              // hidden while race control is on line
+
     // ---- the front picture ----
     // images/Front<n>.jpg of the program folder when present, else a picture drawn here (one of
     // three scenes). With RotatePictures the Next Picture button steps through 1..NumPics.
@@ -120,6 +124,7 @@ public:
 
 Q_SIGNALS:
     void signOnRequested();
+    void registrationRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

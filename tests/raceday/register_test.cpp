@@ -1,5 +1,8 @@
 // The training register on the server, the server's clock fixed with SET timestamp.
+#include "signon/register.h"
 #include "signon/utils.h"
+
+#include <QLineEdit>
 #include "tests/signon/ploverfixture.h"
 
 using namespace plovertest;
@@ -86,4 +89,40 @@ TEST_F(RegisterTest, ASessionIsCreatedWhenNoneIsScheduledToday)
     session("Morning", "2026-06-11", "09:00:00", "11:00:00");
     EXPECT_EQ(dm4().AddNewSession(""), "");
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM train_sessions"), "2");
+}
+
+TEST_F(RegisterTest, TheTrainingButtonOpensTheRegisterForTheActiveSession)
+{
+    // no session and none allowed: the helm is told
+    app->dm1().Settings.AllowUnknownSessions = false;
+    dm4().connectALL();
+    at("2026-06-12 09:00:00");
+    app->OpenRegister();
+    EXPECT_TRUE(dialogs.texts().join("\n").contains("*** Sorry, there is no Session active for this time today!"));
+
+    // allowed: a session is created, the window opens; a name is registered and joins
+    app->dm1().Settings.AllowUnknownSessions = true;
+    QString welcome;
+    dialogs.onForm([&](QWidget& w) {
+        auto& reg = static_cast<TRegister&>(w);
+        reg.edNameSeek->setText("jo smith");
+        EXPECT_EQ(reg.Mode(), 0);
+        dialogs.onForm([](QWidget&) { return int(platform::mrOk); });   // register? yes
+        reg.ActionKeyClick();
+        EXPECT_EQ(reg.edNameSeek->text(), "JS");
+        EXPECT_EQ(reg.Mode(), 1);           // found: Join Session
+        reg.ActionKeyClick();
+        welcome = reg.LastMessage;
+        reg.edNameSeek->setText("JS");
+        EXPECT_EQ(reg.Mode(), 2);           // attending: Leave Session
+        if (!qEnvironmentVariable("RACEDAY_GRAB_DIR").isEmpty())
+            reg.grab().save(qEnvironmentVariable("RACEDAY_GRAB_DIR") + "/plover-register.png");
+        reg.edNameSeek->setText("x");
+        reg.ActionKeyClick();               // a single word is not a name
+        EXPECT_EQ(reg.LastMessage, " Must be FirstName + LastName");
+        return platform::mrCancel;
+    });
+    app->OpenRegister();
+    EXPECT_EQ(welcome, "Welcome Jo !, this is the 1st time you have joined the 2026-06-12 - No Name Sessions!");
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM train_attends"), "1");
 }
