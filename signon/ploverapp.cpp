@@ -10,6 +10,7 @@
 #include "signon/dm1.h"
 #include "signon/dm3.h"
 #include "signon/dm4.h"
+#include "signon/racestate.h"
 #include "signon/register.h"
 #include "signon/signonform.h"
 #include "signon/somain.h"
@@ -18,6 +19,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QListWidget>
 #include <QScreen>
 #include <algorithm>
 
@@ -126,6 +129,13 @@ void TPloverApp::WireLink()
     connect(dm3, &TDM3::HeartbeatEnabled, dm1_.get(), [this](bool on) { dm1_->Session.HeartbeatTimer.SetEnabled(on); });
     connect(dm3, &TDM3::CopyLogs, dm1_.get(), [](int days) { Log().CopyLogsToServer(days, false); });
     connect(dm3, &TDM3::SignOnDateChanged, dm1_.get(), [this](const QString& d) { dm1_->RaceRecords.StartupSQLDate = d; });
+    connect(dm3, &TDM3::RaceStateChanged, signOn, [signOn, dm3](int state, const QString& text) {
+        ShowRaceStateLabel(signOn->LblRaceState, state, text, dm3->BoatStart);
+    });
+    connect(dm3, &TDM3::RaceStateHidden, signOn, [signOn] { signOn->LblRaceState->hide(); });
+    connect(dm3, &TDM3::FlightListLoaded, signOn, [signOn](const QStringList& f) { LoadFlightList(signOn->FlightListBox1, f); });
+    connect(dm3, &TDM3::FlightEvent, signOn, [signOn](int state) { ShowFlightEvent(signOn->FlightListBox1, state); });
+    connect(dm3, &TDM3::FlightListVisible, signOn, [signOn](bool on) { signOn->FlightListBox1->setVisible(on); });
     connect(dm3, &TDM3::SignOnReset, signOn, [signOn] { signOn->SignIn_Reset(); });
     connect(dm3, &TDM3::CloseSignOnWindow, signOn, [signOn] {
         if (!signOn->isVisible())

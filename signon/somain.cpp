@@ -4,6 +4,7 @@
 #include "shared/log.h"
 #include "shared/timeutils.h"
 #include "signon/dm3.h"
+#include "signon/racestate.h"
 #include "signon/utils.h"
 
 #include "platform/db/connection.h"
@@ -559,55 +560,7 @@ void TSoMain::ShowAnswered()
 
 void TSoMain::ShowRaceState(int state, const QString& text)
 {
-    QString t = text;
-    t.replace(QLatin1Char('#'), QStringLiteral(", "));
-    t = t.trimmed();
-    if (state == 20)
-        return;
-    if (t.isEmpty() || state == 0 || state == 1) {
-        LblRaceState->hide();
-        return;
-    }
-    const bool boat = Link && Link->BoatStart;
-    if (boat)
-        t += QStringLiteral("\n (starting signals from boat)");
-    auto in = [state](int lo, int hi) { return state >= lo && state <= hi; };
-    // dark text on the light colours, white on the dark ones (readable in sunlight)
-    const QColor lime(0, 0xFF, 0), yellow(0xFF, 0xFF, 0), blue(0, 0, 0xFF), purple(0x80, 0, 0x80), red(0xB0, 0, 0);
-    QString hint = LblRaceState->toolTip();
-    if (state == 2) {
-        paint(LblRaceState, blue, Qt::white);
-        t = QStringLiteral("Next Race is NOT ready");
-        hint = QStringLiteral("Sign-On is Reset");
-    } else if (state == 3 || in(21, 29)) {
-        paint(LblRaceState, boat ? yellow : lime, Qt::black);
-        hint = QStringLiteral("Sign-On is OPEN");
-    } else if (state == 4 || in(31, 39)) {
-        paint(LblRaceState, lime, Qt::black);
-        hint = QStringLiteral("Sign-On is still OPEN");
-    } else if (state == 5 || in(41, 49) || in(51, 59)) {
-        paint(LblRaceState, yellow, Qt::black);
-        hint = QStringLiteral("Sign-On is still OPEN");
-    } else if (in(10, 19)) {
-        paint(LblRaceState, boat ? yellow : lime, Qt::black);
-        hint = QStringLiteral("SignOn will open shortly");
-    } else if (in(61, 69)) {
-        paint(LblRaceState, yellow, Qt::black);
-        hint = QStringLiteral("Sign-On for this race IS CLOSED");
-    } else if (in(71, 79)) {
-        paint(LblRaceState, purple, Qt::white);
-        hint.clear();
-    } else if (in(81, 89)) {
-        paint(LblRaceState, blue, Qt::white);
-        hint.clear();
-    } else if (in(91, 99)) {
-        paint(LblRaceState, red, Qt::white);
-        hint.clear();
-    }
-    if (in(11, 99) || state == 2)
-        LblRaceState->setText(t);
-    LblRaceState->setToolTip(hint);
-    LblRaceState->show();
+    ShowRaceStateLabel(LblRaceState, state, text, Link && Link->BoatStart);
 }
 
 void TSoMain::ShowRaceTime(int secs)

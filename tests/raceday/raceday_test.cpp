@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 
 using namespace plovertest;
 using namespace plover;
@@ -380,4 +381,28 @@ TEST_F(RaceDay, FrontPicturesRotateAndTheWindowShowsTheRace)
         EXPECT_GE(w->height(), 44) << w->objectName().toStdString();
     if (!qEnvironmentVariable("RACEDAY_GRAB_DIR").isEmpty())
         img.save(qEnvironmentVariable("RACEDAY_GRAB_DIR") + "/plover-front.png");
+}
+
+TEST_F(RaceDay, TheSignOnWindowShowsTheFlightsStartsAndRecalls)
+{
+    race = raceOf(3, "Spring Series", false);   // a race started from the committee boat
+    front().StartLink();
+    exchange(13);
+    QLabel* state = app->signOn().LblRaceState;
+    EXPECT_TRUE(state->text().endsWith("\n (starting signals from boat)"));
+    EXPECT_EQ(state->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0));   // yellow for a boat start
+    EXPECT_EQ(rows("so_info").last(), "13|Race 3 Set as next (boat start)|Spring Series: Race 3 14:30");
+    exchange(23);
+    QListWidget* list = app->signOn().FlightListBox1;
+    ASSERT_EQ(list->count(), 6);
+    EXPECT_EQ(list->item(0)->text(), "Flight 1: Lasers");
+    EXPECT_FALSE(list->item(3)->flags() & Qt::ItemIsEnabled);   // no fourth flight
+    exchange(33);
+    exchange(41);
+    EXPECT_EQ(list->item(0)->text(), "Flight 1: Lasers  - Flight 1 has STARTED");
+    EXPECT_FALSE(list->item(0)->flags() & Qt::ItemIsEnabled);
+    exchange(51);
+    EXPECT_EQ(list->item(0)->text(), "Flight 1: Lasers  - Flight 1 is RECALLED");
+    EXPECT_TRUE(list->item(0)->flags() & Qt::ItemIsEnabled);
+    EXPECT_EQ(link().SignOnPC_StateName, "Flight 1 Recalled");
 }
