@@ -284,4 +284,11 @@ int RestoreDigit(const QString& bigStuff)
     return bigStuff.back().digitValue();
 }
 
+int RestoredMsgId(int d, int programmeRow)
+{
+    if ((d != 1 && d != 2) || programmeRow < 1 || programmeRow > 9)
+        return 0;
+    return 10 * d + programmeRow;
+}
+
 } // namespace msglink

@@ -172,5 +172,9 @@ QString StripBoatStart(const QString& msgInfo);
 bool SplitFlightHashStr(const QString& text, QStringList& list);
 // The status digit to restore after a cancelled postponement (last character of BigStuff), -1 when none.
 int RestoreDigit(const QString& bigStuff);
+// The message a cancelled postponement returns to: 10 + row for the next-race state (d 1), 20 + row
+// for sign-on open (d 2), row being the race's programme row 1..9. 0 for any other d or row: the
+// race number must not take the row's place (race 12 restored as 1 would give 22 and open sign-on).
+int RestoredMsgId(int d, int programmeRow);
 
 } // namespace msglink

@@ -252,7 +252,8 @@ void TDM3::DoMsgActions()
         // sign-on open, each for the row the postponement named. Anything else is not a state
         // this station can return to.
         const int d = msglink::RestoreDigit(bigStuff);
-        if ((d != 1 && d != 2) || ProgrammeRow < 1) {
+        const int restored = msglink::RestoredMsgId(d, ProgrammeRow);
+        if (restored == 0) {
             const QString text = "POSTPONE CANCELLED with a state that cannot be restored: " + bigStuff
                                  + (ProgrammeRow < 1 ? QStringLiteral(" (no race known)") : QString());
             LogMsg("* ERROR * :" + text, 0);
@@ -262,7 +263,7 @@ void TDM3::DoMsgActions()
         }
         SignOnPC_State = d;
         SignOnPC_StateName = d == 1 ? QStringLiteral("Race Not Started") : QStringLiteral("Race Selected");
-        id = 10 * d + ProgrammeRow;
+        id = restored;
         BoatStart = msglink::HasBoatStart(msgInfo);
         msgInfo = msglink::StripBoatStart(msgInfo);
         bigStuff = msgInfo;

@@ -149,4 +149,9 @@ TEST(MsgLinkParse, SignOnSideReadsKestrelsTexts)
     EXPECT_EQ(StateFromStatusAnswer(""), 1);
     EXPECT_EQ(RestoreDigit("POSTPONE CANCELLED. Restore RaceState 2"), 2);
     EXPECT_EQ(RestoreDigit("no digit"), -1);
+    // The restored id comes from the programme row, never the race number; other states are refused.
+    EXPECT_EQ(RestoredMsgId(1, 2), 12);
+    EXPECT_EQ(RestoredMsgId(2, 1), 21);
+    for (auto [d, row] : {std::pair{3, 1}, {0, 1}, {-1, 1}, {2, 0}, {1, 12}})
+        EXPECT_EQ(RestoredMsgId(d, row), 0) << d << " " << row;
 }

@@ -113,6 +113,7 @@ TEST_F(RaceDayWalk, StationAnswersAsTheSignOnStationDoes)
         {51, "", false, {"51|Flight 1 Recalled|" + D}},
         {72, " is POSTPONED", false, {"72|Race 2 Postponed|" + D}},
         {70, "POSTPONE CANCELLED. Restore RaceState 2", false, {"22|Race 2 SignOn Opened|" + D}},
+        {70, "POSTPONE CANCELLED. Restore RaceState 3", false, {}},
         {92, "", false, {"92|Race 2 ABANDONED|" + D}},
         {10, "", false, {"10|SO State is:  92|PRO requested SignOn Status:Race ABANDONED"}},
         {0, "", false, {}},

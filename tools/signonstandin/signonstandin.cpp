@@ -75,6 +75,9 @@ void SignOnStandIn::handle(const TProSoRecord& rx)
     int id = rx.MsgID;
     if (id == miOffLine)
         return;   // Kestrel went off line: no answer
+    // Messages of a race decade name the race's programme row in their last digit.
+    if (((id >= 11 && id <= 69 && !(id >= 41 && id <= 59)) || (id >= 71 && id <= 99)) && id % 10 != 0)
+        ProgrammeRow = id % 10;
     // Messages that carry the race descriptor make it the current race.
     if ((id >= 11 && id <= 19) || (id >= 21 && id <= 29) || id == miPostponeCancelled) {
         msglink::TEventHashParts parts;
@@ -85,10 +88,15 @@ void SignOnStandIn::handle(const TProSoRecord& rx)
     }
     if (id == miPostponeCancelled) {
         const int d = msglink::RestoreDigit(rx.BigStuff);
+        const int restored = msglink::RestoredMsgId(d, ProgrammeRow);
+        if (restored == 0) {
+            // Not a state this station can return to: say so and leave its state as it was.
+            log("* ERROR * :POSTPONE CANCELLED with a state that cannot be restored: " + rx.BigStuff);
+            return;
+        }
         SignOnPC_State = d;
-        if (d == 1) SignOnPC_StateName = "Race Not Started";
-        if (d == 2) SignOnPC_StateName = "Race Selected";
-        id = 10 * d + ctx_.raceNumber;
+        SignOnPC_StateName = d == 1 ? QStringLiteral("Race Not Started") : QStringLiteral("Race Selected");
+        id = restored;
     } else {
         SignOnPC_StateName = msglink::SoStateNameAfter(id, SignOnPC_StateName);
     }

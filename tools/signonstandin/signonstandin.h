@@ -29,6 +29,7 @@ public:
 
     int ProLastID = 0;          // uiID of the last pro_info row handled
     int PRO_State = 0;          // Kestrel's state as seen here: the id of the last message read
+    int ProgrammeRow = 0;       // the race's programme row, the last digit of its race messages
     int SignOnPC_State = 1;     // own state: the last id sent when below 2 or above 10
     QString SignOnPC_StateName = QStringLiteral("On-Line");
     bool ShutDown = false;      // 9 received: the station has said goodbye (9, then 0)
