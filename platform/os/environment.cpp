@@ -1,5 +1,6 @@
 #include "platform/os/environment.h"
 
+#include <QDebug>
 #include <QProcess>
 
 #include <QSysInfo>
@@ -31,9 +32,9 @@ QString ComputerName()
 
 void OutputDebugString(const QString& text)
 {
-    const QByteArray line = text.toLocal8Bit() + '\n';
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-    std::fflush(stderr);
+    // Through Qt's message handler (standard error by default), so a program that installs its
+    // own handler, such as a benchmark keeping its output to its figures, decides where it goes.
+    qDebug().noquote() << text;
 }
 
 bool StartProgram(const QString& commandLine)

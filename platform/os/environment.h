@@ -14,7 +14,7 @@ QString ComputerName();
 // false when it could not be started.
 bool StartProgram(const QString& commandLine);
 
-// The design's debugger output: a line on standard error.
+// The design's debugger output: a line through Qt's message handler (standard error by default).
 void OutputDebugString(const QString& text);
 
 } // namespace platform
