@@ -208,7 +208,10 @@ void TSoMain::buildResultsPanel()
     ACGResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ACGResults->verticalHeader()->hide();
     ACGResults->verticalHeader()->setDefaultSectionSize(30);
-    ACGResults->horizontalHeader()->setMinimumHeight(30);
+    ACGResults->horizontalHeader()->setMinimumHeight(44);
+    ACGResults->horizontalHeader()->setSectionsClickable(true);
+    connect(ACGResults->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { ACGResultsClickSort(column); });
     v->addWidget(ACGResults, 1);
     PnlResultsBottom = new QWidget(PnlResults);
     PnlResultsBottom->setObjectName(QStringLiteral("PnlResultsBottom"));
@@ -468,6 +471,15 @@ void TSoMain::SortResults()
                                                              : TResultsOrder::Position;
     SortDayResults(Results, order, c);
     fillResultsGrid();
+}
+
+void TSoMain::ACGResultsClickSort(int column)
+{
+    const int race = column - 3;
+    if (race < 0 || race >= Results.races.size() || !Results.raceHasResult.value(race))
+        return;
+    fRaceSortColumn = race;
+    SortResults();
 }
 
 void TSoMain::fillResultsGrid()

@@ -90,6 +90,9 @@ public:
     bool GenerateDayResults(const QDate& date);
     void btnRefreshClick();
     void SortResults();
+    // A tap on a results column header: a race column with results becomes the sort column; the
+    // fixed columns and races without results do not sort.
+    void ACGResultsClickSort(int column);
 
     // ---- the developer menu ----
     // Opened by touching the banner twice and then the picture, and only after the access code

@@ -86,6 +86,21 @@ TEST_F(DayResultsTest, PositionsCodesAndRacesInOrder)
     EXPECT_EQ(cell(0, 0), "1");
     EXPECT_EQ(cell(0, 1), "ILCA 7");
 
+    // a tap on a race header sorts by that race; the fixed columns and a race without results do not
+    entry(ev, today, 2, 1, "Topper", "Bob Ray", "1");
+    entry(ev, today, 2, 1, "ILCA 7", "Ann Lee", "3");
+    front.rbPosition->setChecked(true);
+    front.ShowDayResults(true);
+    front.ACGResults->horizontalHeader()->sectionClicked(3);   // race 2
+    EXPECT_EQ(front.fRaceSortColumn, 0);
+    EXPECT_EQ(cell(0, 2) + ":" + cell(0, 3), "Bob Ray:1");
+    for (int column : {1, 5}) {   // Class; race 10 without results
+        front.ACGResultsClickSort(column);
+        EXPECT_EQ(front.fRaceSortColumn, 0) << column;
+    }
+    front.ACGResultsClickSort(4);   // race 9
+    EXPECT_EQ(cell(0, 2) + ":" + cell(0, 4), "Ann Lee:1");
+
     // the setting off: the panel stays hidden
     front.HideResultPanel();
     front.ShowDayResultsOn = false;
