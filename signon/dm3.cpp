@@ -332,8 +332,9 @@ void TDM3::DoMsgActions()
             } catch (const std::exception&) {
                 LogMsg("*** Race time not readable: " + msgInfo, 1);
             }
-            Q_EMIT RaceTimeChanged(RaceSecs);
+            // the header's race text moves to the footer before the time takes its place
             Q_EMIT FlightEvent(id);
+            Q_EMIT RaceTimeChanged(RaceSecs);
             setRaceClockRunning(true);
         }
     } else if (in(id, 41, 49)) {

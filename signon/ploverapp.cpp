@@ -133,9 +133,27 @@ void TPloverApp::WireLink()
         ShowRaceStateLabel(signOn->LblRaceState, state, text, dm3->BoatStart);
     });
     connect(dm3, &TDM3::RaceStateHidden, signOn, [signOn] { signOn->LblRaceState->hide(); });
-    connect(dm3, &TDM3::FlightListLoaded, signOn, [signOn](const QStringList& f) { LoadFlightList(signOn->FlightListBox1, f); });
-    connect(dm3, &TDM3::FlightEvent, signOn, [signOn](int state) { ShowFlightEvent(signOn->FlightListBox1, state); });
-    connect(dm3, &TDM3::FlightListVisible, signOn, [signOn](bool on) { signOn->FlightListBox1->setVisible(on); });
+    connect(dm3, &TDM3::FlightListLoaded, signOn, [signOn](const QStringList& f) {
+        LoadFlightList(signOn->FlightListBox1, f);
+        signOn->FlightListHeader->show();
+        signOn->FlightListFooter->show();
+    });
+    connect(dm3, &TDM3::FlightEvent, signOn, [signOn, dm3](int state) {
+        ShowFlightListTexts(signOn->FlightListHeader, signOn->FlightListFooter, state, dm3->BoatStart, dm3->RaceSecs);
+        ShowFlightEvent(signOn->FlightListBox1, state);
+    });
+    connect(dm3, &TDM3::FlightListVisible, signOn, [signOn](bool on) {
+        for (QWidget* w : std::initializer_list<QWidget*>{signOn->FlightListHeader, signOn->FlightListBox1, signOn->FlightListFooter})
+            w->setVisible(on);
+    });
+    connect(dm3, &TDM3::RaceHeaderChanged, signOn, [signOn](const QString& raceDisplay) {
+        ShowRaceInFlightList(signOn->FlightListHeader, signOn->FlightListFooter, raceDisplay);
+    });
+    // the header follows Plover's race clock once message 40 has put the race time there
+    connect(dm3, &TDM3::RaceTimeChanged, signOn, [signOn, dm3](int secs) {
+        if (dm3->RaceTimer.Enabled())
+            ShowRaceTime(signOn->FlightListHeader, secs);
+    });
     connect(dm3, &TDM3::SignOnReset, signOn, [signOn] { signOn->SignIn_Reset(); });
     connect(dm3, &TDM3::CloseSignOnWindow, signOn, [signOn] {
         if (!signOn->isVisible())

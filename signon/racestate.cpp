@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include "signon/utils.h"
+
 namespace plover {
 
 namespace {
@@ -110,6 +112,70 @@ void ShowFlightEvent(QListWidget* list, int state)
         for (int i = 0; i < list->count(); ++i)
             if (!list->item(i)->data(Qt::UserRole).toString().endsWith("Start info?"))
                 mark(i, false, QString());
+}
+
+void ResetFlightListTexts(QLabel* header, QLabel* footer)
+{
+    header->setTextFormat(Qt::RichText);
+    footer->setTextFormat(Qt::RichText);
+    header->setText(QStringLiteral("<span style='color:#0000FF'>Race Details</span>&nbsp;&nbsp;"
+                                   "<span style='color:#C00060'>Race Time:&nbsp;&nbsp;</span>"));
+    footer->setText(QStringLiteral("<span style='color:#0000FF'>Fleet starting order</span>"));
+}
+
+void ShowRaceInFlightList(QLabel* header, QLabel* footer, const QString& raceDisplay)
+{
+    const QString html = "<span style='color:#0000FF'>" + raceDisplay.toHtmlEscaped() + "</span>";
+    header->setText(html);
+    footer->setText(html);
+}
+
+void ShowRaceTime(QLabel* header, int secs)
+{
+    // #C00060 rather than a bright magenta: the time must stay readable on white in sunlight
+    header->setText("<p style='margin-left:120px'><span style='color:#C00060'>Race Time: " + SecsToTimeStr(secs)
+                    + "</span></p>");
+}
+
+void ShowFlightListTexts(QLabel* header, QLabel* footer, int state, bool boatStart, int raceSecs)
+{
+    auto in = [state](int lo, int hi) { return state >= lo && state <= hi; };
+    const QString k = QString::number(state % 10);
+    auto setFooter = [footer](const QString& text) {
+        footer->setText("<span style='color:#0000FF'>" + text + "</span>");
+    };
+    if (state == 20)
+        header->setText(boatStart ? QStringLiteral("<span style='color:#0000FF'>Boat Start !!</span>") : QString());
+    else if (state == 40) {
+        footer->setText(header->text());
+        ShowRaceTime(header, raceSecs);
+    } else if (in(21, 29))
+        setFooter(QStringLiteral("Sign On is OPEN"));
+    else if (in(31, 39))
+        setFooter(QStringLiteral("Race has STARTED"));
+    else if (in(41, 49))
+        setFooter("Flight " + k + " has STARTED");
+    else if (in(51, 59))
+        setFooter("Flight " + k + " is RECALLED");
+    else if (in(61, 69))
+        setFooter(QStringLiteral("Race is IN PROGRESS"));
+    else if (in(71, 79))
+        setFooter(QStringLiteral("Race has been POSTPONED"));
+    else if (in(81, 89))
+        setFooter(QStringLiteral("Race has FINISHED"));
+    else if (in(90, 99))
+        setFooter(QStringLiteral("Race has been ABANDONED"));
+}
+
+void ShowSignOnMode(QLabel* mode1, QLabel* mode2, bool allRaces)
+{
+    const QString text = allRaces ? QStringLiteral("Sign on for: this EVENT:") : QStringLiteral("Sign on for: this Race ONLY");
+    for (QLabel* l : {mode1, mode2}) {
+        l->setText(text);
+        // dark red, not pure red: readable on white (contrast above 4.5:1)
+        paint(l, Qt::white, allRaces ? QColor(0x00, 0x80, 0x00) : QColor(0xC0, 0x00, 0x00));
+        l->show();
+    }
 }
 
 } // namespace plover

@@ -18,4 +18,18 @@ void LoadFlightList(QListWidget* list, const QStringList& flights);
 // (enabled again), 21..29 and 71..99 every flight enabled with its note cleared.
 void ShowFlightEvent(QListWidget* list, int state);
 
+// The flight list's header and footer before any race is set: "Race Details" and "Race Time:  "
+// over the list, "Fleet starting order" under it.
+void ResetFlightListTexts(QLabel* header, QLabel* footer);
+// A race set as next or opened: its description heads the list and closes it.
+void ShowRaceInFlightList(QLabel* header, QLabel* footer, const QString& raceDisplay);
+// Header and footer for a message id: 20 "Boat Start !!" over a boat-start race; 40 the header's
+// text moves to the footer and the header shows the race time; the race and flight decades their
+// progress ("Sign On is OPEN", "Flight 3 has STARTED" ...) in the footer; other ids leave both.
+void ShowFlightListTexts(QLabel* header, QLabel* footer, int state, bool boatStart, int raceSecs);
+// The header as "Race Time: " and the race clock, "-" in front before the first start.
+void ShowRaceTime(QLabel* header, int secs);
+// Whether a helm signs on for the whole event (green) or this race only (red), on both labels.
+void ShowSignOnMode(QLabel* mode1, QLabel* mode2, bool allRaces);
+
 } // namespace plover

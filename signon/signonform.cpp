@@ -11,6 +11,7 @@
 #include "shared/timeutils.h"
 #include "signon/dm1.h"
 #include "signon/dm3.h"
+#include "signon/racestate.h"
 #include "signon/sodialogs.h"
 #include "signon/somain.h"
 #include "signon/utils.h"
@@ -247,11 +248,21 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     FlightListBox1 = new QListWidget(lowerRight);
     FlightListBox1->setToolTip(QStringLiteral("Shows fleet starts when race begins"));
     FlightListBox1->hide();
+    FlightListHeader = new QLabel(lowerRight);
+    FlightListFooter = new QLabel(lowerRight);
+    for (QLabel* l : {FlightListHeader, FlightListFooter}) {
+        l->setMinimumHeight(kRowHeight);
+        l->setWordWrap(true);
+        l->hide();
+    }
+    ResetFlightListTexts(FlightListHeader, FlightListFooter);
     ImageSignOnP = new QLabel(lowerRight);
     ImageSignOnP->setAlignment(Qt::AlignCenter);
     lr->addWidget(LblRaceState);
     lr->addWidget(ImageSignOnP);
+    lr->addWidget(FlightListHeader);
     lr->addWidget(FlightListBox1);
+    lr->addWidget(FlightListFooter);
     lr->addStretch();
     grid->addWidget(lowerRight, 1, 2);
     grid->setRowStretch(1, 1);
@@ -359,6 +370,7 @@ void TSignOn::FormActivate()
     ClearSearch();
     LoadBoatPlaceListToGrid();
     RaceGrid_LoadFromTbl();
+    ShowSignOnMode(LblEventSignOn1, LblEventSignOn2, dm_.RaceList.EventMode());
     LogMsg(QStringLiteral(" SignOn.FormActivate: Boatlist and Racelist grids loaded, ") + QString::number(RaceListCount())
                + QStringLiteral(" boats signed in"),
            2);

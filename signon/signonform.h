@@ -54,6 +54,8 @@ public:
     QLabel* LblRaceState = nullptr;
     QLabel* ImageSignOnP = nullptr;
     QListWidget* FlightListBox1 = nullptr;
+    QLabel* FlightListHeader = nullptr;   // race, boat start or race time over the flight list
+    QLabel* FlightListFooter = nullptr;   // the race's progress under it
     TMultiSignInFrm* MultiSignInFrm = nullptr;
     TSOAddDetails* SOAddDetails = nullptr;
 

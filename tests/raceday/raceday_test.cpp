@@ -397,8 +397,23 @@ TEST_F(RaceDay, TheSignOnWindowShowsTheFlightsStartsAndRecalls)
     ASSERT_EQ(list->count(), 6);
     EXPECT_EQ(list->item(0)->text(), "Flight 1: Lasers");
     EXPECT_FALSE(list->item(3)->flags() & Qt::ItemIsEnabled);   // no fourth flight
+    TSignOn& so = app->signOn();
+    EXPECT_TRUE(so.FlightListHeader->text().contains("Spring Series: Race 3 14:30"));
+    EXPECT_TRUE(so.FlightListFooter->text().contains("Sign On is OPEN"));
+    EXPECT_TRUE(so.LblEventSignOn1->text().startsWith("Sign on for: this "));
+    EXPECT_EQ(so.LblEventSignOn2->text(), so.LblEventSignOn1->text());
     exchange(33);
+    EXPECT_TRUE(so.FlightListFooter->text().contains("Race has STARTED"));
+    // the race time: the race's text moves to the footer, the header shows the clock
+    dm2->AddToSoMsgQueue(miRaceTime);
+    dm2->ProcessSoMsgQueue();
+    link().ProMsgPollTimerTimer();
+    EXPECT_TRUE(so.FlightListHeader->text().contains("Race Time: -00:08:56")) << so.FlightListHeader->text().toStdString();
+    EXPECT_TRUE(so.FlightListFooter->text().contains("Spring Series: Race 3 14:30"));
+    link().RaceTimerTimer();
+    EXPECT_TRUE(so.FlightListHeader->text().contains("Race Time: -00:08:55"));
     exchange(41);
+    EXPECT_TRUE(so.FlightListFooter->text().contains("Flight 1 has STARTED"));
     EXPECT_EQ(list->item(0)->text(), "Flight 1: Lasers  - Flight 1 has STARTED");
     EXPECT_FALSE(list->item(0)->flags() & Qt::ItemIsEnabled);
     exchange(51);
