@@ -80,6 +80,16 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     states->addWidget(pro);
     states->addWidget(LblPROStatus, 1);
     layout->addLayout(states);
+    // the welcome banner; touching it twice is the first half of the developer-menu gesture
+    HTMLStaticText1 = new QLabel(QStringLiteral("<b>Welcome to the Tarnwick Vudu Zu Davodid</b>"), this);
+    HTMLStaticText1->setObjectName(QStringLiteral("HTMLStaticText1"));
+    HTMLStaticText1->setTextFormat(Qt::RichText);
+    HTMLStaticText1->setAlignment(Qt::AlignCenter);
+    HTMLStaticText1->setMinimumHeight(44);
+    QFont welcome = HTMLStaticText1->font();
+    welcome.setPointSize(16);
+    HTMLStaticText1->setFont(welcome);
+    layout->addWidget(HTMLStaticText1);
     LblTitle = new QLabel(QStringLiteral("Vudu Zu Davodid - Sign On"), this);
     LblTitle->setObjectName(QStringLiteral("LblTitle"));
     QFont big = LblTitle->font();
@@ -111,7 +121,7 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     layout->addWidget(LblLinkError);
     buildResultsPanel();
     // the banner and the picture of the developer-menu gesture
-    LblTitle->installEventFilter(this);
+    HTMLStaticText1->installEventFilter(this);
     LblRace->installEventFilter(this);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -385,12 +395,12 @@ bool TSoMain::Image1Click(bool exec)
 
 bool TSoMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == LblTitle)
-            BannerClick();
-        else if (watched == LblRace)
-            Image1Click();
-    }
+    // a double click counts as a second click (its second press arrives as a double-click event)
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (watched == HTMLStaticText1 && (press || event->type() == QEvent::MouseButtonDblClick))
+        BannerClick();
+    else if (watched == LblRace && press)
+        Image1Click();
     return TForm::eventFilter(watched, event);
 }
 
@@ -639,6 +649,7 @@ void TSoMain::FormClose()
     Link->StopPolling();
     LogMsg(QStringLiteral("MainForm is closing: Copying log file(s) to server"), 0);
     Log().CopyLogsToServer(7, false);
+    ClosePause(500);
     Link->SetTxMsgRec(0);
     LogMsg(QStringLiteral("******** ShutDown ******** (sent SoStatus msgs = 9,0 [closing,offline] for Kestrel)"), 0);
 }

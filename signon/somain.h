@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "shared/timeutils.h"
 #include "signon/dayresults.h"
 
 class QLabel;
@@ -38,6 +39,7 @@ public:
     QLabel* LblPROStatus = nullptr;
     QLabel* LblRaceState = nullptr;
     QLabel* LblFrontRaceTime = nullptr;
+    QLabel* HTMLStaticText1 = nullptr;   // the welcome banner
     QLabel* LblLinkError = nullptr;
     platform::TButton* BtnExit = nullptr;
     // Opens the sign-on window by hand (before race control opens sign-on, or without it).
@@ -63,6 +65,9 @@ public:
     void FormFirstActivate() override { StartLink(); }
     // The close's question (tests replace it).
     std::function<bool()> ConfirmClose;
+    // The pause between saying goodbye (9) and going off line (0) at close, so race control sees
+    // both in turn (tests give their own).
+    TPause ClosePause;
 
     // ---- the day results panel ----
     platform::Connection* ResultsDb = nullptr;   // the race data connection (given by the composition root)

@@ -9,8 +9,10 @@
 #include "platform/ui/buttons.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 
 using namespace plovertest;
 using namespace plover;
@@ -46,12 +48,15 @@ protected:
         QObject::connect(&link(), &TDM3::UnknownRequest, [this](const QString& t) { unknown << t; });
         QObject::connect(&link(), &TDM3::ShutDownOrdered, [this] { ++shutDowns; });
         app->soMain().Tag = 1;
+        // the close's pause: what has been sent by then
+        app->soMain().ClosePause = TPause([this](int ms) { closePauses << QString::number(ms) + " after " + QString::number(soIds().value(soIds().size() - 1)); });
     }
     void TearDown() override
     {
         dm2.reset();
         PloverFixture::TearDown();
     }
+    QStringList closePauses;
     TDM3& link() { return app->dm3(); }
     TSoMain& front() { return app->soMain(); }
     // Kestrel sends, Plover polls, Kestrel polls.
@@ -313,6 +318,7 @@ TEST_F(RaceDay, TheUsersCloseAsksAndStillSaysGoodbye)
     EXPECT_TRUE(front().Close());
     EXPECT_EQ(front().ExitCode, 0);
     EXPECT_EQ(soIds(before), (QList<int>{9, 0}));
+    EXPECT_EQ(closePauses, QStringList{"500 after 9"});
 }
 
 TEST_F(RaceDay, TheDeveloperMenuAsksForTheAccessCodeAndHasNoBuiltInOne)
@@ -331,8 +337,11 @@ TEST_F(RaceDay, TheDeveloperMenuAsksForTheAccessCodeAndHasNoBuiltInOne)
     f.BannerClick();
     dialogs.answerInput("1234");
     EXPECT_FALSE(f.Image1Click(false));   // wrong code
-    f.BannerClick();
-    f.BannerClick();
+    // a double tap on the banner counts two: its second press arrives as a double click
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
+        QMouseEvent e(t, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.HTMLStaticText1, &e);
+    }
     dialogs.answerInput("4711");
     EXPECT_TRUE(f.Image1Click(false));
     EXPECT_FALSE(f.Image1Click(false));   // the picture alone afterwards does nothing
