@@ -108,6 +108,7 @@ void TPloverApp::WireLink()
         return code;
     };
     front->SetSlave = [this](bool slave) { dm1_->Settings.SignOnSlave = slave; };
+    front->Settings = &dm1_->Settings;
     front->ShowDayResultsOn = dm1_->Settings.ShowDayResults;
     front->ShowDayResultsOptionsOn = dm1_->Settings.ShowDayResultsOptions;
     connect(dm3, &TDM3::ShowDayResults, front, [this, front] {

@@ -1,4 +1,5 @@
 #include "signon/somain.h"
+#include "signon/settings.h"
 
 #include "platform/ui/buttons.h"
 #include "shared/log.h"
@@ -131,10 +132,20 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     connect(popupShowResults, &QAction::toggled, this, [this](bool on) {
         LogMsg(QStringLiteral("PopUpMenu Change: Item Name is Show Results, and is currently ") + (on ? " IS checked" : " is NOT checked"), 1);
         ShowDayResultsOn = on;
+        popupShowResultsOptions->setEnabled(on);
         if (on)
             ShowDayResults(false);
         else
             HideResultPanel();
+        MakePermanent(QStringLiteral("ShowDayResults"), on);
+    });
+    popupShowResultsOptions = PopupMenu1->addAction(QStringLiteral("Show Results Options"));
+    popupShowResultsOptions->setCheckable(true);
+    connect(popupShowResultsOptions, &QAction::toggled, this, [this](bool on) {
+        LogMsg(QStringLiteral("PopUpMenu Change: Item Name is Show Results Options, and is currently ") + (on ? " IS checked" : " is NOT checked"), 1);
+        ShowDayResultsOptionsOn = on;
+        PnlResultsBottom->setVisible(on);
+        MakePermanent(QStringLiteral("ShowDayResultsOptions"), on);
     });
     PopUpShowRaceTime = PopupMenu1->addAction(QStringLiteral("Show Race Time"));
     PopUpShowRaceTime->setCheckable(true);
@@ -144,6 +155,56 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     connect(PopupMenu1->addAction(QStringLiteral("Copy Logs to server")), &QAction::triggered, this, [this] {
         const bool todayOnly = ConfirmYesNoDlg(QStringLiteral("Copy log for today only (YES)? (last 7 days = NO)"), this);
         Log().CopyLogsToServer(todayOnly ? 0 : 7, true);
+    });
+    // Options that change how helms sign on: each asks first, as a wrong choice stops sign-on working.
+    auto guarded = [this] {
+        return ConfirmYesNoDlg(QStringLiteral("This will make changes to the system, do not continue unless you are sure you want to do this!<b> Press YES to continue, press NO to exit!</b>"),
+                               this);
+    };
+    QMenu* eventMenu = PopupMenu1->addMenu(QStringLiteral("EventSignOn..."));
+    eventMenu->setStyleSheet(PopupMenu1->styleSheet());
+    PopUpUseDatabasePresets = eventMenu->addAction(QStringLiteral("Use Database Presets"));
+    PopUpAlwaysEventSignOn = eventMenu->addAction(QStringLiteral("Always use Event SignOn"));
+    PopUpUseRaceSignOn = eventMenu->addAction(QStringLiteral("Always Require SignOn for EACH race"));
+    for (QAction* a : {PopUpUseDatabasePresets, PopUpAlwaysEventSignOn, PopUpUseRaceSignOn})
+        a->setCheckable(true);
+    connect(PopUpUseDatabasePresets, &QAction::triggered, this, [this, guarded] {
+        SetPopUpMenuOptions();   // the check mark follows the outcome, not the tap
+        if (!Settings || !guarded())
+            return;
+        const bool fromDb = ConfirmYesNoDlg(QStringLiteral("Use database to set Event SignOn status?"), this);
+        const bool all = fromDb ? false : !ConfirmYesNoDlg(QStringLiteral("Require SignIn for every race?"), this);
+        SetEventSignOnOptions(fromDb, all);
+    });
+    connect(PopUpAlwaysEventSignOn, &QAction::triggered, this, [this, guarded] {
+        SetPopUpMenuOptions();
+        if (Settings && guarded())
+            SetEventSignOnOptions(false, true);
+    });
+    connect(PopUpUseRaceSignOn, &QAction::triggered, this, [this, guarded] {
+        SetPopUpMenuOptions();
+        if (Settings && guarded())
+            SetEventSignOnOptions(false, false);
+    });
+    PopUpShowPrintSaveRaceListButtons = PopupMenu1->addAction(QStringLiteral("Show Print && Save RaceList Buttons"));
+    PopUpShowPrintSaveRaceListButtons->setCheckable(true);
+    connect(PopUpShowPrintSaveRaceListButtons, &QAction::triggered, this, [this] {
+        SetPopUpMenuOptions();
+        if (!Settings)
+            return;
+        Settings->ShowPrintSaveButtons = ConfirmYesNoDlg(QStringLiteral("Show the RaceList Print and Save buttons?"), this);
+        SetPopUpMenuOptions();
+        MakePermanent(QStringLiteral("ShowPrintSaveButtons"), Settings->ShowPrintSaveButtons);
+    });
+    PopUpCheckClassCanRace = PopupMenu1->addAction(QStringLiteral("Check Class is Eligible for Race"));
+    PopUpCheckClassCanRace->setCheckable(true);
+    connect(PopUpCheckClassCanRace, &QAction::triggered, this, [this, guarded] {
+        SetPopUpMenuOptions();
+        if (!Settings || !guarded())
+            return;
+        Settings->CheckClassCanRace = ConfirmYesNoDlg(QStringLiteral("Check each boat is eleigible for the race during SignOn?"), this);
+        SetPopUpMenuOptions();
+        MakePermanent(QStringLiteral("CheckClassCanRace"), Settings->CheckClassCanRace);
     });
     PopUpSetAsMaster = PopupMenu1->addAction(QStringLiteral("Set as Master (uncheck: Slave)"));
     PopUpSetAsMaster->setCheckable(true);
@@ -156,6 +217,7 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
             SetSlave(!master);
         if (Link)
             Link->SignOnSlave = !master;
+        MakePermanent(QStringLiteral("SignOnSlave"), !master);
     });
     connect(PopupMenu1->addAction(QStringLiteral("Set Poll Message Time")), &QAction::triggered, this, [this] {
         if (!Link)
@@ -384,13 +446,59 @@ bool TSoMain::Image1Click(bool exec)
     LogMsg("Developer Popup Menu opened at " + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + " on "
                + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
            1);
-    const QSignalBlocker block(popupShowResults);
-    popupShowResults->setChecked(ShowDayResultsOn);
-    PopUpShowRaceTime->setChecked(!LblFrontRaceTime->isHidden());
-    PopUpSetAsMaster->setChecked(!(Link && Link->SignOnSlave));
+    SetPopUpMenuOptions();
     if (exec)
         PopupMenu1->popup(mapToGlobal(QPoint(width() - PopupMenu1->sizeHint().width() - 20, 80)));
     return true;
+}
+
+void TSoMain::SetPopUpMenuOptions()
+{
+    const QSignalBlocker b1(popupShowResults), b2(popupShowResultsOptions);
+    popupShowResults->setChecked(ShowDayResultsOn);
+    popupShowResultsOptions->setChecked(ShowDayResultsOptionsOn);
+    popupShowResultsOptions->setEnabled(ShowDayResultsOn);
+    PopUpShowRaceTime->setChecked(!LblFrontRaceTime->isHidden());
+    PopUpSetAsMaster->setChecked(!(Link && Link->SignOnSlave));
+    for (QAction* a : {PopUpUseDatabasePresets, PopUpAlwaysEventSignOn, PopUpUseRaceSignOn,
+                       PopUpShowPrintSaveRaceListButtons, PopUpCheckClassCanRace})
+        a->setEnabled(Settings != nullptr);
+    if (!Settings)
+        return;
+    PopUpUseDatabasePresets->setChecked(Settings->EventSignInGetFromDb);
+    PopUpAlwaysEventSignOn->setChecked(Settings->EventSignInAllRaces);
+    PopUpUseRaceSignOn->setChecked(!Settings->EventSignInAllRaces);
+    PopUpAlwaysEventSignOn->setEnabled(!Settings->EventSignInGetFromDb);
+    PopUpUseRaceSignOn->setEnabled(!Settings->EventSignInGetFromDb);
+    PopUpShowPrintSaveRaceListButtons->setChecked(Settings->ShowPrintSaveButtons);
+    PopUpCheckClassCanRace->setChecked(Settings->CheckClassCanRace);
+}
+
+void TSoMain::SetEventSignOnOptions(bool fromDb, bool allRaces)
+{
+    Settings->EventSignInGetFromDb = fromDb;
+    Settings->EventSignInAllRaces = allRaces;
+    LogMsg(QStringLiteral("PopUpMenu Change: EventSignInGetFromDb ") + (fromDb ? "IS" : "is NOT") + " set, EventSignInAllRaces "
+               + (allRaces ? "IS" : "is NOT") + " set",
+           1);
+    SetPopUpMenuOptions();
+    if (ConfirmYesNoDlg(QStringLiteral("Make this change permanent?"), this)) {
+        const bool ok = Settings->IniWriteBool(QStringLiteral("Installation"), QStringLiteral("EventSignInGetFromDb"), fromDb)
+                        && Settings->IniWriteBool(QStringLiteral("Installation"), QStringLiteral("EventSignInAllRaces"), allRaces);
+        if (!ok)
+            platform::ShowMessage(QStringLiteral("The change could not be written to Ploverconfig.ini: it holds until Plover closes"));
+    }
+}
+
+bool TSoMain::MakePermanent(const QString& key, bool value)
+{
+    if (!Settings || !ConfirmYesNoDlg(QStringLiteral("Make this change permanent?"), this))
+        return false;
+    if (Settings->IniWriteBool(QStringLiteral("Installation"), key, value))
+        return true;
+    LogMsg("*** " + key + " not written to Ploverconfig.ini", 0);
+    platform::ShowMessage("The change of " + key + " could not be written to Ploverconfig.ini: it holds until Plover closes");
+    return false;
 }
 
 bool TSoMain::eventFilter(QObject* watched, QEvent* event)

@@ -7,6 +7,9 @@
 #include "signon/dayresults.h"
 
 class QLabel;
+namespace plover {
+class TPloverSettings;
+}
 class QPixmap;
 class QMenu;
 class QAction;
@@ -109,6 +112,21 @@ public:
     int BannerClicks = 0;
     std::function<QString()> AccessCode;          // read from the settings each time
     std::function<void(bool slave)> SetSlave;     // SignOnSlave changed by the menu
+    // The station's settings the developer menu changes (and writes when made permanent).
+    TPloverSettings* Settings = nullptr;
+    QAction* popupShowResultsOptions = nullptr;
+    QAction* PopUpUseDatabasePresets = nullptr;
+    QAction* PopUpAlwaysEventSignOn = nullptr;
+    QAction* PopUpUseRaceSignOn = nullptr;
+    QAction* PopUpShowPrintSaveRaceListButtons = nullptr;
+    QAction* PopUpCheckClassCanRace = nullptr;
+    // Asks "Make this change permanent?" and on Yes writes the option to [Installation]; a failed
+    // write is shown. False when not written.
+    bool MakePermanent(const QString& key, bool value);
+    // The event sign-on options set from the menu: presets from the database, or always event /
+    // always each race; the check marks follow.
+    void SetEventSignOnOptions(bool fromDb, bool allRaces);
+    void SetPopUpMenuOptions();
     void BannerClick() { ++BannerClicks; }
     // The picture touched: the menu opens when the banner was touched twice and the code is right.
     // True when it opened (`exec` false: built and checked but not shown, for tests).

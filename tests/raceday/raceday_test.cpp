@@ -3,10 +3,12 @@
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/dm2.h"
 #include "kestrelcore/racerecord.h"
+#include "signon/settings.h"
 #include "signon/signonform.h"
 #include "tests/signon/ploverfixture.h"
 
 #include "platform/ui/buttons.h"
+#include "platform/ui/dialogs.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -346,6 +348,45 @@ TEST_F(RaceDay, TheDeveloperMenuAsksForTheAccessCodeAndHasNoBuiltInOne)
     EXPECT_TRUE(f.Image1Click(false));
     EXPECT_FALSE(f.Image1Click(false));   // the picture alone afterwards does nothing
     EXPECT_TRUE(f.PopUpSetAsMaster->isChecked());
+}
+
+TEST_F(RaceDay, DeveloperMenuChangesAreWrittenOnlyWhenMadePermanent)
+{
+    TSoMain& f = front();
+    TPloverSettings& settings = app->dm1().Settings;
+    settings.CheckClassCanRace = false;
+    auto reply = [this](bool yes) {
+        dialogs.onForm([yes](QWidget&) { return yes ? platform::mrOk : platform::mrCancel; });
+    };
+    // guarded: No to the warning changes nothing
+    reply(false);
+    f.PopUpCheckClassCanRace->trigger();
+    EXPECT_FALSE(settings.CheckClassCanRace);
+    // applied, not permanent
+    reply(true);   // the warning
+    reply(true);   // check each boat?
+    reply(false);    // permanent?
+    f.PopUpCheckClassCanRace->trigger();
+    EXPECT_TRUE(settings.CheckClassCanRace);
+    EXPECT_TRUE(f.PopUpCheckClassCanRace->isChecked());
+    EXPECT_FALSE(folder.read("Ploverconfig.ini").contains("CheckClassCanRace"));
+    // always event sign-on, made permanent: both keys written
+    reply(true);
+    reply(true);
+    f.PopUpAlwaysEventSignOn->trigger();
+    EXPECT_TRUE(settings.EventSignInAllRaces);
+    EXPECT_FALSE(settings.EventSignInGetFromDb);
+    EXPECT_TRUE(f.PopUpAlwaysEventSignOn->isChecked());
+    EXPECT_FALSE(f.PopUpUseRaceSignOn->isChecked());
+    const QString ini = folder.read("Ploverconfig.ini");
+    EXPECT_TRUE(ini.contains("EventSignInAllRaces=1"));
+    EXPECT_TRUE(ini.contains("EventSignInGetFromDb=0"));
+    // the results' bottom bar, made permanent
+    f.ShowDayResultsOn = true;
+    f.SetPopUpMenuOptions();
+    reply(true);
+    f.popupShowResultsOptions->setChecked(!f.ShowDayResultsOptionsOn);
+    EXPECT_TRUE(folder.read("Ploverconfig.ini").contains("ShowDayResultsOptions=" + QString(f.ShowDayResultsOptionsOn ? "1" : "0")));
 }
 
 TEST_F(RaceDay, SecondStationActsButWritesNothing)
