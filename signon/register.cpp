@@ -2,6 +2,8 @@
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/touchkeyboard.h"
+#include "shared/appdir.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
 #include "signon/dm4.h"
@@ -54,9 +56,27 @@ TRegister::TRegister(TDM4& dm4, QWidget* parent) : TForm(parent), dm4_(dm4)
     lists->addLayout(l1);
     lists->addLayout(l2);
     v->addLayout(lists, 1);
+    ASTKbd2 = new platform::TTouchKeyboard(this);
+    ASTKbd2->SetKeyboardType(platform::TTouchKeyboard::ktCUSTOM);
+    ASTKbd2->SetTarget(edNameSeek);
+    ASTKbd2->setMinimumSize(700, 4 * (platform::TTouchKeyboard::MinKeyHeight + 8));   // four rows with their gaps
+    ASTKbd2->OnKeyClick = [this](int i) { ASTKbd2KeyClick(i); };
+    LoadKeybLayout();
+    v->addWidget(ASTKbd2);
+    auto* bottom = new QHBoxLayout();
+    ASTBtnDelete = new platform::TButton(QStringLiteral("Delete"), this);
+    ASTBtnDelete->setMinimumSize(140, 48);
+    btnLoadKeybLayout = new platform::TButton(QStringLiteral("Load Keyboard Layout"), this);
+    btnLoadKeybLayout->setMinimumHeight(48);
+    btnLoadKeybLayout->hide();
     ASTBtnCloseWindow = new platform::TButton(QStringLiteral("End Session  (Close Window)"), this);
     ASTBtnCloseWindow->setMinimumHeight(48);
-    v->addWidget(ASTBtnCloseWindow);
+    bottom->addWidget(ASTBtnDelete);
+    bottom->addWidget(btnLoadKeybLayout);
+    bottom->addWidget(ASTBtnCloseWindow, 1);
+    v->addLayout(bottom);
+    ASTBtnDelete->OnClick = [this](QObject*) { ASTBtnRegDeleteClick(); };
+    btnLoadKeybLayout->OnClick = [this](QObject*) { LoadKeybLayout(); };
     connect(edNameSeek, &QLineEdit::textChanged, this, [this] { edNameSeekChange(); });
     connect(AdvRegGrid, &QListWidget::currentRowChanged, this, [this] { edNameSeekChange(); });
     ActionKey->OnClick = [this](QObject*) { ActionKeyClick(); };
@@ -74,7 +94,53 @@ void TRegister::setMode(int m)
 {
     mode_ = m;
     static const char* captions[] = {"Register", "Join Session", "Leave Session"};
+    static const platform::TColor colours[] = {0x80FF80, 0xA0FFFF, 0x6060FF};   // $BBGGRR: green, yellow, red
     ActionKey->setText(QString::fromLatin1(captions[m]));
+    // the keyboard's action key says what OK will do
+    ASTKbd2->SetKeyCaption(31, QString::fromLatin1(captions[m]), 0, platform::TTouchKeyboard::Special::None, colours[m]);
+}
+
+QString TRegister::KeybLayoutFile() { return AppDir() + QStringLiteral("/data/register-keyboard.layout"); }
+
+bool TRegister::LoadKeybLayout()
+{
+    QString error;
+    if (ASTKbd2->LoadKeybdLayout(KeybLayoutFile(), &error))
+        return true;
+    LogMsg("Register keyboard layout not loaded (" + error + "): standard keys used", 1);
+    return false;
+}
+
+void TRegister::ASTKbd2KeyClick(int index)
+{
+    if (index == 30)
+        edNameSeek->clear();
+    else if (index == 31 || index == 33)
+        ActionKeyClick();
+}
+
+void TRegister::ASTBtnRegDeleteClick()
+{
+    QListWidgetItem* item = AdvRegGrid->currentItem();
+    if (!item)
+        return;
+    const int id = item->data(Qt::UserRole).toInt();
+    const QString name = item->data(Qt::UserRole + 1).toString();
+    const QString initials = item->data(Qt::UserRole + 2).toString();
+    if (!dm4_.RegisterNameExists(name))
+        return;
+    if (dm4_.SessionsAttendedForID(id) > 0) {
+        say("Cannot remove " + name + " from Registered list as they have attended some Sessions");
+    } else {
+        if (!ConfirmYesNoDlg("Remove " + name + " from the \"Register List\" - are you sure?", this))
+            return;
+        if (dm4_.DeleteRegisterEntry(id, initials, name))
+            reload();
+        else
+            say("Problem deleting record for name " + name);
+    }
+    edNameSeek->clear();
+    edNameSeek->setFocus();
 }
 
 void TRegister::FormActivate()
@@ -98,6 +164,7 @@ void TRegister::reload()
         auto* item = new QListWidgetItem(e.initials + "  " + e.name, AdvRegGrid);
         item->setData(Qt::UserRole, e.id);
         item->setData(Qt::UserRole + 1, e.name);
+        item->setData(Qt::UserRole + 2, e.initials);
     }
     AdvAttendsGrid->clear();
     for (const TAttendEntry& a : dm4_.AttendList()) {

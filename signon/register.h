@@ -8,6 +8,7 @@ class QListWidget;
 class QLabel;
 namespace platform {
 class TButton;
+class TTouchKeyboard;
 }
 
 namespace plover {
@@ -25,6 +26,14 @@ public:
     QListWidget* AdvAttendsGrid = nullptr;  // people attending the active session
     platform::TButton* ActionKey = nullptr; // "Register", "Join Session" or "Leave Session"
     platform::TButton* ASTBtnCloseWindow = nullptr;
+    platform::TButton* ASTBtnDelete = nullptr;     // removes a registered name that attended nothing
+    platform::TTouchKeyboard* ASTKbd2 = nullptr;   // types the name; 30 clears, 31 and 33 are the action key
+    platform::TButton* btnLoadKeybLayout = nullptr; // hidden: reloads the keyboard's layout file
+    // The keyboard's layout file: data/register-keyboard.layout of the program folder.
+    static QString KeybLayoutFile();
+    bool LoadKeybLayout();
+    void ASTKbd2KeyClick(int index);
+    void ASTBtnRegDeleteClick();
     // 0 register, 1 join, 2 leave
     int Mode() const { return mode_; }
 

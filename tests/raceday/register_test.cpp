@@ -1,7 +1,11 @@
 // The training register on the server, the server's clock fixed with SET timestamp.
+#include "platform/ui/touchkeyboard.h"
 #include "signon/register.h"
 #include "signon/utils.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include "tests/signon/ploverfixture.h"
 
@@ -125,4 +129,51 @@ TEST_F(RegisterTest, TheTrainingButtonOpensTheRegisterForTheActiveSession)
     app->OpenRegister();
     EXPECT_EQ(welcome, "Welcome Jo !, this is the 1st time you have joined the 2026-06-12 - No Name Sessions!");
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM train_attends"), "1");
+}
+
+TEST_F(RegisterTest, TheKeyboardTypesAndActsAndDeleteRemovesOnlyNamesThatAttendedNothing)
+{
+    // the program folder's layout file is the one shipped in data/
+    QFile shipped(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../data/register-keyboard.layout"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    folder.write("data/register-keyboard.layout", QString::fromUtf8(shipped.readAll()));
+    app->dm1().Settings.AllowUnknownSessions = true;
+    at("2026-06-12 09:00:00");
+    dm4().connectALL();
+    ASSERT_TRUE(dm4().AddNewRegisterEntry("AB", "Ann Bell"));
+    ASSERT_TRUE(dm4().AddNewRegisterEntry("CD", "Cy Dale"));
+    dialogs.onForm([&](QWidget& w) -> int {
+        auto& reg = static_cast<TRegister&>(w);
+        if (!reg.LoadKeybLayout() || reg.ASTKbd2->KeyCount() != 35) {
+            ADD_FAILURE() << "layout not loaded";
+            return platform::mrCancel;
+        }
+        for (int key : {20, 30})   // Back, Clear
+            EXPECT_EQ(reg.ASTKbd2->KeyAt(key).value, key == 20 ? 8 : 0);
+        for (int key : {11, 13})   // A, D: "AD" finds nobody
+            reg.ASTKbd2->PressKey(key);
+        EXPECT_EQ(reg.edNameSeek->text(), "AD");
+        reg.ASTKbd2->PressKey(20);   // back
+        reg.ASTKbd2->PressKey(26);   // B
+        EXPECT_EQ(reg.edNameSeek->text(), "AB");
+        EXPECT_EQ(reg.ASTKbd2->KeyAt(31).caption, "Join Session");
+        reg.ASTKbd2->PressKey(31);   // OK: Ann joins
+        EXPECT_EQ(db->value("SELECT COUNT(*) FROM train_attends"), "1");
+        // Ann attended: not removed
+        reg.edNameSeek->setText("AB");
+        reg.ASTBtnRegDeleteClick();
+        EXPECT_EQ(reg.LastMessage, "Cannot remove Ann Bell from Registered list as they have attended some Sessions");
+        EXPECT_TRUE(dm4().RegisterNameExists("Ann Bell"));
+        // Cy never attended: removed after the question
+        reg.edNameSeek->setText("CD");
+        dialogs.onForm([](QWidget&) { return int(platform::mrOk); });
+        reg.ASTBtnRegDeleteClick();
+        EXPECT_FALSE(dm4().RegisterNameExists("Cy Dale"));
+        EXPECT_TRUE(reg.edNameSeek->text().isEmpty());
+        reg.edNameSeek->setText("xy");
+        reg.ASTKbd2->PressKey(30);   // Clear
+        EXPECT_TRUE(reg.edNameSeek->text().isEmpty());
+        return platform::mrCancel;
+    });
+    app->OpenRegister();
 }
