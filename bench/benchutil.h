@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mysql.h>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -17,6 +18,14 @@ namespace bench {
 using Clock = std::chrono::steady_clock;
 
 inline double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Waits for the next tick of a poller that ticks every `periodMs` from `origin`.
+inline void waitForTick(Clock::time_point origin, int periodMs)
+{
+    const auto period = std::chrono::milliseconds(periodMs);
+    const auto n = (Clock::now() - origin) / period + 1;
+    std::this_thread::sleep_until(origin + n * period);
+}
 
 inline double median(std::vector<double> v)
 {

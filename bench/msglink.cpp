@@ -29,13 +29,6 @@ using bench::Clock;
 using bench::ms;
 using bench::median;
 
-// Waits for the next tick of a poller that ticks every `periodMs` from `origin`.
-void waitForTick(Clock::time_point origin, int periodMs)
-{
-    const auto period = std::chrono::milliseconds(periodMs);
-    const auto n = (Clock::now() - origin) / period + 1;
-    std::this_thread::sleep_until(origin + n * period);
-}
 
 // Plain Connector/C: text statements, no retries, no records.
 class Plain {
@@ -118,21 +111,21 @@ int main(int argc, char** argv)
     long seen = 0;
     for (int i = 0; i < kMessages; ++i) {
         // start at varying phases of the poll period; the reader handles rows only on its ticks
-        waitForTick(origin, 7);
+        bench::waitForTick(origin, 7);
         auto t0 = Clock::now();
         dm2.SetTxMsgRec(12, QString());
         do
-            waitForTick(origin, kPollMs);
+            bench::waitForTick(origin, kPollMs);
         while (station.Tick() == 0);
         link.push_back(ms(Clock::now() - t0));
 
         seen = station.ProLastID;
-        waitForTick(origin, 7);
+        bench::waitForTick(origin, 7);
         t0 = Clock::now();
         kestrel.exec("INSERT INTO pro_info (uiMsgID, uiMsgInfo, uiBigStuff) VALUES "
                      "(12, 'Race 2#Spring Series#14:30', 'Next Event: Race 2 Spring Series 14:30')");
         for (;;) {
-            waitForTick(origin, kPollMs);
+            bench::waitForTick(origin, kPollMs);
             const std::string q = "SELECT uiID, uiMsgID, uiMsgInfo, uiBigStuff, uiLastUpdated FROM pro_info WHERE uiID > " +
                                   std::to_string(seen) + " ORDER BY uiID LIMIT 50";
             const auto ids = signOn.select(q.c_str());

@@ -30,12 +30,6 @@ using bench::Clock;
 using bench::median;
 using bench::ms;
 
-void waitForTick(Clock::time_point origin, int periodMs)
-{
-    const auto period = std::chrono::milliseconds(periodMs);
-    const auto n = (Clock::now() - origin) / period + 1;
-    std::this_thread::sleep_until(origin + n * period);
-}
 
 void print(const char* what, const std::vector<double>& v, double base)
 {
@@ -103,7 +97,7 @@ int main(int argc, char** argv)
         const auto t0 = Clock::now();
         dm2.SetTxMsgRec(i % 2 ? 12 : 22, QString());
         do {
-            waitForTick(origin, interval);
+            bench::waitForTick(origin, interval);
             dm3.ProMsgPollTimerTimer();
         } while (msgtable::NewestID(conns.DB2, msgtable::MsgTable::SoInfo) == answered);
         one.push_back(ms(Clock::now() - t0));
@@ -120,7 +114,7 @@ int main(int argc, char** argv)
         const auto t0 = Clock::now();
         int answers = 0;
         while (answers < kBurst) {
-            waitForTick(origin, interval);
+            bench::waitForTick(origin, interval);
             dm3.ProMsgPollTimerTimer();
             answers = static_cast<int>(msgtable::FetchRowsAbove(conns.DB2, msgtable::MsgTable::SoInfo, before, 1000).size());
         }
