@@ -219,8 +219,13 @@ void TPursuitStarter::RaceSecond()
     if (bPreCount) {
         // The sequence has just given the first start: the slowest class (or classes) are away.
         setLed(rows_.front().StartsAt);
-        if (rows_.front().Secs == 0)
+        if (rows_.front().Secs == 0) {
+            // The scratch class is the slowest: it has just started with the sequence, and the
+            // sign-on station learns flight 1's start now, not at the next class's start.
             fScratchClassStarted = true;
+            race_.QueueToSignOn(miFlightStarted + 1);
+            race_.SendSignOnQueue();
+        }
         fClassStarted = 0;
         fSecsToGo = nextClassGap();
         model_.StartSecs = 0;
