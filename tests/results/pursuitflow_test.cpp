@@ -5,6 +5,8 @@
 #include "tests/mainwindow/mwfixture.h"
 
 #include "platform/ui/buttons.h"
+#include "platform/ui/keypad.h"
+#include "results/dm4.h"
 #include "platform/ui/stringgrid.h"
 #include "racecontrol/kestrelwiring.h"
 #include "results/pursuitcalc.h"
@@ -26,6 +28,8 @@ protected:
             return;
         // Midday on the race day: the evening's starts lie ahead.
         clockOfDay.set(QDateTime(QDate::currentDate(), QTime(12, 0)));
+        dm4 = std::make_unique<TDM4>(dm1->DBConnections);
+        DM4 = dm4.get();
         results = std::make_unique<TResults>(*dm1);
         Results = results.get();
         calc = std::make_unique<TPursuitWin>(&dm1->Programme);
@@ -48,6 +52,8 @@ protected:
         PursuitWin = nullptr;
         results.reset();
         Results = nullptr;
+        dm4.reset();
+        DM4 = nullptr;
         MainWindowFixture::TearDown();
     }
     // One race-clock second as the clock delivers it, then the sound timers' ticks of that second.
@@ -87,6 +93,19 @@ protected:
                 return int(r);
         return -1;
     }
+    // A boat finishes: its sail number typed on the results window's keypad, then Finish.
+    static void finishBoat(TResults& r, const QString& sail)
+    {
+        r.edSailSeek->clear();
+        for (QChar c : sail)
+            for (int i = 0; i < r.ASTkbd->KeyCount(); ++i)
+                if (r.ASTkbd->KeyCode(i) == c.unicode())
+                    r.ASTkbd->PressKey(i);
+        for (int i = 0; i < r.ASTkbd->KeyCount(); ++i)
+            if (r.ASTkbd->KeyCode(i) == vk::Finish)
+                r.ASTkbd->PressKey(i);
+    }
+    std::unique_ptr<TDM4> dm4;
     std::unique_ptr<TResults> results;
     std::unique_ptr<TPursuitWin> calc;
     std::unique_ptr<TPursuitCtrl> ctrl;
@@ -109,6 +128,8 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
     dm1->Engine.WaitForClockSecond = [] {};
     clearProInfo();
 
+    QStringList classes;
+    std::vector<int> offsets;
     // The start window: START, then the race seconds until every class has started.
     int firstStart = -1;
     int scratchStart = -1;
@@ -120,6 +141,12 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
             return int(platform::mrCancel);
         p->show();
         startReady = p->ASTBtnPursuitStart->isEnabled();
+        // One boat of each racing class has signed on.
+        for (int i = 0; i < classes.size(); ++i)
+            db->exec(QString("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition,"
+                             " rcsClass, rcsSailNumber, rcsHelmName, rcsSignedOn, rcsStarted, rcsRetired, rcsLaps, rcsCrewName)"
+                             " VALUES ('Evening Pursuit', CURDATE(), 1, 'Pursuit', 1, '%1', '%2', 'Pursuer %3', 1, 1, 0, 0, '')")
+                         .arg(classes[i], QString::number(9001 + i), QString::number(i + 1)));
         p->ASTBtnPursuitStartClick();
         collectMessages();
         const TPursuitStarter& starter = p->Starter();
@@ -141,8 +168,6 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
     };
     // The calculator: the slowest, a middle and the fastest adopted class; the middle one is the
     // scratch class over ten minutes.
-    QStringList classes;
-    std::vector<int> offsets;
     dialogs.onForm([&](QWidget& w) {
         auto* c = qobject_cast<TPursuitWin*>(&w);
         if (!c)
@@ -214,6 +239,8 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
     int endSignals = 0;
     int shortenOff = -1;
     QString badgeAtThreeMinutes;
+    int finishResult = -2;
+    results->RaceTimerRuns = [] { return true; };   // the race clock's seconds are given by hand here
     dialogs.onForm([&](QWidget& w) {
         auto* r = qobject_cast<TResults*>(&w);
         if (!r)
@@ -232,16 +259,42 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
             if (!on && wasOn && shortenOff < 0)
                 shortenOff = second;
             wasOn = on;
+            // The boats cross the line in the minute after the end, fastest class last.
+            if (second == scratchStart + 10 * 60 + 20)
+                for (int i = 0; i < 3; ++i)
+                    finishBoat(*r, QString::number(9001 + i));
         }
-        r->btnCloseWindow->Click();
+        // Finish Race, then Score && Publish.
+        finishResult = -1;
+        confirm(true);   // "Finish this race?"
+        r->btnFinish_RaceClick();
+        finishResult = r->MyModalResult();
         r->hide();
         return r->ModalResult();
     });
     form->ApplicationEvents1Idle();
+    // The officer opens the results again and scores the race.
+    dialogs.onForm([&](QWidget& w) {
+        auto* r = qobject_cast<TResults*>(&w);
+        if (!r)
+            return int(platform::mrCancel);
+        r->show();
+        r->btnScoreRacesClick();
+        r->btnCloseWindow->Click();
+        r->hide();
+        return r->ModalResult();
+    });
+    form->ActnHResultsExecute(form->BtnHome_Results);
     EXPECT_EQ(badgeAtThreeMinutes, "03:00 until Pursuit Ends");
     EXPECT_EQ(endSignals, 1);
     EXPECT_EQ(endSignal, scratchStart + 10 * 60);
     EXPECT_EQ(shortenOff, scratchStart + 14 * 60 + 1);
+    // Finished and scored: the three boats in their finishing order.
+    EXPECT_EQ(finishResult, rwFinished) << dialogs.texts().join(" / ").toStdString();
+    EXPECT_EQ(racStatus("Evening Pursuit", 1), "scored") << dialogs.texts().join(" / ").toStdString();
+    EXPECT_EQ(db->value("SELECT GROUP_CONCAT(rcsSailNumber ORDER BY rcsPosition) FROM tblracescoresheetarchive"
+                        " WHERE rsaEventName = 'Evening Pursuit'"),
+              "9001,9002,9003");
 }
 
 TEST_F(PursuitFlow, MainWindowCommandsTakeTheSelectedRaceAndForgetAnOldCalculation)
