@@ -158,6 +158,7 @@ void TPursuitStarter::setLed(const QString& startsAt)
     if (ledSecs_ == 0)
         ledUp_ = true;
     ledValue_ = rows_.empty() ? 0 : rows_.front().Secs;
+    showRaceClock();
 }
 
 void TPursuitStarter::stepLed()
@@ -170,6 +171,18 @@ void TPursuitStarter::stepLed()
     }
     ++ledValue_;
     model_.CountDownSecs = ledValue_;
+    showRaceClock();
+}
+
+// Race control's race clock stands still once the pursuit start has taken the seconds; it shows
+// the pursuit race time instead, which is also the time the sign-on station is sent (the race in
+// progress when the sign-on closes).
+void TPursuitStarter::showRaceClock()
+{
+    TLedClock& led = model_.LedLblRaceTime;
+    led.CountingUp = ledUp_;
+    led.TimeSecs = ledSecs_;
+    led.Value = ledValue_;
 }
 
 void TPursuitStarter::sendRaceTime()

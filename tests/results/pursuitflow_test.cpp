@@ -73,7 +73,7 @@ protected:
     void collectMessages()
     {
         for (const auto& r : db->query("SELECT uiID, uiMsgID, uiMsgInfo FROM pro_info WHERE uiID > " + QString::number(lastMessage)
-                                       + " AND uiMsgID IN (40, 41) ORDER BY uiID")) {
+                                       + " AND (uiMsgID IN (40, 41) OR uiMsgID BETWEEN 61 AND 69) ORDER BY uiID")) {
             lastMessage = r[0].toInt();
             messages << Message{second, r[1].toInt(), r[2]};
         }
@@ -231,7 +231,10 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
                                  // the race's descriptor: its start time became the first class's start
                                  QString::number(scratchStart - firstStart) + ":41|Race 1#Evening Pursuit#"
                                      + QTime(12, 0).addSecs(firstStart + 1).toString("hh:mm"),
-                                 QString::number(lastStart - firstStart - 5) + ":40|RaceTime:" + hms(offsets[2] - 5 + 1)}));
+                                 QString::number(lastStart - firstStart - 5) + ":40|RaceTime:" + hms(offsets[2] - 5 + 1),
+                                 // the sign-on closes two seconds after the last start, with the race time
+                                 QString::number(lastStart - firstStart + 2) + ":" + QString::number(60 + row)
+                                     + "|RaceTime:" + hms(offsets[2] + 2)}));
 
     // The results window: the countdown of the race's last three minutes, the end signal once at
     // ten minutes after the scratch start, the shortened-course lamps switched off four minutes on.
