@@ -474,7 +474,10 @@ void TRaceEngine::FlightLampCmdsExecute(int iLoopCount)
                     m_.RecallIsOK = true;
                     LogMsg("   (INFO: Flight Started: Indiv Recall tag set to " + QString::number(n), 4);
                     day_.ResultsShowFinishPanels();
-                    link_.AddToSoMsgQueue(miFlightStarted + n);
+                    // In a pursuit race the sequence starts only the slowest class: flight 1's
+                    // start goes to the sign-on station when the scratch class starts.
+                    if (!m_.PursuitStart.load())
+                        link_.AddToSoMsgQueue(miFlightStarted + n);
                 }
             }
         }

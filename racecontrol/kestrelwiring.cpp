@@ -200,10 +200,26 @@ void WireCourseDesigner(TDM1& dm1, TMainForm& main, TDM5& dm5, TCourseDesign& de
     QObject::connect(&design, &TCourseDesign::coursePublished, &main, &TMainForm::LoadCourseMimic);
 }
 
+namespace {
+class TPursuitCalcCommands final : public QObject, public TMainForm::PursuitCommands {
+public:
+    explicit TPursuitCalcCommands(TPursuitWin& calc) : QObject(&calc), calc_(calc) {}
+    bool UseKTL() const override { return calc_.Use_KTL(); }
+    void ClearUseKTL() override { calc_.ClearUseKTL(); }
+
+private:
+    TPursuitWin& calc_;
+};
+} // namespace
+
 // The two pursuit windows: the main window's Pursuit Race button shows once both are registered;
 // the race clock hands its seconds to the pursuit start once its first start has been given.
 void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPursuitCtrl& ctrl)
 {
+    // The commands belong to the calculator window; the main window forgets them with it.
+    main.SetPursuitCommands(new TPursuitCalcCommands(calc));
+    QObject::connect(&calc, &QObject::destroyed, &main, [&main] { main.SetPursuitCommands(nullptr); });
+
     calc.SignOnState = &dm2.SignOnPC_State;
     calc.PursuitRaceLength = &dm1.RaceModel.PursuitRaceLength;
     ctrl.SignOnState = &dm2.SignOnPC_State;

@@ -520,6 +520,9 @@ int TMainForm::SetupRaceControl()
 {
     if (!Programme)
         return 0;
+    // A pursuit calculation accepted for an earlier race must not turn this one into a pursuit.
+    if (pursuitCommands_)
+        pursuitCommands_->ClearUseKTL();
     const int n = Programme->SetupRaceControl();
     ACGRaceInfo->setFocus();
     return n;
@@ -897,12 +900,19 @@ void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
     TRaceRecords& races = DM1->RaceRecords;
     if (sender == BtnHome_RaceControl)
         LogMsg(QStringLiteral(">>> User clicked MainWindow RACE CONTROL btn"), 3);
-    if (races.ThisRace.IsPursuit() && Window(TModalWin::PursuitStart)) {
+    const bool useKTL = pursuitCommands_ && pursuitCommands_->UseKTL();
+    if ((useKTL || races.ThisRace.IsPursuit()) && Window(TModalWin::PursuitStart)) {
         if (ConfirmYesNo(QStringLiteral("This is a Pursuit race: run it from the Pursuit window?"))) {
             iNextWin = nwNone;
-            OpenPursuitControl();
+            // Without an accepted calculation the start window has no classes: calculate first.
+            if (useKTL)
+                OpenPursuitControl();
+            else
+                ASTBtnPursuitInfoClick();
             return;
         }
+        if (pursuitCommands_)
+            pursuitCommands_->ClearUseKTL();
     }
     const int result = w->ShowModal();
     const int row = Programme->Row();
@@ -998,6 +1008,9 @@ void TMainForm::ASTBtnPursuitInfoClick()
         ShowMessage(QStringLiteral("Pursuit window does not exist!"));
         return;
     }
+    // The pursuit is run for the race selected in the programme, as race control and results are.
+    if (!calc->isVisible() && !TakeSelectedRace(*calc))
+        return;
     switch (calc->ShowModal()) {
     case rwDone:
         LogMsg(QStringLiteral(">>> Pursuit Exit: User clicked PursuitWin DONE, SignIn is OPEN, so GOTO PursuitControl"), 2);

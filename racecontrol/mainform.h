@@ -189,6 +189,17 @@ public:
     };
     // The results window's commands (nullptr: the window does not exist; each command says so).
     void SetResultsCommands(ResultsCommands* commands) { resultsCommands_ = commands; }
+    // What the pursuit calculator tells the main window: whether a calculation was accepted (the
+    // race-control command then offers the pursuit start window), and forgetting it when another
+    // race is prepared.
+    class PursuitCommands {
+    public:
+        virtual ~PursuitCommands() = default;
+        virtual bool UseKTL() const = 0;
+        virtual void ClearUseKTL() = 0;
+    };
+    // nullptr: no pursuit calculator; only a race marked as pursuit offers the pursuit window.
+    void SetPursuitCommands(PursuitCommands* commands) { pursuitCommands_ = commands; }
     // The template date kept from the last use of the race setup dialog (invalid: none yet).
     QDate SetupTemplateDate;
 
@@ -245,6 +256,7 @@ public:
 
 private:
     ResultsCommands* resultsCommands_ = nullptr;
+    PursuitCommands* pursuitCommands_ = nullptr;
     TPause pause_;
 };
 

@@ -158,6 +158,7 @@ void TPursuitStarter::setLed(const QString& startsAt)
     if (ledSecs_ == 0)
         ledUp_ = true;
     ledValue_ = rows_.empty() ? 0 : rows_.front().Secs;
+    showRaceClock();
 }
 
 void TPursuitStarter::stepLed()
@@ -170,6 +171,18 @@ void TPursuitStarter::stepLed()
     }
     ++ledValue_;
     model_.CountDownSecs = ledValue_;
+    showRaceClock();
+}
+
+// Race control's race clock stands still once the pursuit start has taken the seconds; it shows
+// the pursuit race time instead, which is also the time the sign-on station is sent (the race in
+// progress when the sign-on closes).
+void TPursuitStarter::showRaceClock()
+{
+    TLedClock& led = model_.LedLblRaceTime;
+    led.CountingUp = ledUp_;
+    led.TimeSecs = ledSecs_;
+    led.Value = ledValue_;
 }
 
 void TPursuitStarter::sendRaceTime()
@@ -219,8 +232,13 @@ void TPursuitStarter::RaceSecond()
     if (bPreCount) {
         // The sequence has just given the first start: the slowest class (or classes) are away.
         setLed(rows_.front().StartsAt);
-        if (rows_.front().Secs == 0)
+        if (rows_.front().Secs == 0) {
+            // The scratch class is the slowest: it has just started with the sequence, and the
+            // sign-on station learns flight 1's start now, not at the next class's start.
             fScratchClassStarted = true;
+            race_.QueueToSignOn(miFlightStarted + 1);
+            race_.SendSignOnQueue();
+        }
         fClassStarted = 0;
         fSecsToGo = nextClassGap();
         model_.StartSecs = 0;

@@ -117,6 +117,7 @@ private:
     void sendRaceTime();
     void setLed(const QString& startsAt);
     void stepLed();
+    void showRaceClock();
     void endStarts();
 
     TRaceModel& model_;

@@ -326,6 +326,9 @@ TEST_F(PursuitStartTest, ScratchClassFirstCountsUpFromTheStart)
 {
     run({0, 120, 240}, 250);
     EXPECT_TRUE(race.scratchStarted.empty());   // its start was the sequence's
+    // The sign-on station hears of flight 1's start in the first second, not at the next start.
+    EXPECT_EQ(race.queued, (std::vector<std::pair<int, int>>{{1, miFlightStarted + 1}}));
+    EXPECT_EQ(race.queueSent.front(), 1);
     EXPECT_EQ(race.klaxons, (std::vector<int>{120, 240}));
     EXPECT_TRUE(race.sent.front().second.startsWith("400 RaceTime:0"));
     EXPECT_EQ(clock.FlightElapsed[1].fSecs, 250);

@@ -1,0 +1,344 @@
+// A pursuit race on the demo day from end to end, through the real windows as the program wires
+// them: the main window's Pursuit Race button, the calculator's choices and OK, START on the
+// pursuit start window, one klaxon per class at its offset, the scratch start told to the sign-on
+// station, the race in progress, then the results window's countdown giving the end signal.
+#include "tests/mainwindow/mwfixture.h"
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/keypad.h"
+#include "results/dm4.h"
+#include "platform/ui/stringgrid.h"
+#include "racecontrol/kestrelwiring.h"
+#include "results/pursuitcalc.h"
+#include "results/pursuitctrl.h"
+#include "results/results.h"
+#include "shared/msglink.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+class PursuitFlow : public mwtest::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        // Midday on the race day: the evening's starts lie ahead.
+        clockOfDay.set(QDateTime(QDate::currentDate(), QTime(12, 0)));
+        dm4 = std::make_unique<TDM4>(dm1->DBConnections);
+        DM4 = dm4.get();
+        results = std::make_unique<TResults>(*dm1);
+        Results = results.get();
+        calc = std::make_unique<TPursuitWin>(&dm1->Programme);
+        PursuitWin = calc.get();
+        ctrl = std::make_unique<TPursuitCtrl>(*dm1, calc->Calc);
+        PursuitCtrl = ctrl.get();
+        kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, *results);
+        kestrel::WirePursuit(*dm1, *dm2, *form, *calc, *ctrl);
+        QObject::connect(&dm1->Sounds, &TSounds::indicatorsChanged, [this] {
+            if (dm1->Sounds.KlaxonIsOn && !klaxonOn)
+                klaxons << second;
+            klaxonOn = dm1->Sounds.KlaxonIsOn;
+        });
+    }
+    void TearDown() override
+    {
+        ctrl.reset();
+        PursuitCtrl = nullptr;
+        calc.reset();
+        PursuitWin = nullptr;
+        results.reset();
+        Results = nullptr;
+        dm4.reset();
+        DM4 = nullptr;
+        MainWindowFixture::TearDown();
+    }
+    // One race-clock second as the clock delivers it, then the sound timers' ticks of that second.
+    void raceSecond()
+    {
+        ++second;
+        clockOfDay.advanceSecs(1);
+        if (RaceSecondPort* target = dm1->RaceClock.TickTarget())
+            target->RaceSecond();
+        Q_EMIT dm1->RaceClock.raceSecond();
+        for (int i = 0; i < TSounds::KlaxonBellTicks; ++i) {
+            dm1->Sounds.EndNoisesQueueTimerTimer();
+            dm1->Sounds.NoiseTimerTimer();
+        }
+    }
+    // The messages to the sign-on station since the last look, each with the second it was written in.
+    void collectMessages()
+    {
+        for (const auto& r : db->query("SELECT uiID, uiMsgID, uiMsgInfo FROM pro_info WHERE uiID > " + QString::number(lastMessage)
+                                       + " AND (uiMsgID IN (40, 41) OR uiMsgID BETWEEN 61 AND 69) ORDER BY uiID")) {
+            lastMessage = r[0].toInt();
+            messages << Message{second, r[1].toInt(), r[2]};
+        }
+    }
+    struct Message {
+        int second;
+        int id;
+        QString text;
+    };
+    QList<Message> messages;
+    int lastMessage = 0;
+    int programmeRow(const QString& event)
+    {
+        const auto& recs = dm1->RaceRecords.RaceRecs;
+        for (std::size_t r = 0; r < recs.size(); ++r)
+            if (recs[r].sEventName == event && form->Programme->ValidRow(int(r)))
+                return int(r);
+        return -1;
+    }
+    // A boat finishes: its sail number typed on the results window's keypad, then Finish.
+    static void finishBoat(TResults& r, const QString& sail)
+    {
+        r.edSailSeek->clear();
+        for (QChar c : sail)
+            for (int i = 0; i < r.ASTkbd->KeyCount(); ++i)
+                if (r.ASTkbd->KeyCode(i) == c.unicode())
+                    r.ASTkbd->PressKey(i);
+        for (int i = 0; i < r.ASTkbd->KeyCount(); ++i)
+            if (r.ASTkbd->KeyCode(i) == vk::Finish)
+                r.ASTkbd->PressKey(i);
+    }
+    std::unique_ptr<TDM4> dm4;
+    std::unique_ptr<TResults> results;
+    std::unique_ptr<TPursuitWin> calc;
+    std::unique_ptr<TPursuitCtrl> ctrl;
+    int second = 0;
+    bool klaxonOn = false;
+    QList<int> klaxons;   // the seconds at which the klaxon sounded
+};
+
+} // namespace
+
+TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
+{
+    startUpSetup();
+    const int row = programmeRow("Evening Pursuit");
+    ASSERT_GE(row, 0);
+    tap(row, TProgrammeGrid::Col::colNextRace);   // the note that this is a pursuit race
+    tap(row, TProgrammeGrid::Col::colOpenSignIn);
+    ASSERT_EQ(form->Programme->Control(row), 2);
+    dm2->SignOnPC_State = 21;
+    dm1->Engine.WaitForClockSecond = [] {};
+    clearProInfo();
+
+    QStringList classes;
+    std::vector<int> offsets;
+    // The start window: START, then the race seconds until every class has started.
+    int firstStart = -1;
+    int scratchStart = -1;
+    int statusAfterStarts = -1;
+    bool startReady = false;
+    auto startWindow = [&](QWidget& w) {
+        auto* p = qobject_cast<TPursuitCtrl*>(&w);
+        if (!p)
+            return int(platform::mrCancel);
+        p->show();
+        startReady = p->ASTBtnPursuitStart->isEnabled();
+        // One boat of each racing class has signed on.
+        for (int i = 0; i < classes.size(); ++i)
+            db->exec(QString("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition,"
+                             " rcsClass, rcsSailNumber, rcsHelmName, rcsSignedOn, rcsStarted, rcsRetired, rcsLaps, rcsCrewName)"
+                             " VALUES ('Evening Pursuit', CURDATE(), 1, 'Pursuit', 1, '%1', '%2', 'Pursuer %3', 1, 1, 0, 0, '')")
+                         .arg(classes[i], QString::number(9001 + i), QString::number(i + 1)));
+        p->ASTBtnPursuitStartClick();
+        collectMessages();
+        const TPursuitStarter& starter = p->Starter();
+        int startsEnded = -1;
+        for (int t = 0; t < 30 * 60 && (startsEnded < 0 || second < startsEnded + 3); ++t) {
+            raceSecond();
+            collectMessages();
+            if (firstStart < 0 && dm1->RaceModel.FlightHasStarted)
+                firstStart = second;
+            if (starter.AllStarted() && startsEnded < 0)
+                startsEnded = second;
+            if (starter.ScratchStarted() && scratchStart < 0)
+                scratchStart = second;
+        }
+        statusAfterStarts = dm1->RaceRecords.ThisRace.GetRaceStatus();
+        p->ASTBtnGoToResultsClick();
+        p->hide();
+        return p->MyModalResult();
+    };
+    // The calculator: the slowest, a middle and the fastest adopted class; the middle one is the
+    // scratch class over ten minutes.
+    dialogs.onForm([&](QWidget& w) {
+        auto* c = qobject_cast<TPursuitWin*>(&w);
+        if (!c)
+            return int(platform::mrCancel);
+        c->show();
+        auto& rows = c->Calc.Rows;
+        EXPECT_GE(rows.size(), 3u);
+        if (rows.size() < 3)
+            return int(pursuit::crQuit);
+        const int picks[] = {0, int(rows.size()) / 2, int(rows.size()) - 1};
+        for (int r : picks) {
+            c->grid1->SetCheckBoxState(TPursuitWin::ColSelected, r + 1, true);
+            c->grid1->OnCheckBoxClick(TPursuitWin::ColSelected, r + 1, true);
+            classes << rows[std::size_t(r)].Name;
+        }
+        const int refPY = rows[std::size_t(picks[1])].PY;
+        for (int r : picks) {
+            int secs = 0;
+            EXPECT_TRUE(pursuit::StartOffset(rows[std::size_t(r)].PY, refPY, 10, secs));
+            offsets.push_back(secs);
+        }
+        c->classCombo->setCurrentText(classes[1]);
+        c->btnScratchClassOKClick();
+        c->durationCombo->setCurrentText("10");
+        c->BtnDurationOKClick();
+        c->startTimeCombo->setCurrentText("17:00:00");
+        c->btnStartTimeOKClick();
+        c->btnCalculateClick();
+        EXPECT_TRUE(c->btnDone->isEnabled());
+        dialogs.onForm([](QWidget&) { return platform::mrOk; });   // "3 class(es) are selected, is this right?"
+        dialogs.onForm(startWindow);
+        c->BtnDoneClick();
+        c->hide();
+        return c->ModalResult();
+    });
+
+    form->ASTBtnPursuitInfoClick();
+    ASSERT_TRUE(startReady) << dialogs.texts().join(" / ").toStdString();
+    ASSERT_EQ(classes.size(), 3);
+    ASSERT_GT(firstStart, 0);
+    EXPECT_EQ(dm1->RaceRecords.ThisRace.sEventName, "Evening Pursuit");
+    EXPECT_EQ(form->iNextWin, 3);   // Go To Results
+
+    // One klaxon per class at its offset from the first (slowest) class's start.
+    const QList<int> classKlaxons = klaxons.mid(int(klaxons.indexOf(firstStart)));
+    EXPECT_EQ(classKlaxons, QList<int>({firstStart, firstStart + offsets[1] - offsets[0], firstStart + offsets[2] - offsets[0]}))
+        << "klaxons at " << QStringList([&] { QStringList l; for (int k : klaxons) l << QString::number(k); return l; }()).join(",").toStdString();
+    EXPECT_EQ(scratchStart, firstStart + offsets[1] - offsets[0]);
+    EXPECT_EQ(statusAfterStarts, rsInProgress);
+    EXPECT_EQ(form->Programme->Control(row), rsInProgress);
+    // The sign-on station: the race time at the first start and 5 s before each later start
+    // (negative until the scratch class is away), and flight 1's start at the scratch start.
+    const int lastStart = firstStart + offsets[2] - offsets[0];
+    QStringList sent;
+    for (const Message& m : messages)
+        if (m.second > firstStart)
+            sent << QString::number(m.second - firstStart) + ":" + QString::number(m.id) + "|" + m.text;
+    const auto hms = [](int secs) { return QTime(0, 0).addSecs(secs).toString("hh:mm:ss"); };
+    EXPECT_EQ(sent, QStringList({"1:40|RaceTime:-" + hms(-offsets[0] + 1),
+                                 QString::number(scratchStart - firstStart - 5) + ":40|RaceTime:-" + hms(6),
+                                 // the race's descriptor: its start time became the first class's start
+                                 QString::number(scratchStart - firstStart) + ":41|Race 1#Evening Pursuit#"
+                                     + QTime(12, 0).addSecs(firstStart + 1).toString("hh:mm"),
+                                 QString::number(lastStart - firstStart - 5) + ":40|RaceTime:" + hms(offsets[2] - 5 + 1),
+                                 // the sign-on closes two seconds after the last start, with the race time
+                                 QString::number(lastStart - firstStart + 2) + ":" + QString::number(60 + row)
+                                     + "|RaceTime:" + hms(offsets[2] + 2)}));
+
+    // The results window: the countdown of the race's last three minutes, the end signal once at
+    // ten minutes after the scratch start, the shortened-course lamps switched off four minutes on.
+    int endSignal = -1;
+    int endSignals = 0;
+    int shortenOff = -1;
+    QString badgeAtThreeMinutes;
+    int finishResult = -2;
+    results->RaceTimerRuns = [] { return true; };   // the race clock's seconds are given by hand here
+    dialogs.onForm([&](QWidget& w) {
+        auto* r = qobject_cast<TResults*>(&w);
+        if (!r)
+            return int(platform::mrCancel);
+        r->show();
+        bool wasOn = false;
+        while (second < scratchStart + 15 * 60) {
+            raceSecond();
+            if (second == scratchStart + 7 * 60)
+                badgeAtThreeMinutes = r->btnFinishRace->StatusCaption();
+            const bool on = dm1->RaceModel.IsShortenCourse;
+            if (on && !wasOn) {
+                ++endSignals;
+                endSignal = second;
+            }
+            if (!on && wasOn && shortenOff < 0)
+                shortenOff = second;
+            wasOn = on;
+            // The boats cross the line in the minute after the end, fastest class last.
+            if (second == scratchStart + 10 * 60 + 20)
+                for (int i = 0; i < 3; ++i)
+                    finishBoat(*r, QString::number(9001 + i));
+        }
+        // Finish Race, then Score && Publish.
+        finishResult = -1;
+        confirm(true);   // "Finish this race?"
+        r->btnFinish_RaceClick();
+        finishResult = r->MyModalResult();
+        r->hide();
+        return r->ModalResult();
+    });
+    form->ApplicationEvents1Idle();
+    // The officer opens the results again and scores the race.
+    dialogs.onForm([&](QWidget& w) {
+        auto* r = qobject_cast<TResults*>(&w);
+        if (!r)
+            return int(platform::mrCancel);
+        r->show();
+        r->btnScoreRacesClick();
+        r->btnCloseWindow->Click();
+        r->hide();
+        return r->ModalResult();
+    });
+    form->ActnHResultsExecute(form->BtnHome_Results);
+    EXPECT_EQ(badgeAtThreeMinutes, "03:00 until Pursuit Ends");
+    EXPECT_EQ(endSignals, 1);
+    EXPECT_EQ(endSignal, scratchStart + 10 * 60);
+    EXPECT_EQ(shortenOff, scratchStart + 14 * 60 + 1);
+    // Finished and scored: the three boats in their finishing order.
+    EXPECT_EQ(finishResult, rwFinished) << dialogs.texts().join(" / ").toStdString();
+    EXPECT_EQ(racStatus("Evening Pursuit", 1), "scored") << dialogs.texts().join(" / ").toStdString();
+    EXPECT_EQ(db->value("SELECT GROUP_CONCAT(rcsSailNumber ORDER BY rcsPosition) FROM tblracescoresheetarchive"
+                        " WHERE rsaEventName = 'Evening Pursuit'"),
+              "9001,9002,9003");
+}
+
+TEST_F(PursuitFlow, MainWindowCommandsTakeTheSelectedRaceAndForgetAnOldCalculation)
+{
+    startUpSetup();
+    const int pursuitRow = programmeRow("Evening Pursuit");
+    const int otherRow = programmeRow("Sunday Series");
+    ASSERT_GE(pursuitRow, 0);
+    ASSERT_GE(otherRow, 0);
+
+    // Pursuit Race runs for the race selected in the programme.
+    form->ACGRaceInfo->SetRow(pursuitRow);
+    dm1->RaceRecords.ThisRace = dm1->RaceRecords.RaceRecs[std::size_t(otherRow)];
+    QString shownFor;
+    dialogs.onForm([&](QWidget& w) {
+        shownFor = dm1->RaceRecords.ThisRace.sEventName;
+        auto* c = qobject_cast<TPursuitWin*>(&w);
+        if (c)
+            c->btnCancelClick();
+        return c ? c->ModalResult() : int(platform::mrCancel);
+    });
+    form->ASTBtnPursuitInfoClick();
+    EXPECT_EQ(shownFor, "Evening Pursuit");
+
+    // A calculation accepted earlier offers the pursuit window for any race; declined, it is
+    // forgotten and race control opens.
+    calc->Calc.UseKTL = true;
+    form->ACGRaceInfo->SetRow(otherRow);
+    confirm(false);   // "This is a Pursuit race: run it from the Pursuit window?"
+    QString opened;
+    dialogs.onForm([&](QWidget& w) {
+        opened = w.objectName();
+        return int(platform::mrCancel);
+    });
+    form->ActnHRaceCtrlExecute(form.get());
+    EXPECT_EQ(confirmTexts.size(), 1);
+    EXPECT_FALSE(calc->Use_KTL());
+    EXPECT_EQ(opened, raceCtrl->objectName());
+
+    // Preparing a race forgets it too.
+    calc->Calc.UseKTL = true;
+    form->SetupRaceControl();
+    EXPECT_FALSE(calc->Use_KTL());
+}
