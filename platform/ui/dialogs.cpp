@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QVariant>
@@ -32,6 +33,9 @@ int firstResult(int buttons)
             return b.result;
     return mrOk;
 }
+
+constexpr int kMinTouchHeight = 44;
+constexpr int kMinTouchButtonWidth = 88;
 
 bool nonInteractive() { return qEnvironmentVariableIntValue("RACEDAY_NONINTERACTIVE") != 0; }
 
@@ -67,6 +71,9 @@ public:
             if (buttons & b.button)
                 qtButtons |= b.qt;
         box.setStandardButtons(qtButtons ? qtButtons : QMessageBox::Ok);
+        // A finger must hit them on a touch screen.
+        for (QAbstractButton* b : box.buttons())
+            b->setMinimumSize(kMinTouchButtonWidth, kMinTouchHeight);
         const int chosen = box.exec();
         for (const auto& b : kButtons)
             if (chosen == b.qt)

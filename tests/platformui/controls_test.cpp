@@ -5,7 +5,13 @@
 #include "platform/ui/maskedit.h"
 #include "platform/ui/widgets.h"
 
+#include "platform/ui/dialogs.h"
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <algorithm>
 #include <QFocusEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -174,3 +180,26 @@ TEST(Led, FormatsTable)
 }
 
 } // namespace
+
+TEST(MessageBoxes, ButtonsAreTouchSized)
+{
+    // The real box (not the scripted service): its buttons are looked at while it is open.
+    const QByteArray before = qgetenv("RACEDAY_NONINTERACTIVE");
+    qunsetenv("RACEDAY_NONINTERACTIVE");
+    platform::setDialogService(nullptr);
+    int smallest = 1000;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                for (QAbstractButton* b : box->buttons())
+                    smallest = std::min(smallest, b->height());
+                box->button(QMessageBox::No)->click();
+            }
+        }
+    });
+    const int result = platform::MessageDlg("Start anyway?", platform::DlgType::Confirmation,
+                                            platform::mbYes | platform::mbNo);
+    qputenv("RACEDAY_NONINTERACTIVE", before);
+    EXPECT_EQ(result, platform::mrNo);
+    EXPECT_GE(smallest, 44);
+}
