@@ -28,6 +28,7 @@ TDM5* DM5 = nullptr;
 TDM5::TDM5(TDBSession& session, const platform::Connection& mainConnection, QObject* parent)
     : QObject(parent), session_(session), mainConnection_(mainConnection)
 {
+    session_.KeepWindowLive(DB5);
 }
 
 void TDM5::setCourseRaceDetailRec(const QString& descriptor, int avLap)

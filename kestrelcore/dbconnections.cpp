@@ -38,6 +38,8 @@ TDBConnections::TDBConnections(QObject* parent) : TDBSession(parent)
     DB1.setParams(p);
     DB1.setAfterDisconnect([] { LogMsg(QStringLiteral("    (INFO: DB1 AfterDisconnect event"), 2); });
     SetKeepAliveConnection(&DB1);
+    KeepWindowLive(DB1);
+    KeepWindowLive(DB2);
 }
 
 TDBConnections::~TDBConnections()
@@ -52,6 +54,8 @@ TDBConnections::~TDBConnections()
     DB2.close();
     DB1.setAfterDisconnect({});
     DB1.close();
+    DontWaitOnWindow(DB1);
+    DontWaitOnWindow(DB2);
 }
 
 bool TDBConnections::WriteRace(const QString& what, const QString& sql, const QVariantList& params)

@@ -14,11 +14,13 @@ using platform::DbError;
 
 TDM4::TDM4(TDBConnections& session, QObject* parent) : QObject(parent), session_(session)
 {
+    session_.KeepWindowLive(DB4);
     ClearCats();
 }
 
 TDM4::~TDM4()
 {
+    TDBSession::DontWaitOnWindow(DB4);   // the session may already be gone
     DB4.close();
     if (DM4 == this)
         DM4 = nullptr;

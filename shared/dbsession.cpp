@@ -7,6 +7,12 @@
 TDBSession::TDBSession(QObject* parent) : QObject(parent)
 {
     HeartbeatTimer.OnTimer = [this](QObject*) { HeartbeatTimerTimer(); };
+    connect(&CallRunner, &platform::ServerCallRunner::slowServer, this, [this](bool waiting) {
+        if (waiting)
+            ShowMySQLError(WaitingText());
+        else if (shownError_ == WaitingText())
+            ClearErrorMessage();   // a failure told meanwhile stays shown
+    });
 }
 
 TDBSession::~TDBSession() { HeartbeatTimer.SetEnabled(false); }

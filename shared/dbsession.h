@@ -3,6 +3,7 @@
 // two-attempt retry of every database step with a reopening of the connection after a lost one,
 // the keep-alive query, and the signals that tell the windows and the message link about it.
 // Kestrel's data module and Plover's each own one and add their own connections.
+#include "platform/db/callrunner.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/connection.h"
 #include "platform/ui/uitimer.h"
@@ -63,8 +64,25 @@ public:
     // True when the error means a lost connection (by MariaDB error code); then errorRaised
     // carries "Lost connection to Database".
     bool IsMySQLErr(const platform::DbError& e);
-    void ShowMySQLError(const QString& text) { Q_EMIT errorRaised(text); }
-    void ClearErrorMessage() { Q_EMIT errorCleared(); }
+    void ShowMySQLError(const QString& text)
+    {
+        shownError_ = text;
+        Q_EMIT errorRaised(text);
+    }
+    void ClearErrorMessage()
+    {
+        shownError_.clear();
+        Q_EMIT errorCleared();
+    }
+
+    // ---- a window thread's connections ----
+    // `conn`'s calls run on the session's runner, so the window (and the race second, which runs
+    // on the same thread) goes on while the server is slow or hung; a wait longer than a moment is
+    // shown as WaitingText(). Until DontWaitOnWindow(conn) the session must outlive the connection.
+    void KeepWindowLive(platform::Connection& conn) { conn.setCallRunner(&CallRunner); }
+    static void DontWaitOnWindow(platform::Connection& conn) { conn.setCallRunner(nullptr); }
+    static QString WaitingText() { return QStringLiteral("Waiting for the Database - the server is not answering"); }
+    platform::ServerCallRunner CallRunner;
 
     // Closes and reopens a connection (two opens at most, after a 300 ms pause). Whoever polls
     // messages over it hears reconnecting() first and reconnected() after.
@@ -106,4 +124,5 @@ private:
     TPause pause_;
     platform::Connection* keepAliveConn_ = nullptr;
     int keepAliveHolds_ = 0;
+    QString shownError_;   // the error last raised and not cleared
 };

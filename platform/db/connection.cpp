@@ -1,5 +1,7 @@
 #include "platform/db/connection.h"
 
+#include "platform/db/callrunner.h"
+
 #include <algorithm>
 
 #include <QDateTime>
@@ -18,7 +20,7 @@ constexpr std::size_t kMaxCachedStatements = 64;
 // (unless the call closed the connection).
 class StateGuard {
 public:
-    StateGuard(Connection::State& state, Connection::State during) : state_(state) { state_ = during; }
+    StateGuard(std::atomic<Connection::State>& state, Connection::State during) : state_(state) { state_ = during; }
     ~StateGuard()
     {
         if (state_ != Connection::State::Closed)
@@ -28,7 +30,7 @@ public:
     StateGuard& operator=(const StateGuard&) = delete;
 
 private:
-    Connection::State& state_;
+    std::atomic<Connection::State>& state_;
 };
 
 enum class Kind { Null, Int, Double, Decimal, Date, DateTime, Time, Text };
@@ -206,11 +208,21 @@ struct Connection::Stmt {
 
 Connection::Connection(QString name) : name_(std::move(name)) {}
 
-Connection::~Connection() { close(); }
+Connection::~Connection() { closeNow(); }
 
-void Connection::open()
+void Connection::blocking(const std::function<void()>& call)
 {
-    close();
+    if (runner_)
+        runner_->run(call);
+    else
+        call();
+}
+
+void Connection::open() { blocking([this] { openNow(); }); }
+
+void Connection::openNow()
+{
+    closeNow();
     state_ = State::Connecting;
     MYSQL* m = mysql_init(nullptr);
     if (!m) {
@@ -261,7 +273,9 @@ bool Connection::tryOpen()
     }
 }
 
-void Connection::close()
+void Connection::close() { blocking([this] { closeNow(); }); }
+
+void Connection::closeNow()
 {
     if (!mysql_) {
         state_ = State::Closed;
@@ -285,7 +299,7 @@ void Connection::fail(unsigned code, const QString& message, const QString& sqlS
     lastError_ = DbError(code, message, sqlState);
     if (lastError_.isLostConnection() && mysql_) {
         // The session is gone: free the handle so isConnected() tells the truth.
-        close();
+        closeNow();
     }
     throw lastError_;
 }
@@ -352,6 +366,13 @@ DbRows Connection::run(const QString& sql, const QVariantList& params, qint64* a
 {
     if (trace_)
         trace_(sql);
+    DbRows out;
+    blocking([&] { out = runNow(sql, params, affected, drainAll); });
+    return out;
+}
+
+DbRows Connection::runNow(const QString& sql, const QVariantList& params, qint64* affected, bool drainAll)
+{
     if (!mysql_)
         fail(kNotConnected, QStringLiteral("Connection %1 is not open").arg(name_));
     StateGuard guard(state_, State::Executing);

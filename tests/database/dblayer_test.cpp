@@ -1,7 +1,9 @@
 // The database layer against the private server: bound values, CALL, error codes, client dataset.
+#include "platform/db/callrunner.h"
 #include "platform/db/clientdataset.h"
 #include "tests/database/dbfixture.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using platform::ClientDataSet;
@@ -187,3 +189,43 @@ TEST_F(DbLayer, RefreshKeepsTheCurrentRowByKey)
 }
 
 } // namespace
+
+TEST_F(DbLayer, AWindowConnectionWaitsForTheServerWithItsEventLoopTurning)
+{
+    // A call that takes the server a while: timers of the window thread keep firing (the race second
+    // is one of them), a call made from such a timer waits behind the first instead of sharing the
+    // connection, the wait is told after a moment and untold when it is over, and results and
+    // errors come back as without the runner.
+    platform::ServerCallRunner runner;
+    conn_.setCallRunner(&runner);
+    QStringList told;
+    QObject::connect(&runner, &platform::ServerCallRunner::slowServer, [&](bool on) { told << (on ? "waiting" : "done"); });
+
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    QString nested;
+    QTimer::singleShot(100, [&] { nested = conn_.select("SELECT 'behind'").rows.at(0).at(0).toString(); });
+    const platform::DbRows rows = conn_.select("SELECT SLEEP(1), 'first'");
+    timer.stop();
+    EXPECT_EQ(rows.rows.at(0).at(1).toString(), "first");
+    EXPECT_GT(ticks, 1) << "the window thread stood still while the server worked";
+    EXPECT_EQ(nested, "behind");
+    EXPECT_EQ(told, (QStringList{"waiting", "done"}));
+    EXPECT_EQ(runner.Waiting(), 0);
+
+    try {
+        conn_.select("SELEC 1");
+        ADD_FAILURE() << "a syntax error must throw";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), 1064u);
+    }
+    db().killOtherSessions();
+    EXPECT_THROW(conn_.select("SELECT 1"), DbError);
+    EXPECT_FALSE(conn_.isConnected());
+    conn_.open();
+    EXPECT_EQ(conn_.select("SELECT 2").rows.at(0).at(0).toLongLong(), 2);
+    conn_.setCallRunner(nullptr);
+}

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -283,4 +284,46 @@ TEST_F(RaceFaultsTest, AWriteHeldByALockedRowWaitsAndTheWritesBehindItKeepTheirO
     ASSERT_TRUE(day.conns.RaceWork.WaitIdle(15000));
     EXPECT_EQ(day.value("SELECT racStatus FROM tblraces WHERE racID = 1"), "abandoned");
     EXPECT_EQ(day.proIds(), QStringList{"92"});
+}
+
+TEST_F(RaceFaultsTest, ATapThatReadsTheHungServerHoldsNeitherTheSignalsNorTheWindow)
+{
+    // The officer asks for something that reads on the window's connection while the server hangs:
+    // the race seconds (given by a window-thread timer, as the clock posts them) keep coming during
+    // the wait with the same lamps, horns and sounds as with a healthy server, and the window tells
+    // the officer within a moment that the database is not answering.
+    std::map<int, QString> healthy;
+    {
+        RaceDay day("faults_tapok");
+        day.start();
+        day.runSeconds(kSequenceSeconds);
+        healthy = day.rec.byTick();
+    }
+    RaceDay day("faults_tap");
+    QStringList shown;
+    QObject::connect(&day.conns, &TDBSession::errorRaised, [&](const QString& t) { shown << t; });
+    day.start();
+    day.runSeconds(3 * 60);   // ten seconds before flight 1's start
+    ASSERT_TRUE(day.conns.RaceWork.WaitIdle(10000));
+    QTimer seconds;
+    seconds.setInterval(10);
+    QObject::connect(&seconds, &QTimer::timeout, [&] {
+        if (day.tick < kSequenceSeconds)
+            day.runSeconds(1);
+    });
+    {
+        testsupport::HungServer hung;
+        ASSERT_TRUE(hung.hung());
+        seconds.start();
+        platform::DbRows rows;
+        EXPECT_FALSE(day.conns.SelectWithRetries("SELECT COUNT(*) FROM tblraces", {}, rows));
+        seconds.stop();
+    }
+    EXPECT_GT(day.tick, 3 * 60 + 10) << "flight 1's start second did not come while the tap waited";
+    std::map<int, QString> hungSoFar = day.rec.byTick();
+    std::map<int, QString> healthySoFar(healthy.begin(), healthy.upper_bound(day.tick));
+    EXPECT_EQ(hungSoFar, healthySoFar);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.front(), TDBSession::WaitingText());
+    ASSERT_TRUE(day.conns.RaceWork.WaitIdle(15000));
 }
