@@ -3,7 +3,10 @@
 // A real race clock in "Go FAST" (50 ms a race second), the start-sequence engine, the race state
 // actions with their database work on its queue, the message link, and the box module writing to
 // the control-box stand-in on a pseudo-terminal. Lateness of a command = the moment it is handed
-// to the box module minus the moment its race second was due (start + n periods).
+// to the box module minus the moment its race second was due (start + n periods). A third run
+// keeps the server hung while the officer's taps read on the window's connection every few
+// seconds (as START, Setup or scoring do): the signals must not wait for those either, and the
+// window must say within a second that the database is not answering.
 #include "tests/racecontrol/enginerig.h"
 
 #include "kestrelcore/dbconnections.h"
@@ -23,6 +26,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -190,7 +194,8 @@ int main(int argc, char** argv)
     SetAppDir(folder.path());
     testsupport::ScriptedDialogs dialogs;
 
-    std::vector<double> healthy, hung;
+    std::vector<double> healthy, hung, tapping;
+    std::vector<double> toldMs;   // from a tap to the waiting notice
     int pendingAtEnd = 0;
     {
         Race race("bench_signals_ok");
@@ -202,7 +207,33 @@ int main(int argc, char** argv)
         hung = race.run([&] { stopped = std::make_unique<testsupport::HungServer>(); });   // hangs from the first second on
         pendingAtEnd = race.conns.RaceWork.Pending();
     }
-    if (healthy.empty() || hung.empty()) {
+    {
+        Race race("bench_signals_taps");
+        std::unique_ptr<testsupport::HungServer> stopped;
+        QTimer taps;
+        taps.setInterval(3000);
+        Clock::time_point tapAt;
+        bool waiting = false;
+        QObject::connect(&race.conns.CallRunner, &platform::ServerCallRunner::slowServer, [&](bool on) {
+            if (on && waiting) {   // the first notice of each tap
+                toldMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - tapAt).count());
+                waiting = false;
+            }
+        });
+        QObject::connect(&taps, &QTimer::timeout, [&] {
+            platform::DbRows rows;
+            tapAt = Clock::now();
+            waiting = true;
+            race.conns.SelectWithRetries(QStringLiteral("SELECT COUNT(*) FROM tblraces"), {}, rows);
+            waiting = false;
+        });
+        tapping = race.run([&] {
+            stopped = std::make_unique<testsupport::HungServer>();
+            taps.start();
+        });
+        taps.stop();
+    }
+    if (healthy.empty() || hung.empty() || tapping.empty()) {
         std::fprintf(stderr, "no box commands were timed\n");
         return 1;
     }
@@ -214,8 +245,16 @@ int main(int argc, char** argv)
                 kPeriodMs, kSeconds);
     line("healthy database:", healthy);
     line("hung database:", hung);
+    line("hung, taps read:", tapping);
     std::printf("  worst lateness, hung - healthy: %.2f ms (aim: within one tick, %d ms); ratio %.2f\n",
                 hung.back() - healthy.back(), kPeriodMs, hung.back() / std::max(healthy.back(), 0.001));
+    std::printf("  worst lateness, hung with the officer's reads - healthy: %.2f ms; ratio %.2f\n",
+                tapping.back() - healthy.back(), tapping.back() / std::max(healthy.back(), 0.001));
+    if (!toldMs.empty()) {
+        std::sort(toldMs.begin(), toldMs.end());
+        std::printf("  a tap's wait shown after: min %.0f  median %.0f  max %.0f ms (%zu taps; aim: under 1000 ms)\n",
+                    toldMs.front(), bench::median(toldMs), toldMs.back(), toldMs.size());
+    }
     std::printf("  database steps still waiting for the hung server at the end: %d\n", pendingAtEnd);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace platform {
@@ -71,12 +72,16 @@ void ServerCallRunner::run(const std::function<void()>& call)
     }
     wake_.notify_one();
 
+    using namespace std::chrono;
+    const auto asked = steady_clock::now();
     bool quick = false;
     {
         std::unique_lock lock(job->mutex);
         quick = job->doneCv.wait_for(lock, std::chrono::milliseconds(kQuietWaitMs), [&] { return job->done; });
     }
     if (!quick) {
+        if (waiting_ == 0 && asked - waitEnded_ > milliseconds(kSameWaitMs))
+            waitBegan_ = asked;
         ++waiting_;
         {
             QEventLoop loop;
@@ -97,7 +102,8 @@ void ServerCallRunner::run(const std::function<void()>& call)
                         Q_EMIT slowServer(true);
                     }
                 });
-                notice.start(kNoticeMs - kQuietWaitMs);
+                const auto waited = duration_cast<milliseconds>(steady_clock::now() - waitBegan_).count();
+                notice.start(int(std::max<long long>(0, kNoticeMs - waited)));
                 loop.exec(QEventLoop::ExcludeUserInputEvents);
             }
             // The loop may also have ended because the program is closing: the call still uses
@@ -106,9 +112,12 @@ void ServerCallRunner::run(const std::function<void()>& call)
             job->loop = nullptr;
             job->doneCv.wait(lock, [&] { return job->done; });
         }
-        if (--waiting_ == 0 && told_) {
-            told_ = false;
-            Q_EMIT slowServer(false);
+        if (--waiting_ == 0) {
+            waitEnded_ = steady_clock::now();
+            if (told_) {
+                told_ = false;
+                Q_EMIT slowServer(false);
+            }
         }
     }
     if (job->error)

@@ -10,6 +10,7 @@
 // connection at the same time. A call made on any other thread than the runner's runs in place.
 #include <QObject>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -26,7 +27,10 @@ public:
     // Waits shorter than this do not turn the event loop (a healthy server answers within it).
     static constexpr int kQuietWaitMs = 15;
     // After this the waiting is told (slowServer(true)), so a tap that waits is answered in time.
+    // Waits that follow each other within kSameWaitMs (a retry: pause, reconnect, statement) count
+    // as one wait.
     static constexpr int kNoticeMs = 700;
+    static constexpr int kSameWaitMs = 250;
 
     explicit ServerCallRunner(QObject* parent = nullptr);
     ~ServerCallRunner() override;
@@ -54,6 +58,8 @@ private:
     std::thread worker_;   // started at the first call
     int waiting_ = 0;
     bool told_ = false;
+    std::chrono::steady_clock::time_point waitBegan_{};
+    std::chrono::steady_clock::time_point waitEnded_{};
 };
 
 } // namespace platform
