@@ -9,6 +9,7 @@
 #include "kestrelcore/dm3.h"
 #include "racecontrol/controlboxform.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/noticestrip.h"
 #include "platform/ui/widgets.h"
 #include "racecontrol/infowindows.h"
 #include "racecontrol/mainform.h"
@@ -115,6 +116,16 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
         raceCtrl.ClearErrorMsg();
         main.ShowError();
     });
+    // A command of the officer waiting for a slow or hung server: said at the top of whatever
+    // window is in front (a dialog may cover the error line), while the race signals go on.
+    auto* waitingStrip = new platform::TNoticeStrip(&main);
+    QObject::connect(&dm1.DBConnections.CallRunner, &platform::ServerCallRunner::slowServer, waitingStrip,
+                     [waitingStrip](bool waiting) {
+                         if (waiting)
+                             waitingStrip->Show(TDBSession::WaitingText() + QStringLiteral(" - please wait"));
+                         else
+                             waitingStrip->Hide();
+                     });
 
     // The control box: its state on both windows; a lost box is looked for on the configured device.
     if (DM3) {

@@ -155,7 +155,12 @@ void TMainForm::buildControls()
 
     lblErrors = new QLabel(PnlBody);
     lblErrors->setObjectName(QStringLiteral("lblErrors"));
-    lblErrors->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    // Dark red on the window's grey is readable in sunlight; its line is kept while it is empty, so
+    // an error appearing moves nothing the officer is about to touch.
+    lblErrors->setStyleSheet(QStringLiteral("color: #B00000; font-weight: bold"));
+    QSizePolicy keepLine = lblErrors->sizePolicy();
+    keepLine.setRetainSizeWhenHidden(true);
+    lblErrors->setSizePolicy(keepLine);
     lblErrors->setVisible(false);
     body->addWidget(lblErrors);
     LblBoxState = new QLabel(PnlBody);

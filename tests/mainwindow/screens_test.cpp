@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -277,4 +278,51 @@ TEST_F(ScreensTest, HelpPollIndicatorAndPressAndHold)
     dialogs.cancelInput();
     form->HoldTimerFired();
     EXPECT_FALSE(dialogs.shown().empty());
+}
+
+TEST_F(ScreensTest, AWaitForTheDatabaseIsSaidOverTheDialogInFrontAndMovesNothing)
+{
+    startUpSetup();
+    form->show();
+    QDialog dialog(form.get());
+    dialog.setModal(true);
+    dialog.setGeometry(300, 120, 600, 400);
+    dialog.show();
+    QApplication::processEvents();
+    auto placeOf = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+    const QRect check = placeOf(form->BtnHome_TestComms);
+
+    Q_EMIT dm1->DBConnections.CallRunner.slowServer(true);
+    QApplication::processEvents();
+    QLabel* strip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "noticeStrip" && w->isVisible())
+            strip = qobject_cast<QLabel*>(w);
+    ASSERT_NE(strip, nullptr) << "the wait is not said";
+    EXPECT_TRUE(strip->text().startsWith(TDBSession::WaitingText())) << strip->text().toStdString();
+    EXPECT_EQ(strip->geometry().topLeft(), dialog.geometry().topLeft()) << "not over the dialog in front";
+    EXPECT_GE(strip->height(), MinTouchHeight);
+    {
+        // The text against its background, as drawn: the pixel furthest from the corner's colour.
+        const QImage img = strip->grab().toImage();
+        const QColor bg = img.pixelColor(1, 1);
+        QColor fg = bg;
+        int best = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                const int d = std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) + std::abs(c.blue() - bg.blue());
+                if (d > best) {
+                    best = d;
+                    fg = c;
+                }
+            }
+        EXPECT_GE(ContrastRatio(RGB(fg.red(), fg.green(), fg.blue()), RGB(bg.red(), bg.green(), bg.blue())), 4.5);
+    }
+    EXPECT_EQ(placeOf(form->BtnHome_TestComms), check) << "the error line moved the window's buttons";
+
+    Q_EMIT dm1->DBConnections.CallRunner.slowServer(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_EQ(placeOf(form->BtnHome_TestComms), check);
 }

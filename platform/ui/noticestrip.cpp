@@ -1,0 +1,63 @@
+#include "platform/ui/noticestrip.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QWidget>
+
+namespace platform {
+
+TNoticeStrip::TNoticeStrip(QObject* parent) : QObject(parent) {}
+
+TNoticeStrip::~TNoticeStrip() = default;
+
+QWidget* TNoticeStrip::windowInFront()
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized() && w->width() > 200)
+            return w;
+    return nullptr;
+}
+
+void TNoticeStrip::Show(const QString& text)
+{
+    if (!label_) {
+        label_ = std::make_unique<QLabel>();
+        label_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowDoesNotAcceptFocus);
+        label_->setAttribute(Qt::WA_ShowWithoutActivating);
+        label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label_->setObjectName(QStringLiteral("noticeStrip"));
+        label_->setAlignment(Qt::AlignCenter);
+        label_->setWordWrap(true);
+        // White on dark red: readable in sunlight, and it does not look like part of the window.
+        label_->setStyleSheet(QStringLiteral("QLabel#noticeStrip { background: #8B0000; color: white; "
+                                             "font-weight: bold; font-size: 16px; padding: 4px; }"));
+    }
+    label_->setText(text);
+    QRect area;
+    if (QWidget* w = windowInFront())
+        area = w->geometry();
+    else if (QScreen* s = QApplication::primaryScreen())
+        area = s->availableGeometry();
+    label_->setGeometry(area.left(), area.top(), std::max(area.width(), 320), kHeight);
+    label_->show();
+    label_->raise();
+    label_->repaint();
+}
+
+void TNoticeStrip::Hide()
+{
+    if (label_)
+        label_->hide();
+}
+
+bool TNoticeStrip::Showing() const { return label_ && label_->isVisible(); }
+
+QString TNoticeStrip::Text() const { return label_ ? label_->text() : QString(); }
+
+} // namespace platform
