@@ -243,11 +243,18 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     // lower right: race state
     auto* lowerRight = new QWidget(this);
     auto* lr = new QVBoxLayout(lowerRight);
+    // tight: the race state, the six flights with their header and footer share the column's height
+    lr->setContentsMargins(0, 4, 0, 0);
+    lr->setSpacing(4);
     LblRaceState = new QLabel(lowerRight);
     LblRaceState->setToolTip(QStringLiteral("shows the race status when it has started"));
     FlightListBox1 = new QListWidget(lowerRight);
     FlightListBox1->setToolTip(QStringLiteral("Shows fleet starts when race begins"));
     FlightListBox1->hide();
+    PrepareFlightList(FlightListBox1);
+    // all six flights in view at once: a helm reads every start without scrolling
+    FlightListBox1->setMinimumHeight(6 * FlightItemHeight + 2 * FlightListBox1->frameWidth());
+    FlightListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FlightListHeader = new QLabel(lowerRight);
     FlightListFooter = new QLabel(lowerRight);
     for (QLabel* l : {FlightListHeader, FlightListFooter}) {

@@ -8,14 +8,19 @@
 #include "shared/confirm.h"
 #include "shared/timeutils.h"
 #include "signon/racelist.h"
+#include "signon/racestate.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 
 using namespace plovertest;
 using platform::TTouchKeyboard;
@@ -634,6 +639,66 @@ TEST_F(SignOnTest, WindowForTouchAndPrinting)
     w.Cmd_CloseSignOnForm();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.RaceListCount(), 0);
+}
+
+TEST_F(SignOnTest, TheFlightListShowsEveryFlightFromTheFirstWithItsProgress)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    w.show();
+    QListWidget* list = w.FlightListBox1;
+    const QStringList flights = QString(kFlights).split('#', Qt::SkipEmptyParts);
+    plover::LoadFlightList(list, flights);
+    for (QLabel* l : {w.FlightListHeader, w.FlightListFooter})
+        l->show();
+    w.ImageSignOnP->hide();
+    // a boat start shows two lines of race state over the flights
+    plover::ShowRaceStateLabel(w.LblRaceState, 21, "Spring Series: Race 1 14:30", true);
+    QCoreApplication::processEvents();
+    // header, flights and footer one under the other, inside the window
+    EXPECT_LE(w.LblRaceState->geometry().bottom(), w.FlightListHeader->geometry().top());
+    EXPECT_LE(w.FlightListHeader->geometry().bottom(), list->geometry().top());
+    EXPECT_LE(list->geometry().bottom(), w.FlightListFooter->geometry().top());
+    EXPECT_LE(w.FlightListFooter->mapTo(&w, QPoint(0, w.FlightListFooter->height())).y(), w.height());
+    auto inView = [list](int i) { return list->viewport()->rect().contains(list->visualItemRect(list->item(i))); };
+    // sign-on opens, flights start and are recalled, the race ends: every flight stays in view
+    for (int state : {21, 41, 42, 43, 53, 81, 22}) {
+        plover::ShowFlightListTexts(w.FlightListHeader, w.FlightListFooter, state, false, 0);
+        plover::ShowFlightEvent(list, state);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_TRUE(inView(i)) << "flight " << i + 1 << " after " << state;
+        EXPECT_EQ(list->verticalScrollBar()->value(), 0) << state;
+    }
+    // a short list: the whole-list marks still scroll back to the first flight
+    list->setFixedHeight(2 * plover::FlightItemHeight);
+    plover::ShowFlightEvent(list, 45);
+    EXPECT_FALSE(inView(0));
+    plover::ShowFlightEvent(list, 71);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inView(0));
+    list->setMinimumHeight(6 * plover::FlightItemHeight + 2 * list->frameWidth());
+    list->setMaximumHeight(QWIDGETSIZE_MAX);
+    QCoreApplication::processEvents();
+
+    // progress bars: a range, then all; cleared by a postponement and by a new race
+    plover::SetFlightProgress(list, 1, 2, 60, true);
+    EXPECT_EQ(list->item(1)->data(plover::FlightProgressRole).toInt(), 60);
+    EXPECT_TRUE(list->item(2)->data(plover::FlightProgressShownRole).toBool());
+    EXPECT_FALSE(list->item(0)->data(plover::FlightProgressShownRole).toBool());
+    EXPECT_FALSE(list->item(3)->data(plover::FlightProgressShownRole).toBool());
+    plover::SetFlightProgress(list, 4, -1, 30, true);   // to the last
+    EXPECT_TRUE(list->item(5)->data(plover::FlightProgressShownRole).toBool());
+    shot(w, "signon-flights");
+    plover::ShowFlightEvent(list, 71);
+    for (int i = 0; i < list->count(); ++i) {
+        EXPECT_FALSE(list->item(i)->data(plover::FlightProgressShownRole).toBool()) << i;
+        EXPECT_EQ(list->item(i)->data(plover::FlightProgressRole).toInt(), 0) << i;
+    }
+    plover::SetAllFlightProgress(list, 80, true);
+    plover::LoadFlightList(list, flights);   // the next race
+    EXPECT_FALSE(list->item(0)->data(plover::FlightProgressShownRole).toBool());
 }
 
 TEST_F(SignOnTest, FrontWindowOpensSignOnForAnEventNamedWithQuotes)
