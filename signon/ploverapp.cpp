@@ -60,6 +60,7 @@ TPloverApp::TPloverApp()
         if (signOn_->fSoFormState == 0)
             signOn_->DoActivate();   // the showing did not activate it: load it now
     });
+    connect(soMain_.get(), &TSoMain::crewNameOptionChanged, signOn_.get(), [this] { signOn_->ShowCrewNames(); });
 
     dm1_->AttachConnections(dm3_->DB2, dm4_->DB4);
     WireLink();

@@ -495,6 +495,21 @@ void TSignOn::AddToGrid(TStringGrid& g, const QString& cls, const QString& sail,
         g.SetCheckBoxState(SingleHCol(g), 1, singleH);
     else
         g.AddCheckBox(SingleHCol(g), 1, singleH);
+    if (&g == ACGRaceList)
+        ShowCrewNames();
+}
+
+void TSignOn::ShowCrewNames()
+{
+    TStringGrid& g = *ACGRaceList;
+    const int helmCol = HelmCol(g), crewCol = CrewCol(g);
+    for (int r = 1; r < g.RowCount(); ++r) {
+        const QString crew = g.Cells(crewCol, r).trimmed();
+        const bool shown = dm_.Settings.ShowCrew && !crew.isEmpty();
+        g.SetCellNote(helmCol, r, shown ? QStringLiteral("Crew: ") + crew : QString());
+        // two lines of text need more than a finger's height
+        g.SetRowHeight(r, shown ? kRowHeight + 22 : kRowHeight);
+    }
 }
 
 void TSignOn::showFooter()
@@ -1129,8 +1144,10 @@ void TSignOn::UpdateSingleHanded(bool state)
         dm_.RaceRecords.syncRaceNdxToSingleRace();
     const int current = r.raceNdx;
     rl_.RaceSheetTbl_SetQueryToThisRace();
-    if (rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, state, state, false) && state)
+    if (rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, state, state, false) && state) {
         ACGRaceList->SetCell(fCrewCol, row, QString());
+        ShowCrewNames();
+    }
     if (eventMode && r.EventNumRaces > 1) {
         for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
             if (i == current)

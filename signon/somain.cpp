@@ -147,6 +147,20 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
         PnlResultsBottom->setVisible(on);
         MakePermanent(QStringLiteral("ShowDayResultsOptions"), on);
     });
+    PopUpShowCrewName = PopupMenu1->addAction(QStringLiteral("Show Crew Name under Race List"));
+    PopUpShowCrewName->setCheckable(true);
+    connect(PopUpShowCrewName, &QAction::triggered, this, [this] {
+        SetPopUpMenuOptions();   // the check mark follows the answer, not the tap
+        if (!Settings)
+            return;
+        Settings->ShowCrew = ConfirmYesNoDlg(QStringLiteral("Show crew name under Race List?"), this);
+        LogMsg(QStringLiteral("PopUpMenu Change: Item Name is Show Crew Name under Race List, and is currently ")
+                   + (Settings->ShowCrew ? " IS checked" : " is NOT checked"),
+               1);
+        SetPopUpMenuOptions();
+        Q_EMIT crewNameOptionChanged();
+        MakePermanent(QStringLiteral("ShowCrew"), Settings->ShowCrew);
+    });
     PopUpShowRaceTime = PopupMenu1->addAction(QStringLiteral("Show Race Time"));
     PopUpShowRaceTime->setCheckable(true);
     connect(PopUpShowRaceTime, &QAction::toggled, this, [this](bool on) { LblFrontRaceTime->setVisible(on); });
@@ -461,7 +475,7 @@ void TSoMain::SetPopUpMenuOptions()
     PopUpShowRaceTime->setChecked(!LblFrontRaceTime->isHidden());
     PopUpSetAsMaster->setChecked(!(Link && Link->SignOnSlave));
     for (QAction* a : {PopUpUseDatabasePresets, PopUpAlwaysEventSignOn, PopUpUseRaceSignOn,
-                       PopUpShowPrintSaveRaceListButtons, PopUpCheckClassCanRace})
+                       PopUpShowPrintSaveRaceListButtons, PopUpCheckClassCanRace, PopUpShowCrewName})
         a->setEnabled(Settings != nullptr);
     if (!Settings)
         return;
@@ -472,6 +486,7 @@ void TSoMain::SetPopUpMenuOptions()
     PopUpUseRaceSignOn->setEnabled(!Settings->EventSignInGetFromDb);
     PopUpShowPrintSaveRaceListButtons->setChecked(Settings->ShowPrintSaveButtons);
     PopUpCheckClassCanRace->setChecked(Settings->CheckClassCanRace);
+    PopUpShowCrewName->setChecked(Settings->ShowCrew);
 }
 
 void TSoMain::SetEventSignOnOptions(bool fromDb, bool allRaces)

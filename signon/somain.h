@@ -120,6 +120,7 @@ public:
     QAction* PopUpUseRaceSignOn = nullptr;
     QAction* PopUpShowPrintSaveRaceListButtons = nullptr;
     QAction* PopUpCheckClassCanRace = nullptr;
+    QAction* PopUpShowCrewName = nullptr;   // "Show Crew Name under Race List" (ShowCrew)
     // Asks "Make this change permanent?" and on Yes writes the option to [Installation]; a failed
     // write is shown. False when not written.
     bool MakePermanent(const QString& key, bool value);
@@ -150,6 +151,7 @@ public:
 
 Q_SIGNALS:
     void signOnRequested();
+    void crewNameOptionChanged();   // ShowCrew changed: the race list redraws its entries
     void registrationRequested();
 
 protected:

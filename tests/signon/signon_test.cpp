@@ -11,6 +11,7 @@
 #include "signon/racestate.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
+#include "signon/somain.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -699,6 +700,54 @@ TEST_F(SignOnTest, TheFlightListShowsEveryFlightFromTheFirstWithItsProgress)
     plover::SetAllFlightProgress(list, 80, true);
     plover::LoadFlightList(list, flights);   // the next race
     EXPECT_FALSE(list->item(0)->data(plover::FlightProgressShownRole).toBool());
+}
+
+TEST_F(SignOnTest, TheDeveloperMenuShowsCrewNamesUnderTheRaceList)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    platform::TStringGrid& g = *w.ACGRaceList;
+    yes();
+    tapBoat("John Smith");   // crewed by Ann Crew
+    yes();
+    tapBoat("Bob Goldsmith");   // single-handed: no crew
+    ASSERT_EQ(w.RaceListCount(), 2);
+    const int helm = TSignOn::HelmCol(g);
+    auto rowOf = [&](const QString& name) { return g.FindInColumn(helm, name, 1, true); };
+    EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "");   // off until asked for
+
+    plover::TSoMain& f = app->soMain();
+    auto reply = [this](bool yes) { dialogs.onForm([yes](QWidget&) { return yes ? platform::mrOk : platform::mrCancel; }); };
+    reply(true);    // show crew names?
+    reply(true);    // permanent?
+    f.PopUpShowCrewName->trigger();
+    EXPECT_TRUE(dm().Settings.ShowCrew);
+    EXPECT_TRUE(f.PopUpShowCrewName->isChecked());
+    EXPECT_TRUE(folder.read("Ploverconfig.ini").contains("ShowCrew=1"));
+    EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "Crew: Ann Crew");
+    EXPECT_EQ(g.Cells(helm, rowOf("John Smith")), "John Smith");   // searches still find the helm alone
+    EXPECT_GE(g.RowHeight(rowOf("John Smith")), 60);
+    EXPECT_EQ(g.CellNote(helm, rowOf("Bob Goldsmith")), "");
+    EXPECT_EQ(g.RowHeight(rowOf("Bob Goldsmith")), 44);
+    // an entry signed on later, and a reload, show it too
+    yes();
+    tapBoat("Jim Jones");
+    w.RaceGrid_LoadFromTbl();
+    EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "Crew: Ann Crew");
+    w.resize(1280, 720);
+    w.show();
+    shot(w, "signon-crew");
+
+    // off again, for now only
+    reply(false);
+    reply(false);
+    f.PopUpShowCrewName->trigger();
+    EXPECT_FALSE(dm().Settings.ShowCrew);
+    EXPECT_FALSE(f.PopUpShowCrewName->isChecked());
+    EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "");
+    EXPECT_EQ(g.RowHeight(rowOf("John Smith")), 44);
+    EXPECT_TRUE(folder.read("Ploverconfig.ini").contains("ShowCrew=1"));
 }
 
 TEST_F(SignOnTest, FrontWindowOpensSignOnForAnEventNamedWithQuotes)
