@@ -304,6 +304,7 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     BtnHelp->OnClick = [this](QObject*) {
         LogMsg(QStringLiteral(" HELP Button Clicked"), 1);
         releaseToggles();
+        ShowHelp(3);
     };
     ASTbtnGuestSignIn->OnClick = [this](QObject*) { btnGuestSignInClick(); };
     ASTbtnTWCManualSignOn->OnClick = [this](QObject*) { btnTWCManualSignOnClick(); };

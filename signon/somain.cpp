@@ -253,6 +253,10 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     BtnSignOn->setObjectName(QStringLiteral("BtnSignOn"));
     BtnSignOn->setMinimumSize(140, 48);
     BtnSignOn->OnClick = [this](QObject*) { Q_EMIT signOnRequested(); };
+    HomeBtn_Help = new platform::TButton(QStringLiteral("HELP"), this);
+    HomeBtn_Help->setObjectName(QStringLiteral("HomeBtn_Help"));
+    HomeBtn_Help->setMinimumSize(140, 48);
+    HomeBtn_Help->OnClick = [](QObject*) { ShowHelp(3); };
     sbChangeImage = new platform::TButton(QStringLiteral("Next Picture"), this);
     sbChangeImage->setObjectName(QStringLiteral("sbChangeImage"));
     sbChangeImage->setMinimumSize(140, 48);
@@ -267,6 +271,7 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     row->addWidget(BtnSignOn);
     row->addWidget(ASTBtnRegistration);
     row->addWidget(sbChangeImage);
+    row->addWidget(HomeBtn_Help);
     row->addStretch(1);
     row->addWidget(BtnExit);
     layout->addLayout(row);

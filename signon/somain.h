@@ -47,6 +47,7 @@ public:
     platform::TButton* BtnExit = nullptr;
     // Opens the sign-on window by hand (before race control opens sign-on, or without it).
     platform::TButton* BtnSignOn = nullptr;
+    platform::TButton* HomeBtn_Help = nullptr;   // "HELP": how to sign on, and where help is
     void SetRaceText(const QString& text);
 
     // Both stations' states: this one by Tag, race control by the link's PRO_State.

@@ -12,6 +12,7 @@
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
 #include "signon/somain.h"
+#include "signon/utils.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -748,6 +749,23 @@ TEST_F(SignOnTest, TheDeveloperMenuShowsCrewNamesUnderTheRaceList)
     EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "");
     EXPECT_EQ(g.RowHeight(rowOf("John Smith")), 44);
     EXPECT_TRUE(folder.read("Ploverconfig.ini").contains("ShowCrew=1"));
+}
+
+TEST_F(SignOnTest, EveryHelpButtonTellsHowToSignOnAndWhereHelpIs)
+{
+    createApp("[Installation]\nDATADIR=data\n");
+    plover::TSoMain& f = app->soMain();
+    for (platform::TButton* help : {win().BtnHelp, f.HomeBtn_Help}) {
+        dialogs.clear();
+        help->click();
+        ASSERT_EQ(dialogs.shown().size(), 1u) << help->text().toStdString();
+        EXPECT_EQ(dialogs.shown()[0].text, plover::HelpText(3));
+        EXPECT_TRUE(dialogs.shown()[0].text.contains("ask the race officer at race control"));
+    }
+    f.resize(1024, 768);
+    f.show();
+    EXPECT_GE(f.HomeBtn_Help->height(), 44);
+    shot(f, "front-help");
 }
 
 TEST_F(SignOnTest, FrontWindowOpensSignOnForAnEventNamedWithQuotes)
