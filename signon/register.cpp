@@ -133,8 +133,10 @@ QString TRegister::KeybLayoutFile() { return AppDir() + QStringLiteral("/data/re
 bool TRegister::LoadKeybLayout()
 {
     QString error;
-    if (ASTKbd2->LoadKeybdLayout(KeybLayoutFile(), &error))
+    if (ASTKbd2->LoadKeybdLayout(KeybLayoutFile(), &error)) {
+        setMode(mode_);   // the action key says what it does, whatever caption the file gave it
         return true;
+    }
     LogMsg("Register keyboard layout not loaded (" + error + "): standard keys used", 1);
     return false;
 }
