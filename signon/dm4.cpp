@@ -239,10 +239,13 @@ bool TDM4::AddToAttendsTbl(int id)
 
 bool TDM4::UpdateAttendsTbl(int id, bool clubBoat, const QString& boatClass)
 {
+    LastError.clear();
     try {
         const qint64 n = DB4.execute(QStringLiteral("UPDATE train_attends SET trattClubBoat = ?, trattBoatClass = ? "
                                                     "WHERE trattSessID = ? AND trattRegID = ? LIMIT 1"),
                                      {clubBoat ? 1 : 0, boatClass, ActiveSessionID, id});
+        if (n == 0)
+            LastError = QStringLiteral("not attending this session");
         LogMsg("Updated AttendsTable for Sess,Reg = [" + QString::number(ActiveSessionID) + "," + QString::number(id)
                    + "]): [ClubBoat,ClubBoatClass] = [" + (clubBoat ? "1" : "0") + "," + boatClass + "] ",
                3);
@@ -264,6 +267,21 @@ bool TDM4::DeleteFromAttendTbl(int id)
     } catch (const platform::DbError& e) {
         return fail(QStringLiteral("error in DeleteFromAttendTbl"), e);
     }
+}
+
+QStringList TDM4::BoatClassNames()
+{
+    QStringList out;
+    try {
+        // MIN keeps the choice of name within a group fixed (the first in order)
+        const auto r = DB4.select(QStringLiteral("SELECT MIN(clsName) AS clsName FROM tblclasses JOIN tbladoptedclasses ON aclClass = clsID "
+                                                 "GROUP BY LEFT(clsName, 5) ORDER BY clsName"));
+        for (const auto& row : r.rows)
+            out << row[0].toString();
+    } catch (const platform::DbError& e) {
+        fail(QStringLiteral("Loading the boat classes failed: "), e);
+    }
+    return out;
 }
 
 } // namespace plover

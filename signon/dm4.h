@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace plover {
@@ -63,6 +64,9 @@ public:
     bool AddToAttendsTbl(int id);
     bool UpdateAttendsTbl(int id, bool clubBoat, const QString& boatClass);
     bool DeleteFromAttendTbl(int id);
+    // The classes a club boat can be: one per distinct first five characters of the adopted
+    // classes' names, in name order (the first name of each group).
+    QStringList BoatClassNames();
 
 private:
     bool fail(const QString& what, const platform::DbError& e);

@@ -60,6 +60,7 @@ TPloverApp::TPloverApp()
         if (signOn_->fSoFormState == 0)
             signOn_->DoActivate();   // the showing did not activate it: load it now
     });
+    connect(soMain_.get(), &TSoMain::crewNameOptionChanged, signOn_.get(), [this] { signOn_->ShowCrewNames(); });
 
     dm1_->AttachConnections(dm3_->DB2, dm4_->DB4);
     WireLink();
@@ -138,6 +139,7 @@ void TPloverApp::WireLink()
         LoadFlightList(signOn->FlightListBox1, f);
         signOn->FlightListHeader->show();
         signOn->FlightListFooter->show();
+        signOn->ImageSignOnP->hide();   // the flights take the picture's place
     });
     connect(dm3, &TDM3::FlightEvent, signOn, [signOn, dm3](int state) {
         ShowFlightListTexts(signOn->FlightListHeader, signOn->FlightListFooter, state, dm3->BoatStart, dm3->RaceSecs);
@@ -146,9 +148,11 @@ void TPloverApp::WireLink()
     connect(dm3, &TDM3::FlightListVisible, signOn, [signOn](bool on) {
         for (QWidget* w : std::initializer_list<QWidget*>{signOn->FlightListHeader, signOn->FlightListBox1, signOn->FlightListFooter})
             w->setVisible(on);
+        signOn->ImageSignOnP->setVisible(!on);
     });
     connect(dm3, &TDM3::RaceHeaderChanged, signOn, [signOn](const QString& raceDisplay) {
         ShowRaceInFlightList(signOn->FlightListHeader, signOn->FlightListFooter, raceDisplay);
+        ClearFlightProgress(signOn->FlightListBox1);   // a new race: no flight has progressed
     });
     // the header follows Plover's race clock once message 40 has put the race time there
     connect(dm3, &TDM3::RaceTimeChanged, signOn, [signOn, dm3](int secs) {

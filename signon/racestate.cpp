@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include "signon/utils.h"
 
@@ -16,7 +18,60 @@ void paint(QLabel* l, const QColor& bg, const QColor& fg)
     l->setPalette(p);
     l->setAutoFillBackground(true);
 }
+// Draws a flight item as usual, with its progress bar along the bottom while the bar is shown.
+class FlightItemDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // A disabled flight (started, or not sailing) has its own orange fill with dark text: it must
+    // stay readable, not greyed out.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.flags() & Qt::ItemIsEnabled)
+            return;
+        option->backgroundBrush = QColor(0xFF, 0xD0, 0x90);
+        option->palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x20, 0x20, 0x20));
+        option->palette.setColor(QPalette::Text, QColor(0x20, 0x20, 0x20));
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(FlightProgressShownRole).toBool())
+            return;
+        // drawn here rather than by the style, so the bar looks the same on every station
+        const QRect groove(option.rect.left() + 4, option.rect.bottom() - 8, option.rect.width() - 8, 7);
+        const int value = qBound(0, index.data(FlightProgressRole).toInt(), 100);
+        painter->save();
+        painter->setPen(QColor(0x60, 0x60, 0x60));
+        painter->setBrush(Qt::white);
+        painter->drawRect(groove.adjusted(0, 0, -1, -1));
+        const int fill = (groove.width() - 2) * value / 100;
+        if (fill > 0)
+            painter->fillRect(QRect(groove.left() + 1, groove.top() + 1, fill, groove.height() - 2), QColor(0x00, 0x60, 0xC0));
+        painter->restore();
+    }
+};
 } // namespace
+
+void PrepareFlightList(QListWidget* list)
+{
+    if (!dynamic_cast<FlightItemDelegate*>(list->itemDelegate()))
+        list->setItemDelegate(new FlightItemDelegate(list));
+}
+
+void SetFlightProgress(QListWidget* list, int from, int to, int value, bool shown)
+{
+    if (to < 0 || to >= list->count())
+        to = list->count() - 1;
+    for (int i = qMax(0, from); i <= to; ++i) {
+        list->item(i)->setData(FlightProgressRole, value);
+        list->item(i)->setData(FlightProgressShownRole, shown);
+    }
+}
+
+void SetAllFlightProgress(QListWidget* list, int value, bool shown) { SetFlightProgress(list, 0, -1, value, shown); }
+
+void ClearFlightProgress(QListWidget* list) { SetAllFlightProgress(list, 0, false); }
 
 void ShowRaceStateLabel(QLabel* LblRaceState, int state, const QString& text, bool boat)
 {
@@ -84,11 +139,13 @@ void LoadFlightList(QListWidget* list, const QStringList& flights)
                                                                   : "Flight " + QString::number(k) + ": Start info?",
                                          list);
         item->setData(Qt::UserRole, item->text());
-        item->setSizeHint(QSize(0, 44));
+        item->setSizeHint(QSize(0, FlightItemHeight));
         if (!have || text.isEmpty())
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }
+    ClearFlightProgress(list);
     list->show();
+    list->scrollToTop();
 }
 
 void ShowFlightEvent(QListWidget* list, int state)
@@ -102,16 +159,20 @@ void ShowFlightEvent(QListWidget* list, int state)
         const QString base = item->data(Qt::UserRole).toString();
         item->setText(note.isEmpty() ? base : base + "  - " + note);
         item->setFlags(started ? item->flags() & ~Qt::ItemIsEnabled : item->flags() | Qt::ItemIsEnabled);
-        list->scrollToItem(item);
     };
-    if (in(41, 49))
-        mark(k - 1, true, "Flight " + QString::number(k) + " has STARTED");
-    else if (in(51, 59))
-        mark(k - 1, false, "Flight " + QString::number(k) + " is RECALLED");
-    else if (in(21, 29) || in(71, 99))
+    if (in(41, 49) || in(51, 59)) {
+        mark(k - 1, in(41, 49), "Flight " + QString::number(k) + (in(41, 49) ? " has STARTED" : " is RECALLED"));
+        if (QListWidgetItem* item = list->item(k - 1))
+            list->scrollToItem(item);
+    } else if (in(21, 29) || in(71, 99)) {
         for (int i = 0; i < list->count(); ++i)
             if (!list->item(i)->data(Qt::UserRole).toString().endsWith("Start info?"))
                 mark(i, false, QString());
+        if (in(71, 99))
+            ClearFlightProgress(list);
+        // every flight changed: the list is read from the first flight
+        list->scrollToTop();
+    }
 }
 
 void ResetFlightListTexts(QLabel* header, QLabel* footer)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/stringgrid.h"
 #include "platform/ui/touchkeyboard.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
@@ -9,7 +10,10 @@
 #include "signon/dm4.h"
 #include "signon/utils.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QSaveFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,11 +54,30 @@ TRegister::TRegister(TDM4& dm4, QWidget* parent) : TForm(parent), dm4_(dm4)
     l1->addWidget(AdvRegGrid);
     auto* l2 = new QVBoxLayout();
     l2->addWidget(new QLabel(QStringLiteral("People Attending this Session"), this));
-    AdvAttendsGrid = new QListWidget(this);
-    AdvAttendsGrid->setStyleSheet(QStringLiteral("QListWidget::item { min-height: 44px; }"));
+    AdvAttendsGrid = new platform::TStringGrid(this, 5, 1);
+    AdvAttendsGrid->setObjectName(QStringLiteral("AdvAttendsGrid"));
+    AdvAttendsGrid->SetDefaultRowHeight(44);   // a finger's height for every row and tick box
+    static const char* names[] = {"ID", "Attending", "Name", "ClubBoat", "BoatClass"};
+    static const char* headers[] = {"ID", "Attending", "Name", "Club Boat", "Club Boat"};
+    for (int c = 0; c < 5; ++c) {
+        AdvAttendsGrid->SetColumnName(c, QLatin1String(names[c]));
+        AdvAttendsGrid->SetColumnHeader(c, QLatin1String(headers[c]));
+        AdvAttendsGrid->SetColumnReadOnly(c, c != acAttending && c != acClubBoat);
+    }
+    AdvAttendsGrid->HideColumn(acID);
+    AdvAttendsGrid->SetColWidth(acAttending, 100);
+    AdvAttendsGrid->SetColWidth(acClubBoat, 100);
+    AdvAttendsGrid->SetColWidth(acClass, 150);
+    AdvAttendsGrid->horizontalHeader()->setSectionResizeMode(acName, QHeaderView::Stretch);
+    AdvAttendsGrid->horizontalHeader()->setMinimumHeight(44);
+    AdvAttendsGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AdvAttendsGrid->AddCheckBoxColumn(acAttending);
+    AdvAttendsGrid->AddCheckBoxColumn(acClubBoat);
+    AdvAttendsGrid->OnCheckBoxClick = [this](int col, int row, bool state) { AdvAttendsGridCheckBoxClick(col, row, state); };
+    AdvAttendsGrid->OnClickCell = [this](int row, int col) { AdvAttendsGridClickCell(row, col); };
     l2->addWidget(AdvAttendsGrid);
-    lists->addLayout(l1);
-    lists->addLayout(l2);
+    lists->addLayout(l1, 2);
+    lists->addLayout(l2, 3);
     v->addLayout(lists, 1);
     ASTKbd2 = new platform::TTouchKeyboard(this);
     ASTKbd2->SetKeyboardType(platform::TTouchKeyboard::ktCUSTOM);
@@ -69,14 +92,19 @@ TRegister::TRegister(TDM4& dm4, QWidget* parent) : TForm(parent), dm4_(dm4)
     btnLoadKeybLayout = new platform::TButton(QStringLiteral("Load Keyboard Layout"), this);
     btnLoadKeybLayout->setMinimumHeight(48);
     btnLoadKeybLayout->hide();
+    SaveKeybLayout = new platform::TButton(QStringLiteral("Save Keyboard Layout"), this);
+    SaveKeybLayout->setMinimumHeight(48);
+    SaveKeybLayout->hide();
     ASTBtnCloseWindow = new platform::TButton(QStringLiteral("End Session  (Close Window)"), this);
     ASTBtnCloseWindow->setMinimumHeight(48);
     bottom->addWidget(ASTBtnDelete);
     bottom->addWidget(btnLoadKeybLayout);
+    bottom->addWidget(SaveKeybLayout);
     bottom->addWidget(ASTBtnCloseWindow, 1);
     v->addLayout(bottom);
     ASTBtnDelete->OnClick = [this](QObject*) { ASTBtnRegDeleteClick(); };
     btnLoadKeybLayout->OnClick = [this](QObject*) { LoadKeybLayout(); };
+    SaveKeybLayout->OnClick = [this](QObject*) { SaveKeybLayoutClick(); };
     connect(edNameSeek, &QLineEdit::textChanged, this, [this] { edNameSeekChange(); });
     connect(AdvRegGrid, &QListWidget::currentRowChanged, this, [this] { edNameSeekChange(); });
     ActionKey->OnClick = [this](QObject*) { ActionKeyClick(); };
@@ -105,9 +133,22 @@ QString TRegister::KeybLayoutFile() { return AppDir() + QStringLiteral("/data/re
 bool TRegister::LoadKeybLayout()
 {
     QString error;
-    if (ASTKbd2->LoadKeybdLayout(KeybLayoutFile(), &error))
+    if (ASTKbd2->LoadKeybdLayout(KeybLayoutFile(), &error)) {
+        setMode(mode_);   // the action key says what it does, whatever caption the file gave it
         return true;
+    }
     LogMsg("Register keyboard layout not loaded (" + error + "): standard keys used", 1);
+    return false;
+}
+
+bool TRegister::SaveKeybLayoutClick()
+{
+    QString error;
+    if (ASTKbd2->SaveKeybdLayout(KeybLayoutFile(), &error)) {
+        LogMsg("Register keyboard layout saved to " + KeybLayoutFile(), 2);
+        return true;
+    }
+    say("The keyboard layout was NOT saved: " + error);
     return false;
 }
 
@@ -166,11 +207,7 @@ void TRegister::reload()
         item->setData(Qt::UserRole + 1, e.name);
         item->setData(Qt::UserRole + 2, e.initials);
     }
-    AdvAttendsGrid->clear();
-    for (const TAttendEntry& a : dm4_.AttendList()) {
-        auto* item = new QListWidgetItem(a.name + (a.clubBoat ? "  (club boat " + a.boatClass + ")" : QString()), AdvAttendsGrid);
-        item->setData(Qt::UserRole, a.id);
-    }
+    loadAttendGrid();
     if (text.size() >= 2 && AdvRegGrid->count() > 0) {
         const QSignalBlocker block(AdvRegGrid);
         AdvRegGrid->setCurrentRow(keep >= 0 && keep < AdvRegGrid->count() ? keep : 0);
@@ -186,11 +223,133 @@ void TRegister::edNameSeekChange()
         setMode(0);
         return;
     }
-    const int id = AdvRegGrid->currentItem()->data(Qt::UserRole).toInt();
-    bool attending = false;
-    for (int i = 0; i < AdvAttendsGrid->count(); ++i)
-        attending |= AdvAttendsGrid->item(i)->data(Qt::UserRole).toInt() == id;
-    setMode(attending ? 2 : 1);
+    attendRow_ = -1;
+    const int row = attendRowOf(AdvRegGrid->currentItem()->data(Qt::UserRole).toInt());
+    if (row > 0)
+        AdvAttendsGrid->SetRow(row);
+    setMode(row > 0 ? 2 : 1);
+}
+
+int TRegister::attendRowOf(int id) const
+{
+    for (int r = 1; r < AdvAttendsGrid->RowCount(); ++r)
+        if (AdvAttendsGrid->Cells(acID, r).toInt() == id)
+            return r;
+    return -1;
+}
+
+QComboBox* TRegister::ClassCombo(int row) const
+{
+    if (row < 1 || row >= AdvAttendsGrid->RowCount())
+        return nullptr;
+    return qobject_cast<QComboBox*>(AdvAttendsGrid->cellWidget(row, acClass));
+}
+
+void TRegister::loadAttendGrid()
+{
+    attendRow_ = -1;
+    const QStringList classes = dm4_.BoatClassNames();
+    const std::vector<TAttendEntry> list = dm4_.AttendList();
+    AdvAttendsGrid->SetRowCount(1);
+    AdvAttendsGrid->SetRowCount(1 + int(list.size()));
+    for (int i = 0; i < int(list.size()); ++i) {
+        const TAttendEntry& a = list[size_t(i)];
+        const int row = i + 1;
+        AdvAttendsGrid->SetCell(acID, row, QString::number(a.id));
+        AdvAttendsGrid->SetCheckBoxState(acAttending, row, true);
+        AdvAttendsGrid->SetCell(acName, row, a.name);
+        AdvAttendsGrid->SetCheckBoxState(acClubBoat, row, a.clubBoat);
+        AdvAttendsGrid->SetCell(acClass, row, a.boatClass);
+        auto* combo = new QComboBox(AdvAttendsGrid);
+        combo->setMinimumHeight(44);
+        combo->setStyleSheet(QStringLiteral("QComboBox { color: black; background: white; } "
+                                            "QComboBox QAbstractItemView::item { min-height: 44px; }"));
+        combo->addItem(QString());   // blank: no club boat
+        combo->addItems(classes);
+        if (!a.boatClass.isEmpty() && combo->findText(a.boatClass) < 0)
+            combo->addItem(a.boatClass);   // a class written before the list changed stays shown
+        combo->setCurrentIndex(combo->findText(a.boatClass));
+        const int id = a.id;
+        connect(combo, &QComboBox::activated, this, [this, id, combo] {
+            const int r = attendRowOf(id);
+            if (r > 0)
+                AdvAttendsGridComboCloseUp(r, combo->currentText());
+        });
+        AdvAttendsGrid->setCellWidget(row, acClass, combo);
+    }
+}
+
+void TRegister::writeClubBoat(int row, bool clubBoat, const QString& boatClass)
+{
+    const int id = AdvAttendsGrid->Cells(acID, row).toInt();
+    const QString name = AdvAttendsGrid->Cells(acName, row);
+    if (dm4_.UpdateAttendsTbl(id, clubBoat, boatClass)) {
+        AdvAttendsGrid->SetCell(acClass, row, boatClass);
+        return;
+    }
+    // the grid goes back to what the server holds, so nobody trusts a club boat that was not noted
+    say("The club boat of " + name + " was NOT saved: " + dm4_.LastError + "\nPlease try again or tell the coach.");
+    loadAttendGrid();
+}
+
+bool TRegister::leave(int id, const QString& name)
+{
+    if (!ConfirmYesNoDlg(name + ", are you sure you want to leave  today's Session?", this))
+        return false;
+    if (!dm4_.DeleteFromAttendTbl(id)) {
+        say(name + " could not leave the session: " + dm4_.LastError);
+        loadAttendGrid();
+        return false;
+    }
+    loadAttendGrid();
+    setMode(0);
+    edNameSeek->clear();
+    return true;
+}
+
+void TRegister::AdvAttendsGridCheckBoxClick(int col, int row, bool state)
+{
+    if (row < 1 || row >= AdvAttendsGrid->RowCount())
+        return;
+    const int id = AdvAttendsGrid->Cells(acID, row).toInt();
+    if (col == acAttending) {
+        if (state)
+            return;
+        if (!leave(id, AdvAttendsGrid->Cells(acName, row)) && attendRowOf(id) == row)
+            AdvAttendsGrid->SetCheckBoxState(acAttending, row, true);   // still attending
+        return;
+    }
+    if (col != acClubBoat)
+        return;
+    QComboBox* combo = ClassCombo(row);
+    QString boatClass = combo ? combo->currentText() : QString();
+    if (!state) {
+        boatClass.clear();
+        if (combo)
+            combo->setCurrentIndex(0);
+    } else if (boatClass.isEmpty() && !AdvAttendsGrid->IsHiddenColumn(acClass)) {
+        AdvAttendsGrid->setCurrentCell(row, acClass);
+        LastMessage = QStringLiteral("Please select your Club Boat Class");
+        platform::ShowMessage(LastMessage);
+    }
+    writeClubBoat(row, state, boatClass);
+}
+
+void TRegister::AdvAttendsGridComboCloseUp(int row, const QString& boatClass)
+{
+    if (row < 1 || row >= AdvAttendsGrid->RowCount())
+        return;
+    AdvAttendsGrid->SetCheckBoxState(acClubBoat, row, !boatClass.isEmpty());
+    writeClubBoat(row, !boatClass.isEmpty(), boatClass);
+    setMode(0);
+}
+
+void TRegister::AdvAttendsGridClickCell(int row, int col)
+{
+    if (row < 1 || col != acAttending || attendRowOf(AdvAttendsGrid->Cells(acID, row).toInt()) != row)
+        return;
+    attendRow_ = row;
+    setMode(2);
 }
 
 void TRegister::ActionKeyClick()
@@ -219,6 +378,10 @@ void TRegister::ActionKeyClick()
         edNameSeek->setText(initials);
         return;
     }
+    if (mode_ == 2 && attendRow_ > 0 && attendRow_ < AdvAttendsGrid->RowCount()) {
+        leave(AdvAttendsGrid->Cells(acID, attendRow_).toInt(), AdvAttendsGrid->Cells(acName, attendRow_));
+        return;
+    }
     if (!AdvRegGrid->currentItem())
         return;
     const int id = AdvRegGrid->currentItem()->data(Qt::UserRole).toInt();
@@ -234,12 +397,8 @@ void TRegister::ActionKeyClick()
                       + " time you have joined the " + dm4_.ActiveSessionName + " Sessions!";
         LogMsg(LastMessage, 2);
     } else {
-        if (!ConfirmYesNoDlg(name + ", are you sure you want to leave  today's Session?", this))
-            return;
-        if (!dm4_.DeleteFromAttendTbl(id)) {
-            say(name + " could not leave the session: " + dm4_.LastError);
-            return;
-        }
+        leave(id, name);
+        return;
     }
     edNameSeek->clear();
 }

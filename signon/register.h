@@ -3,11 +3,13 @@
 // the session active now, noting a club boat and its class.
 #include "platform/ui/form.h"
 
+class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QLabel;
 namespace platform {
 class TButton;
+class TStringGrid;
 class TTouchKeyboard;
 }
 
@@ -23,15 +25,29 @@ public:
     QLabel* LblSessionName = nullptr;
     QLineEdit* edNameSeek = nullptr;
     QListWidget* AdvRegGrid = nullptr;      // registered people (found by the typed text)
-    QListWidget* AdvAttendsGrid = nullptr;  // people attending the active session
+    // People attending the active session: ID (hidden), Attending and Club Boat tick boxes, Name
+    // and the club boat's class (a drop-down in each row).
+    platform::TStringGrid* AdvAttendsGrid = nullptr;
+    enum AttendCol { acID = 0, acAttending = 1, acName = 2, acClubBoat = 3, acClass = 4 };
+    // The class drop-down of an attendance row (nullptr for the header or a row that is not there).
+    QComboBox* ClassCombo(int row) const;
+    // The tick boxes as a finger uses them: unticking Attending asks to leave (No ticks it again);
+    // Club Boat writes at once (unticked clears the class; ticked without a class asks for one).
+    void AdvAttendsGridCheckBoxClick(int col, int row, bool state);
+    void AdvAttendsGridClickCell(int row, int col);
+    // A class chosen in a row's drop-down: Club Boat follows it (blank unticks) and is written.
+    void AdvAttendsGridComboCloseUp(int row, const QString& boatClass);
     platform::TButton* ActionKey = nullptr; // "Register", "Join Session" or "Leave Session"
     platform::TButton* ASTBtnCloseWindow = nullptr;
     platform::TButton* ASTBtnDelete = nullptr;     // removes a registered name that attended nothing
     platform::TTouchKeyboard* ASTKbd2 = nullptr;   // types the name; 30 clears, 31 and 33 are the action key
     platform::TButton* btnLoadKeybLayout = nullptr; // hidden: reloads the keyboard's layout file
+    platform::TButton* SaveKeybLayout = nullptr;    // hidden: writes the keyboard's keys to that file
     // The keyboard's layout file: data/register-keyboard.layout of the program folder.
     static QString KeybLayoutFile();
     bool LoadKeybLayout();
+    // Writes the keys as they are now to the layout file (whole or not at all); a failure is shown.
+    bool SaveKeybLayoutClick();
     void ASTKbd2KeyClick(int index);
     void ASTBtnRegDeleteClick();
     // 0 register, 1 join, 2 leave
@@ -46,6 +62,11 @@ public:
 
 private:
     void reload();
+    void loadAttendGrid();
+    void writeClubBoat(int row, bool clubBoat, const QString& boatClass);
+    bool leave(int id, const QString& name);
+    int attendRowOf(int id) const;
+    int attendRow_ = -1;   // the attendance row touched last (Leave acts on it), -1 none
     void setMode(int m);
     void say(const QString& text);
     TDM4& dm4_;

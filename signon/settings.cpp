@@ -102,6 +102,7 @@ void TPloverSettings::ApplyInstallSettings(const QString& dataDir)
     IniReadBool(kInstallation, QStringLiteral("EventSignInGetFromDb"), false, EventSignInGetFromDb);
     IniReadBool(kInstallation, QStringLiteral("CheckClassCanRace"), false, CheckClassCanRace);
     IniReadBool(kInstallation, QStringLiteral("ShowPrintSaveButtons"), false, ShowPrintSaveButtons);
+    IniReadBool(kInstallation, QStringLiteral("ShowCrew"), false, ShowCrew);
     IniReadBool(kInstallation, QStringLiteral("ShowConnectWait"), false, ShowConnectWait);
 
     IniReadInteger(kInstallation, QStringLiteral("ProMsgPollInterval"), 760, v);

@@ -58,6 +58,8 @@ public:
     bool EventSignInGetFromDb = false;
     bool CheckClassCanRace = false;
     bool ShowPrintSaveButtons = false;
+    // [Installation] ShowCrew: the race list shows each entry's crew name under its helm.
+    bool ShowCrew = false;
     bool ShowConnectWait = false;            // read; nothing uses it
     int ProMsgPollInterval = 760;            // ms, 300..10000, else 760
     bool MultipleSignOnPC = false;

@@ -243,11 +243,18 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     // lower right: race state
     auto* lowerRight = new QWidget(this);
     auto* lr = new QVBoxLayout(lowerRight);
+    // tight: the race state, the six flights with their header and footer share the column's height
+    lr->setContentsMargins(0, 4, 0, 0);
+    lr->setSpacing(4);
     LblRaceState = new QLabel(lowerRight);
     LblRaceState->setToolTip(QStringLiteral("shows the race status when it has started"));
     FlightListBox1 = new QListWidget(lowerRight);
     FlightListBox1->setToolTip(QStringLiteral("Shows fleet starts when race begins"));
     FlightListBox1->hide();
+    PrepareFlightList(FlightListBox1);
+    // all six flights in view at once: a helm reads every start without scrolling
+    FlightListBox1->setMinimumHeight(6 * FlightItemHeight + 2 * FlightListBox1->frameWidth());
+    FlightListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FlightListHeader = new QLabel(lowerRight);
     FlightListFooter = new QLabel(lowerRight);
     for (QLabel* l : {FlightListHeader, FlightListFooter}) {
@@ -297,6 +304,7 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     BtnHelp->OnClick = [this](QObject*) {
         LogMsg(QStringLiteral(" HELP Button Clicked"), 1);
         releaseToggles();
+        ShowHelp(3);
     };
     ASTbtnGuestSignIn->OnClick = [this](QObject*) { btnGuestSignInClick(); };
     ASTbtnTWCManualSignOn->OnClick = [this](QObject*) { btnTWCManualSignOnClick(); };
@@ -488,6 +496,21 @@ void TSignOn::AddToGrid(TStringGrid& g, const QString& cls, const QString& sail,
         g.SetCheckBoxState(SingleHCol(g), 1, singleH);
     else
         g.AddCheckBox(SingleHCol(g), 1, singleH);
+    if (&g == ACGRaceList)
+        ShowCrewNames();
+}
+
+void TSignOn::ShowCrewNames()
+{
+    TStringGrid& g = *ACGRaceList;
+    const int helmCol = HelmCol(g), crewCol = CrewCol(g);
+    for (int r = 1; r < g.RowCount(); ++r) {
+        const QString crew = g.Cells(crewCol, r).trimmed();
+        const bool shown = dm_.Settings.ShowCrew && !crew.isEmpty();
+        g.SetCellNote(helmCol, r, shown ? QStringLiteral("Crew: ") + crew : QString());
+        // two lines of text need more than a finger's height
+        g.SetRowHeight(r, shown ? kRowHeight + 22 : kRowHeight);
+    }
 }
 
 void TSignOn::showFooter()
@@ -1122,8 +1145,10 @@ void TSignOn::UpdateSingleHanded(bool state)
         dm_.RaceRecords.syncRaceNdxToSingleRace();
     const int current = r.raceNdx;
     rl_.RaceSheetTbl_SetQueryToThisRace();
-    if (rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, state, state, false) && state)
+    if (rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, state, state, false) && state) {
         ACGRaceList->SetCell(fCrewCol, row, QString());
+        ShowCrewNames();
+    }
     if (eventMode && r.EventNumRaces > 1) {
         for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
             if (i == current)

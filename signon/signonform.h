@@ -90,6 +90,9 @@ public:
                    const QString& crew, const QString& club, const QString& series, const QString& flight, bool singleH,
                    const QString& signOnTime = {});
     void AddScoreSheetTblRowToRaceList();
+    // With the setting ShowCrew each race-list entry with a crew shows "Crew: " and the name under
+    // its helm (the row grows to two lines); without it the rows are one line again.
+    void ShowCrewNames();
     int RaceListCount() const;   // entries shown (0 for the one blank row)
 
     // ---- search and keyboard ----

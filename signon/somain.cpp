@@ -147,6 +147,20 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
         PnlResultsBottom->setVisible(on);
         MakePermanent(QStringLiteral("ShowDayResultsOptions"), on);
     });
+    PopUpShowCrewName = PopupMenu1->addAction(QStringLiteral("Show Crew Name under Race List"));
+    PopUpShowCrewName->setCheckable(true);
+    connect(PopUpShowCrewName, &QAction::triggered, this, [this] {
+        SetPopUpMenuOptions();   // the check mark follows the answer, not the tap
+        if (!Settings)
+            return;
+        Settings->ShowCrew = ConfirmYesNoDlg(QStringLiteral("Show crew name under Race List?"), this);
+        LogMsg(QStringLiteral("PopUpMenu Change: Item Name is Show Crew Name under Race List, and is currently ")
+                   + (Settings->ShowCrew ? " IS checked" : " is NOT checked"),
+               1);
+        SetPopUpMenuOptions();
+        Q_EMIT crewNameOptionChanged();
+        MakePermanent(QStringLiteral("ShowCrew"), Settings->ShowCrew);
+    });
     PopUpShowRaceTime = PopupMenu1->addAction(QStringLiteral("Show Race Time"));
     PopUpShowRaceTime->setCheckable(true);
     connect(PopUpShowRaceTime, &QAction::toggled, this, [this](bool on) { LblFrontRaceTime->setVisible(on); });
@@ -239,6 +253,10 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     BtnSignOn->setObjectName(QStringLiteral("BtnSignOn"));
     BtnSignOn->setMinimumSize(140, 48);
     BtnSignOn->OnClick = [this](QObject*) { Q_EMIT signOnRequested(); };
+    HomeBtn_Help = new platform::TButton(QStringLiteral("HELP"), this);
+    HomeBtn_Help->setObjectName(QStringLiteral("HomeBtn_Help"));
+    HomeBtn_Help->setMinimumSize(140, 48);
+    HomeBtn_Help->OnClick = [](QObject*) { ShowHelp(3); };
     sbChangeImage = new platform::TButton(QStringLiteral("Next Picture"), this);
     sbChangeImage->setObjectName(QStringLiteral("sbChangeImage"));
     sbChangeImage->setMinimumSize(140, 48);
@@ -253,6 +271,7 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     row->addWidget(BtnSignOn);
     row->addWidget(ASTBtnRegistration);
     row->addWidget(sbChangeImage);
+    row->addWidget(HomeBtn_Help);
     row->addStretch(1);
     row->addWidget(BtnExit);
     layout->addLayout(row);
@@ -461,7 +480,7 @@ void TSoMain::SetPopUpMenuOptions()
     PopUpShowRaceTime->setChecked(!LblFrontRaceTime->isHidden());
     PopUpSetAsMaster->setChecked(!(Link && Link->SignOnSlave));
     for (QAction* a : {PopUpUseDatabasePresets, PopUpAlwaysEventSignOn, PopUpUseRaceSignOn,
-                       PopUpShowPrintSaveRaceListButtons, PopUpCheckClassCanRace})
+                       PopUpShowPrintSaveRaceListButtons, PopUpCheckClassCanRace, PopUpShowCrewName})
         a->setEnabled(Settings != nullptr);
     if (!Settings)
         return;
@@ -472,6 +491,7 @@ void TSoMain::SetPopUpMenuOptions()
     PopUpUseRaceSignOn->setEnabled(!Settings->EventSignInGetFromDb);
     PopUpShowPrintSaveRaceListButtons->setChecked(Settings->ShowPrintSaveButtons);
     PopUpCheckClassCanRace->setChecked(Settings->CheckClassCanRace);
+    PopUpShowCrewName->setChecked(Settings->ShowCrew);
 }
 
 void TSoMain::SetEventSignOnOptions(bool fromDb, bool allRaces)

@@ -47,6 +47,7 @@ public:
     platform::TButton* BtnExit = nullptr;
     // Opens the sign-on window by hand (before race control opens sign-on, or without it).
     platform::TButton* BtnSignOn = nullptr;
+    platform::TButton* HomeBtn_Help = nullptr;   // "HELP": how to sign on, and where help is
     void SetRaceText(const QString& text);
 
     // Both stations' states: this one by Tag, race control by the link's PRO_State.
@@ -120,6 +121,7 @@ public:
     QAction* PopUpUseRaceSignOn = nullptr;
     QAction* PopUpShowPrintSaveRaceListButtons = nullptr;
     QAction* PopUpCheckClassCanRace = nullptr;
+    QAction* PopUpShowCrewName = nullptr;   // "Show Crew Name under Race List" (ShowCrew)
     // Asks "Make this change permanent?" and on Yes writes the option to [Installation]; a failed
     // write is shown. False when not written.
     bool MakePermanent(const QString& key, bool value);
@@ -150,6 +152,7 @@ public:
 
 Q_SIGNALS:
     void signOnRequested();
+    void crewNameOptionChanged();   // ShowCrew changed: the race list redraws its entries
     void registrationRequested();
 
 protected:

@@ -273,4 +273,22 @@ bool ConfirmAtControl(const QWidget* control, const QString& message, int offset
     return ShowConfirmModal(message);
 }
 
+QString HelpText(int topic)
+{
+    (void)topic;   // every Help button of the station explains signing on
+    return QStringLiteral(
+        "How to sign on:\n"
+        "1. Touch Sail Number or Helm and type the first letters on the keyboard.\n"
+        "2. Touch your boat in the Boat List, then press Sign IN.\n"
+        "To sign off, find your boat the same way and press Sign OUT.\n"
+        "Not in the Boat List? Use GUEST Sign In or Manual Sign In.\n\n"
+        "For any other help please ask the race officer at race control.");
+}
+
+void ShowHelp(int topic)
+{
+    LogMsg(QStringLiteral("Help shown for topic ") + QString::number(topic), 1);
+    platform::ShowMessage(HelpText(topic));
+}
+
 } // namespace plover

@@ -70,6 +70,11 @@ bool ShowConfirmModal(const QString& message);
 bool ConfirmYesNoDlg(const QString& message, const QWidget* mainWindow = nullptr);
 // An empty message asks the general "are you sure" question; logs the reply at level 1.
 bool ConfirmYesNo(const QString& message, const QWidget* mainWindow = nullptr);
+// Help for a help topic (3: signing on). The station has no help pages of its own: the helm is
+// told in a message box how to sign on and where to get help (never nothing). Logged at level 1.
+QString HelpText(int topic);
+void ShowHelp(int topic);
+
 // The form placed next to the control that was touched; colour 0 is white.
 bool ConfirmAtControl(const QWidget* control, const QString& message, int offset, platform::TColor colour, int gap);
 

@@ -26,6 +26,7 @@ enum Role : int {
     RowColorRole,                      // row head: background TColor
     RowFontColorRole,                  // row head: font TColor
     RowFontRole,                       // row head: QFont
+    CellNoteRole,                      // cell: a second line shown under the text
 };
 
 int timeKey(const QString& text)
@@ -95,6 +96,11 @@ protected:
         const TColor selection = TStringGrid::SelectionColorFor(text);
         option->palette.setColor(QPalette::Highlight, ToQColor(selection));
         option->palette.setColor(QPalette::HighlightedText, ToQColor(text));
+        const QString note = grid_->CellNote(col, row);
+        if (!note.isEmpty()) {
+            option->text += QChar(QChar::LineSeparator) + note;
+            option->features |= QStyleOptionViewItem::WrapText;
+        }
         if (grid_->HasCheckBox(col, row)) {
             option->features |= QStyleOptionViewItem::HasCheckIndicator;
             option->checkState = grid_->GetCheckBoxState(col, row) ? Qt::Checked : Qt::Unchecked;
@@ -365,6 +371,19 @@ void TStringGrid::SetDefaultRowHeight(int h)
     verticalHeader()->setDefaultSectionSize(h);
     for (int r = 0; r < rowCount(); ++r)
         setRowHeight(r, h);
+}
+
+void TStringGrid::SetCellNote(int col, int row, const QString& note)
+{
+    QTableWidgetItem* it = cellItem(col, row, !note.isEmpty());
+    if (it && it->data(CellNoteRole).toString() != note)
+        it->setData(CellNoteRole, note.isEmpty() ? QVariant() : QVariant(note));
+}
+
+QString TStringGrid::CellNote(int col, int row) const
+{
+    const QTableWidgetItem* it = cellItem(col, row, false);
+    return it ? it->data(CellNoteRole).toString() : QString();
 }
 
 // ---------------------------------------------------------------- check boxes, read-only

@@ -38,6 +38,9 @@ public:
 
     QString Cells(int col, int row) const;
     void SetCell(int col, int row, const QString& text);
+    // A second line shown under a cell's text (not part of Cells; moves with the cell's row).
+    void SetCellNote(int col, int row, const QString& note);
+    QString CellNote(int col, int row) const;
     QStringList Rows(int row) const;                  // all cells of a row
     QStringList Cols(int col) const;                  // all cells of a column
     void ClearRows(int fromRow, int count);           // empties the cells (attributes stay)

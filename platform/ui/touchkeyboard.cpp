@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QSaveFile>
 #include <QTextStream>
 #include <map>
 
@@ -155,7 +156,8 @@ bool TTouchKeyboard::ParseLayout(const QString& text, std::vector<Key>& keys, QS
     std::vector<Key> out;
     int row = -1;
     int lineNo = 0;
-    static const QRegularExpression token(QStringLiteral(R"tok("([^"]*)"|(\S+))tok"));
+    // a quoted caption, a setting with a quoted value (shift="Back space"), or a bare word
+    static const QRegularExpression token(QStringLiteral(R"tok((\w+=)"([^"]*)"|"([^"]*)"|(\S+))tok"));
     for (const QString& raw : text.split(QLatin1Char('\n'))) {
         ++lineNo;
         const QString line = raw.trimmed();
@@ -165,7 +167,10 @@ bool TTouchKeyboard::ParseLayout(const QString& text, std::vector<Key>& keys, QS
         auto it = token.globalMatch(line);
         while (it.hasNext()) {
             const auto m = it.next();
-            parts << (m.capturedStart(1) >= 0 ? m.captured(1) : m.captured(2));
+            if (m.capturedStart(1) >= 0)
+                parts << m.captured(1) + m.captured(2);
+            else
+                parts << (m.capturedStart(3) >= 0 ? m.captured(3) : m.captured(4));
         }
         auto fail = [&](const QString& why) {
             if (error)
@@ -216,6 +221,60 @@ bool TTouchKeyboard::ParseLayout(const QString& text, std::vector<Key>& keys, QS
         return false;
     }
     keys = std::move(out);
+    return true;
+}
+
+bool TTouchKeyboard::FormatLayout(const std::vector<Key>& keys, QString& text, QString* error)
+{
+    text.clear();
+    auto word = [](const QString& t) {
+        const bool plain = !t.isEmpty() && !t.contains(QRegularExpression(QStringLiteral("\\s")))
+                           && !t.startsWith(QLatin1Char('#'));
+        return plain ? t : QLatin1Char('"') + t + QLatin1Char('"');
+    };
+    QString out = QStringLiteral("# Keyboard layout (one key per line, rows in order)\n");
+    int row = -1;
+    for (const Key& k : keys) {
+        if (k.caption.contains(QLatin1Char('"')) || k.shiftCaption.contains(QLatin1Char('"'))) {
+            if (error)
+                *error = QStringLiteral("the key ") + k.caption + QStringLiteral(" has a quote character in its caption");
+            return false;
+        }
+        while (row < k.row) {
+            out += QStringLiteral("row\n");
+            ++row;
+        }
+        out += QStringLiteral("key ") + word(k.caption);
+        if (k.width != 1.0)
+            out += QStringLiteral(" width=") + QString::number(k.width);
+        const int implied = k.caption.size() == 1 ? k.caption.at(0).unicode() : 0;
+        if (k.value != implied)
+            out += QStringLiteral(" value=") + QString::number(k.value);
+        if (k.special == Special::Backspace)
+            out += QStringLiteral(" special=backspace");
+        else if (k.special == Special::Application)
+            out += QStringLiteral(" special=application");
+        if (!k.shiftCaption.isEmpty())
+            out += QStringLiteral(" shift=") + word(k.shiftCaption);
+        if (k.color != clNone)
+            out += QStringLiteral(" color=") + ColorToString(k.color);
+        out += QLatin1Char('\n');
+    }
+    text = out;
+    return true;
+}
+
+bool TTouchKeyboard::SaveKeybdLayout(const QString& fileName, QString* error) const
+{
+    QString text;
+    if (!FormatLayout(keys_, text, error))
+        return false;
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text) || f.write(text.toUtf8()) < 0 || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("cannot write ") + fileName + QStringLiteral(" (") + f.errorString() + QLatin1Char(')');
+        return false;
+    }
     return true;
 }
 

@@ -26,7 +26,8 @@ class TSmoothButton;
 //   row                         starts a new row of keys
 //   key Q                       a key that types "Q"
 //   key "<---" width=1.5 value=8 special=backspace shift=Backspc color=$A4A0A0
-// A caption with blanks is quoted; width is in standard keys; value 0 types nothing.
+// A caption or shift caption with blanks is quoted (shift="Back space"); a quote character itself
+// cannot be written; width is in standard keys; value 0 types nothing.
 class TTouchKeyboard : public QWidget {
     Q_OBJECT
 public:
@@ -56,6 +57,12 @@ public:
     bool LoadKeybdLayout(const QString& fileName, QString* error = nullptr);
     // Parses layout text into keys; false when a line is not understood or no key is given.
     static bool ParseLayout(const QString& text, std::vector<Key>& keys, QString* error = nullptr);
+    // The keys as layout text that ParseLayout reads back to the same keys; false (text empty)
+    // when a caption holds a quote character, which the format cannot carry.
+    static bool FormatLayout(const std::vector<Key>& keys, QString& text, QString* error = nullptr);
+    // Writes the keys as they are now to a layout file: to a temporary file first, which then
+    // replaces the old one, so a failed write leaves the old file whole. False with `error` set.
+    bool SaveKeybdLayout(const QString& fileName, QString* error = nullptr) const;
 
     int KeyCount() const { return static_cast<int>(keys_.size()); }
     const Key& KeyAt(int index) const;       // index outside the list: an empty key

@@ -8,14 +8,21 @@
 #include "shared/confirm.h"
 #include "shared/timeutils.h"
 #include "signon/racelist.h"
+#include "signon/racestate.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
+#include "signon/somain.h"
+#include "signon/utils.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 
 using namespace plovertest;
 using platform::TTouchKeyboard;
@@ -634,6 +641,131 @@ TEST_F(SignOnTest, WindowForTouchAndPrinting)
     w.Cmd_CloseSignOnForm();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.RaceListCount(), 0);
+}
+
+TEST_F(SignOnTest, TheFlightListShowsEveryFlightFromTheFirstWithItsProgress)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    w.show();
+    QListWidget* list = w.FlightListBox1;
+    const QStringList flights = QString(kFlights).split('#', Qt::SkipEmptyParts);
+    plover::LoadFlightList(list, flights);
+    for (QLabel* l : {w.FlightListHeader, w.FlightListFooter})
+        l->show();
+    w.ImageSignOnP->hide();
+    // a boat start shows two lines of race state over the flights
+    plover::ShowRaceStateLabel(w.LblRaceState, 21, "Spring Series: Race 1 14:30", true);
+    QCoreApplication::processEvents();
+    // header, flights and footer one under the other, inside the window
+    EXPECT_LE(w.LblRaceState->geometry().bottom(), w.FlightListHeader->geometry().top());
+    EXPECT_LE(w.FlightListHeader->geometry().bottom(), list->geometry().top());
+    EXPECT_LE(list->geometry().bottom(), w.FlightListFooter->geometry().top());
+    EXPECT_LE(w.FlightListFooter->mapTo(&w, QPoint(0, w.FlightListFooter->height())).y(), w.height());
+    auto inView = [list](int i) { return list->viewport()->rect().contains(list->visualItemRect(list->item(i))); };
+    // sign-on opens, flights start and are recalled, the race ends: every flight stays in view
+    for (int state : {21, 41, 42, 43, 53, 81, 22}) {
+        plover::ShowFlightListTexts(w.FlightListHeader, w.FlightListFooter, state, false, 0);
+        plover::ShowFlightEvent(list, state);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_TRUE(inView(i)) << "flight " << i + 1 << " after " << state;
+        EXPECT_EQ(list->verticalScrollBar()->value(), 0) << state;
+    }
+    // a short list: the whole-list marks still scroll back to the first flight
+    list->setFixedHeight(2 * plover::FlightItemHeight);
+    plover::ShowFlightEvent(list, 45);
+    EXPECT_FALSE(inView(0));
+    plover::ShowFlightEvent(list, 71);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inView(0));
+    list->setMinimumHeight(6 * plover::FlightItemHeight + 2 * list->frameWidth());
+    list->setMaximumHeight(QWIDGETSIZE_MAX);
+    QCoreApplication::processEvents();
+
+    // progress bars: a range, then all; cleared by a postponement and by a new race
+    plover::SetFlightProgress(list, 1, 2, 60, true);
+    EXPECT_EQ(list->item(1)->data(plover::FlightProgressRole).toInt(), 60);
+    EXPECT_TRUE(list->item(2)->data(plover::FlightProgressShownRole).toBool());
+    EXPECT_FALSE(list->item(0)->data(plover::FlightProgressShownRole).toBool());
+    EXPECT_FALSE(list->item(3)->data(plover::FlightProgressShownRole).toBool());
+    plover::SetFlightProgress(list, 4, -1, 30, true);   // to the last
+    EXPECT_TRUE(list->item(5)->data(plover::FlightProgressShownRole).toBool());
+    shot(w, "signon-flights");
+    plover::ShowFlightEvent(list, 71);
+    for (int i = 0; i < list->count(); ++i) {
+        EXPECT_FALSE(list->item(i)->data(plover::FlightProgressShownRole).toBool()) << i;
+        EXPECT_EQ(list->item(i)->data(plover::FlightProgressRole).toInt(), 0) << i;
+    }
+    plover::SetAllFlightProgress(list, 80, true);
+    plover::LoadFlightList(list, flights);   // the next race
+    EXPECT_FALSE(list->item(0)->data(plover::FlightProgressShownRole).toBool());
+}
+
+TEST_F(SignOnTest, TheDeveloperMenuShowsCrewNamesUnderTheRaceList)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    platform::TStringGrid& g = *w.ACGRaceList;
+    yes();
+    tapBoat("John Smith");   // crewed by Ann Crew
+    yes();
+    tapBoat("Bob Goldsmith");   // single-handed: no crew
+    ASSERT_EQ(w.RaceListCount(), 2);
+    const int helm = TSignOn::HelmCol(g);
+    auto rowOf = [&](const QString& name) { return g.FindInColumn(helm, name, 1, true); };
+    EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "");   // off until asked for
+
+    plover::TSoMain& f = app->soMain();
+    auto reply = [this](bool yes) { dialogs.onForm([yes](QWidget&) { return yes ? platform::mrOk : platform::mrCancel; }); };
+    reply(true);    // show crew names?
+    reply(true);    // permanent?
+    f.PopUpShowCrewName->trigger();
+    EXPECT_TRUE(dm().Settings.ShowCrew);
+    EXPECT_TRUE(f.PopUpShowCrewName->isChecked());
+    EXPECT_TRUE(folder.read("Ploverconfig.ini").contains("ShowCrew=1"));
+    EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "Crew: Ann Crew");
+    EXPECT_EQ(g.Cells(helm, rowOf("John Smith")), "John Smith");   // searches still find the helm alone
+    EXPECT_GE(g.RowHeight(rowOf("John Smith")), 60);
+    EXPECT_EQ(g.CellNote(helm, rowOf("Bob Goldsmith")), "");
+    EXPECT_EQ(g.RowHeight(rowOf("Bob Goldsmith")), 44);
+    // an entry signed on later, and a reload, show it too
+    yes();
+    tapBoat("Jim Jones");
+    w.RaceGrid_LoadFromTbl();
+    EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "Crew: Ann Crew");
+    w.resize(1280, 720);
+    w.show();
+    shot(w, "signon-crew");
+
+    // off again, for now only
+    reply(false);
+    reply(false);
+    f.PopUpShowCrewName->trigger();
+    EXPECT_FALSE(dm().Settings.ShowCrew);
+    EXPECT_FALSE(f.PopUpShowCrewName->isChecked());
+    EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "");
+    EXPECT_EQ(g.RowHeight(rowOf("John Smith")), 44);
+    EXPECT_TRUE(folder.read("Ploverconfig.ini").contains("ShowCrew=1"));
+}
+
+TEST_F(SignOnTest, EveryHelpButtonTellsHowToSignOnAndWhereHelpIs)
+{
+    createApp("[Installation]\nDATADIR=data\n");
+    plover::TSoMain& f = app->soMain();
+    for (platform::TButton* help : {win().BtnHelp, f.HomeBtn_Help}) {
+        dialogs.clear();
+        help->click();
+        ASSERT_EQ(dialogs.shown().size(), 1u) << help->text().toStdString();
+        EXPECT_EQ(dialogs.shown()[0].text, plover::HelpText(3));
+        EXPECT_TRUE(dialogs.shown()[0].text.contains("ask the race officer at race control"));
+    }
+    f.resize(1024, 768);
+    f.show();
+    EXPECT_GE(f.HomeBtn_Help->height(), 44);
+    shot(f, "front-help");
 }
 
 TEST_F(SignOnTest, FrontWindowOpensSignOnForAnEventNamedWithQuotes)

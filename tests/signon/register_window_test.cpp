@@ -1,0 +1,171 @@
+// The training register window on the server: the attendance grid's tick boxes and class
+// drop-down, and saving the name keyboard's layout.
+#include "platform/ui/stringgrid.h"
+#include "platform/ui/touchkeyboard.h"
+#include "signon/register.h"
+#include "signon/utils.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QFile>
+#include <QLineEdit>
+#include <tuple>
+#include "tests/signon/ploverfixture.h"
+
+using namespace plovertest;
+using namespace plover;
+
+namespace {
+
+class RegisterWindowTest : public PloverFixture {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_SERVER();
+        createApp("[Installation]\nDATADIR=data\n" + goodSection());
+        connectAll();
+        dm4().connectALL();
+        dm4().DB4.execute("SET timestamp = UNIX_TIMESTAMP('2026-06-09 18:30:00')");
+        db->exec("INSERT INTO train_sessions (traSessionName, traSessionDate, traSessionStartTime, traSessionEndTime) "
+                 "VALUES ('Tuesday Coaching', '2026-06-09', '18:30:00', '20:30:00')");
+        db->exec("INSERT INTO tblclasses (clsName) VALUES ('Topper'), ('ILCA 7'), ('ILCA 6'), ('Optimist')");
+        // Optimist is not adopted; the two ILCA rigs share one entry
+        db->exec("INSERT INTO tbladoptedclasses (aclClass) SELECT clsID FROM tblclasses WHERE clsName <> 'Optimist'");
+        ASSERT_TRUE(dm4().HaveActiveSessionForToday());
+        for (const char* n : {"Jo Smith", "Ann Bell"}) {
+            ASSERT_TRUE(dm4().AddNewRegisterEntry(MakeInitials(n), n));
+            ASSERT_TRUE(dm4().AddToAttendsTbl(idOf(n)));
+        }
+    }
+    TDM4& dm4() { return app->dm4(); }
+    int idOf(const QString& name) { return db->value("SELECT traRegID FROM train_register WHERE traRegName = '" + name + "'").toInt(); }
+    QString attends(const QString& name)
+    {
+        return db->value("SELECT CONCAT(trattClubBoat, '/', trattBoatClass) FROM train_attends WHERE trattRegID = "
+                         + QString::number(idOf(name)));
+    }
+    static void choose(TRegister& reg, int row, const QString& cls)
+    {
+        QComboBox* combo = reg.ClassCombo(row);
+        ASSERT_NE(combo, nullptr);
+        const int i = combo->findText(cls);
+        ASSERT_GE(i, 0) << cls.toStdString();
+        combo->setCurrentIndex(i);
+        Q_EMIT combo->activated(i);
+    }
+};
+
+} // namespace
+
+TEST_F(RegisterWindowTest, TheAttendanceTickBoxesAndClassAreWrittenAsTheyAreTouched)
+{
+    TRegister reg(dm4());
+    reg.resize(1024, 700);
+    reg.FormActivate();
+    platform::TStringGrid& g = *reg.AdvAttendsGrid;
+    ASSERT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.Cells(TRegister::acName, 1), "Ann Bell");
+    EXPECT_EQ(g.Cells(TRegister::acName, 2), "Jo Smith");
+    EXPECT_GE(g.horizontalHeader()->minimumHeight(), 44);
+    for (int r = 1; r < 3; ++r)
+        EXPECT_GE(g.RowHeight(r), 44);
+    EXPECT_TRUE(g.GetCheckBoxState(TRegister::acAttending, 2));
+    ASSERT_NE(reg.ClassCombo(2), nullptr);
+    EXPECT_GE(reg.ClassCombo(2)->minimumHeight(), 44);
+    QStringList items;
+    for (int i = 0; i < reg.ClassCombo(2)->count(); ++i)
+        items << reg.ClassCombo(2)->itemText(i);
+    EXPECT_EQ(items, QStringList({"", "ILCA 6", "Topper"}));
+
+    // a class chosen ticks Club Boat; unticking Club Boat clears the class again
+    choose(reg, 2, "Topper");
+    EXPECT_EQ(attends("Jo Smith"), "1/Topper");
+    EXPECT_TRUE(g.GetCheckBoxState(TRegister::acClubBoat, 2));
+    g.ClickCell(TRegister::acClubBoat, 2);
+    EXPECT_EQ(attends("Jo Smith"), "0/");
+    EXPECT_EQ(reg.ClassCombo(2)->currentText(), "");
+    choose(reg, 2, "ILCA 6");
+    choose(reg, 2, "");   // blank: no club boat
+    EXPECT_EQ(attends("Jo Smith"), "0/");
+    EXPECT_FALSE(g.GetCheckBoxState(TRegister::acClubBoat, 2));
+
+    // Club Boat ticked without a class: noted, and the helm is asked for the class
+    g.ClickCell(TRegister::acClubBoat, 1);
+    EXPECT_EQ(attends("Ann Bell"), "1/");
+    EXPECT_EQ(reg.LastMessage, "Please select your Club Boat Class");
+    EXPECT_TRUE(dialogs.texts().contains("Please select your Club Boat Class"));
+
+    // unticking Attending asks to leave: No keeps her, Yes lets her go
+    g.ClickCell(TRegister::acAttending, 1);   // unscripted question: No
+    EXPECT_TRUE(g.GetCheckBoxState(TRegister::acAttending, 1));
+    EXPECT_EQ(attends("Ann Bell"), "1/");
+    dialogs.onForm([](QWidget&) { return int(platform::mrOk); });
+    g.ClickCell(TRegister::acAttending, 1);
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM train_attends WHERE trattRegID = " + QString::number(idOf("Ann Bell"))), "0");
+    ASSERT_EQ(g.RowCount(), 2);
+    EXPECT_EQ(g.Cells(TRegister::acName, 1), "Jo Smith");
+
+    // touching Jo's Attending cell makes the action key Leave Session for her
+    reg.AdvAttendsGridClickCell(1, TRegister::acAttending);
+    EXPECT_EQ(reg.Mode(), 2);
+
+    if (!qEnvironmentVariable("RACEDAY_GRAB_DIR").isEmpty())
+        reg.grab().save(qEnvironmentVariable("RACEDAY_GRAB_DIR") + "/plover-register-attends.png");
+
+    // a write that finds nothing to change (she left at another station) is shown, and the grid
+    // shows what the server holds
+    db->exec("DELETE FROM train_attends");
+    dialogs.clear();
+    choose(reg, 1, "Topper");
+    EXPECT_TRUE(dialogs.texts().join("\n").contains("The club boat of Jo Smith was NOT saved")) << dialogs.texts().join("\n").toStdString();
+    EXPECT_EQ(g.RowCount(), 1);
+}
+
+TEST_F(RegisterWindowTest, TheKeyboardLayoutIsSavedWholeAndReadsBackTheSame)
+{
+    TRegister reg(dm4());
+    platform::TTouchKeyboard& kbd = *reg.ASTKbd2;
+    // a key changed at run time, with blanks in both captions and a colour
+    platform::TTouchKeyboard::Key k = kbd.KeyAt(21);
+    k.caption = "Caps Lock";
+    k.shiftCaption = "caps off";
+    k.color = 0xA0A0A0;
+    kbd.SetKey(21, k);
+    folder.write("data/register-keyboard.layout", "row\nkey OLD\n");
+    ASSERT_TRUE(reg.SaveKeybLayoutClick());
+
+    std::vector<platform::TTouchKeyboard::Key> back;
+    QFile f(TRegister::KeybLayoutFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString error;
+    ASSERT_TRUE(platform::TTouchKeyboard::ParseLayout(QString::fromUtf8(f.readAll()), back, &error)) << error.toStdString();
+    ASSERT_EQ(int(back.size()), kbd.KeyCount());
+    for (int i = 0; i < kbd.KeyCount(); ++i) {
+        const auto& a = kbd.KeyAt(i);
+        const auto& b = back[size_t(i)];
+        EXPECT_EQ(std::tuple(a.caption, a.shiftCaption, a.value, int(a.special), a.color, a.width, a.row),
+                  std::tuple(b.caption, b.shiftCaption, b.value, int(b.special), b.color, b.width, b.row))
+            << "key " << i;
+    }
+    // the window reloads what it saved
+    EXPECT_TRUE(reg.LoadKeybLayout());
+    EXPECT_EQ(kbd.KeyAt(21).shiftCaption, "caps off");
+
+    // a caption the format cannot carry: refused and shown, the file left as it was
+    const QString before = folder.read("data/register-keyboard.layout");
+    k.caption = "say \"hi\"";
+    kbd.SetKey(0, k);
+    dialogs.clear();
+    EXPECT_FALSE(reg.SaveKeybLayoutClick());
+    EXPECT_TRUE(dialogs.texts().join("\n").contains("The keyboard layout was NOT saved")) << dialogs.texts().join("\n").toStdString();
+    EXPECT_EQ(folder.read("data/register-keyboard.layout"), before);
+
+    // a folder that cannot be written: shown as well
+    k.caption = "Q";
+    kbd.SetKey(0, k);
+    QFile::remove(folder.file("data/register-keyboard.layout"));
+    folder.write("data/register-keyboard.layout/blocker", "a folder where the file should be");
+    dialogs.clear();
+    EXPECT_FALSE(reg.SaveKeybLayoutClick());
+    EXPECT_TRUE(dialogs.texts().join("\n").contains("cannot write")) << dialogs.texts().join("\n").toStdString();
+}
