@@ -123,6 +123,7 @@ TDM3::TDM3(std::unique_ptr<platform::SerialPort> port, const QString& commandFil
     platform::ConnectGuarded(&VaComm1, &platform::SerialPort::writeFailed, this,
                              [this] { SetBoxFault(QStringLiteral("write failed: ") + VaComm1.errorString()); });
     ReopenTimer.OnTimer = [this](QObject*) { ReopenTimerTimer(); };
+    ReplyWatchTimer.OnTimer = [this](QObject*) { ReplyWatchTimerTimer(); };
     SetCommDefaults();
     LoadHardwareCommands(commandFile.isEmpty() ? HardwareCmdsFile() : commandFile);
 }
@@ -285,8 +286,48 @@ void TDM3::SetBoxFault(const QString& why)
         Q_EMIT boxStateChanged(false, BoxNotAnsweringText());
     }
     // The device is given up and looked for again until it answers.
+    unanswered_ = 0;
+    silentLooks_ = 0;
+    ReplyWatchTimer.SetEnabled(false);
     VaComm1.close();
     ReopenTimer.SetEnabled(true);
+}
+
+void TDM3::noteSent()
+{
+    if (BoxFault)
+        return;   // the probe's answer clears the fault; nothing else is waited for meanwhile
+    ++unanswered_;
+    ReplyWatchTimer.SetEnabled(true);
+}
+
+void TDM3::ReplyWatchTimerTimer()
+{
+    if (unanswered_ == 0 || BoxFault || HardwareDisabled || !BoxCommsOK) {
+        unanswered_ = 0;
+        silentLooks_ = 0;
+        ReplyWatchTimer.SetEnabled(false);
+        return;
+    }
+    if (++silentLooks_ < 2)
+        return;
+    SetBoxFault(QStringLiteral("no answer to %1 command(s)").arg(unanswered_));
+}
+
+void TDM3::restoreLamps()
+{
+    // Lamps are set back to what the race last asked of them; a sound is never started late (a
+    // late horn could be taken for a signal), only silenced.
+    static const QStringList sounds{QStringLiteral("Klaxon"), QStringLiteral("Bell"), QStringLiteral("Buzzer")};
+    const auto wanted = wanted_;
+    for (const auto& [name, on] : wanted) {
+        if (on && sounds.contains(name, Qt::CaseInsensitive))
+            continue;
+        Log(QStringLiteral("Control box back: ") + name + (on ? QStringLiteral(" ON") : QStringLiteral(" OFF")) +
+                QStringLiteral(" set again"),
+            1);
+        LbxTransmit(LbxCommand(name, on));
+    }
 }
 
 void TDM3::clearBoxFault()
@@ -296,8 +337,11 @@ void TDM3::clearBoxFault()
     if (!BoxFault)
         return;
     BoxFault = false;
+    unanswered_ = 0;
+    silentLooks_ = 0;
     Log(QStringLiteral("Control box answering again on ") + VaComm1.devicePath(VaComm1.portNum()), 0);
     Q_EMIT boxStateChanged(true, QStringLiteral("Control box OK"));
+    restoreLamps();
 }
 
 void TDM3::ReopenTimerTimer()
@@ -327,7 +371,16 @@ void TDM3::ReopenTimerTimer()
         probing_ = false;
 }
 
-bool TDM3::SendLBXLampCmd(const QString& name, bool on) { return LbxTransmit(LbxCommand(name, on)); }
+bool TDM3::SendLBXLampCmd(const QString& name, bool on)
+{
+    auto it = std::find_if(wanted_.begin(), wanted_.end(),
+                           [&](const auto& w) { return w.first.compare(name, Qt::CaseInsensitive) == 0; });
+    if (it == wanted_.end())
+        wanted_.emplace_back(name, on);
+    else
+        it->second = on;
+    return LbxTransmit(LbxCommand(name, on));
+}
 
 bool TDM3::ShortenCourseToggle(int nSecs)
 {
@@ -337,7 +390,11 @@ bool TDM3::ShortenCourseToggle(int nSecs)
     return first && second;
 }
 
-bool TDM3::Lbx_ALLOFF() { return LbxTransmit(HWResetCmd); }
+bool TDM3::Lbx_ALLOFF()
+{
+    wanted_.clear();   // everything off: nothing to give back
+    return LbxTransmit(HWResetCmd);
+}
 
 bool TDM3::LbxTransmit(const QString& cmd)
 {
@@ -355,8 +412,10 @@ bool TDM3::LbxTransmit(const QString& cmd)
     const QByteArray bytes = cmd.toLatin1();
     if (QueuedWrites) {
         // The writer thread pauses and writes; a failure comes back as writeFailed.
-        if (VaComm1.writeQueued(bytes, 20))
+        if (VaComm1.writeQueued(bytes, 20)) {
+            noteSent();
             return true;
+        }
         SetBoxFault(QStringLiteral("port not open for ") + DescribeLbxCmd(cmd));
         return false;
     }
@@ -376,6 +435,7 @@ bool TDM3::LbxTransmit(const QString& cmd)
         SetBoxFault(text);
         return false;
     }
+    noteSent();
     return true;
 }
 
@@ -408,6 +468,12 @@ void TDM3::VaComm1RxFlag()
         return;
     QString text = QString::fromLatin1(VaComm1.readText());
     LastReply = text.left(1);
+    // Each answer is one line; a part of a line still tells that the box is there.
+    const int answers = std::max<int>(1, int(text.count(QLatin1Char('\n'))));
+    unanswered_ = std::max(0, unanswered_ - answers);
+    silentLooks_ = 0;
+    if (unanswered_ == 0)
+        ReplyWatchTimer.SetEnabled(false);
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QLatin1Char('k'), QStringLiteral("Done"));
     Log(QStringLiteral(" (H/W says: ") + text, 4);

@@ -70,6 +70,13 @@ public:
     void ReopenTimerTimer();
     void SetSettingsPort(BoxSettingsPort* port) { settingsPort_ = port; }
     void SetBoxFault(const QString& why);
+    // The box answers every command with a line. A command still without its answer at the
+    // second look of this watch (1 to 2 s after it went out) means the box has gone silent (a
+    // cable pulled, the box switched off): the same fault as a failed write.
+    static constexpr int ReplyWatchMs = 1000;
+    platform::TUITimer ReplyWatchTimer{nullptr, ReplyWatchMs, false};
+    void ReplyWatchTimerTimer();
+    int UnansweredCommands() const { return unanswered_; }
 
     // The box's serial port.
     platform::SerialPort& VaComm1;
@@ -118,8 +125,14 @@ Q_SIGNALS:
 
 private:
     void clearBoxFault();
+    void noteSent();
+    void restoreLamps();
     BoxSettingsPort* settingsPort_ = nullptr;
     bool probing_ = false;   // a reopened port was probed; its "k" clears the fault
+    int unanswered_ = 0;     // commands written whose answer has not come
+    int silentLooks_ = 0;    // looks of the reply watch that found them still unanswered
+    // What each channel was last told (sent or not): a box that answers again is given it back.
+    std::vector<std::pair<QString, bool>> wanted_;
 
     QStringList rawLines_;                 // [Commands] as read
     std::vector<TLbxCommand> commands_;    // decoded and wrapped; index = channel

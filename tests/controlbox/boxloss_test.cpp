@@ -130,3 +130,58 @@ TEST(SerialPortOwner, ADeviceHasOneOwner)
     first.close();
     EXPECT_TRUE(second.open()) << second.errorString().toStdString();
 }
+
+TEST(BoxLoss, ABoxThatStopsAnsweringIsFoundAndGetsItsLampsBackButNoLateSound)
+{
+    // A box that takes commands but answers none (a cable pulled on a real port): the reply watch
+    // finds it at its second look, the state turns red, and when it answers again the lamps are
+    // set back to what the race last asked, while a horn that was due meanwhile is not sounded late.
+    ControlBoxStandIn box;
+    ASSERT_TRUE(box.isValid()) << box.errorString().toStdString();
+    box.start();
+    Mapping map;
+    map.lines = {"PortNum=1", "COM1=" + box.devicePath()};
+    cbtest::LogRecorder log;
+    TDM3 dm3(nullptr, cbtest::commandFile());
+    dm3.setLog(log.fn());
+    dm3.setPause(TPause::None());
+    dm3.SetSettingsPort(&map);
+    ASSERT_TRUE(dm3.InitSerialPort(map.lines));
+    ASSERT_TRUE(dm3.VaComm1.open()) << dm3.VaComm1.errorString().toStdString();
+    dm3.BoxCommsOK = true;
+    dm3.QueuedWrites = true;
+    std::vector<bool> states;
+    QObject::connect(&dm3, &TDM3::boxStateChanged, [&](bool ok, const QString&) { states.push_back(ok); });
+
+    // An answering box: the watch finds nothing to wait for.
+    ASSERT_TRUE(dm3.SendLBXLampCmd("B1", true));
+    ASSERT_TRUE(pumpUntil([&] { return dm3.UnansweredCommands() == 0; })) << log.dump().toStdString();
+    dm3.ReplyWatchTimerTimer();
+    dm3.ReplyWatchTimerTimer();
+    EXPECT_FALSE(dm3.BoxFault);
+
+    box.setSilent(true);
+    const QByteArray c1On = dm3.LbxCommand("C1", true).toLatin1();
+    ASSERT_TRUE(dm3.SendLBXLampCmd("C1", true));
+    ASSERT_TRUE(pumpUntil([&] { return box.rawReceived().contains(c1On); }));
+    dm3.ReplyWatchTimerTimer();
+    EXPECT_FALSE(dm3.BoxFault) << "one look is not yet silence";
+    dm3.ReplyWatchTimerTimer();
+    EXPECT_TRUE(dm3.BoxFault);
+    EXPECT_EQ(states, std::vector<bool>{false});
+    // Meanwhile the race goes on: B1 off, a horn, C2 on.
+    dm3.SendLBXLampCmd("B1", false);
+    dm3.SendLBXLampCmd("Klaxon", true);
+    dm3.SendLBXLampCmd("C2", true);
+
+    box.setSilent(false);
+    box.clearReceived();
+    dm3.ReopenTimerTimer();
+    ASSERT_TRUE(pumpUntil([&] { return !dm3.BoxFault; })) << log.dump().toStdString();
+    EXPECT_EQ(states, (std::vector<bool>{false, true}));
+    for (const auto& [name, on] : {std::pair{"B1", false}, std::pair{"C1", true}, std::pair{"C2", true}}) {
+        const QByteArray cmd = dm3.LbxCommand(name, on).toLatin1();
+        EXPECT_TRUE(pumpUntil([&] { return box.rawReceived().contains(cmd); })) << name << " not set again";
+    }
+    EXPECT_FALSE(box.rawReceived().contains(dm3.LbxCommand("Klaxon", true).toLatin1())) << "a late horn";
+}
