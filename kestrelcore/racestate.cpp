@@ -268,6 +268,10 @@ bool TRaceState::SetDBRaceStatus(const QString& status)
     return ok;
 }
 
+namespace {
+const QString kStartRaceCall = QStringLiteral("CALL StartRace(?, ?, ?, ?, ?)");
+} // namespace
+
 bool TRaceState::SetStartFlightTime(const QString& sqlDate, const QString& event, int raceNumber, int flight)
 {
     if (!model_.FlightHasStarted.load())
@@ -276,20 +280,21 @@ bool TRaceState::SetStartFlightTime(const QString& sqlDate, const QString& event
         flight = admin_.getFlightJustStarted(model_.LoopCount);
     if (flight < 1 || flight > MaxFlightBtns)
         return true;
-    const QString sql = QStringLiteral("CALL StartRace(?, ?, ?, ?, ?)");
     const QString start = hhmmss(races_.ThisRace.aFlight_StartToD[flight]);
     const QVariantList params{sqlDate, event, raceNumber, flight, start};
     if (db_.RaceWork.Active()) {
         // Queued: written in order, after a reconnect if need be; a refusal is reported by the queue.
         db_.RaceWork.Write(QStringLiteral("start of flight %1").arg(flight),
-                           [sql, params](Connection& c, int) { c.call(sql, params); });
+                           [params](Connection& c, int attempt) { StoreFlightStart(c, params, attempt); });
         return true;
     }
-    qint64 affected = -1;
     DbError err;
     QElapsedTimer took;
     took.start();
-    const bool ok = db_.WithRetries([&](Connection& c) { c.call(sql, params, &affected); }, nullptr, &err);
+    int attempt = 0;
+    qint64 affected = -1;
+    const bool ok =
+        db_.WithRetries([&](Connection& c) { affected = StoreFlightStart(c, params, ++attempt); }, nullptr, &err);
     if (!ok) {
         LogMsg("*** ERROR***: Problem running server stored proc: \"CALL StartRace\" error is:" +
                    QString::fromUtf8(err.what()) + "***",
@@ -297,9 +302,24 @@ bool TRaceState::SetStartFlightTime(const QString& sqlDate, const QString& event
         return false;
     }
     LogMsg("     DONE: SetStartFlightTime for FLIGHT " + QString::number(flight) + "). in " +
-               QString::number(took.elapsed()) + " msecs. " + sql,
+               QString::number(took.elapsed()) + " msecs. " + kStartRaceCall,
            3);
     return affected == 2;
+}
+
+qint64 TRaceState::StoreFlightStart(Connection& c, const QVariantList& params, int attempt)
+{
+    if (attempt > 1) {
+        const DbRows stored = c.select(QStringLiteral(
+            "SELECT 1 FROM tblflightstarts f JOIN tblraces r ON r.racID = f.fstRace JOIN tblevents e ON e.evtID = r.racEvent"
+            " WHERE r.racDate = ? AND e.evtName = ? AND r.racNumber = ? AND f.fstFlight = ? AND f.fstStartTime = ?"),
+            params);
+        if (!stored.empty())
+            return 2;
+    }
+    qint64 affected = -1;
+    c.call(kStartRaceCall, params, &affected);
+    return affected;
 }
 
 bool TRaceState::UpdateFlightStartTimes(const TRaceRecord& race)

@@ -11,9 +11,13 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QVariantList>
 
 #include <memory>
 
+namespace platform {
+class Connection;
+}
 class TDBConnections;
 class TRaceRecords;
 class TRaceProgramme;
@@ -60,6 +64,12 @@ public:
     void StopRace();
     bool SetDBRaceStatus(const QString& status);
     bool SetStartFlightTime(const QString& sqlDate, const QString& event, int raceNumber, int flight);
+    // Stores one flight's start (race date, event name, race number, flight, start time) on `c`.
+    // A later attempt first looks whether an earlier one was stored (its answer lost with the
+    // connection), so a start is counted once; a new start of the flight (after a general recall)
+    // has another time and is counted again. The rows the procedure reports affected (2 when the
+    // start is taken; 2 also for a start found stored). Throws DbError.
+    static qint64 StoreFlightStart(platform::Connection& c, const QVariantList& params, int attempt);
     bool UpdateFlightStartTimes(const TRaceRecord& race);
     QTime FetchDB_FlightStartTime(int f);
     // Reads a race's actual flight start times from tblseriesraces into its record; false (the

@@ -341,3 +341,22 @@ TEST_F(RaceStateTest, ScoringPreparationAndScoring)
         "Problem running server stored proc: \"CALL UpdateScoresAfterRaceWithCats\" error is:"));
     EXPECT_EQ(wait.back(), "closed");
 }
+
+TEST_F(RaceStateTest, AStartStoredOnceWhateverTheRetries)
+{
+    // The first attempt is stored but its answer is lost with the connection: the next attempt
+    // finds it and counts nothing again. A new start of the flight (after a general recall) has
+    // another time and is counted.
+    struct Step {
+        const char* start;
+        int attempt;
+        const char* recorded;
+    };
+    for (const Step s : {Step{"14:33:10", 1, "1"}, Step{"14:33:10", 2, "1"}, Step{"14:33:10", 3, "1"},
+                         Step{"14:38:10", 1, "2"}, Step{"14:38:10", 2, "2"}}) {
+        SCOPED_TRACE(std::string(s.start) + " attempt " + std::to_string(s.attempt));
+        EXPECT_EQ(TRaceState::StoreFlightStart(conns.DB1, {"2026-06-13", "Spring Series", 2, 1, s.start}, s.attempt), 2);
+        EXPECT_EQ(db->value("SELECT CONCAT(fstStartTime, ' ', fstRecorded) FROM tblflightstarts WHERE fstRace = 1 AND fstFlight = 1"),
+                  QString(s.start) + " " + s.recorded);
+    }
+}
