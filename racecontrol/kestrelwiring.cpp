@@ -280,6 +280,15 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
             results.ShowError(text);
     });
     QObject::connect(&dm1.DBConnections, &TDBSession::errorCleared, &results, &TResults::HideError);
+    // So does a control box that stopped answering: the officer finishing boats must know that the
+    // finish horn may not sound. It stays until the box answers again.
+    if (DM3)
+        QObject::connect(DM3, &TDM3::boxStateChanged, &results, [&results](bool ok, const QString& text) {
+            if (!ok)
+                results.ShowError(text);
+            else if (results.lblErrors->text() == TDM3::BoxNotAnsweringText())
+                results.HideError();
+        });
 
     // What the window asks of the others.
     results.MainFormAbandon = [&main] { main.ASTbtnAbandonClick(); };

@@ -6,6 +6,7 @@
 #include "platform/ui/widgets.h"
 #include "platform/ui/keypad.h"
 #include "racecontrol/kestrelwiring.h"
+#include "kestrelcore/dm3.h"
 #include "results/results.h"
 
 #include <QCoreApplication>
@@ -190,4 +191,19 @@ TEST_F(ResultsWiring, MainWindowAbandonDeletesEveryHelmThroughTheResultsWindow)
     EXPECT_EQ(db->value(rows).toInt(), 0);
     EXPECT_TRUE(dialogs.texts().join("|").contains("*** *** ALL helms for Event Sunday Series, Race 1have been DELETED!"))
         << dialogs.texts().join("|").toStdString();
+}
+
+TEST_F(ResultsWiring, AControlBoxThatStopsAnsweringIsShownOnTheResultsWindowUntilItAnswers)
+{
+    TDM3 box(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
+    DM3 = &box;
+    TResults shown(*dm1);
+    kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, shown);
+    DM3 = nullptr;
+    Q_EMIT box.boxStateChanged(false, TDM3::BoxNotAnsweringText());
+    EXPECT_EQ(shown.lblErrors->text(), TDM3::BoxNotAnsweringText());
+    EXPECT_FALSE(shown.lblErrors->isHidden());
+    Q_EMIT box.boxStateChanged(true, QStringLiteral("Control box OK"));
+    EXPECT_TRUE(shown.lblErrors->isHidden());
+    Results = results.get();
 }
