@@ -802,10 +802,13 @@ int TProgrammeGrid::SetupRaceControl()
 
 TColor TProgrammeGrid::CellFontColor(int row, Col col) const
 {
+    // A grey and a red dark enough to read on the white grid in sunlight (at least 4.5:1).
+    constexpr TColor kGrey = RGB(0x59, 0x59, 0x59);
+    constexpr TColor kRed = RGB(0xB0, 0x00, 0x00);
     if (ValidRow(row) && col == colRaceStatus && Cells(row).Control.trimmed() == QLatin1String("6")
         && Cells(row).RaceStatus == QLatin1String("Scored"))
-        return clRed;
-    return clGray;
+        return kRed;
+    return kGrey;
 }
 
 QString TProgrammeGrid::Hint(int row, Col col) const

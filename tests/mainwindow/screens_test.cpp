@@ -137,6 +137,10 @@ TEST_F(ScreensTest, SelectedProgrammeRowReadsInSunlight)
     const TColor drawnBackground = FromQColor(img.pixelColor(2, 2));
     const TColor text = form->Programme->CellFontColor(row, Col(2));
     EXPECT_GE(ContrastRatio(text, drawnBackground), 4.5) << ColorToString(drawnBackground).toStdString();
+    // The rows not selected, on the grid's white.
+    for (int r = 1; r < form->ACGRaceInfo->RowCount(); ++r)
+        for (Col c : {Col::colEventName, Col::colRaceStatus})
+            EXPECT_GE(ContrastRatio(form->Programme->CellFontColor(r, c), clWhite), 4.5) << "row " << r;
 }
 
 TEST_F(ScreensTest, RaceControlKeepsItsLayoutWhileTheRaceStarts)
