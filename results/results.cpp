@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keypad.h"
 #include "platform/ui/maskedit.h"
+#include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
@@ -27,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -244,6 +246,14 @@ void TResultsGrid::keyPressEvent(QKeyEvent* e)
     }
     QTableView::keyPressEvent(e);
     form_.updateEditingIndicator();
+}
+
+void TResultsGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const int offset = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (Fixed)
+        Fixed->AfterScrollTo(index, offset);
 }
 
 void TResultsGrid::mousePressEvent(QMouseEvent* e)
@@ -532,6 +542,11 @@ void TResults::buildControls()
     ACGResults->setColumnWidth(cFinishTime, 96);
     for (int c = cCat4; c <= cCat1; ++c)
         ACGResults->setColumnHidden(c, true);
+    // The class column stays in view on the left, with the category columns not in use. The
+    // columns from crew name on are not kept on the right: together they are wider than the
+    // grid, and they are only looked at (never edited), so they scroll into view when wanted.
+    ACGResults->Fixed = new platform::TFixedColumns(*ACGResults);
+    ACGResults->Fixed->SetLeft(FixedLeftColumns);
     connect(ACGResults->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int col) { platform::Dispatch(this, [&] { SortByColumn(col); }); });
     connect(ACGResults->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -2318,7 +2333,7 @@ void TResults::DoResultsKey(int key)
         int c = col - 1;
         while (c >= 0 && ACGResults->isColumnHidden(c))
             --c;
-        if (c > 0)
+        if (c >= 0 && !ACGResults->Fixed->IsFixed(c))
             go(pr, c);
         break;
     }

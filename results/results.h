@@ -25,6 +25,7 @@ class QMenu;
 class QRadioButton;
 namespace platform {
 class TButton;
+class TFixedColumns;
 class TLampShape;
 class TPanel;
 class TSmoothButton;
@@ -44,11 +45,16 @@ class TDupSails;
 class TSetFlightStartTimesFrm;
 
 // The grid: a table view over the rows, with the Lap and Finish buttons drawn in their cells.
+// The class column (and the category columns not in use) stay on the left while the grid scrolls
+// sideways.
 class TResultsGrid : public QTableView {
     Q_OBJECT
 public:
     explicit TResultsGrid(TResults& form, QWidget* parent = nullptr);
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Set up once the grid has its model and delegate.
+    platform::TFixedColumns* Fixed = nullptr;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -187,6 +193,9 @@ public:
     TSetFlightStartTimesFrm* SetFlightStartTimesFrm() const { return startTimesFrm_; }
 
     // ---- categories of entries ----
+    // Columns kept on the left while the grid scrolls sideways: the class column and the four
+    // category columns; the categories of the event leave this group so that they can be edited.
+    static constexpr int FixedLeftColumns = 5;
     void SetCatColumns();
     void ShowCatColumns();
     void HideCatColumns();

@@ -7,6 +7,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
 #include "results/dm4.h"
 #include "results/resultsdialogs.h"
@@ -633,6 +634,7 @@ void TResults::ShowCatColumns()
         ++shown;
     }
     ACGResults->setColumnWidth(cHelmName, Columns()[std::size_t(cHelmName)].width - Columns()[std::size_t(cCat1)].width * shown);
+    ACGResults->Fixed->SetLeft(FixedLeftColumns - DM4->NumCats());
     cbShowCategories->setChecked(shown > 0);
 }
 
@@ -644,6 +646,7 @@ void TResults::HideCatColumns()
     for (int c = cCat4; c <= cCat1; ++c)
         ACGResults->setColumnHidden(c, true);
     ACGResults->setColumnWidth(cHelmName, Columns()[std::size_t(cHelmName)].width);
+    ACGResults->Fixed->SetLeft(FixedLeftColumns);
     cbShowCategories->setChecked(false);
 }
 

@@ -2,9 +2,12 @@
 
 #include "platform/ui/application.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextStream>
 
@@ -373,6 +376,25 @@ void TStringGrid::SetDefaultRowHeight(int h)
         setRowHeight(r, h);
 }
 
+int TStringGrid::FixedCols() const { return fixedCols_ ? fixedCols_->Left() : 0; }
+
+void TStringGrid::SetFixedCols(int n)
+{
+    if (!fixedCols_ && n <= 0)
+        return;
+    if (!fixedCols_)
+        fixedCols_ = new TFixedColumns(*this);
+    fixedCols_->SetLeft(n);
+}
+
+void TStringGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const int offset = horizontalScrollBar()->value();
+    QTableWidget::scrollTo(index, hint);
+    if (fixedCols_)
+        fixedCols_->AfterScrollTo(index, offset);
+}
+
 void TStringGrid::SetCellNote(int col, int row, const QString& note)
 {
     QTableWidgetItem* it = cellItem(col, row, !note.isEmpty());
@@ -612,6 +634,8 @@ bool TStringGrid::canEdit(int col, int row) const
 {
     if (!Editable || IsReadOnly(col, row) || HasCheckBox(col, row))
         return false;
+    if (fixedCols_ && fixedCols_->IsFixed(col))
+        return false;
     bool allow = true;
     if (OnCanEditCell) {
         auto* self = const_cast<TStringGrid*>(this);
@@ -761,6 +785,263 @@ void FitGridHeight(TStringGrid& grid)
     for (int r = 0; r < rows; ++r)
         h += (r == 0 && grid.FixedRows() > 0) ? grid.horizontalHeader()->height() : grid.RowHeight(r);
     grid.setFixedHeight(h);
+}
+
+} // namespace platform
+
+// ================================================================ fixed columns
+
+namespace platform {
+
+TFixedColumns::TFixedColumns(QTableView& table) : QObject(&table), table_(table)
+{
+    // Pixel steps sideways: a column slides under the fixed ones instead of jumping.
+    table_.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    views_[0] = makeView();
+    views_[1] = makeView();
+    table_.installEventFilter(this);
+    table_.viewport()->installEventFilter(this);
+    QHeaderView* head = table_.horizontalHeader();
+    connect(head, &QHeaderView::sectionResized, this, [this] { syncColumns(); });
+    connect(head, &QHeaderView::geometriesChanged, this, [this] { Relayout(); });
+    connect(head, &QHeaderView::sortIndicatorChanged, this, [this](int col, Qt::SortOrder order) {
+        for (QTableView* v : views_) {
+            v->horizontalHeader()->setSortIndicatorShown(table_.horizontalHeader()->isSortIndicatorShown());
+            v->horizontalHeader()->setSortIndicator(col, order);
+        }
+    });
+    connect(table_.verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+        for (QTableView* v : views_) {
+            v->setRowHidden(row, size == 0);
+            if (size > 0)
+                v->setRowHeight(row, size);
+        }
+    });
+    connect(table_.verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        for (QTableView* v : views_)
+            v->verticalScrollBar()->setValue(value);
+    });
+    connect(table_.verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { Relayout(); });
+    if (QAbstractItemModel* m = table_.model()) {
+        connect(m, &QAbstractItemModel::modelReset, this, [this] { syncRows(); });
+        connect(m, &QAbstractItemModel::layoutChanged, this, [this] { syncRows(); });
+        connect(m, &QAbstractItemModel::rowsInserted, this, [this] { syncRows(); });
+        connect(m, &QAbstractItemModel::columnsInserted, this, [this] { syncColumns(); });
+    }
+    syncRows();
+    syncColumns();
+}
+
+QTableView* TFixedColumns::makeView()
+{
+    auto* v = new QTableView(&table_);
+    v->setObjectName(table_.objectName() + (views_[0] ? QStringLiteral("FixedRight") : QStringLiteral("FixedLeft")));
+    v->setModel(table_.model());
+    v->setSelectionModel(table_.selectionModel());
+    // The table's delegate draws the fixed cells too; its editors belong to the table alone.
+    v->setItemDelegate(table_.itemDelegate());
+    disconnect(table_.itemDelegate(), nullptr, v, nullptr);
+    v->setSelectionBehavior(table_.selectionBehavior());
+    v->setSelectionMode(table_.selectionMode());
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);   // editing happens in the table
+    v->setFocusPolicy(Qt::NoFocus);
+    v->setWordWrap(table_.wordWrap());
+    v->setShowGrid(table_.showGrid());
+    v->setVerticalScrollMode(table_.verticalScrollMode());
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setDefaultSectionSize(table_.verticalHeader()->defaultSectionSize());
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->horizontalHeader()->setSectionsClickable(table_.horizontalHeader()->sectionsClickable());
+    v->horizontalHeader()->setHighlightSections(table_.horizontalHeader()->highlightSections());
+    v->horizontalHeader()->setMinimumSectionSize(0);
+    v->setFrameStyle(QFrame::NoFrame);
+    // A dark line where the scrolling columns slide under the fixed ones.
+    v->setStyleSheet(views_[0] ? QStringLiteral("QTableView { border-left: 2px solid #404040; }")
+                               : QStringLiteral("QTableView { border-right: 2px solid #404040; }"));
+    v->viewport()->installEventFilter(this);
+    v->hide();
+    // A header click on a fixed column is the table's header click.
+    connect(v->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int col) { Q_EMIT table_.horizontalHeader()->sectionClicked(col); });
+    // Wheel or swipe over a fixed column scrolls the table.
+    connect(v->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (table_.verticalScrollBar()->value() != value)
+            table_.verticalScrollBar()->setValue(value);
+    });
+    return v;
+}
+
+bool TFixedColumns::IsFixed(int col) const
+{
+    const int cols = table_.model() ? table_.model()->columnCount() : 0;
+    return col >= 0 && col < cols && (col < left_ || col >= cols - right_);
+}
+
+void TFixedColumns::SetLeft(int n)
+{
+    left_ = std::max(0, n);
+    syncColumns();
+}
+
+void TFixedColumns::SetRight(int n)
+{
+    right_ = std::max(0, n);
+    syncColumns();
+}
+
+int TFixedColumns::sideWidth(int side) const
+{
+    const int cols = table_.model() ? table_.model()->columnCount() : 0;
+    const int from = side == 0 ? 0 : std::max(0, cols - right_);
+    const int to = side == 0 ? std::min(left_, cols) : cols;
+    int w = 0;
+    for (int c = from; c < to; ++c)
+        if (!table_.isColumnHidden(c))
+            w += table_.columnWidth(c);
+    return w;
+}
+
+void TFixedColumns::syncColumns()
+{
+    const int cols = table_.model() ? table_.model()->columnCount() : 0;
+    for (int side = 0; side < 2; ++side) {
+        QTableView* v = views_[side];
+        for (int c = 0; c < cols; ++c) {
+            const bool mine = side == 0 ? c < left_ : c >= cols - right_;
+            const bool shown = mine && !table_.isColumnHidden(c) && table_.columnWidth(c) > 0;
+            v->setColumnHidden(c, !shown);
+            if (shown)
+                v->setColumnWidth(c, table_.columnWidth(c));
+        }
+    }
+    Relayout();
+}
+
+void TFixedColumns::syncRows()
+{
+    const int rows = table_.model() ? table_.model()->rowCount() : 0;
+    for (QTableView* v : views_) {
+        v->verticalHeader()->setDefaultSectionSize(table_.verticalHeader()->defaultSectionSize());
+        for (int r = 0; r < rows; ++r) {
+            v->setRowHidden(r, table_.isRowHidden(r));
+            if (v->rowHeight(r) != table_.rowHeight(r) && table_.rowHeight(r) > 0)
+                v->setRowHeight(r, table_.rowHeight(r));
+        }
+    }
+    Relayout();
+}
+
+void TFixedColumns::Relayout()
+{
+    const int frame = table_.frameWidth();
+    const int headerH = table_.horizontalHeader()->isVisible() ? table_.horizontalHeader()->height() : 0;
+    const int left = frame + (table_.verticalHeader()->isVisible() ? table_.verticalHeader()->width() : 0);
+    const int viewW = table_.viewport()->width();
+    const int h = headerH + table_.viewport()->height();
+    const int border = 2;
+    for (int side = 0; side < 2; ++side) {
+        QTableView* v = views_[side];
+        const int w = std::min(sideWidth(side), viewW);
+        if (w <= 0) {
+            v->hide();
+            continue;
+        }
+        v->horizontalHeader()->setVisible(headerH > 0);
+        v->horizontalHeader()->setFixedHeight(std::max(headerH, 1));
+        v->horizontalHeader()->setSortIndicatorShown(table_.horizontalHeader()->isSortIndicatorShown());
+        v->horizontalHeader()->setSortIndicator(table_.horizontalHeader()->sortIndicatorSection(),
+                                                table_.horizontalHeader()->sortIndicatorOrder());
+        if (side == 0)
+            v->setGeometry(left, frame, w + border, h);
+        else
+            v->setGeometry(left + viewW - w - border, frame, w + border, h);
+        v->verticalScrollBar()->setRange(table_.verticalScrollBar()->minimum(), table_.verticalScrollBar()->maximum());
+        v->verticalScrollBar()->setValue(table_.verticalScrollBar()->value());
+        if (side == 1) {
+            // The right view shows its columns from their start, whatever lies left of them.
+            v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum());
+        }
+        v->show();
+        v->raise();
+    }
+}
+
+void TFixedColumns::AfterScrollTo(const QModelIndex& index, int previousOffset)
+{
+    if (!index.isValid())
+        return;
+    QScrollBar* bar = table_.horizontalScrollBar();
+    if (IsFixed(index.column())) {
+        bar->setValue(previousOffset);
+        return;
+    }
+    const QRect r = table_.visualRect(index);
+    const int leftW = LeftWidth(), rightW = RightWidth();
+    const int viewW = table_.viewport()->width();
+    if (r.left() < leftW)
+        bar->setValue(bar->value() - (leftW - r.left()));
+    else if (r.right() >= viewW - rightW && r.width() <= viewW - leftW - rightW)
+        bar->setValue(bar->value() + (r.right() + 1 - (viewW - rightW)));
+}
+
+bool TFixedColumns::mapToTable(QTableView* view, const QPoint& pos, QPoint& at) const
+{
+    const QModelIndex index = view->indexAt(pos);
+    if (!index.isValid())
+        return false;
+    // The same point of the same cell in the table (it may lie outside the table's viewport
+    // while the table is scrolled: the table still finds the cell there).
+    at = table_.visualRect(index).topLeft() + (pos - view->visualRect(index).topLeft());
+    return true;
+}
+
+bool TFixedColumns::forwardMouse(QMouseEvent* e, QTableView* view)
+{
+    QPoint at;
+    if (!mapToTable(view, e->position().toPoint(), at))
+        return false;
+    QMouseEvent copy(e->type(), at, table_.viewport()->mapToGlobal(at), e->button(), e->buttons(), e->modifiers());
+    const int offset = table_.horizontalScrollBar()->value();
+    QApplication::sendEvent(table_.viewport(), &copy);
+    table_.horizontalScrollBar()->setValue(offset);
+    return true;
+}
+
+bool TFixedColumns::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == &table_ || watched == table_.viewport()) {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest)
+            Relayout();
+        return false;
+    }
+    for (QTableView* v : views_) {
+        if (watched != v->viewport())
+            continue;
+        switch (e->type()) {
+        case QEvent::MouseMove:
+            if (static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton)
+                return false;
+            [[fallthrough]];
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return forwardMouse(static_cast<QMouseEvent*>(e), v);
+        case QEvent::ContextMenu: {
+            auto* c = static_cast<QContextMenuEvent*>(e);
+            QPoint at;
+            if (!mapToTable(v, c->pos(), at))
+                return false;
+            QContextMenuEvent copy(c->reason(), at, table_.viewport()->mapToGlobal(at), c->modifiers());
+            QApplication::sendEvent(table_.viewport(), &copy);
+            return true;
+        }
+        default: return false;
+        }
+    }
+    return false;
 }
 
 } // namespace platform

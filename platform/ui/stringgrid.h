@@ -4,11 +4,14 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 #include <QTableWidget>
 #include <functional>
 #include <vector>
 
 namespace platform {
+
+class TFixedColumns;
 
 // Splits one CSV line: fields separated by `delimiter`, a field may be enclosed in double quotes
 // (a doubled quote inside stands for one).
@@ -67,6 +70,10 @@ public:
     int RowHeight(int row) const { return rowHeight(row); }
     void SetRowHeight(int row, int h) { setRowHeight(row, h); }
     void SetDefaultRowHeight(int h);
+    // Columns kept in view on the left while the grid scrolls sideways; they are never edited.
+    int FixedCols() const;
+    void SetFixedCols(int n);
+    TFixedColumns* FixedColumns() const { return fixedCols_; }
 
     // Check-box cells.
     void AddCheckBox(int col, int row, bool checked = false);
@@ -153,10 +160,56 @@ private:
     bool inClick_ = false;
     bool editing_ = false;
     int pressedRow_ = -1, pressedCol_ = -1;
+    TFixedColumns* fixedCols_ = nullptr;
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+};
+
+// Columns that stay in view while a table scrolls sideways: the first `Left()` and the last
+// `Right()` columns are drawn by two narrow views laid over the table's edges. They show the
+// table's model through its delegate and selection, and follow its vertical scrolling, row
+// heights, column widths, hidden columns, header height and sort indicator. A tap, a double tap
+// or a header click on a fixed column is handed to the table itself, so the table's own click
+// and sorting code runs for it (the table keeps its sideways scroll position). Set up after the
+// table has its model; the table calls AfterScrollTo from its scrollTo so that a cell it scrolls
+// to is not left under a fixed column.
+class TFixedColumns : public QObject {
+    Q_OBJECT
+public:
+    explicit TFixedColumns(QTableView& table);
+    void SetLeft(int n);
+    int Left() const { return left_; }
+    void SetRight(int n);
+    int Right() const { return right_; }
+    bool IsFixed(int col) const;
+    QTableView* LeftView() const { return views_[0]; }
+    QTableView* RightView() const { return views_[1]; }
+    // The width the fixed columns of a side cover (0 when none is shown).
+    int LeftWidth() const { return sideWidth(0); }
+    int RightWidth() const { return sideWidth(1); }
+    // After the table scrolled to `index` (its sideways position before was `previousOffset`): a
+    // fixed column never moves the table sideways; another column is moved clear of the fixed ones.
+    void AfterScrollTo(const QModelIndex& index, int previousOffset);
+    // Lays the fixed views out again.
+    void Relayout();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QTableView* makeView();
+    void syncColumns();
+    void syncRows();
+    int sideWidth(int side) const;
+    bool mapToTable(QTableView* view, const QPoint& pos, QPoint& at) const;
+    bool forwardMouse(QMouseEvent* e, QTableView* view);
+
+    QTableView& table_;
+    QTableView* views_[2]{};
+    int left_ = 0, right_ = 0;
 };
 
 // The design's grid routines: copies all cells of `source` into `target` (keeping the target's

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -229,3 +230,136 @@ TEST(GridCsv, ParseCsvLineTable)
 }
 
 } // namespace
+
+namespace {
+
+// A grid wider and taller than its window: eight columns of 100, thirty rows.
+class FixedColumnsGrid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.SetColCount(8);
+        grid.SetRowCount(31);
+        grid.SetDefaultRowHeight(30);
+        for (int c = 0; c < 8; ++c) {
+            grid.SetColumnHeader(c, QStringLiteral("Col %1").arg(c));
+            grid.SetColWidth(c, 100);
+            for (int r = 1; r < 31; ++r)
+                grid.SetCell(c, r, QStringLiteral("%1/%2").arg(c).arg(r));
+        }
+        grid.Editable = true;
+        grid.SetFixedCols(1);
+        fixed = grid.FixedColumns();
+        fixed->SetRight(1);
+        grid.resize(450, 300);
+        grid.show();
+        QApplication::processEvents();
+    }
+    void TearDown() override { grid.hide(); }
+
+    static void tap(QWidget* viewport, const QPoint& p)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, p, viewport->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, viewport->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        QApplication::sendEvent(viewport, &release);
+    }
+    QModelIndex at(int row, int col) const { return grid.model()->index(row, col); }
+
+    TStringGrid grid;
+    TFixedColumns* fixed = nullptr;
+};
+
+} // namespace
+
+TEST_F(FixedColumnsGrid, StayInViewAndInStepWhileTheGridScrolls)
+{
+    ASSERT_NE(fixed, nullptr);
+    QTableView* left = fixed->LeftView();
+    QTableView* right = fixed->RightView();
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_TRUE(right->isVisible());
+    EXPECT_EQ(fixed->LeftWidth(), 100);
+    EXPECT_EQ(fixed->RightWidth(), 100);
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(left->isColumnHidden(c), c != 0) << c;
+        EXPECT_EQ(right->isColumnHidden(c), c != 7) << c;
+    }
+    // Scrolled right and down: the fixed columns are where they were and show the rows the grid shows.
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    grid.verticalScrollBar()->setValue(10);
+    QApplication::processEvents();
+    EXPECT_GT(grid.horizontalScrollBar()->value(), 0);
+    const QPoint leftOrigin = left->viewport()->mapTo(&grid, QPoint(0, 0));
+    EXPECT_EQ(leftOrigin.x(), grid.viewport()->mapTo(&grid, QPoint(0, 0)).x());
+    const int rightEdge = right->viewport()->mapTo(&grid, QPoint(right->viewport()->width(), 0)).x();
+    EXPECT_EQ(rightEdge, grid.viewport()->mapTo(&grid, QPoint(grid.viewport()->width(), 0)).x());
+    for (QTableView* v : {left, right}) {
+        EXPECT_EQ(v->verticalScrollBar()->value(), grid.verticalScrollBar()->value());
+        EXPECT_EQ(v->visualRect(at(15, v == left ? 0 : 7)).top(), grid.visualRect(at(15, 3)).top());
+    }
+    // Widths, heights and hidden columns follow the grid; a hidden column takes no room.
+    grid.SetColWidth(0, 120);
+    grid.SetRowHeight(15, 50);
+    grid.SetFixedCols(2);
+    grid.HideColumn(1);
+    EXPECT_EQ(left->columnWidth(0), 120);
+    EXPECT_EQ(left->rowHeight(15), 50);
+    EXPECT_TRUE(left->isColumnHidden(1));
+    EXPECT_EQ(fixed->LeftWidth(), 120);
+    grid.UnHideColumn(1);
+    EXPECT_FALSE(left->isColumnHidden(1));
+    EXPECT_EQ(fixed->LeftWidth(), 220);
+    // No fixed columns: nothing laid over the grid.
+    grid.SetFixedCols(0);
+    fixed->SetRight(0);
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_FALSE(right->isVisible());
+}
+
+TEST_F(FixedColumnsGrid, ATapOnAFixedColumnIsTheGridsOwnAndTheGridStaysWhereItWas)
+{
+    std::vector<std::pair<int, int>> clicks;
+    grid.OnClickCell = [&](int row, int col) { clicks.emplace_back(row, col); };
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    const int offset = grid.horizontalScrollBar()->value();
+    QTableView* left = fixed->LeftView();
+    tap(left->viewport(), left->visualRect(at(5, 0)).center());
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], std::make_pair(5, 0));
+    EXPECT_EQ(grid.Row(), 5);
+    EXPECT_EQ(grid.horizontalScrollBar()->value(), offset) << "the tap does not scroll the grid back";
+    // A header tap on a fixed column is the grid's header tap (it sorts where the grid sorts).
+    Q_EMIT left->horizontalHeader()->sectionClicked(0);
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[1], std::make_pair(0, 0));
+    // A fixed column is never edited; the others are.
+    for (int col : {0, 7, 3}) {
+        grid.edit(at(5, col));
+        bool editorOpen = false;
+        for (QWidget* w : grid.viewport()->findChildren<QWidget*>())
+            editorOpen = editorOpen || (w->isVisible() && w->hasFocus());
+        EXPECT_EQ(editorOpen, col == 3) << col;
+        grid.setCurrentCell(5, 4);   // leaves the cell (an open editor closes)
+    }
+}
+
+TEST_F(FixedColumnsGrid, ACellScrolledToIsNotLeftUnderAFixedColumn)
+{
+    struct Case {
+        int from;   // where the grid stood: 0 left, 1 right
+        int col;
+    };
+    for (const Case c : {Case{1, 1}, Case{1, 2}, Case{0, 6}, Case{0, 5}}) {
+        QScrollBar* bar = grid.horizontalScrollBar();
+        bar->setValue(c.from == 0 ? 0 : bar->maximum());
+        grid.setCurrentCell(5, c.col);
+        const QRect r = grid.visualRect(at(5, c.col));
+        EXPECT_GE(r.left(), fixed->LeftWidth()) << c.col;
+        EXPECT_LE(r.right(), grid.viewport()->width() - fixed->RightWidth()) << c.col;
+    }
+    // Moving to a fixed column leaves the grid where it was.
+    grid.horizontalScrollBar()->setValue(150);
+    grid.setCurrentCell(6, 0);
+    EXPECT_EQ(grid.horizontalScrollBar()->value(), 150);
+}

@@ -2,6 +2,7 @@
 // printing, adding and deleting boats, a manual race's start times and clock, the categories of
 // entries, the duplicate sail list and the dialogs behind them.
 #include "tests/results/resultsfixture.h"
+#include "platform/ui/stringgrid.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/maskedit.h"
@@ -472,6 +473,13 @@ TEST_F(ResultsFinishTest, CategoriesInOrderAsGridColumnsAndTheirValuesStored)
     EXPECT_EQ(win->Model()->headerData(cCat2, Qt::Horizontal, Qt::DisplayRole).toString(), "Age");
     EXPECT_EQ(win->ACGResults->columnWidth(cHelmName), 130);
     EXPECT_TRUE(win->cbShowCategories->isChecked());
+    // Only the columns not in use stay fixed with the class column: the categories can be edited.
+    EXPECT_EQ(win->ACGResults->Fixed->Left(), 3);
+    EXPECT_FALSE(win->ACGResults->Fixed->IsFixed(cCat2));
+    win->HideCatColumns();
+    EXPECT_EQ(win->ACGResults->Fixed->Left(), 5);
+    win->ShowCatColumns();
+    EXPECT_EQ(win->ACGResults->Fixed->Left(), 3);
     // Every helm got an entry.
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblentries"), 2);
 

@@ -5,10 +5,15 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/keypad.h"
 #include "platform/ui/application.h"
+#include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableView>
+#include <QHeaderView>
 
 #include <QAction>
 #include <QLabel>
@@ -552,4 +557,58 @@ TEST_F(ResultsFixture, ResultsNotYetWrittenSurviveOpeningAnotherRace)
     EXPECT_EQ(win->PendingRows(), 0);
     EXPECT_EQ(dbValue("Ann", "rcsPosition"), "1");
     EXPECT_EQ(dbValue("Ann", "rcsElapsed"), "3725");
+}
+
+TEST_F(ResultsFixture, ClassColumnStaysInViewAndATapOnItIsATapOnTheRow)
+{
+    addEntry("101", "Ann", "A", 1, QString(), "ILCA");
+    addEntry("102", "Bob", "A", 1, QString(), "Solo");
+    addEntry("103", "Cat", "B", 2, QString(), "Topper");
+    open();
+    win->show();
+    QCoreApplication::processEvents();
+    TResultsGrid* grid = win->ACGResults;
+    ASSERT_NE(grid->Fixed, nullptr);
+    // The class column and the four category columns not in use; only the class column takes room.
+    EXPECT_EQ(grid->Fixed->Left(), TResults::FixedLeftColumns);
+    EXPECT_EQ(grid->Fixed->Right(), 0);
+    EXPECT_EQ(grid->Fixed->LeftWidth(), grid->columnWidth(cClass));
+    QTableView* fixed = grid->Fixed->LeftView();
+    EXPECT_TRUE(fixed->isVisible());
+
+    // Scrolled to the far right (crew, club ...): the class is still there, row by row.
+    QScrollBar* bar = grid->horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->value(), grid->columnWidth(cClass));
+    const QModelIndex bob = win->View()->mapFromSource(win->Model()->index(rowOf("Bob"), cClass));
+    const QRect cellRect = fixed->visualRect(bob);
+    EXPECT_TRUE(fixed->viewport()->rect().contains(cellRect));
+    EXPECT_EQ(bob.data().toString(), "Solo");
+    // RACEDAY_SCREENSHOTS=<folder>: the window as it is now, to look at.
+    if (const QString folder = qEnvironmentVariable("RACEDAY_SCREENSHOTS"); !folder.isEmpty())
+        win->grab().save(folder + "/results-scrolled.png");
+
+    // A tap on it selects Bob's row where the grid stands.
+    const int offset = bar->value();
+    const QPoint p = cellRect.center();
+    QMouseEvent press(QEvent::MouseButtonPress, p, fixed->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, fixed->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(fixed->viewport(), &press);
+    QCoreApplication::sendEvent(fixed->viewport(), &release);
+    EXPECT_EQ(win->SelectedRow(), rowOf("Bob"));
+    EXPECT_EQ(bar->value(), offset);
+
+    // The cursor does not move left into the fixed columns.
+    grid->setCurrentIndex(win->View()->index(bob.row(), cSailNumber));
+    win->DoResultsKey(vk::Left);
+    EXPECT_EQ(grid->currentIndex().column(), cSailNumber);
+    // The sail number column scrolled to is not under the class column.
+    EXPECT_GE(grid->visualRect(grid->currentIndex()).left(), grid->Fixed->LeftWidth());
+
+    // A tap on the class header sorts by class, as the grid's own header does.
+    Q_EMIT fixed->horizontalHeader()->sectionClicked(cClass);
+    EXPECT_EQ(win->View()->sortColumn(), cClass);
+    EXPECT_EQ(win->ShownRow(0), rowOf("Ann"));
+    EXPECT_EQ(fixed->horizontalHeader()->sortIndicatorSection(), cClass);
+    win->hide();
 }
