@@ -24,6 +24,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QScroller>
 
 using namespace platform;
 
@@ -35,6 +37,13 @@ const QString MarkMime = QStringLiteral("application/x-course-mark");
 constexpr int ListLeft = DesignerClientWidth - 230;
 constexpr int ListSlotTop = 65;
 constexpr int ListSlotHeight = TouchHeight;
+// The flights grid: finger-high rows with the start line and three flights in view and a scroll
+// bar a finger can use for the others; in the published picture every flight is shown in the
+// design's smaller rows, without the scroll bar.
+constexpr int FlightRowsInView = 4;
+constexpr int FlightScrollBarWidth = 32;
+constexpr int FlightGridWidth = 405;
+constexpr int PictureFlightRowHeight = 26;
 
 // A list combo as published: flat, without its frame and drop-down button.
 const QString FlatCombo = QStringLiteral(
@@ -249,21 +258,24 @@ void TCourseDesign::buildLayout()
         MarkShapes.push_back(new TMarkShape(*this, int(i), Client));
 
     // Flights of the race: "Start:" row, then flights 1..6 (merged, or split on a split start line).
-    auto* pnlFlights = Panel("pnlFlights", Client, {2, 2, 409, 26 * 7 + 4}, QColor(0xe8, 0xe8, 0xe8));
+    // Rows are a finger high; the start line and three flights are in view and the grid scrolls
+    // for the others (sizeFlightsGrid).
+    pnlFlights = Panel("pnlFlights", Client, {2, 2, 409, 26 * 7 + 4}, QColor(0xe8, 0xe8, 0xe8));
     ACGFlights = new QTableWidget(7, 4, pnlFlights);
     ACGFlights->setObjectName(QStringLiteral("ACGFlights"));
-    ACGFlights->setGeometry(2, 2, 405, 26 * 7);
     ACGFlights->horizontalHeader()->hide();
     ACGFlights->verticalHeader()->hide();
     ACGFlights->horizontalHeader()->setMinimumSectionSize(1);   // the divider of a whole start line is 2 wide
     ACGFlights->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ACGFlights->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ACGFlights->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ACGFlights->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { width: %1px; }").arg(FlightScrollBarWidth));
+    QScroller::grabGesture(ACGFlights->viewport(), QScroller::TouchGesture);   // a swipe scrolls it too
     ACGFlights->setToolTip(QStringLiteral("click \"Flight\" cell to split/unsplit start line"));
     const int widths[] = {44, 163, 30, 163};
     for (int c = 0; c < 4; ++c)
         ACGFlights->setColumnWidth(c, widths[c]);
     for (int r = 0; r < 7; ++r) {
-        ACGFlights->setRowHeight(r, 26);
         for (int c = 0; c < 4; ++c)
             ACGFlights->setItem(r, c, new QTableWidgetItem);
         ACGFlights->item(r, 0)->setFlags(Qt::ItemIsEnabled);
@@ -274,6 +286,7 @@ void TCourseDesign::buildLayout()
     }
     for (int c = 1; c < 4; ++c)
         ACGFlights->item(0, c)->setFlags(Qt::ItemIsEnabled);
+    sizeFlightsGrid(false);
     connect(ACGFlights, &QTableWidget::cellClicked, this, [this](int r, int c) {
         if (c == 0 && r > 0)
             ToggleFlightSplit(r);
@@ -460,10 +473,10 @@ void TCourseDesign::buildCourseList()
     for (QWidget* w : {static_cast<QWidget*>(pnlCourseFinish), static_cast<QWidget*>(LEFinishFrom),
                        static_cast<QWidget*>(LEFinishTo), static_cast<QWidget*>(LEFinishAfter)})
         w->installEventFilter(this);
-    btnDrawListCourse = Button(QStringLiteral("Draw Course"), "btnDrawListCourse", pnlCourseBottom, {4, 53, 110, TouchHeight});
+    btnDrawListCourse = Button(QStringLiteral("Draw Course"), "btnDrawListCourse", pnlCourseBottom, {4, 53, 96, TouchHeight});
     cboxAddMidPoints = new QCheckBox(QStringLiteral("Add Start/Finish\nMidpoints"), pnlCourseBottom);
     cboxAddMidPoints->setObjectName(QStringLiteral("cboxAddMidPoints"));
-    cboxAddMidPoints->setGeometry(116, 53, 112, TouchHeight);
+    cboxAddMidPoints->setGeometry(102, 53, 126, TouchHeight);   // its two lines in full
     QFont small = cboxAddMidPoints->font();
     small.setPointSize(8);
     cboxAddMidPoints->setFont(small);
@@ -556,6 +569,20 @@ void TCourseDesign::syncGates()
     LEFinishAfter->setText(f.MarkAfter);
     LEFinishAfter->setVisible(f.WantFinishAfter);
     ShowStartInFlightsHeader();
+}
+
+void TCourseDesign::sizeFlightsGrid(bool forPicture)
+{
+    const int rowHeight = forPicture ? PictureFlightRowHeight : TouchHeight;
+    const int rowsShown = forPicture ? ACGFlights->rowCount() : FlightRowsInView;
+    const int bar = forPicture ? 0 : FlightScrollBarWidth;
+    for (int r = 0; r < ACGFlights->rowCount(); ++r)
+        ACGFlights->setRowHeight(r, rowHeight);
+    ACGFlights->setVerticalScrollBarPolicy(forPicture ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    const int height = rowHeight * rowsShown + 2 * ACGFlights->frameWidth();
+    ACGFlights->setGeometry(2, 2, FlightGridWidth + bar, height);
+    pnlFlights->resize(FlightGridWidth + bar + 4, height + 4);
+    ACGFlights->scrollToTop();
 }
 
 void TCourseDesign::ShowStartInFlightsHeader()
@@ -830,6 +857,7 @@ void TCourseDesign::HideDesignerControls()
         c->setStyleSheet(FlatCombo);
     ACGFlights->clearSelection();
     ACGFlights->setCurrentItem(nullptr);
+    sizeFlightsGrid(true);
 }
 
 void TCourseDesign::ShowDesignerControls()
@@ -841,6 +869,7 @@ void TCourseDesign::ShowDesignerControls()
     cboxAddMidPoints->show();
     for (QComboBox* c : flatCombos())
         c->setStyleSheet(QString());
+    sizeFlightsGrid(false);
 }
 
 std::vector<QComboBox*> TCourseDesign::flatCombos() const

@@ -90,6 +90,7 @@ public:
     QLabel* pnlBannerMsg = nullptr;
     QString BannerHTML;   // the banner's text in the system's HTML dialect
     QPushButton* btnAddMessage = nullptr;
+    QWidget* pnlFlights = nullptr;
     QTableWidget* ACGFlights = nullptr;
     QPushButton* btnFlightInfoOK = nullptr;
     QWidget* pnlCourseList = nullptr;
@@ -206,6 +207,8 @@ private:
     void syncCourseList();
     void syncGates();
     void layOutCourseList();
+    // The flights grid as used on the screen (finger-high rows, scrolling) or as published.
+    void sizeFlightsGrid(bool forPicture);
     void updatePublishEnabled();
     std::vector<QComboBox*> flatCombos() const;
 

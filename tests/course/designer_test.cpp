@@ -370,3 +370,35 @@ TEST(Designer, PublishedPictureShowsTheCourseListFlat)
     EXPECT_GT(strip(d.LUMk[1]->grab().toImage(), {0, 0}), 1);
     EXPECT_TRUE(d.LUMk[1]->styleSheet().isEmpty());
 }
+
+TEST(Designer, FlightRowsAreFingerHighOnTheScreenAndAllShownInThePicture)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    d.show();
+    QApplication::processEvents();
+    QTableWidget* g = d.ACGFlights;
+    auto rowsInView = [&] {
+        int n = 0;
+        for (int row = 0; row < g->rowCount(); ++row)
+            n += g->viewport()->rect().contains(g->visualRect(g->model()->index(row, 0)));
+        return n;
+    };
+    // On the screen: finger-high rows, the start line and three flights in view, the rest scrolls.
+    for (int row = 0; row < g->rowCount(); ++row)
+        EXPECT_GE(g->rowHeight(row), 44) << row;
+    EXPECT_EQ(rowsInView(), 4);
+    g->scrollToBottom();
+    EXPECT_TRUE(g->viewport()->rect().contains(g->visualRect(g->model()->index(g->rowCount() - 1, 1))));
+    // In the picture every flight is shown, in the panel's room on the screen.
+    const QRect screenPanel = g->parentWidget()->geometry();
+    d.HideDesignerControls();
+    EXPECT_EQ(rowsInView(), g->rowCount());
+    EXPECT_LE(g->parentWidget()->height(), screenPanel.height() + 10);
+    if (const QString folder = qEnvironmentVariable("RACEDAY_SCREENSHOTS"); !folder.isEmpty())
+        d.Client->grab().save(folder + "/coursedesigner-picture.png");
+    d.ShowDesignerControls();
+    EXPECT_EQ(g->parentWidget()->geometry(), screenPanel);
+    EXPECT_GE(g->rowHeight(g->rowCount() - 1), 44);
+    d.hide();
+}

@@ -5,6 +5,8 @@
 // writes each window checked as a PNG (to look at, never compared).
 #include "tests/mainwindow/mwfixture.h"
 
+#include "course/coursecreateform.h"
+#include "course/data5.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/widgets.h"
@@ -26,6 +28,7 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QTextBrowser>
+#include <QTableWidget>
 #include <QToolButton>
 
 using Col = TProgrammeGrid::Col;
@@ -114,6 +117,33 @@ TEST_F(ScreensTest, TouchTargetsOfTheWindowsAreAtLeast44PixelsHigh)
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(smallTargets(*help), QStringList());
     snapshot(*help, "help");
+
+    // The course designer: its buttons, lists, fields and the flights grid's rows, and what it
+    // asks in its dialogs. The designer's layout still fits its design surface.
+    TDM5 dm5(dm1->DBConnections, dm1->DBConnections.DB1);
+    TCourseDesign design(dm5);
+    design.resize(1280, 720);
+    design.BitBtnMore->click();   // the design buttons shown too
+    EXPECT_EQ(smallTargets(design), QStringList());
+    for (QLineEdit* e : design.findChildren<QLineEdit*>()) {
+        if (e->isVisible()) {
+            EXPECT_GE(e->height(), MinTouchHeight) << e->objectName().toStdString();
+        }
+    }
+    for (int r = 0; r < design.ACGFlights->rowCount(); ++r)
+        EXPECT_GE(design.ACGFlights->rowHeight(r), MinTouchHeight) << "flight row " << r;
+    const QRect flights = design.ACGFlights->parentWidget()->geometry();
+    EXPECT_TRUE(design.Client->rect().contains(flights));
+    for (QWidget* below : {static_cast<QWidget*>(design.btnFlightInfoOK), design.pnlMarkPark})
+        EXPECT_FALSE(flights.intersects(below->geometry())) << below->objectName().toStdString();
+    EXPECT_FALSE(flights.intersects(design.pnlRaceInfo->geometry()));
+    snapshot(design, "coursedesigner");
+    design.hide();
+    for (TForm* dialog : std::initializer_list<TForm*>{design.GateMarkForm, design.CompassForm}) {
+        EXPECT_EQ(smallTargets(*dialog), QStringList()) << dialog->objectName().toStdString();
+        snapshot(*dialog, dialog->objectName());
+        dialog->hide();
+    }
 }
 
 TEST_F(ScreensTest, SelectedProgrammeRowReadsInSunlight)
