@@ -871,6 +871,9 @@ QTableView* TFixedColumns::makeView()
         if (table_.verticalScrollBar()->value() != value)
             table_.verticalScrollBar()->setValue(value);
     });
+    // Rows changed: the view takes the table's position again once its own range is known.
+    connect(v->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this, v] { v->verticalScrollBar()->setValue(table_.verticalScrollBar()->value()); });
     return v;
 }
 
@@ -1030,11 +1033,10 @@ bool TFixedColumns::eventFilter(QObject* watched, QEvent* e)
         case QEvent::MouseButtonDblClick:
             return forwardMouse(static_cast<QMouseEvent*>(e), v);
         case QEvent::ContextMenu: {
+            // The table's menu, where the finger is (the press before it chose the row).
             auto* c = static_cast<QContextMenuEvent*>(e);
-            QPoint at;
-            if (!mapToTable(v, c->pos(), at))
-                return false;
-            QContextMenuEvent copy(c->reason(), at, table_.viewport()->mapToGlobal(at), c->modifiers());
+            const QPoint at = table_.viewport()->mapFromGlobal(c->globalPos());
+            QContextMenuEvent copy(c->reason(), at, c->globalPos(), c->modifiers());
             QApplication::sendEvent(table_.viewport(), &copy);
             return true;
         }

@@ -4,6 +4,7 @@
 #include "platform/ui/stringgrid.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -329,6 +330,14 @@ TEST_F(FixedColumnsGrid, ATapOnAFixedColumnIsTheGridsOwnAndTheGridStaysWhereItWa
     EXPECT_EQ(clicks[0], std::make_pair(5, 0));
     EXPECT_EQ(grid.Row(), 5);
     EXPECT_EQ(grid.horizontalScrollBar()->value(), offset) << "the tap does not scroll the grid back";
+    // A long press or right click there opens the grid's menu where the finger is.
+    grid.setContextMenuPolicy(Qt::CustomContextMenu);
+    QPoint menuAt(-1, -1);
+    QObject::connect(&grid, &QWidget::customContextMenuRequested, &grid, [&](const QPoint& p) { menuAt = p; });
+    const QPoint finger = left->visualRect(at(6, 0)).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, finger, left->viewport()->mapToGlobal(finger));
+    QApplication::sendEvent(left->viewport(), &menu);
+    EXPECT_EQ(grid.viewport()->mapToGlobal(menuAt), left->viewport()->mapToGlobal(finger));
     // A header tap on a fixed column is the grid's header tap (it sorts where the grid sorts).
     Q_EMIT left->horizontalHeader()->sectionClicked(0);
     ASSERT_EQ(clicks.size(), 2u);
