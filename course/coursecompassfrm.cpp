@@ -17,7 +17,16 @@ constexpr int TouchHeight = 44;
 // A spin box whose value changes only by its arrows (no typing).
 class TSpinNoTyping : public QSpinBox {
 public:
-    explicit TSpinNoTyping(QWidget* parent) : QSpinBox(parent) { lineEdit()->setReadOnly(true); }
+    explicit TSpinNoTyping(QWidget* parent) : QSpinBox(parent)
+    {
+        lineEdit()->setReadOnly(true);
+        lineEdit()->setAlignment(Qt::AlignCenter);
+        // The arrows are the only way to turn the wind: each a finger's size, down on the left
+        // and up on the right, instead of two half-height arrows stacked on the right.
+        setStyleSheet(QStringLiteral(
+            "QSpinBox::down-button { subcontrol-origin: border; subcontrol-position: center left; width: 44px; height: 44px; }"
+            "QSpinBox::up-button { subcontrol-origin: border; subcontrol-position: center right; width: 44px; height: 44px; }"));
+    }
 };
 } // namespace
 

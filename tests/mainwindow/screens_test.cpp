@@ -28,6 +28,9 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QTextBrowser>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QStyleOptionSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -142,8 +145,28 @@ TEST_F(ScreensTest, TouchTargetsOfTheWindowsAreAtLeast44PixelsHigh)
     for (TForm* dialog : std::initializer_list<TForm*>{design.GateMarkForm, design.CompassForm}) {
         EXPECT_EQ(smallTargets(*dialog), QStringList()) << dialog->objectName().toStdString();
         snapshot(*dialog, dialog->objectName());
-        dialog->hide();
     }
+    // The wind direction is turned only by the spin box's arrows: each a finger's size.
+    QSpinBox* spin = design.CompassForm->spinDirection;
+    QStyleOptionSpinBox opt;
+    opt.initFrom(spin);
+    opt.frame = true;
+    opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    for (auto arrow : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+        const QRect r = spin->style()->subControlRect(QStyle::CC_SpinBox, &opt, arrow, spin);
+        EXPECT_GE(r.height(), MinTouchHeight - 4) << int(arrow);   // inside the box's frame
+        EXPECT_GE(r.width(), MinTouchHeight - 4) << int(arrow);
+        const int before = spin->value();
+        const QPoint p = r.center();
+        QMouseEvent press(QEvent::MouseButtonPress, p, spin->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, spin->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(spin, &press);
+        QApplication::sendEvent(spin, &release);
+        EXPECT_EQ(spin->value(), before + (arrow == QStyle::SC_SpinBoxUp ? 15 : -15));
+    }
+    for (TForm* dialog : std::initializer_list<TForm*>{design.GateMarkForm, design.CompassForm})
+        dialog->hide();
 }
 
 TEST_F(ScreensTest, SelectedProgrammeRowReadsInSunlight)

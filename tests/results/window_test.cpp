@@ -576,6 +576,9 @@ TEST_F(ResultsFixture, ClassColumnStaysInViewAndATapOnItIsATapOnTheRow)
     QTableView* fixed = grid->Fixed->LeftView();
     EXPECT_TRUE(fixed->isVisible());
 
+    const QString screenshots = qEnvironmentVariable("RACEDAY_SCREENSHOTS");   // to look at
+    if (!screenshots.isEmpty())
+        win->grab().save(screenshots + "/results.png");
     // Scrolled to the far right (crew, club ...): the class is still there, row by row.
     QScrollBar* bar = grid->horizontalScrollBar();
     bar->setValue(bar->maximum());
@@ -584,9 +587,8 @@ TEST_F(ResultsFixture, ClassColumnStaysInViewAndATapOnItIsATapOnTheRow)
     const QRect cellRect = fixed->visualRect(bob);
     EXPECT_TRUE(fixed->viewport()->rect().contains(cellRect));
     EXPECT_EQ(bob.data().toString(), "Solo");
-    // RACEDAY_SCREENSHOTS=<folder>: the window as it is now, to look at.
-    if (const QString folder = qEnvironmentVariable("RACEDAY_SCREENSHOTS"); !folder.isEmpty())
-        win->grab().save(folder + "/results-scrolled.png");
+    if (!screenshots.isEmpty())
+        win->grab().save(screenshots + "/results-scrolled.png");
 
     // A tap on it selects Bob's row where the grid stands.
     const int offset = bar->value();
