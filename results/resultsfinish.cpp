@@ -10,6 +10,7 @@
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
 #include "results/dm4.h"
+#include "results/printpage.h"
 #include "results/resultsdialogs.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
@@ -22,9 +23,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTextDocument>
 
 using namespace results;
@@ -220,54 +218,19 @@ QString TResults::PrintGridHtml() const
     return html;
 }
 
-void TResults::printTo(QPrinter& printer) const
-{
-    QTextDocument doc;
-    doc.setHtml(PrintGridHtml());
-    doc.setPageSize(printer.pageRect(QPrinter::Point).size());
-    doc.print(&printer);
-}
-
 void TResults::BtnPrintGridClick()
 {
     LogMsg(QStringLiteral(">>> User clicked Results \"Print Results\""), 3);
     actnLoadScoreSheetExecute();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(13, 10, 13, 10), QPageLayout::Millimeter);
-    printer.setDocName(race().sEventName + QLatin1Char(' ') + race().sRaceName);
-    if (!QPrinterInfo::availablePrinters().isEmpty()) {
-        QPrintPreviewDialog preview(&printer, this);
-        preview.setWindowTitle(QStringLiteral("Printing"));
-        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printTo(*p); });
-        preview.exec();
-        return;
-    }
-    // No printer set up: the page goes to a PDF file the race officer can print elsewhere.
-    const QString folder = PdfFolder.isEmpty() ? AppDir() + QStringLiteral("/results") : PdfFolder;
-    QString name = race().sEventName + QLatin1Char('_') + race().sRaceName + QLatin1Char('_') +
-                   platform::Now().toString(QStringLiteral("yyyy-MM-dd_hhmmss"));
-    for (QChar& ch : name)
-        if (!ch.isLetterOrNumber() && ch != QLatin1Char('-') && ch != QLatin1Char('_'))
-            ch = QLatin1Char('_');
-    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
-    if (!QDir().mkpath(folder)) {
-        platform::ShowMessage(QStringLiteral("*** No printer is set up, and the results could NOT be saved: cannot create ") +
-                              folder);
-        return;
-    }
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printTo(printer);
-    if (!QFileInfo(file).exists() || QFileInfo(file).size() == 0) {
-        const QString text = QStringLiteral("*** No printer is set up, and the results could NOT be saved to ") + file;
-        LogMsg(text, 0);
-        platform::ShowMessage(text);
-        return;
-    }
-    lastPdf_ = file;
-    LogMsg(QStringLiteral("Results printed to ") + file, 2);
-    platform::ShowMessage(QStringLiteral("No printer is set up: the results were saved as ") + file);
+    TPrintPage page;
+    page.Html = PrintGridHtml();
+    page.DocName = race().sEventName + QLatin1Char(' ') + race().sRaceName;
+    page.PdfFolder = PdfFolder.isEmpty() ? AppDir() + QStringLiteral("/results") : PdfFolder;
+    page.What = QStringLiteral("the results");
+    page.LogWhat = QStringLiteral("Results");
+    const QString file = PrintPage(this, page);
+    if (!file.isEmpty())
+        lastPdf_ = file;
 }
 
 // =============================================================================================
