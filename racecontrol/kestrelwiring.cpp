@@ -235,6 +235,8 @@ void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPurs
     calc.PursuitRaceLength = &dm1.RaceModel.PursuitRaceLength;
     ctrl.SignOnState = &dm2.SignOnPC_State;
     dm1.RaceClock.SetTickTargets(&dm1.Engine, &ctrl.Starter());
+    QObject::connect(&calc, &TPursuitWin::helpRequested, &main, &TMainForm::ShowHelpTopic);
+    QObject::connect(&ctrl, &TPursuitCtrl::helpRequested, &main, &TMainForm::ShowHelpTopic);
     main.RegisterWindow(TMainForm::TModalWin::PursuitCalc, [&calc] { return static_cast<platform::TForm*>(&calc); });
     main.RegisterWindow(TMainForm::TModalWin::PursuitStart, [&ctrl] { return static_cast<platform::TForm*>(&ctrl); });
 }

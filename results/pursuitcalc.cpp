@@ -5,6 +5,8 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"
+#include "results/printpage.h"
+#include "shared/appdir.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
@@ -15,6 +17,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -430,8 +436,28 @@ TPursuitWin::TPursuitWin(TRaceProgramme* programme, QWidget* parent) : platform:
     lblReminder->hide();
     side->addWidget(lblReminder);
     side->addStretch(1);
+    auto* note = new QLabel(QStringLiteral("Note: for raceboards the \"S/H\" number is used in winds above force 3."), this);
+    note->setWordWrap(true);
+    side->addWidget(note);
+    lblPYRatio = new QLabel(this);
+    lblPYRatio->setObjectName(QStringLiteral("lblPYRatio"));
+    lblPYRatio->hide();
+    side->addWidget(lblPYRatio);
+    auto* prints = new QHBoxLayout;
+    side->addLayout(prints);
+    btnPrintGrid = button(QStringLiteral("Print all visible rows"), "btnPrintGrid", this);
+    btnPrintSelectedRows = button(QStringLiteral("Print ONLY selected Classes"), "btnPrintSelectedRows", this);
+    prints->addWidget(btnPrintGrid);
+    prints->addWidget(btnPrintSelectedRows);
     auto* buttons = new QHBoxLayout;
     side->addLayout(buttons);
+    ASTBtnHelp = button(QStringLiteral("Help"), "ASTBtnHelp", this);
+    btnLoadPY = button(QStringLiteral("Load PY"), "btnLoadPY", this);
+    btnLoadPY->hide();
+    buttons->addWidget(ASTBtnHelp);
+    buttons->addWidget(btnLoadPY);
+    for (platform::TSmoothButton* b : {btnScratchClassOK, BtnDurationOK, btnStartTimeOK})
+        b->setMinimumWidth(64);
     btnDone = button(QStringLiteral("OK"), "btnDone", this);
     btnDone->setEnabled(false);
     btnCancel = button(QStringLiteral("QUIT"), "btnCancel", this);
@@ -445,8 +471,16 @@ TPursuitWin::TPursuitWin(TRaceProgramme* programme, QWidget* parent) : platform:
     btnDone->OnClick = [this](QObject*) { BtnDoneClick(); };
     btnCancel->OnClick = [this](QObject*) { btnCancelClick(); };
     btnAddOtherClasses->OnClick = [this](QObject*) { btnAddOtherClassesClick(); };
+    btnPrintGrid->OnClick = [this](QObject*) { btnPrintGridClick(); };
+    btnPrintSelectedRows->OnClick = [this](QObject*) { btnPrintSelectedRowsClick(); };
+    ASTBtnHelp->OnClick = [this](QObject*) { ASTBtnHelpClick(); };
+    btnLoadPY->OnClick = [this](QObject*) { btnLoadPYClick(); };
     connect(cbIncludeSHclasses, &QCheckBox::toggled, this, [this] { cbIncludeSHclassesClick(); });
-    resize(1100, 640);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { ASTBtnHelpClick(); });
+    PursuitOtherClassFrm = new TPursuitOtherClassFrm(this);
+    resize(1100, 700);
 }
 
 bool TPursuitWin::LoadClasses()
@@ -540,6 +574,8 @@ void TPursuitWin::btnCalculateClick()
     const pursuit::TPursuitCalc::Outcome out = Calc.Calculate(TimeToSecs(platform::Now().time()));
     if (out.Computed && PursuitRaceLength)
         *PursuitRaceLength = Calc.DurationMins;
+    if (out.Computed)
+        lblPYRatio->setText(QString::number(double(Calc.RefPY) / (Calc.DurationMins * 60.0), 'f', 6));
     RefreshGrid();
     if (!out.Problems.isEmpty())
         platform::ShowMessage(out.Problems);
@@ -562,29 +598,96 @@ void TPursuitWin::btnCancelClick()
 
 void TPursuitWin::btnAddOtherClassesClick()
 {
-    if (!programme_)
+    if (!PursuitOtherClassFrm->LoadOtherClassesToList(programme_))
         return;
-    QStringList lines;
-    if (programme_->loadALLPYRClassesToList(lines, 960) == 0) {
-        platform::ShowMessage(QStringLiteral("No OtherClasses found for PYR data"));
+    PursuitOtherClassFrm->ShowModal();
+    AddOtherClasses();
+}
+
+void TPursuitWin::AddOtherClasses()
+{
+    TPursuitOtherClassFrm& picker = *PursuitOtherClassFrm;
+    if (picker.Count() == 0)
         return;
+    for (int i = 0; i < picker.Count(); ++i) {
+        const QString name = picker.ClassName(i);
+        const bool inGrid = Calc.FindClassRow(name) >= 0;
+        if (picker.Ticked(i) && !inGrid)
+            Calc.AddClass(name, picker.ClassPY(i));
+        else if (!picker.Ticked(i) && inGrid)
+            Calc.RemoveClass(name);
     }
-    pursuit::TPursuitCalc others;
-    others.LoadClassLines(lines);
-    // Every other class joins the list unticked, in its place by P.Y: the officer ticks those that
-    // race, as for the adopted ones.
-    QStringList added;
-    for (const pursuit::TClassRow& r : others.Rows)
-        if (Calc.FindClassRow(r.Name) < 0 && !r.SingleHanded() && Calc.AddClass(r.Name, r.PY)) {
-            Calc.SetSelected(Calc.FindClassRow(r.Name), false);
-            added << r.Name;
-        }
     RefreshGrid();
     RefreshClassCombo();
-    platform::ShowMessage(added.isEmpty() ? QStringLiteral("No further classes to add")
-                                          : QStringLiteral("Added to the list (tick those that race): ")
-                                                + added.join(QStringLiteral(", ")));
+    // With the race's choices complete, the officer sees the new starts at once.
+    if (Calc.MissingParams().isEmpty())
+        btnCalculateClick();
 }
+
+void TPursuitWin::btnPrintGridClick()
+{
+    const bool pyHidden = grid1->IsHiddenColumn(ColPY);
+    const bool selHidden = grid1->IsHiddenColumn(ColSelected);
+    grid1->HideColumn(ColSecs);
+    grid1->HideColumn(ColPY);
+    grid1->HideColumn(ColSelected);
+    printShown(QStringLiteral(" Print Visible Rows?"));
+    if (!pyHidden)
+        grid1->UnHideColumn(ColPY);
+    if (!selHidden)
+        grid1->UnHideColumn(ColSelected);
+}
+
+void TPursuitWin::btnPrintSelectedRowsClick()
+{
+    QList<int> hidden;
+    for (int r = 1; r < grid1->RowCount(); ++r)
+        if (!grid1->IsHiddenRow(r) && (std::size_t(r - 1) >= Calc.Rows.size() || !Calc.Rows[std::size_t(r - 1)].Selected)) {
+            grid1->HideRow(r);
+            hidden << r;
+        }
+    const bool pyHidden = grid1->IsHiddenColumn(ColPY);
+    const bool selHidden = grid1->IsHiddenColumn(ColSelected);
+    grid1->HideColumn(ColSecs);
+    grid1->HideColumn(ColPY);
+    grid1->HideColumn(ColSelected);
+    printShown(QStringLiteral(" Print Selected Rows?"));
+    for (int r : hidden)
+        grid1->UnHideRow(r);
+    if (!pyHidden)
+        grid1->UnHideColumn(ColPY);
+    if (!selHidden)
+        grid1->UnHideColumn(ColSelected);
+}
+
+void TPursuitWin::printShown(const QString& question)
+{
+    if (!ConfirmYesNo(question))
+        return;
+    QString subtitle;
+    if (!Calc.ScratchClass.isEmpty() && Calc.DurationMins > 0 && !Calc.StartTime.isEmpty())
+        subtitle = QStringLiteral("Scratch Class: ") + Calc.ScratchClass + QStringLiteral(",  Race Duration: ")
+                   + QString::number(Calc.DurationMins) + QStringLiteral(" minutes,  Race Start Time: ") + Calc.StartTime
+                   + QStringLiteral(",  Race should finish at: ") + Calc.FinishTime();
+    results::TPrintPage page;
+    page.Html = results::StringGridHtml(*grid1, QStringLiteral("Pursuit Race Start Times"), subtitle);
+    page.DocName = QStringLiteral("Pursuit Race Start Times");
+    page.PdfFolder = PdfFolder.isEmpty() ? AppDir() + QStringLiteral("/results") : PdfFolder;
+    page.What = QStringLiteral("the pursuit start times");
+    page.LogWhat = QStringLiteral("Pursuit start times");
+    lastHtml_ = page.Html;
+    const QString file = results::PrintPage(this, page);
+    if (!file.isEmpty())
+        lastPdf_ = file;
+}
+
+void TPursuitWin::ASTBtnHelpClick()
+{
+    LogMsg(QStringLiteral(">>> User clicked the Pursuit Calculator Help button"), 2);
+    Q_EMIT helpRequested(14);
+}
+
+void TPursuitWin::btnLoadPYClick() { LoadClasses(); }
 
 void TPursuitWin::cbIncludeSHclassesClick()
 {
@@ -624,4 +727,82 @@ void TPursuitWin::FormClose()
     SetModalResult(myModalResult_);
     const char* what = myModalResult_ == pursuit::crOK ? " (OK)" : myModalResult_ == pursuit::crQuit ? " (CANCEL/Quit)" : " (OK, BUT SignIn is CLOSED)";
     LogMsg(QStringLiteral(">>> Pursuit Setup EXIT, ModalResult is ") + QString::number(myModalResult_) + QLatin1String(what), 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The picker of the classes the club has not adopted
+// ---------------------------------------------------------------------------------------------
+
+TPursuitOtherClassFrm::TPursuitOtherClassFrm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("PursuitOtherClassFrm"));
+    SetCaption(QStringLiteral("Add Non-Adopted Classes"));
+    auto* layout = new QVBoxLayout(this);
+    auto* prompt = new QLabel(QStringLiteral("Select the Claases to add to the Pursuit Race, then click OK"), this);
+    prompt->setWordWrap(true);
+    layout->addWidget(prompt);
+    OtherClassesListView = new QTreeWidget(this);
+    OtherClassesListView->setObjectName(QStringLiteral("OtherClassesListView"));
+    OtherClassesListView->setColumnCount(2);
+    OtherClassesListView->setHeaderLabels({QStringLiteral("Class"), QStringLiteral("PY")});
+    OtherClassesListView->setRootIsDecorated(false);
+    OtherClassesListView->setColumnWidth(0, 260);
+    // Finger-sized rows and tick boxes, dark text on white.
+    OtherClassesListView->setStyleSheet(QStringLiteral(
+        "QTreeWidget { background:white; color:#1a1a1a; font-size:16px; }"
+        "QTreeWidget::item { height:44px; }"
+        "QTreeWidget::indicator { width:28px; height:28px; }"));
+    // A touch on any part of the row ticks it.
+    connect(OtherClassesListView, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* item, int column) {
+        if (column != 0)
+            item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    });
+    layout->addWidget(OtherClassesListView, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnOK = button(QStringLiteral("OK"), "btnOK", this);
+    btnOK->setMinimumWidth(140);
+    btnOK->OnClick = [this](QObject*) {
+        SetModalResult(platform::mrOk);
+        Close();
+    };
+    buttons->addWidget(btnOK);
+    layout->addLayout(buttons);
+    resize(420, 560);
+}
+
+bool TPursuitOtherClassFrm::LoadOtherClassesToList(TRaceProgramme* programme)
+{
+    if (programme)
+        programme_ = programme;
+    if (OtherClassesListView->topLevelItemCount() > 0)
+        return true;
+    otherClasses.clear();
+    if (programme_)
+        programme_->loadALLPYRClassesToList(otherClasses, 960);
+    for (const QString& line : otherClasses) {
+        const int eq = line.lastIndexOf(QLatin1Char('='));
+        const QString name = (eq < 0 ? line : line.left(eq)).trimmed();
+        if (name.isEmpty())
+            continue;
+        auto* item = new QTreeWidgetItem(OtherClassesListView, {name, eq < 0 ? QString() : line.mid(eq + 1).trimmed()});
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+    }
+    if (OtherClassesListView->topLevelItemCount() == 0) {
+        platform::ShowMessage(QStringLiteral("No OtherClasses found for PYR data"));
+        return false;
+    }
+    return true;
+}
+
+void TPursuitOtherClassFrm::FormShow() { LoadOtherClassesToList(nullptr); }
+
+int TPursuitOtherClassFrm::Count() const { return OtherClassesListView->topLevelItemCount(); }
+QString TPursuitOtherClassFrm::ClassName(int i) const { return OtherClassesListView->topLevelItem(i)->text(0); }
+int TPursuitOtherClassFrm::ClassPY(int i) const { return OtherClassesListView->topLevelItem(i)->text(1).toInt(); }
+bool TPursuitOtherClassFrm::Ticked(int i) const { return OtherClassesListView->topLevelItem(i)->checkState(0) == Qt::Checked; }
+void TPursuitOtherClassFrm::SetTicked(int i, bool on)
+{
+    OtherClassesListView->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }

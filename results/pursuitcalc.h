@@ -15,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QTreeWidget;
 class TRaceProgramme;
 namespace platform {
 class TSmoothButton;
@@ -110,6 +111,34 @@ private:
 
 } // namespace pursuit
 
+// The picker of the classes the club has not adopted: every class of the yardstick list with a
+// P.Y of at least 960 that is not adopted, unticked until the officer ticks it. Its list is loaded
+// once; the ticks stay between showings.
+class TPursuitOtherClassFrm : public platform::TForm {
+    Q_OBJECT
+public:
+    explicit TPursuitOtherClassFrm(QWidget* parent = nullptr);
+    // Lines "name =py" of the classes on offer.
+    QStringList otherClasses;
+    // Fills the list when it is empty (from `programme`); false, with the officer told, when
+    // there are no such classes.
+    bool LoadOtherClassesToList(TRaceProgramme* programme);
+    int Count() const;
+    QString ClassName(int i) const;
+    int ClassPY(int i) const;
+    bool Ticked(int i) const;
+    void SetTicked(int i, bool on);
+
+    QTreeWidget* OtherClassesListView = nullptr;
+    platform::TSmoothButton* btnOK = nullptr;
+
+protected:
+    void FormShow() override;
+
+private:
+    TRaceProgramme* programme_ = nullptr;
+};
+
 // The window "Pursuit Race Calculator", created at start-up and shown modally by the main
 // window's Pursuit Race button; its classes and parameters stay between showings.
 class TPursuitWin : public platform::TForm {
@@ -140,6 +169,20 @@ public:
     void btnCancelClick();
     void btnAddOtherClassesClick();
     void cbIncludeSHclassesClick();
+    void btnPrintGridClick();
+    void btnPrintSelectedRowsClick();
+    void ASTBtnHelpClick();
+    void btnLoadPYClick();
+    // The classes ticked in the picker join the grid (ticked); those unticked there leave it.
+    void AddOtherClasses();
+
+    // Where a print goes when the computer has no printer (the program folder's "results"
+    // folder unless a test says otherwise), and the last file written there.
+    QString PdfFolder;
+    QString LastPdfFile() const { return lastPdf_; }
+    // The page as it was handed to the printer last ("" before any print).
+    QString LastPrintedHtml() const { return lastHtml_; }
+    TPursuitOtherClassFrm* PursuitOtherClassFrm = nullptr;
 
     platform::TStringGrid* grid1 = nullptr;
     QComboBox* classCombo = nullptr;
@@ -155,9 +198,18 @@ public:
     platform::TSmoothButton* btnCalculate = nullptr;
     platform::TSmoothButton* btnDone = nullptr;
     platform::TSmoothButton* btnCancel = nullptr;
+    platform::TSmoothButton* btnPrintGrid = nullptr;
+    platform::TSmoothButton* btnPrintSelectedRows = nullptr;
+    platform::TSmoothButton* ASTBtnHelp = nullptr;
+    platform::TSmoothButton* btnLoadPY = nullptr;   // hidden
+    QLabel* lblPYRatio = nullptr;                   // hidden
 
     // Grid columns.
     enum { ColClassName, ColPY, ColSelected, ColSecs, ColStart, ColStartTimeOfDay };
+
+Q_SIGNALS:
+    // The officer asked for this window's help topic.
+    void helpRequested(int topic);
 
 protected:
     void FormShow() override;
@@ -166,6 +218,10 @@ protected:
 
 private:
     void colourCalculate();
+    // Prints the grid as it is shown now, after the question; restores nothing itself.
+    void printShown(const QString& question);
+    QString lastPdf_;
+    QString lastHtml_;
     TRaceProgramme* programme_;
     int myModalResult_ = pursuit::crNone;
     bool filling_ = false;

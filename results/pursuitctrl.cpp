@@ -12,7 +12,11 @@
 #include "shared/msglink.h"
 #include "shared/timeutils.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +39,10 @@ void TDM1PursuitRace::FirstClassStarted(const QTime& now)
 {
     dm_.RaceState.SetRaceStartTimeToActual(now);
     dm_.RaceState.ResultsShowFinishPanels();
+    // The race is under way: race control's START (and this window's, which mirrors it) shows
+    // it; its own tick, which would have said so, no longer runs.
+    dm_.Engine.ShowStartBtnRunning();
+    dm_.RaceModel.Changed();
 }
 
 void TDM1PursuitRace::ScratchClassStarted()
@@ -303,6 +311,13 @@ platform::TSmoothButton* button(const QString& caption, const char* name, QWidge
     return b;
 }
 
+// An indicator in its colour, its text black or white, whichever reads on it.
+void setIndicator(QLabel* l, platform::TColor c)
+{
+    l->setStyleSheet(QStringLiteral("QLabel { background:%1; color:%2; border:1px solid #606060; font-weight:bold; }")
+                         .arg(platform::ColorToHtml(c), platform::ColorToHtml(platform::ReadableTextOn(c))));
+}
+
 constexpr platform::TColor ReadyGreen = 0x30D030;
 constexpr platform::TColor NotReadyRed = 0x4040FF;
 constexpr platform::TColor Cream = 0xF0FBFF;
@@ -363,7 +378,14 @@ TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* paren
     cbStartSeq->setMinimumHeight(44);
     side->addWidget(cbStartSeq, 2, 1);
     ASTBtnPursuitStart = button(QStringLiteral("START"), "ASTBtnPursuitStart", this);
-    ASTBtnPursuitStart->SetStatusCaption(QStringLiteral("Not Ready"));
+    ASTBtnPursuitStart->setMinimumHeight(2 * 44 + 12);
+    {
+        QFont f = ASTBtnPursuitStart->font();
+        f.setPointSize(20);
+        f.setBold(true);
+        ASTBtnPursuitStart->setFont(f);
+    }
+    showStart(QStringLiteral("Not Ready"), NotReadyRed);
     side->addWidget(ASTBtnPursuitStart, 3, 0, 1, 2);
     LblNextStart = new QLabel(QStringLiteral("Next Start in:"), this);
     LblSecsToGo = new QLabel(QStringLiteral("mm:ss"), this);
@@ -373,15 +395,38 @@ TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* paren
     LblStartMsg = new QLabel(QStringLiteral("SignOn is NOT Open (Open it from the  Main window)"), this);
     LblStartMsg->setWordWrap(true);
     side->addWidget(LblStartMsg, 5, 0, 1, 2);
-    side->addWidget(new QLabel(QStringLiteral("REMINDER: Choose the  START SEQUENCE before Pressing the Start Button"), this), 6, 0, 1, 2);
-    side->setRowStretch(7, 1);
+    auto* reminder = new QLabel(QStringLiteral("REMINDER: Choose the  START SEQUENCE before Pressing the Start Button"), this);
+    reminder->setWordWrap(true);
+    side->addWidget(reminder, 6, 0, 1, 2);
+    PnlIndKlaxon = new QLabel(QStringLiteral("Klaxon"), this);
+    PnlIndKlaxon->setObjectName(QStringLiteral("PnlIndKlaxon"));
+    PnlIndBuzzer = new QLabel(QStringLiteral("Buzzer"), this);
+    PnlIndBuzzer->setObjectName(QStringLiteral("PnlIndBuzzer"));
+    for (QLabel* p : {PnlIndKlaxon, PnlIndBuzzer}) {
+        p->setAlignment(Qt::AlignCenter);
+        p->setMinimumHeight(44);
+        setIndicator(p, platform::clBtnFace);
+    }
+    side->addWidget(PnlIndKlaxon, 7, 0);
+    side->addWidget(PnlIndBuzzer, 7, 1);
+    CheckBox1 = new QCheckBox(QStringLiteral("Race clock at 100 ms (test)"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setMinimumHeight(44);
+    CheckBox1->setStyleSheet(QStringLiteral("QCheckBox::indicator { width:32px; height:32px; }"));
+    CheckBox1->hide();
+    side->addWidget(CheckBox1, 8, 0, 1, 2);
+    side->setRowStretch(9, 1);
 
     auto* buttons = new QHBoxLayout;
     main->addLayout(buttons);
     ASTBtnGoToResults = button(QStringLiteral("Go To Results"), "ASTBtnGoToResults", this);
     ASTBtnClose = button(QStringLiteral("Close Window"), "ASTBtnClose", this);
     ASTBtnAbandon = button(QStringLiteral("Abandon Race"), "ASTBtnAbandon", this);
+    ASTBtnHelp = button(QStringLiteral("Help"), "ASTBtnHelp", this);
+    for (platform::TSmoothButton* b : {ASTBtnGoToResults, ASTBtnClose, ASTBtnAbandon, ASTBtnHelp})
+        b->setMinimumWidth(150);
     buttons->addWidget(ASTBtnAbandon);
+    buttons->addWidget(ASTBtnHelp);
     buttons->addStretch(1);
     buttons->addWidget(ASTBtnGoToResults);
     buttons->addWidget(ASTBtnClose);
@@ -390,6 +435,17 @@ TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* paren
     ASTBtnAbandon->OnClick = [this](QObject*) { ASTBtnAbandonClick(); };
     ASTBtnClose->OnClick = [this](QObject*) { ASTBtnCloseClick(); };
     ASTBtnGoToResults->OnClick = [this](QObject*) { ASTBtnGoToResultsClick(); };
+    ASTBtnHelp->OnClick = [this](QObject*) { ASTBtnHelpClick(); };
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { ASTBtnHelpClick(); });
+    // The window's pop-up menu (press and hold on a touch screen gives it too).
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* showTest = new QAction(QStringLiteral("Show Test Controls"), this);
+    showTest->setObjectName(QStringLiteral("ShowTestControls1"));
+    connect(showTest, &QAction::triggered, this, [this] { ShowTestControls1Click(); });
+    addAction(showTest);
     connect(cbStartSeq, &QComboBox::activated, this, [this](int i) {
         if (dm_.RaceRecords.ThisRace.GetRaceStatus() > rsReady)
             return;
@@ -400,15 +456,7 @@ TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* paren
             dm_.RaceModel.Changed();
         }
     });
-    // The two lamps mirror flight 1's lamps of race control.
-    connect(&dm_.RaceModel, &TRaceModel::changed, this, [this] {
-        if (!dm_.RaceModel.PursuitStart.load())
-            return;
-        if (const TLampState* l = dm_.RaceModel.Lamp(QStringLiteral("B1")))
-            B1->SetBrushColor(l->BrushColor);
-        if (const TLampState* l = dm_.RaceModel.Lamp(QStringLiteral("C1")))
-            B2->SetBrushColor(l->BrushColor);
-    });
+    connect(&dm_.RaceModel, &TRaceModel::changed, this, &TPursuitCtrl::mirrorRaceControl);
     ASTBtnAbandon->setEnabled(false);
     ASTBtnPursuitStart->setEnabled(false);
     resize(900, 620);
@@ -430,7 +478,10 @@ void TPursuitCtrl::Render()
         PursuitGrid->SetRowColor(g, next ? Cream : platform::clWhite);
         PursuitGrid->SetCellColor(0, g, rows[i].Started ? platform::clLime : platform::clNone);
     }
-    LedTime->setText(starter_->LedText());
+    // Until the first class starts, race control's engine runs the sequence and its LED counts
+    // down; this LED shows the same.
+    const TRaceModel& m = dm_.RaceModel;
+    LedTime->setText(m.PursuitStart.load() && starter_->PreCount() ? m.LedLblRaceTime.Text() : starter_->LedText());
     LblNextStart->setVisible(starter_->NextStartVisible());
     LblSecsToGo->setVisible(starter_->SecsLabelVisible());
     const int left = std::max(0, starter_->SecsToNextStart());
@@ -449,8 +500,7 @@ bool TPursuitCtrl::LoadPursuitGrid()
 
 void TPursuitCtrl::ResetPursuitStart()
 {
-    ASTBtnPursuitStart->SetStatusCaption(QStringLiteral("Ready"));
-    ASTBtnPursuitStart->SetStatusColor(ReadyGreen);
+    showStart(QStringLiteral("Ready"), ReadyGreen);
     ASTBtnPursuitStart->setEnabled(true);
     LblStartMsg->hide();
     starter_->SetLedMinutes(dm_.RaceRecords.ThisRace.iPreRollMins);
@@ -486,8 +536,7 @@ void TPursuitCtrl::FormShow()
     if (msglink::InGroup(state, miSignOnOpen)) {
         ResetPursuitStart();
     } else {
-        ASTBtnPursuitStart->SetStatusCaption(QStringLiteral("NOT Ready"));
-        ASTBtnPursuitStart->SetStatusColor(NotReadyRed);
+        showStart(QStringLiteral("NOT Ready"), NotReadyRed);
         LblStartMsg->show();
         const int status = dm_.RaceRecords.ThisRace.GetRaceStatus();
         if (status < rsReady)
@@ -519,8 +568,61 @@ void TPursuitCtrl::ASTBtnPursuitStartClick()
     dm_.RaceClock.ResetALLFlightElapsed(dm_.AdminTables);
     dm_.Engine.BeginRaceExecute();
     dm_.Engine.ShowStartBtnCountdown();
-    ASTBtnPursuitStart->SetStatusCaption(QStringLiteral("Countdown"));
     ASTBtnPursuitStart->setEnabled(false);
+    mirrorRaceControl();
+}
+
+void TPursuitCtrl::mirrorRaceControl()
+{
+    const TRaceModel& m = dm_.RaceModel;
+    setIndicator(PnlIndKlaxon, m.PnlIndKlaxon);
+    setIndicator(PnlIndBuzzer, m.PnlIndBuzzer);
+    if (!m.PursuitStart.load())
+        return;
+    if (const TLampState* l = dm_.RaceModel.Lamp(QStringLiteral("B1")))
+        B1->SetBrushColor(l->BrushColor);
+    if (const TLampState* l = dm_.RaceModel.Lamp(QStringLiteral("C1")))
+        B2->SetBrushColor(l->BrushColor);
+    showStart(m.ASTBtnStart.StatusText, m.ASTBtnStart.StatusColor);
+    if (starter_->PreCount())
+        LedTime->setText(m.LedLblRaceTime.Text());
+}
+
+void TPursuitCtrl::showStart(const QString& status, platform::TColor colour)
+{
+    platform::TSmoothButton* b = ASTBtnPursuitStart;
+    b->SetStatusCaption(status);
+    b->SetStatusColor(colour);
+    b->SetStatusVisible(false);   // the state is part of the caption, in the button's large type
+    b->SetCaption(status.isEmpty() ? QStringLiteral("START") : QStringLiteral("START\n") + status);
+    const platform::TColor face = status.isEmpty() ? platform::clBtnFace : colour;
+    b->SetColor(face);
+    b->SetColorDown(face);
+    b->SetFontColor(platform::ReadableTextOn(face));
+}
+
+void TPursuitCtrl::ASTBtnHelpClick()
+{
+    LogMsg(QStringLiteral(">>> User clicked the Pursuit Calculator Help button"), 2);
+    // This window's own page (the calculator has its own).
+    Q_EMIT helpRequested(30);
+}
+
+void TPursuitCtrl::ShowTestControls1Click() { CheckBox1->show(); }
+
+void TPursuitCtrl::CheckBox1Click()
+{
+    TRaceClock& clock = dm_.RaceClock;
+    // A clock that was not running stays stopped: started here it would refuse START.
+    const bool running = clock.RaceTimer.Enabled();
+    if (running)
+        clock.StopRaceTimer();
+    clock.RaceTimer.SetDelay(CheckBox1->isChecked() ? 100 : 1000);
+    if (running)
+        clock.StartRaceTimer();
+    LogMsg(QStringLiteral(">>> PURSUIT CONTROL: test race clock period ") + QString::number(clock.RaceTimer.Delay())
+               + QStringLiteral(" ms"),
+           2);
 }
 
 void TPursuitCtrl::ASTBtnAbandonClick()

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class TDM1;
@@ -152,6 +153,9 @@ public:
     void ASTBtnAbandonClick();
     void ASTBtnCloseClick();
     void ASTBtnGoToResultsClick();
+    void ASTBtnHelpClick();
+    void ShowTestControls1Click();
+    void CheckBox1Click();
     bool LoadPursuitGrid();
     void ResetPursuitStart();
     void Render();
@@ -169,6 +173,14 @@ public:
     platform::TSmoothButton* ASTBtnGoToResults = nullptr;
     platform::TSmoothButton* ASTBtnClose = nullptr;
     platform::TSmoothButton* ASTBtnAbandon = nullptr;
+    platform::TSmoothButton* ASTBtnHelp = nullptr;
+    QLabel* PnlIndKlaxon = nullptr;   // red while the klaxon sounds
+    QLabel* PnlIndBuzzer = nullptr;
+    QCheckBox* CheckBox1 = nullptr;   // the race clock at 100 ms (hidden until "Show Test Controls")
+
+Q_SIGNALS:
+    // The officer asked for this window's help topic.
+    void helpRequested(int topic);
 
 protected:
     void FormShow() override;
@@ -177,6 +189,11 @@ protected:
 
 private:
     void allStartedNotice();
+    // While the pursuit start runs, what race control shows: its lamps B1/C1, its START look,
+    // its LED before the first class starts, and the klaxon and buzzer indicators.
+    void mirrorRaceControl();
+    // START with its state in large type on the state's colour (race control's look).
+    void showStart(const QString& status, platform::TColor colour);
     TDM1& dm_;
     pursuit::TPursuitCalc& calc_;
     TDM1PursuitRace port_;
