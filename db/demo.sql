@@ -6,7 +6,8 @@
 --   Frostbite Trophy (541Go): race 1; Fast Handicap on flight 1, Slow Handicap on flight 2.
 --   Junior Training Races (321Go): race 1; Optimist fleet on flight 1, Junior handicap on flight 2.
 --   Evening Pursuit (541Go): race 1, a pursuit race; every adopted class (yardsticks 980 to 1635)
---     in one series on flight 1, so the calculator spreads the starts over a good half hour.
+--     in one series on flight 1, so the calculator spreads the starts over a good half hour;
+--     nine helms of nine classes have signed on.
 -- 48 boats in 17 adopted classes with Portsmouth yardsticks (and six visitors' classes); a
 -- training session this evening. The sign-on station's club follows at the end of the file.
 
@@ -137,6 +138,18 @@ INSERT IGNORE INTO tblracescoresheet
                                     ORDER BY sc.sclPreference DESC, s2.serID LIMIT 1)
    -- the first 48 boats only, so that loading the file again signs on nobody else
    WHERE b.boaID MOD 3 <> 0 AND b.boaID < (SELECT MIN(x.boaID) + 48 FROM tblboats x);
+
+-- A few helms have signed on for the evening pursuit race: the first boat of nine classes, from
+-- the slowest to the fastest, all in its one series on flight 1.
+INSERT IGNORE INTO tblracescoresheet
+  (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber,
+   rcsHelmName, rcsSingleHanded, rcsSignedOn, rcsStarted, rcsRetired, rcsCrewName, rcsClub, rcsLaps)
+  SELECT 'Evening Pursuit', CURDATE(), 1, 'Pursuit', 1, c.clsName, b.boaSailNumber,
+         b.boaHelmName, IF(c.clsCrew = 1, 1, 0), 1, 1, 0, b.boaCrewName, b.boaClub, 0
+    FROM tblboats b
+    JOIN tblclasses c ON c.clsID = b.boaClass
+   WHERE c.clsName IN ('Optimist', 'Mirror', 'Topper', 'Solo', 'GP14', 'Enterprise', 'ILCA 7', 'RS200', 'Merlin Rocket')
+     AND b.boaID = (SELECT MIN(x.boaID) FROM tblboats x WHERE x.boaClass = b.boaClass);
 
 -- This evening's training session and a few people on the register.
 INSERT INTO train_sessions (traSessionName, traSessionDate, traSessionStartTime, traSessionEndTime)

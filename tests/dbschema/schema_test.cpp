@@ -446,6 +446,14 @@ TEST(DbSchema, DemoDayLoadsOnTopOfTheSchemaDatedToday)
                        "WHERE racIsPursuit = 1 AND racDate = CURDATE() AND evtName = 'Evening Pursuit'"), "1");
     EXPECT_EQ(db.value("SELECT COUNT(DISTINCT cesClass) FROM vwclasseseligibleforseriesbyname WHERE cesEvent = 'Evening Pursuit'"),
               "17");
+    // ... and can be tried at once: nine helms of nine classes have signed on for it, each in a
+    // class the pursuit calculator lists (an adopted one).
+    EXPECT_EQ(db.value("SELECT CONCAT(COUNT(*), '/', COUNT(DISTINCT rcsClass), '/', SUM(a.aclClass IS NOT NULL)) "
+                       "FROM tblracescoresheet JOIN tblclasses c ON c.clsName = rcsClass "
+                       "LEFT JOIN tbladoptedclasses a ON a.aclClass = c.clsID "
+                       "WHERE rcsEventName = 'Evening Pursuit' AND rcsDate = CURDATE() AND rcsRaceNumber = 1 "
+                       "AND rcsSignedOn = 1 AND rcsStartPosition = 1"),
+              "9/9/9");
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM tblraces WHERE racDate > CURDATE()"), "16");
     EXPECT_GT(first[4].toInt(), 20);
 

@@ -127,6 +127,8 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
     dm2->SignOnPC_State = 21;
     dm1->Engine.WaitForClockSecond = [] {};
     clearProInfo();
+    // This race's boats are signed on below, one of each racing class (not the demo's helms).
+    db->exec("DELETE FROM tblracescoresheet WHERE rcsEventName = 'Evening Pursuit'");
 
     QStringList classes;
     std::vector<int> offsets;
