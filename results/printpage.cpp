@@ -78,7 +78,10 @@ QString PrintPage(QWidget* parent, const TPrintPage& page)
     for (QChar& ch : name)
         if (!ch.isLetterOrNumber() && ch != QLatin1Char('-') && ch != QLatin1Char('_'))
             ch = QLatin1Char('_');
-    const QString file = page.PdfFolder + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    // Two prints within one second must not overwrite each other.
+    QString file = page.PdfFolder + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = page.PdfFolder + QLatin1Char('/') + name + QLatin1Char('_') + QString::number(n) + QStringLiteral(".pdf");
     if (!QDir().mkpath(page.PdfFolder)) {
         platform::ShowMessage(QStringLiteral("*** No printer is set up, and ") + page.What
                               + QStringLiteral(" could NOT be saved: cannot create ") + page.PdfFolder);

@@ -6,8 +6,12 @@
 #include "results/pursuitctrl.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/tempfolder.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -88,9 +92,103 @@ TEST_F(PursuitWindowTest, OneClassIsRefused)
     EXPECT_TRUE(dialogs.texts().contains("ERROR: Pursuit Race expects more than ONE class to take part"));
 }
 
+// The hidden test box runs the race clock at 100 ms; a clock that was stopped stays stopped (started
+// by the box, it would make START refuse to start the race).
+TEST_F(PursuitWindowTest, TestBoxSetsTheClockPeriodWithoutStartingIt)
+{
+    show([this](TPursuitCtrl& w) {
+        EXPECT_FALSE(w.CheckBox1->isVisible());
+        QAction* showTest = w.findChild<QAction*>("ShowTestControls1");
+        ASSERT_NE(showTest, nullptr);
+        EXPECT_EQ(showTest->text(), "Show Test Controls");
+        showTest->trigger();
+        EXPECT_TRUE(w.CheckBox1->isVisible());
+        platform::PeriodicTimer& timer = dm.RaceClock.RaceTimer;
+        w.CheckBox1->click();
+        EXPECT_EQ(timer.Delay(), 100);
+        EXPECT_FALSE(timer.Enabled());
+        dm.RaceClock.StartRaceTimer();
+        w.CheckBox1->click();
+        EXPECT_EQ(timer.Delay(), 1000);
+        EXPECT_TRUE(timer.Enabled());
+        dm.RaceClock.StopRaceTimer();
+        w.ASTBtnCloseClick();
+    });
+}
+
 } // namespace
 
 namespace {
+
+// The two print buttons: the columns the race officer does not need are left off the page, the
+// unticked classes too for the second; the question decides; the grid is shown as before after.
+TEST(PursuitCalcWindow, PrintsVisibleOrSelectedRowsAndRestoresTheGrid)
+{
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::TempProgramFolder folder;
+    testsupport::FakeClock clock(QDateTime(QDate(2026, 6, 13), QTime(12, 0)));   // every print in one second
+    TPursuitWin win(nullptr);
+    win.PdfFolder = folder.file("printed");
+    win.Calc.LoadClassLines({"Mirror =1390", "Mirror S/H =1450", "Laser =1100", "Solo =1142"});
+    for (const char* n : {"Mirror", "Laser"})
+        win.Calc.SetSelected(win.Calc.FindClassRow(n), true);
+    win.Calc.SetScratchClass("Laser");
+    win.Calc.SetDuration(45);
+    win.Calc.SetStartTime("17:00");
+    ASSERT_TRUE(win.Calc.Calculate(-1).Computed);
+    win.RefreshGrid();
+    const int shRow = win.Calc.FindClassRow("Mirror S/H") + 1;
+    const int soloRow = win.Calc.FindClassRow("Solo") + 1;
+    ASSERT_TRUE(win.grid1->IsHiddenRow(shRow));
+
+    struct Case {
+        bool selectedOnly;
+        bool yes;
+        const char* question;
+    };
+    QStringList files;   // printed within the same second, none overwrites another
+    for (const Case& c : {Case{false, true, " Print Visible Rows?"}, Case{true, true, " Print Selected Rows?"},
+                          Case{true, false, " Print Selected Rows?"}}) {
+        SCOPED_TRACE(c.question + std::string(c.yes ? " yes" : " no"));
+        dialogs.clear();
+        QString pageWhenAsked;
+        bool soloHiddenWhenAsked = false;
+        dialogs.onForm([&](QWidget&) {
+            soloHiddenWhenAsked = win.grid1->IsHiddenRow(soloRow);
+            EXPECT_TRUE(win.grid1->IsHiddenColumn(TPursuitWin::ColPY));
+            EXPECT_TRUE(win.grid1->IsHiddenColumn(TPursuitWin::ColSelected));
+            return c.yes ? platform::mrOk : platform::mrCancel;
+        });
+        const QString before = win.LastPdfFile();
+        if (c.selectedOnly)
+            win.btnPrintSelectedRowsClick();
+        else
+            win.btnPrintGridClick();
+        EXPECT_EQ(soloHiddenWhenAsked, c.selectedOnly);
+        if (c.yes) {
+            ASSERT_NE(win.LastPdfFile(), before) << dialogs.texts().join("|").toStdString();
+            EXPECT_GT(QFileInfo(win.LastPdfFile()).size(), 1000);
+            files << win.LastPdfFile();
+            EXPECT_TRUE(dialogs.texts().join("|").contains("the pursuit start times were saved as"));
+            const QString page = win.LastPrintedHtml();
+            EXPECT_TRUE(page.contains(">Mirror<") && page.contains(">- 00:11:52<") && page.contains(">16:48:08<")) << page.toStdString();
+            EXPECT_TRUE(page.contains(">Laser<"));
+            EXPECT_EQ(page.contains(">Solo<"), !c.selectedOnly);
+            EXPECT_FALSE(page.contains("Mirror S/H") || page.contains(">1390<") || page.contains(">P.Y<")
+                         || page.contains(">Secs<") || page.contains(">-712<"));
+        } else {
+            EXPECT_EQ(win.LastPdfFile(), before);
+        }
+        // As before: P.Y and Selected shown, the offset in seconds and the single-handed row not.
+        EXPECT_FALSE(win.grid1->IsHiddenColumn(TPursuitWin::ColPY));
+        EXPECT_FALSE(win.grid1->IsHiddenColumn(TPursuitWin::ColSelected));
+        EXPECT_TRUE(win.grid1->IsHiddenColumn(TPursuitWin::ColSecs));
+        EXPECT_FALSE(win.grid1->IsHiddenRow(soloRow));
+        EXPECT_TRUE(win.grid1->IsHiddenRow(shRow));
+    }
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(files[0]) && QFileInfo::exists(files[1]));
+}
 
 // The calculator window: the officer's choices through its controls, and what it closes with.
 TEST(PursuitCalcWindow, ChoicesCalculateAndOk)
