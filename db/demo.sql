@@ -139,8 +139,9 @@ INSERT IGNORE INTO tblracescoresheet
    -- the first 48 boats only, so that loading the file again signs on nobody else
    WHERE b.boaID MOD 3 <> 0 AND b.boaID < (SELECT MIN(x.boaID) + 48 FROM tblboats x);
 
--- A few helms have signed on for the evening pursuit race: the first boat of nine classes, from
--- the slowest to the fastest, all in its one series on flight 1.
+-- A few helms have signed on for the evening pursuit race: in nine classes, from the slowest to
+-- the fastest, the first boat of the class among the 48 that did not sign on for the Sunday
+-- Series above; all in its one series on flight 1.
 INSERT IGNORE INTO tblracescoresheet
   (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber,
    rcsHelmName, rcsSingleHanded, rcsSignedOn, rcsStarted, rcsRetired, rcsCrewName, rcsClub, rcsLaps)
@@ -149,7 +150,9 @@ INSERT IGNORE INTO tblracescoresheet
     FROM tblboats b
     JOIN tblclasses c ON c.clsID = b.boaClass
    WHERE c.clsName IN ('Optimist', 'Mirror', 'Topper', 'Solo', 'GP14', 'Enterprise', 'ILCA 7', 'RS200', 'Merlin Rocket')
-     AND b.boaID = (SELECT MIN(x.boaID) FROM tblboats x WHERE x.boaClass = b.boaClass);
+     AND b.boaID = (SELECT MIN(x.boaID) FROM tblboats x
+                     WHERE x.boaClass = b.boaClass AND x.boaID MOD 3 = 0
+                       AND x.boaID < (SELECT MIN(y.boaID) + 48 FROM tblboats y));
 
 -- This evening's training session and a few people on the register.
 INSERT INTO train_sessions (traSessionName, traSessionDate, traSessionStartTime, traSessionEndTime)

@@ -39,10 +39,6 @@ void TDM1PursuitRace::FirstClassStarted(const QTime& now)
 {
     dm_.RaceState.SetRaceStartTimeToActual(now);
     dm_.RaceState.ResultsShowFinishPanels();
-    // The race is under way: race control's START (and this window's, which mirrors it) shows
-    // it; its own tick, which would have said so, no longer runs.
-    dm_.Engine.ShowStartBtnRunning();
-    dm_.RaceModel.Changed();
 }
 
 void TDM1PursuitRace::ScratchClassStarted()

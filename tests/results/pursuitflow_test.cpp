@@ -8,6 +8,7 @@
 #include "platform/ui/keypad.h"
 #include "results/dm4.h"
 #include "platform/ui/stringgrid.h"
+#include "racecontrol/helpwindow.h"
 #include "racecontrol/kestrelwiring.h"
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
@@ -15,6 +16,7 @@
 #include "shared/msglink.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -343,4 +345,152 @@ TEST_F(PursuitFlow, MainWindowCommandsTakeTheSelectedRaceAndForgetAnOldCalculati
     calc->Calc.UseKTL = true;
     form->SetupRaceControl();
     EXPECT_FALSE(calc->Use_KTL());
+}
+
+// The calculator on the demo day: the hidden Load PY button loads the adopted classes, the picker
+// offers the classes the club has not adopted (P.Y 960 and above), those ticked join the grid in
+// P.Y order, ticked and at once calculated, and leave it when unticked; Help opens each window's page.
+TEST_F(PursuitFlow, CalculatorLoadsClassesAddsOtherClassesAndShowsHelp)
+{
+    startUpSetup();
+    EXPECT_TRUE(calc->btnLoadPY->isHidden());
+    calc->btnLoadPYClick();
+    // 17 adopted classes, five with a different single-handed number.
+    EXPECT_EQ(calc->Calc.Rows.size(), 22u);
+    EXPECT_GE(calc->Calc.FindClassRow("Mirror S/H"), 0);
+    EXPECT_EQ(calc->Calc.FindClassRow("Albacore"), -1);
+    for (const char* n : {"Mirror", "ILCA 7"})
+        calc->Calc.SetSelected(calc->Calc.FindClassRow(n), true);
+    calc->RefreshGrid();
+    calc->RefreshClassCombo();
+    calc->classCombo->setCurrentText("ILCA 7");
+    calc->btnScratchClassOKClick();
+    calc->durationCombo->setCurrentText("60");
+    calc->BtnDurationOKClick();
+    calc->startTimeCombo->setCurrentText("19:00:00");
+    calc->btnStartTimeOKClick();
+
+    QStringList offered;
+    int shown = 0;
+    auto pick = [&](std::initializer_list<std::pair<const char*, bool>> ticks) {
+        dialogs.onForm([&, ticks](QWidget& w) {
+            auto* p = qobject_cast<TPursuitOtherClassFrm*>(&w);
+            if (!p)
+                return int(platform::mrCancel);
+            ++shown;
+            offered.clear();
+            for (int i = 0; i < p->Count(); ++i)
+                offered << p->ClassName(i) + "=" + QString::number(p->ClassPY(i));
+            for (auto [name, on] : ticks)
+                for (int i = 0; i < p->Count(); ++i)
+                    if (p->ClassName(i) == name)
+                        p->SetTicked(i, on);
+            p->btnOK->Click();
+            return p->ModalResult();
+        });
+        calc->btnAddOtherClassesClick();
+    };
+    pick({{"Albacore", true}, {"Scorpion", true}});
+    EXPECT_EQ(shown, 1);
+    // Not the Fireball (952) nor any adopted class.
+    EXPECT_EQ(offered, QStringList({"Albacore=1040", "Firefly=1172", "National 12=1066", "OK Dinghy=1104", "Scorpion=1040"}));
+    const auto& rows = calc->Calc.Rows;
+    const int albacore = calc->Calc.FindClassRow("Albacore");
+    const int scorpion = calc->Calc.FindClassRow("Scorpion");
+    ASSERT_GE(albacore, 0);
+    ASSERT_GE(scorpion, 0);
+    // Each goes before the first row whose P.Y is not above its own: below RS200 (1046), the second
+    // of equal P.Y before the first.
+    EXPECT_EQ(rows[std::size_t(scorpion) - 1].Name, "RS200");
+    EXPECT_EQ(albacore, scorpion + 1);
+    EXPECT_EQ(calc->grid1->Cells(TPursuitWin::ColSelected, albacore + 1), "Y");
+    // The choices were complete: the starts are calculated at once (60 min x (1 - 1040 / 1100)).
+    EXPECT_EQ(rows[std::size_t(albacore)].StartsAt, "00:03:16");
+    EXPECT_EQ(calc->grid1->Cells(TPursuitWin::ColStart, albacore + 1), "00:03:16");
+    EXPECT_TRUE(calc->btnDone->isEnabled());
+
+    // Unticked in the picker, a class leaves the grid; the picker's list is the one loaded first.
+    pick({{"Scorpion", false}});
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(offered.size(), 5);
+    EXPECT_EQ(calc->Calc.FindClassRow("Scorpion"), -1);
+    EXPECT_GE(calc->Calc.FindClassRow("Albacore"), 0);
+
+    // Help: each window's own page, in the one help window of the program.
+    calc->ASTBtnHelp->Click();
+    ASSERT_NE(form->HelpWindow(), nullptr);
+    EXPECT_EQ(form->HelpWindow()->Topic(), 14);
+    ctrl->ASTBtnHelp->Click();
+    EXPECT_EQ(form->HelpWindow()->Topic(), 30);
+}
+
+// The start window during the start sequence shows what race control shows: its LED counting
+// down to the first start and its START state; once the classes start, the pursuit race time
+// and "Running" (never a stale countdown).
+TEST_F(PursuitFlow, StartWindowFollowsRaceControlThenShowsTheRaceRunning)
+{
+    startUpSetup();
+    const int row = programmeRow("Evening Pursuit");
+    ASSERT_GE(row, 0);
+    tap(row, TProgrammeGrid::Col::colNextRace);
+    tap(row, TProgrammeGrid::Col::colOpenSignIn);
+    dm2->SignOnPC_State = 21;
+    dm1->Engine.WaitForClockSecond = [] {};
+    calc->LoadClasses();
+    for (const char* n : {"Mirror", "ILCA 7"})
+        calc->Calc.SetSelected(calc->Calc.FindClassRow(n), true);
+    calc->Calc.SetScratchClass("ILCA 7");
+    calc->Calc.SetDuration(10);
+    calc->Calc.SetStartTime("17:00");
+    ASSERT_TRUE(calc->Calc.Calculate(-1).Computed);   // Mirror starts 158 s before ILCA 7
+
+    QStringList mismatches;
+    QSet<QString> preStartLeds;
+    QString ledAfterStart, startAfterStart, startAtEnd, statusAtEnd;
+    QStringList startLooks;
+    dialogs.onForm([&](QWidget& w) {
+        auto* p = qobject_cast<TPursuitCtrl*>(&w);
+        if (!p)
+            return int(platform::mrCancel);
+        p->show();
+        EXPECT_EQ(p->ASTBtnPursuitStart->StatusCaption(), "Ready");
+        p->ASTBtnPursuitStartClick();
+        EXPECT_EQ(p->LedTime->text(), "-05:00");
+        EXPECT_EQ(p->ASTBtnPursuitStart->StatusCaption(), "10");
+        const TPursuitStarter& starter = p->Starter();
+        int allStartedAt = -1;
+        for (int t = 0; t < 20 * 60 && (allStartedAt < 0 || second < allStartedAt + 3); ++t) {
+            raceSecond();
+            const TRaceModel& m = dm1->RaceModel;
+            if (starter.PreCount()) {
+                preStartLeds << p->LedTime->text();
+                if (p->LedTime->text() != m.LedLblRaceTime.Text() || p->ASTBtnPursuitStart->StatusCaption() != m.ASTBtnStart.StatusText)
+                    mismatches << QString::number(second) + ": " + p->LedTime->text() + " " + p->ASTBtnPursuitStart->StatusCaption()
+                                      + " / " + m.LedLblRaceTime.Text() + " " + m.ASTBtnStart.StatusText;
+            } else if (ledAfterStart.isEmpty()) {
+                ledAfterStart = p->LedTime->text();
+                startAfterStart = p->ASTBtnPursuitStart->StatusCaption();
+            }
+            if (!startLooks.contains(p->ASTBtnPursuitStart->StatusCaption()))
+                startLooks << p->ASTBtnPursuitStart->StatusCaption();
+            if (starter.AllStarted() && allStartedAt < 0)
+                allStartedAt = second;
+        }
+        startAtEnd = p->ASTBtnPursuitStart->StatusCaption();
+        statusAtEnd = p->ASTBtnPursuitStart->text();
+        p->ASTBtnCloseClick();
+        p->hide();
+        return p->MyModalResult();
+    });
+    form->OpenPursuitControl();
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.mid(0, 5).join("\n").toStdString();
+    // Five minutes of countdown, second by second, before the first start.
+    EXPECT_TRUE(preStartLeds.contains("-05:00") && preStartLeds.contains("-04:59") && preStartLeds.contains("-00:01"));
+    EXPECT_GE(preStartLeds.size(), 300);
+    // The first class is away: 158 s to the scratch start, one of them gone.
+    EXPECT_EQ(ledAfterStart, "-02:37");
+    EXPECT_EQ(startAfterStart, "Running");
+    EXPECT_EQ(startAtEnd, "Running");
+    EXPECT_EQ(statusAtEnd, "START\nRunning");
+    EXPECT_FALSE(startLooks.contains("Countdown"));
 }
