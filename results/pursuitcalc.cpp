@@ -351,7 +351,8 @@ QComboBox* combo(QWidget* parent, bool editable)
 }
 
 constexpr platform::TColor MoneyGreen = 0xC0DCC0;
-constexpr platform::TColor CalcBlue = 0xFF4444;
+// CALCULATE while the race's choices are incomplete: light red.
+constexpr platform::TColor CalcNotReady = 0x4444FF;
 
 } // namespace
 
@@ -394,11 +395,13 @@ TPursuitWin::TPursuitWin(TRaceProgramme* programme, QWidget* parent) : platform:
     auto* params = new QGridLayout;
     side->addLayout(params);
     classCombo = combo(this, false);
+    classCombo->setMinimumWidth(200);
     durationCombo = combo(this, false);
     for (int m : {10, 40, 45, 50, 60, 70, 75, 80, 90, 100, 120})
         durationCombo->addItem(QString::number(m));
     durationCombo->setCurrentIndex(-1);
     startTimeCombo = combo(this, true);
+    startTimeCombo->setMinimumWidth(140);
     QStringList times = {QStringLiteral("10:00:00"), QStringLiteral("10:30:00")};
     for (int q = 11 * 4; q <= 15 * 4; ++q)
         times << QStringLiteral("%1:%2:00").arg(q / 4, 2, 10, QLatin1Char('0')).arg((q % 4) * 15, 2, 10, QLatin1Char('0'));
@@ -540,7 +543,12 @@ void TPursuitWin::RefreshClassCombo()
     classCombo->setCurrentIndex(i);
 }
 
-void TPursuitWin::colourCalculate() { btnCalculate->SetColor(Calc.MissingParams().isEmpty() ? MoneyGreen : CalcBlue); }
+void TPursuitWin::colourCalculate()
+{
+    const platform::TColor c = Calc.MissingParams().isEmpty() ? MoneyGreen : CalcNotReady;
+    btnCalculate->SetColor(c);
+    btnCalculate->SetFontColor(platform::ReadableTextOn(c));
+}
 
 void TPursuitWin::btnScratchClassOKClick()
 {
@@ -746,16 +754,16 @@ TPursuitOtherClassFrm::TPursuitOtherClassFrm(QWidget* parent) : platform::TForm(
     OtherClassesListView->setColumnCount(2);
     OtherClassesListView->setHeaderLabels({QStringLiteral("Class"), QStringLiteral("PY")});
     OtherClassesListView->setRootIsDecorated(false);
+    OtherClassesListView->setSelectionMode(QAbstractItemView::NoSelection);
     OtherClassesListView->setColumnWidth(0, 260);
-    // Finger-sized rows and tick boxes, dark text on white.
-    OtherClassesListView->setStyleSheet(QStringLiteral(
-        "QTreeWidget { background:white; color:#1a1a1a; font-size:16px; }"
-        "QTreeWidget::item { height:44px; }"
-        "QTreeWidget::indicator { width:28px; height:28px; }"));
-    // A touch on any part of the row ticks it.
-    connect(OtherClassesListView, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* item, int column) {
+    // Finger-sized rows, dark text on white; each class is a tick box of its own (its whole name
+    // takes the touch), the P.Y beside it takes it too.
+    OtherClassesListView->setStyleSheet(QStringLiteral("QTreeWidget { background:white; color:#1a1a1a; font-size:16px; }"
+                                                       "QTreeWidget::item { height:44px; }"));
+    connect(OtherClassesListView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
         if (column != 0)
-            item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            if (auto* box = qobject_cast<QCheckBox*>(OtherClassesListView->itemWidget(item, 0)))
+                box->toggle();
     });
     layout->addWidget(OtherClassesListView, 1);
     auto* buttons = new QHBoxLayout;
@@ -785,9 +793,13 @@ bool TPursuitOtherClassFrm::LoadOtherClassesToList(TRaceProgramme* programme)
         const QString name = (eq < 0 ? line : line.left(eq)).trimmed();
         if (name.isEmpty())
             continue;
-        auto* item = new QTreeWidgetItem(OtherClassesListView, {name, eq < 0 ? QString() : line.mid(eq + 1).trimmed()});
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, Qt::Unchecked);
+        auto* item = new QTreeWidgetItem(OtherClassesListView, {QString(), eq < 0 ? QString() : line.mid(eq + 1).trimmed()});
+        item->setData(0, Qt::UserRole, name);
+        auto* box = new QCheckBox(name, OtherClassesListView);
+        box->setMinimumHeight(44);
+        box->setStyleSheet(QStringLiteral("QCheckBox { color:#1a1a1a; font-size:16px; background:white; }"
+                                          "QCheckBox::indicator { width:28px; height:28px; }"));
+        OtherClassesListView->setItemWidget(item, 0, box);
     }
     if (OtherClassesListView->topLevelItemCount() == 0) {
         platform::ShowMessage(QStringLiteral("No OtherClasses found for PYR data"));
@@ -799,10 +811,14 @@ bool TPursuitOtherClassFrm::LoadOtherClassesToList(TRaceProgramme* programme)
 void TPursuitOtherClassFrm::FormShow() { LoadOtherClassesToList(nullptr); }
 
 int TPursuitOtherClassFrm::Count() const { return OtherClassesListView->topLevelItemCount(); }
-QString TPursuitOtherClassFrm::ClassName(int i) const { return OtherClassesListView->topLevelItem(i)->text(0); }
-int TPursuitOtherClassFrm::ClassPY(int i) const { return OtherClassesListView->topLevelItem(i)->text(1).toInt(); }
-bool TPursuitOtherClassFrm::Ticked(int i) const { return OtherClassesListView->topLevelItem(i)->checkState(0) == Qt::Checked; }
-void TPursuitOtherClassFrm::SetTicked(int i, bool on)
+QString TPursuitOtherClassFrm::ClassName(int i) const
 {
-    OtherClassesListView->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    return OtherClassesListView->topLevelItem(i)->data(0, Qt::UserRole).toString();
 }
+int TPursuitOtherClassFrm::ClassPY(int i) const { return OtherClassesListView->topLevelItem(i)->text(1).toInt(); }
+QCheckBox* TPursuitOtherClassFrm::tickBox(int i) const
+{
+    return qobject_cast<QCheckBox*>(OtherClassesListView->itemWidget(OtherClassesListView->topLevelItem(i), 0));
+}
+bool TPursuitOtherClassFrm::Ticked(int i) const { return tickBox(i)->isChecked(); }
+void TPursuitOtherClassFrm::SetTicked(int i, bool on) { tickBox(i)->setChecked(on); }

@@ -136,6 +136,7 @@ protected:
     void FormShow() override;
 
 private:
+    QCheckBox* tickBox(int i) const;
     TRaceProgramme* programme_ = nullptr;
 };
 
