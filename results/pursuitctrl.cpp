@@ -442,16 +442,7 @@ TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* paren
     showTest->setObjectName(QStringLiteral("ShowTestControls1"));
     connect(showTest, &QAction::triggered, this, [this] { ShowTestControls1Click(); });
     addAction(showTest);
-    connect(cbStartSeq, &QComboBox::activated, this, [this](int i) {
-        if (dm_.RaceRecords.ThisRace.GetRaceStatus() > rsReady)
-            return;
-        const QString name = cbStartSeq->itemText(i);
-        if (ConfirmYesNo(QStringLiteral("Change to \"") + name + QStringLiteral("\" start sequence?"))
-            && dm_.AdminTables.LoadStartSequence(name)) {
-            starter_->SetLedMinutes(dm_.RaceModel.BeginLEDSecs() / 60);
-            dm_.RaceModel.Changed();
-        }
-    });
+    connect(cbStartSeq, &QComboBox::activated, this, [this](int i) { cbStartSeqSelect(i); });
     connect(&dm_.RaceModel, &TRaceModel::changed, this, &TPursuitCtrl::mirrorRaceControl);
     ASTBtnAbandon->setEnabled(false);
     ASTBtnPursuitStart->setEnabled(false);
@@ -506,9 +497,8 @@ void TPursuitCtrl::ResetPursuitStart()
     LblSecsToGo->hide();
 }
 
-void TPursuitCtrl::FormShow()
+void TPursuitCtrl::SelectStartSeqItem()
 {
-    fMyModalResult = 0;
     const int preRoll = dm_.RaceRecords.ThisRace.iPreRollMins;
     // The sequence list item of the race's pre-roll minutes (its first digit); none for another.
     int index = -1;
@@ -516,6 +506,33 @@ void TPursuitCtrl::FormShow()
         if (cbStartSeq->itemText(i).startsWith(QString::number(preRoll)))
             index = i;
     cbStartSeq->setCurrentIndex(index);
+}
+
+void TPursuitCtrl::cbStartSeqSelect(int i)
+{
+    // Only before the race starts; otherwise (and when the officer says No) the list shows the
+    // race's own sequence again.
+    const QString name = cbStartSeq->itemText(i);
+    if (dm_.RaceRecords.ThisRace.GetRaceStatus() > rsReady
+        || !ConfirmYesNo(QStringLiteral("Change to \"") + name + QStringLiteral("\" start sequence?"))
+        || !dm_.AdminTables.LoadStartSequence(name)) {
+        SelectStartSeqItem();
+        return;
+    }
+    // Both clocks show the new sequence's time to the first start.
+    TLedClock& led = dm_.RaceModel.LedLblRaceTime;
+    led.CountingUp = false;
+    led.TimeSecs = dm_.RaceModel.BeginLEDSecs();
+    led.Value = dm_.RaceModel.CountDownSecs;
+    starter_->SetLedMinutes(dm_.RaceModel.BeginLEDSecs() / 60);
+    dm_.RaceModel.Changed();
+    LogMsg(QStringLiteral(">>> PURSUIT CONTROL: start sequence changed to ") + name, 2);
+}
+
+void TPursuitCtrl::FormShow()
+{
+    fMyModalResult = 0;
+    SelectStartSeqItem();
     ASTBtnPursuitStart->setEnabled(false);
     const int state = SignOnState ? *SignOnState : 0;
     if (state <= miSignOnOpen && !dm_.RaceClock.RaceTimer.Enabled()) {

@@ -155,6 +155,8 @@ public:
     void ASTBtnGoToResultsClick();
     void ASTBtnHelpClick();
     void ShowTestControls1Click();
+    void cbStartSeqSelect(int index);
+    void SelectStartSeqItem();
     void CheckBox1Click();
     bool LoadPursuitGrid();
     void ResetPursuitStart();

@@ -6,6 +6,7 @@
 #include "results/pursuitctrl.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/scripteddialogs.h"
+#include "shared/appdir.h"
 #include "tests/support/tempfolder.h"
 
 #include <QAction>
@@ -90,6 +91,40 @@ TEST_F(PursuitWindowTest, OneClassIsRefused)
         w.ASTBtnAbandonClick();
     });
     EXPECT_TRUE(dialogs.texts().contains("ERROR: Pursuit Race expects more than ONE class to take part"));
+}
+
+// The sequence list before the start: Yes loads the sequence and both clocks show its time to the
+// first start; No (or a race already under way) puts the list back to the race's own sequence.
+TEST_F(PursuitWindowTest, StartSequenceListAsksThenLoadsOrGoesBack)
+{
+    testsupport::TempProgramFolder folder;
+    SetAppDir(folder.path());
+    folder.copyData("flight_times_541Go.csv");
+    struct Case {
+        int status;
+        bool yes;
+        const char* item;
+        const char* led;
+    };
+    for (const Case& c : {Case{rsReady, false, "963Go", "-09:00"}, Case{rsStarted, true, "963Go", "-09:00"},
+                          Case{rsReady, true, "541Go", "-05:00"}}) {
+        SCOPED_TRACE(std::to_string(c.status) + (c.yes ? " yes" : " no"));
+        dm.RaceRecords.ThisRace.SetRaceStatus(c.status);
+        show([&](TPursuitCtrl& w) {
+            ASSERT_EQ(w.cbStartSeq->currentText(), "963Go");
+            const int questions = int(dialogs.shown().size());
+            dialogs.onForm([&](QWidget&) { return c.yes ? platform::mrOk : platform::mrCancel; });
+            w.cbStartSeq->setCurrentIndex(1);
+            w.cbStartSeqSelect(1);
+            EXPECT_EQ(int(dialogs.shown().size()) - questions, c.status == rsReady ? 1 : 0);
+            EXPECT_EQ(w.cbStartSeq->currentText(), c.item);
+            EXPECT_EQ(w.LedTime->text(), c.led);
+            if (c.yes && c.status == rsReady)
+                EXPECT_EQ(dm.RaceModel.LedLblRaceTime.Text(), "-05:00");
+            w.ASTBtnCloseClick();
+        });
+        dialogs.clear();
+    }
 }
 
 // The hidden test box runs the race clock at 100 ms; a clock that was stopped stays stopped (started
