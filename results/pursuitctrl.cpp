@@ -594,7 +594,7 @@ void TPursuitCtrl::mirrorRaceControl()
         return;
     if (const TLampState* l = dm_.RaceModel.Lamp(QStringLiteral("B1")))
         B1->SetBrushColor(l->BrushColor);
-    if (const TLampState* l = dm_.RaceModel.Lamp(QStringLiteral("C1")))
+    if (const TLampState* l = dm_.RaceModel.Lamp(QStringLiteral("B2")))
         B2->SetBrushColor(l->BrushColor);
     showStart(m.ASTBtnStart.StatusText, m.ASTBtnStart.StatusColor);
     if (starter_->PreCount())

@@ -8,6 +8,7 @@
 #include "platform/ui/keypad.h"
 #include "results/dm4.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/ui/widgets.h"
 #include "racecontrol/helpwindow.h"
 #include "racecontrol/kestrelwiring.h"
 #include "results/pursuitcalc.h"
@@ -446,6 +447,7 @@ TEST_F(PursuitFlow, StartWindowFollowsRaceControlThenShowsTheRaceRunning)
 
     QStringList mismatches;
     QSet<QString> preStartLeds;
+    QSet<QString> lampsLit;
     QString ledAfterStart, startAfterStart, startAtEnd, statusAtEnd;
     QStringList startLooks;
     dialogs.onForm([&](QWidget& w) {
@@ -464,6 +466,14 @@ TEST_F(PursuitFlow, StartWindowFollowsRaceControlThenShowsTheRaceRunning)
             const TRaceModel& m = dm1->RaceModel;
             if (starter.PreCount()) {
                 preStartLeds << p->LedTime->text();
+                // Flight 1's two lamps (upper B1, lower B2) as race control shows them.
+                for (auto [name, lamp] : {std::pair{"B1", p->B1}, std::pair{"B2", p->B2}}) {
+                    const platform::TColor c = dm1->RaceModel.Lamp(name)->BrushColor;
+                    if (lamp->BrushColor() != c)
+                        mismatches << QString::number(second) + ": lamp " + name;
+                    if (c != LampGrey)
+                        lampsLit << name;
+                }
                 if (p->LedTime->text() != m.LedLblRaceTime.Text() || p->ASTBtnPursuitStart->StatusCaption() != m.ASTBtnStart.StatusText)
                     mismatches << QString::number(second) + ": " + p->LedTime->text() + " " + p->ASTBtnPursuitStart->StatusCaption()
                                       + " / " + m.LedLblRaceTime.Text() + " " + m.ASTBtnStart.StatusText;
@@ -487,6 +497,7 @@ TEST_F(PursuitFlow, StartWindowFollowsRaceControlThenShowsTheRaceRunning)
     // Five minutes of countdown, second by second, before the first start.
     EXPECT_TRUE(preStartLeds.contains("-05:00") && preStartLeds.contains("-04:59") && preStartLeds.contains("-00:01"));
     EXPECT_GE(preStartLeds.size(), 300);
+    EXPECT_EQ(lampsLit, QSet<QString>({"B1", "B2"}));
     // The first class is away: 158 s to the scratch start, one of them gone.
     EXPECT_EQ(ledAfterStart, "-02:37");
     EXPECT_EQ(startAfterStart, "Running");
