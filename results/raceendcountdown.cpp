@@ -32,12 +32,37 @@ void TResultsRaceEnd::ShowBadge(bool visible, const QString& caption, unsigned c
     platform::TSmoothButton* b = results_.btnFinishRace;
     if (!b)
         return;
-    b->SetStatusVisible(visible);
-    if (!visible)
+    // The countdown is shown on the button's face in its own colour, under the button's caption,
+    // the button as wide as the text needs: a small badge in the corner was cut off and hard to
+    // read. The badge keeps its caption and colour for whoever asks for them.
+    if (!b->property("countdownCaption").isValid()) {
+        b->setProperty("countdownCaption", b->Caption());
+        b->setProperty("countdownColor", uint(b->Color()));
+        b->setProperty("countdownFontColor", uint(b->FontColor()));
+        b->setProperty("countdownMinWidth", b->minimumWidth());
+    }
+    b->SetStatusVisible(false);
+    if (!visible) {
+        b->SetStatusCaption(QString());
+        b->SetCaption(b->property("countdownCaption").toString());
+        b->SetColor(platform::TColor(b->property("countdownColor").toUInt()));
+        b->SetColorDown(platform::TColor(b->property("countdownColor").toUInt()));
+        b->SetFontColor(platform::TColor(b->property("countdownFontColor").toUInt()));
+        b->setMinimumWidth(b->property("countdownMinWidth").toInt());
         return;
+    }
     b->SetStatusColor(platform::TColor(colour));
-    // The badge steps sideways once a second so that it catches the eye.
-    b->SetStatusCaption(QString(leftOffset / 10, QLatin1Char(' ')) + caption);
+    // The text steps sideways once a second so that it catches the eye.
+    const QString stepped = QString(leftOffset / 10, QLatin1Char(' ')) + caption;
+    b->SetStatusCaption(stepped);
+    b->SetCaption(b->property("countdownCaption").toString() + QLatin1Char('\n') + stepped);
+    b->SetColor(platform::TColor(colour));
+    b->SetColorDown(platform::TColor(colour));
+    b->SetFontColor(platform::ReadableTextOn(platform::TColor(colour)));
+    // Room for the widest step, so that the button does not change its width every second.
+    const int need = b->fontMetrics().horizontalAdvance(QString(4, QLatin1Char(' ')) + caption) + 24;
+    if (b->minimumWidth() < need)
+        b->setMinimumWidth(need);
     b->update();
 }
 

@@ -247,6 +247,9 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
     int endSignals = 0;
     int shortenOff = -1;
     QString badgeAtThreeMinutes;
+    QString faceAtThreeMinutes;
+    bool countdownFits = false;
+    QString faceAfterEnd;
     int finishResult = -2;
     results->RaceTimerRuns = [] { return true; };   // the race clock's seconds are given by hand here
     dialogs.onForm([&](QWidget& w) {
@@ -257,8 +260,13 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
         bool wasOn = false;
         while (second < scratchStart + 15 * 60) {
             raceSecond();
-            if (second == scratchStart + 7 * 60)
+            if (second == scratchStart + 7 * 60) {
                 badgeAtThreeMinutes = r->btnFinishRace->StatusCaption();
+                // Shown on the button itself, which is wide enough for it at every step.
+                faceAtThreeMinutes = r->btnFinishRace->text();
+                const QString widest = "    " + badgeAtThreeMinutes;
+                countdownFits = r->btnFinishRace->minimumWidth() >= r->btnFinishRace->fontMetrics().horizontalAdvance(widest);
+            }
             const bool on = dm1->RaceModel.IsShortenCourse;
             if (on && !wasOn) {
                 ++endSignals;
@@ -272,6 +280,7 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
                 for (int i = 0; i < 3; ++i)
                     finishBoat(*r, QString::number(9001 + i));
         }
+        faceAfterEnd = r->btnFinishRace->text();
         // Finish Race, then Score && Publish.
         finishResult = -1;
         confirm(true);   // "Finish this race?"
@@ -294,6 +303,9 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
     });
     form->ActnHResultsExecute(form->BtnHome_Results);
     EXPECT_EQ(badgeAtThreeMinutes, "03:00 until Pursuit Ends");
+    EXPECT_EQ(faceAtThreeMinutes, "Finish Race\n03:00 until Pursuit Ends");
+    EXPECT_TRUE(countdownFits);
+    EXPECT_EQ(faceAfterEnd, "Finish Race");
     EXPECT_EQ(endSignals, 1);
     EXPECT_EQ(endSignal, scratchStart + 10 * 60);
     EXPECT_EQ(shortenOff, scratchStart + 14 * 60 + 1);
