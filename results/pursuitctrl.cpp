@@ -316,6 +316,7 @@ void setIndicator(QLabel* l, platform::TColor c)
 
 constexpr platform::TColor ReadyGreen = 0x30D030;
 constexpr platform::TColor NotReadyRed = 0x4040FF;
+constexpr platform::TColor RunningGreen = 0x30C030;
 constexpr platform::TColor Cream = 0xF0FBFF;
 // "Close Window": the main window does nothing more.
 constexpr int CloseWindowResult = 10;
@@ -542,8 +543,18 @@ void TPursuitCtrl::FormShow()
         LogMsg(QStringLiteral("PURSUIT CONTROL User msg: ") + text, 2);
         platform::ShowMessage(text);
     }
-    if (dm_.RaceClock.RaceTimer.Enabled() || !LoadPursuitGrid()) {
-        ASTBtnAbandon->setEnabled(dm_.RaceClock.RaceTimer.Enabled());
+    if (dm_.RaceClock.RaceTimer.Enabled()) {
+        // Shown again while the race runs: what race control shows now, not a look left from before.
+        if (dm_.RaceModel.PursuitStart.load())
+            mirrorRaceControl();
+        else
+            showStart(QStringLiteral("Running"), RunningGreen);
+        Render();
+        ASTBtnAbandon->setEnabled(true);
+        return;
+    }
+    if (!LoadPursuitGrid()) {
+        ASTBtnAbandon->setEnabled(false);
         return;
     }
     if (msglink::InGroup(state, miSignOnOpen)) {

@@ -505,6 +505,23 @@ TEST_F(PursuitFlow, StartWindowFollowsRaceControlThenShowsTheRaceRunning)
         return p->MyModalResult();
     });
     form->OpenPursuitControl();
+    // Opened again while the race runs: the race's look, and START refused.
+    QString reopened;
+    bool startEnabled = true;
+    dialogs.onForm([&](QWidget& w) {
+        auto* p = qobject_cast<TPursuitCtrl*>(&w);
+        if (!p)
+            return int(platform::mrCancel);
+        p->show();
+        reopened = p->ASTBtnPursuitStart->text();
+        startEnabled = p->ASTBtnPursuitStart->isEnabled();
+        p->ASTBtnCloseClick();
+        p->hide();
+        return p->MyModalResult();
+    });
+    form->OpenPursuitControl();
+    EXPECT_EQ(reopened, "START\nRunning");
+    EXPECT_FALSE(startEnabled);
     EXPECT_TRUE(mismatches.isEmpty()) << mismatches.mid(0, 5).join("\n").toStdString();
     // Five minutes of countdown, second by second, before the first start.
     EXPECT_TRUE(preStartLeds.contains("-05:00") && preStartLeds.contains("-04:59") && preStartLeds.contains("-00:01"));
