@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QShortcut>
@@ -479,6 +480,10 @@ TPursuitWin::TPursuitWin(TRaceProgramme* programme, QWidget* parent) : platform:
     ASTBtnHelp->OnClick = [this](QObject*) { ASTBtnHelpClick(); };
     btnLoadPY->OnClick = [this](QObject*) { btnLoadPYClick(); };
     connect(cbIncludeSHclasses, &QCheckBox::toggled, this, [this] { cbIncludeSHclassesClick(); });
+    // A choice changed in any of the three lists makes the times shown stale until CALCULATE.
+    for (QComboBox* c : {classCombo, durationCombo, startTimeCombo})
+        connect(c, &QComboBox::activated, this, [this] { ClearCalcs(); });
+    connect(startTimeCombo->lineEdit(), &QLineEdit::textEdited, this, [this] { ClearCalcs(); });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this, [this] { ASTBtnHelpClick(); });
@@ -696,6 +701,14 @@ void TPursuitWin::ASTBtnHelpClick()
 }
 
 void TPursuitWin::btnLoadPYClick() { LoadClasses(); }
+
+void TPursuitWin::ClearCalcs()
+{
+    if (!Calc.HasCalculation() && grid1->Cells(ColStart, 1).isEmpty())
+        return;
+    Calc.ClearCalcs();
+    RefreshGrid();
+}
 
 void TPursuitWin::cbIncludeSHclassesClick()
 {

@@ -170,6 +170,8 @@ public:
     void btnCancelClick();
     void btnAddOtherClassesClick();
     void cbIncludeSHclassesClick();
+    // A list was edited: the calculated times are emptied and OK disabled until CALCULATE.
+    void ClearCalcs();
     void btnPrintGridClick();
     void btnPrintSelectedRowsClick();
     void ASTBtnHelpClick();

@@ -256,6 +256,12 @@ TEST(PursuitCalcWindow, ChoicesCalculateAndOk)
         EXPECT_TRUE(win.btnDone->isEnabled());
         EXPECT_EQ(win.grid1->Cells(TPursuitWin::ColStart, 1), "- 00:11:52");
         EXPECT_EQ(win.grid1->Cells(TPursuitWin::ColStartTimeOfDay, 1), "23:18:08");
+        // A choice changed in a list empties the times until CALCULATE again.
+        Q_EMIT win.durationCombo->activated(0);
+        EXPECT_FALSE(win.btnDone->isEnabled());
+        EXPECT_EQ(win.grid1->Cells(TPursuitWin::ColStart, 1), "");
+        win.btnCalculateClick();
+        EXPECT_TRUE(win.btnDone->isEnabled());
         // The close box decides nothing: the window stays.
         EXPECT_FALSE(win.Close());
         dialogs.onForm([](QWidget&) { return platform::mrOk; });   // "2 class(es) are selected, is this right?"
