@@ -356,7 +356,6 @@ private:
     TDupSails* dupSails_ = nullptr;
     QString lastPdf_;
     bool insertNewBoat(QString& error, bool& duplicate);
-    void printTo(class QPrinter& printer) const;   // not yet written, of a race no longer shown
     mutable QStringList classOrder_;
     mutable bool classOrderLoaded_ = false;
 
