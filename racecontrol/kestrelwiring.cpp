@@ -300,7 +300,7 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
     };
     results.IsFlightBtnActive = [&raceCtrl](int flight) { return raceCtrl.IsFlightBtnActive(flight); };
     results.FlightBtnCaption = [&raceCtrl](int flight) { return raceCtrl.GetFlightBtnCaption(flight); };
-    results.ShowHelpTopic = [&main](int topic) { main.ShowHelpTopic(topic); };
+    QObject::connect(&results, &TResults::helpRequested, &main, &TMainForm::ShowHelpTopic);
     results.ShowMessageWin = [](const QString& type) {
         if (!MessageWin)
             return;

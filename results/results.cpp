@@ -616,8 +616,7 @@ void TResults::buildControls()
     btnHelp = touchButton(QStringLiteral("Help!"), "btnHelp", PnlBottom);
     btnHelp->SetHint(QStringLiteral("click to get Help (or Press F1)"));
     btnHelp->OnClick = [this](QObject*) {
-        if (ShowHelpTopic)
-            ShowHelpTopic(25);
+        Q_EMIT helpRequested(25);
     };
     bottom->addWidget(btnHelp);
     btnResults_ShortenCourse = touchButton(QStringLiteral("Shorten Course"), "btnResults_ShortenCourse", PnlBottom, true);
@@ -2264,8 +2263,7 @@ void TResults::FormKeyDown(int& key, Qt::KeyboardModifiers mods)
         return;
     case Qt::Key_F1:
         key = 0;
-        if (ShowHelpTopic)
-            ShowHelpTopic(focusWidget() == ACGResults ? 25 : 11);
+        Q_EMIT helpRequested(focusWidget() == ACGResults ? 25 : 11);
         return;
     case Qt::Key_F9:
         key = 0;

@@ -76,7 +76,6 @@ public:
     std::function<bool(int flight)> IsFlightBtnActive;    // race control's flight button is active
     std::function<QString(int flight)> FlightBtnCaption;  // race control's flight button caption
     std::function<void(const QString& type)> ShowMessageWin;   // the message window ("MANUAL")
-    std::function<void(int context)> ShowHelpTopic;
     std::function<void()> ShowDupSails;                   // another duplicate-sail-numbers window (else its own)
     std::function<void(bool on)> SetPolling;              // message polling (drag and drop)
     // Whether the race clock runs (the data module's race timer unless a test says otherwise).
@@ -288,6 +287,8 @@ public:
     results::TFinishGroups& FinishGroups() { return fFinishGroups; }
 
 Q_SIGNALS:
+    // Help on a topic is wanted (the main window shows it).
+    void helpRequested(int topic);
     // The duty form is wanted after a race (the window that owns it shows it).
     void dutyNotesRequested();
     // A manual race's clock started `diffSecs` after its first flight's start: race control's

@@ -337,8 +337,7 @@ TSetFlightStartTimesFrm::TSetFlightStartTimesFrm(TRaceRecord& race, QWidget* par
     cancel->OnClick = [this](QObject*) { SetModalResult(platform::mrCancel); };
     help->OnClick = [this](QObject*) {
         LogMsg(QStringLiteral(">>> User clicked the Results:SetFlightDetails Help button"), 2);
-        if (ShowHelpTopic)
-            ShowHelpTopic(28);
+        Q_EMIT helpRequested(28);
     };
     buttons->addWidget(ok);
     buttons->addWidget(cancel);

@@ -93,7 +93,9 @@ public:
     // The OK checks: true (times taken into the race) when every shown flight has a time not
     // later than now; otherwise the message is shown and false.
     bool ValidateFlightTimes();
-    std::function<void(int topic)> ShowHelpTopic;
+
+Q_SIGNALS:
+    void helpRequested(int topic);
 
 protected:
     void FormActivate() override;

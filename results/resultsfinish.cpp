@@ -451,10 +451,7 @@ void TResults::actnSetFleetStartTimesExecute()
 {
     if (!startTimesFrm_) {
         startTimesFrm_ = new TSetFlightStartTimesFrm(dm_.RaceRecords.ThisRace, this);
-        startTimesFrm_->ShowHelpTopic = [this](int topic) {
-            if (ShowHelpTopic)
-                ShowHelpTopic(topic);
-        };
+        connect(startTimesFrm_, &TSetFlightStartTimesFrm::helpRequested, this, &TResults::helpRequested);
     }
     if (startTimesFrm_->ShowModal() != platform::mrOk)
         return;

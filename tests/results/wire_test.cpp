@@ -5,6 +5,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/widgets.h"
 #include "platform/ui/keypad.h"
+#include "racecontrol/helpwindow.h"
 #include "racecontrol/kestrelwiring.h"
 #include "kestrelcore/dm3.h"
 #include "results/results.h"
@@ -78,6 +79,11 @@ TEST_F(ResultsWiring, MainWindowAndRaceControlOpenTheResultsWindow)
 
 TEST_F(ResultsWiring, TheRaceTellsTheWindow)
 {
+    // Help asked for on the window is shown by the program's help window.
+    results->btnHelp->Click();
+    ASSERT_NE(form->HelpWindow(), nullptr);
+    EXPECT_EQ(form->HelpWindow()->Topic(), 25);
+
     startUpSetup();
     resultsShown(&TResults::btnCloseWindow);
     form->ActnHResultsExecute(form->BtnHome_Results);
