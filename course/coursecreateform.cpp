@@ -5,6 +5,7 @@
 #include "course/lakepicture.h"
 #include "course/msgdialogutils.h"
 #include "platform/os/clock.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/htmlabel.h"
 #include "shared/appdir.h"
@@ -41,7 +42,7 @@ constexpr int ListSlotHeight = TouchHeight;
 // bar a finger can use for the others; in the published picture every flight is shown in the
 // design's smaller rows, without the scroll bar.
 constexpr int FlightRowsInView = 4;
-constexpr int FlightScrollBarWidth = 32;
+constexpr int FlightScrollBarWidth = platform::MinTouchScrollBar;
 constexpr int FlightGridWidth = 405;
 constexpr int PictureFlightRowHeight = 26;
 
@@ -268,8 +269,7 @@ void TCourseDesign::buildLayout()
     ACGFlights->horizontalHeader()->setMinimumSectionSize(1);   // the divider of a whole start line is 2 wide
     ACGFlights->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ACGFlights->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ACGFlights->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { width: %1px; }").arg(FlightScrollBarWidth));
+    platform::SetTouchScrollBars(*ACGFlights);
     QScroller::grabGesture(ACGFlights->viewport(), QScroller::TouchGesture);   // a swipe scrolls it too
     ACGFlights->setToolTip(QStringLiteral("click \"Flight\" cell to split/unsplit start line"));
     const int widths[] = {44, 163, 30, 163};

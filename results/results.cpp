@@ -545,6 +545,7 @@ void TResults::buildControls()
     // The class column stays in view on the left, with the category columns not in use. The
     // columns from crew name on are not kept on the right: together they are wider than the
     // grid, and they are only looked at (never edited), so they scroll into view when wanted.
+    platform::SetTouchScrollBars(*ACGResults);
     ACGResults->Fixed = new platform::TFixedColumns(*ACGResults);
     ACGResults->Fixed->SetLeft(FixedLeftColumns);
     connect(ACGResults->horizontalHeader(), &QHeaderView::sectionClicked, this,

@@ -1,5 +1,8 @@
 #include "platform/ui/buttons.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 
@@ -12,6 +15,14 @@
 #include <QToolButton>
 
 namespace platform {
+
+void SetTouchScrollBars(QAbstractScrollArea& area)
+{
+    area.verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: %1px; }").arg(MinTouchScrollBar));
+    area.horizontalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:horizontal { height: %1px; }").arg(MinTouchScrollBar));
+}
+
 
 // ---------------------------------------------------------------- touch sizes
 

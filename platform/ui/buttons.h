@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <functional>
 
+class QAbstractScrollArea;
 class QLabel;
 class QMenu;
 
@@ -21,6 +22,9 @@ inline constexpr int MinTouchHeight = 44;
 void ApplyTouchSizes(QWidget* root);
 // Rows of at least MinTouchHeight for a pop-up menu.
 void ApplyTouchSizes(QMenu* menu);
+// The least thickness of a scroll bar a finger drags, and the scroll bars of `area` given it.
+inline constexpr int MinTouchScrollBar = 32;
+void SetTouchScrollBars(QAbstractScrollArea& area);
 
 class TButton : public QPushButton {
     Q_OBJECT

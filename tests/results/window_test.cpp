@@ -579,8 +579,11 @@ TEST_F(ResultsFixture, ClassColumnStaysInViewAndATapOnItIsATapOnTheRow)
     const QString screenshots = qEnvironmentVariable("RACEDAY_SCREENSHOTS");   // to look at
     if (!screenshots.isEmpty())
         win->grab().save(screenshots + "/results.png");
-    // Scrolled to the far right (crew, club ...): the class is still there, row by row.
+    // Scrolled to the far right (crew, club ...): the class is still there, row by row. The bar
+    // is thick enough for a finger to drag.
     QScrollBar* bar = grid->horizontalScrollBar();
+    EXPECT_GE(bar->height(), platform::MinTouchScrollBar);
+    EXPECT_GE(grid->verticalScrollBar()->width(), platform::MinTouchScrollBar);
     bar->setValue(bar->maximum());
     ASSERT_GT(bar->value(), grid->columnWidth(cClass));
     const QModelIndex bob = win->View()->mapFromSource(win->Model()->index(rowOf("Bob"), cClass));
