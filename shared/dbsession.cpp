@@ -119,6 +119,11 @@ bool TDBSession::DoRefreshCDS(platform::ClientDataSet& cds, platform::Connection
 {
     if (!cds.connection())
         cds.setConnection(&c);
+    if (cds.busy()) {
+        // Asked again while its rows are on their way (from code run during that wait).
+        LogMsg(QStringLiteral("*** DoRefreshCDS(): the dataset is being read or written, not refreshed now"), 1);
+        return false;
+    }
     if (cds.changeCount() > 0 || cds.isEditing()) {
         // Reopening would drop changes that were never written.
         LogMsg(QStringLiteral("*** DoRefreshCDS(): %1 unsaved change(s) kept, dataset not refreshed").arg(cds.changeCount()), 0);
@@ -146,6 +151,10 @@ bool TDBSession::DoUpdateCDS(platform::ClientDataSet& cds, platform::Connection&
 {
     if (!cds.connection())
         cds.setConnection(&c);
+    if (cds.busy()) {
+        LogMsg(QStringLiteral("*** DoUpdateCDS(): the dataset is being read or written, changes kept for later"), 1);
+        return false;
+    }
     for (int attempt = 1; attempt <= MaxTries; ++attempt) {
         bool lost = false;
         try {

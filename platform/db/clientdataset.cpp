@@ -79,10 +79,29 @@ void ClientDataSet::loadFrom(DbRows&& rows)
     editing_ = inserting_ = false;
 }
 
+class ClientDataSet::BusyGuard {
+public:
+    explicit BusyGuard(ClientDataSet& ds) : ds_(ds) { ++ds_.busy_; }
+    ~BusyGuard() { --ds_.busy_; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    ClientDataSet& ds_;
+};
+
+void ClientDataSet::requireIdle() const
+{
+    if (busy_ > 0)
+        throw usageError(QStringLiteral("The rows are being read or written; try again"));
+}
+
 void ClientDataSet::open()
 {
+    requireIdle();
     if (!connection_)
         throw usageError(QStringLiteral("Client dataset has no connection"));
+    BusyGuard busy(*this);
     DbRows rows = connection_->select(commandText_, params_);
     loadFrom(std::move(rows));
     active_ = true;
@@ -91,6 +110,7 @@ void ClientDataSet::open()
 
 void ClientDataSet::close()
 {
+    requireIdle();
     active_ = false;
     columns_.clear();
     rows_.clear();
@@ -106,10 +126,12 @@ bool ClientDataSet::refresh()
         open();
         return true;
     }
+    requireIdle();
     if (editing_ || changeCount() > 0)
         throw usageError(QStringLiteral("Must apply updates before refreshing data"));
     if (!connection_)
         throw usageError(QStringLiteral("Client dataset has no connection"));
+    BusyGuard busy(*this);
     QVariantList key;
     const bool haveKey = !keyFields_.isEmpty() && recordCount() > 0;
     if (haveKey)
@@ -320,6 +342,7 @@ void ClientDataSet::post()
 {
     if (!editing_)
         return;
+    requireIdle();
     if (inserting_) {
         rows_.push_back(std::move(editBuffer_));
         visible_ = visibleRows();
@@ -349,6 +372,7 @@ void ClientDataSet::cancel()
 
 void ClientDataSet::deleteRecord()
 {
+    requireIdle();
     if (editing_)
         cancel();
     const int p = physical(cursor_);
@@ -383,6 +407,7 @@ int ClientDataSet::changeCount() const
 
 void ClientDataSet::cancelUpdates()
 {
+    requireIdle();
     cancel();
     std::vector<Row> kept;
     for (auto& r : rows_) {
@@ -492,7 +517,9 @@ int ClientDataSet::applyUpdates()
         return 0;
     if (!connection_)
         throw usageError(QStringLiteral("Client dataset has no connection"));
+    requireIdle();
     post();
+    BusyGuard busy(*this);
     const int currentPhysical = physical(cursor_);
     int failed = 0;
     bool lost = false;

@@ -86,6 +86,11 @@ public:
     // Drops every pending change, restoring the rows as read.
     void cancelUpdates();
 
+    // True while the rows are being read or written. The window thread keeps turning its event
+    // loop while it waits for the server, so code run meanwhile (a timer) could reach the same
+    // dataset: anything that would change its rows then fails with a DbError instead.
+    bool busy() const { return busy_ > 0; }
+
 private:
     struct Row {
         DbRow values;
@@ -100,6 +105,8 @@ private:
     const Row* currentRow() const;
     bool applyRow(Row& row, DbError& error);
     void loadFrom(DbRows&& rows);
+    void requireIdle() const;
+    class BusyGuard;
 
     Connection* connection_ = nullptr;
     QString commandText_;
@@ -119,6 +126,7 @@ private:
     bool inserting_ = false;
     Row editBuffer_;
     std::vector<DbError> applyErrors_;
+    int busy_ = 0;
 };
 
 // Compares two field values the way locate() does (NULL equals only NULL).

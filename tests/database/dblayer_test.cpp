@@ -1,6 +1,7 @@
 // The database layer against the private server: bound values, CALL, error codes, client dataset.
 #include "platform/db/callrunner.h"
 #include "platform/db/clientdataset.h"
+#include "shared/dbsession.h"
 #include "tests/database/dbfixture.h"
 
 #include <QTimer>
@@ -227,5 +228,37 @@ TEST_F(DbLayer, AWindowConnectionWaitsForTheServerWithItsEventLoopTurning)
     EXPECT_FALSE(conn_.isConnected());
     conn_.open();
     EXPECT_EQ(conn_.select("SELECT 2").rows.at(0).at(0).toLongLong(), 2);
+    conn_.setCallRunner(nullptr);
+}
+
+TEST_F(DbLayer, ADatasetOnItsWayIsNotChangedByCodeRunDuringTheWait)
+{
+    // While a dataset's rows are on their way, a timer of the window thread reaches the same
+    // dataset: closing it, applying to it or refreshing it again is refused; the rows arrive whole.
+    platform::ServerCallRunner runner;
+    conn_.setCallRunner(&runner);
+    TDBSession session;
+    session.SetPause(TPause::None());
+    ClientDataSet cds(&conn_);
+    cds.setCommandText("SELECT id, name, score FROM people WHERE SLEEP(0.2) = 0 ORDER BY id");
+    cds.setUpdateTable("people");
+    cds.setKeyFields({"id"});
+    QStringList seen;
+    QTimer::singleShot(50, [&] {
+        seen << (cds.busy() ? "busy" : "idle");
+        try {
+            cds.close();
+            seen << "closed";
+        } catch (const DbError&) {
+            seen << "close refused";
+        }
+        seen << (session.DoRefreshCDS(cds, conn_) ? "refreshed" : "refresh refused");
+        seen << (session.DoUpdateCDS(cds, conn_) ? "applied" : "apply refused");
+    });
+    cds.open();
+    EXPECT_EQ(seen, (QStringList{"busy", "close refused", "refresh refused", "apply refused"}));
+    EXPECT_FALSE(cds.busy());
+    EXPECT_EQ(cds.recordCount(), 3);
+    EXPECT_EQ(cds.asString("name"), "Ann");
     conn_.setCallRunner(nullptr);
 }
