@@ -637,43 +637,35 @@ void TPursuitWin::AddOtherClasses()
         btnCalculateClick();
 }
 
-void TPursuitWin::btnPrintGridClick()
-{
-    const bool pyHidden = grid1->IsHiddenColumn(ColPY);
-    const bool selHidden = grid1->IsHiddenColumn(ColSelected);
-    grid1->HideColumn(ColSecs);
-    grid1->HideColumn(ColPY);
-    grid1->HideColumn(ColSelected);
-    printShown(QStringLiteral(" Print Visible Rows?"));
-    if (!pyHidden)
-        grid1->UnHideColumn(ColPY);
-    if (!selHidden)
-        grid1->UnHideColumn(ColSelected);
-}
+void TPursuitWin::btnPrintGridClick() { printShown(QStringLiteral(" Print Visible Rows?"), false); }
 
-void TPursuitWin::btnPrintSelectedRowsClick()
+void TPursuitWin::btnPrintSelectedRowsClick() { printShown(QStringLiteral(" Print Selected Rows?"), true); }
+
+void TPursuitWin::printShown(const QString& question, bool selectedOnly)
 {
-    QList<int> hidden;
-    for (int r = 1; r < grid1->RowCount(); ++r)
-        if (!grid1->IsHiddenRow(r) && (std::size_t(r - 1) >= Calc.Rows.size() || !Calc.Rows[std::size_t(r - 1)].Selected)) {
-            grid1->HideRow(r);
-            hidden << r;
+    // The page shows the classes and their starts: the yardstick and tick columns (and, for the
+    // selected classes only, the unticked rows) are hidden while it is made, then shown again.
+    QList<int> hiddenRows;
+    if (selectedOnly)
+        for (int r = 1; r < grid1->RowCount(); ++r)
+            if (!grid1->IsHiddenRow(r) && (std::size_t(r - 1) >= Calc.Rows.size() || !Calc.Rows[std::size_t(r - 1)].Selected)) {
+                grid1->HideRow(r);
+                hiddenRows << r;
+            }
+    QList<int> hiddenCols;
+    for (int c : {ColPY, ColSelected})
+        if (!grid1->IsHiddenColumn(c)) {
+            grid1->HideColumn(c);
+            hiddenCols << c;
         }
-    const bool pyHidden = grid1->IsHiddenColumn(ColPY);
-    const bool selHidden = grid1->IsHiddenColumn(ColSelected);
-    grid1->HideColumn(ColSecs);
-    grid1->HideColumn(ColPY);
-    grid1->HideColumn(ColSelected);
-    printShown(QStringLiteral(" Print Selected Rows?"));
-    for (int r : hidden)
+    printPage(question);
+    for (int r : hiddenRows)
         grid1->UnHideRow(r);
-    if (!pyHidden)
-        grid1->UnHideColumn(ColPY);
-    if (!selHidden)
-        grid1->UnHideColumn(ColSelected);
+    for (int c : hiddenCols)
+        grid1->UnHideColumn(c);
 }
 
-void TPursuitWin::printShown(const QString& question)
+void TPursuitWin::printPage(const QString& question)
 {
     if (!ConfirmYesNo(question))
         return;

@@ -222,7 +222,8 @@ protected:
 private:
     void colourCalculate();
     // Prints the grid as it is shown now, after the question; restores nothing itself.
-    void printShown(const QString& question);
+    void printShown(const QString& question, bool selectedOnly);
+    void printPage(const QString& question);
     QString lastPdf_;
     QString lastHtml_;
     TRaceProgramme* programme_;

@@ -466,10 +466,7 @@ void TPursuitCtrl::Render()
         PursuitGrid->SetRowColor(g, next ? Cream : platform::clWhite);
         PursuitGrid->SetCellColor(0, g, rows[i].Started ? platform::clLime : platform::clNone);
     }
-    // Until the first class starts, race control's engine runs the sequence and its LED counts
-    // down; this LED shows the same.
-    const TRaceModel& m = dm_.RaceModel;
-    LedTime->setText(m.PursuitStart.load() && starter_->PreCount() ? m.LedLblRaceTime.Text() : starter_->LedText());
+    LedTime->setText(ledText());
     LblNextStart->setVisible(starter_->NextStartVisible());
     LblSecsToGo->setVisible(starter_->SecsLabelVisible());
     const int left = std::max(0, starter_->SecsToNextStart());
@@ -608,8 +605,15 @@ void TPursuitCtrl::mirrorRaceControl()
     if (const TLampState* l = dm_.RaceModel.Lamp(QStringLiteral("B2")))
         B2->SetBrushColor(l->BrushColor);
     showStart(m.ASTBtnStart.StatusText, m.ASTBtnStart.StatusColor);
-    if (starter_->PreCount())
-        LedTime->setText(m.LedLblRaceTime.Text());
+    LedTime->setText(ledText());
+}
+
+QString TPursuitCtrl::ledText() const
+{
+    // Until the first class starts, race control's engine runs the sequence and its LED counts
+    // down; this LED shows the same.
+    const TRaceModel& m = dm_.RaceModel;
+    return m.PursuitStart.load() && starter_->PreCount() ? m.LedLblRaceTime.Text() : starter_->LedText();
 }
 
 void TPursuitCtrl::showStart(const QString& status, platform::TColor colour)

@@ -194,6 +194,7 @@ private:
     // While the pursuit start runs, what race control shows: its lamps B1/C1, its START look,
     // its LED before the first class starts, and the klaxon and buzzer indicators.
     void mirrorRaceControl();
+    QString ledText() const;
     // START with its state in large type on the state's colour (race control's look).
     void showStart(const QString& status, platform::TColor colour);
     TDM1& dm_;
