@@ -7,7 +7,7 @@
 // keeps the server hung while the officer's taps read on the window's connection every few
 // seconds (as START, Setup or scoring do): the signals must not wait for those either, and the
 // window must say within a second that the database is not answering.
-#include "tests/racecontrol/enginerig.h"
+#include "tests/support/kestrel/enginerig.h"
 
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/dm2.h"

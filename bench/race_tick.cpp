@@ -4,7 +4,7 @@
 // with their drawing). Each for the busiest second (a signal: klaxon, lamps, a flight start with
 // its message) and an idle second; and the window hidden, which must cost next to nothing.
 // Printed: min / median / max microseconds over the runs, and the ratio window / engine.
-#include "tests/racecontrol/enginerig.h"
+#include "tests/support/kestrel/enginerig.h"
 
 #include "racecontrol/racectrl.h"
 #include "tests/support/scripteddialogs.h"

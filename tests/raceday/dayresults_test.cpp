@@ -1,5 +1,5 @@
 // The day results panel from a seeded score sheet.
-#include "tests/signon/ploverfixture.h"
+#include "tests/support/plover/ploverfixture.h"
 
 #include <QComboBox>
 #include <QHeaderView>

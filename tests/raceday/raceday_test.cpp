@@ -5,7 +5,7 @@
 #include "kestrelcore/racerecord.h"
 #include "signon/settings.h"
 #include "signon/signonform.h"
-#include "tests/signon/ploverfixture.h"
+#include "tests/support/plover/ploverfixture.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include "tests/signon/ploverfixture.h"
+#include "tests/support/plover/ploverfixture.h"
 
 using namespace plovertest;
 using namespace plover;

@@ -2,7 +2,7 @@
 // the signals, a server gone and back at the end of the sequence, a row held by another session.
 // The race's database work runs on its queue (as in the program); the race seconds are given by
 // hand. This suite stops the shared test server for moments, so it runs alone (RUN_SERIAL).
-#include "tests/racecontrol/enginerig.h"
+#include "tests/support/kestrel/enginerig.h"
 
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/dm2.h"

@@ -1,4 +1,4 @@
-#include "tests/foundation/printers.h"
+#include "tests/support/printers.h"
 #include "platform/ini/inifile.h"
 #include "shared/inifuncs.h"
 #include "tests/support/tempfolder.h"

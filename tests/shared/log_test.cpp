@@ -1,4 +1,4 @@
-#include "tests/foundation/printers.h"
+#include "tests/support/printers.h"
 #include "platform/os/files.h"
 #include "shared/log.h"
 #include "tests/support/fakeclock.h"

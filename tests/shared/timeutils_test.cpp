@@ -1,4 +1,4 @@
-#include "tests/foundation/printers.h"
+#include "tests/support/printers.h"
 #include "shared/timeutils.h"
 #include "tests/support/fakeclock.h"
 

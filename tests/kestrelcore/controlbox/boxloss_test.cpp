@@ -2,7 +2,7 @@
 // shown red once, the configured device is reopened on the same path or on a new one from the
 // [CommPort] mapping, the state turns green and the next command reaches the new box. And one
 // owner per device.
-#include "tests/controlbox/support.h"
+#include "tests/support/kestrel/controlboxfixture.h"
 #include "tools/controlbox/controlboxstandin.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The command file, the command words of the log, and what goes on the wire through a real
 // pseudo-terminal with the control-box stand-in at the other end.
-#include "tests/controlbox/support.h"
+#include "tests/support/kestrel/controlboxfixture.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"

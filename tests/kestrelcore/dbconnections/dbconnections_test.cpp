@@ -1,5 +1,5 @@
 // Kestrel's two connections: settings, start-up, retries, reconnecting, keep-alive, handler.
-#include "tests/database/dbfixture.h"
+#include "tests/support/kestrel/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QRegularExpression>

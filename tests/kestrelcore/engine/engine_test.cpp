@@ -1,5 +1,5 @@
 // The race engine: lamp state machine, counters, recalls, START, and the faults it mends.
-#include "tests/racecontrol/enginerig.h"
+#include "tests/support/kestrel/enginerig.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"
 

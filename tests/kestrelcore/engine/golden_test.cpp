@@ -1,7 +1,7 @@
 // The start sequence second by second: a three-flight race on the shipped 321Go sequence from
 // START until a minute after the sequence has ended, against a table keyed by tick number
 // (tick t = t seconds after START; the signal of minute m falls on tick 60m + 10).
-#include "tests/racecontrol/enginerig.h"
+#include "tests/support/kestrel/enginerig.h"
 
 #include <gtest/gtest.h>
 

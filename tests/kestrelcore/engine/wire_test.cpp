@@ -1,7 +1,7 @@
 // The start sequence on the wire: the engine drives the real TDM3 on a pseudo-terminal with the
 // control-box stand-in at the other end. Second by second, the commands the stand-in receives are
 // those of the golden timeline (whose recorder the same race runs beside it).
-#include "tests/racecontrol/enginerig.h"
+#include "tests/support/kestrel/enginerig.h"
 
 #include "platform/serial/serialport.h"
 #include "kestrelcore/dm3.h"

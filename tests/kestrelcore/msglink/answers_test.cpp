@@ -1,5 +1,5 @@
 // What Kestrel does with the sign-on station's rows in so_info.
-#include "tests/msglink/linkfixture.h"
+#include "tests/kestrelcore/msglink/linkfixture.h"
 #include "tests/support/scripteddialogs.h"
 
 using namespace msglinktest;

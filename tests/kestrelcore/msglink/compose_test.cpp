@@ -1,7 +1,7 @@
 // Kestrel's messages as written into pro_info, the keep-alive coupling, and the shared module's
 // parsing routines that the sign-on side relies on.
 #include "shared/msgtable.h"
-#include "tests/msglink/linkfixture.h"
+#include "tests/kestrelcore/msglink/linkfixture.h"
 
 using namespace msglinktest;
 

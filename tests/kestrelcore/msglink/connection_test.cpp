@@ -1,6 +1,6 @@
 // The link's connection failing under a message, the log copy after the messages that ask for it,
 // and the helm-name list.
-#include "tests/msglink/linkfixture.h"
+#include "tests/kestrelcore/msglink/linkfixture.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QDirIterator>

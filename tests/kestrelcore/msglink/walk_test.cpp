@@ -1,6 +1,6 @@
 // A race day through the link: Kestrel's TDM2 and the scripted sign-on station on separate
 // connections, every tick called by hand.
-#include "tests/msglink/linkfixture.h"
+#include "tests/kestrelcore/msglink/linkfixture.h"
 
 using namespace msglinktest;
 

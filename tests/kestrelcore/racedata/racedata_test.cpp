@@ -4,7 +4,7 @@
 #include "kestrelcore/racerecord.h"
 #include "kestrelcore/scoresheet.h"
 #include "racecontrol/racesetup.h"
-#include "tests/database/dbfixture.h"
+#include "tests/support/kestrel/dbfixture.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/scripteddialogs.h"
 

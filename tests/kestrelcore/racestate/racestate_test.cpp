@@ -1,6 +1,6 @@
 // The race state actions against the private database, with Kestrel's real end of the message
 // link, the sign-on station alive (state 21) or off line (state 0), and a recorder of box commands.
-#include "tests/racecontrol/enginerig.h"
+#include "tests/support/kestrel/enginerig.h"
 
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/dm2.h"

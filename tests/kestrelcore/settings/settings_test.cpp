@@ -1,4 +1,4 @@
-#include "tests/foundation/printers.h"
+#include "tests/support/printers.h"
 #include "kestrelcore/settings.h"
 #include "shared/appdir.h"
 #include "shared/log.h"

@@ -2,7 +2,7 @@
 #include "platform/db/callrunner.h"
 #include "platform/db/clientdataset.h"
 #include "shared/dbsession.h"
-#include "tests/database/dbfixture.h"
+#include "tests/support/kestrel/dbfixture.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

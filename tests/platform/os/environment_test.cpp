@@ -1,4 +1,4 @@
-#include "tests/foundation/printers.h"
+#include "tests/support/printers.h"
 #include "platform/os/environment.h"
 
 #include <QSysInfo>

@@ -1,5 +1,5 @@
 // The serial port layer on a real pseudo-terminal, and the control-box stand-in's own rules.
-#include "tests/controlbox/support.h"
+#include "tests/support/kestrel/controlboxfixture.h"
 #include "tests/support/fakeclock.h"
 #include "tools/controlbox/controlboxstandin.h"
 

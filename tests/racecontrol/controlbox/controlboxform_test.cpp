@@ -1,6 +1,6 @@
 // The control-box check at start-up and from "Check Hardware".
 #include "racecontrol/controlboxform.h"
-#include "tests/controlbox/support.h"
+#include "tests/support/kestrel/controlboxfixture.h"
 #include "tests/support/scripteddialogs.h"
 #include "tools/controlbox/controlboxstandin.h"
 

@@ -2,7 +2,7 @@
 // handed the race, marks are dragged, a course with its gates is built and published (picture on
 // the main window, in the web folder and a row in `courses`), and a suggested course is loaded
 // for a wind direction.
-#include "tests/mainwindow/mwfixture.h"
+#include "tests/support/kestrel/mwfixture.h"
 
 #include "course/coursecreateform.h"
 #include "course/data5.h"

@@ -1,6 +1,6 @@
 // The programme grid on the demo day: which clicks it accepts, the check-box transitions with
 // what they store and send, rows that may not be left, and the sign-on answer column.
-#include "tests/mainwindow/mwfixture.h"
+#include "tests/support/kestrel/mwfixture.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/stringgrid.h"

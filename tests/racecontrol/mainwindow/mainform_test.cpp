@@ -1,7 +1,7 @@
 // The main window's life cycle on the demo day: the close sequence, the recovery of a race in
 // progress, race control's result codes and the chaining of windows, Setup on today and on a
 // template day, and the programme's nine-row limit.
-#include "tests/mainwindow/mwfixture.h"
+#include "tests/support/kestrel/mwfixture.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/stringgrid.h"

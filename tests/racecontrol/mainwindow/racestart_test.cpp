@@ -1,7 +1,7 @@
 // START through the main window's programme and the real race-control window on the demo day:
 // the race status string from loading to START, and the START decision with signed-on helms in
 // the flights.
-#include "tests/mainwindow/mwfixture.h"
+#include "tests/support/kestrel/mwfixture.h"
 
 #include "kestrelcore/dm3.h"
 #include "platform/ui/buttons.h"

@@ -3,7 +3,7 @@
 // rows staying where they are while a race starts; and the questions that guard Abandon and
 // "Reset ALL Races", the help window and the "Poll" indicator. RACEDAY_SCREENSHOTS=<folder>
 // writes each window checked as a PNG (to look at, never compared).
-#include "tests/mainwindow/mwfixture.h"
+#include "tests/support/kestrel/mwfixture.h"
 
 #include "course/coursecreateform.h"
 #include "course/data5.h"
@@ -15,7 +15,7 @@
 #include "racecontrol/lamptest.h"
 #include "racecontrol/racesetup.h"
 #include "racecontrol/shortencourse.h"
-#include "tests/controlbox/support.h"
+#include "tests/support/kestrel/controlboxfixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The race-control window offscreen on the engine rig, the lamp test and the shorten-course window.
-#include "tests/racecontrol/enginerig.h"
+#include "tests/support/kestrel/enginerig.h"
 
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"

@@ -1,5 +1,5 @@
 // The data module as start-up creates it: its components are wired to each other.
-#include "tests/startup/startupfixture.h"
+#include "tests/racecontrol/startup/startupfixture.h"
 
 using namespace startuptest;
 

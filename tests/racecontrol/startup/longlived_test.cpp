@@ -6,7 +6,7 @@
 #include "racecontrol/kestrelapp.h"
 #include "racecontrol/mainform.h"
 #include "racecontrol/racedialogs.h"
-#include "tests/startup/startupfixture.h"
+#include "tests/racecontrol/startup/startupfixture.h"
 
 #include "platform/ui/buttons.h"
 

@@ -6,7 +6,7 @@
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
 #include "results/results.h"
-#include "tests/startup/startupfixture.h"
+#include "tests/racecontrol/startup/startupfixture.h"
 
 #include "platform/ui/buttons.h"
 

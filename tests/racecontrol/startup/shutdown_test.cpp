@@ -2,7 +2,7 @@
 // the shut-down order.
 #include "racecontrol/kestrelapp.h"
 #include "racecontrol/mainform.h"
-#include "tests/startup/startupfixture.h"
+#include "tests/racecontrol/startup/startupfixture.h"
 
 #include "platform/ui/buttons.h"
 #include "shared/confirm.h"

@@ -1,6 +1,6 @@
 // The start-up window: connection fall-back, the network wait, the message-table clean-up.
 #include "racecontrol/splash.h"
-#include "tests/startup/startupfixture.h"
+#include "tests/racecontrol/startup/startupfixture.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/uitimer.h"

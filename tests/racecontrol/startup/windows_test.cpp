@@ -1,6 +1,6 @@
 // The welcome/message window, the please-wait window and the duty form on the real table.
 #include "racecontrol/infowindows.h"
-#include "tests/startup/startupfixture.h"
+#include "tests/racecontrol/startup/startupfixture.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/htmlabel.h"

@@ -2,7 +2,7 @@
 // them: the main window's Pursuit Race button, the calculator's choices and OK, START on the
 // pursuit start window, one klaxon per class at its offset, the scratch start told to the sign-on
 // station, the race in progress, then the results window's countdown giving the end signal.
-#include "tests/mainwindow/mwfixture.h"
+#include "tests/support/kestrel/mwfixture.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/keypad.h"

@@ -1,6 +1,6 @@
 // The results window in Kestrel's wiring on the demo day: opened by the main window's Results
 // command and by race control's Go to Results, and told by the race what happens.
-#include "tests/mainwindow/mwfixture.h"
+#include "tests/support/kestrel/mwfixture.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/widgets.h"

@@ -1,5 +1,5 @@
 // Plover's connections: settings, the exception handler's recovery, the session's policy.
-#include "tests/signon/ploverfixture.h"
+#include "tests/support/plover/ploverfixture.h"
 
 #include "platform/ui/application.h"
 #include "signon/utils.h"

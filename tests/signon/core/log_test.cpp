@@ -1,5 +1,5 @@
 // Plover's log: the shared log with Plover's policy.
-#include "tests/signon/printers.h"
+#include "tests/support/printers.h"
 #include "platform/os/files.h"
 #include "shared/log.h"
 #include "tests/support/fakeclock.h"

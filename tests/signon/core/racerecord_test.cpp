@@ -1,5 +1,5 @@
 // Plover's race record and the races of the event, on the real database.
-#include "tests/signon/ploverfixture.h"
+#include "tests/support/plover/ploverfixture.h"
 
 #include "kestrelcore/racerecord.h"
 #include "platform/ui/stringgrid.h"

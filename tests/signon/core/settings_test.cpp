@@ -1,5 +1,5 @@
 // Plover's configuration file: every setting's default and range, and the routines' differences.
-#include "tests/signon/printers.h"
+#include "tests/support/printers.h"
 #include "shared/log.h"
 #include "signon/settings.h"
 #include "tests/support/tempfolder.h"

@@ -1,5 +1,5 @@
 // Plover's text, time and date routines and the placing of its pop-up windows.
-#include "tests/signon/printers.h"
+#include "tests/support/printers.h"
 #include "shared/timeutils.h"
 #include "signon/utils.h"
 

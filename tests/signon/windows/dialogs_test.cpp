@@ -1,6 +1,6 @@
 // Plover's questions through the shared confirmation form: the texts, the log lines, the colour
 // and the place next to the control that was touched.
-#include "tests/signon/ploverfixture.h"
+#include "tests/support/plover/ploverfixture.h"
 
 #include "platform/ui/application.h"
 #include "shared/confirm.h"

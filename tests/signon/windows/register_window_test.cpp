@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <tuple>
-#include "tests/signon/ploverfixture.h"
+#include "tests/support/plover/ploverfixture.h"
 
 using namespace plovertest;
 using namespace plover;

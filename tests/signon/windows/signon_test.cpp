@@ -1,6 +1,6 @@
 // The sign-on window: flights of classes, the boat-list search, the keyboards, signing on and off
 // (one race and the event's races), remote closes, duplicates, guest, manual and changed entries.
-#include "tests/signon/ploverfixture.h"
+#include "tests/support/plover/ploverfixture.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/stringgrid.h"

@@ -1,6 +1,6 @@
 // Plover's start-up: the start-up window's attempts and questions, its wait, the front window's
 // Tag, the clean-up of old message rows, the composition root and the exit code.
-#include "tests/signon/ploverfixture.h"
+#include "tests/support/plover/ploverfixture.h"
 
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"

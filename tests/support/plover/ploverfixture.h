@@ -9,7 +9,7 @@
 #include "signon/ploverapp.h"
 #include "signon/somain.h"
 #include "signon/splash.h"
-#include "tests/signon/printers.h"
+#include "tests/support/printers.h"
 #include "tests/support/dbsupport.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"
