@@ -457,8 +457,16 @@ void TCourseDesign::buildCourseList()
         Model.ThruFrom = LUThruFrom->currentText();
         Model.ThruTo = LUThruTo->currentText();
         SetCourseMode(TCourseModeActions::CreateCourse);
-        if (IsCourseMarkName(Model.ThruFrom) && IsCourseMarkName(Model.ThruTo) && Model.CheckThruGate())
-            Drawing->DrawGateLine(TGateName::Gate);
+        const bool from = IsCourseMarkName(Model.ThruFrom), to = IsCourseMarkName(Model.ThruTo);
+        if (from != to) {
+            // Half chosen: the gate drawn and checked no longer matches the choice.
+            Model.fCourseIsValid = false;
+        } else if (Model.CheckThruGate()) {
+            Drawing->Redraw();   // the new line, or none, with the course as it is
+        } else {
+            Model.fCourseIsValid = false;
+        }
+        updatePublishEnabled();
     };
     connect(LUThruFrom, &QComboBox::currentIndexChanged, this, thruChanged);
     connect(LUThruTo, &QComboBox::currentIndexChanged, this, thruChanged);
@@ -799,9 +807,16 @@ void TCourseDesign::ActnSetStartLine()
         Model.CoursePath.resize(1);
     Model.CoursePath[0] = Model.Gate(TGateName::Start).CentrePos;
     Model.LastPointIndex = 0;
-    Drawing->ClearDrawing();
     Drawing->PenPos = Model.CoursePath[0];
-    Drawing->DrawStartLine();
+    // A course that goes beyond its first leg is drawn again from the new start; otherwise the
+    // lines are drawn afresh, the new start line among them.
+    if (Model.CourseMode == TCourseModeActions::CreateCourse && Model.CoursePath.size() >= 3) {
+        ActnDrawCourse();
+    } else {
+        Model.fCourseIsDrawn = false;
+        Drawing->Redraw();
+    }
+    updatePublishEnabled();
 }
 
 void TCourseDesign::ActnSetFinishLine()
@@ -814,12 +829,22 @@ void TCourseDesign::ActnSetFinishLine()
         ShowMessage(err);
         return;
     }
-    Drawing->DrawGateLine(TGateName::Finish);
+    const bool drawn = Model.fCourseIsDrawn;
     QString msg;
-    if (Model.ValidateCourseList(false, msg))
+    if (Model.ValidateCourseList(false, msg)) {
         SetHelpStep(5);
-    else
+        Drawing->Redraw();   // a drawn course is drawn again to its new finish
+    } else {
         ShowMessage(msg);
+        if (drawn) {
+            // The course drawn no longer holds: it must be put right and drawn again.
+            Model.fCourseIsDrawn = false;
+            Drawing->DrawGateLine(TGateName::Finish);
+        } else {
+            Drawing->Redraw();
+        }
+    }
+    updatePublishEnabled();
 }
 
 void TCourseDesign::ActnRaceInfoOK()
@@ -1342,5 +1367,6 @@ void TCourseDesign::FormActivate()
 
 bool TCourseDesign::FormCloseQuery()
 {
-    return AskYesNoDlg(QStringLiteral("Close && return to PRO Zizi Dovarev?")) == mrYes;
+    // The message box shows its text as it stands: one ampersand ("&&" is a button caption's escape).
+    return AskYesNoDlg(QStringLiteral("Close & return to PRO Zizi Dovarev?")) == mrYes;
 }

@@ -342,6 +342,29 @@ void TCourseDrawing::RedrawClickedLegs()
     Q_EMIT surfaceChanged();
 }
 
+void TCourseDrawing::Redraw()
+{
+    if (model_.fCourseIsDrawn) {
+        BuildCoursePath();
+        return;
+    }
+    surface_.fill(Qt::transparent);
+    auto usable = [this](TGateName g) {
+        const TGateMarkInfo& gate = model_.Gate(g);
+        return IsCourseMarkName(gate.MarkFrom) && IsCourseMarkName(gate.MarkTo) &&
+               model_.CalcGateRecPoints(g).isEmpty();
+    };
+    for (TGateName g : {TGateName::Start, TGateName::Gate, TGateName::Finish})
+        if (usable(g))
+            DrawGateLine(g);
+    const auto& path = model_.CoursePath;
+    for (int i = 1; i <= model_.LastPointIndex && i < int(path.size()); ++i)
+        DrawClickedLeg(i);
+    if (model_.LastPointIndex >= 0 && model_.LastPointIndex < int(path.size()))
+        PenPos = path[std::size_t(model_.LastPointIndex)];
+    Q_EMIT surfaceChanged();
+}
+
 void TCourseDrawing::UndoLastLine()
 {
     model_.fCourseIsDrawn = false;

@@ -308,13 +308,19 @@ bool TCourseModel::FinishLineValid() const
 bool TCourseModel::CheckThruGate()
 {
     auto& g = Gate(TGateName::Gate);
+    if (!IsCourseMarkName(ThruFrom) && !IsCourseMarkName(ThruTo)) {
+        // "-" (or nothing) at both ends is how a gate is taken away: no THRU line, so nothing of
+        // an earlier gate is left to be drawn or stored.
+        g = TGateMarkInfo{};
+        g.GateType = TGateName::Gate;
+        Q_EMIT gatesChanged();
+        return true;
+    }
     g.MarkFrom = ThruFrom;
     g.MarkTo = ThruTo;
     g.WantCentreMark = false;
     g.MarkSplit.clear();
     if (ThruFrom.compare(ThruTo, Qt::CaseInsensitive) == 0) {
-        if (!IsCourseMarkName(ThruFrom))
-            return true;   // no THRU line
         // A THRU line needs two marks: one mark at both ends is not a gate.
         platform::ShowMessage(QStringLiteral("The THRU gate needs two different Marks (") + ThruFrom + ")");
         return false;
@@ -404,9 +410,6 @@ bool TCourseModel::ValidateCourseList(bool showErrors, QString& msg)
             bool onLake = false;
             FindLakeMark(List[std::size_t(i)], onLake, msg);
         }
-        // A course goes round at least two marks (drawing needs them; a course of one mark is no course).
-        if (msg.isEmpty() && MarkCount < 2)
-            msg = QStringLiteral("Course is not complete.. Please add some Marks!");
     }
     if (msg.isEmpty())
         ResizeCourseList();

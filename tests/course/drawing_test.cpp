@@ -180,6 +180,33 @@ TEST(CourseDrawing, BuildStopsWithAMessageWhenIncomplete)
     EXPECT_FALSE(m.fCourseIsValid);
 }
 
+// A course without marks is not complete; a course of one mark has too few to draw. Neither is
+// drawn, and the gate lines alone do not make it publishable.
+TEST(CourseDrawing, TooFewMarksToDraw)
+{
+    struct Case {
+        QStringList list;
+        const char* message;
+        bool valid;
+    };
+    const Case cases[] = {
+        {{}, "Course is not complete.. Please add some Marks!", false},
+        {{"E"}, "Not enough course marks!", true},
+    };
+    for (const auto& c : cases) {
+        testsupport::ScriptedDialogs dlg;
+        TCourseModel m;
+        QImage img = Surface();
+        TCourseDrawing drawing(m, img);
+        ReadyCourse(m, c.list);
+        drawing.BuildCoursePath();
+        EXPECT_EQ(dlg.texts(), QStringList{c.message}) << c.message;
+        EXPECT_FALSE(m.fCourseIsDrawn) << c.message;
+        EXPECT_EQ(m.fCourseIsValid, c.valid) << c.message;
+        EXPECT_EQ(CountColour(img, Rgb(platform::clYellow)), 0) << c.message;
+    }
+}
+
 TEST(CourseDrawing, ClickedLegsAndTwoMarkLoop)
 {
     TCourseModel m;
