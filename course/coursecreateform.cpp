@@ -24,6 +24,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QFontMetricsF>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QScroller>
@@ -45,6 +47,8 @@ constexpr int FlightRowsInView = 4;
 constexpr int FlightScrollBarWidth = platform::MinTouchScrollBar;
 constexpr int FlightGridWidth = 405;
 constexpr int PictureFlightRowHeight = 26;
+// What a helm reads in the course list on the notice screen (marks, gate ends, rounding sides).
+constexpr int ListFontPixels = 16;
 
 // A list combo as published: flat, without its frame and drop-down button.
 const QString FlatCombo = QStringLiteral(
@@ -103,6 +107,13 @@ QMargins TMarkShape::TouchPad(const QSize& mark)
     return {w, h, w, h};
 }
 
+QFont TMarkShape::LetterFont(QFont base, const QSize& mark)
+{
+    base.setBold(true);
+    base.setPixelSize(mark.width() >= 30 ? 17 : 14);
+    return base;
+}
+
 void TMarkShape::paintEvent(QPaintEvent*)
 {
     const TMarkRecord& r = design_.Model.Marks[std::size_t(Index)];
@@ -131,15 +142,20 @@ void TMarkShape::paintEvent(QPaintEvent*)
     else if (r.BrushStyle == TBrushStyle::bsVertical)
         brush = QBrush(ToQColor(r.BrushColor), Qt::VerPattern);
     p.setBrush(brush);
-    p.setPen(QPen(ToQColor(r.PenColor == clNone ? clBlack : r.PenColor), 2));
+    p.setPen(QPen(ToQColor(r.PenColor == clNone ? clBlack : r.PenColor), 3));
     p.drawEllipse(box);
-    QFont f = font();
-    f.setBold(true);
-    f.setPointSize(r.Size.width() >= 30 ? 10 : 8);
-    p.setFont(f);
-    // Dark letters on a filled mark and in the (cream) park, white ones on the water.
-    p.setPen(r.FillColor != clNone || !r.OnLake() ? Qt::black : Qt::white);
-    p.drawText(markRect, Qt::AlignCenter, r.Text == "Shore" ? QStringLiteral("Sh") : r.Text);
+    // Dark letters on a filled mark and in the (cream) park; white ones on the water, with a
+    // dark rim so that they stand out on bright water and where a line crosses them. The
+    // letters may reach past the ring into the touch area.
+    const QFont f = LetterFont(font(), r.Size);
+    const QString text = r.Text == "Shore" ? QStringLiteral("Sh") : r.Text;
+    const QPointF centre = QRectF(markRect).center() - QFontMetricsF(f).tightBoundingRect(text).center();
+    QPainterPath letters;
+    letters.addText(centre, f, text);
+    const bool onWater = r.FillColor == clNone && r.OnLake();
+    if (onWater)
+        p.strokePath(letters, QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.fillPath(letters, onWater ? Qt::white : Qt::black);
 }
 
 void TMarkShape::mousePressEvent(QMouseEvent* e)
@@ -408,6 +424,9 @@ void TCourseDesign::buildCourseList()
         w->installEventFilter(this);
     auto* lblCourse = new QLabel(QStringLiteral("Course:"), pnlCourseList);
     lblCourse->setGeometry(4, 50, 100, 13);
+    QFont listFont = pnlCourseList->font();
+    listFont.setBold(true);
+    listFont.setPixelSize(ListFontPixels);
 
     for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
         auto* c = new QComboBox(pnlCourseList);
@@ -430,7 +449,9 @@ void TCourseDesign::buildCourseList()
             updatePublishEnabled();   // a changed list must be drawn again before publishing
         });
         LUMk[std::size_t(i)] = c;
+        c->setFont(listFont);
         auto* d = new QLabel(pnlCourseList);
+        d->setFont(listFont);
         d->setObjectName(QStringLiteral("advDir") + QString::number(i));
         d->setAlignment(Qt::AlignCenter);
         d->installEventFilter(this);
@@ -446,6 +467,7 @@ void TCourseDesign::buildCourseList()
     LUThruTo = new QComboBox(pnlCourseGate);
     LUThruTo->setObjectName(QStringLiteral("LUThruTo"));
     for (QComboBox* c : {LUThruFrom, LUThruTo}) {
+        c->setFont(listFont);
         c->addItems(CourseListItems());   // only real marks
         c->setCurrentIndex(-1);
     }
@@ -481,6 +503,8 @@ void TCourseDesign::buildCourseList()
     for (QWidget* w : {static_cast<QWidget*>(pnlCourseFinish), static_cast<QWidget*>(LEFinishFrom),
                        static_cast<QWidget*>(LEFinishTo), static_cast<QWidget*>(LEFinishAfter)})
         w->installEventFilter(this);
+    for (QLineEdit* e : {LEStartFrom, LEStartMid, LEStartTo, LEFinishFrom, LEFinishTo, LEFinishAfter})
+        e->setFont(listFont);
     btnDrawListCourse = Button(QStringLiteral("Draw Course"), "btnDrawListCourse", pnlCourseBottom, {4, 53, 96, TouchHeight});
     cboxAddMidPoints = new QCheckBox(QStringLiteral("Add Start/Finish\nMidpoints"), pnlCourseBottom);
     cboxAddMidPoints->setObjectName(QStringLiteral("cboxAddMidPoints"));

@@ -32,6 +32,9 @@ public:
     int Index;
     // Room round a mark so that a finger can take it: the widget is at least 44 x 44.
     static QMargins TouchPad(const QSize& mark);
+    // The letters on a mark of that size: bold and large enough to read on the touch screen in
+    // daylight and on the notice screen.
+    static QFont LetterFont(QFont base, const QSize& mark);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

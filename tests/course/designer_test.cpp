@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QDir>
+#include <QFontInfo>
 #include <gtest/gtest.h>
 
 using namespace coursetest;
@@ -502,4 +503,41 @@ TEST(Designer, NewStartOrFinishLineRedrawsTheCourse)
         const TGateName g = c.start ? TGateName::Start : TGateName::Finish;
         EXPECT_EQ(d.Model.CoursePath[c.start ? 0 : d.Model.CoursePath.size() - 1], d.Model.Gate(g).CentrePos) << c.what;
     }
+}
+
+// Outdoors: the letters on the marks are bold and large, the ones on the water have a dark rim,
+// and the course list that the picture shows reads in large bold letters.
+TEST(Designer, MarksAndListReadOutdoors)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    auto readable = [](const QFont& f) { return f.bold() && QFontInfo(f).pixelSize() >= 14; };
+    for (const TMarkShape* s : d.MarkShapes) {
+        const TMarkRecord& m = d.Model.Marks[std::size_t(s->Index)];
+        EXPECT_TRUE(readable(TMarkShape::LetterFont(s->font(), m.Size))) << m.Name.toStdString();
+    }
+    // A ring mark on the water (X) and a Dan mark dragged there: dark pixels round the letters.
+    d.DropOnLake(14, {700, 250}, {0, 0});
+    d.show();
+    QApplication::processEvents();
+    const QImage screen = d.Client->grab().toImage();
+    for (const char* name : {"X", "D1"}) {
+        const TMarkRecord& m = *d.Model.FindMarkRecord(name);
+        int dark = 0;
+        for (int y = m.CurrentPos.y(); y < m.CurrentPos.y() + m.Size.height(); ++y)
+            for (int x = m.CurrentPos.x(); x < m.CurrentPos.x() + m.Size.width(); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                dark += c.red() < 40 && c.green() < 40 && c.blue() < 40;
+            }
+        EXPECT_GT(dark, 10) << name;
+    }
+    d.hide();
+    std::vector<const QWidget*> list = {d.LUThruFrom, d.LUThruTo, d.LEStartFrom, d.LEStartMid, d.LEStartTo,
+                                        d.LEFinishFrom, d.LEFinishTo, d.LEFinishAfter};
+    for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
+        list.push_back(d.LUMk[std::size_t(i)]);
+        list.push_back(d.advDir[std::size_t(i)]);
+    }
+    for (const QWidget* w : list)
+        EXPECT_TRUE(readable(w->font())) << w->objectName().toStdString();
 }
