@@ -400,12 +400,18 @@ void TCourseDesign::buildLayout()
     connect(btnUndoLastLine, &QPushButton::clicked, this, [this] {
         SetHelpStep(2);
         Drawing->UndoLastLine();
+        updatePublishEnabled();
     });
     connect(btnReset_Course, &QPushButton::clicked, this, [this] {
         Drawing->ResetCourse();
         SetHelpStep(0);
+        updatePublishEnabled();
     });
-    connect(btnResetMarks, &QPushButton::clicked, this, [this] { Model.ResetMarkPositions(QStringLiteral("ALL"), true); });
+    connect(btnResetMarks, &QPushButton::clicked, this, [this] {
+        const TMarkRecordArray before = Model.Marks;
+        Model.ResetMarkPositions(QStringLiteral("ALL"), true);
+        marksMoved(before);
+    });
 }
 
 void TCourseDesign::buildCourseList()
@@ -991,12 +997,31 @@ void TCourseDesign::MarkPressed(int markIndex)
 
 void TCourseDesign::DropOnLake(int markIndex, const QPoint& p, const QPoint& grabOffset)
 {
+    const TMarkRecordArray before = Model.Marks;
     Model.DropMarkOnLake(Model.Marks[std::size_t(markIndex)].Name, p, grabOffset, StepBarPos());
+    marksMoved(before);
 }
 
 void TCourseDesign::DropInPark(int markIndex, const QPoint& parkPoint)
 {
+    const TMarkRecordArray before = Model.Marks;
     Model.DropMarkInPark(Model.Marks[std::size_t(markIndex)].Name, parkPoint);
+    marksMoved(before);
+}
+
+void TCourseDesign::marksMoved(const TMarkRecordArray& before)
+{
+    if (!Model.fCourseIsDrawn)
+        return;
+    for (std::size_t i = 0; i < before.size() && i < Model.Marks.size(); ++i) {
+        const TMarkRecord& now = Model.Marks[i];
+        if ((now.CurrentPos != before[i].CurrentPos || now.Location != before[i].Location) &&
+            Model.CourseUsesMark(now.Name)) {
+            Model.fCourseIsDrawn = false;
+            updatePublishEnabled();
+            return;
+        }
+    }
 }
 
 void TCourseDesign::DropThruPanel(int listPanelY)

@@ -213,6 +213,9 @@ private:
     // The flights grid as used on the screen (finger-high rows, scrolling) or as published.
     void sizeFlightsGrid(bool forPicture);
     void updatePublishEnabled();
+    // After marks were moved (their records before): a drawn course round a mark that moved is
+    // no longer the course on the lake, and must be drawn again before it is published.
+    void marksMoved(const TMarkRecordArray& before);
     std::vector<QComboBox*> flatCombos() const;
 
     TDM5& dm5_;

@@ -248,6 +248,22 @@ int TCourseModel::MarkAtLakePoint(const QPoint& p) const
     return -1;
 }
 
+bool TCourseModel::CourseUsesMark(const QString& shapeName) const
+{
+    auto names = [&](const QString& listName) {
+        const int i = FindMarkShape(listName);
+        return i >= 0 && Marks[std::size_t(i)].Name.compare(shapeName, Qt::CaseInsensitive) == 0;
+    };
+    for (int i = 1; i <= ListEntries; ++i)
+        if (names(List[std::size_t(i)]))
+            return true;
+    for (const auto& g : Gates)
+        for (const QString* n : {&g.MarkFrom, &g.MarkTo, &g.MarkSplit, &g.MarkAfter})
+            if (names(*n))
+                return true;
+    return names(ThruFrom) || names(ThruTo);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Gate lines
 

@@ -64,6 +64,8 @@ public:
     bool PlaceMarkOnLake(const QString& listName, const QPoint& leftTop);
     // The mark whose shape covers a lake point (index, -1 when none).
     int MarkAtLakePoint(const QPoint& p) const;
+    // Whether the course list or a gate line names the mark of that shape ("MarkA").
+    bool CourseUsesMark(const QString& shapeName) const;
 
     // ---- gate lines ----
     std::array<TGateMarkInfo, 3> Gates;

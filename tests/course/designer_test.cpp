@@ -541,3 +541,25 @@ TEST(Designer, MarksAndListReadOutdoors)
     for (const QWidget* w : list)
         EXPECT_TRUE(readable(w->font())) << w->objectName().toStdString();
 }
+
+// A mark of a drawn course (on its list or one of its lines) moved afterwards: the drawing is no
+// longer the course on the lake, so it must be drawn again before it can be published.
+TEST(Designer, MovingAMarkOfTheDrawnCourseAsksForItToBeDrawnAgain)
+{
+    for (const char* moved : {"E", "C"}) {   // a course mark, a finish mark
+        DesignerRig r;
+        auto& d = r.design;
+        r.DrawCourse({"E", "F", "G"});
+        d.SetRaceInfoValid(true);
+        d.SetFlightInfoValid(true);
+        ASSERT_TRUE(d.btnPublishCourse->isEnabled());
+        d.DropOnLake(d.Model.FindMarkShape("I"), {600, 450}, {0, 0});   // not in the course
+        EXPECT_TRUE(d.Model.fCourseIsDrawn) << moved;
+        EXPECT_TRUE(d.btnPublishCourse->isEnabled()) << moved;
+        d.DropOnLake(d.Model.FindMarkShape(moved), {650, 460}, {0, 0});
+        EXPECT_FALSE(d.Model.fCourseIsDrawn) << moved;
+        EXPECT_FALSE(d.btnPublishCourse->isEnabled()) << moved;
+        d.ActnDrawCourse();
+        EXPECT_TRUE(d.Model.fCourseIsDrawn) << moved;
+    }
+}
