@@ -20,6 +20,10 @@ public:
         platform::TColor Color = platform::clBlack;
         int Width = 1;
         Qt::PenStyle Style = Qt::SolidLine;
+        // A contrasting rim of OutlineWidth pixels on each side of every stroke (none with
+        // clNone), so that a line reads on light and dark parts of the picture alike.
+        platform::TColor Outline = platform::clNone;
+        int OutlineWidth = 0;
     } Pen;
     struct TBrush {
         platform::TColor Color = platform::clWhite;
@@ -39,7 +43,9 @@ public:
     QImage& Image() { return image_; }
 
 private:
-    void applyPen();
+    // The pen itself, or (outline) its rim: wider, in the outline colour, with the same dashes.
+    void applyPen(bool outline = false);
+    bool hasOutline() const { return Pen.Outline != platform::clNone && Pen.OutlineWidth > 0; }
     QImage& image_;
     QPainter painter_;
 };

@@ -24,6 +24,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QFontMetricsF>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QScroller>
@@ -45,6 +47,8 @@ constexpr int FlightRowsInView = 4;
 constexpr int FlightScrollBarWidth = platform::MinTouchScrollBar;
 constexpr int FlightGridWidth = 405;
 constexpr int PictureFlightRowHeight = 26;
+// What a helm reads in the course list on the notice screen (marks, gate ends, rounding sides).
+constexpr int ListFontPixels = 16;
 
 // A list combo as published: flat, without its frame and drop-down button.
 const QString FlatCombo = QStringLiteral(
@@ -103,6 +107,13 @@ QMargins TMarkShape::TouchPad(const QSize& mark)
     return {w, h, w, h};
 }
 
+QFont TMarkShape::LetterFont(QFont base, const QSize& mark)
+{
+    base.setBold(true);
+    base.setPixelSize(mark.width() >= 30 ? 17 : 14);
+    return base;
+}
+
 void TMarkShape::paintEvent(QPaintEvent*)
 {
     const TMarkRecord& r = design_.Model.Marks[std::size_t(Index)];
@@ -131,15 +142,20 @@ void TMarkShape::paintEvent(QPaintEvent*)
     else if (r.BrushStyle == TBrushStyle::bsVertical)
         brush = QBrush(ToQColor(r.BrushColor), Qt::VerPattern);
     p.setBrush(brush);
-    p.setPen(QPen(ToQColor(r.PenColor == clNone ? clBlack : r.PenColor), 2));
+    p.setPen(QPen(ToQColor(r.PenColor == clNone ? clBlack : r.PenColor), 3));
     p.drawEllipse(box);
-    QFont f = font();
-    f.setBold(true);
-    f.setPointSize(r.Size.width() >= 30 ? 10 : 8);
-    p.setFont(f);
-    // Dark letters on a filled mark and in the (cream) park, white ones on the water.
-    p.setPen(r.FillColor != clNone || !r.OnLake() ? Qt::black : Qt::white);
-    p.drawText(markRect, Qt::AlignCenter, r.Text == "Shore" ? QStringLiteral("Sh") : r.Text);
+    // Dark letters on a filled mark and in the (cream) park; white ones on the water, with a
+    // dark rim so that they stand out on bright water and where a line crosses them. The
+    // letters may reach past the ring into the touch area.
+    const QFont f = LetterFont(font(), r.Size);
+    const QString text = r.Text == "Shore" ? QStringLiteral("Sh") : r.Text;
+    const QPointF centre = QRectF(markRect).center() - QFontMetricsF(f).tightBoundingRect(text).center();
+    QPainterPath letters;
+    letters.addText(centre, f, text);
+    const bool onWater = r.FillColor == clNone && r.OnLake();
+    if (onWater)
+        p.strokePath(letters, QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.fillPath(letters, onWater ? Qt::white : Qt::black);
 }
 
 void TMarkShape::mousePressEvent(QMouseEvent* e)
@@ -384,12 +400,18 @@ void TCourseDesign::buildLayout()
     connect(btnUndoLastLine, &QPushButton::clicked, this, [this] {
         SetHelpStep(2);
         Drawing->UndoLastLine();
+        updatePublishEnabled();
     });
     connect(btnReset_Course, &QPushButton::clicked, this, [this] {
         Drawing->ResetCourse();
         SetHelpStep(0);
+        updatePublishEnabled();
     });
-    connect(btnResetMarks, &QPushButton::clicked, this, [this] { Model.ResetMarkPositions(QStringLiteral("ALL"), true); });
+    connect(btnResetMarks, &QPushButton::clicked, this, [this] {
+        const TMarkRecordArray before = Model.Marks;
+        Model.ResetMarkPositions(QStringLiteral("ALL"), true);
+        marksMoved(before);
+    });
 }
 
 void TCourseDesign::buildCourseList()
@@ -408,6 +430,9 @@ void TCourseDesign::buildCourseList()
         w->installEventFilter(this);
     auto* lblCourse = new QLabel(QStringLiteral("Course:"), pnlCourseList);
     lblCourse->setGeometry(4, 50, 100, 13);
+    QFont listFont = pnlCourseList->font();
+    listFont.setBold(true);
+    listFont.setPixelSize(ListFontPixels);
 
     for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
         auto* c = new QComboBox(pnlCourseList);
@@ -430,7 +455,9 @@ void TCourseDesign::buildCourseList()
             updatePublishEnabled();   // a changed list must be drawn again before publishing
         });
         LUMk[std::size_t(i)] = c;
+        c->setFont(listFont);
         auto* d = new QLabel(pnlCourseList);
+        d->setFont(listFont);
         d->setObjectName(QStringLiteral("advDir") + QString::number(i));
         d->setAlignment(Qt::AlignCenter);
         d->installEventFilter(this);
@@ -446,6 +473,7 @@ void TCourseDesign::buildCourseList()
     LUThruTo = new QComboBox(pnlCourseGate);
     LUThruTo->setObjectName(QStringLiteral("LUThruTo"));
     for (QComboBox* c : {LUThruFrom, LUThruTo}) {
+        c->setFont(listFont);
         c->addItems(CourseListItems());   // only real marks
         c->setCurrentIndex(-1);
     }
@@ -457,8 +485,16 @@ void TCourseDesign::buildCourseList()
         Model.ThruFrom = LUThruFrom->currentText();
         Model.ThruTo = LUThruTo->currentText();
         SetCourseMode(TCourseModeActions::CreateCourse);
-        if (IsCourseMarkName(Model.ThruFrom) && IsCourseMarkName(Model.ThruTo) && Model.CheckThruGate())
-            Drawing->DrawGateLine(TGateName::Gate);
+        const bool from = IsCourseMarkName(Model.ThruFrom), to = IsCourseMarkName(Model.ThruTo);
+        if (from != to) {
+            // Half chosen: the gate drawn and checked no longer matches the choice.
+            Model.fCourseIsValid = false;
+        } else if (Model.CheckThruGate()) {
+            Drawing->Redraw();   // the new line, or none, with the course as it is
+        } else {
+            Model.fCourseIsValid = false;
+        }
+        updatePublishEnabled();
     };
     connect(LUThruFrom, &QComboBox::currentIndexChanged, this, thruChanged);
     connect(LUThruTo, &QComboBox::currentIndexChanged, this, thruChanged);
@@ -473,6 +509,8 @@ void TCourseDesign::buildCourseList()
     for (QWidget* w : {static_cast<QWidget*>(pnlCourseFinish), static_cast<QWidget*>(LEFinishFrom),
                        static_cast<QWidget*>(LEFinishTo), static_cast<QWidget*>(LEFinishAfter)})
         w->installEventFilter(this);
+    for (QLineEdit* e : {LEStartFrom, LEStartMid, LEStartTo, LEFinishFrom, LEFinishTo, LEFinishAfter})
+        e->setFont(listFont);
     btnDrawListCourse = Button(QStringLiteral("Draw Course"), "btnDrawListCourse", pnlCourseBottom, {4, 53, 96, TouchHeight});
     cboxAddMidPoints = new QCheckBox(QStringLiteral("Add Start/Finish\nMidpoints"), pnlCourseBottom);
     cboxAddMidPoints->setObjectName(QStringLiteral("cboxAddMidPoints"));
@@ -799,9 +837,16 @@ void TCourseDesign::ActnSetStartLine()
         Model.CoursePath.resize(1);
     Model.CoursePath[0] = Model.Gate(TGateName::Start).CentrePos;
     Model.LastPointIndex = 0;
-    Drawing->ClearDrawing();
     Drawing->PenPos = Model.CoursePath[0];
-    Drawing->DrawStartLine();
+    // A course that goes beyond its first leg is drawn again from the new start; otherwise the
+    // lines are drawn afresh, the new start line among them.
+    if (Model.CourseMode == TCourseModeActions::CreateCourse && Model.CoursePath.size() >= 3) {
+        ActnDrawCourse();
+    } else {
+        Model.fCourseIsDrawn = false;
+        Drawing->Redraw();
+    }
+    updatePublishEnabled();
 }
 
 void TCourseDesign::ActnSetFinishLine()
@@ -814,12 +859,22 @@ void TCourseDesign::ActnSetFinishLine()
         ShowMessage(err);
         return;
     }
-    Drawing->DrawGateLine(TGateName::Finish);
+    const bool drawn = Model.fCourseIsDrawn;
     QString msg;
-    if (Model.ValidateCourseList(false, msg))
+    if (Model.ValidateCourseList(false, msg)) {
         SetHelpStep(5);
-    else
+        Drawing->Redraw();   // a drawn course is drawn again to its new finish
+    } else {
         ShowMessage(msg);
+        if (drawn) {
+            // The course drawn no longer holds: it must be put right and drawn again.
+            Model.fCourseIsDrawn = false;
+            Drawing->DrawGateLine(TGateName::Finish);
+        } else {
+            Drawing->Redraw();
+        }
+    }
+    updatePublishEnabled();
 }
 
 void TCourseDesign::ActnRaceInfoOK()
@@ -942,12 +997,31 @@ void TCourseDesign::MarkPressed(int markIndex)
 
 void TCourseDesign::DropOnLake(int markIndex, const QPoint& p, const QPoint& grabOffset)
 {
+    const TMarkRecordArray before = Model.Marks;
     Model.DropMarkOnLake(Model.Marks[std::size_t(markIndex)].Name, p, grabOffset, StepBarPos());
+    marksMoved(before);
 }
 
 void TCourseDesign::DropInPark(int markIndex, const QPoint& parkPoint)
 {
+    const TMarkRecordArray before = Model.Marks;
     Model.DropMarkInPark(Model.Marks[std::size_t(markIndex)].Name, parkPoint);
+    marksMoved(before);
+}
+
+void TCourseDesign::marksMoved(const TMarkRecordArray& before)
+{
+    if (!Model.fCourseIsDrawn)
+        return;
+    for (std::size_t i = 0; i < before.size() && i < Model.Marks.size(); ++i) {
+        const TMarkRecord& now = Model.Marks[i];
+        if ((now.CurrentPos != before[i].CurrentPos || now.Location != before[i].Location) &&
+            Model.CourseUsesMark(now.Name)) {
+            Model.fCourseIsDrawn = false;
+            updatePublishEnabled();
+            return;
+        }
+    }
 }
 
 void TCourseDesign::DropThruPanel(int listPanelY)
@@ -1342,5 +1416,6 @@ void TCourseDesign::FormActivate()
 
 bool TCourseDesign::FormCloseQuery()
 {
-    return AskYesNoDlg(QStringLiteral("Close && return to PRO Zizi Dovarev?")) == mrYes;
+    // The message box shows its text as it stands: one ampersand ("&&" is a button caption's escape).
+    return AskYesNoDlg(QStringLiteral("Close & return to PRO Zizi Dovarev?")) == mrYes;
 }

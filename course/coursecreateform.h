@@ -32,6 +32,9 @@ public:
     int Index;
     // Room round a mark so that a finger can take it: the widget is at least 44 x 44.
     static QMargins TouchPad(const QSize& mark);
+    // The letters on a mark of that size: bold and large enough to read on the touch screen in
+    // daylight and on the notice screen.
+    static QFont LetterFont(QFont base, const QSize& mark);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -210,6 +213,9 @@ private:
     // The flights grid as used on the screen (finger-high rows, scrolling) or as published.
     void sizeFlightsGrid(bool forPicture);
     void updatePublishEnabled();
+    // After marks were moved (their records before): a drawn course round a mark that moved is
+    // no longer the course on the lake, and must be drawn again before it is published.
+    void marksMoved(const TMarkRecordArray& before);
     std::vector<QComboBox*> flatCombos() const;
 
     TDM5& dm5_;

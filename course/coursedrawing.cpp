@@ -11,6 +11,21 @@
 
 using platform::TColor;
 
+namespace {
+
+// The designer is used on the club's touch screen in daylight, and the picture on the notice
+// screen: the gate lines are a finger's width of dashes, and every line carries a dark rim so
+// that it reads on the bright water, the sand and the grass alike.
+constexpr TColor Rim = platform::clBlack;
+constexpr int CourseRimWidth = 2;   // each side of the course's legs and arcs
+constexpr int GateLineWidth = 3;
+constexpr int GateRimWidth = 1;
+
+// The pen of the course's own lines (clicked legs, added lines).
+TCanvas::TPen CoursePen(TColor colour, int width) { return {colour, width, Qt::SolidLine, Rim, CourseRimWidth}; }
+
+} // namespace
+
 double LegAngle(const QPoint& a, const QPoint& b)
 {
     double d = std::atan2(-double(b.y() - a.y()), double(b.x() - a.x())) * 180.0 / std::numbers::pi;
@@ -108,7 +123,7 @@ void TCourseDrawing::DrawGateLine(TGateName g)
         TCanvas canvas(surface_);
         canvas.PenPos = PenPos;
         canvas.Brush = {coursecolors::GateFill, Qt::SolidPattern};
-        canvas.Pen = {coursecolors::GateAqua, 1, Qt::DashLine};
+        canvas.Pen = {coursecolors::GateAqua, GateLineWidth, Qt::DashLine, Rim, GateRimWidth};
         const bool split = gate.WantCentreMark && !gate.MarkSplit.isEmpty() && gate.MarkSplit != "-";
         std::vector<std::pair<QPoint, QPoint>> segs;
         if (split)
@@ -158,6 +173,7 @@ void TCourseDrawing::DrawDesignedCourse()
     drawer.SetDrawRadius(25.0);
     drawer.SetDrawColor(DrawCourseColor);
     drawer.SetCoursePenWidth(DrawCourseWidth);
+    drawer.SetOutline(Rim, CourseRimWidth);
     {
         TCanvas canvas(surface_);
         canvas.PenPos = PenPos;
@@ -226,7 +242,7 @@ void TCourseDrawing::DrawClickedLeg(int i)
     const QPoint a = path[std::size_t(i - 1)], b = path[std::size_t(i)];
     {
         TCanvas canvas(surface_);
-        canvas.Pen = {DrawCourseColor, DrawCourseWidth, Qt::SolidLine};
+        canvas.Pen = CoursePen(DrawCourseColor, DrawCourseWidth);
         canvas.MoveTo(a);
         canvas.LineTo(b);
         DrawArrowLine(canvas, a.x(), a.y(), a.x() + RoundHalfEven(0.8 * (b.x() - a.x())),
@@ -243,6 +259,7 @@ bool TCourseDrawing::DrawLineToFinish()
     TSailingCourseDrawer drawer;
     drawer.SetDrawColor(platform::clYellow);
     drawer.SetCoursePenWidth(3);
+    drawer.SetOutline(Rim, CourseRimWidth);
     {
         TCanvas canvas(surface_);
         canvas.PenPos = PenPos;
@@ -257,7 +274,7 @@ void TCourseDrawing::DrawAddedLine(const QPoint& from, const QPoint& to)
 {
     {
         TCanvas canvas(surface_);
-        canvas.Pen = {DrawCourseColor, DrawCourseWidth, Qt::SolidLine};
+        canvas.Pen = CoursePen(DrawCourseColor, DrawCourseWidth);
         canvas.MoveTo(from);
         canvas.LineTo(to);
         DrawArrowLine(canvas, from.x(), from.y(), to.x(), to.y());
@@ -339,6 +356,29 @@ void TCourseDrawing::RedrawClickedLegs()
     surface_.fill(Qt::transparent);
     for (int i = 1; i <= model_.LastPointIndex; ++i)
         DrawClickedLeg(i);
+    Q_EMIT surfaceChanged();
+}
+
+void TCourseDrawing::Redraw()
+{
+    if (model_.fCourseIsDrawn) {
+        BuildCoursePath();
+        return;
+    }
+    surface_.fill(Qt::transparent);
+    auto usable = [this](TGateName g) {
+        const TGateMarkInfo& gate = model_.Gate(g);
+        return IsCourseMarkName(gate.MarkFrom) && IsCourseMarkName(gate.MarkTo) &&
+               model_.CalcGateRecPoints(g).isEmpty();
+    };
+    for (TGateName g : {TGateName::Start, TGateName::Gate, TGateName::Finish})
+        if (usable(g))
+            DrawGateLine(g);
+    const auto& path = model_.CoursePath;
+    for (int i = 1; i <= model_.LastPointIndex && i < int(path.size()); ++i)
+        DrawClickedLeg(i);
+    if (model_.LastPointIndex >= 0 && model_.LastPointIndex < int(path.size()))
+        PenPos = path[std::size_t(model_.LastPointIndex)];
     Q_EMIT surfaceChanged();
 }
 

@@ -52,6 +52,10 @@ public:
     // Takes back the last clicked leg; back at the start the whole course is reset.
     void UndoLastLine();
     void RedrawClickedLegs();
+    // The surface drawn again after a gate line changed: a drawn course is checked and built
+    // again; otherwise the gate lines that are set and the legs clicked so far are drawn afresh,
+    // so no earlier line stays behind.
+    void Redraw();
     // The drawing emptied and the model's course reset.
     void ResetCourse();
 

@@ -248,6 +248,22 @@ int TCourseModel::MarkAtLakePoint(const QPoint& p) const
     return -1;
 }
 
+bool TCourseModel::CourseUsesMark(const QString& shapeName) const
+{
+    auto names = [&](const QString& listName) {
+        const int i = FindMarkShape(listName);
+        return i >= 0 && Marks[std::size_t(i)].Name.compare(shapeName, Qt::CaseInsensitive) == 0;
+    };
+    for (int i = 1; i <= ListEntries; ++i)
+        if (names(List[std::size_t(i)]))
+            return true;
+    for (const auto& g : Gates)
+        for (const QString* n : {&g.MarkFrom, &g.MarkTo, &g.MarkSplit, &g.MarkAfter})
+            if (names(*n))
+                return true;
+    return names(ThruFrom) || names(ThruTo);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Gate lines
 
@@ -308,13 +324,19 @@ bool TCourseModel::FinishLineValid() const
 bool TCourseModel::CheckThruGate()
 {
     auto& g = Gate(TGateName::Gate);
+    if (!IsCourseMarkName(ThruFrom) && !IsCourseMarkName(ThruTo)) {
+        // "-" (or nothing) at both ends is how a gate is taken away: no THRU line, so nothing of
+        // an earlier gate is left to be drawn or stored.
+        g = TGateMarkInfo{};
+        g.GateType = TGateName::Gate;
+        Q_EMIT gatesChanged();
+        return true;
+    }
     g.MarkFrom = ThruFrom;
     g.MarkTo = ThruTo;
     g.WantCentreMark = false;
     g.MarkSplit.clear();
     if (ThruFrom.compare(ThruTo, Qt::CaseInsensitive) == 0) {
-        if (!IsCourseMarkName(ThruFrom))
-            return true;   // no THRU line
         // A THRU line needs two marks: one mark at both ends is not a gate.
         platform::ShowMessage(QStringLiteral("The THRU gate needs two different Marks (") + ThruFrom + ")");
         return false;
@@ -404,9 +426,6 @@ bool TCourseModel::ValidateCourseList(bool showErrors, QString& msg)
             bool onLake = false;
             FindLakeMark(List[std::size_t(i)], onLake, msg);
         }
-        // A course goes round at least two marks (drawing needs them; a course of one mark is no course).
-        if (msg.isEmpty() && MarkCount < 2)
-            msg = QStringLiteral("Course is not complete.. Please add some Marks!");
     }
     if (msg.isEmpty())
         ResizeCourseList();

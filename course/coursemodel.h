@@ -64,6 +64,8 @@ public:
     bool PlaceMarkOnLake(const QString& listName, const QPoint& leftTop);
     // The mark whose shape covers a lake point (index, -1 when none).
     int MarkAtLakePoint(const QPoint& p) const;
+    // Whether the course list or a gate line names the mark of that shape ("MarkA").
+    bool CourseUsesMark(const QString& shapeName) const;
 
     // ---- gate lines ----
     std::array<TGateMarkInfo, 3> Gates;
@@ -86,6 +88,9 @@ public:
     QString ThruAfterName() const;
     void SetListEntry(int entry, const QString& text);
     int CompactCourseList();
+    // The gate lines are usable and every mark of the list is on the lake. How many marks there
+    // are is for the drawing to judge: none gets "Please add some Marks!", one "Not enough course
+    // marks!".
     bool ValidateCourseList(bool showErrors, QString& msg);
     // Mark of list entry "LUMk" + n (index, -1 when none); the error texts are shown when asked.
     int FindMarkFromCourseCombo(const QString& comboName, bool showErrors) const;

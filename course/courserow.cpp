@@ -26,6 +26,10 @@ bool ParseGate(const QString& what, const QString& text, TGateName g, TParsedGat
         error = what + QStringLiteral(" is not complete (\"") + text + "\")";
         return false;
     }
+    // A THRU gate taken away with "-" at both ends was once stored as "-=X..Y..|-=X..Y..|": no line.
+    auto nameOf = [](const QString& entry) { return entry.section('=', 0, 0); };
+    if (g == TGateName::Gate && nameOf(parts[0]) == QLatin1String("-") && nameOf(parts[1]) == QLatin1String("-"))
+        return true;
     if (!ParseMarkPos(parts[0], out.From, error) || !ParseMarkPos(parts[1], out.To, error)) {
         error = what + ": " + error;
         return false;

@@ -74,17 +74,32 @@ std::vector<QPoint> TSailingCourseDrawer::ArcPoints(bool turn, double cx, double
     return pts;
 }
 
-void TSailingCourseDrawer::setPen(TCanvas& canvas) const
+template <typename Draw> void TSailingCourseDrawer::inPasses(Draw&& draw) const
 {
-    canvas.Pen.Color = fCColor;
-    canvas.Pen.Width = fCPenWidth;
+    if (fOutlineColor != platform::clNone && fOutlineWidth > 0)
+        draw(TPass::Outline);
+    draw(TPass::Course);
+}
+
+void TSailingCourseDrawer::setPen(TCanvas& canvas, TPass pass) const
+{
+    const bool rim = pass == TPass::Outline;
+    canvas.Pen.Color = rim ? fOutlineColor : fCColor;
+    canvas.Pen.Width = rim ? fCPenWidth + 2 * fOutlineWidth : fCPenWidth;
     canvas.Pen.Style = Qt::SolidLine;
+    canvas.Pen.Outline = platform::clNone;
 }
 
 void TSailingCourseDrawer::DrawRoundingArc(TCanvas& canvas, bool turn, double cx, double cy, double r, double aIn,
                                            double aOut) const
 {
-    setPen(canvas);
+    drawArc(canvas, TPass::Course, turn, cx, cy, r, aIn, aOut);
+}
+
+void TSailingCourseDrawer::drawArc(TCanvas& canvas, TPass pass, bool turn, double cx, double cy, double r,
+                                   double aIn, double aOut) const
+{
+    setPen(canvas, pass);
     const auto pts = ArcPoints(turn, cx, cy, r, aIn, aOut);
     canvas.MoveTo(pts.front());
     for (std::size_t i = 1; i < pts.size(); ++i)
@@ -114,18 +129,39 @@ void TSailingCourseDrawer::DrawLegArrow(TCanvas& canvas, const QPointF& a, const
     DrawArrowHead(canvas, 16, a.x() + 0.8 * dx, a.y() + 0.8 * dy, std::atan2(dy, dx));
 }
 
+void TSailingCourseDrawer::drawLegArrow(TCanvas& canvas, TPass pass, const QPointF& a, const QPointF& b)
+{
+    if (pass == TPass::Course)
+        DrawLegArrow(canvas, a, b);
+}
+
 void TSailingCourseDrawer::DrawCourse(TCanvas& canvas, const std::vector<QPoint>& p) const
+{
+    inPasses([&](TPass pass) { drawCourse(canvas, p, pass); });
+}
+
+void TSailingCourseDrawer::DrawCourseMarksOnly(TCanvas& canvas, const std::vector<QPoint>& p) const
+{
+    inPasses([&](TPass pass) { drawCourseMarksOnly(canvas, p, pass); });
+}
+
+void TSailingCourseDrawer::DrawLastMarkToFinish(TCanvas& canvas, const std::vector<QPoint>& p) const
+{
+    inPasses([&](TPass pass) { drawLastMarkToFinish(canvas, p, pass); });
+}
+
+void TSailingCourseDrawer::drawCourse(TCanvas& canvas, const std::vector<QPoint>& p, TPass pass) const
 {
     const std::size_t count = p.size();
     if (count <= 2)
         return;
-    setPen(canvas);
+    setPen(canvas, pass);
     canvas.Brush.Style = Qt::NoBrush;
     // Leg to the point `to` from the pen position, with its arrowhead.
     auto leg = [&](const QPoint& to) {
         const QPoint from = canvas.PenPos;
         canvas.LineTo(to);
-        DrawLegArrow(canvas, from, to);
+        drawLegArrow(canvas, pass, from, to);
     };
     canvas.MoveTo(p[0]);
     for (std::size_t i = 1; i + 1 < count; ++i) {
@@ -136,17 +172,17 @@ void TSailingCourseDrawer::DrawCourse(TCanvas& canvas, const std::vector<QPoint>
             continue;
         }
         leg(Entry(arc));
-        DrawRoundingArc(canvas, arc.Turn, p[i].x(), p[i].y(), FDrawRadius, arc.EntryAngle, arc.ExitAngle);
+        drawArc(canvas, pass, arc.Turn, p[i].x(), p[i].y(), FDrawRadius, arc.EntryAngle, arc.ExitAngle);
     }
     leg(p[count - 1]);
 }
 
-void TSailingCourseDrawer::DrawCourseMarksOnly(TCanvas& canvas, const std::vector<QPoint>& p) const
+void TSailingCourseDrawer::drawCourseMarksOnly(TCanvas& canvas, const std::vector<QPoint>& p, TPass pass) const
 {
     const std::size_t n = p.size();
     if (n < 2)
         return;
-    setPen(canvas);
+    setPen(canvas, pass);
     canvas.Brush.Style = Qt::NoBrush;
     auto at = [&](std::size_t i) -> const QPoint& { return p[i % n]; };
     RoundingArc arc;
@@ -155,7 +191,7 @@ void TSailingCourseDrawer::DrawCourseMarksOnly(TCanvas& canvas, const std::vecto
         if (have) {
             if (i > 0)
                 canvas.LineTo(Entry(arc));
-            DrawRoundingArc(canvas, arc.Turn, at(i).x(), at(i).y(), FDrawRadius, arc.EntryAngle, arc.ExitAngle);
+            drawArc(canvas, pass, arc.Turn, at(i).x(), at(i).y(), FDrawRadius, arc.EntryAngle, arc.ExitAngle);
         } else if (i == 0) {
             canvas.MoveTo(at(0));
         } else {
@@ -166,23 +202,23 @@ void TSailingCourseDrawer::DrawCourseMarksOnly(TCanvas& canvas, const std::vecto
         const QPoint from = canvas.PenPos;
         const QPoint to = have ? Entry(next) : at(i + 1);
         canvas.LineTo(to);
-        DrawLegArrow(canvas, from, to);
+        drawLegArrow(canvas, pass, from, to);
         if (have)
             arc = next;
     }
 }
 
-void TSailingCourseDrawer::DrawLastMarkToFinish(TCanvas& canvas, const std::vector<QPoint>& p) const
+void TSailingCourseDrawer::drawLastMarkToFinish(TCanvas& canvas, const std::vector<QPoint>& p, TPass pass) const
 {
     if (p.size() < 3)
         return;
     const std::size_t a = p.size() - 1;
-    setPen(canvas);
+    setPen(canvas, pass);
     RoundingArc arc;
     QPoint from = p[a - 1];
     if (CalcRoundingArc(p[a - 2], p[a - 1], p[a], 30.0, arc))
         from = Exit(arc);
     canvas.MoveTo(from);
     canvas.LineTo(p[a]);
-    DrawLegArrow(canvas, from, p[a]);
+    drawLegArrow(canvas, pass, from, p[a]);
 }

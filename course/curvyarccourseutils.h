@@ -30,6 +30,13 @@ public:
     void SetDrawColor(platform::TColor c) { fCColor = c; }
     int CoursePenWidth() const { return fCPenWidth; }
     void SetCoursePenWidth(int w) { fCPenWidth = w; }
+    // A rim of `width` pixels in `color` on each side of the legs and arcs, drawn under the whole
+    // course before the course itself (clNone: none).
+    void SetOutline(platform::TColor color, int width)
+    {
+        fOutlineColor = color;
+        fOutlineWidth = width;
+    }
 
     static bool PointsAreSame(const QPoint& a, const QPoint& b) { return a == b; }
 
@@ -56,11 +63,22 @@ public:
     static void DrawLegArrow(TCanvas& canvas, const QPointF& a, const QPointF& b);
 
 private:
-    void setPen(TCanvas& canvas) const;
+    // The course is stroked twice when it has a rim: first the rim, then the course with its
+    // arrowheads on top.
+    enum class TPass { Outline, Course };
+    template <typename Draw> void inPasses(Draw&& draw) const;
+    void setPen(TCanvas& canvas, TPass pass = TPass::Course) const;
+    void drawCourse(TCanvas& canvas, const std::vector<QPoint>& points, TPass pass) const;
+    void drawCourseMarksOnly(TCanvas& canvas, const std::vector<QPoint>& points, TPass pass) const;
+    void drawLastMarkToFinish(TCanvas& canvas, const std::vector<QPoint>& points, TPass pass) const;
+    void drawArc(TCanvas& canvas, TPass pass, bool turn, double cx, double cy, double r, double aIn, double aOut) const;
+    static void drawLegArrow(TCanvas& canvas, TPass pass, const QPointF& a, const QPointF& b);
 
     double FDrawRadius = 30.0;
     double fMarkRadius = 20.0;
     int fQuality = 10;
     platform::TColor fCColor = platform::clWhite;
     int fCPenWidth = 5;
+    platform::TColor fOutlineColor = platform::clNone;
+    int fOutlineWidth = 0;
 };

@@ -68,6 +68,10 @@ TEST(CourseRow, NoThruGateWritesNothing)
     QString err;
     ASSERT_TRUE(ParseCourseRow(r, parsed, err)) << err.toStdString();
     EXPECT_FALSE(parsed.Thru.Present);
+    // A gate taken away with "-" at both ends was once stored with its old points: none as well.
+    r.cseTHRUGate = "-=X349Y252|-=X456Y359|D1";
+    ASSERT_TRUE(ParseCourseRow(r, parsed, err)) << err.toStdString();
+    EXPECT_FALSE(parsed.Thru.Present);
 }
 
 TEST(CourseRow, RoundTripRestoresTheDesign)

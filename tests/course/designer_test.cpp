@@ -1,6 +1,7 @@
 // The designer window: it follows the model, builds a course by clicks, checks the race and the
 // flights step by step, and publishes the picture.
 #include "course/coursecreateform.h"
+#include "course/coursestorage.h"
 #include "shared/appdir.h"
 #include "shared/dbsession.h"
 #include "tests/course/coursefixture.h"
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QDir>
+#include <QFontInfo>
 #include <gtest/gtest.h>
 
 using namespace coursetest;
@@ -25,6 +27,42 @@ struct DesignerRig {
     TDM5 dm5{session, main};
     TCourseDesign design{dm5};
     QPoint Centre(const char* n) { return design.Model.FindMarkRecord(n)->Centre(); }
+    // The gate dialog answered with two marks.
+    void AnswerGate(const QString& from, const QString& to)
+    {
+        dlg.onForm([this, from, to](QWidget&) {
+            design.GateMarkForm->comboMarkFrom->setCurrentText(from);
+            design.GateMarkForm->comboMarkTo->setCurrentText(to);
+            design.GateMarkForm->btnOK->click();
+            return design.GateMarkForm->ModalResult();
+        });
+    }
+    // Pixels of a gate line's colour on the drawn line between two marks.
+    int GateInk(const char* a, const char* b)
+    {
+        const QLine seg = ShortenLine(Centre(a).x(), Centre(a).y(), Centre(b).x(), Centre(b).y());
+        int n = 0;
+        for (int i = 0; i <= 100; ++i) {
+            const QPoint p(seg.x1() + (seg.x2() - seg.x1()) * i / 100, seg.y1() + (seg.y2() - seg.y1()) * i / 100);
+            n += design.PaintBox1->Image().pixel(p) == Rgb(coursecolors::GateAqua);
+        }
+        return n;
+    }
+    int CourseInk()
+    {
+        const QImage& img = design.PaintBox1->Image();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixel(x, y) == Rgb(design.Drawing->DrawCourseColor);
+        return n;
+    }
+    void DrawCourse(const QStringList& marks)
+    {
+        ReadyCourse(design.Model, marks);
+        design.ActnDrawCourse();
+        ASSERT_TRUE(design.Model.fCourseIsDrawn) << dlg.texts().join("|").toStdString();
+    }
 };
 
 } // namespace
@@ -112,7 +150,7 @@ TEST(Designer, ClickedCourseDrawnCheckedAndPublished)
     EXPECT_TRUE(d.CourseFileName.endsWith("-spring_seriesR3.1.jpg")) << d.CourseFileName.toStdString();
     EXPECT_TRUE(QFile::exists(d.CourseFileName));
     EXPECT_TRUE(r.dlg.texts().contains("Course is published!")) << r.dlg.texts().join("|").toStdString();
-    EXPECT_TRUE(r.dlg.texts().contains("Close && return to PRO Zizi Dovarev?"));
+    EXPECT_TRUE(r.dlg.texts().contains("Close & return to PRO Zizi Dovarev?"));   // one ampersand shown
     QImage published(d.CourseFileName);
     EXPECT_EQ(published.size(), QSize(1264, 661));
     EXPECT_TRUE(d.btnPublishCourse->isVisibleTo(&d));   // the controls are back
@@ -259,7 +297,7 @@ TEST(Designer, MainMenuCommandsSetModeAndStep)
     r.dlg.clear();
     r.dlg.answer(platform::mrNo);
     d.Actions.Exit->trigger();
-    EXPECT_EQ(r.dlg.texts(), QStringList({"Close && return to PRO Zizi Dovarev?"}));
+    EXPECT_EQ(r.dlg.texts(), QStringList({"Close & return to PRO Zizi Dovarev?"}));
     EXPECT_TRUE(d.isVisible());
 }
 
@@ -401,4 +439,127 @@ TEST(Designer, FlightRowsAreFingerHighOnTheScreenAndAllShownInThePicture)
     EXPECT_EQ(g->parentWidget()->geometry(), screenPanel);
     EXPECT_GE(g->rowHeight(g->rowCount() - 1), 44);
     d.hide();
+}
+
+
+// "-" in both THRU boxes takes the gate away: its line goes from the drawing, the course stays
+// drawn, and the stored course has no THRU gate and loads again.
+TEST(Designer, ThruGateTakenAwayWithDashes)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    r.DrawCourse({"E", "F", "G"});
+    auto choose = [&](const char* from, const char* to) {
+        d.LUThruFrom->setCurrentIndex(d.LUThruFrom->findText(from));
+        d.LUThruTo->setCurrentIndex(d.LUThruTo->findText(to));
+    };
+    choose("X", "Y");
+    EXPECT_GT(r.GateInk("X", "Y"), 5);
+    choose("-", "-");
+    EXPECT_EQ(r.GateInk("X", "Y"), 0);
+    EXPECT_TRUE(d.Model.fCourseIsDrawn);
+    EXPECT_TRUE(d.Model.fCourseIsValid);
+    EXPECT_GT(r.CourseInk(), 500);
+    d.ActnDrawCourse();   // drawn again by the officer: still no THRU line
+    EXPECT_EQ(r.GateInk("X", "Y"), 0);
+
+    const TCoursesTblRec row = BuildCourseRecord(d.Model, {});
+    EXPECT_TRUE(row.cseTHRUGate.isEmpty()) << row.cseTHRUGate.toStdString();
+    TParsedCourse parsed;
+    QString error;
+    EXPECT_TRUE(ParseCourseRow(row, parsed, error)) << error.toStdString();
+    EXPECT_FALSE(parsed.Thru.Present);
+}
+
+// A new start or finish line on a drawn course draws the course again, to the new line and
+// without the old one.
+TEST(Designer, NewStartOrFinishLineRedrawsTheCourse)
+{
+    struct Case {
+        const char* what;
+        const char *from, *to;       // the new line
+        const char *oldFrom, *oldTo; // the line it replaces
+        bool start;
+    };
+    const Case cases[] = {
+        {"start", "A", "C", "A", "B", true},
+        {"finish", "M", "I", "C", "D", false},
+    };
+    for (const Case& c : cases) {
+        DesignerRig r;
+        auto& d = r.design;
+        r.DrawCourse({"E", "F", "G"});
+        ASSERT_GT(r.GateInk(c.oldFrom, c.oldTo), 5);
+        r.dlg.clear();
+        r.AnswerGate(c.from, c.to);
+        if (c.start)
+            d.ActnSetStartLine();
+        else
+            d.ActnSetFinishLine();
+        EXPECT_TRUE(d.Model.fCourseIsDrawn) << c.what << ": " << r.dlg.texts().join("|").toStdString();
+        EXPECT_GT(r.CourseInk(), 500) << c.what;
+        EXPECT_GT(r.GateInk(c.from, c.to), 5) << c.what;
+        EXPECT_EQ(r.GateInk(c.oldFrom, c.oldTo), 0) << c.what;
+        const TGateName g = c.start ? TGateName::Start : TGateName::Finish;
+        EXPECT_EQ(d.Model.CoursePath[c.start ? 0 : d.Model.CoursePath.size() - 1], d.Model.Gate(g).CentrePos) << c.what;
+    }
+}
+
+// Outdoors: the letters on the marks are bold and large, the ones on the water have a dark rim,
+// and the course list that the picture shows reads in large bold letters.
+TEST(Designer, MarksAndListReadOutdoors)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    auto readable = [](const QFont& f) { return f.bold() && QFontInfo(f).pixelSize() >= 14; };
+    for (const TMarkShape* s : d.MarkShapes) {
+        const TMarkRecord& m = d.Model.Marks[std::size_t(s->Index)];
+        EXPECT_TRUE(readable(TMarkShape::LetterFont(s->font(), m.Size))) << m.Name.toStdString();
+    }
+    // A ring mark on the water (X) and a Dan mark dragged there: dark pixels round the letters.
+    d.DropOnLake(14, {700, 250}, {0, 0});
+    d.show();
+    QApplication::processEvents();
+    const QImage screen = d.Client->grab().toImage();
+    for (const char* name : {"X", "D1"}) {
+        const TMarkRecord& m = *d.Model.FindMarkRecord(name);
+        int dark = 0;
+        for (int y = m.CurrentPos.y(); y < m.CurrentPos.y() + m.Size.height(); ++y)
+            for (int x = m.CurrentPos.x(); x < m.CurrentPos.x() + m.Size.width(); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                dark += c.red() < 40 && c.green() < 40 && c.blue() < 40;
+            }
+        EXPECT_GT(dark, 10) << name;
+    }
+    d.hide();
+    std::vector<const QWidget*> list = {d.LUThruFrom, d.LUThruTo, d.LEStartFrom, d.LEStartMid, d.LEStartTo,
+                                        d.LEFinishFrom, d.LEFinishTo, d.LEFinishAfter};
+    for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
+        list.push_back(d.LUMk[std::size_t(i)]);
+        list.push_back(d.advDir[std::size_t(i)]);
+    }
+    for (const QWidget* w : list)
+        EXPECT_TRUE(readable(w->font())) << w->objectName().toStdString();
+}
+
+// A mark of a drawn course (on its list or one of its lines) moved afterwards: the drawing is no
+// longer the course on the lake, so it must be drawn again before it can be published.
+TEST(Designer, MovingAMarkOfTheDrawnCourseAsksForItToBeDrawnAgain)
+{
+    for (const char* moved : {"E", "C"}) {   // a course mark, a finish mark
+        DesignerRig r;
+        auto& d = r.design;
+        r.DrawCourse({"E", "F", "G"});
+        d.SetRaceInfoValid(true);
+        d.SetFlightInfoValid(true);
+        ASSERT_TRUE(d.btnPublishCourse->isEnabled());
+        d.DropOnLake(d.Model.FindMarkShape("I"), {600, 450}, {0, 0});   // not in the course
+        EXPECT_TRUE(d.Model.fCourseIsDrawn) << moved;
+        EXPECT_TRUE(d.btnPublishCourse->isEnabled()) << moved;
+        d.DropOnLake(d.Model.FindMarkShape(moved), {650, 460}, {0, 0});
+        EXPECT_FALSE(d.Model.fCourseIsDrawn) << moved;
+        EXPECT_FALSE(d.btnPublishCourse->isEnabled()) << moved;
+        d.ActnDrawCourse();
+        EXPECT_TRUE(d.Model.fCourseIsDrawn) << moved;
+    }
 }

@@ -5,6 +5,7 @@
 #include "tests/course/coursefixture.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 
 using namespace coursetest;
@@ -180,6 +181,33 @@ TEST(CourseDrawing, BuildStopsWithAMessageWhenIncomplete)
     EXPECT_FALSE(m.fCourseIsValid);
 }
 
+// A course without marks is not complete; a course of one mark has too few to draw. Neither is
+// drawn, and the gate lines alone do not make it publishable.
+TEST(CourseDrawing, TooFewMarksToDraw)
+{
+    struct Case {
+        QStringList list;
+        const char* message;
+        bool valid;
+    };
+    const Case cases[] = {
+        {{}, "Course is not complete.. Please add some Marks!", false},
+        {{"E"}, "Not enough course marks!", true},
+    };
+    for (const auto& c : cases) {
+        testsupport::ScriptedDialogs dlg;
+        TCourseModel m;
+        QImage img = Surface();
+        TCourseDrawing drawing(m, img);
+        ReadyCourse(m, c.list);
+        drawing.BuildCoursePath();
+        EXPECT_EQ(dlg.texts(), QStringList{c.message}) << c.message;
+        EXPECT_FALSE(m.fCourseIsDrawn) << c.message;
+        EXPECT_EQ(m.fCourseIsValid, c.valid) << c.message;
+        EXPECT_EQ(CountColour(img, Rgb(platform::clYellow)), 0) << c.message;
+    }
+}
+
 TEST(CourseDrawing, ClickedLegsAndTwoMarkLoop)
 {
     TCourseModel m;
@@ -205,6 +233,64 @@ TEST(CourseDrawing, ClickedLegsAndTwoMarkLoop)
     EXPECT_EQ(loop.pixel(350, 170), white);   // leg above
     EXPECT_EQ(loop.pixel(170, 200), white);   // half-turn round the first mark
     EXPECT_EQ(loop.pixel(530, 200), white);   // and round the second
+}
+
+// Outdoors the lines must read on bright water, sand and grass: no pixel of the course or of a
+// gate line lies bare against the picture (each has a dark rim), and a gate line is at least
+// three pixels across.
+TEST(CourseDrawing, LinesCarryARimAndGateLinesAreThick)
+{
+    testsupport::ScriptedDialogs dlg;
+    // Pixels of colour c with a neighbour left, right, above or below where nothing is drawn.
+    auto bare = [](const QImage& img, QRgb c) {
+        int n = 0;
+        for (int y = 1; y + 1 < img.height(); ++y)
+            for (int x = 1; x + 1 < img.width(); ++x)
+                if (img.pixel(x, y) == c)
+                    n += qAlpha(img.pixel(x - 1, y)) == 0 || qAlpha(img.pixel(x + 1, y)) == 0 ||
+                         qAlpha(img.pixel(x, y - 1)) == 0 || qAlpha(img.pixel(x, y + 1)) == 0;
+        return n;
+    };
+    const QRgb yellow = Rgb(platform::clYellow), aqua = Rgb(coursecolors::GateAqua);
+
+    TCourseModel m;
+    QImage img = Surface();
+    TCourseDrawing drawing(m, img);
+    ReadyCourse(m, {"E", "F", "G"});
+    m.ThruFrom = "X";
+    m.ThruTo = "Y";
+    drawing.BuildCoursePath();
+    ASSERT_TRUE(m.fCourseIsDrawn) << dlg.texts().join("|").toStdString();
+    ASSERT_GT(CountColour(img, yellow), 500);
+    ASSERT_GT(CountColour(img, aqua), 100);
+    EXPECT_EQ(bare(img, yellow), 0);
+    EXPECT_EQ(bare(img, aqua), 0);
+
+    // Legs clicked one by one.
+    QImage legs = Surface();
+    TCourseDrawing clicked(m, legs);
+    m.CoursePath = {{100, 100}, {300, 160}, {200, 400}};
+    clicked.DrawClickedLeg(1);
+    clicked.DrawClickedLeg(2);
+    ASSERT_GT(CountColour(legs, yellow), 300);
+    EXPECT_EQ(bare(legs, yellow), 0);
+
+    // A level gate line: its dashes at least three pixels high.
+    QImage gate = Surface();
+    TCourseDrawing gates(m, gate);
+    m.PlaceMarkOnLake("D1", {100, 300});
+    m.PlaceMarkOnLake("D2", {300, 300});
+    SetGate(m, TGateName::Start, "D1", "D2");
+    gates.DrawGateLine(TGateName::Start);
+    int thickest = 0;
+    for (int x = 130; x < 290; ++x) {
+        int run = 0;
+        for (int y = 290; y < 335; ++y)
+            run += gate.pixel(x, y) == aqua;
+        thickest = std::max(thickest, run);
+    }
+    EXPECT_GE(thickest, 3);
+    EXPECT_EQ(bare(gate, aqua), 0);
 }
 
 TEST(LakePicture, DesignerSizeWithWaterUnderTheMarks)

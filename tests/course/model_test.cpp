@@ -189,8 +189,9 @@ TEST(CourseList, Completeness)
     };
     const Case cases[] = {
         {"two marks", {"E", "F"}, ""},
-        {"no marks", {}, "Course is not complete.. Please add some Marks!"},
-        {"one mark", {"E"}, "Course is not complete.. Please add some Marks!"},
+        // Too few marks is for the drawing to say (CourseDrawing.TooFewMarksToDraw).
+        {"no marks", {}, ""},
+        {"one mark", {"E"}, ""},
         {"mark in the park", {"E", "D1"}, "Error: Please click \"Move Marks\", then put Mark D1 on the lake!"},
         {"ten marks", {"A", "B", "C", "D", "E", "F", "G", "H", "I", "M"}, ""},
     };
@@ -204,9 +205,10 @@ TEST(CourseList, Completeness)
     }
     EXPECT_TRUE(dlg.texts().isEmpty());   // errors not asked for are not shown
     TCourseModel m;
-    ReadyCourse(m, {"E"});
+    ReadyCourse(m, {"E", "D1"});
     QString msg;
     m.ValidateCourseList(true, msg);
+    ASSERT_FALSE(msg.isEmpty());
     EXPECT_EQ(dlg.texts(), QStringList{msg});
 }
 
