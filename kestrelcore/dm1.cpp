@@ -13,8 +13,8 @@
 
 TDM1* DM1 = nullptr;
 
-TDM1::TDM1(RaceOfficerPort& officer, QObject* parent)
-    : QObject(parent), RaceClock(RaceModel),
+TDM1::TDM1(RaceOfficerPort& officer, platform::TimerTimeSource* raceTimerSource, QObject* parent)
+    : QObject(parent), RaceClock(RaceModel, raceTimerSource),
       Sounds(RaceModel, Settings, [](const QString& name, bool on) { if (DM3) DM3->SendLBXLampCmd(name, on); }),
       AdminTables(RaceModel, this),
       RaceRecords(DBConnections), Programme(DBConnections, RaceRecords), ScoreSheet(DBConnections),

@@ -22,7 +22,8 @@ class TDM1 : public QObject, public LinkRacePort, public TAdminData::Services {
     Q_OBJECT
 public:
     // `officer` answers the race state actions' questions (the program's windows, or a test's script).
-    explicit TDM1(RaceOfficerPort& officer, QObject* parent = nullptr);
+    // `raceTimerSource` replaces the race timer's steady clock (tests); it must outlive DM1.
+    explicit TDM1(RaceOfficerPort& officer, platform::TimerTimeSource* raceTimerSource = nullptr, QObject* parent = nullptr);
     ~TDM1() override;
     TDM1(const TDM1&) = delete;
     TDM1& operator=(const TDM1&) = delete;

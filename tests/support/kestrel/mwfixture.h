@@ -4,6 +4,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/stringgrid.h"
 #include "kestrelcore/dm1.h"
+#include "faketimersource.h"
 #include "kestrelcore/dm2.h"
 #include "racecontrol/kestrelwiring.h"
 #include "racecontrol/mainform.h"
@@ -38,7 +39,7 @@ protected:
         for (const char* f : {"flight_times_321Go.csv", "flight_times_541Go.csv", "flight_times_963Go.csv"})
             folder.copyData(f);
         db = std::make_unique<testsupport::TestDatabase>("mainwin", QStringList{testsupport::sourcePath("db/demo.sql")});
-        dm1 = std::make_unique<TDM1>(officer);
+        dm1 = std::make_unique<TDM1>(officer, &raceTime);
         DM1 = dm1.get();
         dm1->Settings.SetIniFileName(folder.file("KestrelUIconfig.ini"));
         dm1->Settings.GetDutyNames = false;
@@ -134,6 +135,9 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     std::unique_ptr<testsupport::TestDatabase> db;
     kestrel::TDialogOfficer officer;
+    // The race timer runs but never ticks by itself: the tests hand out the race seconds, and a
+    // real tick arriving whenever the event loop turns would make them depend on the machine's speed.
+    FakeTimerSource raceTime;
     std::unique_ptr<TDM1> dm1;
     std::unique_ptr<TDM2> dm2;
     std::unique_ptr<TRaceCtrl> raceCtrl;
