@@ -182,8 +182,6 @@ void TPleaseWaitFrm::FormClose()
 
 // ---- duty form ------------------------------------------------------------------------------------
 
-TGetDutyForm::TGetDutyForm(QWidget* parent) : TGetDutyForm(DM1->Programme, DM1->RaceRecords, parent) {}
-
 TGetDutyForm::TGetDutyForm(TRaceProgramme& programme, TRaceRecords& races, QWidget* parent)
     : TForm(parent), programme_(programme), races_(races)
 {

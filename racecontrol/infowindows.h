@@ -72,8 +72,6 @@ class TGetDutyForm : public platform::TForm {
     Q_OBJECT
 public:
     TGetDutyForm(TRaceProgramme& programme, TRaceRecords& races, QWidget* parent = nullptr);
-    // On DM1's programme and race records.
-    explicit TGetDutyForm(QWidget* parent = nullptr);
 
     static constexpr int MaxRaceTabs = 9;
 
