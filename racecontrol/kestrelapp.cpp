@@ -122,7 +122,6 @@ int TKestrelApp::StartUp()
     TDM1& dm1 = *dm1_;
     {
         TSplash splash(dm1);
-        Splash = &splash;
         const int result = splash.ShowModal();
         if (result != platform::mrCancel) {
             main.Tag = splash.Tag;
@@ -133,7 +132,6 @@ int TKestrelApp::StartUp()
                                                              : QString();
         main.SetCaption(dm1.SetAppTitle(connectStr));
         WriteLogLine(main.Caption());
-        Splash = nullptr;
     }
     // From here on the race's database work runs off the UI thread on a connection of its own.
     if (main.Tag > 0 && dm1.DBConnections.DB1.isConnected())
