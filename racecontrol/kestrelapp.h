@@ -1,4 +1,5 @@
 #pragma once
+#include "racecontrol/infowindows.h"
 #include "racecontrol/kestrelwiring.h"
 
 #include <QString>
@@ -17,7 +18,6 @@ class TResults;
 class TPursuitWin;
 class TPursuitCtrl;
 class TCategoryData;
-class TMessageWin;
 class TGetTimeDlg;
 class TPleaseWaitFrm;
 class TRaceOptions;
@@ -113,6 +113,7 @@ private:
     TModule<TPursuitWin> pursuitWin_;
     TModule<TPursuitCtrl> pursuitCtrl_;
     TModule<TCategoryData> categoryData_;
+    TMessageWinFacts messageFacts_;   // what the message window reads of DM1 and DM2
     TModule<TMessageWin> messageWin_;
     TModule<TGetTimeDlg> getTimeDlg_;
     TModule<TPleaseWaitFrm> pleaseWaitFrm_;
