@@ -93,16 +93,16 @@ int main(int argc, char** argv)
         InstallLog(KestrelLogPolicy());
         SetAppDir(kestrelFolder.path());
         const auto t0 = Clock::now();
-        kestrel::CreateLongLived();
-        const int tag = kestrel::StartUp();
-        QApplication::processEvents();
-        const bool shown = MainForm && MainForm->isVisible();
-        kestrelMs.push_back(ms(Clock::now() - t0));
-        if (tag <= 0 || !shown)
-            std::fprintf(stderr, "kestrel run %d: the main window was not shown (Tag %d)\n", i + 1, tag);
-        if (MainForm)
-            MainForm->hide();
-        kestrel::DestroyLongLived();
+        {
+            kestrel::TKestrelApp program;
+            const int tag = program.StartUp();
+            QApplication::processEvents();
+            const bool shown = program.mainForm().isVisible();
+            kestrelMs.push_back(ms(Clock::now() - t0));
+            if (tag <= 0 || !shown)
+                std::fprintf(stderr, "kestrel run %d: the main window was not shown (Tag %d)\n", i + 1, tag);
+            program.mainForm().hide();
+        }
         Log().ResetFileName();
     }
     platform::setDialogService(nullptr);

@@ -67,16 +67,17 @@ int childKestrel(int argc, char** argv)
     SetAppDir(qEnvironmentVariable("RACEDAY_BENCH_FOLDER"));
     bench::StartUpDialogs dialogs;
     platform::setDialogService(&dialogs);
-    kestrel::CreateLongLived();
-    const int tag = kestrel::StartUp();
-    QApplication::processEvents();
-    if (tag <= 0 || !MainForm || !MainForm->isVisible()) {
-        std::fprintf(stderr, "kestrel child: the main window was not shown (Tag %d)\n", tag);
-        return 1;
+    {
+        kestrel::TKestrelApp program;
+        const int tag = program.StartUp();
+        QApplication::processEvents();
+        if (tag <= 0 || !program.mainForm().isVisible()) {
+            std::fprintf(stderr, "kestrel child: the main window was not shown (Tag %d)\n", tag);
+            return 1;
+        }
+        ready();
+        program.mainForm().hide();
     }
-    ready();
-    MainForm->hide();
-    kestrel::DestroyLongLived();
     platform::setDialogService(nullptr);
     return 0;
 }

@@ -11,8 +11,6 @@
 
 #include <QFile>
 
-TAdminData* AdminData = nullptr;
-
 namespace {
 
 const QString kNoIntegerText = QStringLiteral("Cell does not contain integer value");

@@ -198,6 +198,3 @@ private:
     bool valid_ = false;
     QString name_;
 };
-
-// The design's global instance (DM1's component); nullptr before start-up and after shut-down.
-extern TAdminData* AdminData;

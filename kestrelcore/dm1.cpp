@@ -34,15 +34,12 @@ TDM1::TDM1(RaceOfficerPort& officer, platform::TimerTimeSource* raceTimerSource,
     connect(&RaceState, &TRaceState::finishCtrlsShown, &Engine, &TRaceEngine::ShowFinishCtrls);
     connect(&RaceState, &TRaceState::clearDownRequested, &Engine, &TRaceEngine::ClearDownRaceCtrl);
     connect(&RaceState, &TRaceState::noiseBtnsDisabled, &Engine, &TRaceEngine::SetNoiseBtns);
-    AdminData = &AdminTables;
 }
 
 TDM1::~TDM1()
 {
     RaceClock.RaceTimer.SetEnabled(false);
     RaceClock.SetTickTargets(nullptr, nullptr);
-    if (AdminData == &AdminTables)
-        AdminData = nullptr;
 }
 
 // ---- creation and destruction ------------------------------------------------------------------

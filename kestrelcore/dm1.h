@@ -34,7 +34,7 @@ public:
     TRaceModel RaceModel;           // the start-sequence counters and flags (the race engine's model)
     TRaceClock RaceClock;           // RaceTimer, TofDayTimer, window handles, FlightElapsed
     TSounds Sounds;                 // klaxon, bell, buzzer, NoiseQueue (commands through DM3)
-    TAdminData AdminTables;         // start-sequence and flight-state tables (global AdminData)
+    TAdminData AdminTables;         // start-sequence and flight-state tables
     TRaceRecords RaceRecords;       // RaceRecs, ThisRace, ThisRaceNum and the race record operations
     TRaceProgramme Programme;       // the programme datasets of a date, class lists, duty information
     TScoreSheet ScoreSheet;         // cds_scoresheet and the score-sheet writes

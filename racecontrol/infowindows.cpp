@@ -28,7 +28,11 @@ using namespace platform;
 
 // ---- message window -------------------------------------------------------------------------------
 
-TMessageWin::TMessageWin(QWidget* parent) : TForm(parent)
+int TMessageWinFacts::SignOnState() const { return dm2_.SignOnPC_State; }
+int TMessageWinFacts::NumRaces() const { return dm1_.Programme.NumRaces; }
+int TMessageWinFacts::ThisRaceStatus() const { return dm1_.RaceRecords.ThisRace.GetRaceStatus(); }
+
+TMessageWin::TMessageWin(const MessageWinPort& facts, QWidget* parent) : TForm(parent), facts_(facts)
 {
     setObjectName(QStringLiteral("MessageWin"));
     SetCaption(QStringLiteral("KTL Race Controller "));
@@ -45,10 +49,6 @@ TMessageWin::TMessageWin(QWidget* parent) : TForm(parent)
     layout->addWidget(BtnOK, 0, Qt::AlignHCenter);
     Timer1 = new TUITimer(this, 1000, false);
     Timer1->OnTimer = [this](QObject*) { Timer1Timer(); };
-
-    SignOnState = [] { return DM2 ? DM2->SignOnPC_State : 0; };
-    NumRaces = [] { return DM1 ? DM1->Programme.NumRaces : 0; };
-    ThisRaceStatus = [] { return DM1 ? DM1->RaceRecords.ThisRace.GetRaceStatus() : 0; };
 }
 
 QString TMessageWin::WelcomeText(int signOnState, int numRaces)
@@ -94,19 +94,19 @@ QString TMessageWin::ManualText(int raceStatus)
 
 void TMessageWin::SetWelcomeMsg()
 {
-    HTMLMessage->SetHTMLText(WelcomeText(SignOnState(), NumRaces()));
+    HTMLMessage->SetHTMLText(WelcomeText(facts_.SignOnState(), facts_.NumRaces()));
     Tag = 1;
 }
 
 void TMessageWin::ManualMsg()
 {
-    HTMLMessage->SetHTMLText(ManualText(ThisRaceStatus()));
+    HTMLMessage->SetHTMLText(ManualText(facts_.ThisRaceStatus()));
     Tag = 1;
 }
 
 void TMessageWin::LoadMessage(const QString& sMsgType, const QString& sMsg)
 {
-    fStartSoState = SignOnState();
+    fStartSoState = facts_.SignOnState();
     Timer1->SetEnabled(false);
     if (sMsgType == QLatin1String("Welcome")) {
         SetWelcomeMsg();
@@ -121,7 +121,7 @@ void TMessageWin::LoadMessage(const QString& sMsgType, const QString& sMsg)
 
 void TMessageWin::Timer1Timer()
 {
-    const int state = SignOnState();
+    const int state = facts_.SignOnState();
     platform::OutputDebugString(QStringLiteral("Welcome Msg: Timer loop checks SignOnPC_State: ") + QString::number(state));
     if (state != fStartSoState) {
         const int tag = Tag;
@@ -181,8 +181,6 @@ void TPleaseWaitFrm::FormClose()
 }
 
 // ---- duty form ------------------------------------------------------------------------------------
-
-TGetDutyForm::TGetDutyForm(QWidget* parent) : TGetDutyForm(DM1->Programme, DM1->RaceRecords, parent) {}
 
 TGetDutyForm::TGetDutyForm(TRaceProgramme& programme, TRaceRecords& races, QWidget* parent)
     : TForm(parent), programme_(programme), races_(races)

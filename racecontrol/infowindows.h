@@ -3,11 +3,11 @@
 
 #include <QStringList>
 #include <array>
-#include <functional>
 
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
+class TDM1;
 class TDM2;
 class TRaceProgramme;
 class TRaceRecords;
@@ -17,18 +17,35 @@ class THTMLabel;
 class TUITimer;
 } // namespace platform
 
+// What the message window's texts read.
+class MessageWinPort {
+public:
+    virtual ~MessageWinPort() = default;
+    virtual int SignOnState() const = 0;      // the sign-on station's last state
+    virtual int NumRaces() const = 0;         // races of the day's programme (0: none planned)
+    virtual int ThisRaceStatus() const = 0;   // ThisRace's status digit
+};
+
+// The program's: DM2's record of the sign-on station, DM1's programme and race of the day.
+class TMessageWinFacts final : public MessageWinPort {
+public:
+    TMessageWinFacts(const TDM1& dm1, const TDM2& dm2) : dm1_(dm1), dm2_(dm2) {}
+    int SignOnState() const override;
+    int NumRaces() const override;
+    int ThisRaceStatus() const override;
+
+private:
+    const TDM1& dm1_;
+    const TDM2& dm2_;
+};
+
 // The message window: the welcome text at start-up (which follows the sign-on station's state
 // while it is open), the instructions for a manual race, or any text. Tag counts the messages
 // loaded (0: none yet).
 class TMessageWin : public platform::TForm {
     Q_OBJECT
 public:
-    explicit TMessageWin(QWidget* parent = nullptr);
-
-    // What the texts need (the program's defaults read DM2 and DM1).
-    std::function<int()> SignOnState;         // the sign-on station's last state
-    std::function<int()> NumRaces;            // races of the day's programme (0: none planned)
-    std::function<int()> ThisRaceStatus;      // ThisRace's status digit
+    explicit TMessageWin(const MessageWinPort& facts, QWidget* parent = nullptr);
 
     int fStartSoState = 0;
     platform::THTMLabel* HTMLMessage = nullptr;
@@ -44,6 +61,9 @@ public:
 
     static QString WelcomeText(int signOnState, int numRaces);
     static QString ManualText(int raceStatus);
+
+private:
+    const MessageWinPort& facts_;
 };
 
 // The please-wait window (not modal).
@@ -72,8 +92,6 @@ class TGetDutyForm : public platform::TForm {
     Q_OBJECT
 public:
     TGetDutyForm(TRaceProgramme& programme, TRaceRecords& races, QWidget* parent = nullptr);
-    // On DM1's programme and race records.
-    explicit TGetDutyForm(QWidget* parent = nullptr);
 
     static constexpr int MaxRaceTabs = 9;
 

@@ -33,102 +33,70 @@ namespace kestrel {
 
 namespace {
 
-template <class T>
-void release(T*& instance)
+std::unique_ptr<TDM1> makeDM1(RaceOfficerPort& officer)
 {
-    T* p = instance;
-    instance = nullptr;
-    delete p;
+    auto dm1 = std::make_unique<TDM1>(officer);
+    dm1->DataModuleCreate();
+    return dm1;
 }
 
-// The access code of the password dialog: a setting with no built-in value.
-QString accessCode()
+// The password dialog takes its access code from the settings, a value with no built-in default.
+std::unique_ptr<TpasswdFrm> makePasswdFrm(TKestrelSettings& settings)
 {
+    auto form = std::make_unique<TpasswdFrm>();
     QString code;
-    DM1->Settings.IniReadString(QStringLiteral("Installation"), QStringLiteral("AccessCode"), QString(), code);
-    return code;
+    settings.IniReadString(QStringLiteral("Installation"), QStringLiteral("AccessCode"), QString(), code);
+    form->SetAccessCode(code);
+    return form;
 }
 
-// The race officer's answers to the race state actions' questions.
-TDialogOfficer& officer()
+// The confirmation form of the shared routines: this one while the program runs.
+std::unique_ptr<TProConfirm> makeProConfirm()
 {
-    static TDialogOfficer answers;
-    return answers;
+    auto form = std::make_unique<TProConfirm>();
+    SetProConfirm(form.get());
+    return form;
 }
 
 } // namespace
 
-// Every long-lived window and data module, in the order they are created. Each is reached
-// through its global instance. Windows of later parts join the list at their place in the order:
-// results, set-flight-start-times, pursuit windows and category modules join the ones below as
-// they arrive; the course data module and the course designer come last. (The shorten-course window is created when it is shown; the
-// start-sequence tables are part of DM1.)
-const std::vector<TLongLived>& LongLivedModules()
+// Every long-lived window and data module, in the design's order: each sees the ones before it,
+// DM1 has read the configuration file before anything after it is created. (The start-up window
+// and the control-box check are released right after use, the shorten-course window is created
+// when it is shown, and the start-sequence tables are part of DM1.)
+TKestrelApp::TKestrelApp()
+    : mainForm_(order_, "MainForm", &MainForm, std::make_unique<TMainForm>()),
+      dm1_(order_, "DM1", &DM1, makeDM1(officer_), [](TDM1& dm1) { dm1.DataModuleDestroy(); }),
+      dm3_(order_, "DM3", &DM3, std::make_unique<TDM3>(nullptr, QString(), &dm1_->Settings.HardwareDisabled)),
+      dm2_(order_, "DM2", &DM2, std::make_unique<TDM2>(dm1_->DBConnections, *dm1_, dm1_->Settings.SoMsgPollInterval)),
+      raceCtrl_(order_, "RaceCtrl", &RaceCtrl, std::make_unique<TRaceCtrl>(dm1_->Engine, dm1_->Settings)),
+      dm4_(order_, "DM4", &DM4, std::make_unique<TDM4>(dm1_->DBConnections)),
+      results_(order_, "Results", &Results, std::make_unique<TResults>(*dm1_)),
+      pursuitWin_(order_, "PursuitWin", &PursuitWin, std::make_unique<TPursuitWin>(&dm1_->Programme)),
+      pursuitCtrl_(order_, "PursuitCtrl", &PursuitCtrl, std::make_unique<TPursuitCtrl>(*dm1_, pursuitWin_->Calc),
+                   // The race clock must not hand a second to a window that is gone.
+                   [this](TPursuitCtrl&) { dm1_->RaceClock.SetTickTargets(&dm1_->Engine, nullptr); }),
+      categoryData_(order_, "CategoryData", &CategoryData,
+                    std::make_unique<TCategoryData>(*dm4_, dm1_->RaceRecords.ThisRace)),
+      messageFacts_(*dm1_, *dm2_),
+      messageWin_(order_, "MessageWin", &MessageWin, std::make_unique<TMessageWin>(messageFacts_)),
+      getTimeDlg_(order_, "GetTimeDlg", &GetTimeDlg, std::make_unique<TGetTimeDlg>()),
+      pleaseWaitFrm_(order_, "PleaseWaitFrm", &PleaseWaitFrm, std::make_unique<TPleaseWaitFrm>()),
+      raceOptions_(order_, "RaceOptions", &RaceOptions, std::make_unique<TRaceOptions>()),
+      passwdFrm_(order_, "passwdFrm", nullptr, makePasswdFrm(dm1_->Settings)),
+      getValueDialog_(order_, "GetValueDialog", &GetValueDialog, std::make_unique<TGetValueDialog>()),
+      getDutyForm_(order_, "GetDutyForm", &GetDutyForm,
+                   std::make_unique<TGetDutyForm>(dm1_->Programme, dm1_->RaceRecords)),
+      proConfirm_(order_, "ProConfirm", nullptr, makeProConfirm(), [](TProConfirm&) { SetProConfirm(nullptr); }),
+      dm5_(order_, "DM5", &DM5, std::make_unique<TDM5>(dm1_->DBConnections, dm1_->DBConnections.DB1)),
+      courseDesign_(order_, "CourseDesign", &CourseDesign, std::make_unique<TCourseDesign>(*dm5_))
 {
-    static const std::vector<TLongLived> list = {
-        {"MainForm", [] { MainForm = new TMainForm; }, [] { release(MainForm); }},
-        {"DM1",
-         [] {
-             DM1 = new TDM1(officer());
-             DM1->DataModuleCreate();
-         },
-         [] {
-             if (DM1)
-                 DM1->DataModuleDestroy();
-             release(DM1);
-         }},
-        {"DM3", [] { DM3 = new TDM3(nullptr, QString(), &DM1->Settings.HardwareDisabled); }, [] { release(DM3); }},
-        {"DM2",
-         [] {
-             DM2 = new TDM2(DM1->DBConnections, *DM1, DM1->Settings.SoMsgPollInterval);
-         },
-         [] { release(DM2); }},
-        {"RaceCtrl", [] { RaceCtrl = new TRaceCtrl(DM1->Engine, DM1->Settings); }, [] { release(RaceCtrl); }},
-        {"DM4", [] { DM4 = new TDM4(DM1->DBConnections); }, [] { release(DM4); }},
-        {"Results", [] { Results = new TResults(*DM1); }, [] { release(Results); }},
-        {"PursuitWin", [] { PursuitWin = new TPursuitWin(&DM1->Programme); }, [] { release(PursuitWin); }},
-        {"PursuitCtrl", [] { PursuitCtrl = new TPursuitCtrl(*DM1, PursuitWin->Calc); },
-         [] {
-             // The race clock must not hand a second to a window that is gone.
-             if (DM1)
-                 DM1->RaceClock.SetTickTargets(&DM1->Engine, nullptr);
-             release(PursuitCtrl);
-         }},
-        {"CategoryData", [] { CategoryData = new TCategoryData(*DM4, DM1->RaceRecords.ThisRace); },
-         [] { release(CategoryData); }},
-        {"MessageWin", [] { MessageWin = new TMessageWin; }, [] { release(MessageWin); }},
-        {"GetTimeDlg", [] { GetTimeDlg = new TGetTimeDlg; }, [] { release(GetTimeDlg); }},
-        {"PleaseWaitFrm", [] { PleaseWaitFrm = new TPleaseWaitFrm; }, [] { release(PleaseWaitFrm); }},
-        {"RaceOptions", [] { RaceOptions = new TRaceOptions; }, [] { release(RaceOptions); }},
-        {"passwdFrm",
-         [] {
-             passwdFrm = new TpasswdFrm;
-             passwdFrm->SetAccessCode(accessCode());
-         },
-         [] { release(passwdFrm); }},
-        {"GetValueDialog", [] { GetValueDialog = new TGetValueDialog; }, [] { release(GetValueDialog); }},
-        {"GetDutyForm", [] { GetDutyForm = new TGetDutyForm; }, [] { release(GetDutyForm); }},
-        {"ProConfirm", [] { ProConfirm(); }, {}},
-        {"DM5", [] { DM5 = new TDM5(DM1->DBConnections, DM1->DBConnections.DB1); }, [] { release(DM5); }},
-        {"CourseDesign", [] { CourseDesign = new TCourseDesign(*DM5); }, [] { release(CourseDesign); }},
-    };
-    return list;
+    WireKestrel(*dm1_, *dm2_, *mainForm_, *raceCtrl_);
 }
 
-void CreateLongLived()
-{
-    for (const TLongLived& m : LongLivedModules())
-        m.create();
-    WireKestrel(*DM1, *DM2, *MainForm, *RaceCtrl);
-}
-
-void DestroyLongLived()
-{
-    const auto& list = LongLivedModules();
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (it->destroy)
-            it->destroy();
-}
+// The members go in reverse order of their declaration: the course designer first, the main
+// window last; DM1's own part of the shut-down closes the log.
+TKestrelApp::~TKestrelApp() = default;
 
 int HandOverToBoxCheck(int mainTag, const std::function<int()>& boxCheck, TDM2& dm2)
 {
@@ -149,34 +117,35 @@ int HandOverToBoxCheck(int mainTag, const std::function<int()>& boxCheck, TDM2& 
     return mainTag;
 }
 
-int StartUp()
+int TKestrelApp::StartUp()
 {
+    TMainForm& main = *mainForm_;
+    TDM1& dm1 = *dm1_;
     {
-        TSplash splash(*DM1);
-        Splash = &splash;
+        TSplash splash(dm1);
         const int result = splash.ShowModal();
         if (result != platform::mrCancel) {
-            MainForm->Tag = splash.Tag;
-            DM1->Programme.SetDataSetDateParam(TodayDate());
+            main.Tag = splash.Tag;
+            dm1.Programme.SetDataSetDateParam(TodayDate());
         }
         const QString connectStr = splash.ConnectType == 1   ? QStringLiteral("TWC Server")
                                    : splash.ConnectType == 2 ? QStringLiteral("BACKUP Server")
                                                              : QString();
-        MainForm->SetCaption(DM1->SetAppTitle(connectStr));
-        WriteLogLine(MainForm->Caption());
-        Splash = nullptr;
+        main.SetCaption(dm1.SetAppTitle(connectStr));
+        WriteLogLine(main.Caption());
     }
     // From here on the race's database work runs off the UI thread on a connection of its own.
-    if (MainForm->Tag > 0 && DM1->DBConnections.DB1.isConnected())
-        DM1->DBConnections.StartRaceWork();
-    MainForm->Tag = HandOverToBoxCheck(MainForm->Tag, [] { return ShowControlBoxCheck(*DM3); }, *DM2);
+    if (main.Tag > 0 && dm1.DBConnections.DB1.isConnected())
+        dm1.DBConnections.StartRaceWork();
+    TDM3& dm3 = *dm3_;
+    main.Tag = HandOverToBoxCheck(main.Tag, [&dm3] { return ShowControlBoxCheck(dm3); }, *dm2_);
     // From here on the box's commands go out with their pauses on the port's writer thread.
-    DM3->QueuedWrites = true;
-    if (MainForm->Tag > 0) {
-        MainForm->Show();
-        MainForm->showNormal();
+    dm3.QueuedWrites = true;
+    if (main.Tag > 0) {
+        main.Show();
+        main.showNormal();
     }
-    return MainForm->Tag;
+    return main.Tag;
 }
 
 int RunKestrel(int argc, char** argv)
@@ -196,19 +165,19 @@ int RunKestrel(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Zizi Dovarev"));
     app.setQuitOnLastWindowClosed(false);
 
-    CreateLongLived();
+    TKestrelApp program;
     int code = 0;
-    if (StartUp() > 0) {
+    if (program.StartUp() > 0) {
+        TDBConnections& db = program.dm1().DBConnections;
         platform::SetExceptionHandler(
-            [](QObject* sender, const std::exception& e) { DM1->DBConnections.Data1_HandleException(sender, e); });
+            [&db](QObject* sender, const std::exception& e) { db.Data1_HandleException(sender, e); });
         QFont hintFont = QToolTip::font();
         hintFont.setPointSize(10);
         QToolTip::setFont(hintFont);
-        QObject::connect(MainForm, &QDialog::finished, &app, &QCoreApplication::quit);
+        QObject::connect(&program.mainForm(), &QDialog::finished, &app, &QCoreApplication::quit);
         code = app.exec();
         platform::SetExceptionHandler({});
     }
-    DestroyLongLived();
     return code;
 }
 

@@ -1,9 +1,31 @@
 #pragma once
+#include "racecontrol/infowindows.h"
+#include "racecontrol/kestrelwiring.h"
+
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class TDM1;
 class TDM2;
+class TDM3;
+class TDM4;
+class TDM5;
+class TMainForm;
+class TRaceCtrl;
+class TResults;
+class TPursuitWin;
+class TPursuitCtrl;
+class TCategoryData;
+class TGetTimeDlg;
+class TPleaseWaitFrm;
+class TRaceOptions;
+class TpasswdFrm;
+class TGetValueDialog;
+class TGetDutyForm;
+class TProConfirm;
+class TCourseDesign;
 
 // Kestrel's program entry and the life of its long-lived windows and data modules.
 namespace kestrel {
@@ -12,27 +34,103 @@ namespace kestrel {
 inline const QString kMutexName = QStringLiteral("Race Kestrel");
 inline const QString kAlreadyRunning = QStringLiteral("Zizi Dovarev (Kestrel) is already running!");
 
-// One long-lived window or data module: created once at start-up in the order of the list,
-// destroyed in the reverse order when the program ends.
-struct TLongLived {
-    const char* name;
-    std::function<void()> create;
-    std::function<void()> destroy;
+// One long-lived window or data module, owned by the application object. While it lives it is
+// also reached through its design name (DM1, RaceCtrl, ...) where the program has one; that name
+// is set when the module is created and cleared before it is deleted. `release` is the module's
+// own part of the shut-down, run just before it goes.
+template <class T>
+class TModule {
+public:
+    TModule(std::vector<QString>& order, const char* name, T** designName, std::unique_ptr<T> module,
+            std::function<void(T&)> release = {})
+        : designName_(designName), module_(std::move(module)), release_(std::move(release))
+    {
+        if (designName_)
+            *designName_ = module_.get();
+        order.push_back(QString::fromLatin1(name));
+    }
+    ~TModule()
+    {
+        if (release_)
+            release_(*module_);
+        if (designName_ && *designName_ == module_.get())
+            *designName_ = nullptr;
+    }
+    TModule(const TModule&) = delete;
+    TModule& operator=(const TModule&) = delete;
+
+    T& operator*() const { return *module_; }
+    T* operator->() const { return module_.get(); }
+    T* get() const { return module_.get(); }
+
+private:
+    T** designName_;
+    std::unique_ptr<T> module_;
+    std::function<void(T&)> release_;
 };
-// The fixed creation order.
-const std::vector<TLongLived>& LongLivedModules();
-void CreateLongLived();
-void DestroyLongLived();
+
+// Kestrel's composition root: creates every long-lived window and data module once, in the
+// design's order (the order of the members below), wires them together, runs the start-up, and
+// destroys them in reverse order. Nothing else creates or deletes them.
+class TKestrelApp {
+public:
+    TKestrelApp();
+    ~TKestrelApp();
+    TKestrelApp(const TKestrelApp&) = delete;
+    TKestrelApp& operator=(const TKestrelApp&) = delete;
+
+    // The names of the long-lived modules in creation order.
+    const std::vector<QString>& CreationOrder() const { return order_; }
+
+    TMainForm& mainForm() const { return *mainForm_; }
+    TDM1& dm1() const { return *dm1_; }
+    TDM3& dm3() const { return *dm3_; }
+    TDM2& dm2() const { return *dm2_; }
+    TRaceCtrl& raceCtrl() const { return *raceCtrl_; }
+    TResults& results() const { return *results_; }
+    TPursuitWin& pursuitWin() const { return *pursuitWin_; }
+    TPursuitCtrl& pursuitCtrl() const { return *pursuitCtrl_; }
+    TPleaseWaitFrm& pleaseWaitFrm() const { return *pleaseWaitFrm_; }
+    TpasswdFrm& passwdFrm() const { return *passwdFrm_; }
+    TProConfirm& proConfirm() const { return *proConfirm_; }
+    TDM5& dm5() const { return *dm5_; }
+    TCourseDesign& courseDesign() const { return *courseDesign_; }
+
+    // Start-up after the modules exist: the start-up window, caption, control-box check and
+    // messages. Returns the main window's Tag (greater than 0: the program runs).
+    int StartUp();
+
+private:
+    std::vector<QString> order_;   // first: every module adds its name as it is created
+    TDialogOfficer officer_;       // the race officer's answers; DM1 keeps a reference to it
+    TModule<TMainForm> mainForm_;
+    TModule<TDM1> dm1_;
+    TModule<TDM3> dm3_;
+    TModule<TDM2> dm2_;
+    TModule<TRaceCtrl> raceCtrl_;
+    TModule<TDM4> dm4_;
+    TModule<TResults> results_;
+    TModule<TPursuitWin> pursuitWin_;
+    TModule<TPursuitCtrl> pursuitCtrl_;
+    TModule<TCategoryData> categoryData_;
+    TMessageWinFacts messageFacts_;   // what the message window reads of DM1 and DM2
+    TModule<TMessageWin> messageWin_;
+    TModule<TGetTimeDlg> getTimeDlg_;
+    TModule<TPleaseWaitFrm> pleaseWaitFrm_;
+    TModule<TRaceOptions> raceOptions_;
+    TModule<TpasswdFrm> passwdFrm_;
+    TModule<TGetValueDialog> getValueDialog_;
+    TModule<TGetDutyForm> getDutyForm_;
+    TModule<TProConfirm> proConfirm_;
+    TModule<TDM5> dm5_;
+    TModule<TCourseDesign> courseDesign_;
+};
 
 // After a good connection: the control-box check (its result: -1 Quit, else added to the main
 // window's Tag), then messages 1 and 10 to the sign-on station whatever the check said. When
 // start-up does not go on (Tag 0 or less) after 1 and 10 went out, message 0 tells the sign-on
 // station that Kestrel is off line again. Returns the new Tag.
 int HandOverToBoxCheck(int mainTag, const std::function<int()>& boxCheck, TDM2& dm2);
-
-// Start-up after the modules exist: the start-up window, caption, control-box check and messages.
-// Returns the main window's Tag (greater than 0: the program runs).
-int StartUp();
 
 // The whole program; returns the exit code.
 int RunKestrel(int argc, char** argv);

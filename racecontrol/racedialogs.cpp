@@ -22,7 +22,6 @@
 TRaceOptions* RaceOptions = nullptr;
 TGetTimeDlg* GetTimeDlg = nullptr;
 TGetValueDialog* GetValueDialog = nullptr;
-TpasswdFrm* passwdFrm = nullptr;
 
 using namespace platform;
 

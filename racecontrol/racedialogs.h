@@ -149,7 +149,6 @@ private:
 extern TRaceOptions* RaceOptions;
 extern TGetTimeDlg* GetTimeDlg;
 extern TGetValueDialog* GetValueDialog;
-extern TpasswdFrm* passwdFrm;
 
 // The Yes/No asked before an Abandon button abandons the race: a stray tap must not end a running
 // race. True on Yes (logged either way).

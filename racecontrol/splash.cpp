@@ -12,8 +12,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TSplash* Splash = nullptr;
-
 namespace {
 const QString kInstallation = QStringLiteral("Installation");
 } // namespace
@@ -69,11 +67,7 @@ TSplash::TSplash(TDM1& dm1, QWidget* parent) : TForm(parent), dm1_(dm1)
     LblChecking->setText(QStringLiteral("Waiting for Network..."));
 }
 
-TSplash::~TSplash()
-{
-    if (Splash == this)
-        Splash = nullptr;
-}
+TSplash::~TSplash() = default;
 
 int TSplash::ClampNetworkConnectDelay(int value)
 {

@@ -60,6 +60,3 @@ private:
     TDM1& dm1_;
     bool isOK_ = false;
 };
-
-// The start-up window while it exists (created by the program entry, released after use).
-extern TSplash* Splash;

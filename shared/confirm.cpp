@@ -123,14 +123,25 @@ void TProConfirm::FormClose()
         SetModalResult(mrCancel);
 }
 
+namespace {
+
+QPointer<TProConfirm>& currentProConfirm()
+{
+    static QPointer<TProConfirm> form;
+    return form;
+}
+
+} // namespace
+
 TProConfirm& ProConfirm()
 {
-    // Created once and kept until the program ends.
-    static QPointer<TProConfirm> form;
+    QPointer<TProConfirm>& form = currentProConfirm();
     if (!form)
-        form = new TProConfirm();
+        form = new TProConfirm();   // no owner: created once and kept until the program ends
     return *form;
 }
+
+void SetProConfirm(TProConfirm* form) { currentProConfirm() = form; }
 
 QString ConfirmHtml(const QString& text)
 {

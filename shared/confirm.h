@@ -38,8 +38,11 @@ protected:
     void FormClose() override;
 };
 
-// The form, created on first use (the design creates it at start-up and keeps it).
+// The form: the one a program's application object created at start-up and made current with
+// SetProConfirm, while it lives; else one created on first use and kept.
 TProConfirm& ProConfirm();
+// The owner's form (nullptr when it goes).
+void SetProConfirm(TProConfirm* form);
 
 // Yes/No question through the form; true for Yes.
 bool ConfirmYesNo(const QString& text);

@@ -6,6 +6,13 @@
 #include "racecontrol/kestrelapp.h"
 #include "racecontrol/mainform.h"
 #include "racecontrol/racedialogs.h"
+#include "racecontrol/racectrl.h"
+#include "results/dm4.h"
+#include "results/pursuitcalc.h"
+#include "results/pursuitctrl.h"
+#include "results/results.h"
+#include "results/resultsdialogs.h"
+#include "shared/confirm.h"
 #include "tests/racecontrol/startup/startupfixture.h"
 
 #include "platform/ui/buttons.h"
@@ -20,9 +27,10 @@ class LongLivedTest : public StartupFixture {
 protected:
     void TearDown() override
     {
-        kestrel::DestroyLongLived();
+        app.reset();
         StartupFixture::TearDown();
     }
+    std::unique_ptr<kestrel::TKestrelApp> app;
 };
 
 } // namespace
@@ -33,8 +41,9 @@ TEST_F(LongLivedTest, ScoringShowsThePleaseWaitWindowAndThePasswordTakesTheConfi
     folder.copyData("no-course.jpg");
     SetAppDir(folder.path());
     Log().ResetFileName();
-    kestrel::CreateLongLived();
-    ASSERT_TRUE(DM1 && PleaseWaitFrm && passwdFrm);
+    app = std::make_unique<kestrel::TKestrelApp>();
+    ASSERT_TRUE(DM1 && PleaseWaitFrm);
+    TpasswdFrm* passwdFrm = &app->passwdFrm();
 
     // Scoring tells the please-wait window through the program's wiring.
     Q_EMIT DM1->RaceState.pleaseWait("Calculating Series scores...");
@@ -54,13 +63,63 @@ TEST_F(LongLivedTest, TheCourseDesignerComesAfterItsDataModuleAndOpensFromTheMai
     folder.copyData("no-course.jpg");
     SetAppDir(folder.path());
     Log().ResetFileName();
-    QStringList order;
-    for (const auto& m : kestrel::LongLivedModules())
-        order << m.name;
+    app = std::make_unique<kestrel::TKestrelApp>();
+    const QStringList order(app->CreationOrder().begin(), app->CreationOrder().end());
     EXPECT_EQ(order.mid(order.indexOf("ProConfirm")), QStringList({"ProConfirm", "DM5", "CourseDesign"}));
-    kestrel::CreateLongLived();
     ASSERT_TRUE(DM5 && CourseDesign);
     EXPECT_EQ(MainForm->Window(TMainForm::TModalWin::CourseDesigner), CourseDesign);
-    kestrel::DestroyLongLived();
+    app.reset();
     EXPECT_FALSE(DM5 || CourseDesign);
+}
+
+TEST_F(LongLivedTest, CreatedInTheDesignOrderReachedByTheirNamesAndDestroyedInReverse)
+{
+    folder.copyData("no-course.jpg");
+    SetAppDir(folder.path());
+    Log().ResetFileName();
+    app = std::make_unique<kestrel::TKestrelApp>();
+
+    // Each module as the program reaches it, in the design's order.
+    const std::pair<QString, QObject*> modules[] = {
+        {"MainForm", MainForm},
+        {"DM1", DM1},
+        {"DM3", DM3},
+        {"DM2", DM2},
+        {"RaceCtrl", RaceCtrl},
+        {"DM4", DM4},
+        {"Results", Results},
+        {"PursuitWin", PursuitWin},
+        {"PursuitCtrl", PursuitCtrl},
+        {"CategoryData", CategoryData},
+        {"MessageWin", MessageWin},
+        {"GetTimeDlg", GetTimeDlg},
+        {"PleaseWaitFrm", PleaseWaitFrm},
+        {"RaceOptions", RaceOptions},
+        {"passwdFrm", &app->passwdFrm()},
+        {"GetValueDialog", GetValueDialog},
+        {"GetDutyForm", GetDutyForm},
+        {"ProConfirm", &ProConfirm()},
+        {"DM5", DM5},
+        {"CourseDesign", CourseDesign},
+    };
+    std::vector<QString> design;
+    QStringList destroyed;
+    for (const auto& [name, module] : modules) {
+        design.push_back(name);
+        ASSERT_NE(module, nullptr) << name.toStdString();
+        QObject::connect(module, &QObject::destroyed, [&destroyed, name] { destroyed << name; });
+    }
+    EXPECT_EQ(app->CreationOrder(), design);
+    EXPECT_EQ(&ProConfirm(), &app->proConfirm());   // the shared routines ask through the program's form
+    EXPECT_EQ(DM1, &app->dm1());
+    EXPECT_EQ(MainForm, &app->mainForm());
+
+    app.reset();
+    QStringList reverse;
+    for (auto it = design.rbegin(); it != design.rend(); ++it)
+        reverse << *it;
+    EXPECT_EQ(destroyed, reverse);
+    EXPECT_FALSE(MainForm || DM1 || DM3 || DM2 || RaceCtrl || DM4 || Results || PursuitWin || PursuitCtrl || CategoryData
+                 || MessageWin || GetTimeDlg || PleaseWaitFrm || RaceOptions || GetValueDialog || GetDutyForm || DM5
+                 || CourseDesign);
 }

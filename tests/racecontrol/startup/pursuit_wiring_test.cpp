@@ -20,21 +20,20 @@ class PursuitWiringTest : public StartupFixture {
 protected:
     void TearDown() override
     {
-        kestrel::DestroyLongLived();
+        app.reset();
         StartupFixture::TearDown();
     }
+    std::unique_ptr<kestrel::TKestrelApp> app;
 };
 
 TEST_F(PursuitWiringTest, CreatedAfterTheResultsWindowAndWired)
 {
-    QStringList order;
-    for (const auto& m : kestrel::LongLivedModules())
-        order << m.name;
+    app = std::make_unique<kestrel::TKestrelApp>();
+    const QStringList order(app->CreationOrder().begin(), app->CreationOrder().end());
     const int results = int(order.indexOf("Results"));
     ASSERT_GE(results, 0);
     EXPECT_EQ(order.mid(results, 3), QStringList({"Results", "PursuitWin", "PursuitCtrl"}));
 
-    kestrel::CreateLongLived();
     ASSERT_TRUE(PursuitWin && PursuitCtrl && Results);
     EXPECT_EQ(MainForm->Window(TMainForm::TModalWin::PursuitCalc), PursuitWin);
     EXPECT_EQ(MainForm->Window(TMainForm::TModalWin::PursuitStart), PursuitCtrl);

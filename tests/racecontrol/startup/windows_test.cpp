@@ -14,10 +14,14 @@ using namespace startuptest;
 
 TEST(MessageWindow, WelcomeTextFollowsTheSignOnState)
 {
-    int state = 0;
-    TMessageWin win;
-    win.SignOnState = [&] { return state; };
-    win.NumRaces = [] { return 4; };
+    struct Facts final : MessageWinPort {
+        int state = 0;
+        int SignOnState() const override { return state; }
+        int NumRaces() const override { return 4; }
+        int ThisRaceStatus() const override { return 0; }
+    } facts;
+    int& state = facts.state;
+    TMessageWin win(facts);
     EXPECT_EQ(win.Tag, 0);
     win.LoadMessage("Welcome");
     EXPECT_GT(win.Tag, 0);
