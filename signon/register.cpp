@@ -7,7 +7,7 @@
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
-#include "signon/dm4.h"
+#include "signon/core/dm4.h"
 #include "signon/utils.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "signon/somain.h"
-#include "signon/settings.h"
+#include "signon/core/settings.h"
 
 #include "platform/ui/buttons.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
-#include "signon/dm3.h"
+#include "signon/core/dm3.h"
 #include "signon/racestate.h"
 #include "signon/utils.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "shared/timeutils.h"
-#include "signon/dayresults.h"
+#include "signon/core/dayresults.h"
 
 class QLabel;
 namespace plover {

@@ -3,7 +3,7 @@
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/dm2.h"
 #include "kestrelcore/racerecord.h"
-#include "signon/settings.h"
+#include "signon/core/settings.h"
 #include "signon/signonform.h"
 #include "tests/signon/ploverfixture.h"
 

@@ -7,7 +7,7 @@
 #include "platform/ui/touchkeyboard.h"
 #include "shared/confirm.h"
 #include "shared/timeutils.h"
-#include "signon/racelist.h"
+#include "signon/core/racelist.h"
 #include "signon/racestate.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
@@ -406,7 +406,9 @@ TEST_F(SignOnTest, DuplicateFromAnotherStationIsReported)
     });
     yes();
     tapBoat("John Smith");
-    EXPECT_EQ(dm().RaceList.LastResult, TWriteResult::Duplicate);
+    // told as a duplicate, not as a failed write
+    EXPECT_TRUE(dialogs.texts().contains("Oops: ERROR adding to RaceList TABLE:<br>John Smith (GP 14) is already signed "
+                                         "on for race 1 - signed on at another station?"));
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "1");
     EXPECT_TRUE(dialogs.texts().join("\n").contains("is already signed on for race 1"));
     EXPECT_FALSE(logText().contains("-- DM1.RaceSheetTbl ADDED:"));
@@ -414,8 +416,10 @@ TEST_F(SignOnTest, DuplicateFromAnotherStationIsReported)
     // the other station's row shows in the list, and the entry is found ignoring case
     EXPECT_EQ(win().RaceListCount(), 1);
     EXPECT_TRUE(dm().RaceList.RaceSheetTbl_Exists("GP 14", "", "John Smith"));
-    EXPECT_FALSE(dm().RaceList.RaceSheetTbl_Add(TEntry{"GP 14", "999", "john smith", "", "", "Handicap", false}));
-    EXPECT_EQ(dm().RaceList.LastResult, TWriteResult::Exists);
+    const plover::TWriteOutcome again =
+        dm().RaceList.RaceSheetTbl_Add(TEntry{"GP 14", "999", "john smith", "", "", "Handicap", false});
+    EXPECT_FALSE(again.written());
+    EXPECT_EQ(again.result, TWriteResult::Exists);
 }
 
 // ---- the event's races ---------------------------------------------------------------------------
@@ -504,11 +508,12 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
              "VALUES ('Spring Series', CURDATE(), 2, 'GP 14', 'Johnny Smith')");
     const TEntry changed{"GP 14", "4000", "Johnny Smith", "Ann Crew", "Tarnwick S.C", "Handicap", false};
     auto& r = dm().RaceRecords.ThisRace;
-    EXPECT_FALSE(dm().RaceList.RaceSheetTbl_ReplaceEntry("GP 14", "John Smith", changed,
-                                                         {{1, r.dDateTime}, {2, r.dDateTime}}));
+    const plover::TWriteOutcome replaced =
+        dm().RaceList.RaceSheetTbl_ReplaceEntry("GP 14", "John Smith", changed, {{1, r.dDateTime}, {2, r.dDateTime}});
+    EXPECT_FALSE(replaced.written());
     EXPECT_EQ(rowsOf("John Smith").count(","), 3);
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsSailNumber = '4000'"), "0");
-    EXPECT_TRUE(dialogs.texts().join("\n").contains("your old entry is unchanged"));
+    EXPECT_TRUE(replaced.text.contains("your old entry is unchanged"));
     db->exec("DELETE FROM tblracescoresheet WHERE rcsHelmName = 'Johnny Smith'");
 
     // a double tap on the sail number changes it in every race, without another question

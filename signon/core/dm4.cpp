@@ -1,4 +1,4 @@
-#include "signon/dm4.h"
+#include "signon/core/dm4.h"
 
 #include "shared/log.h"
 

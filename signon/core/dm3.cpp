@@ -1,10 +1,10 @@
-#include "signon/dm3.h"
+#include "signon/core/dm3.h"
 
 #include "shared/dbsession.h"
 #include "shared/log.h"
 #include "shared/msgtable.h"
-#include "signon/racerecord.h"
-#include "signon/utils.h"
+#include "signon/core/racerecord.h"
+#include "signon/core/texts.h"
 
 #include <QDate>
 
