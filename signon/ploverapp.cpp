@@ -110,12 +110,6 @@ void TPloverApp::WireLink()
             register_->Close();
     });
     front->SetPictureOptions(dm1_->Settings.RotatePictures, dm1_->Settings.NumPics);
-    front->AccessCode = [this] {
-        QString code;
-        dm1_->Settings.IniReadString(QStringLiteral("Installation"), QStringLiteral("DeveloperAccessCode"), QString(), code);
-        return code;
-    };
-    front->SetSlave = [this](bool slave) { dm1_->Settings.SignOnSlave = slave; };
     front->Settings = &dm1_->Settings;
     front->ShowDayResultsOn = dm1_->Settings.ShowDayResults;
     front->ShowDayResultsOptionsOn = dm1_->Settings.ShowDayResultsOptions;

@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <array>
-#include <functional>
 
 class QLineEdit;
 class QComboBox;
