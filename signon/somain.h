@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/ui/form.h"
 
-
 #include "shared/timeutils.h"
 #include "signon/core/dayresults.h"
 

@@ -8,6 +8,7 @@
 #include "shared/confirm.h"
 #include "shared/timeutils.h"
 #include "signon/core/racelist.h"
+#include "signon/core/signonraces.h"
 #include "signon/racestate.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
@@ -485,6 +486,52 @@ TEST_F(SignOnTest, EventSignOnWithThePicker)
     tapBoat("John Smith");
     EXPECT_EQ(rowsOf("John Smith"), "");
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsHelmName = 'Bob Goldsmith'"), "4");
+}
+
+TEST_F(SignOnTest, TheCoreSignsOnForTheTickedRacesAndReportsWithoutShowing)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(true);
+    plover::TSignOnRaces& core = dm().SignOnRaces;
+    db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName, rcsSailNumber) "
+             "VALUES ('Spring Series', CURDATE(), 3, 'GP 14', 'John Smith', '112')");
+    dialogs.clear();
+
+    // races 1, 2 and 4 ticked: written; race 3 not ticked: its old entry goes
+    core.PrepareForHelm("John Smith");
+    plover::TRaceChoice choice{};
+    choice[1] = choice[2] = choice[4] = true;
+    const TEntry smith{"GP 14", "112", "John Smith", "Ann Crew", "", "", false};
+    plover::TSignOnOutcome out = core.SignOn(smith, choice);
+    EXPECT_TRUE(out.signedOn());
+    EXPECT_EQ(out.series, "Handicap");
+    EXPECT_EQ(out.flight, "1");
+    EXPECT_TRUE(out.texts.isEmpty());
+    EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:Ann Crew:0:11,2:Handicap:1:Ann Crew:0:11,4:Handicap:1:Ann Crew:0:11");
+
+    // another station's entry in the current race: reported as a duplicate, no other race written,
+    // and nothing shown by the core itself
+    bool written = false;
+    dm().DB1.setTraceHook([&](const QString& sql) {
+        if (sql.startsWith("INSERT INTO tblracescoresheet") && !written) {
+            written = true;
+            db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName, "
+                     "rcsSailNumber) VALUES ('Spring Series', CURDATE(), 1, 'Laser', 'Bob Goldsmith', '1234')");
+        }
+    });
+    core.PrepareForHelm("Bob Goldsmith");
+    out = core.SignOn(TEntry{"Laser", "1234", "Bob Goldsmith", "", "", "", false}, choice);
+    dm().DB1.setTraceHook({});
+    EXPECT_EQ(out.result, TWriteResult::Duplicate);
+    EXPECT_EQ(out.texts, QStringList{"Oops: ERROR adding to RaceList TABLE:<br>Bob Goldsmith (Laser) is already signed "
+                                     "on for race 1 - signed on at another station?"});
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsHelmName = 'Bob Goldsmith'"), "1");
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    // signing off with nothing kept takes the helm off every race signed on for
+    core.PrepareForHelm("John Smith");
+    EXPECT_TRUE(core.SignOff(smith, plover::TRaceChoice{}).texts.isEmpty());
+    EXPECT_EQ(rowsOf("John Smith"), "");
 }
 
 TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
