@@ -12,7 +12,7 @@
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "shared/msgtable.h"
-#include "signon/dm3.h"
+#include "signon/core/dm3.h"
 #include "tests/support/dbsupport.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"

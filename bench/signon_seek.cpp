@@ -6,7 +6,7 @@
 // medians. Aim: every keystroke of the window under 10 ms.
 #include "bench/benchutil.h"
 #include "platform/ui/stringgrid.h"
-#include "signon/dm1.h"
+#include "signon/core/dm1.h"
 #include "signon/signonform.h"
 #include "signon/somain.h"
 

@@ -291,4 +291,32 @@ int RestoredMsgId(int d, int programmeRow)
     return 10 * d + programmeRow;
 }
 
+TReplayStart ReplayStartFrom(const std::vector<TProSoRecord>& newestRows)
+{
+    TReplayStart start;
+    if (newestRows.empty())
+        return start;
+    const TProSoRecord& newest = newestRows.back();
+    if (newest.MsgID == miOffLine || newest.MsgID == miShutDown) {
+        start.proState = newest.MsgID;
+        start.lastHandled = newest.ID;
+        return start;
+    }
+    start.proState = 1;
+    start.replay = true;
+    start.lastHandled = newestRows.front().ID;
+    for (auto it = newestRows.rbegin(); it != newestRows.rend(); ++it) {
+        const int id = it->MsgID;
+        if (id == miOffLine || id == miShutDown || id >= 60) {
+            start.lastHandled = it->ID;
+            break;
+        }
+        if (id == miRaceDeselected || in(id, 11, 19)) {
+            start.lastHandled = it->ID - 1;
+            break;
+        }
+    }
+    return start;
+}
+
 } // namespace msglink

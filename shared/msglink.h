@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // One row of a message table, the same in both programs.
 struct TProSoRecord {
@@ -176,5 +177,22 @@ int RestoreDigit(const QString& bigStuff);
 // for sign-on open (d 2), row being the race's programme row 1..9. 0 for any other d or row: the
 // race number must not take the row's place (race 12 restored as 1 would give 22 and open sign-on).
 int RestoredMsgId(int d, int programmeRow);
+
+// ---- Plover's side: taking up the link after a (re)start ----
+
+// How many of race control's newest rows a sign-on station looks at when it starts.
+constexpr int ReplayWindow = 20;
+// Where a sign-on station started in the middle of a race day takes up race control's messages.
+struct TReplayStart {
+    int proState = 0;      // race control's state as first seen: 0 or 9 when it is off line or shut
+                           // down, 1 when it is running
+    int lastHandled = 0;   // uiID of the last row taken as handled: the rows above it are replayed
+    bool replay = false;   // false: nothing to replay (no rows, or race control off line or shut down)
+};
+// The rule, from race control's newest rows (oldest first, at most ReplayWindow): back to the last
+// race selection (2 or 11..19, replayed with it), or to the last message that ends a race's sign-on
+// or the link (0, 9, 60 and above, replayed after it); with neither, every row is replayed but the
+// oldest.
+TReplayStart ReplayStartFrom(const std::vector<TProSoRecord>& newestRows);
 
 } // namespace msglink

@@ -7,9 +7,9 @@
 #include "shared/appdir.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
-#include "signon/dm1.h"
-#include "signon/dm3.h"
-#include "signon/dm4.h"
+#include "signon/core/dm1.h"
+#include "signon/core/dm3.h"
+#include "signon/core/dm4.h"
 #include "signon/racestate.h"
 #include "signon/register.h"
 #include "signon/signonform.h"
@@ -33,6 +33,10 @@ TPloverApp::TPloverApp()
     // training register and the front window.
     dm1_ = std::make_unique<TDM1>();
     DM1 = dm1_.get();
+    // the data modules report; the station shows what they report in its message window
+    connect(dm1_.get(), &TDM1::problem, this, &ShowMsg);
+    connect(&dm1_->RaceList, &TRaceList::problem, this, &ShowMsg);
+    connect(&dm1_->RaceRecords, &TRaceRecords::problem, this, &ShowMsg);
     dm1_->DataModuleCreate();
     order_.push_back(QStringLiteral("DM1"));
 
@@ -54,6 +58,7 @@ TPloverApp::TPloverApp()
     // the sign-on window, created once and shown when race control opens sign-on
     signOn_ = std::make_unique<TSignOn>(*dm1_);
     SignOn = signOn_.get();
+    dm1_->RaceList.SetQuestions(signOn_.get());   // the helm answers the race list's questions there
     order_.push_back(QStringLiteral("SignOn"));
     connect(soMain_.get(), &TSoMain::signOnRequested, signOn_.get(), [this] {
         signOn_->Show();
@@ -75,6 +80,8 @@ TPloverApp::~TPloverApp()
 {
     // reverse order; the data module's part of the shut-down closes the log
     register_.reset();
+    if (dm1_)
+        dm1_->RaceList.SetQuestions(nullptr);
     signOn_.reset();
     soMain_.reset();
     SoMain = nullptr;
@@ -103,12 +110,6 @@ void TPloverApp::WireLink()
             register_->Close();
     });
     front->SetPictureOptions(dm1_->Settings.RotatePictures, dm1_->Settings.NumPics);
-    front->AccessCode = [this] {
-        QString code;
-        dm1_->Settings.IniReadString(QStringLiteral("Installation"), QStringLiteral("DeveloperAccessCode"), QString(), code);
-        return code;
-    };
-    front->SetSlave = [this](bool slave) { dm1_->Settings.SignOnSlave = slave; };
     front->Settings = &dm1_->Settings;
     front->ShowDayResultsOn = dm1_->Settings.ShowDayResults;
     front->ShowDayResultsOptionsOn = dm1_->Settings.ShowDayResultsOptions;

@@ -7,7 +7,7 @@
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
-#include "signon/dm4.h"
+#include "signon/core/dm4.h"
 #include "signon/utils.h"
 
 #include <QComboBox>
@@ -283,12 +283,13 @@ void TRegister::writeClubBoat(int row, bool clubBoat, const QString& boatClass)
 {
     const int id = AdvAttendsGrid->Cells(acID, row).toInt();
     const QString name = AdvAttendsGrid->Cells(acName, row);
-    if (dm4_.UpdateAttendsTbl(id, clubBoat, boatClass)) {
+    const TRegisterResult saved = dm4_.UpdateAttendsTbl(id, clubBoat, boatClass);
+    if (saved) {
         AdvAttendsGrid->SetCell(acClass, row, boatClass);
         return;
     }
     // the grid goes back to what the server holds, so nobody trusts a club boat that was not noted
-    say("The club boat of " + name + " was NOT saved: " + dm4_.LastError + "\nPlease try again or tell the coach.");
+    say("The club boat of " + name + " was NOT saved: " + saved.error + "\nPlease try again or tell the coach.");
     loadAttendGrid();
 }
 
@@ -296,8 +297,8 @@ bool TRegister::leave(int id, const QString& name)
 {
     if (!ConfirmYesNoDlg(name + ", are you sure you want to leave  today's Session?", this))
         return false;
-    if (!dm4_.DeleteFromAttendTbl(id)) {
-        say(name + " could not leave the session: " + dm4_.LastError);
+    if (const TRegisterResult left = dm4_.DeleteFromAttendTbl(id); !left) {
+        say(name + " could not leave the session: " + left.error);
         loadAttendGrid();
         return false;
     }
@@ -373,8 +374,8 @@ void TRegister::ActionKeyClick()
         }
         if (!ConfirmYesNoDlg("Register Initials \"" + initials + "\" and Name of \"" + name + "\"", this))
             return;
-        if (!dm4_.AddNewRegisterEntry(initials, name))
-            say("The name " + name + " could not be registered: " + dm4_.LastError);
+        if (const TRegisterResult added = dm4_.AddNewRegisterEntry(initials, name); !added)
+            say("The name " + name + " could not be registered: " + added.error);
         edNameSeek->setText(initials);
         return;
     }
@@ -387,8 +388,8 @@ void TRegister::ActionKeyClick()
     const int id = AdvRegGrid->currentItem()->data(Qt::UserRole).toInt();
     const QString name = AdvRegGrid->currentItem()->data(Qt::UserRole + 1).toString();
     if (mode_ == 1) {
-        if (!dm4_.AddToAttendsTbl(id)) {
-            say(name + " could not join the session: " + dm4_.LastError);
+        if (const TRegisterResult joined = dm4_.AddToAttendsTbl(id); !joined) {
+            say(name + " could not join the session: " + joined.error);
             return;
         }
         const int n = dm4_.NumAttendedForSessionName(dm4_.ActiveSessionName, id);

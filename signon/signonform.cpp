@@ -9,8 +9,8 @@
 #include "shared/confirm.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
-#include "signon/dm1.h"
-#include "signon/dm3.h"
+#include "signon/core/dm1.h"
+#include "signon/core/dm3.h"
 #include "signon/racestate.h"
 #include "signon/sodialogs.h"
 #include "signon/somain.h"
@@ -389,11 +389,41 @@ void TSignOn::FormActivate()
 
 // ---- loading -------------------------------------------------------------------------------------
 
+int LoadBoatPlaces(TRaceRecords& races, TStringGrid& grid)
+{
+    if (races.BoatListKept(grid.RowCount()))
+        return grid.RowCount();
+    grid.SetRowCount(1);
+    grid.SetRowCount(2);
+    grid.ClearRows(1, 1);
+    const std::vector<TBoatPlace> boats = races.ReadBoatPlaces();
+    grid.setUpdatesEnabled(false);
+    auto col = [&grid](const QString& name) { return grid.ColumnByName(name); };
+    for (size_t i = 0; i < boats.size(); ++i) {
+        const TBoatPlace& b = boats[i];
+        const int row = grid.RowCount() - 1;
+        grid.SetCell(col(boatcols::Class), row, b.cls);
+        grid.SetCell(col(boatcols::SignOn), row, QStringLiteral("N"));
+        grid.SetCell(col(boatcols::SailNo), row, b.sailNumber);
+        grid.SetCell(col(boatcols::Helm), row, b.helm);
+        grid.SetCell(col(boatcols::Crew), row, b.crew);
+        grid.SetCell(col(boatcols::Club), row, b.club);
+        grid.SetCell(col(boatcols::SingleHanded), row, b.singleHanded ? QStringLiteral("Y") : QStringLiteral("N"));
+        grid.SetCell(col(boatcols::Series), row, QString());
+        grid.SetCell(col(boatcols::Flight), row, QString());
+        if (i + 1 < boats.size())
+            grid.SetRowCount(grid.RowCount() + 1);
+    }
+    grid.setUpdatesEnabled(true);
+    races.BoatListShown(grid.RowCount());
+    return grid.RowCount();
+}
+
 int TSignOn::LoadBoatPlaceListToGrid()
 {
     if (boatlist->RowCount() >= 5)
         return 0;
-    if (dm_.RaceRecords.LoadBoatPlaces(*boatlist) < 3) {
+    if (LoadBoatPlaces(dm_.RaceRecords, *boatlist) < 3) {
         const QString text = QStringLiteral("Oops: problem loading the list of boats from DB");
         LogMsg(text, 0);
         ShowMsg(text);
@@ -882,12 +912,8 @@ void TSignOn::boatlistClickCell(QObject* sender, int row, int col)
     const int state = GetHelmSignOnState(raceRow);
     ShowSignKeyState(state);
     showFooter();
-    TRaceRecord& r = dm_.RaceRecords.ThisRace;
     const bool eventMode = rl_.EventMode();
-    if (eventMode) {
-        dm_.RaceRecords.SetEventRacesSignedIn(r, helm);
-        dm_.RaceRecords.syncRaceNdxToSingleRace();
-    }
+    dm_.SignOnRaces.PrepareForHelm(helm);
     if (state == 0) {
         if (!rl_.ClassCanRace(cls))
             return;
@@ -926,6 +952,8 @@ void TSignOn::boatlistClickCell(QObject* sender, int row, int col)
 }
 
 void TSignOn::SetConfirmFrmToCancel() { ProConfirm().DoCancel = true; }
+
+bool TSignOn::AskYesNo(const QString& question) { return ConfirmYesNoDlg(question); }
 void TSignOn::SetHelmNameDlgToCancel() { HelmNameDlg().fCancel = true; }
 
 bool TSignOn::ConfirmSignIn(const QString& cls, const QString& helm)
@@ -974,7 +1002,6 @@ bool TSignOn::ConfirmSignOut(const QString& helm)
 int TSignOn::AddBoatToRaceList(int boatRow)
 {
     TStringGrid& b = *boatlist;
-    TRaceRecord& r = dm_.RaceRecords.ThisRace;
     TEntry e;
     e.Class = b.Cells(BoatClassCol(b), boatRow);
     e.SailNum = b.Cells(SailNumCol(b), boatRow);
@@ -983,67 +1010,17 @@ int TSignOn::AddBoatToRaceList(int boatRow)
     e.Club = b.Cells(ClubCol(b), boatRow);
     e.Series = b.Cells(SeriesCol(b), boatRow);
     e.SingleH = b.Cells(SingleHCol(b), boatRow) == QStringLiteral("Y");
-    cesInfo info;
-    if (!rl_.getEligibleInfoForEventAndClass(r.sEventName, e.Class, info) || info.empty()) {
-        platform::ShowMessage(QStringLiteral("Error in AddBoatToRaceList: info not found for Event=") + r.sEventName
-                              + QStringLiteral(" and class=") + e.Class + QStringLiteral(" maybe not eligible to race?"));
+    const TSignOnOutcome out = dm_.SignOnRaces.SignOn(e, pickedRaces());
+    if (out.eligible) {
+        b.SetCell(SeriesCol(b), boatRow, out.series);
+        b.SetCell(FlightCol(b), boatRow, out.flight);
+    }
+    showTexts(out.texts);
+    if (!out.eligible)
         return 0;
-    }
-    QString flight;
-    if (!e.Series.isEmpty()) {
-        for (const cesRow& row : info)
-            if (row.value(cesSeries).compare(e.Series, Qt::CaseInsensitive) == 0)
-                flight = row.value(cesStartPosition);
-    } else {
-        e.Series = info.front().value(cesSeries);
-        flight = info.front().value(cesStartPosition);
-    }
-    b.SetCell(SeriesCol(b), boatRow, e.Series);
-    b.SetCell(FlightCol(b), boatRow, flight);
-
-    const bool eventMode = rl_.EventMode();
-    if (eventMode)
-        dm_.RaceRecords.syncRaceNdxToSingleRace();
-    const int current = r.raceNdx;
-    // one look at the class's eligibility (and one question or warning) for all the races written
-    const TRaceList::EligibleHold hold(rl_, r.sEventName, e.Class, info);
-    rl_.RaceSheetTbl_SetQueryToThisRace();
-    const bool added = rl_.RaceSheetTbl_Add(e);
-    if (!added && rl_.LastResult != TWriteResult::Exists) {
-        // the helm has been shown why; nothing more is written for the other races
-        LogMsg(QStringLiteral("Boat NOT added to tblRaceScoreSheet:") + e.Class + QStringLiteral(", ") + e.SailNum
-                   + QStringLiteral(", ") + e.Helm + QStringLiteral(" - ") + rl_.LastError,
-               0);
-        RaceGrid_LoadFromTbl();
-        return 0;
-    }
-    if (current >= 1 && current <= MaxEventRaces)
-        r.RaceSignedIn[size_t(current)] = true;
-    LogMsg(QStringLiteral("Boat Added to tblRaceScoreSheet:") + e.Class + QStringLiteral(", ") + e.SailNum
-               + QStringLiteral(", ") + e.Helm + QStringLiteral(", in series:") + e.Series,
-           2);
-    if (eventMode) {
-        QStringList failed;
-        for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
-            if (i == current)
-                continue;
-            r.raceNdx = i;
-            rl_.RaceSheetTbl_SetQueryToThisRace();
-            if (MultiSignInFrm->RaceIsSelected(i) && r.RaceNumbers[size_t(i)] > 0) {
-                if (rl_.RaceSheetTbl_Add(e) || rl_.LastResult == TWriteResult::Exists)
-                    r.RaceSignedIn[size_t(i)] = true;
-                else
-                    failed << QString::number(r.RaceNumbers[size_t(i)]);
-            } else {
-                rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm);
-                r.RaceSignedIn[size_t(i)] = false;
-            }
-        }
-        r.raceNdx = current;
-        if (!failed.isEmpty())
-            LogMsg(QStringLiteral("*** Sign-on NOT written for race(s) ") + failed.join(QStringLiteral(", ")), 0);
-    }
     RaceGrid_LoadFromTbl();
+    if (!out.signedOn())
+        return 0;
     int row = -1;
     for (int i = 1; i < ACGRaceList->RowCount(); ++i)
         if (ACGRaceList->Cells(fHelmCol, i).compare(e.Helm, Qt::CaseInsensitive) == 0
@@ -1054,6 +1031,20 @@ int TSignOn::AddBoatToRaceList(int boatRow)
         b.SetCell(SignOnCol(b), boatRow, QStringLiteral("Y"));
     }
     return qMax(row, 0);
+}
+
+TRaceChoice TSignOn::pickedRaces() const
+{
+    TRaceChoice picked{};
+    for (int i = 1; i <= MaxEventRaces; ++i)
+        picked[size_t(i)] = MultiSignInFrm->RaceIsSelected(i);
+    return picked;
+}
+
+void TSignOn::showTexts(const QStringList& texts) const
+{
+    for (const QString& text : texts)
+        ShowMsg(text);
 }
 
 TEntry TSignOn::entryOfRaceRow(int row) const
@@ -1078,23 +1069,7 @@ void TSignOn::RemoveBoatFromRaceList(const QString& helm)
         return;
     }
     const TEntry e = entryOfRaceRow(ACGRaceList->Row());
-    TRaceRecord& r = dm_.RaceRecords.ThisRace;
-    if (rl_.EventMode()) {
-        dm_.RaceRecords.syncRaceNdxToSingleRace();
-        const int current = r.raceNdx;
-        for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
-            if (MultiSignInFrm->RaceIsSelected(i) || !r.RaceSignedIn[size_t(i)])
-                continue;
-            r.raceNdx = i;
-            rl_.RaceSheetTbl_SetQueryToThisRace();
-            if (rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm))
-                r.RaceSignedIn[size_t(i)] = false;
-        }
-        r.raceNdx = current;
-    } else {
-        rl_.RaceSheetTbl_SetQueryToThisRace();
-        rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm);
-    }
+    showTexts(dm_.SignOnRaces.SignOff(e, pickedRaces()).texts);
     LogMsg(QStringLiteral("   Deleted helm from RaceList:: ") + helm, 2);
     int boatRow = -1;
     if (MatchInGrid(*boatlist, e.Class, boatRow, e.Helm))
@@ -1109,10 +1084,7 @@ void TSignOn::ACGRaceListCheckBoxClick(int col, int row, bool state)
     ACGRaceList->SetRow(row);
     const QString helm = ACGRaceList->Cells(fHelmCol, row);
     if (col == fSignOnCol && !state) {
-        if (rl_.EventMode()) {
-            dm_.RaceRecords.SetEventRacesSignedIn(dm_.RaceRecords.ThisRace, helm);
-            dm_.RaceRecords.syncRaceNdxToSingleRace();
-        }
+        dm_.SignOnRaces.PrepareForHelm(helm);
         if (!ConfirmSignOut(helm)) {
             if (!closedByRaceControl_) {
                 ACGRaceList->SetCheckBoxState(fSignOnCol, row, true);
@@ -1139,34 +1111,11 @@ void TSignOn::UpdateSingleHanded(bool state)
     if (row < 1)
         return;
     const TEntry e = entryOfRaceRow(row);
-    TRaceRecord& r = dm_.RaceRecords.ThisRace;
-    const bool eventMode = rl_.EventMode();
-    if (eventMode)
-        dm_.RaceRecords.syncRaceNdxToSingleRace();
-    const int current = r.raceNdx;
-    rl_.RaceSheetTbl_SetQueryToThisRace();
-    if (rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, state, state, false) && state) {
+    const TEntryOutcome out = dm_.SignOnRaces.SetSingleHanded(e, state);
+    showTexts(out.texts);
+    if (out.changed) {
         ACGRaceList->SetCell(fCrewCol, row, QString());
         ShowCrewNames();
-    }
-    if (eventMode && r.EventNumRaces > 1) {
-        for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
-            if (i == current)
-                continue;
-            r.raceNdx = i;
-            rl_.RaceSheetTbl_SetQueryToThisRace();
-            const QString head = QStringLiteral("NOTE: UpdateSingleHanded() for ") + e.Class + QLatin1Char(' ') + e.SailNum
-                                 + QStringLiteral(" Helm:") + e.Helm + QLatin1Char(' ');
-            // the crew of the other races stays as it is
-            if (rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, state, false, true))
-                LogMsg(head + (state ? QStringLiteral(" to TRUE(1)") : QStringLiteral(" to FALSE(0)")), 3);
-            else
-                LogMsg(head + QStringLiteral(": could not find a matching record to edit Race # ") + QString::number(i)
-                           + QStringLiteral(" likely they not signed in for this race!"),
-                       3);
-        }
-        r.raceNdx = current;
-        rl_.RaceSheetTbl_SetQueryToThisRace();
     }
     ACGRaceList->SetRow(row);
     int boatRow = -1;
@@ -1209,10 +1158,7 @@ void TSignOn::ACGRaceListDblClickCell(int row, int col)
                + QStringLiteral(" --> DoSignOnDetails()"),
            2);
     ACGRaceList->SetRow(row);
-    if (rl_.EventMode()) {
-        dm_.RaceRecords.SetEventRacesSignedIn(dm_.RaceRecords.ThisRace, e.Helm);
-        dm_.RaceRecords.syncRaceNdxToSingleRace();
-    }
+    dm_.SignOnRaces.PrepareForHelm(e.Helm);
     rl_.RaceSheetTbl_SetQueryToThisRace();
     DoSignOnDetails(e.Class, e.Helm);
     fSignOnRequestType.clear();
@@ -1315,10 +1261,8 @@ void TSignOn::DoSignOnDetails(const QString& oldClassIn, const QString& oldHelmI
     LogMsg(caption + QStringLiteral(" - Processing Detail Form"), 2);
     const QString oldClass = isNew ? d.fsoClass : oldClassIn;
     const QString oldHelm = isNew ? d.fsoHelm : oldHelmIn;
-    if (rl_.EventMode() && !isNew) {
-        dm_.RaceRecords.SetEventRacesSignedIn(dm_.RaceRecords.ThisRace, oldHelm);
-        dm_.RaceRecords.syncRaceNdxToSingleRace();
-    }
+    if (!isNew)
+        dm_.SignOnRaces.PrepareForHelm(oldHelm);
     if (remembered >= 1 && remembered < ACGRaceList->RowCount())
         ACGRaceList->SetRow(remembered);
     ApplySignOnDetails(oldClass, oldHelm);
@@ -1368,25 +1312,12 @@ void TSignOn::ApplySignOnDetails(const QString& oldClass, const QString& oldHelm
         return;
     }
     // a change: the new entry replaces the old one in every race the old one was on, in one go
-    TRaceRecord& r = dm_.RaceRecords.ThisRace;
-    std::vector<TRaceKey> raceKeys;
-    if (rl_.EventMode()) {
-        for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i)
-            if (r.RaceSignedIn[size_t(i)] || (r.RaceNumbers[size_t(i)] == r.iRaceNumber && r.RaceDates[size_t(i)] == r.dDateTime))
-                raceKeys.push_back({r.RaceNumbers[size_t(i)], r.RaceDates[size_t(i)]});
-    } else {
-        raceKeys.push_back({r.iRaceNumber, r.dDateTime});
-    }
-    // the flight comes from the class's eligibility rows
-    cesInfo info;
-    if (rl_.getEligibleInfoForEventAndClass(r.sEventName, e.Class, info) && !info.empty() && e.Series.isEmpty())
-        e.Series = info.front().value(cesSeries);
-    if (rl_.RaceSheetTbl_ReplaceEntry(oldClass, oldHelm, e, raceKeys)) {
-        LogMsg(QStringLiteral(" Boat details added to RaceList"), 3);
+    const TEntryOutcome out = dm_.SignOnRaces.ReplaceEntry(oldClass, oldHelm, e);
+    showTexts(out.texts);
+    if (out.changed)
         b.SetCell(SignOnCol(b), row, QStringLiteral("Y"));
-    }
     RaceGrid_LoadFromTbl();
-    FindHelmInRaceList(rl_.LastResult == TWriteResult::Written ? e.Helm : oldHelm);
+    FindHelmInRaceList(out.changed ? e.Helm : oldHelm);
     showFooter();
 }
 

@@ -4,7 +4,8 @@
 // guest and changed entries, refresh and printing.
 #include "platform/ui/colors.h"
 #include "platform/ui/form.h"
-#include "signon/racelist.h"
+#include "signon/core/racelist.h"
+#include "signon/core/signonraces.h"
 
 #include <QString>
 #include <memory>
@@ -25,10 +26,11 @@ class TTouchKeyboard;
 namespace plover {
 
 class TDM1;
+class TRaceRecords;
 class TMultiSignInFrm;
 class TSOAddDetails;
 
-class TSignOn : public platform::TForm {
+class TSignOn : public platform::TForm, public TRaceListQuestions {
     Q_OBJECT
 public:
     explicit TSignOn(TDM1& dm, QWidget* parent = nullptr);
@@ -153,6 +155,9 @@ public:
     void SetHelmNameDlgToCancel();
     void SignIn_Reset();
 
+    // ---- TRaceListQuestions ----
+    bool AskYesNo(const QString& question) override;
+
 protected:
     bool FormCloseQuery() override;
     void FormClose() override;
@@ -161,6 +166,9 @@ protected:
 
 private:
     TEntry entryOfRaceRow(int row) const;
+    // The races ticked in the race picker.
+    TRaceChoice pickedRaces() const;
+    void showTexts(const QStringList& texts) const;
     void emptyRaceList();
     void showFooter();
     void releaseToggles();
@@ -174,5 +182,9 @@ private:
 };
 
 extern TSignOn* SignOn;
+
+// The boat list of the current event in the grid (kept while the event stays the same); the
+// grid's row count afterwards.
+int LoadBoatPlaces(TRaceRecords& races, platform::TStringGrid& grid);
 
 } // namespace plover

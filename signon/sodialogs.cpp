@@ -5,8 +5,8 @@
 #include "platform/ui/touchkeyboard.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
-#include "signon/dm1.h"
-#include "signon/racelist.h"
+#include "signon/core/dm1.h"
+#include "signon/core/racelist.h"
 #include "signon/utils.h"
 
 #include <QApplication>

@@ -3,11 +3,10 @@
 // of event sign-on and the details form of manual, guest and changed entries.
 #include "platform/ui/colors.h"
 #include "platform/ui/form.h"
-#include "signon/racerecord.h"
+#include "signon/core/racerecord.h"
 
 #include <QString>
 #include <array>
-#include <functional>
 
 class QLineEdit;
 class QComboBox;

@@ -1,10 +1,10 @@
 #include "signon/somain.h"
-#include "signon/settings.h"
+#include "signon/core/settings.h"
 
 #include "platform/ui/buttons.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
-#include "signon/dm3.h"
+#include "signon/core/dm3.h"
 #include "signon/racestate.h"
 #include "signon/utils.h"
 
@@ -227,8 +227,8 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
             QStringLiteral("<P>If using only ONE SignOn pc, set it as MASTER. <br />  If using <u>more than one SignOn pc</u> then only ONE should be set as master, other(s) set as Slave </P><HR /> to set as a MASTER click YES, to set as Slave click NO <br />"),
             this);
         PopUpSetAsMaster->setChecked(master);
-        if (SetSlave)
-            SetSlave(!master);
+        if (Settings)
+            Settings->SignOnSlave = !master;
         if (Link)
             Link->SignOnSlave = !master;
         MakePermanent(QStringLiteral("SignOnSlave"), !master);
@@ -449,7 +449,11 @@ bool TSoMain::Image1Click(bool exec)
     if (!gesture)
         return false;
     // The menu can stop this station's answers to race control: only those who know the code open it.
-    const QString code = AccessCode ? AccessCode().trimmed() : QString();
+    // read from the configuration file each time
+    QString code;
+    if (Settings)
+        Settings->IniReadString(QStringLiteral("Installation"), QStringLiteral("DeveloperAccessCode"), QString(), code);
+    code = code.trimmed();
     if (code.isEmpty()) {
         ShowMsg(QStringLiteral("The developer menu is not set up: the access code (DeveloperAccessCode) is missing from the configuration file"));
         return false;
@@ -758,9 +762,8 @@ bool TSoMain::FormCloseQuery()
         return true;
     }
     ExitCode = 0;
-    const bool yes = ConfirmClose ? ConfirmClose()
-                                  : ConfirmYesNoDlg(QStringLiteral("This will CLOSE the Vudu Zu Davodid.<br /><hr>You should NOT do this except at the end of the day.<hr><b> Are you SURE you want to continue ?\?</b>"),
-                                                    this);
+    const bool yes = ConfirmYesNoDlg(QStringLiteral("This will CLOSE the Vudu Zu Davodid.<br /><hr>You should NOT do this except at the end of the day.<hr><b> Are you SURE you want to continue ?\?</b>"),
+                                     this);
     LogMsg(yes ? QStringLiteral("USER chose SHUTDOWN and confirmed! (not from PRO command)")
                : QStringLiteral("USER chose SHUTDOWN then CANCELLED it - continuing..."),
            0);

@@ -1,10 +1,8 @@
 #pragma once
 #include "platform/ui/form.h"
 
-#include <functional>
-
 #include "shared/timeutils.h"
-#include "signon/dayresults.h"
+#include "signon/core/dayresults.h"
 
 class QLabel;
 namespace plover {
@@ -67,8 +65,6 @@ public:
     bool FormCloseQuery() override;
     void FormClose() override;
     void FormFirstActivate() override { StartLink(); }
-    // The close's question (tests replace it).
-    std::function<bool()> ConfirmClose;
     // The pause between saying goodbye (9) and going off line (0) at close, so race control sees
     // both in turn (tests give their own).
     TPause ClosePause;
@@ -111,8 +107,6 @@ public:
     QAction* PopUpShowRaceTime = nullptr;
     QAction* PopUpSetAsMaster = nullptr;
     int BannerClicks = 0;
-    std::function<QString()> AccessCode;          // read from the settings each time
-    std::function<void(bool slave)> SetSlave;     // SignOnSlave changed by the menu
     // The station's settings the developer menu changes (and writes when made permanent).
     TPloverSettings* Settings = nullptr;
     QAction* popupShowResultsOptions = nullptr;

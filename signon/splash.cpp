@@ -7,8 +7,8 @@
 #include "platform/ui/uitimer.h"
 #include "platform/ui/widgets.h"
 #include "shared/log.h"
-#include "signon/settings.h"
-#include "signon/startupport.h"
+#include "signon/core/settings.h"
+#include "signon/core/startupport.h"
 #include "signon/utils.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/dm2.h"
 #include "kestrelcore/racerecord.h"
-#include "signon/settings.h"
+#include "signon/core/settings.h"
 #include "signon/signonform.h"
 #include "tests/support/plover/ploverfixture.h"
 
@@ -312,11 +312,11 @@ TEST_F(RaceDay, TheUsersCloseAsksAndStillSaysGoodbye)
 {
     front().StartLink();
     const int before = newest("so_info");
-    front().ConfirmClose = [] { return false; };
+    dialogs.onForm([](QWidget&) { return platform::mrCancel; });   // the close's question answered no
     front().Show();
     EXPECT_FALSE(front().Close());
     EXPECT_TRUE(soIds(before).isEmpty());
-    front().ConfirmClose = [] { return true; };
+    dialogs.onForm([](QWidget&) { return platform::mrOk; });
     EXPECT_TRUE(front().Close());
     EXPECT_EQ(front().ExitCode, 0);
     EXPECT_EQ(soIds(before), (QList<int>{9, 0}));
@@ -326,15 +326,15 @@ TEST_F(RaceDay, TheUsersCloseAsksAndStillSaysGoodbye)
 TEST_F(RaceDay, TheDeveloperMenuAsksForTheAccessCodeAndHasNoBuiltInOne)
 {
     TSoMain& f = front();
-    QString code;   // none set
-    f.AccessCode = [&] { return code; };
+    // none set in the configuration file
     f.BannerClick();
     EXPECT_FALSE(f.Image1Click(false));   // one banner touch is not the gesture
     f.BannerClick();
     f.BannerClick();
     EXPECT_FALSE(f.Image1Click(false));   // no code set: the menu stays closed
     EXPECT_TRUE(dialogs.texts().join("\n").contains("DeveloperAccessCode"));
-    code = "4711";
+    folder.write("Ploverconfig.ini",
+                 folder.read("Ploverconfig.ini").replace("[Installation]\n", "[Installation]\nDeveloperAccessCode=4711\n"));
     f.BannerClick();
     f.BannerClick();
     dialogs.answerInput("1234");

@@ -56,7 +56,9 @@ TEST_F(RegisterTest, JoinAndLeaveTheSessionActiveNow)
              + " FROM train_sessions WHERE traSessionDate = '2026-06-02'");
     EXPECT_TRUE(dm4().AddToAttendsTbl(jo));
     EXPECT_EQ(OrdinalText(dm4().NumAttendedForSessionName("Tuesday Coaching", jo)), "2nd");
-    EXPECT_FALSE(dm4().AddToAttendsTbl(jo));   // already attending: the failure is reported
+    const plover::TRegisterResult again = dm4().AddToAttendsTbl(jo);
+    EXPECT_FALSE(again);   // already attending: the failure is reported with the server's reason
+    EXPECT_FALSE(again.error.isEmpty());
     EXPECT_TRUE(dm4().UpdateAttendsTbl(jo, true, "Topper"));
     const auto list = dm4().AttendList();
     ASSERT_EQ(list.size(), 1u);
@@ -73,7 +75,9 @@ TEST_F(RegisterTest, JoinAndLeaveTheSessionActiveNow)
     // someone who attended is not removed; leaving twice reports the second
     EXPECT_GT(dm4().SessionsAttendedForID(jo), 0);
     EXPECT_TRUE(dm4().DeleteFromAttendTbl(jo));
-    EXPECT_FALSE(dm4().DeleteFromAttendTbl(jo));
+    const plover::TRegisterResult leftAgain = dm4().DeleteFromAttendTbl(jo);
+    EXPECT_FALSE(leftAgain);
+    EXPECT_EQ(leftAgain.error, "not attending this session");
     EXPECT_TRUE(dm4().DeleteRegisterEntry(idOf("Al %Percent"), "A%", "Al %Percent"));
     EXPECT_FALSE(dm4().DeleteRegisterEntry(idOf("Jo Smith"), "XX", "Jo Smith"));   // not that entry
 
@@ -134,7 +138,7 @@ TEST_F(RegisterTest, TheTrainingButtonOpensTheRegisterForTheActiveSession)
 TEST_F(RegisterTest, TheKeyboardTypesAndActsAndDeleteRemovesOnlyNamesThatAttendedNothing)
 {
     // the program folder's layout file is the one shipped in data/
-    QFile shipped(QStringLiteral(RACEDAY_SOURCE_DIR "/data/register-keyboard.layout"));
+    QFile shipped(testsupport::sourcePath("data/register-keyboard.layout"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     folder.write("data/register-keyboard.layout", QString::fromUtf8(shipped.readAll()));
     app->dm1().Settings.AllowUnknownSessions = true;

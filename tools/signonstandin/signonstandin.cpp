@@ -20,32 +20,12 @@ void SignOnStandIn::log(const QString& text) const
 void SignOnStandIn::Announce()
 {
     send(miOnLine);
-    const auto rows = msgtable::FetchNewestRows(db_, MsgTable::ProInfo, 20);
-    if (rows.empty()) {
-        PRO_State = 0;
-        ProLastID = 0;
+    const msglink::TReplayStart start =
+        msglink::ReplayStartFrom(msgtable::FetchNewestRows(db_, MsgTable::ProInfo, msglink::ReplayWindow));
+    PRO_State = start.proState;
+    ProLastID = start.lastHandled;
+    if (!start.replay)
         return;
-    }
-    const int newest = rows.back().MsgID;
-    if (newest == miOffLine || newest == miShutDown) {
-        ProLastID = rows.back().ID;
-        return;
-    }
-    PRO_State = 1;
-    // Walk back to the last race selection (replayed with it), or to the last message that ends a
-    // race's sign-on (replayed after it).
-    ProLastID = rows.front().ID;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        const int id = it->MsgID;
-        if (id == miOffLine || id == miShutDown || id >= 60) {
-            ProLastID = it->ID;
-            break;
-        }
-        if (id == miRaceDeselected || (id >= 11 && id <= 19)) {
-            ProLastID = it->ID - 1;
-            break;
-        }
-    }
     log("** Startup - (CRASH PROTECTION/RECOVERY): Rollback and Process from msg uiID = " + QString::number(ProLastID + 1));
     Tick();
 }

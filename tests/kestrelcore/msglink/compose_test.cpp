@@ -155,3 +155,35 @@ TEST(MsgLinkParse, SignOnSideReadsKestrelsTexts)
     for (auto [d, row] : {std::pair{3, 1}, {0, 1}, {-1, 1}, {2, 0}, {1, 12}})
         EXPECT_EQ(RestoredMsgId(d, row), 0) << d << " " << row;
 }
+
+TEST(MsgLinkReplay, StationStartedLateTakesUpFromTheLastSelectionOrEnd)
+{
+    using namespace msglink;
+    struct Case {
+        std::vector<int> ids;   // race control's newest rows, oldest first; uiID 101, 102, ...
+        int proState;
+        int lastHandled;        // rows above it are replayed
+        bool replay;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0, 0, false},
+        {{1, 12, 22, 0}, 0, 104, false},             // race control went off line
+        {{1, 12, 22, 9}, 9, 104, false},             // and shut down
+        {{1, 10, 12, 22}, 1, 102, true},             // back to the selection, replayed with it
+        {{12, 22, 2, 40}, 1, 102, true},             // a de-selection is a selection too
+        {{12, 22, 32, 40, 62, 13}, 1, 105, true},    // the newest selection wins
+        {{12, 22, 32, 40, 41, 62}, 1, 106, true},    // sign-on closed: nothing after it to replay
+        {{12, 22, 0, 1, 10}, 1, 103, true},          // an earlier off line ends the walk back
+        {{1, 10, 22, 32, 40}, 1, 101, true},         // neither: all but the oldest replayed
+    };
+    for (const Case& c : cases) {
+        std::vector<TProSoRecord> rows;
+        for (int id : c.ids)
+            rows.push_back(TProSoRecord{101 + int(rows.size()), id, {}, {}, {}});
+        const TReplayStart start = ReplayStartFrom(rows);
+        SCOPED_TRACE(::testing::PrintToString(c.ids));
+        EXPECT_EQ(start.proState, c.proState);
+        EXPECT_EQ(start.lastHandled, c.lastHandled);
+        EXPECT_EQ(start.replay, c.replay);
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "kestrelcore/racerecord.h"
 #include "platform/ui/stringgrid.h"
+#include "signon/signonform.h"
 #include "shared/timeutils.h"
 
 #include <type_traits>
@@ -182,7 +183,7 @@ TEST_F(RaceRecordTest, BoatListSingleHandersAndCrewUpdate)
 
     // a manual race of race control lists the boats of the listing event
     thisRace().sEventName = "PRO Manual race 2";
-    const int rows = races().LoadBoatPlaces(grid);
+    const int rows = plover::LoadBoatPlaces(races(), grid);
     EXPECT_EQ(rows, 1 + db->value("SELECT COUNT(*) FROM vwboatplacesearchnew WHERE bpsEventName = 'Darazozoze Voze'").toInt());
     EXPECT_EQ(races().sBoatListEventName, "PRO Manual race 2");
     EXPECT_EQ(app->dm1().Settings.gsSingleHandedClasses,
@@ -201,7 +202,7 @@ TEST_F(RaceRecordTest, BoatListSingleHandersAndCrewUpdate)
     EXPECT_EQ(noClub, db->value("SELECT COUNT(*) FROM vwboatplacesearchnew WHERE bpsEventName = 'Darazozoze Voze' "
                                 "AND (bpsClub IS NULL OR bpsClub = '')").toInt());
     // the same event again keeps the list
-    EXPECT_EQ(races().LoadBoatPlaces(grid), rows);
+    EXPECT_EQ(plover::LoadBoatPlaces(races(), grid), rows);
 
     // single-handed by substring: LASER RADIAL makes a Laser single-handed
     app->dm1().Settings.gsSingleHandedClasses = "LASER RADIAL,TOPPER";
@@ -211,7 +212,7 @@ TEST_F(RaceRecordTest, BoatListSingleHandersAndCrewUpdate)
     db->exec("INSERT INTO tblboatplaces (bplBoat, bplEvent) SELECT boaID, evtID FROM tblboats, tblevents "
              "WHERE boaHelmName = 'Ann Laser' AND evtName = 'Evening Points'");
     thisRace().sEventName = "Evening Points";
-    races().LoadBoatPlaces(grid);
+    plover::LoadBoatPlaces(races(), grid);
     int laserRow = -1;
     for (int r = 1; r < grid.RowCount(); ++r)
         if (grid.Cells(grid.ColumnByName(boatcols::Helm), r) == "Ann Laser")

@@ -1,7 +1,7 @@
 // Plover's configuration file: every setting's default and range, and the routines' differences.
 #include "tests/support/printers.h"
 #include "shared/log.h"
-#include "signon/settings.h"
+#include "signon/core/settings.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>

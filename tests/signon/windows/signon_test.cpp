@@ -7,7 +7,8 @@
 #include "platform/ui/touchkeyboard.h"
 #include "shared/confirm.h"
 #include "shared/timeutils.h"
-#include "signon/racelist.h"
+#include "signon/core/racelist.h"
+#include "signon/core/signonraces.h"
 #include "signon/racestate.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
@@ -406,7 +407,9 @@ TEST_F(SignOnTest, DuplicateFromAnotherStationIsReported)
     });
     yes();
     tapBoat("John Smith");
-    EXPECT_EQ(dm().RaceList.LastResult, TWriteResult::Duplicate);
+    // told as a duplicate, not as a failed write
+    EXPECT_TRUE(dialogs.texts().contains("Oops: ERROR adding to RaceList TABLE:<br>John Smith (GP 14) is already signed "
+                                         "on for race 1 - signed on at another station?"));
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "1");
     EXPECT_TRUE(dialogs.texts().join("\n").contains("is already signed on for race 1"));
     EXPECT_FALSE(logText().contains("-- DM1.RaceSheetTbl ADDED:"));
@@ -414,8 +417,10 @@ TEST_F(SignOnTest, DuplicateFromAnotherStationIsReported)
     // the other station's row shows in the list, and the entry is found ignoring case
     EXPECT_EQ(win().RaceListCount(), 1);
     EXPECT_TRUE(dm().RaceList.RaceSheetTbl_Exists("GP 14", "", "John Smith"));
-    EXPECT_FALSE(dm().RaceList.RaceSheetTbl_Add(TEntry{"GP 14", "999", "john smith", "", "", "Handicap", false}));
-    EXPECT_EQ(dm().RaceList.LastResult, TWriteResult::Exists);
+    const plover::TWriteOutcome again =
+        dm().RaceList.RaceSheetTbl_Add(TEntry{"GP 14", "999", "john smith", "", "", "Handicap", false});
+    EXPECT_FALSE(again.written());
+    EXPECT_EQ(again.result, TWriteResult::Exists);
 }
 
 // ---- the event's races ---------------------------------------------------------------------------
@@ -483,6 +488,52 @@ TEST_F(SignOnTest, EventSignOnWithThePicker)
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsHelmName = 'Bob Goldsmith'"), "4");
 }
 
+TEST_F(SignOnTest, TheCoreSignsOnForTheTickedRacesAndReportsWithoutShowing)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(true);
+    plover::TSignOnRaces& core = dm().SignOnRaces;
+    db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName, rcsSailNumber) "
+             "VALUES ('Spring Series', CURDATE(), 3, 'GP 14', 'John Smith', '112')");
+    dialogs.clear();
+
+    // races 1, 2 and 4 ticked: written; race 3 not ticked: its old entry goes
+    core.PrepareForHelm("John Smith");
+    plover::TRaceChoice choice{};
+    choice[1] = choice[2] = choice[4] = true;
+    const TEntry smith{"GP 14", "112", "John Smith", "Ann Crew", "", "", false};
+    plover::TSignOnOutcome out = core.SignOn(smith, choice);
+    EXPECT_TRUE(out.signedOn());
+    EXPECT_EQ(out.series, "Handicap");
+    EXPECT_EQ(out.flight, "1");
+    EXPECT_TRUE(out.texts.isEmpty());
+    EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:Ann Crew:0:11,2:Handicap:1:Ann Crew:0:11,4:Handicap:1:Ann Crew:0:11");
+
+    // another station's entry in the current race: reported as a duplicate, no other race written,
+    // and nothing shown by the core itself
+    bool written = false;
+    dm().DB1.setTraceHook([&](const QString& sql) {
+        if (sql.startsWith("INSERT INTO tblracescoresheet") && !written) {
+            written = true;
+            db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName, "
+                     "rcsSailNumber) VALUES ('Spring Series', CURDATE(), 1, 'Laser', 'Bob Goldsmith', '1234')");
+        }
+    });
+    core.PrepareForHelm("Bob Goldsmith");
+    out = core.SignOn(TEntry{"Laser", "1234", "Bob Goldsmith", "", "", "", false}, choice);
+    dm().DB1.setTraceHook({});
+    EXPECT_EQ(out.result, TWriteResult::Duplicate);
+    EXPECT_EQ(out.texts, QStringList{"Oops: ERROR adding to RaceList TABLE:<br>Bob Goldsmith (Laser) is already signed "
+                                     "on for race 1 - signed on at another station?"});
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsHelmName = 'Bob Goldsmith'"), "1");
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    // signing off with nothing kept takes the helm off every race signed on for
+    core.PrepareForHelm("John Smith");
+    EXPECT_TRUE(core.SignOff(smith, plover::TRaceChoice{}).texts.isEmpty());
+    EXPECT_EQ(rowsOf("John Smith"), "");
+}
+
 TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
 {
     REQUIRE_TEST_SERVER();
@@ -504,11 +555,12 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
              "VALUES ('Spring Series', CURDATE(), 2, 'GP 14', 'Johnny Smith')");
     const TEntry changed{"GP 14", "4000", "Johnny Smith", "Ann Crew", "Tarnwick S.C", "Handicap", false};
     auto& r = dm().RaceRecords.ThisRace;
-    EXPECT_FALSE(dm().RaceList.RaceSheetTbl_ReplaceEntry("GP 14", "John Smith", changed,
-                                                         {{1, r.dDateTime}, {2, r.dDateTime}}));
+    const plover::TWriteOutcome replaced =
+        dm().RaceList.RaceSheetTbl_ReplaceEntry("GP 14", "John Smith", changed, {{1, r.dDateTime}, {2, r.dDateTime}});
+    EXPECT_FALSE(replaced.written());
     EXPECT_EQ(rowsOf("John Smith").count(","), 3);
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsSailNumber = '4000'"), "0");
-    EXPECT_TRUE(dialogs.texts().join("\n").contains("your old entry is unchanged"));
+    EXPECT_TRUE(replaced.text.contains("your old entry is unchanged"));
     db->exec("DELETE FROM tblracescoresheet WHERE rcsHelmName = 'Johnny Smith'");
 
     // a double tap on the sail number changes it in every race, without another question

@@ -7,7 +7,7 @@
 #include "platform/ui/uitimer.h"
 #include "platform/ui/widgets.h"
 #include "shared/confirm.h"
-#include "signon/startupport.h"
+#include "signon/core/startupport.h"
 #include "tests/support/fakeclock.h"
 
 #include <QLabel>

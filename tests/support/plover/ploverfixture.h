@@ -3,9 +3,9 @@
 // Plover's long-lived modules created by its composition root; a fresh database when asked for.
 #include "shared/appdir.h"
 #include "shared/log.h"
-#include "signon/dm1.h"
-#include "signon/dm3.h"
-#include "signon/dm4.h"
+#include "signon/core/dm1.h"
+#include "signon/core/dm3.h"
+#include "signon/core/dm4.h"
 #include "signon/ploverapp.h"
 #include "signon/somain.h"
 #include "signon/splash.h"

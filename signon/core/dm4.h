@@ -21,6 +21,14 @@ struct TAttendEntry {
     QString boatClass;
 };
 
+// How a change of the training tables ended: done, or why not (the database's error, or what
+// was missing; empty when there is nothing more to say).
+struct TRegisterResult {
+    bool done = false;
+    QString error;
+    explicit operator bool() const { return done; }
+};
+
 // Plover's training-register module: its connection DB4 and the training tables (sessions,
 // registered people, attendance). Every value goes to the server as a parameter; names are
 // compared literally. "Now" and "today" are the server's, so a session is active by the
@@ -36,10 +44,8 @@ public:
     int ActiveSessionID = 0;
     QString ActiveSessionName;
     QString ActiveSessionStart;   // "hh:mm"
-    // The last database error (empty when the last operation succeeded).
-    QString LastError;
 
-    bool connectALL();
+    TRegisterResult connectALL();
     bool HaveSessionForDate(const QDate& date);
     // A session of today active now (from 30 minutes before its start to its end).
     bool HaveActiveSessionForToday();
@@ -48,10 +54,10 @@ public:
     QString AddNewSession(const QString& name);
 
     // Register. Add and delete report whether the row was really written.
-    bool AddNewRegisterEntry(const QString& initials, const QString& name);
+    TRegisterResult AddNewRegisterEntry(const QString& initials, const QString& name);
     bool RegisterNameExists(const QString& name);
     bool RegisterEntryExists(int id, const QString& initials, const QString& name);
-    bool DeleteRegisterEntry(int id, const QString& initials, const QString& name);
+    TRegisterResult DeleteRegisterEntry(int id, const QString& initials, const QString& name);
     std::vector<TRegEntry> RegisterList();
     // The people a typed text finds: two characters match the start of the initials, more match
     // anywhere in the name; both literally (no character is a pattern), ignoring case.
@@ -61,15 +67,17 @@ public:
     std::vector<TAttendEntry> AttendList();
     int NumAttendedForSessionName(const QString& sessionName, int id);
     int SessionsAttendedForID(int id);
-    bool AddToAttendsTbl(int id);
-    bool UpdateAttendsTbl(int id, bool clubBoat, const QString& boatClass);
-    bool DeleteFromAttendTbl(int id);
+    TRegisterResult AddToAttendsTbl(int id);
+    TRegisterResult UpdateAttendsTbl(int id, bool clubBoat, const QString& boatClass);
+    TRegisterResult DeleteFromAttendTbl(int id);
     // The classes a club boat can be: one per distinct first five characters of the adopted
     // classes' names, in name order (the first name of each group).
     QStringList BoatClassNames();
 
 private:
-    bool fail(const QString& what, const platform::DbError& e);
+    // Logs a database error; false.
+    static bool fail(const QString& what, const platform::DbError& e);
+    static TRegisterResult failed(const QString& what, const platform::DbError& e);
 };
 
 extern TDM4* DM4;

@@ -1,12 +1,11 @@
-#include "signon/racelist.h"
+#include "signon/core/racelist.h"
 
-#include "platform/ui/dialogs.h"
 #include "shared/dbsession.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
-#include "signon/racerecord.h"
-#include "signon/settings.h"
-#include "signon/utils.h"
+#include "signon/core/racerecord.h"
+#include "signon/core/settings.h"
+#include "signon/core/texts.h"
 
 #include <QLocale>
 
@@ -65,7 +64,7 @@ bool TRaceList::RaceSheetTbl_SetQueryToThisRace()
     if (RaceSheetTbl_OpenDSets())
         return true;
     listParams_.clear();
-    ShowMsg(QStringLiteral("Problem changing RaceSheet to ThisRace[]"));
+    Q_EMIT problem(QStringLiteral("Problem changing RaceSheet to ThisRace[]"));
     LogMsg(QStringLiteral("*** PROBLEM *** opening RaceSheet for ThisRace[]"), 1);
     return false;
 }
@@ -96,12 +95,10 @@ bool TRaceList::RaceSheetTbl_Exists(const QString& sClass, const QString& sSailN
     return found;
 }
 
-bool TRaceList::RaceSheetTbl_Add(const TEntry& e)
+TWriteOutcome TRaceList::RaceSheetTbl_Add(const TEntry& e)
 {
-    if (RaceSheetTbl_Exists(e.Class, e.SailNum, e.Helm)) {
-        LastResult = TWriteResult::Exists;
-        return false;
-    }
+    if (RaceSheetTbl_Exists(e.Class, e.SailNum, e.Helm))
+        return {TWriteResult::Exists, {}, {}};
     return RaceSheetTbl_Change(true, e);
 }
 
@@ -152,7 +149,7 @@ int TRaceList::flightOf(const TEntry& e, bool warn)
         const QString text = warnText(e.Class, f);
         LogMsg(text, 1);
         if (!(useHeld && heldWarned_))   // the helm is told once, not once per race
-            platform::ShowMessage(text);
+            Q_EMIT problem(text);
         heldWarned_ = useHeld;
     }
     return f;
@@ -168,13 +165,11 @@ bool TRaceList::insertRow(platform::Connection& c, const TEntry& e, int raceNumb
     return true;
 }
 
-bool TRaceList::RaceSheetTbl_Change(bool lAppend, const TEntry& e)
+TWriteOutcome TRaceList::RaceSheetTbl_Change(bool lAppend, const TEntry& e)
 {
-    LastError.clear();
     if (lAppend && RaceSheetTbl_Exists(e.Class, e.SailNum, e.Helm)) {
         LogMsg(QStringLiteral("   INFO: DM1.RaceSheetTbl_Change(Append=true) but Class/Sail/Helm exists already so Exiting"), 0);
-        LastResult = TWriteResult::Exists;
-        return false;
+        return {TWriteResult::Exists, {}, {}};
     }
     const int f = flightOf(e, true);
     const int raceNumber = OpRaceNumber();
@@ -196,7 +191,6 @@ bool TRaceList::RaceSheetTbl_Change(bool lAppend, const TEntry& e)
         },
         db1_, &err);
     if (ok && !duplicateOnly) {
-        LastResult = TWriteResult::Written;
         LogMsg(QStringLiteral("-- DM1.RaceSheetTbl ADDED: ") + QStringLiteral("Date ")
                    + QLocale().toString(date, QLocale::ShortFormat) + QStringLiteral(", ") + race().sEventName
                    + QStringLiteral(", Race ") + QString::number(raceNumber) + QStringLiteral(", ") + e.Helm
@@ -205,27 +199,24 @@ bool TRaceList::RaceSheetTbl_Change(bool lAppend, const TEntry& e)
                    + QStringLiteral(", Club:") + e.Club,
                3);
         DoUpdateScoreSheet();
-        return true;
+        return {};
     }
-    LastError = err.message();
-    LogMsg(QStringLiteral("Error adding to Scoresheet:") + LastError, 0);
-    if (duplicateOnly) {
-        LastResult = TWriteResult::Duplicate;
-        ShowMsg(QStringLiteral("Oops: ERROR adding to RaceList TABLE:") + QStringLiteral("<br>") + e.Helm
-                + QStringLiteral(" (") + e.Class + QStringLiteral(") is already signed on for race ")
-                + QString::number(raceNumber) + QStringLiteral(" - signed on at another station?"));
-    } else {
-        LastResult = TWriteResult::Failed;
-        ShowMsg(QStringLiteral("Oops: ERROR adding to RaceList TABLE:") + LastError);
-    }
+    TWriteOutcome out{duplicateOnly ? TWriteResult::Duplicate : TWriteResult::Failed, err.message(), {}};
+    LogMsg(QStringLiteral("Error adding to Scoresheet:") + out.error, 0);
+    if (duplicateOnly)
+        out.text = QStringLiteral("Oops: ERROR adding to RaceList TABLE:") + QStringLiteral("<br>") + e.Helm
+                   + QStringLiteral(" (") + e.Class + QStringLiteral(") is already signed on for race ")
+                   + QString::number(raceNumber) + QStringLiteral(" - signed on at another station?");
+    else
+        out.text = QStringLiteral("Oops: ERROR adding to RaceList TABLE:") + out.error;
     DoUpdateScoreSheet();
-    return false;
+    return out;
 }
 
-bool TRaceList::RaceSheetTbl_Delete(const QString& sClass, const QString& sSailNum, const QString& sHelm)
+TWriteOutcome TRaceList::RaceSheetTbl_Delete(const QString& sClass, const QString& sSailNum, const QString& sHelm)
 {
     if (!RaceSheetTbl_Exists(sClass, sSailNum, sHelm))
-        return false;
+        return {TWriteResult::NotFound, {}, {}};
     LogMsg(QStringLiteral("   - RaceSheetTbl Delete: ") + sHelm + QLatin1Char(',') + sClass + QLatin1Char(' ') + sSailNum, 1);
     // the row as the list holds it: its stored key values
     const QString cls = cds_scoresheet.asString(QStringLiteral("rcsClass"));
@@ -239,19 +230,17 @@ bool TRaceList::RaceSheetTbl_Delete(const QString& sClass, const QString& sSailN
                           {race().sEventName, OpRaceDate(true), OpRaceNumber(), cls, helm});
         },
         db1_, &err);
+    TWriteOutcome out{ok && n > 0 ? TWriteResult::Written : TWriteResult::NotFound, {}, {}};
     if (!ok) {
-        LastError = err.message();
-        LastResult = TWriteResult::Failed;
-        const QString text = QStringLiteral("DataBase Error - Cannot delete from RaceSheet Table:") + LastError;
-        LogMsg(text, 0);
-        ShowMsg(text);
+        out = {TWriteResult::Failed, err.message(), QStringLiteral("DataBase Error - Cannot delete from RaceSheet Table:") + err.message()};
+        LogMsg(out.text, 0);
     }
     DoUpdateScoreSheet();
-    return ok && n > 0;
+    return out;
 }
 
-bool TRaceList::RaceSheetTbl_SetSingleHanded(const QString& sClass, const QString& sSailNum, const QString& sHelm,
-                                             bool singleH, bool clearCrew, bool matchSail)
+TWriteOutcome TRaceList::RaceSheetTbl_SetSingleHanded(const QString& sClass, const QString& sSailNum,
+                                                      const QString& sHelm, bool singleH, bool clearCrew, bool matchSail)
 {
     qint64 n = 0;
     platform::DbError err;
@@ -268,20 +257,18 @@ bool TRaceList::RaceSheetTbl_SetSingleHanded(const QString& sClass, const QStrin
                           params);
         },
         db1_, &err);
+    TWriteOutcome out{ok && n > 0 ? TWriteResult::Written : TWriteResult::NotFound, {}, {}};
     if (!ok) {
-        LastError = err.message();
-        const QString text = QStringLiteral("DataBase Error - Cannot change the RaceSheet Table:") + LastError;
-        LogMsg(text, 0);
-        ShowMsg(text);
+        out = {TWriteResult::Failed, err.message(), QStringLiteral("DataBase Error - Cannot change the RaceSheet Table:") + err.message()};
+        LogMsg(out.text, 0);
     }
     DoUpdateScoreSheet();
-    return ok && n > 0;
+    return out;
 }
 
-bool TRaceList::RaceSheetTbl_ReplaceEntry(const QString& oldClass, const QString& oldHelm, const TEntry& e,
-                                          const std::vector<TRaceKey>& raceKeys)
+TWriteOutcome TRaceList::RaceSheetTbl_ReplaceEntry(const QString& oldClass, const QString& oldHelm, const TEntry& e,
+                                                   const std::vector<TRaceKey>& raceKeys)
 {
-    LastError.clear();
     const int f = flightOf(e, true);
     platform::DbError err;
     bool duplicate = false;
@@ -312,16 +299,13 @@ bool TRaceList::RaceSheetTbl_ReplaceEntry(const QString& oldClass, const QString
             }
         },
         db1_, &err);
-    const bool written = ok && !duplicate;
-    if (!written) {
-        LastError = err.message();
-        LastResult = duplicate ? TWriteResult::Duplicate : TWriteResult::Failed;
-        const QString text = QStringLiteral("Problem Signing in new details: ") + LastError
-                             + QStringLiteral("<br>(your old entry is unchanged)");
-        LogMsg(text, 0);
-        ShowMsg(text);
+    TWriteOutcome out;
+    if (!ok || duplicate) {
+        out = {duplicate ? TWriteResult::Duplicate : TWriteResult::Failed, err.message(),
+               QStringLiteral("Problem Signing in new details: ") + err.message()
+                   + QStringLiteral("<br>(your old entry is unchanged)")};
+        LogMsg(out.text, 0);
     } else {
-        LastResult = TWriteResult::Written;
         LogMsg(QStringLiteral("-- DM1.RaceSheetTbl CHANGED: ") + oldClass + QLatin1Char('/') + oldHelm
                    + QStringLiteral(" -> ") + BoatDescription(e.Class, e.SailNum, e.Helm, e.SingleH, QString::number(f),
                                                               e.Series, e.Club, e.Crew)
@@ -329,7 +313,7 @@ bool TRaceList::RaceSheetTbl_ReplaceEntry(const QString& oldClass, const QString
                2);
     }
     DoUpdateScoreSheet();
-    return written;
+    return out;
 }
 
 bool TRaceList::DoUpdateScoreSheet()
@@ -440,8 +424,8 @@ bool TRaceList::SetAdoptedAndJuniorClassesFromDB()
 bool TRaceList::getEligibleInfoForEventAndClass(const QString& event, const QString& cls, cesInfo& aInfo)
 {
     if (event.trimmed().isEmpty() || cls.trimmed().isEmpty()) {
-        platform::ShowMessage(QStringLiteral("ERROR in DM1.getEligibleClassInfo(cesEvent,cesClass): event or class are "
-                                             "empty, cannot continue!"));
+        Q_EMIT problem(QStringLiteral("ERROR in DM1.getEligibleClassInfo(cesEvent,cesClass): event or class are "
+                                      "empty, cannot continue!"));
         return false;
     }
     platform::DbRows rows;
@@ -457,20 +441,21 @@ bool TRaceList::getEligibleInfoForEventAndClass(const QString& event, const QStr
         // the station stays up: the helm is told and nothing is written
         const QString text = QStringLiteral("*** MySQL Error whilst open/refresh cds_CanRace");
         LogMsg(text, 1);
-        ShowMsg(QStringLiteral("Sorry, the list of classes for this event cannot be read - please try again, "
-                               "or tell the O.D.!"));
+        Q_EMIT problem(QStringLiteral("Sorry, the list of classes for this event cannot be read - please try again, "
+                                      "or tell the O.D.!"));
         aInfo.clear();
         return false;
     }
     if (rows.empty()) {
         bool useDefault = true;
         if (settings_.CheckClassCanRace)
-            useDefault = ConfirmYesNoDlg(QStringLiteral("No eligible classes/series found - should we try and default?"));
+            useDefault = questions_
+                         && questions_->AskYesNo(QStringLiteral("No eligible classes/series found - should we try and default?"));
         if (!useDefault || !SetDefaultEligibleArray(aInfo)) {
             const QString text =
                 QStringLiteral("*** FATAL ERROR - No eligible classes/series found, and DEFAULT failed. Cannot continue.");
             LogMsg(text, 0);
-            platform::ShowMessage(text);
+            Q_EMIT problem(text);
             aInfo.clear();
             return false;
         }
@@ -509,7 +494,7 @@ bool TRaceList::ClassCanRace(const QString& sClass)
                          + QStringLiteral(" only the following classes can race: ")
                          + CommasToSemicolons(slRaceClasses.join(QLatin1Char(',')));
     LogMsg(text, 1);
-    ShowMsg(text);
+    Q_EMIT problem(text);
     return false;
 }
 
@@ -521,13 +506,13 @@ void TRaceList::LoadRaceClasses()
                          + QStringLiteral("PLEASE TELL THE O.D.!!") + QStringLiteral("\n\r")
                          + QStringLiteral(" ..trying to recover...");
     LogMsg(text, 0);
-    platform::ShowMessage(text);
+    Q_EMIT problem(text);
     settings_.CheckClassCanRace = false;
     const QString outcome = (DoGetRaceClassesFromDB() ? QStringLiteral(" Loaded some default classes for racing...")
                                                       : QStringLiteral(" PROBLEM: Could NOT load default classes for racing..."))
                             + QStringLiteral(" PLEASE TELL O.D!");
     LogMsg(outcome, 0);
-    platform::ShowMessage(outcome);
+    Q_EMIT problem(outcome);
 }
 
 bool TRaceList::DoGetRaceClassesFromDB()
@@ -549,7 +534,7 @@ bool TRaceList::DoGetRaceClassesFromDB()
         const QString text =
             QStringLiteral("*** EXCEPTION ERROR Loading eligible race classes (into slRaceClasses) Error Message is: ")
             + e.message();
-        ShowMsg(text);
+        Q_EMIT problem(text);
         LogMsg(text, 0);
     }
     return !slRaceClasses.isEmpty();

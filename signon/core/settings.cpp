@@ -1,11 +1,10 @@
-#include "signon/settings.h"
+#include "signon/core/settings.h"
 
 #include "platform/ini/inifile.h"
 #include "platform/os/files.h"
 #include "shared/inifuncs.h"
 #include "shared/log.h"
 
-#include <QApplication>
 #include <QFileInfo>
 
 namespace plover {

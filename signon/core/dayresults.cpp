@@ -1,7 +1,7 @@
-#include "signon/dayresults.h"
+#include "signon/core/dayresults.h"
 
 #include "platform/db/connection.h"
-#include "signon/racelist.h"
+#include "signon/core/racelist.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "signon/dm3.h"
+#include "signon/core/dm3.h"
 
 #include "shared/dbsession.h"
 #include "shared/log.h"
 #include "shared/msgtable.h"
-#include "signon/racerecord.h"
-#include "signon/utils.h"
+#include "signon/core/racerecord.h"
+#include "signon/core/texts.h"
 
 #include <QDate>
 
@@ -113,39 +113,18 @@ void TDM3::SetStartupPollState()
     writePending();
     std::vector<TProSoRecord> rows;
     try {
-        rows = msgtable::FetchNewestRows(DB2, MsgTable::ProInfo, 20);
+        rows = msgtable::FetchNewestRows(DB2, MsgTable::ProInfo, msglink::ReplayWindow);
     } catch (const platform::DbError& e) {
         LogMsg(QStringLiteral("*** Startup: could not read pro_info: ") + e.message(), 0);
         Q_EMIT LinkError(e.message());
         return;
     }
-    if (rows.empty()) {
-        PRO_State = 0;
-        ProLastID = 0;
+    const msglink::TReplayStart start = msglink::ReplayStartFrom(rows);
+    PRO_State = start.proState;
+    ProLastID = start.lastHandled;
+    if (!start.replay) {
         Q_EMIT StatusChanged();
         return;
-    }
-    const TProSoRecord& newest = rows.back();
-    if (newest.MsgID == miOffLine || newest.MsgID == miShutDown) {
-        PRO_State = newest.MsgID;
-        ProLastID = newest.ID;
-        Q_EMIT StatusChanged();
-        return;
-    }
-    PRO_State = 1;
-    // Back to the last race selection (replayed with it), or to the last message that ends a
-    // race's sign-on or the link (replayed after it).
-    ProLastID = rows.front().ID;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        const int id = it->MsgID;
-        if (id == miOffLine || id == miShutDown || id >= 60) {
-            ProLastID = it->ID;
-            break;
-        }
-        if (id == miRaceDeselected || in(id, 11, 19)) {
-            ProLastID = it->ID - 1;
-            break;
-        }
     }
     LogMsg("** Startup - (CRASH PROTECTION/RECOVERY): Rollback and Process from msg uiID = " + num(ProLastID + 1), 2);
     ProMsgPollTimerTimer();

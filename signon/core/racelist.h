@@ -39,10 +39,27 @@ struct TEntry {
 
 // How a write to the score sheet ended.
 enum class TWriteResult {
-    Written,     // the row is in the database
+    Written,     // the row is in the database (or, for a change or delete, the row was changed)
     Exists,      // the race list already holds the entry: nothing written
+    NotFound,    // a change or delete found no such entry: nothing changed
     Duplicate,   // the server refused it: another station wrote the same entry meanwhile
-    Failed,      // a database error (LastError tells which)
+    Failed,      // a database error (or no eligibility to write with)
+};
+
+// A write's result, with the database's error and what the helm is to be told (empty: nothing).
+struct TWriteOutcome {
+    TWriteResult result = TWriteResult::Written;
+    QString error;
+    QString text;
+    bool written() const { return result == TWriteResult::Written; }
+};
+
+// The questions the race list asks the helm while it works; the sign-on window answers them.
+class TRaceListQuestions {
+public:
+    virtual ~TRaceListQuestions() = default;
+    // A yes/no question; true for yes.
+    virtual bool AskYesNo(const QString& question) = 0;
 };
 
 // A race of the event by number and date.
@@ -69,34 +86,34 @@ public:
     bool EventMode() const;
 
     // ---- the race list ----
-    // Points the race list at the race of the operation and reads it; false (shown) when it
+    // Points the race list at the race of the operation and reads it; false (reported) when it
     // could not be opened.
     bool RaceSheetTbl_SetQueryToThisRace();
     bool RaceSheetTbl_OpenDSets();
     // The entry (class and helm ignoring case, as the server's key does) is in the race list;
     // the list's cursor then stands on it.
     bool RaceSheetTbl_Exists(const QString& sClass, const QString& sSailNum, const QString& sHelm);
-    // Writes the entry unless it exists; true only when the row reached the database.
-    bool RaceSheetTbl_Add(const TEntry& e);
-    // The worker of RaceSheetTbl_Add; LastResult tells why it returned false.
-    bool RaceSheetTbl_Change(bool lAppend, const TEntry& e);
-    // Deletes the entry when it exists; true when it was found and deleted.
-    bool RaceSheetTbl_Delete(const QString& sClass, const QString& sSailNum, const QString& sHelm);
-    // Sets the single-handed flag of the entry (and empties its crew when `clearCrew`); true when
+    // Writes the entry unless it exists; written only when the row reached the database.
+    TWriteOutcome RaceSheetTbl_Add(const TEntry& e);
+    // The worker of RaceSheetTbl_Add.
+    TWriteOutcome RaceSheetTbl_Change(bool lAppend, const TEntry& e);
+    // Deletes the entry when it exists; written when it was found and deleted.
+    TWriteOutcome RaceSheetTbl_Delete(const QString& sClass, const QString& sSailNum, const QString& sHelm);
+    // Sets the single-handed flag of the entry (and empties its crew when `clearCrew`); written when
     // a row was changed. The entry is found by its key, and also by its sail number when `matchSail`.
-    bool RaceSheetTbl_SetSingleHanded(const QString& sClass, const QString& sSailNum, const QString& sHelm,
-                                      bool singleH, bool clearCrew, bool matchSail);
+    TWriteOutcome RaceSheetTbl_SetSingleHanded(const QString& sClass, const QString& sSailNum, const QString& sHelm,
+                                               bool singleH, bool clearCrew, bool matchSail);
     // Replaces the entry (old class, old helm) by `e` in each of `races`, in one transaction: the
     // old rows are removed and the new ones written together, or nothing changes at all.
-    bool RaceSheetTbl_ReplaceEntry(const QString& oldClass, const QString& oldHelm, const TEntry& e,
-                                   const std::vector<TRaceKey>& races);
+    TWriteOutcome RaceSheetTbl_ReplaceEntry(const QString& oldClass, const QString& oldHelm, const TEntry& e,
+                                            const std::vector<TRaceKey>& races);
     // Re-reads the race list (nothing is held unsaved: every write goes to the database at once).
     bool DoUpdateScoreSheet();
     // Re-reads the race list and has the sign-on window reload its race grid.
     void RefreshRaceList();
 
-    TWriteResult LastResult = TWriteResult::Written;
-    QString LastError;
+    // Who answers the race list's questions (none: every question is answered no).
+    void SetQuestions(TRaceListQuestions* questions) { questions_ = questions; }
 
     // ---- flights, series and classes ----
     // Flight (1..6) of a class from the race's flight texts; `sSeries` in: the series asked for,
@@ -109,14 +126,14 @@ public:
     // The event's eligibility rows for the class, or the default rows; false when there are none.
     bool getEligibleInfoForEventAndClass(const QString& event, const QString& cls, cesInfo& aInfo);
     bool SetDefaultEligibleArray(cesInfo& aInfo) const;
-    // The class may race in the event (always, when checking is off); shows why not.
+    // The class may race in the event (always, when checking is off); reports why not.
     bool ClassCanRace(const QString& sClass);
     void LoadRaceClasses();
     bool DoGetRaceClassesFromDB();
     QStringList& slRaceClasses;
 
     // While one lives, writes for `cls` in `event` take their flight from `info` (fetched once for
-    // a sign-on that writes several races), and a warning about the flight is shown only once.
+    // a sign-on that writes several races), and a warning about the flight is reported only once.
     class EligibleHold {
     public:
         EligibleHold(TRaceList& rl, const QString& event, const QString& cls, const cesInfo& info);
@@ -131,6 +148,9 @@ public:
 Q_SIGNALS:
     // The race list was read again: the sign-on window reloads its race grid.
     void raceListRefreshed();
+    // Something the helm is to be told (a class that may not race, eligibility that cannot be
+    // read, a flight that is not sailed ...).
+    void problem(const QString& text);
 
 private:
     TRaceRecord& race() const;
@@ -147,6 +167,7 @@ private:
     bool heldWarned_ = false;
     QString heldEvent_, heldClass_;
     cesInfo heldInfo_;
+    TRaceListQuestions* questions_ = nullptr;
 };
 
 } // namespace plover

@@ -1,4 +1,4 @@
-#include "signon/dm4.h"
+#include "signon/core/dm4.h"
 
 #include "shared/log.h"
 
@@ -19,23 +19,26 @@ TDM4::~TDM4()
 
 bool TDM4::fail(const QString& what, const platform::DbError& e)
 {
-    LastError = e.message();
     LogMsg(what + e.message(), 1);
     return false;
 }
 
-bool TDM4::connectALL()
+TRegisterResult TDM4::failed(const QString& what, const platform::DbError& e)
 {
-    LastError.clear();
+    fail(what, e);
+    return {false, e.message()};
+}
+
+TRegisterResult TDM4::connectALL()
+{
     if (DB4.isConnected())
-        return true;
+        return {true, {}};
     if (DB4.tryOpen()) {
         LogMsg(QStringLiteral("All session tables connected OK"), 4);
-        return true;
+        return {true, {}};
     }
-    LastError = DB4.lastError().message();
     LogMsg(QStringLiteral("PROBLEM: All the training tables did NOT connect"), 4);
-    return false;
+    return {false, DB4.lastError().message()};
 }
 
 bool TDM4::HaveSessionForDate(const QDate& date)
@@ -96,17 +99,17 @@ QString TDM4::AddNewSession(const QString& name)
     return ActiveSessionName;
 }
 
-bool TDM4::AddNewRegisterEntry(const QString& initials, const QString& name)
+TRegisterResult TDM4::AddNewRegisterEntry(const QString& initials, const QString& name)
 {
     try {
         DB4.execute(QStringLiteral("INSERT INTO train_register (traRegInitials, traRegName) VALUES (?, ?)"), {initials, name});
     } catch (const platform::DbError& e) {
         LogMsg("PROBLEM: " + name + " was NOT added to Register List", 3);
-        return fail(QStringLiteral("AddNewRegisterEntry failed: "), e);
+        return failed(QStringLiteral("AddNewRegisterEntry failed: "), e);
     }
     const bool found = RegisterNameExists(name);
     LogMsg(found ? "Added " + name + " to Registered List" : "PROBLEM: " + name + " was NOT added to Register List", 3);
-    return found;
+    return {found, {}};
 }
 
 bool TDM4::RegisterNameExists(const QString& name)
@@ -136,11 +139,11 @@ bool TDM4::RegisterEntryExists(int id, const QString& initials, const QString& n
     }
 }
 
-bool TDM4::DeleteRegisterEntry(int id, const QString& initials, const QString& name)
+TRegisterResult TDM4::DeleteRegisterEntry(int id, const QString& initials, const QString& name)
 {
     if (name.size() < 4) {
         LogMsg(QStringLiteral("Name too short"), 2);
-        return false;
+        return {false, {}};
     }
     try {
         const qint64 n = DB4.execute(QStringLiteral("DELETE FROM train_register WHERE traRegID = ? AND traRegInitials = ? "
@@ -148,12 +151,11 @@ bool TDM4::DeleteRegisterEntry(int id, const QString& initials, const QString& n
                                      {id, initials, name});
         if (n > 0)
             LogMsg("DELETED Reg entry with ID = " + QString::number(id), 3);
-        return n > 0;
+        return {n > 0, {}};
     } catch (const platform::DbError& e) {
         const QString text = "DataBase Error - Cannot delete from traRegister Table:" + e.message();
         LogMsg(text, 0);
-        LastError = text;
-        return false;
+        return {false, text};
     }
 }
 
@@ -224,48 +226,43 @@ int TDM4::SessionsAttendedForID(int id)
     }
 }
 
-bool TDM4::AddToAttendsTbl(int id)
+TRegisterResult TDM4::AddToAttendsTbl(int id)
 {
     try {
         DB4.execute(QStringLiteral("INSERT INTO train_attends (trattSessID, trattRegID, trattClubBoat, trattPaid, trattBoatClass) "
                                    "VALUES (?, ?, 0, 0, '')"),
                     {ActiveSessionID, id});
         LogMsg(" ID " + QString::number(id) + " was added to Attends session " + QString::number(ActiveSessionID), 3);
-        return true;
+        return {true, {}};
     } catch (const platform::DbError& e) {
-        return fail(QStringLiteral("AddToAttendsTbl failed"), e);
+        return failed(QStringLiteral("AddToAttendsTbl failed"), e);
     }
 }
 
-bool TDM4::UpdateAttendsTbl(int id, bool clubBoat, const QString& boatClass)
+TRegisterResult TDM4::UpdateAttendsTbl(int id, bool clubBoat, const QString& boatClass)
 {
-    LastError.clear();
     try {
         const qint64 n = DB4.execute(QStringLiteral("UPDATE train_attends SET trattClubBoat = ?, trattBoatClass = ? "
                                                     "WHERE trattSessID = ? AND trattRegID = ? LIMIT 1"),
                                      {clubBoat ? 1 : 0, boatClass, ActiveSessionID, id});
-        if (n == 0)
-            LastError = QStringLiteral("not attending this session");
         LogMsg("Updated AttendsTable for Sess,Reg = [" + QString::number(ActiveSessionID) + "," + QString::number(id)
                    + "]): [ClubBoat,ClubBoatClass] = [" + (clubBoat ? "1" : "0") + "," + boatClass + "] ",
                3);
-        return n > 0;
+        return {n > 0, n > 0 ? QString() : QStringLiteral("not attending this session")};
     } catch (const platform::DbError& e) {
-        return fail(QStringLiteral("UpdateAttends failed"), e);
+        return failed(QStringLiteral("UpdateAttends failed"), e);
     }
 }
 
-bool TDM4::DeleteFromAttendTbl(int id)
+TRegisterResult TDM4::DeleteFromAttendTbl(int id)
 {
     try {
         const qint64 n = DB4.execute(QStringLiteral("DELETE FROM train_attends WHERE trattSessID = ? AND trattRegID = ? LIMIT 1"),
                                      {ActiveSessionID, id});
         LogMsg("ID " + QString::number(id) + " was deleted from Attends", 3);
-        if (n == 0)
-            LastError = QStringLiteral("not attending this session");
-        return n > 0;
+        return {n > 0, n > 0 ? QString() : QStringLiteral("not attending this session")};
     } catch (const platform::DbError& e) {
-        return fail(QStringLiteral("error in DeleteFromAttendTbl"), e);
+        return failed(QStringLiteral("error in DeleteFromAttendTbl"), e);
     }
 }
 

@@ -1,15 +1,14 @@
-#include "signon/dm1.h"
+#include "signon/core/dm1.h"
 
 #include "platform/os/clock.h"
 #include "platform/os/environment.h"
 #include "platform/os/files.h"
 #include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "shared/msgtable.h"
 #include "shared/timeutils.h"
-#include "signon/utils.h"
+#include "signon/core/texts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -151,7 +150,7 @@ bool TDM1::ApplyDBSettings(const QStringList& zList)
         const QString text = QStringLiteral("ERROR: Cannot connect to Database if \n\r") + missing
                              + QStringLiteral(" : Please correct and try again!") + QStringLiteral("\n\r");
         LogMsg(text, 0);
-        ShowMsg(text);
+        Q_EMIT problem(text);
     }
     RunTimeConnStringSet = missing.isEmpty();
 
@@ -171,7 +170,7 @@ bool TDM1::OpenDB1()
         // rather than stopping in the middle of a helm's sign-on.
         const QString text = QStringLiteral("RunTimeConnStringSet is false - INI DB params not loaded - Aborting");
         LogMsg(QStringLiteral("ERROR: ") + text, 0);
-        platform::ShowMessage(text);
+        Q_EMIT problem(text);
         return false;
     }
     const bool ok = DB1.tryOpen();
@@ -284,7 +283,7 @@ void TDM1::Data1_HandleException(QObject* sender, const std::exception& e)
     } else if (!dbError) {
         LogMsg(QStringLiteral("*** FATAL ERROR: DM1.Exception_DataHandler does not know how to handle this ****"), 0);
         if (!FatalMsgShown)
-            ShowMsg(QStringLiteral("*** FATAL ERROR you may need to restart the pc - DataException:") + message);
+            Q_EMIT problem(QStringLiteral("*** FATAL ERROR you may need to restart the pc - DataException:") + message);
         return;
     } else {
         LogMsg(QStringLiteral("*** DATABASE ERROR at ") + QLocale::system().toString(platform::Now(), QLocale::ShortFormat)

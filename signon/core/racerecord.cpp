@@ -1,14 +1,12 @@
-#include "signon/racerecord.h"
+#include "signon/core/racerecord.h"
 
 #include "platform/db/clientdataset.h"
 #include "platform/db/connection.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/stringgrid.h"
 #include "shared/dbsession.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
-#include "signon/settings.h"
-#include "signon/utils.h"
+#include "signon/core/settings.h"
+#include "signon/core/texts.h"
 
 namespace plover {
 
@@ -118,7 +116,7 @@ bool TRaceRecords::MultiNdxMatchesSingle()
     if (r.raceNdx < 1 || r.raceNdx > MaxEventRaces) {
         const QString text = QStringLiteral("ERROR - Multi RaceNdx value:") + QString::number(r.raceNdx)
                              + QStringLiteral(" must be 1..20");
-        platform::ShowMessage(text);
+        Q_EMIT problem(text);
         LogMsg(QStringLiteral(">>> ") + text + QStringLiteral(" adding to index 1"), 2);
         return false;
     }
@@ -292,70 +290,61 @@ bool TRaceRecords::Boat_DSets_AreConnected()
     return ok;
 }
 
-int TRaceRecords::LoadBoatsForEvent(platform::TStringGrid& grid)
-{
-    grid.setUpdatesEnabled(false);
-    try {
-        if (!Boat_DSets_AreConnected()) {
-            LogMsg(QStringLiteral("ERROR: LoadBoatsForEvent - Dataset Query could not connect!"), 0);
-        } else {
-            auto col = [&grid](const QString& name) { return grid.ColumnByName(name); };
-            const QString singles = settings_.gsSingleHandedClasses.toUpper();
-            platform::ClientDataSet& cds = *cdsBoats_;
-            cds.first();
-            while (!cds.eof() && !cds.isEmpty()) {
-                const int row = grid.RowCount() - 1;
-                const QString cls = cds.asString(QStringLiteral("bpsClass"));
-                const QString club = cds.asString(QStringLiteral("bpsClub"));
-                grid.SetCell(col(boatcols::Class), row, cls);
-                grid.SetCell(col(boatcols::SignOn), row, QStringLiteral("N"));
-                grid.SetCell(col(boatcols::SailNo), row, cds.asString(QStringLiteral("bpsSailNumber")));
-                grid.SetCell(col(boatcols::Helm), row, cds.asString(QStringLiteral("bpsHelmName")));
-                grid.SetCell(col(boatcols::Crew), row, cds.asString(QStringLiteral("bpsCrewName")));
-                grid.SetCell(col(boatcols::Club), row, club.isEmpty() ? gsDefaultClub : club);
-                grid.SetCell(col(boatcols::SingleHanded), row,
-                             !cls.isEmpty() && singles.contains(cls.toUpper()) ? QStringLiteral("Y") : QStringLiteral("N"));
-                grid.SetCell(col(boatcols::Series), row, QString());
-                grid.SetCell(col(boatcols::Flight), row, QString());
-                cds.next();
-                if (!cds.eof())
-                    grid.SetRowCount(grid.RowCount() + 1);
-            }
-        }
-    } catch (const std::exception&) {
-        LogMsg(QStringLiteral("*** ERROR: EXCEPTION error in LoadBoatsForEvent"), 0);
-    }
-    grid.setUpdatesEnabled(true);
-    return grid.RowCount();
-}
-
-int TRaceRecords::LoadBoatPlaces(platform::TStringGrid& grid)
+std::vector<TBoatPlace> TRaceRecords::ReadBoatPlaces()
 {
     const QString event = ThisRace.sEventName;
-    if (event == sBoatListEventName && grid.RowCount() > 5)
-        return grid.RowCount();
     cdsBoats_->close();
     const bool standIn = event.contains(QStringLiteral("TEST Event"), Qt::CaseInsensitive)
                          || event.contains(QStringLiteral("PRO Manual"), Qt::CaseInsensitive);
     cdsBoats_->setParams({standIn ? kDefaultBoatListEvent : event});
-    grid.SetRowCount(1);
-    grid.SetRowCount(2);
-    grid.ClearRows(1, 1);
     if (settings_.gsSingleHandedClasses.isEmpty())
         AllSingleClassesFromDB(settings_.gsSingleHandedClasses);
-    const int n = LoadBoatsForEvent(grid);
+    std::vector<TBoatPlace> boats;
+    try {
+        if (!Boat_DSets_AreConnected()) {
+            LogMsg(QStringLiteral("ERROR: LoadBoatsForEvent - Dataset Query could not connect!"), 0);
+            return boats;
+        }
+        const QString singles = settings_.gsSingleHandedClasses.toUpper();
+        platform::ClientDataSet& cds = *cdsBoats_;
+        cds.first();
+        while (!cds.eof() && !cds.isEmpty()) {
+            TBoatPlace b;
+            b.cls = cds.asString(QStringLiteral("bpsClass"));
+            b.sailNumber = cds.asString(QStringLiteral("bpsSailNumber"));
+            b.helm = cds.asString(QStringLiteral("bpsHelmName"));
+            b.crew = cds.asString(QStringLiteral("bpsCrewName"));
+            const QString club = cds.asString(QStringLiteral("bpsClub"));
+            b.club = club.isEmpty() ? gsDefaultClub : club;
+            b.singleHanded = !b.cls.isEmpty() && singles.contains(b.cls.toUpper());
+            boats.push_back(b);
+            cds.next();
+        }
+    } catch (const std::exception&) {
+        LogMsg(QStringLiteral("*** ERROR: EXCEPTION error in LoadBoatsForEvent"), 0);
+    }
+    return boats;
+}
+
+bool TRaceRecords::BoatListKept(int shownRows) const
+{
+    return ThisRace.sEventName == sBoatListEventName && shownRows > 5;
+}
+
+void TRaceRecords::BoatListShown(int rows)
+{
+    const QString event = ThisRace.sEventName;
     QString problem;
-    if (n >= 5)
+    if (rows >= 5)
         sBoatListEventName = event;
     else
         problem = QStringLiteral("*** PROBLEM?: Boatlist for event ") + event + QStringLiteral(" has only ")
-                  + QString::number(n) + QStringLiteral(" Records");
+                  + QString::number(rows) + QStringLiteral(" Records");
     const QString line = QStringLiteral("    BoatList for Event ") + event + QStringLiteral(" Loaded ok");
     if (problem.isEmpty())
         LogMsg(line, 1);
     else
         LogMsg(line + QStringLiteral("\n\r") + problem, 0);
-    return n;
 }
 
 } // namespace plover

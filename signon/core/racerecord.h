@@ -4,12 +4,12 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 class TDBSession;
 namespace platform {
 class ClientDataSet;
 class Connection;
-class TStringGrid;
 } // namespace platform
 
 namespace plover {
@@ -60,6 +60,12 @@ const QStringList& All();
 } // namespace boatcols
 
 inline const QString gsDefaultClub = QStringLiteral("Tarnwick S.C");
+
+// One boat of an event's boat list; a boat without a club is the club's own (gsDefaultClub).
+struct TBoatPlace {
+    QString cls, sailNumber, helm, crew, club;
+    bool singleHanded = false;
+};
 // The event whose boats the test and manual events of race control sign on from.
 inline const QString kDefaultBoatListEvent = QStringLiteral("Darazozoze Voze");
 
@@ -106,11 +112,20 @@ public:
     // A database error reaches the caller.
     qint64 UpdateCrewName(const QString& soHelm, const QString& soCrew, const TRaceRecord& race);
 
-    // The boat list of the current event in the grid (kept while the event stays the same).
-    int LoadBoatPlaces(platform::TStringGrid& grid);
-    int LoadBoatsForEvent(platform::TStringGrid& grid);
+    // The boats of the current event's boat list (the listing event's for race control's test and
+    // manual races); the single-handed classes are read first when not known. Empty when the list
+    // could not be read.
+    std::vector<TBoatPlace> ReadBoatPlaces();
+    // A boat list of `shownRows` grid rows (heading included) shown for the current event is kept.
+    bool BoatListKept(int shownRows) const;
+    // The boat list is shown with `rows` grid rows: 5 or more keep it for the event.
+    void BoatListShown(int rows);
     bool Boat_DSets_AreConnected();
     platform::ClientDataSet& cdsBoats() { return *cdsBoats_; }
+
+Q_SIGNALS:
+    // Something the helm is to be told (a race list index out of range).
+    void problem(const QString& text);
 
 private:
     TDBSession& session_;

@@ -1,10 +1,11 @@
 #pragma once
 #include "platform/db/connection.h"
 #include "shared/dbsession.h"
-#include "signon/racelist.h"
-#include "signon/racerecord.h"
-#include "signon/settings.h"
-#include "signon/startupport.h"
+#include "signon/core/racelist.h"
+#include "signon/core/racerecord.h"
+#include "signon/core/settings.h"
+#include "signon/core/signonraces.h"
+#include "signon/core/startupport.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -52,9 +53,11 @@ public:
     QStringList slRaceClasses;
     // The race list and every score-sheet write of the sign-on window.
     TRaceList RaceList{Session, DB1, Settings, RaceRecords, slRaceClasses};
+    // Signing helms on and off for the current race or the event's races.
+    TSignOnRaces SignOnRaces{RaceList, RaceRecords};
 
     // ---- connections ----
-    // Copies the connection settings into DB1 and checks them (a box names what is missing).
+    // Copies the connection settings into DB1 and checks them (a problem names what is missing).
     bool ApplyDBSettings(const QStringList& zList);
     // Opens DB1 (refused while the settings were never applied); false when it did not open.
     bool OpenDB1();
@@ -82,6 +85,9 @@ Q_SIGNALS:
     void databaseErrorHandled();
     // Old rows of so_info were deleted.
     void soMsgsDeleted();
+    // Something the helm or the officer is to be told (connection settings that are missing, an
+    // error the exception handler cannot deal with).
+    void problem(const QString& text);
 
 private:
     platform::Connection* db2_ = nullptr;

@@ -1,0 +1,186 @@
+#include "signon/core/signonraces.h"
+
+#include "shared/log.h"
+
+namespace plover {
+
+namespace {
+void tell(QStringList& texts, const TWriteOutcome& out)
+{
+    if (!out.text.isEmpty())
+        texts << out.text;
+}
+} // namespace
+
+TSignOnRaces::TSignOnRaces(TRaceList& raceList, TRaceRecords& races) : rl_(raceList), races_(races) {}
+
+TRaceRecord& TSignOnRaces::race() const { return races_.ThisRace; }
+
+void TSignOnRaces::PrepareForHelm(const QString& helm)
+{
+    if (!rl_.EventMode())
+        return;
+    races_.SetEventRacesSignedIn(race(), helm);
+    races_.syncRaceNdxToSingleRace();
+}
+
+TSignOnOutcome TSignOnRaces::SignOn(TEntry e, const TRaceChoice& choice)
+{
+    TRaceRecord& r = race();
+    TSignOnOutcome out;
+    cesInfo info;
+    if (!rl_.getEligibleInfoForEventAndClass(r.sEventName, e.Class, info) || info.empty()) {
+        out.texts << QStringLiteral("Error in AddBoatToRaceList: info not found for Event=") + r.sEventName
+                         + QStringLiteral(" and class=") + e.Class + QStringLiteral(" maybe not eligible to race?");
+        return out;
+    }
+    if (!e.Series.isEmpty()) {
+        for (const cesRow& row : info)
+            if (row.value(cesSeries).compare(e.Series, Qt::CaseInsensitive) == 0)
+                out.flight = row.value(cesStartPosition);
+    } else {
+        e.Series = info.front().value(cesSeries);
+        out.flight = info.front().value(cesStartPosition);
+    }
+    out.eligible = true;
+    out.series = e.Series;
+
+    const bool eventMode = rl_.EventMode();
+    if (eventMode)
+        races_.syncRaceNdxToSingleRace();
+    const int current = r.raceNdx;
+    // one look at the class's eligibility (and one question or warning) for all the races written
+    const TRaceList::EligibleHold hold(rl_, r.sEventName, e.Class, info);
+    rl_.RaceSheetTbl_SetQueryToThisRace();
+    const TWriteOutcome added = rl_.RaceSheetTbl_Add(e);
+    out.result = added.result;
+    tell(out.texts, added);
+    if (!out.signedOn()) {
+        // the helm is told why; nothing more is written for the other races
+        LogMsg(QStringLiteral("Boat NOT added to tblRaceScoreSheet:") + e.Class + QStringLiteral(", ") + e.SailNum
+                   + QStringLiteral(", ") + e.Helm + QStringLiteral(" - ") + added.error,
+               0);
+        return out;
+    }
+    if (current >= 1 && current <= MaxEventRaces)
+        r.RaceSignedIn[size_t(current)] = true;
+    LogMsg(QStringLiteral("Boat Added to tblRaceScoreSheet:") + e.Class + QStringLiteral(", ") + e.SailNum
+               + QStringLiteral(", ") + e.Helm + QStringLiteral(", in series:") + e.Series,
+           2);
+    if (!eventMode)
+        return out;
+    QStringList failed;
+    for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
+        if (i == current)
+            continue;
+        r.raceNdx = i;
+        rl_.RaceSheetTbl_SetQueryToThisRace();
+        if (choice[size_t(i)] && r.RaceNumbers[size_t(i)] > 0) {
+            const TWriteOutcome w = rl_.RaceSheetTbl_Add(e);
+            tell(out.texts, w);
+            if (w.written() || w.result == TWriteResult::Exists)
+                r.RaceSignedIn[size_t(i)] = true;
+            else
+                failed << QString::number(r.RaceNumbers[size_t(i)]);
+        } else {
+            tell(out.texts, rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm));
+            r.RaceSignedIn[size_t(i)] = false;
+        }
+    }
+    r.raceNdx = current;
+    if (!failed.isEmpty())
+        LogMsg(QStringLiteral("*** Sign-on NOT written for race(s) ") + failed.join(QStringLiteral(", ")), 0);
+    return out;
+}
+
+TEntryOutcome TSignOnRaces::SignOff(const TEntry& e, const TRaceChoice& kept)
+{
+    TRaceRecord& r = race();
+    TEntryOutcome out;
+    if (!rl_.EventMode()) {
+        rl_.RaceSheetTbl_SetQueryToThisRace();
+        const TWriteOutcome d = rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm);
+        out.changed = d.written();
+        tell(out.texts, d);
+        return out;
+    }
+    races_.syncRaceNdxToSingleRace();
+    const int current = r.raceNdx;
+    for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
+        if (kept[size_t(i)] || !r.RaceSignedIn[size_t(i)])
+            continue;
+        r.raceNdx = i;
+        rl_.RaceSheetTbl_SetQueryToThisRace();
+        const TWriteOutcome d = rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm);
+        tell(out.texts, d);
+        if (d.written()) {
+            r.RaceSignedIn[size_t(i)] = false;
+            out.changed = out.changed || i == current;
+        }
+    }
+    r.raceNdx = current;
+    return out;
+}
+
+TEntryOutcome TSignOnRaces::SetSingleHanded(const TEntry& e, bool singleHanded)
+{
+    TRaceRecord& r = race();
+    TEntryOutcome out;
+    const bool eventMode = rl_.EventMode();
+    if (eventMode)
+        races_.syncRaceNdxToSingleRace();
+    const int current = r.raceNdx;
+    rl_.RaceSheetTbl_SetQueryToThisRace();
+    const TWriteOutcome here =
+        rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, singleHanded, singleHanded, false);
+    tell(out.texts, here);
+    out.changed = here.written() && singleHanded;
+    if (!eventMode || r.EventNumRaces <= 1)
+        return out;
+    for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
+        if (i == current)
+            continue;
+        r.raceNdx = i;
+        rl_.RaceSheetTbl_SetQueryToThisRace();
+        const QString head = QStringLiteral("NOTE: UpdateSingleHanded() for ") + e.Class + QLatin1Char(' ') + e.SailNum
+                             + QStringLiteral(" Helm:") + e.Helm + QLatin1Char(' ');
+        // the crew of the other races stays as it is
+        const TWriteOutcome there = rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, singleHanded, false, true);
+        tell(out.texts, there);
+        if (there.written())
+            LogMsg(head + (singleHanded ? QStringLiteral(" to TRUE(1)") : QStringLiteral(" to FALSE(0)")), 3);
+        else
+            LogMsg(head + QStringLiteral(": could not find a matching record to edit Race # ") + QString::number(i)
+                       + QStringLiteral(" likely they not signed in for this race!"),
+                   3);
+    }
+    r.raceNdx = current;
+    rl_.RaceSheetTbl_SetQueryToThisRace();
+    return out;
+}
+
+TEntryOutcome TSignOnRaces::ReplaceEntry(const QString& oldClass, const QString& oldHelm, TEntry e)
+{
+    TRaceRecord& r = race();
+    std::vector<TRaceKey> raceKeys;
+    if (rl_.EventMode()) {
+        for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i)
+            if (r.RaceSignedIn[size_t(i)] || (r.RaceNumbers[size_t(i)] == r.iRaceNumber && r.RaceDates[size_t(i)] == r.dDateTime))
+                raceKeys.push_back({r.RaceNumbers[size_t(i)], r.RaceDates[size_t(i)]});
+    } else {
+        raceKeys.push_back({r.iRaceNumber, r.dDateTime});
+    }
+    // the flight comes from the class's eligibility rows
+    cesInfo info;
+    if (rl_.getEligibleInfoForEventAndClass(r.sEventName, e.Class, info) && !info.empty() && e.Series.isEmpty())
+        e.Series = info.front().value(cesSeries);
+    const TWriteOutcome w = rl_.RaceSheetTbl_ReplaceEntry(oldClass, oldHelm, e, raceKeys);
+    TEntryOutcome out;
+    out.changed = w.written();
+    tell(out.texts, w);
+    if (out.changed)
+        LogMsg(QStringLiteral(" Boat details added to RaceList"), 3);
+    return out;
+}
+
+} // namespace plover

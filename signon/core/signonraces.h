@@ -1,0 +1,61 @@
+#pragma once
+// Signing a helm on and off: for the current race, or for the races of the event ticked in the race
+// picker when the event signs on once for all its races. The sign-on window asks; this writes the
+// race list of each race, keeps the race record's marks in step and reports what the helm is to be
+// told.
+#include "signon/core/racelist.h"
+#include "signon/core/racerecord.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace plover {
+
+// The races (1..20) of the event's list that the helm ticked in the race picker.
+using TRaceChoice = TArrSignedIn;
+
+// How a sign-on ended.
+struct TSignOnOutcome {
+    TWriteResult result = TWriteResult::Failed;   // of the current race: Written or Exists sign on
+    bool eligible = false;   // the class's eligibility was found (series and flight are set)
+    QString series, flight;  // the series the entry sails in and its flight (start position)
+    QStringList texts;       // what the helm is to be told, in order
+    bool signedOn() const { return result == TWriteResult::Written || result == TWriteResult::Exists; }
+};
+
+// What a sign-off, a change of the single-handed flag or a changed entry leaves to be told.
+struct TEntryOutcome {
+    bool changed = false;    // the current race's row was changed (removed, flagged, replaced)
+    QStringList texts;       // what the helm is to be told, in order
+};
+
+class TSignOnRaces {
+public:
+    TSignOnRaces(TRaceList& raceList, TRaceRecords& races);
+
+    // Before the helm is asked about an entry: in event mode, which of the event's races the helm is
+    // signed on for, and the current race's place in the list.
+    void PrepareForHelm(const QString& helm);
+    // Signs the entry on: its series (the first eligible one when it has none) and flight from the
+    // class's eligibility, then the current race and, in event mode, every other race ticked in
+    // `choice` (a race not ticked loses an entry it had). A failure in the current race writes
+    // nothing more.
+    TSignOnOutcome SignOn(TEntry e, const TRaceChoice& choice);
+    // Signs the entry off: in event mode from every race it is signed on for that is not ticked in
+    // `kept`; else from the current race.
+    TEntryOutcome SignOff(const TEntry& e, const TRaceChoice& kept);
+    // Sets the single-handed flag in the current race (the crew goes when set) and, in event mode,
+    // in the event's other races (their crew stays). `changed`: the current race's crew went.
+    TEntryOutcome SetSingleHanded(const TEntry& e, bool singleHanded);
+    // Replaces the entry (old class, old helm) by `e` in every race the old one is on, in one go;
+    // an entry without a series takes the class's first eligible one.
+    TEntryOutcome ReplaceEntry(const QString& oldClass, const QString& oldHelm, TEntry e);
+
+private:
+    TRaceRecord& race() const;
+    TRaceList& rl_;
+    TRaceRecords& races_;
+};
+
+} // namespace plover
