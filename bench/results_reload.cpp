@@ -27,6 +27,15 @@ struct Officer final : RaceOfficerPort {
     bool ConfirmShortenCourse(const QStringList&) override { return false; }
 };
 
+// The race clock runs; nothing else is asked while the grid reloads.
+struct Program final : results::ResultsProgramPort {
+    bool RaceTimerRuns() override { return true; }
+    bool EligibleInfo(const QString&, const QString&, std::vector<QStringList>&) override { return false; }
+    bool IsFlightActive(int) override { return true; }
+    QString FlightCaption(int) override { return {}; }
+    int ActiveRaces() override { return 0; }
+};
+
 struct Stats {
     double min, median, max;
 };
@@ -96,8 +105,7 @@ int main(int argc, char** argv)
     dm1.RaceRecords.ThisRaceNum = 1;
     dm1.RaceModel.FlightHasStarted = true;
 
-    TResults win(dm1);
-    win.RaceTimerRuns = [] { return true; };
+    TResults win(dm1, std::make_unique<Program>());
     win.actnLoadScoreSheetExecute();
     if (win.Model()->RowCount() != 300) {
         std::fprintf(stderr, "expected 300 rows, got %d\n", win.Model()->RowCount());

@@ -85,7 +85,7 @@ const std::vector<TLongLived>& LongLivedModules()
          [] { release(DM2); }},
         {"RaceCtrl", [] { RaceCtrl = new TRaceCtrl(DM1->Engine, DM1->Settings); }, [] { release(RaceCtrl); }},
         {"DM4", [] { DM4 = new TDM4(DM1->DBConnections); }, [] { release(DM4); }},
-        {"Results", [] { Results = new TResults(*DM1); }, [] { release(Results); }},
+        {"Results", [] { Results = new TResults(*DM1, MakeResultsProgram(*DM1, *MainForm, *RaceCtrl)); }, [] { release(Results); }},
         {"PursuitWin", [] { PursuitWin = new TPursuitWin(&DM1->Programme); }, [] { release(PursuitWin); }},
         {"PursuitCtrl", [] { PursuitCtrl = new TPursuitCtrl(*DM1, PursuitWin->Calc); },
          [] {

@@ -78,7 +78,7 @@ public:
         }
         return DM4->ResetRaceToFinished(dm1_.RaceRecords.ThisRace);
     }
-    void DoUserRaceNotes() override { results_.DoUserRaceNotes(); }
+    void DoUserRaceNotes() override { results_.Session().DoUserRaceNotes(); }
 
 private:
     TDM1& dm1_;
@@ -86,7 +86,34 @@ private:
     TResults& results_;
 };
 
+// The program's answers to the results session.
+class TResultsProgram final : public results::ResultsProgramPort {
+public:
+    TResultsProgram(TDM1& dm1, TMainForm& main, TRaceCtrl& raceCtrl) : dm1_(dm1), main_(&main), raceCtrl_(&raceCtrl) {}
+    bool RaceTimerRuns() override { return dm1_.RaceClock.RaceTimer.Enabled(); }
+    bool EligibleInfo(const QString& event, const QString& cls, std::vector<QStringList>& rows) override
+    {
+        TCesInfo info;
+        const bool ok = dm1_.Programme.getEligibleInfoForEventAndClass(event, cls, info);
+        rows.assign(info.begin(), info.end());
+        return ok;
+    }
+    bool IsFlightActive(int flight) override { return !raceCtrl_ || raceCtrl_->IsFlightBtnActive(flight); }
+    QString FlightCaption(int flight) override { return raceCtrl_ ? raceCtrl_->GetFlightBtnCaption(flight) : QString(); }
+    int ActiveRaces() override { return main_ ? main_->AnyRaceActive() : 0; }
+
+private:
+    TDM1& dm1_;
+    QPointer<TMainForm> main_;
+    QPointer<TRaceCtrl> raceCtrl_;
+};
+
 } // namespace
+
+std::unique_ptr<results::ResultsProgramPort> MakeResultsProgram(TDM1& dm1, TMainForm& main, TRaceCtrl& raceCtrl)
+{
+    return std::make_unique<TResultsProgram>(dm1, main, raceCtrl);
+}
 
 bool TDialogOfficer::ConfirmShortenCourse(const QStringList& flights) { return ShowShortenCourseWin(flights); }
 
@@ -258,7 +285,7 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
                 LogMsg(QStringLiteral("    (INFO: results grid not refreshed: the database is not answering"), 1);
                 return;
             }
-            results.ResultsRefreshRequested();
+            results.Session().EntriesChanged();
         },
         Qt::QueuedConnection);
     QObject::connect(&state, &TRaceState::startLabelChanged, &results, &TResults::SetFlightStartLabel);
@@ -292,23 +319,20 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
                 results.HideError();
         });
 
-    // What the window asks of the others.
-    results.MainFormAbandon = [&main] { main.ASTbtnAbandonClick(); };
-    results.MainFormSetGridRaceStatus = [&main] {
+    // What the window tells the others.
+    QObject::connect(&results, &TResults::abandonPressed, &main, &TMainForm::ASTbtnAbandonClick);
+    QObject::connect(&results, &TResults::closing, &main, [&main] {
         if (main.Programme)
             main.SetGridRaceStatus(main.Programme->Row());
-    };
-    results.IsFlightBtnActive = [&raceCtrl](int flight) { return raceCtrl.IsFlightBtnActive(flight); };
-    results.FlightBtnCaption = [&raceCtrl](int flight) { return raceCtrl.GetFlightBtnCaption(flight); };
+    });
     QObject::connect(&results, &TResults::helpRequested, &main, &TMainForm::ShowHelpTopic);
-    results.ShowMessageWin = [](const QString& type) {
+    QObject::connect(&results, &TResults::manualRaceOpened, &main, [] {
         if (!MessageWin)
             return;
-        MessageWin->LoadMessage(type);
+        MessageWin->LoadMessage(QStringLiteral("MANUAL"));
         MessageWin->ShowModal();
-    };
-    results.AnyRaceActive = [&main] { return main.AnyRaceActive(); };
-    results.SetNextRaceState = [&main](int row, bool checked) { main.setNextRaceState(row, checked); };
+    });
+    QObject::connect(&results, &TResults::raceFinished, &main, [&main](int raceNum) { main.setNextRaceState(raceNum, false); });
     QObject::connect(&results, &TResults::dutyNotesRequested, &main, [] {
         if (!GetDutyForm)
             return;
@@ -330,12 +354,6 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
             return column;
         };
     }
-    results.SetPolling = [&dm2](bool on) {
-        if (on)
-            dm2.StartPolling();
-        else
-            dm2.StopPolling();
-    };
 }
 
 } // namespace kestrel
