@@ -67,8 +67,8 @@ public:
     void DeleteALLHelms() override
     {
         // The rows of the race being abandoned, read afresh.
-        results_.actnLoadScoreSheetExecute();
-        results_.DeleteALLHelms();
+        results_.Session().Reload();
+        results_.Session().DeleteALLHelms();
     }
     bool ResetRaceToFinished() override
     {

@@ -356,7 +356,7 @@ void TResults::buildControls()
         platform::Dispatch(this, [this] {
             if (!FinishDisplayIsElapsed()) {
                 SetFinishDisplayElapsed();
-                UpdateGridFinishDisplay();
+                session_.UpdateGridFinishDisplay();
             }
             edSailSeek->setFocus();
         });
@@ -366,7 +366,7 @@ void TResults::buildControls()
             if (FinishDisplayIsElapsed()) {
                 if (TRaceClock::HasFlightTimes(race())) {
                     SetFinishDisplayToD();
-                    UpdateGridFinishDisplay();
+                    session_.UpdateGridFinishDisplay();
                 } else {
                     platform::ShowMessage(
                         QStringLiteral("To use Time-Of-Day Finish Times you must first set the Flight Start Times!"));
@@ -798,10 +798,6 @@ void TResults::followSession()
 
 void TResults::actnLoadScoreSheetExecute() { session_.Reload(); }
 
-bool TResults::LoadRecordsToGrid() { return session_.LoadRecordsToGrid(); }
-
-void TResults::UpdateGridFinishDisplay() { session_.UpdateGridFinishDisplay(); }
-
 void TResults::SetFinishDisplayToD()
 {
     session_.SetFinishDisplayElapsed(false);
@@ -1011,7 +1007,6 @@ void TResults::changeEvent(QEvent* e)
     platform::TForm::changeEvent(e);
 }
 
-void TResults::ResultsRefreshRequested() { session_.EntriesChanged(); }
 
 // ---- controls by race type and status ----
 
@@ -1105,7 +1100,7 @@ void TResults::PrepareForNotStarted()
         else
             SetFinishDisplayToD();
     }
-    UpdateGridFinishDisplay();
+    session_.UpdateGridFinishDisplay();
 }
 
 void TResults::PrepareForRacing()
@@ -1125,7 +1120,7 @@ void TResults::PrepareForFinished()
         SetFinishDisplayToD();
     else
         SetFinishDisplayElapsed();
-    UpdateGridFinishDisplay();
+    session_.UpdateGridFinishDisplay();
     PnlFinishDisplay->setVisible(true);
     PnlFinishDisplay->setEnabled(true);
     btnFinishRace->setEnabled(true);

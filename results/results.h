@@ -87,8 +87,6 @@ public:
 
     // The rows read again (the session's reload; sort, search and counter follow).
     void actnLoadScoreSheetExecute();
-    bool LoadRecordsToGrid();
-    void UpdateGridFinishDisplay();
     void SetFinishDisplayToD();
     void SetFinishDisplayElapsed();
     bool FinishDisplayIsElapsed() const { return session_.FinishDisplayIsElapsed(); }
@@ -128,9 +126,6 @@ public:
     int MyModalResult() const { return fMyModalResult; }
 
     // ---- finishing, scoring, re-opening, printing, entry changes ----
-    // The rows lacking results are listed for the race officer (the first one shown selected);
-    // true when none lacks anything.
-    bool CheckMissingResults();
     void btnFinish_RaceClick();
     void btnScoreRacesClick();
     void BtnPrintGridClick();
@@ -140,7 +135,6 @@ public:
     QString LastPdfFile() const { return lastPdf_; }
     void btnAddNewBoatClick();
     void btnEditOrDeleteClick();
-    bool DeleteALLHelms();
     TAddNewBoat* AddNewBoat() const { return addNewBoat_; }
     TDupSails* DupSails() const { return dupSails_; }
 
@@ -257,7 +251,6 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     // ---- what the race tells the window ----
-    void ResultsRefreshRequested();                       // a new entry may be in the score sheet
     void SetFlightStartLabel(int flight, const QString& text);
     void SetAdvanceRaceTimeEnabled(bool on);
     void ShowFinishPanels();                              // a flight has started

@@ -46,19 +46,6 @@ std::vector<int> TResults::shownOrder() const
     return rows;
 }
 
-bool TResults::CheckMissingResults()
-{
-    if (model().RowCount() == 0)
-        return true;
-    const TResultsSession::TMissing missing = session_.MissingResults(shownOrder());
-    SelectRow(missing.firstRow >= 0 ? missing.firstRow : 0);
-    ACGResults->setFocus();
-    if (missing.text.isEmpty())
-        return true;
-    platform::ShowMessage(missing.text);
-    return false;
-}
-
 void TResults::btnFinish_RaceClick()
 {
     LogMsg(QStringLiteral(">>> User clicked Results: \"Finish Race\" btn)"), 3);
@@ -190,14 +177,6 @@ void TResults::btnAddNewBoatClick()
     boat.crew = d.edrcsCrewName->text().trimmed();
     boat.club = d.cbClub->currentText().trimmed();
     session_.AddBoat(boat);
-}
-
-bool TResults::DeleteALLHelms()
-{
-    ACGResults->setUpdatesEnabled(false);
-    const bool ok = session_.DeleteALLHelms();
-    ACGResults->setUpdatesEnabled(true);
-    return ok;
 }
 
 void TResults::btnEditOrDeleteClick()

@@ -216,8 +216,7 @@ void TResultsSession::EntriesChanged()
         return;
     if (PendingRows() > 0)
         RetryPendingWrites();
-    if (cds.changeCount() == 0)
-        dm_.DBConnections.DoRefreshCDS(cds);
+    dm_.ScoreSheet.Refresh();
     const int rows = model_.RowCount();
     const bool current = rows == 0 || (LastRowLoaded() && rows >= cds.recordCount());
     if (!current)

@@ -437,13 +437,13 @@ TEST_F(ResultsFinishTest, DeletingBoatsAndEveryHelmReportsWhatCouldNotBeDeleted)
     // Every helm of an abandoned race; the row of Helm 3 is already gone.
     db->exec("DELETE FROM tblracescoresheet WHERE rcsHelmName = 'Helm 3'");
     dialogs.clear();
-    EXPECT_FALSE(win->DeleteALLHelms());
+    EXPECT_FALSE(win->Session().DeleteALLHelms());
     EXPECT_EQ(db->query("SELECT rcsHelmName FROM tblracescoresheet ORDER BY rcsHelmName"),
               (testsupport::TestDatabase::Rows{{"Helm 2"}}));
     EXPECT_EQ(dialogs.texts().value(0), "*** ERROR DELETING *** ALL helms for Event Test Event, Race 1 problem at row 2");
 
     dialogs.clear();
-    EXPECT_TRUE(win->DeleteALLHelms());
+    EXPECT_TRUE(win->Session().DeleteALLHelms());
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheet"), 0);
     EXPECT_EQ(dialogs.texts().value(0), "*** *** ALL helms for Event Test Event, Race 1have been DELETED!");
 }

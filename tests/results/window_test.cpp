@@ -287,7 +287,7 @@ TEST_F(ResultsFixture, EditedFinishTimesAreCheckedAndKeptInStep)
     db->exec("UPDATE tblracescoresheet SET rcsFinishTime = '14:45:00', rcsElapsed = 2700");
     open();
     win->SetFinishDisplayElapsed();
-    win->UpdateGridFinishDisplay();
+    win->Session().UpdateGridFinishDisplay();
     const int ann = rowOf("Ann");
     EXPECT_EQ(cell(cFinishDisplay, "Ann"), "00:45:00");
     EXPECT_TRUE(win->ACGResultsEditCell(cFinishDisplay, ann, "00:75:10"));
@@ -302,7 +302,7 @@ TEST_F(ResultsFixture, EditedFinishTimesAreCheckedAndKeptInStep)
     }
     // Time of day: 15:15:10 -> 15:16:10 moves the elapsed time by a minute.
     win->SetFinishDisplayToD();
-    win->UpdateGridFinishDisplay();
+    win->Session().UpdateGridFinishDisplay();
     EXPECT_TRUE(win->ACGResultsEditCell(cFinishDisplay, ann, "15:16:10"));
     EXPECT_EQ(dbValue("Ann", "rcsElapsed"), "4570");
     EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), "15:16:10");
@@ -485,10 +485,10 @@ TEST_F(ResultsFixture, ARefreshDuringAReloadIsIgnoredAndOtherwiseLoadsNewEntries
     open();
     addEntry("102", "Bob");
     win->Session().SetReloading(true);
-    win->ResultsRefreshRequested();
+    win->Session().EntriesChanged();
     EXPECT_EQ(win->Model()->RowCount(), 1);
     win->Session().SetReloading(false);
-    win->ResultsRefreshRequested();
+    win->Session().EntriesChanged();
     EXPECT_EQ(win->Model()->RowCount(), 2);
 }
 
