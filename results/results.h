@@ -3,9 +3,7 @@
 // every boat of the race being run (ThisRace) in the grid ACGResults, finds boats by sail number
 // with the touch keypad, and leaves for race control or the main window with a result code.
 #include "kestrelcore/racemodel.h"
-#include "kestrelcore/scoresheet.h"
 #include "platform/ui/form.h"
-#include "platform/ui/uitimer.h"
 #include "results/resultslogic.h"
 #include "results/resultsmodel.h"
 #include "results/session/resultssession.h"
