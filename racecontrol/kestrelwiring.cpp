@@ -332,14 +332,17 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
         MessageWin->LoadMessage(QStringLiteral("MANUAL"));
         MessageWin->ShowModal();
     });
-    QObject::connect(&results, &TResults::raceFinished, &main, [&main](int raceNum) { main.setNextRaceState(raceNum, false); });
-    QObject::connect(&results, &TResults::dutyNotesRequested, &main, [] {
+    // What the results session tells: the race finished, the duty form wanted, a manual race's clock.
+    results::TResultsSession& session = results.Session();
+    QObject::connect(&session, &results::TResultsSession::raceFinished, &main,
+                     [&main](int raceNum) { main.setNextRaceState(raceNum, false); });
+    QObject::connect(&session, &results::TResultsSession::dutyNotesRequested, &main, [] {
         if (!GetDutyForm)
             return;
         GetDutyForm->LoadDutyInfoToForm();
         GetDutyForm->ShowModal();
     });
-    QObject::connect(&results, &TResults::manualRaceClockStarted, &raceCtrl, [&raceCtrl](int diffSecs) {
+    QObject::connect(&session, &results::TResultsSession::manualRaceClockStarted, &raceCtrl, [&raceCtrl](int diffSecs) {
         raceCtrl.LedLblRaceTime->SetTimeFormat(QStringLiteral("nnn:ss"));
         raceCtrl.LedLblRaceTime->SetTimeSecs(diffSecs);
     });

@@ -784,12 +784,7 @@ void TResults::followSession()
     connect(&s, &TResultsSession::entriesOutOfDate, this, [this] { setRefreshOutOfDate(true); });
     connect(&s, &TResultsSession::problemFound, this, [](const QString& text) { platform::ShowMessage(text); });
     connect(&s, &TResultsSession::inactiveFlightProblem, this, [](const QString& text) { ShowOK(text); });
-    connect(&s, &TResultsSession::raceFinished, this, &TResults::raceFinished);
-    connect(&s, &TResultsSession::dutyNotesRequested, this, &TResults::dutyNotesRequested);
-    connect(&s, &TResultsSession::manualRaceClockStarted, this, [this](int diffSecs) {
-        Q_EMIT manualRaceClockStarted(diffSecs);
-        PnlFlights->setVisible(true);
-    });
+    connect(&s, &TResultsSession::manualRaceClockStarted, this, [this] { PnlFlights->setVisible(true); });
 }
 
 // =============================================================================================

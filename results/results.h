@@ -233,19 +233,12 @@ public:
 Q_SIGNALS:
     // Help on a topic is wanted (the main window shows it).
     void helpRequested(int topic);
-    // The duty form is wanted after a race (the window that owns it shows it).
-    void dutyNotesRequested();
-    // A manual race's clock started `diffSecs` after its first flight's start: race control's
-    // race-time display shows it.
-    void manualRaceClockStarted(int diffSecs);
     // The race officer pressed Abandon Race (the main window abandons the race).
     void abandonPressed();
     // The window is closing (the main window shows the race's row as it now is).
     void closing();
     // A manual race not yet started was opened (the message window shows its notes).
     void manualRaceOpened();
-    // The race was finished (its Next Race box is unticked).
-    void raceFinished(int raceNum);
 
 public Q_SLOTS:
     // ---- what the race tells the window ----

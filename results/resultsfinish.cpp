@@ -233,7 +233,6 @@ void TResults::SetCatColumns()
         cbShowCategories->setVisible(false);
         return;
     }
-    session_.LoadCatHeaders();
     ShowCatColumns();
     cbShowCategories->setVisible(true);
 }
