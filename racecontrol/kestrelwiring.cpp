@@ -272,26 +272,27 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
 {
     main.RegisterWindow(TMainForm::TModalWin::Results, [&results] { return static_cast<platform::TForm*>(&results); });
 
-    // What the race tells the window. The grid reload waits until the race second is done, as the
-    // posted results message did.
+    // What the race tells the window and its session. The grid reload waits until the race second
+    // is done, as the posted results message did.
+    results::TResultsSession& session = results.Session();
     TRaceState& state = dm1.RaceState;
     // While the race's own writes wait for the server (slow, hung or gone), the reload is left for a
     // later minute: it reads on the window's connection and would hold the race signals.
     QObject::connect(
-        &state, &TRaceState::resultsRefreshRequested, &results,
-        [&results, &dm1] {
+        &state, &TRaceState::resultsRefreshRequested, &session,
+        [&session, &dm1] {
             const TDBWorkQueue& work = dm1.DBConnections.RaceWork;
             if (work.Active() && (work.Stalled() || work.Pending() > 0)) {
                 LogMsg(QStringLiteral("    (INFO: results grid not refreshed: the database is not answering"), 1);
                 return;
             }
-            results.Session().EntriesChanged();
+            session.EntriesChanged();
         },
         Qt::QueuedConnection);
     QObject::connect(&state, &TRaceState::startLabelChanged, &results, &TResults::SetFlightStartLabel);
     QObject::connect(&state, &TRaceState::advanceRaceTimeEnabled, &results, &TResults::SetAdvanceRaceTimeEnabled);
     QObject::connect(&state, &TRaceState::finishPanelsShown, &results, &TResults::ShowFinishPanels);
-    QObject::connect(&state, &TRaceState::finishesReset, &results, &TResults::ResetFinishes);
+    QObject::connect(&state, &TRaceState::finishesReset, &session, &results::TResultsSession::ResetFinishes);
     QObject::connect(&state, &TRaceState::sequenceEnded, &results, &TResults::SequenceEnded);
     QObject::connect(&state, &TRaceState::signInClosed, &results, &TResults::SignInClosed);
     QObject::connect(&state, &TRaceState::shortenCourseChanged, &results, &TResults::SetShortenCourseDown);
@@ -333,7 +334,6 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
         MessageWin->ShowModal();
     });
     // What the results session tells: the race finished, the duty form wanted, a manual race's clock.
-    results::TResultsSession& session = results.Session();
     QObject::connect(&session, &results::TResultsSession::raceFinished, &main,
                      [&main](int raceNum) { main.setNextRaceState(raceNum, false); });
     QObject::connect(&session, &results::TResultsSession::dutyNotesRequested, &main, [] {

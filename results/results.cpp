@@ -1230,11 +1230,6 @@ void TResults::ShowFinishPanels()
     PnlTop->repaint();
 }
 
-void TResults::ResetFinishes()
-{
-    session_.ResetFinishes();
-}
-
 void TResults::SequenceEnded()
 {
     btnAbandon->setEnabled(true);

@@ -245,7 +245,6 @@ public Q_SLOTS:
     void SetFlightStartLabel(int flight, const QString& text);
     void SetAdvanceRaceTimeEnabled(bool on);
     void ShowFinishPanels();                              // a flight has started
-    void ResetFinishes();                                 // START: no finish given yet
     void SequenceEnded();                                 // all flights started
     void SignInClosed();
     void SetShortenCourseDown(bool on);
