@@ -350,12 +350,7 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
     // The category admin window, from the main window's hidden button.
     if (CategoryData) {
         main.RegisterWindow(TMainForm::TModalWin::CatForm, [] { return static_cast<platform::TForm*>(CategoryData); });
-        CategoryData->GridColumn4 = [&results] {
-            QStringList column;
-            for (int r = 0; r < results.Model()->RowCount(); ++r)
-                column << results.Model()->Cell(results::cCat1, r);
-            return column;
-        };
+        CategoryData->SearchRows(session.Model());
     }
 }
 

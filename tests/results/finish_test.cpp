@@ -502,6 +502,16 @@ TEST_F(ResultsFinishTest, CategoriesInOrderAsGridColumnsAndTheirValuesStored)
     EXPECT_EQ(cell(cCat1, "Bob"), "M");
     EXPECT_EQ(cell(cCat2, "Bob"), "");
 
+    // The category admin window's search looks through the grid's last category column.
+    TCategoryData admin(*dm4, race());
+    admin.SearchRows(*win->Model());
+    admin.edHelmName->setText("m");
+    admin.SearchClick();
+    EXPECT_EQ(admin.LblResult->text(), "FOUND in Row:" + QString::number(rowOf("Bob") + 1) + " Col:4");
+    admin.edHelmName->setText("F");
+    admin.SearchClick();
+    EXPECT_EQ(admin.LblResult->text(), "-1, NOT found");
+
     // An event without categories: the columns are hidden again.
     dm4->LoadEventCats("No Such Event");
     EXPECT_FALSE(dm4->EventHasCats());
