@@ -5,6 +5,8 @@
 #include "results/dm4.h"
 #include "shared/log.h"
 
+#include <memory>
+
 namespace results {
 
 namespace {
@@ -92,6 +94,8 @@ void TResultsSession::Reload()
     if (reloading_)
         return;
     reloading_ = true;
+    // Whatever happens, the next reload is not refused.
+    const std::unique_ptr<bool, void (*)(bool*)> reloadEnds(&reloading_, [](bool* on) { *on = false; });
     const quint32 t0 = GetTickMs();
 
     // Results not yet in the score sheet are written first; those that still cannot be written
@@ -156,7 +160,6 @@ void TResultsSession::Reload()
         LogMsg(QStringLiteral("### WARNING: Slow (>200) loading of scoresheet - took: ") + QString::number(ms) +
                    QStringLiteral("mSecs "),
                1);
-    reloading_ = false;
 }
 
 bool TResultsSession::LoadRecordsToGrid()
