@@ -51,6 +51,11 @@ void TResults::btnFinish_RaceClick()
     LogMsg(QStringLiteral(">>> User clicked Results: \"Finish Race\" btn)"), 3);
     edSailSeek->clear();
     actnLoadScoreSheetExecute();
+    if (model().RowCount() > 0) {
+        // The rows are checked from the top (a row lacking results is selected instead).
+        SelectRow(0);
+        ACGResults->setFocus();
+    }
     TResultsSession::TMissing missing;
     switch (session_.FinishRace(shownOrder(), missing)) {
     case TResultsSession::FinishOutcome::MissingResults:
