@@ -1,6 +1,6 @@
 // Results grid benchmark, on the private test server (RACEDAY_TEST_DB_*), with a race of 300
 // entries. Timed in the same run, interleaved:
-//   fill     the results window's grid filled from the score sheet already read (LoadRecordsToGrid)
+//   fill     the results window's grid filled from the score sheet already read (the session's LoadRecordsToGrid)
 //   bare     a bare QStandardItemModel filled with the same rows and columns (the baseline)
 //   reload   the window's whole reload: the score sheet read again, the grid filled, sort and
 //            search applied (what the race officer waits for; aim under 20 ms, warned at 200 ms)
@@ -25,6 +25,15 @@ using bench::ms;
 
 struct Officer final : RaceOfficerPort {
     bool ConfirmShortenCourse(const QStringList&) override { return false; }
+};
+
+// The race clock runs; nothing else is asked while the grid reloads.
+struct Program final : results::ResultsProgramPort {
+    bool RaceTimerRuns() override { return true; }
+    bool EligibleInfo(const QString&, const QString&, std::vector<QStringList>&) override { return false; }
+    bool IsFlightActive(int) override { return true; }
+    QString FlightCaption(int) override { return {}; }
+    int ActiveRaces() override { return 0; }
 };
 
 struct Stats {
@@ -96,8 +105,7 @@ int main(int argc, char** argv)
     dm1.RaceRecords.ThisRaceNum = 1;
     dm1.RaceModel.FlightHasStarted = true;
 
-    TResults win(dm1);
-    win.RaceTimerRuns = [] { return true; };
+    TResults win(dm1, std::make_unique<Program>());
     win.actnLoadScoreSheetExecute();
     if (win.Model()->RowCount() != 300) {
         std::fprintf(stderr, "expected 300 rows, got %d\n", win.Model()->RowCount());
@@ -110,7 +118,7 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 100;
     for (int i = -5; i < rounds; ++i) {   // five warm-up rounds
         auto t0 = Clock::now();
-        win.LoadRecordsToGrid();
+        win.Session().LoadRecordsToGrid();
         auto t1 = Clock::now();
         const int n = fillBare(cds, bare);
         auto t2 = Clock::now();

@@ -59,14 +59,14 @@ int TScoreSheet::OpenResultTblForRace(const TRaceRecord& race)
                       raceNumber_ == race.iRaceNumber && date_ == race.dDateTime.date();
     if (!same && !SetScoresheetToRace(race))
         return 0;
-    refreshSheet();
+    Refresh();
     if (!cds_scoresheet.active())
         return 0;
     cds_scoresheet.first();
     return cds_scoresheet.recordCount();
 }
 
-bool TScoreSheet::refreshSheet()
+bool TScoreSheet::Refresh()
 {
     LogMsg(QStringLiteral("DS_scoresheetBeforeRefresh event"), 3);
     if (!db_.DoRefreshCDS(cds_scoresheet))
@@ -105,16 +105,6 @@ bool TScoreSheet::DeleteScoreRecord()
         return false;
     cds_scoresheet.deleteRecord();
     return applyNow(QStringLiteral("Error deleting record from scoresheet: "));
-}
-
-void TScoreSheet::FreshenResultsGrid(ResultsGridView& results)
-{
-    refreshSheet();
-    const int rows = results.dataRows();
-    const bool current = rows == 0 || (results.lastRowLoaded() && rows >= cds_scoresheet.recordCount());
-    if (!current)
-        results.actnLoadScoreSheetExecute();
-    results.ShowGridNumRecs();
 }
 
 void TScoreSheet::SetAllSailorsToFlight1(const TRaceRecord& race)

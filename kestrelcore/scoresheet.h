@@ -32,17 +32,8 @@ public:
     // once; false (shown) when it could not be written.
     bool DeleteScoreRecord();
 
-    // What FreshenResultsGrid asks of the results window.
-    class ResultsGridView {
-    public:
-        virtual ~ResultsGridView() = default;
-        virtual int dataRows() const = 0;                 // data rows of the results grid
-        virtual bool lastRowLoaded() const = 0;           // its last row has the loaded colour
-        virtual void ShowGridNumRecs() = 0;
-        virtual void actnLoadScoreSheetExecute() = 0;
-    };
-    // Refreshes the score sheet and reloads the results grid when it no longer shows every row.
-    void FreshenResultsGrid(ResultsGridView& results);
+    // Refreshes cds_scoresheet with retries (logged before and after); false when it failed.
+    bool Refresh();
 
     // Every entry of the race sails in flight 1. Runs once; a DbError goes to the caller.
     void SetAllSailorsToFlight1(const TRaceRecord& race);
@@ -51,8 +42,6 @@ public:
     int DeleteNullScoreRows();
 
 private:
-    // Refreshes cds_scoresheet with retries (logged before and after); false when it failed.
-    bool refreshSheet();
     bool applyNow(const QString& what);
 
     TDBConnections& db_;

@@ -67,8 +67,8 @@ public:
     void DeleteALLHelms() override
     {
         // The rows of the race being abandoned, read afresh.
-        results_.actnLoadScoreSheetExecute();
-        results_.DeleteALLHelms();
+        results_.Session().Reload();
+        results_.Session().DeleteALLHelms();
     }
     bool ResetRaceToFinished() override
     {
@@ -78,7 +78,7 @@ public:
         }
         return DM4->ResetRaceToFinished(dm1_.RaceRecords.ThisRace);
     }
-    void DoUserRaceNotes() override { results_.DoUserRaceNotes(); }
+    void DoUserRaceNotes() override { results_.Session().DoUserRaceNotes(); }
 
 private:
     TDM1& dm1_;
@@ -86,7 +86,34 @@ private:
     TResults& results_;
 };
 
+// The program's answers to the results session.
+class TResultsProgram final : public results::ResultsProgramPort {
+public:
+    TResultsProgram(TDM1& dm1, TMainForm& main, TRaceCtrl& raceCtrl) : dm1_(dm1), main_(&main), raceCtrl_(&raceCtrl) {}
+    bool RaceTimerRuns() override { return dm1_.RaceClock.RaceTimer.Enabled(); }
+    bool EligibleInfo(const QString& event, const QString& cls, std::vector<QStringList>& rows) override
+    {
+        TCesInfo info;
+        const bool ok = dm1_.Programme.getEligibleInfoForEventAndClass(event, cls, info);
+        rows.assign(info.begin(), info.end());
+        return ok;
+    }
+    bool IsFlightActive(int flight) override { return !raceCtrl_ || raceCtrl_->IsFlightBtnActive(flight); }
+    QString FlightCaption(int flight) override { return raceCtrl_ ? raceCtrl_->GetFlightBtnCaption(flight) : QString(); }
+    int ActiveRaces() override { return main_ ? main_->AnyRaceActive() : 0; }
+
+private:
+    TDM1& dm1_;
+    QPointer<TMainForm> main_;
+    QPointer<TRaceCtrl> raceCtrl_;
+};
+
 } // namespace
+
+std::unique_ptr<results::ResultsProgramPort> MakeResultsProgram(TDM1& dm1, TMainForm& main, TRaceCtrl& raceCtrl)
+{
+    return std::make_unique<TResultsProgram>(dm1, main, raceCtrl);
+}
 
 bool TDialogOfficer::ConfirmShortenCourse(const QStringList& flights) { return ShowShortenCourseWin(flights); }
 
@@ -245,26 +272,27 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
 {
     main.RegisterWindow(TMainForm::TModalWin::Results, [&results] { return static_cast<platform::TForm*>(&results); });
 
-    // What the race tells the window. The grid reload waits until the race second is done, as the
-    // posted results message did.
+    // What the race tells the window and its session. The grid reload waits until the race second
+    // is done, as the posted results message did.
+    results::TResultsSession& session = results.Session();
     TRaceState& state = dm1.RaceState;
     // While the race's own writes wait for the server (slow, hung or gone), the reload is left for a
     // later minute: it reads on the window's connection and would hold the race signals.
     QObject::connect(
-        &state, &TRaceState::resultsRefreshRequested, &results,
-        [&results, &dm1] {
+        &state, &TRaceState::resultsRefreshRequested, &session,
+        [&session, &dm1] {
             const TDBWorkQueue& work = dm1.DBConnections.RaceWork;
             if (work.Active() && (work.Stalled() || work.Pending() > 0)) {
                 LogMsg(QStringLiteral("    (INFO: results grid not refreshed: the database is not answering"), 1);
                 return;
             }
-            results.ResultsRefreshRequested();
+            session.EntriesChanged();
         },
         Qt::QueuedConnection);
     QObject::connect(&state, &TRaceState::startLabelChanged, &results, &TResults::SetFlightStartLabel);
     QObject::connect(&state, &TRaceState::advanceRaceTimeEnabled, &results, &TResults::SetAdvanceRaceTimeEnabled);
     QObject::connect(&state, &TRaceState::finishPanelsShown, &results, &TResults::ShowFinishPanels);
-    QObject::connect(&state, &TRaceState::finishesReset, &results, &TResults::ResetFinishes);
+    QObject::connect(&state, &TRaceState::finishesReset, &session, &results::TResultsSession::ResetFinishes);
     QObject::connect(&state, &TRaceState::sequenceEnded, &results, &TResults::SequenceEnded);
     QObject::connect(&state, &TRaceState::signInClosed, &results, &TResults::SignInClosed);
     QObject::connect(&state, &TRaceState::shortenCourseChanged, &results, &TResults::SetShortenCourseDown);
@@ -292,30 +320,29 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
                 results.HideError();
         });
 
-    // What the window asks of the others.
-    results.MainFormAbandon = [&main] { main.ASTbtnAbandonClick(); };
-    results.MainFormSetGridRaceStatus = [&main] {
+    // What the window tells the others.
+    QObject::connect(&results, &TResults::abandonPressed, &main, &TMainForm::ASTbtnAbandonClick);
+    QObject::connect(&results, &TResults::closing, &main, [&main] {
         if (main.Programme)
             main.SetGridRaceStatus(main.Programme->Row());
-    };
-    results.IsFlightBtnActive = [&raceCtrl](int flight) { return raceCtrl.IsFlightBtnActive(flight); };
-    results.FlightBtnCaption = [&raceCtrl](int flight) { return raceCtrl.GetFlightBtnCaption(flight); };
+    });
     QObject::connect(&results, &TResults::helpRequested, &main, &TMainForm::ShowHelpTopic);
-    results.ShowMessageWin = [](const QString& type) {
+    QObject::connect(&results, &TResults::manualRaceOpened, &main, [] {
         if (!MessageWin)
             return;
-        MessageWin->LoadMessage(type);
+        MessageWin->LoadMessage(QStringLiteral("MANUAL"));
         MessageWin->ShowModal();
-    };
-    results.AnyRaceActive = [&main] { return main.AnyRaceActive(); };
-    results.SetNextRaceState = [&main](int row, bool checked) { main.setNextRaceState(row, checked); };
-    QObject::connect(&results, &TResults::dutyNotesRequested, &main, [] {
+    });
+    // What the results session tells: the race finished, the duty form wanted, a manual race's clock.
+    QObject::connect(&session, &results::TResultsSession::raceFinished, &main,
+                     [&main](int raceNum) { main.setNextRaceState(raceNum, false); });
+    QObject::connect(&session, &results::TResultsSession::dutyNotesRequested, &main, [] {
         if (!GetDutyForm)
             return;
         GetDutyForm->LoadDutyInfoToForm();
         GetDutyForm->ShowModal();
     });
-    QObject::connect(&results, &TResults::manualRaceClockStarted, &raceCtrl, [&raceCtrl](int diffSecs) {
+    QObject::connect(&session, &results::TResultsSession::manualRaceClockStarted, &raceCtrl, [&raceCtrl](int diffSecs) {
         raceCtrl.LedLblRaceTime->SetTimeFormat(QStringLiteral("nnn:ss"));
         raceCtrl.LedLblRaceTime->SetTimeSecs(diffSecs);
     });
@@ -323,19 +350,8 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
     // The category admin window, from the main window's hidden button.
     if (CategoryData) {
         main.RegisterWindow(TMainForm::TModalWin::CatForm, [] { return static_cast<platform::TForm*>(CategoryData); });
-        CategoryData->GridColumn4 = [&results] {
-            QStringList column;
-            for (int r = 0; r < results.Model()->RowCount(); ++r)
-                column << results.Model()->Cell(results::cCat1, r);
-            return column;
-        };
+        CategoryData->SearchRows(session.Model());
     }
-    results.SetPolling = [&dm2](bool on) {
-        if (on)
-            dm2.StartPolling();
-        else
-            dm2.StopPolling();
-    };
 }
 
 } // namespace kestrel

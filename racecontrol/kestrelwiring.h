@@ -4,6 +4,9 @@
 // show it, and what a window asks of another window or module reaches it. Start-up calls it once
 // after creating the modules in their order; tests call it on the modules they create.
 #include "kestrelcore/racestate.h"
+#include "results/session/resultsports.h"
+
+#include <memory>
 
 class TDM1;
 class TDM2;
@@ -23,6 +26,9 @@ void WireCourseDesigner(TDM1& dm1, TMainForm& main, TDM5& dm5, TCourseDesign& de
 // The results window: what the race tells it, what it asks of the main window and race control,
 // and the main window's Results command (race control's "Go to Results" goes through it too).
 void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results);
+// What the results session asks of the program: the race clock, the programme, race control's
+// flight buttons and the main window's active races. Handed to the results window as it is made.
+std::unique_ptr<results::ResultsProgramPort> MakeResultsProgram(TDM1& dm1, TMainForm& main, TRaceCtrl& raceCtrl);
 // The pursuit calculator and start window (WireKestrel calls it when both exist).
 void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPursuitCtrl& ctrl);
 

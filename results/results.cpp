@@ -40,40 +40,6 @@ TResults* Results = nullptr;
 
 namespace {
 
-// Row and text colours ($BBGGRR). The text colours of rows with a result are darker than the
-// classic blue and red so that they stay readable on the grey of a finished row in sunlight.
-constexpr TColor kRowDone = platform::clMedGray;
-constexpr TColor kRowLive = platform::clSkyBlue;
-constexpr TColor kRowUndone = 0xFFD0A0;
-constexpr TColor kTextNumber = 0x800000;   // navy
-constexpr TColor kTextCode = 0x000070;     // dark red
-
-// Results not yet in the score sheet are tried again this often. Not more often: while the server
-// cannot be reached each try may wait for the connection's time-out.
-constexpr int kRetryMs = 15000;
-
-// The score-sheet columns the results window writes. The others (crew, club, sign-on flags) belong
-// to the sign-on station, which may change them while the race runs.
-const QStringList kResultFields = {
-    QStringLiteral("rcsSeries"), QStringLiteral("rcsStartPosition"), QStringLiteral("rcsStarted"),
-    QStringLiteral("rcsRetired"), QStringLiteral("rcsLap1"), QStringLiteral("rcsLap2"), QStringLiteral("rcsLap3"),
-    QStringLiteral("rcsLap4"), QStringLiteral("rcsLap5"), QStringLiteral("rcsLap6"), QStringLiteral("rcsFinishTime"),
-    QStringLiteral("rcsPosition"), QStringLiteral("rcsElapsed"), QStringLiteral("rcsLaps"),
-};
-// Result columns where an empty cell or "0" means "no value"; columns that are not text.
-const QStringList kNullWhenZero = {QStringLiteral("rcsPosition"), QStringLiteral("rcsFinishTime"),
-                                   QStringLiteral("rcsElapsed")};
-
-QVariant fieldValueOf(const QString& field, const QString& cellText)
-{
-    const QString cell = cellText.trimmed();
-    if (kNullWhenZero.contains(field) && (cell.isEmpty() || cell == QLatin1String("0")))
-        return {};
-    if (cell.isEmpty() && field != QLatin1String("rcsSeries"))
-        return {};
-    return cell;
-}
-
 platform::TSmoothButton* touchButton(const QString& caption, const char* name, QWidget* parent, bool toggle = false)
 {
     auto* b = new platform::TSmoothButton(caption, parent, toggle);
@@ -141,7 +107,7 @@ public:
         }
         if (col >= cCat4 && col <= cCat1) {
             auto* c = new QComboBox(parent);
-            c->addItems(form_.CatValues(col));
+            c->addItems(form_.Session().CatValues(col));
             return c;
         }
         return new QLineEdit(parent);
@@ -280,7 +246,8 @@ void TResultsGrid::mousePressEvent(QMouseEvent* e)
 // Creation
 // =============================================================================================
 
-TResults::TResults(TDM1& dm, QWidget* parent) : platform::TForm(parent), dm_(dm), retryTimer_(this, kRetryMs, false)
+TResults::TResults(TDM1& dm, std::unique_ptr<ResultsProgramPort> program, QWidget* parent)
+    : platform::TForm(parent), dm_(dm), program_(std::move(program)), session_(dm, *program_, *this)
 {
     setObjectName(QStringLiteral("Results"));
     SetCaption(QStringLiteral("Results"));
@@ -290,30 +257,20 @@ TResults::TResults(TDM1& dm, QWidget* parent) : platform::TForm(parent), dm_(dm)
     setMaximumSize(1278, 800);
     KeyPreview = true;
 
-    model_ = new TResultsModel(this);
     proxy_ = new TResultsProxy(this);
-    proxy_->setSourceModel(model_);
+    proxy_->setSourceModel(&session_.Model());
     proxy_->FlightStartSecs = [this](int flight) {
-        const QTime t = flightStart(flight);
+        const QTime t = session_.FlightStart(flight);
         return HasStartTime(t) ? t.msecsSinceStartOfDay() / 1000 : 0;
     };
-    model_->CanEdit = [this](int col, int row) { return ACGResultsCanEditCell(col, row); };
-    model_->CommitEdit = [this](int col, int row, const QString& text) { return ACGResultsEditCell(col, row, text); };
-
-    RaceTimerRuns = [this] { return dm_.RaceClock.RaceTimer.Enabled(); };
-    EligibleInfo = [this](const QString& event, const QString& cls, std::vector<QStringList>& rows) {
-        TCesInfo info;
-        const bool ok = dm_.Programme.getEligibleInfoForEventAndClass(event, cls, info);
-        rows.assign(info.begin(), info.end());
-        return ok;
-    };
-    retryTimer_.OnTimer = [this](QObject*) { RetryPendingWrites(); };
+    session_.Model().CanEdit = [this](int col, int row) { return ACGResultsCanEditCell(col, row); };
+    session_.Model().CommitEdit = [this](int col, int row, const QString& text) { return ACGResultsEditCell(col, row, text); };
+    followSession();
 
     buildControls();
     buildMenus();
     colourFlightBoxes();
     DisablePopUpAdvanceRaceTime();
-    fNeedTblUpdate = false;
 }
 
 TResults::~TResults()
@@ -397,19 +354,19 @@ void TResults::buildControls()
     rbDisplayToD->setChecked(true);
     connect(rbDisplayElapsed, &QRadioButton::clicked, this, [this] {
         platform::Dispatch(this, [this] {
-            if (!fFinishDisplayIsElapsed) {
+            if (!FinishDisplayIsElapsed()) {
                 SetFinishDisplayElapsed();
-                UpdateGridFinishDisplay();
+                session_.UpdateGridFinishDisplay();
             }
             edSailSeek->setFocus();
         });
     });
     connect(rbDisplayToD, &QRadioButton::clicked, this, [this] {
         platform::Dispatch(this, [this] {
-            if (fFinishDisplayIsElapsed) {
+            if (FinishDisplayIsElapsed()) {
                 if (TRaceClock::HasFlightTimes(race())) {
                     SetFinishDisplayToD();
-                    UpdateGridFinishDisplay();
+                    session_.UpdateGridFinishDisplay();
                 } else {
                     platform::ShowMessage(
                         QStringLiteral("To use Time-Of-Day Finish Times you must first set the Flight Start Times!"));
@@ -577,13 +534,13 @@ void TResults::buildControls()
     right->addWidget(btnWantFinishSounds);
     btnResultKlaxon = touchButton(QStringLiteral("(Manual Klaxon)"), "btnResultKlaxon", PnlBtns);
     btnResultKlaxon->OnClick = [this](QObject*) {
-        SoundKlaxon(1);
+        session_.SoundKlaxon(1);
         LogMsg(QStringLiteral(">>> User clicked Results Manual Klaxon "), 3);
     };
     right->addWidget(btnResultKlaxon);
     BtnResultBell = touchButton(QStringLiteral("(Manual Bell)"), "BtnResultBell", PnlBtns);
     BtnResultBell->OnClick = [this](QObject*) {
-        SoundBell(1);
+        session_.SoundBell(1);
         LogMsg(QStringLiteral(">>> User clicked Results Manual Bell clicked"), 3);
     };
     right->addWidget(BtnResultBell);
@@ -641,8 +598,7 @@ void TResults::buildControls()
     btnAbandon->SetHint(QStringLiteral("Sound Klaxon, Exit"));
     btnAbandon->OnClick = [this](QObject*) {
         LogMsg(QStringLiteral(">>> User clicked Results \"Abandon\" btn"), 3);
-        if (MainFormAbandon)
-            MainFormAbandon();
+        Q_EMIT abandonPressed();
         closeWith(rwAbandoned);
     };
     bottom->addWidget(btnAbandon);
@@ -788,579 +744,100 @@ void TResults::colourFlightBoxes()
 // The race
 // =============================================================================================
 
-TRaceRecord& TResults::race() const { return dm_.RaceRecords.ThisRace; }
-int TResults::raceStatus() const { return race().GetRaceStatus(); }
-bool TResults::isAuto() const { return race().IsAuto(); }
-bool TResults::timerRuns() const { return RaceTimerRuns ? RaceTimerRuns() : false; }
+TRaceRecord& TResults::race() const { return session_.Race(); }
+int TResults::raceStatus() const { return session_.RaceStatus(); }
+bool TResults::isAuto() const { return session_.IsAuto(); }
 
-int TResults::rowFlight(int row) const
+bool TResults::Confirm(const QString& question) { return ConfirmYesNo(question); }
+
+void TResults::followSession()
 {
-    const int f = cell(cStartPosition, row).toInt();
-    return f >= 1 && f <= 6 ? f : 0;
-}
-
-QTime TResults::flightStart(int flight) const
-{
-    if (flight < 1 || flight > 6)
-        flight = 1;
-    return race().aFlight_StartToD[std::size_t(flight)];
-}
-
-// =============================================================================================
-// Reloading the grid
-// =============================================================================================
-
-bool TResults::ofThisRace(const TResultRow& row) const
-{
-    return row[cEventName] == race().sEventName && row[cRaceNumber].toInt() == race().iRaceNumber &&
-           row[cDate] == race().dDateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-void TResults::actnLoadScoreSheetExecute()
-{
-    if (fGridIsRefreshing)
-        return;
-    fGridIsRefreshing = true;
-    const quint32 t0 = GetTickMs();
-    fNeedTblUpdate = false;
-
-    // Results not yet in the score sheet are written first; those that still cannot be written
-    // are kept over the rows read back, so a finish is never lost by a reload.
-    RetryPendingWrites();
-    std::vector<TResultRow> kept;
-    for (int r = 0; r < model_->RowCount(); ++r) {
-        const TResultRow& row = model_->Row(r);
-        if (!row.modified)
-            continue;
-        if (ofThisRace(row))
-            kept.push_back(row);
-        else
-            otherRacePending_.push_back(row);   // still written as soon as the database answers
-    }
-
-    try {
-        const int n = dm_.ScoreSheet.OpenResultTblForRace(race());
-        if (!dm_.ScoreSheet.cds_scoresheet.active()) {
-            // The score sheet cannot be read: the rows shown stay as they are, unless they are
-            // another race's.
-            if (model_->RowCount() > 0 && !ofThisRace(model_->Row(0))) {
-                model_->SetRows({});
-                frcsPosn = 0;
-            }
-            ShowError(QStringLiteral("The score sheet could not be read: the rows shown may be out of date"));
-        } else if (n > 0) {
-            if (frcsPosn == 0)
-                Cr8FinishGrpList();
-            if (LoadRecordsToGrid())
-                fNeedTblUpdate = true;
-            if (DM4) {
-                DM4->LoadCats(race());
-                SetCatColumns();
-                PutSailorCatsInGrid();
-            }
-        } else {
-            model_->SetRows({});
-            frcsPosn = 0;
+    TResultsSession& s = session_;
+    connect(&s, &TResultsSession::rowsLoaded, this, [this] {
+        if (model().RowCount() > 0) {
+            SelectRow(0);
+            ACGResults->setCurrentIndex(proxy_->index(ACGResults->currentIndex().row(), cSailNumber));
         }
-        if (!kept.empty()) {
-            auto key = [](const TResultRow& r) {
-                return QStringList{r[cEventName], r[cDate], r[cRaceNumber], r[cClass].toUpper(), r[cHelmName].toUpper()};
-            };
-            for (int r = 0; r < model_->RowCount(); ++r)
-                for (const TResultRow& k : kept)
-                    if (key(model_->Row(r)) == key(k))
-                        model_->UpdateRow(r, [&](TResultRow& row) { row = k; });
-            frcsPosn = std::max(frcsPosn, LastPositionOf([&] {
-                                    QStringList p;
-                                    for (int r = 0; r < model_->RowCount(); ++r)
-                                        p << cell(cPosition, r);
-                                    return p;
-                                }()));
-        }
-    } catch (const std::exception& e) {
-        LogMsg(QStringLiteral("*** Exception loading the score sheet: ") + QString::fromUtf8(e.what()), 0);
-    }
-    // Always: the sort chosen, the search, the counter.
-    const int sortCol = proxy_->sortColumn();
-    if (sortCol >= 0)
-        proxy_->sort(sortCol, proxy_->sortOrder());
-    const QString seek = edSailSeek->text();
-    proxy_->SetSailFilter(QString());
-    if (seek.length() < 9)
-        FilterBySail(seek);
-    ShowGridNumRecs();
-    markPending();
-
-    const quint32 ms = TicksSince(t0, GetTickMs());
-    lblTicks->setText(QString::number(ms));
-    if (ms <= 200)
-        LogMsg(QStringLiteral("   (INFO: Loaded scoresheet ok, took ") + QString::number(ms) + QStringLiteral(" mSecs )"), 4);
-    else
-        LogMsg(QStringLiteral("### WARNING: Slow (>200) loading of scoresheet - took: ") + QString::number(ms) +
-                   QStringLiteral("mSecs "),
-               1);
-    fGridIsRefreshing = false;
-}
-
-bool TResults::LoadRecordsToGrid()
-{
-    frcsPosn = 0;
-    platform::ClientDataSet& cds = dm_.ScoreSheet.cds_scoresheet;
-    std::vector<TResultRow> rows;
-    // Which column each field of the dataset fills.
-    std::vector<std::pair<QString, int>> fieldCols;
-    for (const QString& f : cds.fieldNames()) {
-        const int c = ColumnByName(f);
-        if (c >= 0)
-            fieldCols.emplace_back(f, c);
-    }
-    rows.reserve(std::size_t(cds.recordCount()));
-    QStringList positions;
-    for (cds.first(); !cds.eof(); cds.next()) {
-        TResultRow row;
-        for (const auto& [field, col] : fieldCols)
-            row[col] = cds.asString(field);
-        if (fFinishDisplayIsElapsed)
-            row[cFinishDisplay] = row[cElapsed].isEmpty() ? QString() : SecsText(row[cElapsed].toInt());
-        else
-            row[cFinishDisplay] = row[cFinishTime];
-        // The lap and finish buttons.
-        const int laps = row[cLaps].toInt();
-        row[cLapBtn] = QString::number(laps);
-        row[cLapTime] = laps > 0 && laps <= 6 ? SecsText(row[cLap1 + laps - 1].toInt()) : QString();
-        row[cFinishBtn] = QString::number(fFinishGroups.CalcFinishGroup(row[cSeries]));
-        positions << row[cPosition];
-        rows.push_back(std::move(row));
-    }
-    cds.first();
-    model_->SetRows(std::move(rows));
-    for (int r = 0; r < model_->RowCount(); ++r)
-        SetRowState(r);
-    frcsPosn = LastPositionOf(positions);
-    if (model_->RowCount() > 0) {
-        SelectRow(0);
-        ACGResults->setCurrentIndex(proxy_->index(ACGResults->currentIndex().row(), cSailNumber));
-    }
-
-    // Start times known but missing in the record: read them once.
-    if (race().HasActualStarts()) {
-        for (int f = 1; f <= 5; ++f) {
-            if (!race().aFlights[std::size_t(f)].trimmed().isEmpty() && !HasStartTime(race().aFlight_StartToD[std::size_t(f)])) {
-                dm_.RaceState.FetchFlightStartTimes(race());
-                break;
-            }
-        }
-    }
-    ShowThisRaceFlightStartTimes();
-    return true;
-}
-
-void TResults::SetRowState(int row)
-{
-    if (row < 0 || row >= model_->RowCount())
-        return;
-    const QString pos = cell(cPosition, row).trimmed();
-    const int status = raceStatus();
-    const bool manual = !isAuto();
-    const bool flightStarted = dm_.RaceModel.FlightHasStarted;
-    model_->UpdateRow(row, [&](TResultRow& r) {
-        if (!pos.isEmpty() && pos != QLatin1String("0")) {
-            r.buttonsReadOnly = true;
-            r.color = kRowDone;
-            r.fontColor = pos[0].isDigit() ? kTextNumber : kTextCode;
-            return;
-        }
-        const bool live = flightStarted || (manual && status >= rsReady) || status == rsAbandoned;
-        r.buttonsReadOnly = !live;
-        r.fontColor = platform::clBlack;
-        r.color = live ? kRowLive : kRowDone;
     });
+    connect(&s, &TResultsSession::startTimesChanged, this, &TResults::ShowThisRaceFlightStartTimes);
+    connect(&s, &TResultsSession::categoriesLoaded, this, &TResults::SetCatColumns);
+    connect(&s, &TResultsSession::scoreSheetUnreadable, this, &TResults::ShowError);
+    connect(&s, &TResultsSession::rowsReloaded, this, [this] {
+        // The sort chosen, the search, the counter.
+        const int sortCol = proxy_->sortColumn();
+        if (sortCol >= 0)
+            proxy_->sort(sortCol, proxy_->sortOrder());
+        const QString seek = edSailSeek->text();
+        proxy_->SetSailFilter(QString());
+        if (seek.length() < 9)
+            FilterBySail(seek);
+        ShowGridNumRecs();
+    });
+    connect(&s, &TResultsSession::reloadTimed, this, [this](quint32 ms) { lblTicks->setText(QString::number(ms)); });
+    connect(&s, &TResultsSession::rowRecorded, this, &TResults::SelectRow);
+    connect(&s, &TResultsSession::finishRecorded, this, [this] { btnCloseWindow->Tag = 1; });
+    connect(&s, &TResultsSession::rowWritten, this, [this] {
+        const int sel = SelectedRow();
+        ShowCodeButtons(sel >= 0 ? cell(cPosition, sel) : QString());
+    });
+    connect(&s, &TResultsSession::pendingWritesChanged, this, &TResults::showPending);
+    connect(&s, &TResultsSession::entriesOutOfDate, this, [this] { setRefreshOutOfDate(true); });
+    connect(&s, &TResultsSession::problemFound, this, [](const QString& text) { platform::ShowMessage(text); });
+    connect(&s, &TResultsSession::inactiveFlightProblem, this, [](const QString& text) { ShowOK(text); });
+    connect(&s, &TResultsSession::manualRaceClockStarted, this, [this] { PnlFlights->setVisible(true); });
 }
 
-void TResults::UpdateGridFinishDisplay()
-{
-    for (int r = 0; r < model_->RowCount(); ++r) {
-        const QString elapsed = cell(cElapsed, r);
-        QString shown;
-        if (elapsed.toInt() >= 10000)
-            shown.clear();
-        else if (!fFinishDisplayIsElapsed)
-            shown = cell(cFinishTime, r);
-        else if (!elapsed.isEmpty())
-            shown = SecsText(elapsed.toInt());
-        setCell(cFinishDisplay, r, shown);
-    }
-    model_->SetHeader(cFinishDisplay, fFinishDisplayIsElapsed ? QStringLiteral("Finish Elapsed") : QStringLiteral("Finish Time"));
-}
+// =============================================================================================
+// The grid's rows
+// =============================================================================================
+
+void TResults::actnLoadScoreSheetExecute() { session_.Reload(); }
 
 void TResults::SetFinishDisplayToD()
 {
-    fFinishDisplayIsElapsed = false;
+    session_.SetFinishDisplayElapsed(false);
     rbDisplayToD->setChecked(true);
 }
 
 void TResults::SetFinishDisplayElapsed()
 {
-    fFinishDisplayIsElapsed = true;
+    session_.SetFinishDisplayElapsed(true);
     rbDisplayElapsed->setChecked(true);
 }
 
-// =============================================================================================
-// Writing to the score sheet
-// =============================================================================================
-
-TResults::WriteResult TResults::writeValues(const TResultRow& r, QString& why)
+void TResults::showPending(int n)
 {
-    // One statement by the row's key, of the result columns only: the row is written whole or not
-    // at all, and what the sign-on station changed meanwhile (crew, club) is left as it is.
-    static const QString where = QStringLiteral(
-        " WHERE rcsEventName = ? AND rcsDate = ? AND rcsRaceNumber = ? AND rcsClass = ? AND rcsHelmName = ?");
-    QString set;
-    QVariantList params;
-    for (const QString& f : kResultFields) {
-        set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + f + QStringLiteral(" = ?");
-        params << fieldValueOf(f, r[ColumnByName(f)]);
-    }
-    const QVariantList key = {r[cEventName], r[cDate], r[cRaceNumber].toInt(), r[cClass], r[cHelmName]};
-    params << key;
-    bool exists = false;
-    platform::DbError error;
-    const bool ok = dm_.DBConnections.WithRetries(
-        [&](platform::Connection& c) {
-            const platform::DbRows rows = c.select(QStringLiteral("SELECT COUNT(*) FROM tblracescoresheet") + where, key);
-            exists = !rows.empty() && rows.rows[0][0].toInt() > 0;
-            if (exists)
-                c.execute(QStringLiteral("UPDATE tblracescoresheet SET ") + set + where, params);
-        },
-        nullptr, &error);
-    if (!ok) {
-        why = error.message();
-        return WriteResult::Failed;
-    }
-    return exists ? WriteResult::Written : WriteResult::Gone;
-}
-
-TResults::WriteResult TResults::writeRow(int row, bool showErrors)
-{
-    if (row < 0 || row >= model_->RowCount())
-        return WriteResult::Failed;
-    model_->UpdateRow(row, [](TResultRow& r) { r.modified = true; });
-    const QString failText = QStringLiteral("Error writing record to scoresheet: ");
-    const QString helm = cell(cHelmName, row);
-    const QString who = helm + QStringLiteral(" (sail ") + cell(cSailNumber, row) + QStringLiteral(")");
-    // While the database is away the race officer is told once; the error line counts the rest.
-    const bool firstFailure = PendingRows() <= 1;
-    QString why;
-    const WriteResult result = writeValues(model_->Row(row), why);
-    switch (result) {
-    case WriteResult::Written:
-        model_->UpdateRow(row, [](TResultRow& r) { r.modified = false; });
-        break;
-    case WriteResult::Gone: {
-        // Signed off at the sign-on station meanwhile: there is nothing left to write to.
-        LogMsg(QStringLiteral("FindScoreTblRecords, NOT FOUND, close/open..."), 0);
-        platform::ClientDataSet& cds = dm_.ScoreSheet.cds_scoresheet;
-        if (cds.changeCount() == 0) {
-            cds.close();
-            dm_.DBConnections.DoRefreshCDS(cds);
-        }
-        model_->UpdateRow(row, [](TResultRow& r) { r.modified = false; });
-        setRefreshOutOfDate(true);
-        if (showErrors)
-            platform::ShowMessage(failText + who +
-                                  QStringLiteral(" is no longer in the score sheet (signed off at the sign-on station?). "
-                                                 "Press Refresh to see the entries as they are now."));
-        break;
-    }
-    case WriteResult::Failed:
-        LogMsg(failText + why + QStringLiteral(" (Helm ") + helm + QStringLiteral(")"), 1);
-        if (showErrors && firstFailure)
-            platform::ShowMessage(failText + why + QStringLiteral("\n\rThe result of ") + who +
-                                  QStringLiteral(" is kept in this window and written as soon as the database answers."));
-        break;
-    }
-    markPending();
-    return result;
-}
-
-bool TResults::FindScoreTblRecord(int row)
-{
-    if (row < 0 || row >= model_->RowCount())
-        return false;
-    TScoreSheet& sheet = dm_.ScoreSheet;
-    platform::ClientDataSet& cds = sheet.cds_scoresheet;
-    const QVariantList key = {cell(cEventName, row), cell(cDate, row), cell(cRaceNumber, row).toInt(), cell(cClass, row),
-                              cell(cHelmName, row)};
-    try {
-        if (cds.changeCount() > 0 && !sheet.DoUpdateScoreSheet())
-            return false;
-        if (!dm_.DBConnections.DoRefreshCDS(cds))
-            return false;
-        if (cds.locate(TScoreSheet::KeyFields, key))
-            return true;
-        LogMsg(QStringLiteral("FindScoreTblRecords, NOT FOUND, close/open..."), 0);
-        cds.close();
-        dm_.DBConnections.DoRefreshCDS(cds);
-        return false;
-    } catch (const std::exception&) {
-        LogMsg(QStringLiteral("FindScoreTblRecord Exception, params = ") + key[0].toString() + QLatin1Char(',') +
-                   key[1].toString() + QLatin1Char(',') + key[2].toString() + QLatin1Char(',') + key[3].toString() +
-                   QLatin1Char(',') + key[4].toString(),
-               0);
-        throw;
-    }
-}
-
-bool TResults::WriteRowToScoreSheet(int row)
-{
-    const bool ok = writeRow(row, true) == WriteResult::Written;
-    LogMsg(QStringLiteral("    Grid update for Helm:") + cell(cHelmName, row) + QStringLiteral(" (Position: ") +
-               cell(cPosition, row) + QStringLiteral(") #Laps:") + cell(cLaps, row) + QStringLiteral(", FinishElapsed:") +
-               cell(cElapsed, row) + QStringLiteral(", FinishTime:") + cell(cFinishTime, row),
-           2);
-    const int sel = SelectedRow();
-    ShowCodeButtons(sel >= 0 ? cell(cPosition, sel) : QString());
-    return ok;
-}
-
-bool TResults::UpdateLapTime(int n, int row)
-{
-    setCell(cStarted, row, QStringLiteral("1"));
-    setCell(cRetired, row, QStringLiteral("0"));
-    setCell(cLaps, row, QString::number(n));
-    const bool ok = writeRow(row, true) == WriteResult::Written;
-    if (!ok) {
-        LogMsg(QStringLiteral("ERROR: UpdateTblLapTime Could not find ScoreTbl record for row ") + QString::number(row + 1) +
-                   QStringLiteral("Helm ") + cell(cHelmName, row),
-               0);
-        return false;
-    }
-    if (n > 0)
-        LogMsg(QStringLiteral("  Updated LapTime for Helm: ") + cell(cHelmName, row) + QStringLiteral(", Sail:") +
-                   cell(cSailNumber, row) + QStringLiteral(", to Lap ") + QString::number(n) + QStringLiteral("Time : ") +
-                   cell(cLapTime, row) + QStringLiteral(", (Secs):") + cell(cLap1 + std::min(n, 6) - 1, row),
-               3);
-    else
-        LogMsg(QStringLiteral("   LAP ZERO - Updated Lap NUMBER for Helm: ") + cell(cHelmName, row) + QStringLiteral(", Sail:") +
-                   cell(cSailNumber, row),
-               3);
-    return true;
-}
-
-bool TResults::UpdateFinishTime(int row)
-{
-    setCell(cStarted, row, QStringLiteral("1"));
-    setCell(cRetired, row, QStringLiteral("0"));
-    const bool ok = writeRow(row, true) == WriteResult::Written;
-    if (!ok) {
-        LogMsg(QStringLiteral("ERROR: UpdateTblFinishTime Could not find ScoreTbl record for row ") + QString::number(row + 1) +
-                   QStringLiteral("Helm ") + cell(cHelmName, row),
-               0);
-        return false;
-    }
-    const QString tod = cell(cFinishTime, row);
-    const QString el = cell(cElapsed, row);
-    LogMsg(QStringLiteral("Updated FinishTime & Elapsed for Helm: ") + cell(cHelmName, row) + QStringLiteral(", Sail:") +
-               cell(cSailNumber, row) + QStringLiteral(", to ") + (tod.isEmpty() ? QStringLiteral("NULL ") : tod) +
-               (el.isEmpty() || el == QLatin1String("0") ? QStringLiteral(", Elapsed = NULL ")
-                                                         : QStringLiteral(", Elapsed (Secs):") + el),
-           3);
-    return true;
-}
-
-int TResults::PendingRows() const
-{
-    int n = int(otherRacePending_.size());
-    for (int r = 0; r < model_->RowCount(); ++r)
-        n += model_->Row(r).modified ? 1 : 0;
-    return n;
-}
-
-void TResults::RetryPendingWrites()
-{
-    bool away = false;
-    for (int r = 0; r < model_->RowCount() && !away; ++r)
-        if (model_->Row(r).modified && writeRow(r, false) == WriteResult::Failed)
-            away = true;   // the database is still away: try again later
-    // Results of a race the window no longer shows.
-    for (auto it = otherRacePending_.begin(); it != otherRacePending_.end() && !away;) {
-        QString why;
-        const WriteResult w = writeValues(*it, why);
-        if (w == WriteResult::Failed) {
-            away = true;
-            break;
-        }
-        if (w == WriteResult::Gone)
-            LogMsg(QStringLiteral("*** Result of ") + (*it)[cHelmName] + QStringLiteral(" not written: no longer in the score sheet"), 0);
-        it = otherRacePending_.erase(it);
-    }
-    markPending();
-}
-
-void TResults::markPending()
-{
-    const int n = PendingRows();
-    retryTimer_.SetEnabled(n > 0);
     const QString prefix = QStringLiteral("NOT SAVED: ");
     if (n > 0)
         ShowError(prefix + QString::number(n) +
                   QStringLiteral(" result(s) not yet in the score sheet - kept here and retried every ") +
-                  QString::number(kRetryMs / 1000) + QStringLiteral(" seconds"));
+                  QString::number(TResultsSession::RetryMs / 1000) + QStringLiteral(" seconds"));
     else if (lblErrors->text().startsWith(prefix))
-        HideError();
+        hideErrorLine();
 }
 
 // =============================================================================================
 // Laps and finishes
 // =============================================================================================
 
-int TResults::FlightFromSeries(int row)
-{
-    const QString cls = cell(cClass, row);
-    std::vector<QStringList> rows;
-    if (EligibleInfo && EligibleInfo(race().sEventName, cls, rows)) {
-        for (const QStringList& r : rows) {
-            // cesEvent, cesSeries, cesStartPosition, cesClass, cesPreference
-            if (r.size() >= 4 && r[3].compare(cls, Qt::CaseInsensitive) == 0 && r[2].trimmed() != QLatin1String("0")
-                && !r[2].trimmed().isEmpty()) {
-                setCell(cSeries, row, r[1]);
-                setCell(cStartPosition, row, r[2].trimmed());
-                setCell(cFinishBtn, row, QString::number(fFinishGroups.CalcFinishGroup(r[1])));
-                return r[2].trimmed().toInt();
-            }
-        }
-    }
-    for (int f = 1; f <= 6; ++f)
-        if (dm_.RaceClock.FlightElapsed[std::size_t(f)].fSecs > 0)
-            return f;
-    return 1;
-}
-
-void TResults::AddLap(int row)
-{
-    if (row < 0 || row >= model_->RowCount())
-        return;
-    const bool automatic = isAuto();
-    if (automatic && model_->Row(row).buttonsReadOnly
-        && (IsPositiveNumber(cell(cPosition, row)) || !cell(cFinishDisplay, row).isEmpty())) {
-        if (!ConfirmYesNo(QStringLiteral("This boat has Finished.. SURE you want to add a new Lap?")))
-            return;
-        platform::ShowMessage(QStringLiteral("Lap Added, you may need to UPDATE the Lap Time"));
-    }
-    int flight = rowFlight(row);
-    if (flight == 0)
-        flight = FlightFromSeries(row);
-    flight = std::clamp(flight, 1, 6);
-    const TFlightRec& clock = dm_.RaceClock.FlightElapsed[std::size_t(flight)];
-    if (automatic && clock.fSecs == 0)
-        return;
-    const int laps = std::min(model_->Row(row).Laps() + 1, 6);
-    setCell(cLapBtn, row, QString::number(laps));
-    if (automatic && clock.fSecs > 0) {
-        setCell(cStarted, row, QStringLiteral("1"));
-        setCell(cLap1 + laps - 1, row, QString::number(clock.fSecs));
-        setCell(cLapTime, row, clock.fTimeStr.isEmpty() ? SecsText(clock.fSecs) : clock.fTimeStr);
-    } else if ((dm_.RaceRecords.ManualMode || !automatic || !timerRuns()) && clock.fSecs < 0) {
-        const QString stored = cell(cLap1 + laps - 1, row);
-        setCell(cLapTime, row, stored.isEmpty() ? QString() : SecsText(stored.toInt()));
-    }
-    setCell(cLaps, row, QString::number(laps));
-    fNeedTblUpdate = true;
-    SelectRow(row);
-    UpdateLapTime(laps, row);
-}
-
-void TResults::RecordFinishTime(int row)
-{
-    if (row < 0 || row >= model_->RowCount())
-        return;
-    const QString prefix = QStringLiteral("# RecordFinishTime and Position for Helm:") + cell(cHelmName, row) +
-                           QStringLiteral(" Sail:") + cell(cSailNumber, row);
-    if (model_->Row(row).buttonsReadOnly) {
-        LogMsg(prefix + QStringLiteral(" EXIT - row is readonly"), 2);
-        return;
-    }
-    const bool hadFinish = !cell(cFinishTime, row).isEmpty();
-    const QString pos = cell(cPosition, row).trimmed();
-    if (pos.isEmpty() || pos == QLatin1String("0")) {
-        ++frcsPosn;
-        setCell(cPosition, row, QString::number(frcsPosn));
-    }
-    try {
-        int flight = rowFlight(row);
-        if (flight == 0)
-            flight = FlightFromSeries(row);
-        flight = std::clamp(flight, 1, 6);
-        const TFlightRec& clock = dm_.RaceClock.FlightElapsed[std::size_t(flight)];
-        if (timerRuns()) {
-            if (clock.fSecs < 1) {
-                setCell(cPosition, row, QString());
-                --frcsPosn;
-                LogMsg(QStringLiteral("RecordFinishTime: Flight has NOT yet started - clear it"), 3);
-                return;
-            }
-            if (race().IsPursuit() || !isAuto()) {
-                setCell(cFinishTime, row, QString());
-                setCell(cFinishDisplay, row, QString());
-                setCell(cElapsed, row, QStringLiteral("0"));
-                const QString line = prefix + QStringLiteral("(Position ") + QString::number(frcsPosn) +
-                                     QStringLiteral(", (Manual/Pursuit Mode, so time cleared)");
-                LogMsg(line, 3);
-            } else {
-                const QString tod = FinishTimeOfDay(flightStart(flight), clock.fSecs).toString(QStringLiteral("HH:mm:ss"));
-                setCell(cElapsed, row, QString::number(clock.fSecs));
-                setCell(cFinishTime, row, tod);
-                setCell(cFinishDisplay, row, fFinishDisplayIsElapsed ? SecsText(clock.fSecs) : tod);
-                LogMsg(prefix + QStringLiteral("(Position:") + QString::number(frcsPosn) + QStringLiteral("), ElapsedTime:") +
-                           SecsText(clock.fSecs) + QStringLiteral(", at FinishTime:") + tod,
-                       1);
-            }
-        }
-        setCell(cStarted, row, QStringLiteral("1"));
-        fNeedTblUpdate = true;
-        UpdateFinishTime(row);
-        SelectRow(row);
-    } catch (const std::exception& e) {
-        setCell(cElapsed, row, QStringLiteral("0"));
-        WriteLogLine(QStringLiteral("###  RecordFinishTime Exception: ") + QString::fromUtf8(e.what()));
-    }
-    const int group = std::max(0, cell(cFinishBtn, row).toInt());
-    SetRowState(row);
-    switch (NextFinishSound(fFinishGroups, group, hadFinish, dm_.Sounds.WantFinishSounds(), raceStatus())) {
-    case FinishSound::Klaxon:
-        SoundKlaxon(1);
-        LogMsg(QStringLiteral("    (INFO: Sound KLAXON for 1st)"), 2);
-        break;
-    case FinishSound::Bell:
-        SoundBell(1);
-        LogMsg(QStringLiteral("    (INFO: Sound BELL)"), 2);
-        break;
-    case FinishSound::None: break;
-    }
-    btnCloseWindow->Tag = 1;
-}
-
 void TResults::LapSelectedRow()
 {
     const int row = SelectedRow();
-    if (model_->RowCount() > 0 && row >= 0 && ACGResultsClickCell(cLapBtn, row))
-        AddLap(row);
+    if (model().RowCount() > 0 && row >= 0 && ACGResultsClickCell(cLapBtn, row))
+        session_.AddLap(row);
     edSailSeek->selectAll();
 }
 
 void TResults::FinishSelectedRow()
 {
     const int row = SelectedRow();
-    if (model_->RowCount() > 0 && row >= 0) {
+    if (model().RowCount() > 0 && row >= 0) {
         if (raceStatus() == rsFinished) {
             // A finished race: the row is only opened again for editing.
-            model_->UpdateRow(row, [](TResultRow& r) {
-                r.buttonsReadOnly = false;
-                r.color = kRowLive;
-            });
+            session_.OpenRowForEditing(row);
             ACGResults->setFocus();
         } else {
-            RecordFinishTime(row);
+            session_.RecordFinishTime(row);
         }
     }
     edSailSeek->selectAll();
@@ -1384,168 +861,14 @@ void TResults::ACGResultsButtonClick(int col, int row)
                                              " - Use the button at top right of the page"));
 }
 
-bool TResults::CheckSailorsInActiveFlights()
-{
-    QString problems;
-    for (int r = 0; r < model_->RowCount(); ++r) {
-        int flight = rowFlight(r);
-        if (flight == 0) {
-            SelectRow(r);
-            flight = FlightFromSeries(r);
-            LogMsg(QStringLiteral("PROBLEM CORRECTED: Set to Flight ") + QString::number(flight) +
-                       QStringLiteral(", and Series:") + cell(cSeries, r) + QStringLiteral("\r"),
-                   1);
-            WriteRowToScoreSheet(r);
-        }
-        if (IsFlightBtnActive && !IsFlightBtnActive(flight))
-            problems += cell(cHelmName, r) + QStringLiteral(": Sailing ") + cell(cClass, r) + QStringLiteral(" ") +
-                        cell(cSailNumber, r) + QStringLiteral(": Flight ") + QString::number(flight) +
-                        QStringLiteral(", and Series:") + cell(cSeries, r) + QStringLiteral("\r");
-    }
-    if (problems.isEmpty())
-        return true;
-    const QString text = QStringLiteral("PROBLEM: This flight should NOT be disabled because helms are Signed IN:\r") + problems +
-                         QStringLiteral("( Ask them to Sign Out from this race before proceeding)");
-    LogMsg(text, 0);
-    ShowOK(text);
-    return false;
-}
-
-bool TResults::Cr8FinishGrpList()
-{
-    const bool any = fFinishGroups.Build(race().aFlights);
-    for (int r = 0; r < model_->RowCount(); ++r)
-        setCell(cFinishBtn, r, QString::number(fFinishGroups.CalcFinishGroup(cell(cSeries, r))));
-    return any;
-}
-
-void TResults::CreateFinishGrps()
-{
-    if (!Cr8FinishGrpList())
-        platform::ShowMessage(QStringLiteral("*** WARNING - No finish groups from either Flight names or rcsPosition column in "
-                                             "tblScoreSheet\n\rThis may affect the automatic finishing klaxon/bell sounds!"));
-}
-
-void TResults::SoundKlaxon(int n)
-{
-    for (int i = 0; i < n; ++i)
-        dm_.Sounds.AddNoises(QStringLiteral("KNE"));
-}
-
-void TResults::SoundBell(int n)
-{
-    for (int i = 0; i < n; ++i)
-        dm_.Sounds.AddNoises(QStringLiteral("BNE"));
-}
-
 // =============================================================================================
 // Codes, undo, edits
 // =============================================================================================
 
 void TResults::btn3StateClick(const QString& code)
 {
-    const int row = SelectedRow();
-    if (row >= 0) {
-        if (cell(cPosition, row).trimmed().toUpper() == code) {
-            LogMsg(QStringLiteral(">>> User UNSET btn ") + code, 3);
-            ClearPositionCode(row);
-        } else {
-            LogMsg(QStringLiteral(">>> User SET btn ") + code, 3);
-            SetPositionCode(row, code);
-        }
-    }
+    session_.ToggleCode(SelectedRow(), code);
     edSailSeek->setFocus();
-}
-
-void TResults::SetPositionCode(int row, const QString& code)
-{
-    const QString pos = cell(cPosition, row).trimmed();
-    const QString c = code.trimmed().toUpper();
-    int started = 1, retired = 0;
-    CodeFlags(c, started, retired);
-    model_->UpdateRow(row, [&](TResultRow& r) {
-        r.remembered = IsPositiveNumber(pos) ? pos : QString();
-        r[cPosition] = c;
-        r[cStarted] = QString::number(started);
-        r[cRetired] = QString::number(retired);
-    });
-    LogMsg(QStringLiteral(">>>  USER buttonPress: Setting Helm:") + cell(cHelmName, row) + QStringLiteral(" FinishState to ") + c, 3);
-    SetRowState(row);
-    WriteRowToScoreSheet(row);
-    ShowCodeButtons(c);
-}
-
-void TResults::ClearPositionCode(int row)
-{
-    LogMsg(QStringLiteral(">>> User clears DNS/DNF/OCS/DUTY setting:"), 2);
-    model_->UpdateRow(row, [&](TResultRow& r) {
-        r[cPosition] = r.remembered;
-        r.remembered.clear();
-        r[cStarted] = QStringLiteral("1");
-        r[cRetired] = QStringLiteral("0");
-        r.buttonsReadOnly = false;
-    });
-    SetRowState(row);
-    WriteRowToScoreSheet(row);
-}
-
-void TResults::UndoLap(int row)
-{
-    if (row < 0 || row >= model_->RowCount())
-        return;
-    const int n = model_->Row(row).Laps();
-    if (n <= 0)
-        return;
-    setCell(cLap1 + n - 1, row, QStringLiteral("0"));
-    setCell(cLapBtn, row, QString::number(n - 1));
-    setCell(cLapTime, row, n - 1 > 0 ? SecsText(cell(cLap1 + n - 2, row).toInt()) : QString());
-    LogMsg(QStringLiteral(">>> USER Undo Lap"), 3);
-    UpdateLapTime(n - 1, row);
-}
-
-void TResults::UndoLastFinish(int row)
-{
-    if (row < 0 || row >= model_->RowCount() || !model_->Row(row).buttonsReadOnly)
-        return;
-    const QString pos = cell(cPosition, row).trimmed();
-    if (!pos.isEmpty() && !(pos[0] >= QLatin1Char('1') && pos[0] <= QLatin1Char('9'))) {
-        ClearPositionCode(row);
-        return;
-    }
-    if (frcsPosn == 0)
-        return;
-    bool ok = false;
-    const int n = pos.toInt(&ok);
-    if (!ok)
-        return;
-    if (isAuto() && raceStatus() < rsAbandoned && n != frcsPosn) {
-        platform::ShowMessage(QStringLiteral("Can only undo the last one!"));
-        return;
-    }
-    if (!ConfirmYesNo(QStringLiteral("Undo Finish for : ") + cell(cSailNumber, row) + QStringLiteral(" : ") +
-                      cell(cHelmName, row) + QStringLiteral(" ?")))
-        return;
-    model_->UpdateRow(row, [](TResultRow& r) {
-        r[cPosition].clear();
-        r[cFinishTime].clear();
-        r[cFinishDisplay].clear();
-        r[cElapsed] = QStringLiteral("0");
-    });
-    fNeedTblUpdate = true;
-    LogMsg(QStringLiteral(">>>  USER: Undo Finish"), 3);
-    WriteRowToScoreSheet(row);
-    SetRowState(row);
-    if (n == frcsPosn)
-        --frcsPosn;
-    if (raceStatus() != rsAbandoned) {
-        const int group = std::max(0, cell(cFinishBtn, row).toInt());
-        fFinishGroups.SetGroupCount(group, std::max(1, fFinishGroups.GroupCount(group) - 1));
-        if (timerRuns())
-            model_->UpdateRow(row, [](TResultRow& r) {
-                r.color = kRowUndone;
-                r.fontColor = platform::clBlack;
-            });
-    }
 }
 
 void TResults::actnUndoLapExecute()
@@ -1554,42 +877,19 @@ void TResults::actnUndoLapExecute()
     if (row < 0)
         return;
     if (ConfirmYesNo(QStringLiteral("Undo Lap")))
-        UndoLap(row);
+        session_.UndoLap(row);
 }
 
-void TResults::actnUndoLastFinishExecute() { UndoLastFinish(SelectedRow()); }
+void TResults::actnUndoLastFinishExecute() { session_.UndoLastFinish(SelectedRow()); }
 
-bool TResults::ACGResultsCanEditCell(int col, int row) const
-{
-    switch (col) {
-    case cFinishDisplay:
-    case cLapTime:
-    case cCat1:
-    case cCat2:
-    case cCat3:
-    case cCat4: return true;
-    case cPosition: return !IsPositionCode(cell(cPosition, row));
-    default: return false;
-    }
-}
+bool TResults::ACGResultsCanEditCell(int col, int row) const { return session_.CanEditCell(col, row); }
 
-bool TResults::ACGResultsClickCell(int col, int row)
-{
-    if (row < 0 || row >= model_->RowCount())
-        return false;
-    const QString pos = cell(cPosition, row).trimmed();
-    if (IsPositionCode(pos) && (col == cLapBtn || col == cLapTime || col == cPosition || col == cFinishDisplay)) {
-        platform::ShowMessage(QStringLiteral("Please use the buttons to remove ") + pos.toUpper() +
-                              QStringLiteral(" before editing!"));
-        return false;
-    }
-    return true;
-}
+bool TResults::ACGResultsClickCell(int col, int row) { return session_.ClickCell(col, row); }
 
 void TResults::showCellError(int col, int row, const QString& text)
 {
     // The message stands beside the cell, where the race officer is looking.
-    const QModelIndex i = proxy_->mapFromSource(model_->index(row, col));
+    const QModelIndex i = proxy_->mapFromSource(model().index(row, col));
     const QRect r = ACGResults->visualRect(i);
     const QPoint at = ACGResults->viewport()->mapToGlobal(r.bottomLeft());
     QToolTip::showText(at, text, ACGResults->viewport(), r, 6000);
@@ -1598,117 +898,13 @@ void TResults::showCellError(int col, int row, const QString& text)
 
 bool TResults::ACGResultsEditCell(int col, int row, const QString& text)
 {
-    if (row < 0 || row >= model_->RowCount())
+    if (row < 0 || row >= model().RowCount())
         return false;
     ACGResults->setProperty("cellError", QString());
-    if (col == cPosition) {
-        QString v = text.trimmed();
-        if (IsPositionCode(v)) {
-            SetPositionCode(row, v.toUpper());
-            return true;
-        }
-        if (!v.isEmpty() && !IsPositiveNumber(v))
-            v.clear();   // a wrong entry is cleared, not refused
-        setCell(cPosition, row, v);
-        fNeedTblUpdate = true;
-        // The next finish continues after the highest position given, edited or not.
-        QStringList positions;
-        for (int r = 0; r < model_->RowCount(); ++r)
-            positions << cell(cPosition, r);
-        frcsPosn = LastPositionOf(positions);
-        model_->UpdateRow(row, [](TResultRow& r) { r.buttonsReadOnly = false; });
-        SetRowState(row);
-        WriteRowToScoreSheet(row);
-        return true;
-    }
-    if (col == cLapTime) {
-        const int laps = model_->Row(row).Laps();
-        QString value = text;
-        if (laps == 0 || IsBlankTimeEntry(text)) {
-            if (laps == 0)
-                platform::ShowMessage(QStringLiteral("Lap Count =0 Add a lap first!"));
-            value.clear();
-        } else {
-            const int previous = laps == 1 ? 0 : cell(cLap1 + laps - 2, row).toInt();
-            QString error;
-            if (!ValidLapTime(value, previous, error)) {
-                showCellError(col, row, QStringLiteral("LapTime error: ") + error);
-                return false;
-            }
-        }
-        fNeedTblUpdate = true;
-        if (cell(cLaps, row).toInt() > 0 && value.isEmpty()) {
-            UndoLap(row);
-            return true;
-        }
-        setCell(cLapTime, row, value);
-        if (cell(cLaps, row).toInt() > 0)
-            setCell(cLap1 + std::min(laps, 6) - 1, row, QString::number(EntrySecs(value)));
-        WriteRowToScoreSheet(row);
-        return true;
-    }
-    if (col == cFinishDisplay) {
-        QString value = text;
-        QString error;
-        const QTime start = flightStart(std::max(1, rowFlight(row)));
-        if (!FinishDisplayTimeIsValid(value, fFinishDisplayIsElapsed, start, platform::Now().time(), Limits, error)) {
-            showCellError(col, row, QStringLiteral("Error: ") + text + QStringLiteral(", ") + error);
-            LogMsg(QStringLiteral("*** WARNING: FinishDisplayTimeIsValid() is FALSE. Error is ") + error +
-                       QStringLiteral(" for - (grid row HelmName=") + cell(cHelmName, row) + QStringLiteral(")"),
-                   3);
-            return false;
-        }
-        fNeedTblUpdate = true;
-        if (IsBlankTimeEntry(value)) {
-            setCell(cFinishTime, row, QString());
-            setCell(cFinishDisplay, row, QString());
-            setCell(cElapsed, row, QString());
-            if (!race().sHCapSeries.trimmed().isEmpty() && !race().IsPursuit())
-                platform::ShowMessage(QStringLiteral("Time must not be blank for handicap race!"));
-        } else {
-            setCell(cFinishDisplay, row, value);
-            const TFinishTimes old{cell(cFinishTime, row), cell(cElapsed, row).toInt()};
-            if (fFinishDisplayIsElapsed) {
-                bool mismatch = false;
-                const TFinishTimes t = ElapsedFinishFromDisplay(old, value, start, mismatch);
-                if (mismatch)
-                    LogMsg(QStringLiteral("*** WARNING - \"Elapsed Finish\" and \"ToD Finish\" times do NOT agree: Updating "
-                                          "ToD to match new Elapsed Dsiplay Time"),
-                           3);
-                setCell(cElapsed, row, QString::number(t.elapsed));
-                setCell(cFinishTime, row, t.finishToD);
-            } else if (start.isValid() && start.msecsSinceStartOfDay() > 6 * 3600 * 1000) {
-                const TFinishTimes t = ToDFinishFromDisplay(old, value, start);
-                if (IsBlankTimeEntry(old.finishToD))
-                    model_->UpdateRow(row, [](TResultRow& r) { r.buttonsReadOnly = true; });
-                setCell(cElapsed, row, QString::number(t.elapsed));
-                setCell(cFinishTime, row, t.finishToD);
-            } else {
-                platform::ShowMessage(QStringLiteral("Cannot update TimeOfDay Finish, as no Flight START time!"));
-            }
-            if (race().IsPursuit())
-                platform::ShowMessage(QStringLiteral("Time should be blank for Pursuit Race"));
-        }
-        WriteRowToScoreSheet(row);
-        SetRowState(row);
-        return true;
-    }
-    // A category value: only one of the category's values (or none) is taken and stored.
-    if (col >= cCat4 && col <= cCat1) {
-        const QStringList values = CatValues(col);
-        if (!values.contains(text)) {
-            showCellError(col, row, QStringLiteral("\"") + text + QStringLiteral("\" is not a value of ") +
-                                        model_->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString());
-            return false;
-        }
-        setCell(col, row, text);
-        if (DM4)
-            DM4->UpdateTheCatForSailor(cell(cHelmName, row), cell(cClass, row),
-                                       model_->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString(), text);
-        return true;
-    }
-    setCell(col, row, text);
-    return true;
+    const TResultsSession::TEditOutcome outcome = session_.EditCell(col, row, text);
+    if (!outcome.cellError.isEmpty())
+        showCellError(col, row, outcome.cellError);
+    return outcome.taken;
 }
 
 void TResults::ShowCodeButtons(const QString& position)
@@ -1738,7 +934,7 @@ void TResults::FormActivate()
     colourFlightBoxes();
     SetFlightElapsedLabelHints();
     Results_SetRaceType();
-    btnAbandon->setEnabled(!(timerRuns() && dm_.RaceModel.CurActnMins < NoFurtherSignal));
+    btnAbandon->setEnabled(!(session_.TimerRuns() && dm_.RaceModel.CurActnMins < NoFurtherSignal));
     if (!isAuto()) {
         setEnabled(true);
         btnAbandon->setEnabled(true);
@@ -1746,13 +942,12 @@ void TResults::FormActivate()
         btnCloseWindow->setVisible(true);
         dm_.RaceModel.isStarted = true;
     }
-    btnSetTimes->setEnabled(!(isAuto() && timerRuns()));
+    btnSetTimes->setEnabled(!(isAuto() && session_.TimerRuns()));
     proxy_->sort(-1);
     ACGResults->setColumnWidth(cLapBtn, Columns()[cLapBtn].width);
     ACGResults->setColumnWidth(cFinishBtn, Columns()[cFinishBtn].width);
     fCellBtnDims = QSize(ACGResults->columnWidth(cFinishBtn) - 2, ACGResults->verticalHeader()->defaultSectionSize() - 2);
-    if (!fGridIsRefreshing)
-        actnLoadScoreSheetExecute();
+    actnLoadScoreSheetExecute();
     const int status = raceStatus();
     SetButtonsForRaceStatus(status);
     if (status >= rsSelected && status <= rsReady)
@@ -1771,22 +966,8 @@ bool TResults::FormCloseQuery()
     LogMsg(QStringLiteral("    (INFO: at Results.FormCloseQuery, if AllBoatsFinished then CanClose"), 4);
     if (ACGResults->IsEditing())
         ACGResults->setFocus();   // an open cell editor hands its entry in
-    try {
-        if (dm_.ScoreSheet.cds_scoresheet.active()) {
-            RetryPendingWrites();
-            dm_.ScoreSheet.DoUpdateScoreSheet();
-            fNeedTblUpdate = false;
-        }
-    } catch (const std::exception&) {
-        LogMsg(QStringLiteral("Exception in Results.FormCloseQuery - skipped update of scoresheet on close"), 1);
-    }
-    if (const int n = PendingRows(); n > 0)
-        platform::ShowMessage(QString::number(n) +
-                              QStringLiteral(" result(s) could not be written to the score sheet (the database does not "
-                                             "answer). They are kept and written as soon as it answers again: "
-                                             "do not record them again."));
-    if (MainFormSetGridRaceStatus)
-        MainFormSetGridRaceStatus();
+    session_.WriteBeforeClosing();
+    Q_EMIT closing();
     return true;
 }
 
@@ -1821,19 +1002,6 @@ void TResults::changeEvent(QEvent* e)
     platform::TForm::changeEvent(e);
 }
 
-bool TResults::lastRowLoaded() const
-{
-    return model_->RowCount() > 0 && model_->Row(model_->RowCount() - 1).color == kRowLive;
-}
-
-void TResults::ResultsRefreshRequested()
-{
-    if (fGridIsRefreshing || !dm_.ScoreSheet.cds_scoresheet.active())
-        return;
-    if (PendingRows() > 0)
-        RetryPendingWrites();
-    dm_.ScoreSheet.FreshenResultsGrid(*this);
-}
 
 // ---- controls by race type and status ----
 
@@ -1902,15 +1070,14 @@ void TResults::SetButtonsForRaceStatus(int status)
     }
     if (dm_.Settings.ShowResultsScoreAndPublishButton) {
         btnScoreAndPublish->setVisible(status == rsFinished || status == rsAbandoned);
-        btnScoreAndPublish->setEnabled(status == rsFinished && !(AnyRaceActive && AnyRaceActive() > 0));
+        btnScoreAndPublish->setEnabled(status == rsFinished && program_->ActiveRaces() <= 0);
     }
 }
 
 void TResults::PrepareForNotStarted()
 {
     if (!isAuto()) {
-        if (ShowMessageWin)
-            ShowMessageWin(QStringLiteral("MANUAL"));
+        Q_EMIT manualRaceOpened();
     } else if (raceStatus() == rsReady) {
         LblTopPanelWarning->setVisible(false);
         platform::ShowMessage(QStringLiteral("WARNING: AUTO START set, but race not started yet!"));
@@ -1918,7 +1085,7 @@ void TResults::PrepareForNotStarted()
         platform::ShowMessage(LblTopPanelWarning->text() + QStringLiteral(" - Please Open SignIn NOW"));
         PnlFStartTimes->setVisible(true);
     }
-    CheckSailorsInActiveFlights();
+    session_.CheckSailorsInActiveFlights();
     if (isAuto())
         SetFinishDisplayToD();
     else if (!race().sHCapSeries.trimmed().isEmpty()) {
@@ -1928,7 +1095,7 @@ void TResults::PrepareForNotStarted()
         else
             SetFinishDisplayToD();
     }
-    UpdateGridFinishDisplay();
+    session_.UpdateGridFinishDisplay();
 }
 
 void TResults::PrepareForRacing()
@@ -1948,7 +1115,7 @@ void TResults::PrepareForFinished()
         SetFinishDisplayToD();
     else
         SetFinishDisplayElapsed();
-    UpdateGridFinishDisplay();
+    session_.UpdateGridFinishDisplay();
     PnlFinishDisplay->setVisible(true);
     PnlFinishDisplay->setEnabled(true);
     btnFinishRace->setEnabled(true);
@@ -1971,7 +1138,7 @@ void TResults::ClearAllFlightElapsedTimes()
 void TResults::SetFlightElapsedLabelHints()
 {
     for (int f = 1; f <= 6; ++f) {
-        const QString caption = FlightBtnCaption ? FlightBtnCaption(f) : QString();
+        const QString caption = program_->FlightCaption(f);
         TimeF[std::size_t(f)]->setToolTip(caption);
         TimeF[std::size_t(f)]->parentWidget()->setVisible(!caption.trimmed().isEmpty());
     }
@@ -2009,11 +1176,17 @@ void TResults::ShowError(const QString& text)
     lblErrors->repaint();
 }
 
-void TResults::HideError()
+void TResults::hideErrorLine()
 {
     lblErrors->clear();
     lblErrors->setVisible(false);
-    markPending();
+}
+
+void TResults::HideError()
+{
+    hideErrorLine();
+    // Results not yet written stay on the line.
+    showPending(session_.PendingRows());
 }
 
 void TResults::ShortLampsToggle(int n)
@@ -2057,12 +1230,6 @@ void TResults::ShowFinishPanels()
     PnlTop->repaint();
 }
 
-void TResults::ResetFinishes()
-{
-    frcsPosn = 0;
-    fFinishGroups.Clear();
-}
-
 void TResults::SequenceEnded()
 {
     btnAbandon->setEnabled(true);
@@ -2104,7 +1271,7 @@ int TResults::SelectedRow() const
 
 void TResults::SelectRow(int row)
 {
-    const QModelIndex src = model_->index(row, 0);
+    const QModelIndex src = model().index(row, 0);
     if (!src.isValid())
         return;
     const QModelIndex i = proxy_->mapFromSource(src);
@@ -2145,32 +1312,26 @@ void TResults::FilterBySail(const QString& text)
         }
     }
     if (text.isEmpty() || text.contains(QLatin1String("Find")))
-        setRefreshOutOfDate(dm_.ScoreSheet.cds_scoresheet.active() &&
-                            model_->RowCount() != dm_.ScoreSheet.cds_scoresheet.recordCount());
+        setRefreshOutOfDate(session_.RowsOutOfDate());
 }
 
-int TResults::PickBestRow() const
+int TResults::PickBestRow()
 {
     std::vector<TRowFacts> facts;
     for (int i = 0; i < ShownRows(); ++i) {
         const int r = ShownRow(i);
-        facts.push_back({model_->Row(r).Laps(), cell(cStartPosition, r), cell(cLapTime, r), cell(cPosition, r), cell(cClass, r)});
+        facts.push_back({model().Row(r).Laps(), cell(cStartPosition, r), cell(cLapTime, r), cell(cPosition, r), cell(cClass, r)});
     }
     if (facts.size() < 2)
         return facts.empty() ? -1 : ShownRow(0);
-    if (!classOrderLoaded_ && dm_.DBConnections.DB1.isConnected()) {
-        // The adopted classes in their order break the last tie; read once.
-        classOrderLoaded_ = true;
-        dm_.Programme.LoadClassesToList(classOrder_);
-    }
-    const int i = results::PickBestRow(facts, classOrder_);
+    const int i = results::PickBestRow(facts, session_.ClassOrder());
     return i >= 0 ? ShownRow(i) : -1;
 }
 
 void TResults::ShowGridNumRecs()
 {
     const int shown = ShownRows();
-    const int all = model_->RowCount();
+    const int all = model().RowCount();
     lblNumRecs->setText(QStringLiteral("Showing ") + QString::number(shown) + QStringLiteral(" of ") + QString::number(all) +
                         QStringLiteral(" "));
     lblNumRecs->setStyleSheet(shown < all ? QStringLiteral("color: #B00000; background: #FFFFFF; font-weight: bold;")
@@ -2211,20 +1372,16 @@ void TResults::rowChanged()
 
 void TResults::ShowDup3DigitSails()
 {
-    if (ShowDupSails) {
-        ShowDupSails();
-    } else {
-        if (!dupSails_) {
-            dupSails_ = new TDupSails(this);
-            dupSails_->GridRows = [this] {
-                std::vector<TDupSail> rows;
-                for (int r = 0; r < model_->RowCount(); ++r)
-                    rows.push_back({cell(cClass, r), cell(cSailNumber, r), cell(cHelmName, r), QString()});
-                return rows;
-            };
-        }
-        dupSails_->ShowModal();
+    if (!dupSails_) {
+        dupSails_ = new TDupSails(this);
+        dupSails_->GridRows = [this] {
+            std::vector<TDupSail> rows;
+            for (int r = 0; r < model().RowCount(); ++r)
+                rows.push_back({cell(cClass, r), cell(cSailNumber, r), cell(cHelmName, r), QString()});
+            return rows;
+        };
     }
+    dupSails_->ShowModal();
     ACGResults->setFocus();
 }
 

@@ -3,17 +3,16 @@
 // every boat of the race being run (ThisRace) in the grid ACGResults, finds boats by sail number
 // with the touch keypad, and leaves for race control or the main window with a result code.
 #include "kestrelcore/racemodel.h"
-#include "kestrelcore/scoresheet.h"
 #include "platform/ui/form.h"
-#include "platform/ui/uitimer.h"
 #include "results/resultslogic.h"
 #include "results/resultsmodel.h"
+#include "results/session/resultssession.h"
 
 #include <QPointer>
 #include <QTableView>
 
 #include <array>
-#include <functional>
+#include <memory>
 
 class TDM1;
 struct TRaceRecord;
@@ -64,82 +63,41 @@ private:
     TResults& form_;
 };
 
-class TResults : public platform::TForm, public TScoreSheet::ResultsGridView {
+// The window draws the rows of its results session (results::TResultsSession), holds the
+// buttons and follows what the session tells; the questions the session asks the race officer are
+// asked here.
+class TResults : public platform::TForm, private results::ResultsOfficerPort {
     Q_OBJECT
 public:
-    explicit TResults(TDM1& dm, QWidget* parent = nullptr);
+    // `program`: what the session asks of the rest of the program (Kestrel's wiring makes it).
+    TResults(TDM1& dm, std::unique_ptr<results::ResultsProgramPort> program, QWidget* parent = nullptr);
     ~TResults() override;
 
-    // ---- what the window needs of the program (set by the composition root; all optional) ----
-    std::function<void()> MainFormAbandon;                // the main window's abandon
-    std::function<void()> MainFormSetGridRaceStatus;      // the main window refreshes the race's row
-    std::function<bool(int flight)> IsFlightBtnActive;    // race control's flight button is active
-    std::function<QString(int flight)> FlightBtnCaption;  // race control's flight button caption
-    std::function<void(const QString& type)> ShowMessageWin;   // the message window ("MANUAL")
-    std::function<void()> ShowDupSails;                   // another duplicate-sail-numbers window (else its own)
-    std::function<void(bool on)> SetPolling;              // message polling (drag and drop)
-    // Whether the race clock runs (the data module's race timer unless a test says otherwise).
-    std::function<bool()> RaceTimerRuns;
-    // The eligibility rows of an event and class (the programme's unless a test says otherwise).
-    std::function<bool(const QString& event, const QString& cls, std::vector<QStringList>& rows)> EligibleInfo;
-    // How many races of the programme are active (the main window's count; none when not set).
-    std::function<int()> AnyRaceActive;
-    // The main window unticks a race's Next Race box.
-    std::function<void(int row, bool checked)> SetNextRaceState;
+    results::TResultsSession& Session() { return session_; }
     // Where a print goes when the computer has no printer (a PDF file; the program folder's
     // "results" folder unless a test says otherwise).
     QString PdfFolder;
 
     // ---- the grid and its rows (Part of the design: ACGResults over the score sheet) ----
     TResultsGrid* ACGResults = nullptr;
-    results::TResultsModel* Model() const { return model_; }
+    results::TResultsModel* Model() { return &session_.Model(); }
     results::TResultsProxy* View() const { return proxy_; }
 
-    void actnLoadScoreSheetExecute() override;
-    bool LoadRecordsToGrid();
-    // Positions the score-sheet dataset on the row's record (by its key, the rows read afresh);
-    // false (logged, the dataset reopened) when it is no longer there.
-    bool FindScoreTblRecord(int row);
-    // Writes the row's results into its score-sheet row; false (the row stays marked as changed
-    // and is written again later) when it could not be written.
-    bool WriteRowToScoreSheet(int row);
-    bool UpdateLapTime(int n, int row);
-    bool UpdateFinishTime(int row);
-    void SetRowState(int row);
-    void UpdateGridFinishDisplay();
+    // The rows read again (the session's reload; sort, search and counter follow).
+    void actnLoadScoreSheetExecute();
     void SetFinishDisplayToD();
     void SetFinishDisplayElapsed();
-    bool FinishDisplayIsElapsed() const { return fFinishDisplayIsElapsed; }
-    void ShowGridNumRecs() override;
-    int dataRows() const override { return model_->RowCount(); }
-    bool lastRowLoaded() const override;
+    bool FinishDisplayIsElapsed() const { return session_.FinishDisplayIsElapsed(); }
+    void ShowGridNumRecs();
     void HideGridNumRecs();
-    // Rows changed in the grid and not yet in the score sheet; RetryPendingWrites writes them.
-    int PendingRows() const;
-    void RetryPendingWrites();
 
-    // ---- laps, finishes, groups, sounds ----
-    void AddLap(int row);
-    void RecordFinishTime(int row);
+    // ---- laps, finishes, sounds ----
     void LapSelectedRow();
     void FinishSelectedRow();
     void ACGResultsButtonClick(int col, int row);
-    int FlightFromSeries(int row);
-    bool CheckSailorsInActiveFlights();
-    bool Cr8FinishGrpList();
-    void CreateFinishGrps();
-    int CalcFinishGroup(const QString& series) const { return fFinishGroups.CalcFinishGroup(series); }
-    void SoundKlaxon(int n);
-    void SoundBell(int n);
-    int rcsPosn() const { return frcsPosn; }
-    void SetRcsPosn(int n) { frcsPosn = n; }
 
     // ---- codes, undo and edits ----
     void btn3StateClick(const QString& code);
-    void SetPositionCode(int row, const QString& code);
-    void ClearPositionCode(int row);
-    void UndoLap(int row);
-    void UndoLastFinish(int row);
     void actnUndoLapExecute();            // "Undo Lap" of the menus and F9: asks first
     void actnUndoLastFinishExecute();     // "Undo Last Finish" and F12
     bool ACGResultsCanEditCell(int col, int row) const;
@@ -149,7 +107,6 @@ public:
     // cell) when the entry is refused.
     bool ACGResultsEditCell(int col, int row, const QString& text);
     void ShowCodeButtons(const QString& position);
-    results::TFinishLimits Limits;
 
     // ---- life cycle and controls ----
     void Results_SetRaceType();
@@ -167,7 +124,6 @@ public:
     int MyModalResult() const { return fMyModalResult; }
 
     // ---- finishing, scoring, re-opening, printing, entry changes ----
-    bool CheckMissingResults();
     void btnFinish_RaceClick();
     void btnScoreRacesClick();
     void BtnPrintGridClick();
@@ -176,19 +132,13 @@ public:
     // Where the last print without a printer went ("" when none).
     QString LastPdfFile() const { return lastPdf_; }
     void btnAddNewBoatClick();
-    bool HelmExistsInResultsGrid(const QString& helm) const;
     void btnEditOrDeleteClick();
-    bool DeleteHelm(int row);
-    bool DeleteALLHelms();
-    void DoUserRaceNotes();
     TAddNewBoat* AddNewBoat() const { return addNewBoat_; }
     TDupSails* DupSails() const { return dupSails_; }
 
     // ---- manual races ----
     void ASTBtnCloseSignOnClick();
     void actnSetFleetStartTimesExecute();
-    void StartTimersForManualRace();
-    void RecalcToDFinishTimes();
     TSetFlightStartTimesFrm* SetFlightStartTimesFrm() const { return startTimesFrm_; }
 
     // ---- categories of entries ----
@@ -198,15 +148,11 @@ public:
     void SetCatColumns();
     void ShowCatColumns();
     void HideCatColumns();
-    void LoadCatCombos();
-    void PutSailorCatsInGrid();
-    // The drop-down values of a category column (empty: the column has no category).
-    QStringList CatValues(int col) const;
 
     // ---- search, keys, selection ----
     void edSailSeekChange();
     void FilterBySail(const QString& text);
-    int PickBestRow() const;
+    int PickBestRow();
     void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
     void DoResultsKey(int key);
     void KeypadKey(int code);
@@ -283,25 +229,22 @@ public:
     QAction* actnAdvanceRaceTime = nullptr;
     QAction* actnShowScoreResults = nullptr;
     QAction* actnDragDrop = nullptr;
-    const results::TFinishGroups& FinishGroups() const { return fFinishGroups; }
-    results::TFinishGroups& FinishGroups() { return fFinishGroups; }
 
 Q_SIGNALS:
     // Help on a topic is wanted (the main window shows it).
     void helpRequested(int topic);
-    // The duty form is wanted after a race (the window that owns it shows it).
-    void dutyNotesRequested();
-    // A manual race's clock started `diffSecs` after its first flight's start: race control's
-    // race-time display shows it.
-    void manualRaceClockStarted(int diffSecs);
+    // The race officer pressed Abandon Race (the main window abandons the race).
+    void abandonPressed();
+    // The window is closing (the main window shows the race's row as it now is).
+    void closing();
+    // A manual race not yet started was opened (the message window shows its notes).
+    void manualRaceOpened();
 
 public Q_SLOTS:
     // ---- what the race tells the window ----
-    void ResultsRefreshRequested();                       // the grid may be out of date
     void SetFlightStartLabel(int flight, const QString& text);
     void SetAdvanceRaceTimeEnabled(bool on);
     void ShowFinishPanels();                              // a flight has started
-    void ResetFinishes();                                 // START: no finish given yet
     void SequenceEnded();                                 // all flights started
     void SignInClosed();
     void SetShortenCourseDown(bool on);
@@ -321,19 +264,16 @@ protected:
 
 private:
     friend class TResultsGrid;
-    enum class WriteResult { Written, Gone, Failed };
+    bool Confirm(const QString& question) override;
+    void followSession();
+    const results::TResultsModel& model() const { return session_.Model(); }
     TRaceRecord& race() const;
     int raceStatus() const;
     bool isAuto() const;
-    bool timerRuns() const;
-    int rowFlight(int row) const;                 // 1..6 (0 = unknown)
-    QTime flightStart(int flight) const;
-    QString cell(int col, int row) const { return model_->Cell(col, row); }
-    void setCell(int col, int row, const QString& text) { model_->SetCell(col, row, text); }
-    WriteResult writeRow(int row, bool showErrors);
-    WriteResult writeValues(const results::TResultRow& r, QString& why);
-    bool ofThisRace(const results::TResultRow& row) const;
-    void markPending();
+    QString cell(int col, int row) const { return session_.Cell(col, row); }
+    void showPending(int count);
+    void hideErrorLine();
+    std::vector<int> shownOrder() const;
     void showCellError(int col, int row, const QString& text);
     void PrepareForNotStarted();
     void PrepareForRacing();
@@ -347,27 +287,17 @@ private:
     void closeWith(int code);
 
     TDM1& dm_;
-    results::TResultsModel* model_ = nullptr;
+    std::unique_ptr<results::ResultsProgramPort> program_;
+    results::TResultsSession session_;
     results::TResultsProxy* proxy_ = nullptr;
-    results::TFinishGroups fFinishGroups;
-    platform::TUITimer retryTimer_;
-    std::vector<results::TResultRow> otherRacePending_;
     TAddNewBoat* addNewBoat_ = nullptr;
     TSetFlightStartTimesFrm* startTimesFrm_ = nullptr;
     TDupSails* dupSails_ = nullptr;
     QString lastPdf_;
-    bool insertNewBoat(QString& error, bool& duplicate);
-    mutable QStringList classOrder_;
-    mutable bool classOrderLoaded_ = false;
 
 public:
     // ---- state (design names) ----
-    int frcsPosn = 0;
-    bool fNeedTblUpdate = false;
-    bool fGridIsRefreshing = false;
-    bool fFinishDisplayIsElapsed = false;
     int fMyModalResult = rwDone;
-    bool fPROUpdatedDB = false;
     bool fMultiColumnSort = false;
     QSize fCellBtnDims{80, 46};
 };

@@ -482,10 +482,10 @@ void TCategoryData::AddNewSailorsClick()
 
 void TCategoryData::SearchClick()
 {
-    const QStringList column = GridColumn4 ? GridColumn4() : QStringList();
+    const int rows = rows_ ? rows_->RowCount() : 0;
     const QString seek = edHelmName->text().trimmed();
-    for (int r = 0; r < column.size(); ++r) {
-        if (!seek.isEmpty() && column[r].contains(seek, Qt::CaseInsensitive)) {
+    for (int r = 0; r < rows; ++r) {
+        if (!seek.isEmpty() && rows_->Cell(results::cCat1, r).contains(seek, Qt::CaseInsensitive)) {
             LblResult->setText(QStringLiteral("FOUND in Row:") + QString::number(r + 1) + QStringLiteral(" Col:4"));
             return;
         }

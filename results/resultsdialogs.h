@@ -6,6 +6,9 @@
 #include "kestrelcore/racerecord.h"
 #include "platform/ui/form.h"
 #include "results/resultslogic.h"
+#include "results/resultsmodel.h"
+
+#include <QPointer>
 
 #include <QStringList>
 
@@ -111,8 +114,9 @@ class TCategoryData : public platform::TForm {
 public:
     TCategoryData(TDM4& dm4, TRaceRecord& race, QWidget* parent = nullptr);
     ~TCategoryData() override;
-    // The results grid's fifth column (the category column next to the sail number), row by row.
-    std::function<QStringList()> GridColumn4;
+    // The rows of the results grid whose fifth column (the category column next to the sail
+    // number) Search looks through.
+    void SearchRows(results::TResultsModel& rows) { rows_ = &rows; }
     QLineEdit* edHelmName = nullptr;
     QLabel* LblEventName = nullptr;
     QLabel* LblEventHasCats = nullptr;
@@ -128,6 +132,7 @@ private:
     void fillGrids();
     TDM4& dm4_;
     TRaceRecord& race_;
+    QPointer<results::TResultsModel> rows_;
 };
 
 // The design's global instance of the category admin window: created once at start-up.

@@ -1,5 +1,5 @@
-// The results window's second half: finishing the race, scoring and re-opening it, printing the
-// grid, adding and deleting boats, the manual race's start times and clock, and the columns of
+// The results window's second half: the buttons of finishing, scoring and re-opening the race,
+// printing the grid, adding and deleting boats, the manual race's start times, and the columns of
 // the event's categories.
 #include "results/results.h"
 
@@ -29,9 +29,6 @@ using namespace results;
 
 namespace {
 
-const QString kNeverRun = QStringLiteral(
-    "It appears the selected race has NEVER been run, and is not the current race.\rSo you cannot edit helms at this time!");
-
 QString htmlEscaped(const QString& s) { return s.toHtmlEscaped(); }
 
 } // namespace
@@ -40,49 +37,13 @@ QString htmlEscaped(const QString& s) { return s.toHtmlEscaped(); }
 // Finish Race
 // =============================================================================================
 
-bool TResults::CheckMissingResults()
+std::vector<int> TResults::shownOrder() const
 {
-    if (model_->RowCount() == 0)
-        return true;
-    const bool pursuit = race().IsPursuit();
-    const bool handicap = !race().sHCapSeries.trimmed().isEmpty();
-    QString lines;
-    int first = -1;
-    for (int i = 0; i < ShownRows(); ++i) {
-        const int r = ShownRow(i);
-        const QString problems = MissingResultProblems({cell(cPosition, r), cell(cElapsed, r), cell(cFinishTime, r)},
-                                                       pursuit, handicap, fFinishDisplayIsElapsed);
-        if (problems.isEmpty())
-            continue;
-        lines += QStringLiteral("- ") + cell(cClass, r) + QLatin1Char(' ') + cell(cSailNumber, r) + QStringLiteral(", ") +
-                 cell(cHelmName, r) + QLatin1Char(':') + problems + QLatin1Char('\r');
-        if (first < 0)
-            first = r;
-    }
-    // Rows hidden by the search are checked too.
-    for (int r = 0; r < model_->RowCount(); ++r) {
-        bool shown = false;
-        for (int i = 0; i < ShownRows() && !shown; ++i)
-            shown = ShownRow(i) == r;
-        if (shown)
-            continue;
-        const QString problems = MissingResultProblems({cell(cPosition, r), cell(cElapsed, r), cell(cFinishTime, r)},
-                                                       pursuit, handicap, fFinishDisplayIsElapsed);
-        if (!problems.isEmpty())
-            lines += QStringLiteral("- ") + cell(cClass, r) + QLatin1Char(' ') + cell(cSailNumber, r) +
-                     QStringLiteral(", ") + cell(cHelmName, r) + QLatin1Char(':') + problems + QLatin1Char('\r');
-    }
-    SelectRow(first >= 0 ? first : 0);
-    ACGResults->setFocus();
-    if (lines.isEmpty())
-        return true;
-    const QString text = QStringLiteral("<U><I>These boats have missing information!</I></U>\r\r") + lines +
-                         QStringLiteral("\r\r") + QStringLiteral("<I>(You can edit cells directly by clicking twice.") +
-                         QStringLiteral("\r") +
-                         QStringLiteral(" Note: if you made a mistake, Press \"Help\" for more info.)</I>");
-    LogMsg(text, 3);
-    platform::ShowMessage(text);
-    return false;
+    std::vector<int> rows;
+    rows.reserve(std::size_t(ShownRows()));
+    for (int i = 0; i < ShownRows(); ++i)
+        rows.push_back(ShownRow(i));
+    return rows;
 }
 
 void TResults::btnFinish_RaceClick()
@@ -90,39 +51,28 @@ void TResults::btnFinish_RaceClick()
     LogMsg(QStringLiteral(">>> User clicked Results: \"Finish Race\" btn)"), 3);
     edSailSeek->clear();
     actnLoadScoreSheetExecute();
-    if (!CheckMissingResults()) {
-        fMyModalResult = 0;
-        LogMsg(QStringLiteral(">>>  FinishButton clicked, but some boats not finished!"), 1);
-        return;
+    if (model().RowCount() > 0) {
+        // The rows are checked from the top (a row lacking results is selected instead).
+        SelectRow(0);
+        ACGResults->setFocus();
     }
-    if (!ConfirmYesNo(QStringLiteral("Finish this race?"))) {
+    TResultsSession::TMissing missing;
+    switch (session_.FinishRace(shownOrder(), missing)) {
+    case TResultsSession::FinishOutcome::MissingResults:
+        SelectRow(missing.firstRow >= 0 ? missing.firstRow : 0);
+        ACGResults->setFocus();
+        platform::ShowMessage(missing.text);
+        fMyModalResult = 0;
+        return;
+    case TResultsSession::FinishOutcome::NotConfirmed:
         fMyModalResult = 0;
         ACGResults->setFocus();
         return;
-    }
-    fMyModalResult = rwFinished;
-    TRaceRecords& races = dm_.RaceRecords;
-    races.ThisRace.SetRaceStatus(rsFinished);
-    if (races.ThisRaceNum >= 1 && races.ThisRaceNum <= TRaceRecords::MaxRaceRecs)
-        races.RaceRecs[std::size_t(races.ThisRaceNum)].SetRaceStatus(rsFinished);
-    dm_.RaceModel.PursuitStart = false;
-    dm_.RaceState.StopRace();
-    if (SetNextRaceState)
-        SetNextRaceState(races.ThisRaceNum, false);
-    btnCloseWindow->setProperty("Tag", 0);
-    dm_.RaceState.Link().SetTxMsgRec(miFinished + races.ThisRaceNum,
-                                     race().sEventName + QLatin1Char(' ') + race().sRaceName + QStringLiteral(" has Finished"));
-    dm_.RaceState.Link().StartPolling();
-    DoUserRaceNotes();
-    closeWith(rwFinished);
-}
-
-void TResults::DoUserRaceNotes()
-{
-    if (!dm_.Settings.GetUserRaceInfo)
+    case TResultsSession::FinishOutcome::Finished:
+        btnCloseWindow->setProperty("Tag", 0);
+        closeWith(rwFinished);
         return;
-    Q_EMIT dutyNotesRequested();
-    dm_.Settings.GetDutyNames = false;
+    }
 }
 
 // =============================================================================================
@@ -131,44 +81,11 @@ void TResults::DoUserRaceNotes()
 
 void TResults::btnScoreRacesClick()
 {
-    const int status = raceStatus();
-    if (status != rsFinished && status != rsAbandoned) {
-        platform::ShowMessage(QStringLiteral("Race must be \"Finished/Abandoned\" to score it"));
-        return;
-    }
-    if (AnyRaceActive && AnyRaceActive() > 0) {
-        platform::ShowMessage(QStringLiteral("Cannot score because a race is currently \"active\""));
-        return;
-    }
-    btnCloseWindow->setEnabled(true);
-    if (!DM4) {
-        platform::ShowMessage(QStringLiteral("*** The race cannot be scored: the category data module does not exist"));
-        return;
-    }
-    const QString dbStatus = DM4->RaceTblStatus(race());
-    if (dbStatus == QLatin1String("finished")) {
-        LogMsg(QStringLiteral(">>> Results: Score && Publish ") + race().sEventName + QLatin1Char(' ') + race().sRaceName, 2);
-        if (DM4->scoreTheRace(dm_.RaceState)) {
-            closeWith(rwDone);
-        } else {
-            // The server's procedure rolled everything back; the race stays finished.
-            platform::ShowMessage(QStringLiteral("*** Scoring FAILED on the server - nothing was changed, the race is "
-                                                 "still \"finished\". Try Score && Publish again."));
-        }
-        return;
-    }
-    if (dbStatus == QLatin1String("scored")) {
-        dm_.ScoreSheet.cds_scoresheet.close();
-        const bool reopened = DM4->ResetRaceToFinished(race());
-        const int n = dm_.ScoreSheet.OpenResultTblForRace(race());
-        actnLoadScoreSheetExecute();
-        if (reopened && n < 2) {
-            platform::ShowMessage(QStringLiteral("ERROR - cannot reload scoresheet (or less than 2 entries)"));
-            LogMsg(QStringLiteral("*** WARNING, less that 2 entries found for ") + race().sEventName + race().sRaceName, 0);
-        }
-        return;
-    }
-    LogMsg(QStringLiteral("Score && Publish: race status is \"") + dbStatus + QStringLiteral("\" - nothing done"), 2);
+    const TResultsSession::ScoreOutcome outcome = session_.ScoreRace();
+    if (outcome != TResultsSession::ScoreOutcome::Refused)
+        btnCloseWindow->setEnabled(true);
+    if (outcome == TResultsSession::ScoreOutcome::Scored)
+        closeWith(rwDone);
 }
 
 // =============================================================================================
@@ -182,7 +99,7 @@ QString TResults::PrintGridHtml() const
     std::vector<std::pair<int, QString>> cols = {{cClass, QStringLiteral("Class")}};
     for (int c = cCat4; c <= cCat1; ++c)
         if (!ACGResults->isColumnHidden(c) && ACGResults->columnWidth(c) > 0)
-            cols.emplace_back(c, model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+            cols.emplace_back(c, session_.Model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
     cols.insert(cols.end(), {{cSailNumber, QStringLiteral("Sail No.")},
                              {cHelmName, QStringLiteral("Helm")},
                              {cPosition, QStringLiteral("Position")},
@@ -237,188 +154,39 @@ void TResults::BtnPrintGridClick()
 // Adding and deleting boats
 // =============================================================================================
 
-bool TResults::HelmExistsInResultsGrid(const QString& helm) const
-{
-    for (int r = 0; r < model_->RowCount(); ++r)
-        if (cell(cHelmName, r).trimmed().compare(helm.trimmed(), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-bool TResults::insertNewBoat(QString& error, bool& duplicate)
-{
-    TAddNewBoat& d = *addNewBoat_;
-    const QString crew = d.edrcsCrewName->text().trimmed();
-    const QString club = d.cbClub->currentText().trimmed();
-    const QVariantList values = {
-        race().sEventName, race().dDateTime.date(), race().iRaceNumber, d.cbSeries->currentText(),
-        d.edrcsStartPosition->text().toInt(), d.boatClass->currentText().trimmed(), d.edrcsSailNumber->text().trimmed(),
-        d.cbHelmNames->currentText().trimmed(), d.cbSingleHanded->isChecked() ? 1 : 0,
-        crew.isEmpty() ? QVariant() : QVariant(crew), club.isEmpty() ? QVariant() : QVariant(club)};
-    platform::DbError err;
-    const bool ok = dm_.DBConnections.WithRetries(
-        [&](platform::Connection& c) {
-            c.execute(QStringLiteral(
-                          "INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition,"
-                          " rcsClass, rcsSailNumber, rcsHelmName, rcsSingleHanded, rcsSignedOn, rcsStarted, rcsRetired,"
-                          " rcsLap1, rcsLap2, rcsLap3, rcsLap4, rcsLap5, rcsLap6, rcsFinishTime, rcsPosition, rcsElapsed,"
-                          " rcsCrewName, rcsClub, rcsLaps)"
-                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, 0, 0, 0, 0, 0, 0, 0, NULL, NULL, NULL, ?, ?, 0)"),
-                      values);
-        },
-        nullptr, &err);
-    if (!ok) {
-        error = err.message();
-        duplicate = err.code() == 1062;   // a row with the same key is already there
-    }
-    return ok;
-}
-
 void TResults::btnAddNewBoatClick()
 {
-    const int status = raceStatus();
-    if (status == rsNotStarted) {
-        platform::ShowMessage(kNeverRun);
-        return;
-    }
-    if ((frcsPosn > 0 || status == rsInProgress || status == rsScoring)
-        && !ConfirmYesNo(QStringLiteral(
-            "Race SignIn is closed and/or Race Scoring is in progress! \n\r(NOTE: to change the Lap or Finish "
-            "position/times, edit directly in the grid)\n\r If you are SURE you must add a new boat at this time, click "
-            "YES, else click NO to cancel")))
+    if (!session_.MayAddBoat())
         return;
     if (!addNewBoat_) {
         addNewBoat_ = new TAddNewBoat(this);
-        addNewBoat_->ClassCanRace = [this](const QString& cls) { return dm_.Programme.ClassCanRace(cls); };
+        addNewBoat_->ClassCanRace = [this](const QString& cls) { return session_.ClassCanRace(cls); };
         addNewBoat_->EligibleInfo = [this](const QString& cls, std::vector<QStringList>& rows) {
-            return EligibleInfo && EligibleInfo(race().sEventName, cls, rows);
+            return session_.EligibleInfo(cls, rows);
         };
-        addNewBoat_->LoadHelmNames = [this] {
-            QStringList names;
-            names.reserve(300);
-            platform::DbRows rows;
-            platform::DbError err;
-            // Grouped rather than DISTINCT: the list is ordered by another column of the view.
-            if (dm_.DBConnections.WithRetries(
-                    [&](platform::Connection& c) {
-                        rows = c.select(QStringLiteral("SELECT bpsHelmName FROM vwboatplacesearchnew"
-                                                       " GROUP BY bpsHelmName ORDER BY MIN(bpsSearch)"));
-                    },
-                    nullptr, &err)) {
-                for (const auto& r : rows.rows)
-                    names << r[0].toString();
-            } else {
-                LogMsg(QStringLiteral("Load of boats for AddNewBoatForm failed: ") + err.message(), 0);
-            }
-            return names;
-        };
+        addNewBoat_->LoadHelmNames = [this] { return session_.HelmNames(); };
     }
-    LogMsg(QStringLiteral(">>> User clicked Results \"AddNewBoat\""), 3);
-    if (frcsPosn == 0)
-        Cr8FinishGrpList();
-    dm_.Programme.LoadRaceClasses();
     addNewBoat_->EventName = race().sEventName;
     addNewBoat_->RaceNumber = race().iRaceNumber;
     addNewBoat_->RaceClasses = dm_.Programme.slRaceClasses;
     if (addNewBoat_->ShowModal() != platform::mrOk)
         return;
-    const QString helm = addNewBoat_->cbHelmNames->currentText().trimmed();
-    if (HelmExistsInResultsGrid(helm)) {
-        platform::ShowMessage(QStringLiteral("This Helm is already in the race - so NOT added"));
-        return;
-    }
-    QString error;
-    bool duplicate = false;
-    if (!insertNewBoat(error, duplicate)) {
-        platform::ShowMessage(duplicate ? QStringLiteral("Cannot add new record, because it already exists!")
-                                        : QStringLiteral("Cannot add new record: ") + error);
-        return;
-    }
-    if (!fGridIsRefreshing)
-        actnLoadScoreSheetExecute();
-    fPROUpdatedDB = true;
-    LogMsg(QStringLiteral(" *** NEW BOAT ADDED to: ") + race().sEventName + QStringLiteral(",Race ") +
-               QString::number(race().iRaceNumber) + QStringLiteral(" Series=") + addNewBoat_->cbSeries->currentText() +
-               QStringLiteral(", class=") + addNewBoat_->boatClass->currentText() + QStringLiteral(", SailNo.=") +
-               addNewBoat_->edrcsSailNumber->text() + QStringLiteral(", Helm=") + helm,
-           0);
-}
-
-bool TResults::DeleteHelm(int row)
-{
-    const QString sail = cell(cSailNumber, row);
-    if (sail.trimmed().isEmpty() || cell(cHelmName, row).trimmed().isEmpty())
-        return true;
-    if (!FindScoreTblRecord(row))
-        return false;
-    // Only the boat the grid shows: a row whose sail number was changed meanwhile is left alone.
-    if (dm_.ScoreSheet.cds_scoresheet.asString(QStringLiteral("rcsSailNumber")) != sail)
-        return false;
-    return dm_.ScoreSheet.DeleteScoreRecord();
-}
-
-bool TResults::DeleteALLHelms()
-{
-    QString text = QStringLiteral("*** ALL helms for Event ") + race().sEventName + QStringLiteral(", Race ") +
-                   QString::number(race().iRaceNumber);
-    int failedAt = 0;
-    ACGResults->setUpdatesEnabled(false);
-    for (int r = model_->RowCount() - 1; r >= 0; --r) {
-        if (!DeleteHelm(r)) {
-            failedAt = r + 1;
-            break;
-        }
-    }
-    ACGResults->setUpdatesEnabled(true);
-    if (failedAt == 0)
-        text = QStringLiteral("*** ") + text + QStringLiteral("have been DELETED!");
-    else
-        text = QStringLiteral("*** ERROR DELETING ") + text + QStringLiteral(" problem at row ") + QString::number(failedAt);
-    LogMsg(text, 1);
-    platform::ShowMessage(text);
-    if (!fGridIsRefreshing)
-        actnLoadScoreSheetExecute();
-    return failedAt == 0;
+    const TAddNewBoat& d = *addNewBoat_;
+    TNewBoat boat;
+    boat.series = d.cbSeries->currentText();
+    boat.startPosition = d.edrcsStartPosition->text().toInt();
+    boat.boatClass = d.boatClass->currentText().trimmed();
+    boat.sailNumber = d.edrcsSailNumber->text().trimmed();
+    boat.helm = d.cbHelmNames->currentText().trimmed();
+    boat.singleHanded = d.cbSingleHanded->isChecked();
+    boat.crew = d.edrcsCrewName->text().trimmed();
+    boat.club = d.cbClub->currentText().trimmed();
+    session_.AddBoat(boat);
 }
 
 void TResults::btnEditOrDeleteClick()
 {
-    if (raceStatus() == rsNotStarted) {
-        platform::ShowMessage(kNeverRun);
-        return;
-    }
-    if (model_->RowCount() == 0) {
-        platform::ShowMessage(QStringLiteral("No-one signed in, must add at least one helm first!"));
-        return;
-    }
-    LogMsg(QStringLiteral(">>> User clicked Results \"Delete\" btn"), 3);
-    const int row = SelectedRow();
-    if (row < 0) {
-        platform::ShowMessage(QStringLiteral("Select the boat to delete first"));
-        return;
-    }
-    const QString name = QStringLiteral("Helm ") + cell(cHelmName, row) + QStringLiteral(" with Sail ") +
-                         cell(cSailNumber, row) + QLatin1Char(' ');
-    const QString problem = QStringLiteral("Problem Updating details for ") + name + QStringLiteral("\n\r") +
-                            QStringLiteral(": Cannot find matching data record ") + QStringLiteral("\n\r") +
-                            QStringLiteral("(No action taken)");
-    if (!FindScoreTblRecord(row)) {
-        platform::ShowMessage(problem);
-        return;
-    }
-    if (ConfirmYesNo(QStringLiteral("Delete ") + name + QStringLiteral(" from this race?"))) {
-        if (DeleteHelm(row)) {
-            const QString done = name + QStringLiteral("has been removed from this race");
-            LogMsg(done, 3);
-            platform::ShowMessage(done);
-            fPROUpdatedDB = true;
-        } else {
-            LogMsg(problem, 1);
-            platform::ShowMessage(problem);
-        }
-    }
-    if (!fGridIsRefreshing)
-        actnLoadScoreSheetExecute();
+    session_.DeleteBoat(SelectedRow());
     const int sel = SelectedRow();
     ShowCodeButtons(sel >= 0 ? cell(cPosition, sel) : QString());
 }
@@ -432,11 +200,9 @@ void TResults::ASTBtnCloseSignOnClick()
     LogMsg(QStringLiteral(" #(Results CloseSignOn clicked)"), 3);
     const QString inProgress = QStringLiteral("(race in progress)");
     if (btnCloseSignIn->StatusCaption() != inProgress) {
-        dm_.RaceState.CloseSignIn();
-        dm_.RaceState.Link().SetTxMsgRec(miSignOnClosed + dm_.RaceRecords.ThisRaceNum, QString());
         btnCloseSignIn->SetStatusCaption(inProgress);
         btnCloseSignIn->SetDown(true);
-        dm_.RaceState.DoRaceStartSeqEnded();
+        session_.CloseSignOn();
     } else {
         platform::ShowMessage(QStringLiteral("KTL thinks Manual race is now \"In Progress/Scoring\". \rIf you are SURE you "
                                              "want to re-Open SignIn, use the Main Window race checkbox."));
@@ -444,7 +210,7 @@ void TResults::ASTBtnCloseSignOnClick()
     }
     edSailSeek->clear();
     edSailSeek->setFocus();
-    dm_.RaceState.EnableShortBtns(true);
+    session_.EnableShortButtons();
 }
 
 void TResults::actnSetFleetStartTimesExecute()
@@ -455,104 +221,15 @@ void TResults::actnSetFleetStartTimesExecute()
     }
     if (startTimesFrm_->ShowModal() != platform::mrOk)
         return;
-    dm_.RaceClock.StopRaceTimer();
-    dm_.RaceState.UpdateFlightStartTimes();
-    RecalcToDFinishTimes();
-    ShowThisRaceFlightStartTimes();
-    UpdateGridFinishDisplay();
-    TRaceRecords& races = dm_.RaceRecords;
-    if (!races.ThisRace.HasActualStarts())
-        races.ThisRace.SetActualStarts(true);
-    races.updateTblRaces_RacNote(races.ThisRace);
-    if (races.ThisRaceNum >= 1 && races.ThisRaceNum <= TRaceRecords::MaxRaceRecs)
-        races.RaceRecs[std::size_t(races.ThisRaceNum)] = races.ThisRace;
-    if (raceStatus() < rsFinished && ConfirmYesNo(QStringLiteral("Start Race Timer?"))) {
-        StartTimersForManualRace();
+    if (session_.TakeManualStartTimes(startTimesFrm_->GetFirstFlightTime())) {
         lblRaceType->setText(QStringLiteral("AUTO"));
         lblRaceType->setStyleSheet(QStringLiteral("color: #006400; font-weight: bold;"));
-    }
-}
-
-void TResults::StartTimersForManualRace()
-{
-    TRaceRecords& races = dm_.RaceRecords;
-    TRaceModel& m = dm_.RaceModel;
-    const QTime nowT = platform::Now().time();
-    const int nowSecs = nowT.msecsSinceStartOfDay() / 1000;
-    for (int f = 1; f <= 5; ++f) {
-        const QTime t = race().aFlight_StartToD[std::size_t(f)];
-        if (HasStartTime(t)) {
-            dm_.RaceClock.SetFlightElapsed(f, nowSecs - t.msecsSinceStartOfDay() / 1000);
-            m.CurActnMins = NoFurtherSignal;
-        }
-    }
-    const QTime first = startTimesFrm_ ? startTimesFrm_->GetFirstFlightTime() : FirstFlightTime(race().aFlight_StartToD);
-    if (!first.isValid() || nowT < first) {
-        platform::ShowMessage(QStringLiteral("first flight time is later than current time!\r(should be less than now!)"));
-        return;
-    }
-    const int diff = nowSecs - first.msecsSinceStartOfDay() / 1000;
-    Q_EMIT manualRaceClockStarted(diff);
-    m.StartSecs = (diff + 10) % 60;
-    m.LoopCount = m.StartSecs;
-    m.CountDownSecs = diff;
-    m.RaceTime = diff / 86400.0;
-    m.isStarted = true;
-    m.CurActnMins = NoFurtherSignal;
-    PnlFlights->setVisible(true);
-    LogMsg(QStringLiteral("Results.actnFinishOnly_StartTimerExecute: setting All flight start times into DB"), 2);
-    // The starts are known: the flights have started, so recording them takes effect.
-    m.FlightHasStarted = true;
-    bool stored = true;
-    for (int f = 1; f <= 5; ++f) {
-        if (!HasStartTime(race().aFlight_StartToD[std::size_t(f)]))
-            continue;
-        TFlightRec& rec = dm_.RaceClock.FlightElapsed[std::size_t(f)];
-        dm_.RaceClock.SetFlightElapsed(f, rec.fSecs + 1);
-        stored = dm_.RaceState.SetStartFlightTime(race().dDateTime.date().toString(QStringLiteral("yyyy-MM-dd")),
-                                                  race().sEventName, race().iRaceNumber, f) && stored;
-    }
-    if (!stored)
-        platform::ShowMessage(QStringLiteral("*** The flight start times could NOT all be recorded in the database (see "
-                                             "the log). Note them down: the results need them."));
-    m.NoTimings = false;
-    dm_.RaceClock.StartRaceTimer();
-    races.ThisRace.SetAuto(true);
-    races.ThisRace.SetActualStarts(true);
-    races.updateTblRaces_RacNote(races.ThisRace);
-    if (races.ThisRaceNum >= 1 && races.ThisRaceNum <= TRaceRecords::MaxRaceRecs)
-        races.RaceRecs[std::size_t(races.ThisRaceNum)] = races.ThisRace;
-    dm_.Sounds.SetWantFinishSounds(true);
-}
-
-void TResults::RecalcToDFinishTimes()
-{
-    for (int r = 0; r < model_->RowCount(); ++r) {
-        const int elapsed = cell(cElapsed, r).toInt();
-        if (elapsed <= 0)
-            continue;
-        const int f = rowFlight(r);
-        const QTime start = f > 0 ? race().aFlight_StartToD[std::size_t(f)] : QTime(0, 0);
-        setCell(cFinishTime, r, FinishTimeOfDay(start.isValid() ? start : QTime(0, 0), elapsed).toString(QStringLiteral("hh:mm:ss")));
-        UpdateFinishTime(r);
     }
 }
 
 // =============================================================================================
 // Categories of entries
 // =============================================================================================
-
-QStringList TResults::CatValues(int col) const
-{
-    if (!DM4 || col < cCat4 || col > cCat1)
-        return {};
-    // Grid column k (1..4) is cCat4 + k - 1.
-    const int k = col - cCat4 + 1;
-    for (const catRecord& c : DM4->catRecords)
-        if (c.catColumn == k && !c.ecnName.isEmpty())
-            return c.eciValues;
-    return {};
-}
 
 void TResults::SetCatColumns()
 {
@@ -561,20 +238,8 @@ void TResults::SetCatColumns()
         cbShowCategories->setVisible(false);
         return;
     }
-    LoadCatCombos();
     ShowCatColumns();
     cbShowCategories->setVisible(true);
-}
-
-void TResults::LoadCatCombos()
-{
-    if (!DM4)
-        return;
-    if (DM4->CatsEventName() != race().sEventName || !DM4->CatsLoaded())
-        DM4->LoadEventCats(race().sEventName);
-    for (const catRecord& c : DM4->catRecords)
-        if (c.catColumn >= 1 && c.catColumn <= 4 && !c.ecnName.isEmpty())
-            model_->SetHeader(cCat4 + c.catColumn - 1, c.ecnName);
 }
 
 void TResults::ShowCatColumns()
@@ -588,7 +253,7 @@ void TResults::ShowCatColumns()
         if (c.catColumn < 1 || !c.catShow || c.ecnName.isEmpty())
             continue;
         const int col = cCat4 + c.catColumn - 1;
-        model_->SetHeader(col, c.ecnName);
+        session_.Model().SetHeader(col, c.ecnName);
         ACGResults->setColumnHidden(col, false);
         ACGResults->setColumnWidth(col, Columns()[std::size_t(cCat1)].width);
         ++shown;
@@ -608,25 +273,4 @@ void TResults::HideCatColumns()
     ACGResults->setColumnWidth(cHelmName, Columns()[std::size_t(cHelmName)].width);
     ACGResults->Fixed->SetLeft(FixedLeftColumns);
     cbShowCategories->setChecked(false);
-}
-
-void TResults::PutSailorCatsInGrid()
-{
-    if (!DM4 || !DM4->EventHasCats())
-        return;
-    for (int r = 0; r < model_->RowCount(); ++r)
-        for (int c = cCat4; c <= cCat1; ++c)
-            setCell(c, r, QString());
-    for (const TSailorCat& s : DM4->ClientDS_SailorCats) {
-        if (s.entID <= 0 || s.ecnName.isEmpty())
-            continue;
-        for (int r = 0; r < model_->RowCount(); ++r) {
-            if (cell(cHelmName, r) != s.rcsHelmName)
-                continue;
-            for (int c = cCat4; c <= cCat1; ++c)
-                if (model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == s.ecnName && !CatValues(c).isEmpty())
-                    setCell(c, r, s.eciValue);
-            break;
-        }
-    }
 }

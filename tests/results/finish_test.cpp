@@ -324,10 +324,10 @@ TEST_F(ResultsFinishTest, ScoreReopenAndScoreAgainKeepOneSetOfRowsAndAClashRolls
     EXPECT_EQ(dialogs.texts().value(0), "Race must be \"Finished/Abandoned\" to score it");
     setRace(true, rsFinished);
     race().iRacID = dm1->RaceRecords.RaceRecs[1].iRacID = db->value("SELECT racID FROM tblraces").toInt();
-    win->AnyRaceActive = [] { return 1; };
+    activeRaces = 1;
     win->btnScoreRacesClick();
     EXPECT_EQ(dialogs.texts().value(1), "Cannot score because a race is currently \"active\"");
-    win->AnyRaceActive = [] { return 0; };
+    activeRaces = 0;
 
     // A clash on the server: nothing changes, and the officer is told.
     db->exec("CREATE TRIGGER trg_clash BEFORE INSERT ON tblresults FOR EACH ROW "
@@ -413,7 +413,7 @@ TEST_F(ResultsFinishTest, AddingABoatAlreadyThereAndANewOne)
                         " rcsLaps, IFNULL(rcsPosition, 'NULL'), rcsClub FROM tblracescoresheet WHERE rcsHelmName = 'Cat Brown'"),
               (testsupport::TestDatabase::Rows{{"A", "1", "Solo", "303", "1", "1", "0", "0", "NULL", "Tarnwick S.C"}}));
     EXPECT_GE(rowOf("Cat Brown"), 0);
-    EXPECT_TRUE(win->fPROUpdatedDB);
+    EXPECT_TRUE(win->Session().PROUpdatedDB());
 }
 
 TEST_F(ResultsFinishTest, DeletingBoatsAndEveryHelmReportsWhatCouldNotBeDeleted)
@@ -430,20 +430,20 @@ TEST_F(ResultsFinishTest, DeletingBoatsAndEveryHelmReportsWhatCouldNotBeDeleted)
 
     // A row whose sail number was changed meanwhile is not deleted.
     db->exec("UPDATE tblracescoresheet SET rcsSailNumber = '999' WHERE rcsHelmName = 'Helm 2'");
-    EXPECT_FALSE(win->DeleteHelm(rowOf("Helm 2")));
+    EXPECT_FALSE(win->Session().DeleteHelm(rowOf("Helm 2")));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsHelmName = 'Helm 2'"), 1);
     win->actnLoadScoreSheetExecute();
 
     // Every helm of an abandoned race; the row of Helm 3 is already gone.
     db->exec("DELETE FROM tblracescoresheet WHERE rcsHelmName = 'Helm 3'");
     dialogs.clear();
-    EXPECT_FALSE(win->DeleteALLHelms());
+    EXPECT_FALSE(win->Session().DeleteALLHelms());
     EXPECT_EQ(db->query("SELECT rcsHelmName FROM tblracescoresheet ORDER BY rcsHelmName"),
               (testsupport::TestDatabase::Rows{{"Helm 2"}}));
     EXPECT_EQ(dialogs.texts().value(0), "*** ERROR DELETING *** ALL helms for Event Test Event, Race 1 problem at row 2");
 
     dialogs.clear();
-    EXPECT_TRUE(win->DeleteALLHelms());
+    EXPECT_TRUE(win->Session().DeleteALLHelms());
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheet"), 0);
     EXPECT_EQ(dialogs.texts().value(0), "*** *** ALL helms for Event Test Event, Race 1have been DELETED!");
 }
@@ -501,6 +501,16 @@ TEST_F(ResultsFinishTest, CategoriesInOrderAsGridColumnsAndTheirValuesStored)
     win->actnLoadScoreSheetExecute();
     EXPECT_EQ(cell(cCat1, "Bob"), "M");
     EXPECT_EQ(cell(cCat2, "Bob"), "");
+
+    // The category admin window's search looks through the grid's last category column.
+    TCategoryData admin(*dm4, race());
+    admin.SearchRows(*win->Model());
+    admin.edHelmName->setText("m");
+    admin.SearchClick();
+    EXPECT_EQ(admin.LblResult->text(), "FOUND in Row:" + QString::number(rowOf("Bob") + 1) + " Col:4");
+    admin.edHelmName->setText("F");
+    admin.SearchClick();
+    EXPECT_EQ(admin.LblResult->text(), "-1, NOT found");
 
     // An event without categories: the columns are hidden again.
     dm4->LoadEventCats("No Such Event");

@@ -43,9 +43,7 @@ protected:
         }
         dm1->RaceState.SetPause(TPause::None());
         setRace(true, rsStarted);
-        win = std::make_unique<TResults>(*dm1);
-        win->RaceTimerRuns = [this] { return timerOn; };
-        win->EligibleInfo = [](const QString&, const QString&, std::vector<QStringList>&) { return false; };
+        win = std::make_unique<TResults>(*dm1, std::make_unique<Program>(*this));
     }
 
     void TearDown() override
@@ -123,6 +121,18 @@ protected:
         });
     }
 
+    // The program's answers: the race clock runs while timerOn says so; no eligibility rows; every
+    // flight active; activeRaces races active.
+    struct Program final : results::ResultsProgramPort {
+        explicit Program(ResultsFixture& f) : f_(f) {}
+        bool RaceTimerRuns() override { return f_.timerOn; }
+        bool EligibleInfo(const QString&, const QString&, std::vector<QStringList>&) override { return false; }
+        bool IsFlightActive(int) override { return true; }
+        QString FlightCaption(int) override { return {}; }
+        int ActiveRaces() override { return f_.activeRaces; }
+        ResultsFixture& f_;
+    };
+
     // The race officer always agrees to a shortened course.
     struct Officer final : RaceOfficerPort {
         bool ConfirmShortenCourse(const QStringList&) override { return true; }
@@ -137,6 +147,7 @@ protected:
     std::unique_ptr<TDM1> dm1;
     std::unique_ptr<TResults> win;
     bool timerOn = true;
+    int activeRaces = 0;
     QStringList confirmTexts;
 };
 

@@ -29,7 +29,7 @@ TEST_F(ResultsFixture, ReloadGivesTheNextPositionAndEachRowItsState)
         addEntry(QString::number(100 + i), "Helm " + QString::number(i), "A", 1, positions[i]);
     open();
     ASSERT_EQ(win->Model()->RowCount(), 6);
-    EXPECT_EQ(win->rcsPosn(), 100);   // the 100th finisher is counted: the next finish is 101
+    EXPECT_EQ(win->Session().Position(), 100);   // the 100th finisher is counted: the next finish is 101
 
     // Rows with a result are grey and locked; numbers and codes in their own text colours.
     const auto& done = win->Model()->Row(rowOf("Helm 3"));
@@ -61,7 +61,7 @@ TEST_F(ResultsFixture, AnEmptyRaceShowsNoRows)
 {
     open();
     EXPECT_EQ(win->Model()->RowCount(), 0);
-    EXPECT_EQ(win->rcsPosn(), 0);
+    EXPECT_EQ(win->Session().Position(), 0);
     EXPECT_EQ(win->lblNumRecs->text(), "Showing 0 of 0 ");
 }
 
@@ -77,7 +77,7 @@ TEST_F(ResultsFixture, WritingRowsBackWithNullsAndRowsChangedBehindTheWindow)
     win->Model()->SetCell(cLaps, ann, "1");
     // The sign-on station changes the crew meanwhile: the window does not write it back.
     db->exec("UPDATE tblracescoresheet SET rcsCrewName = 'New crew' WHERE rcsHelmName = 'Ann'");
-    EXPECT_TRUE(win->WriteRowToScoreSheet(ann));
+    EXPECT_TRUE(win->Session().WriteRowToScoreSheet(ann));
     EXPECT_FALSE(win->Model()->Row(ann).modified);
     EXPECT_EQ(dbValue("Ann", "rcsPosition"), "NULL");
     EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), "NULL");
@@ -88,12 +88,12 @@ TEST_F(ResultsFixture, WritingRowsBackWithNullsAndRowsChangedBehindTheWindow)
     // Bob signs off at the sign-on station: his row cannot be written, and the race officer is told.
     db->exec("DELETE FROM tblracescoresheet WHERE rcsHelmName = 'Bob'");
     win->Model()->SetCell(cPosition, rowOf("Bob"), "2");
-    EXPECT_FALSE(win->WriteRowToScoreSheet(rowOf("Bob")));
+    EXPECT_FALSE(win->Session().WriteRowToScoreSheet(rowOf("Bob")));
     EXPECT_TRUE(dialogs.texts().join('|').contains("is no longer in the score sheet"));
     EXPECT_TRUE(win->btnResults_Refresh->property("outOfDate").toBool());
     // The next write of another row works.
     win->Model()->SetCell(cPosition, ann, "1");
-    EXPECT_TRUE(win->WriteRowToScoreSheet(ann));
+    EXPECT_TRUE(win->Session().WriteRowToScoreSheet(ann));
     EXPECT_EQ(dbValue("Ann", "rcsPosition"), "1");
 }
 
@@ -117,14 +117,14 @@ TEST_F(ResultsFixture, FinishTimesByRaceType)
         dm1->RaceModel.FlightHasStarted = true;
         timerOn = c.timer;
         flightClock(1, c.secs);
-        win->SetRcsPosn(0);
+        win->Session().SetPosition(0);
         open();
         win->SetFinishDisplayElapsed();
-        win->RecordFinishTime(rowOf("Ann"));
+        win->Session().RecordFinishTime(rowOf("Ann"));
         EXPECT_EQ(dbValue("Ann", "rcsPosition"), c.position) << c.what;
         EXPECT_EQ(dbValue("Ann", "rcsElapsed"), c.elapsed) << c.what;
         EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), c.tod) << c.what;
-        EXPECT_EQ(win->rcsPosn(), QString(c.position) == "NULL" ? 0 : 1) << c.what;
+        EXPECT_EQ(win->Session().Position(), QString(c.position) == "NULL" ? 0 : 1) << c.what;
         if (QString(c.elapsed) != "NULL") {
             EXPECT_EQ(cell(cFinishDisplay, "Ann"), "01:02:05") << c.what;
         }
@@ -138,7 +138,7 @@ TEST_F(ResultsFixture, LapsRecordTheFlightClockUpToSixLaps)
     open();
     for (int i = 1; i <= 7; ++i) {
         flightClock(1, 600 * i);
-        win->AddLap(rowOf("Ann"));
+        win->Session().AddLap(rowOf("Ann"));
     }
     EXPECT_EQ(cell(cLapBtn, "Ann"), "6");
     EXPECT_EQ(dbValue("Ann", "rcsLaps"), "6");
@@ -147,8 +147,8 @@ TEST_F(ResultsFixture, LapsRecordTheFlightClockUpToSixLaps)
     EXPECT_EQ(cell(cLapTime, "Ann"), "01:10:00");
     // A flight clock at exactly 0 records nothing.
     flightClock(1, 0);
-    win->UndoLap(rowOf("Ann"));
-    win->AddLap(rowOf("Ann"));
+    win->Session().UndoLap(rowOf("Ann"));
+    win->Session().AddLap(rowOf("Ann"));
     EXPECT_EQ(cell(cLapBtn, "Ann"), "5");
     EXPECT_EQ(dbValue("Ann", "rcsLaps"), "5");
     EXPECT_EQ(dbValue("Ann", "rcsLap6"), "0");
@@ -156,7 +156,7 @@ TEST_F(ResultsFixture, LapsRecordTheFlightClockUpToSixLaps)
     addEntry("102", "Bob");
     win->actnLoadScoreSheetExecute();
     flightClock(1, -5);
-    win->AddLap(rowOf("Bob"));
+    win->Session().AddLap(rowOf("Bob"));
     EXPECT_EQ(cell(cLapBtn, "Bob"), "1");
     EXPECT_EQ(cell(cLapTime, "Bob"), "");
     EXPECT_EQ(dbValue("Bob", "rcsLaps"), "1");
@@ -174,11 +174,11 @@ TEST_F(ResultsFixture, FinishSoundsKlaxonForTheFirstOfEachSeries)
     open();
     dm1->Sounds.NoiseQueue.clear();
     for (const char* helm : {"Ann", "Bob", "Cat"})
-        win->RecordFinishTime(rowOf(helm));
+        win->Session().RecordFinishTime(rowOf(helm));
     EXPECT_EQ(dm1->Sounds.NoiseQueue, QStringList({"KNE", "BNE", "KNE"}));
     EXPECT_EQ(dbValue("Cat", "rcsPosition"), "3");
     // A second press on a finished row is refused and silent.
-    win->RecordFinishTime(rowOf("Bob"));
+    win->Session().RecordFinishTime(rowOf("Bob"));
     EXPECT_EQ(dm1->Sounds.NoiseQueue.size(), 3);
     EXPECT_EQ(dbValue("Bob", "rcsPosition"), "2");
 }
@@ -228,10 +228,10 @@ TEST_F(ResultsFixture, EditedPositionKeepsTheHighestForTheNextFinish)
     dm1->RaceModel.FlightHasStarted = true;
     flightClock(1, 3000);
     open();
-    ASSERT_EQ(win->rcsPosn(), 7);
+    ASSERT_EQ(win->Session().Position(), 7);
     EXPECT_TRUE(win->ACGResultsEditCell(cPosition, rowOf("Bob"), "3"));
-    EXPECT_EQ(win->rcsPosn(), 7);
-    win->RecordFinishTime(rowOf("Cat"));
+    EXPECT_EQ(win->Session().Position(), 7);
+    win->Session().RecordFinishTime(rowOf("Cat"));
     EXPECT_EQ(dbValue("Cat", "rcsPosition"), "8");
 }
 
@@ -241,16 +241,16 @@ TEST_F(ResultsFixture, UndoLastFinishOnlyTheLastInAnAutomaticRace)
     for (int i = 0; i < 5; ++i)
         addEntry(QString::number(200 + i), helms[i], "A", 1, QString::number(i + 1));
     open();
-    ASSERT_EQ(win->rcsPosn(), 5);
+    ASSERT_EQ(win->Session().Position(), 5);
     dialogs.clear();
-    win->UndoLastFinish(rowOf("A3"));
+    win->Session().UndoLastFinish(rowOf("A3"));
     EXPECT_EQ(dialogs.texts().value(0), "Can only undo the last one!");
     EXPECT_EQ(dbValue("A3", "rcsPosition"), "3");
     confirm(true);
-    win->UndoLastFinish(rowOf("A5"));
+    win->Session().UndoLastFinish(rowOf("A5"));
     ASSERT_EQ(confirmTexts.size(), 1);
     EXPECT_TRUE(confirmTexts[0].contains("Undo Finish for : 204 : A5 ?"));
-    EXPECT_EQ(win->rcsPosn(), 4);
+    EXPECT_EQ(win->Session().Position(), 4);
     EXPECT_EQ(dbValue("A5", "rcsPosition"), "NULL");
     EXPECT_EQ(dbValue("A5", "rcsElapsed"), "NULL");
 }
@@ -261,9 +261,9 @@ TEST_F(ResultsFixture, UndoKeysActOncePerPressWithTheQuestion)
     dm1->RaceModel.FlightHasStarted = true;
     open();
     flightClock(1, 600);
-    win->AddLap(rowOf("Ann"));
+    win->Session().AddLap(rowOf("Ann"));
     flightClock(1, 1200);
-    win->AddLap(rowOf("Ann"));
+    win->Session().AddLap(rowOf("Ann"));
     win->show();
     win->SelectRow(rowOf("Ann"));
     // The menu entries name the keys but do not catch them as well.
@@ -287,7 +287,7 @@ TEST_F(ResultsFixture, EditedFinishTimesAreCheckedAndKeptInStep)
     db->exec("UPDATE tblracescoresheet SET rcsFinishTime = '14:45:00', rcsElapsed = 2700");
     open();
     win->SetFinishDisplayElapsed();
-    win->UpdateGridFinishDisplay();
+    win->Session().UpdateGridFinishDisplay();
     const int ann = rowOf("Ann");
     EXPECT_EQ(cell(cFinishDisplay, "Ann"), "00:45:00");
     EXPECT_TRUE(win->ACGResultsEditCell(cFinishDisplay, ann, "00:75:10"));
@@ -302,7 +302,7 @@ TEST_F(ResultsFixture, EditedFinishTimesAreCheckedAndKeptInStep)
     }
     // Time of day: 15:15:10 -> 15:16:10 moves the elapsed time by a minute.
     win->SetFinishDisplayToD();
-    win->UpdateGridFinishDisplay();
+    win->Session().UpdateGridFinishDisplay();
     EXPECT_TRUE(win->ACGResultsEditCell(cFinishDisplay, ann, "15:16:10"));
     EXPECT_EQ(dbValue("Ann", "rcsElapsed"), "4570");
     EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), "15:16:10");
@@ -325,9 +325,9 @@ TEST_F(ResultsFixture, EditedLapTimesAreChecked)
     EXPECT_EQ(dialogs.texts().value(0), "Lap Count =0 Add a lap first!");
     EXPECT_EQ(cell(cLapTime, "Ann"), "");
     flightClock(1, 660);
-    win->AddLap(ann);
+    win->Session().AddLap(ann);
     flightClock(1, 1400);
-    win->AddLap(ann);
+    win->Session().AddLap(ann);
     EXPECT_FALSE(win->ACGResultsEditCell(cLapTime, ann, "01:12:00"));
     EXPECT_TRUE(win->ACGResultsEditCell(cLapTime, ann, "00:12:00"));
     EXPECT_EQ(dbValue("Ann", "rcsLap2"), "720");
@@ -350,25 +350,25 @@ TEST_F(ResultsFixture, AFinishRecordedWhileTheDatabaseIsAwayIsKeptAndWrittenLate
     dm1->DBConnections.DB1.setParams(bad);
     db->killOtherSessions();
     dialogs.clear();
-    win->RecordFinishTime(rowOf("Ann"));
+    win->Session().RecordFinishTime(rowOf("Ann"));
     EXPECT_TRUE(win->Model()->Row(rowOf("Ann")).modified);
-    EXPECT_EQ(win->PendingRows(), 1);
+    EXPECT_EQ(win->Session().PendingRows(), 1);
     EXPECT_TRUE(dialogs.texts().join('|').contains("written as soon as the database answers"));
     EXPECT_TRUE(win->lblErrors->text().startsWith("NOT SAVED: 1 result(s)"));
     EXPECT_EQ(dbValue("Ann", "rcsPosition"), "NULL");
     // A reload while it is away keeps the finish on screen.
     win->actnLoadScoreSheetExecute();
     EXPECT_EQ(cell(cPosition, "Ann"), "1");
-    EXPECT_EQ(win->rcsPosn(), 1);
+    EXPECT_EQ(win->Session().Position(), 1);
     // The next finish meanwhile: counted on the error line, no second box.
     const auto boxes = dialogs.shown().size();
-    win->RecordFinishTime(rowOf("Bob"));
+    win->Session().RecordFinishTime(rowOf("Bob"));
     EXPECT_EQ(dialogs.shown().size(), boxes);
     EXPECT_TRUE(win->lblErrors->text().startsWith("NOT SAVED: 2 result(s)"));
     // Back again: the retry writes them, once.
     dm1->DBConnections.DB1.setParams(good);
-    win->RetryPendingWrites();
-    EXPECT_EQ(win->PendingRows(), 0);
+    win->Session().RetryPendingWrites();
+    EXPECT_EQ(win->Session().PendingRows(), 0);
     EXPECT_FALSE(win->lblErrors->isVisible());
     EXPECT_EQ(dbValue("Ann", "rcsPosition"), "1");
     EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), "15:02:05");
@@ -464,7 +464,7 @@ TEST_F(ResultsFixture, ResultCodesOfTheWindow)
     open();
     struct Case { platform::TSmoothButton* button; int code; };
     bool abandoned = false;
-    win->MainFormAbandon = [&] { abandoned = true; };
+    QObject::connect(win.get(), &TResults::abandonPressed, [&] { abandoned = true; });
     for (const Case& c : {Case{win->btnGotoRaceCtrl, rwOpenNext}, Case{win->btnCloseWindow, rwDone},
                           Case{win->btnAbandon, rwAbandoned}}) {
         dialogs.onForm([&c](QWidget& w) {
@@ -484,11 +484,11 @@ TEST_F(ResultsFixture, ARefreshDuringAReloadIsIgnoredAndOtherwiseLoadsNewEntries
     addEntry("101", "Ann");
     open();
     addEntry("102", "Bob");
-    win->fGridIsRefreshing = true;
-    win->ResultsRefreshRequested();
+    win->Session().SetReloading(true);
+    win->Session().EntriesChanged();
     EXPECT_EQ(win->Model()->RowCount(), 1);
-    win->fGridIsRefreshing = false;
-    win->ResultsRefreshRequested();
+    win->Session().SetReloading(false);
+    win->Session().EntriesChanged();
     EXPECT_EQ(win->Model()->RowCount(), 2);
 }
 
@@ -499,9 +499,9 @@ TEST_F(ResultsFixture, LapTimeSortFollowsTheTimeOfDayOfTheLap)
     dm1->RaceModel.FlightHasStarted = true;
     open();
     flightClock(1, 1000);
-    win->AddLap(rowOf("Ann"));   // 14:16:40
+    win->Session().AddLap(rowOf("Ann"));   // 14:16:40
     flightClock(2, 900);
-    win->AddLap(rowOf("Bob"));   // 14:20:00
+    win->Session().AddLap(rowOf("Bob"));   // 14:20:00
     win->SortByColumn(cLapTime);
     EXPECT_EQ(win->ShownRow(0), rowOf("Ann"));
     win->SortByColumn(cLapTime);
@@ -523,13 +523,13 @@ TEST_F(ResultsFixture, ARowIsWrittenWholeOrNotAtAll)
     win->Model()->SetCell(cPosition, ann, "1");
     win->Model()->SetCell(cElapsed, ann, "abc");
     dialogs.clear();
-    EXPECT_FALSE(win->WriteRowToScoreSheet(ann));
+    EXPECT_FALSE(win->Session().WriteRowToScoreSheet(ann));
     EXPECT_TRUE(dialogs.texts().value(0).startsWith("Error writing record to scoresheet: "));
     EXPECT_EQ(dbValue("Ann", "rcsPosition"), "NULL");
     EXPECT_TRUE(win->Model()->Row(ann).modified);
     // The next row is written as usual.
     win->Model()->SetCell(cPosition, rowOf("Bob"), "2");
-    EXPECT_TRUE(win->WriteRowToScoreSheet(rowOf("Bob")));
+    EXPECT_TRUE(win->Session().WriteRowToScoreSheet(rowOf("Bob")));
     EXPECT_EQ(dbValue("Bob", "rcsPosition"), "2");
 }
 
@@ -545,16 +545,16 @@ TEST_F(ResultsFixture, ResultsNotYetWrittenSurviveOpeningAnotherRace)
     bad.hostName = "127.0.0.1";
     dm1->DBConnections.DB1.setParams(bad);
     db->killOtherSessions();
-    win->RecordFinishTime(rowOf("Ann"));
-    ASSERT_EQ(win->PendingRows(), 1);
+    win->Session().RecordFinishTime(rowOf("Ann"));
+    ASSERT_EQ(win->Session().PendingRows(), 1);
     // The race officer opens race 2 meanwhile; the finish of race 1 is still kept.
     dm1->RaceRecords.RaceRecs[1].iRaceNumber = 2;
     open();
     EXPECT_EQ(win->Model()->RowCount(), 0);
-    EXPECT_EQ(win->PendingRows(), 1);
+    EXPECT_EQ(win->Session().PendingRows(), 1);
     dm1->DBConnections.DB1.setParams(good);
-    win->RetryPendingWrites();
-    EXPECT_EQ(win->PendingRows(), 0);
+    win->Session().RetryPendingWrites();
+    EXPECT_EQ(win->Session().PendingRows(), 0);
     EXPECT_EQ(dbValue("Ann", "rcsPosition"), "1");
     EXPECT_EQ(dbValue("Ann", "rcsElapsed"), "3725");
 }

@@ -13,6 +13,7 @@
 #include "racecontrol/kestrelwiring.h"
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
+#include "tests/results/wiredprogram.h"
 #include "results/results.h"
 #include "shared/msglink.h"
 
@@ -33,7 +34,8 @@ protected:
         clockOfDay.set(QDateTime(QDate::currentDate(), QTime(12, 0)));
         dm4 = std::make_unique<TDM4>(dm1->DBConnections);
         DM4 = dm4.get();
-        results = std::make_unique<TResults>(*dm1);
+        results = std::make_unique<TResults>(
+            *dm1, std::make_unique<restest::WiredProgram>(kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl), timerRuns));
         Results = results.get();
         calc = std::make_unique<TPursuitWin>(&dm1->Programme);
         PursuitWin = calc.get();
@@ -109,6 +111,7 @@ protected:
                 r.ASTkbd->PressKey(i);
     }
     std::unique_ptr<TDM4> dm4;
+    bool timerRuns = false;
     std::unique_ptr<TResults> results;
     std::unique_ptr<TPursuitWin> calc;
     std::unique_ptr<TPursuitCtrl> ctrl;
@@ -251,7 +254,7 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
     bool countdownFits = false;
     QString faceAfterEnd;
     int finishResult = -2;
-    results->RaceTimerRuns = [] { return true; };   // the race clock's seconds are given by hand here
+    timerRuns = true;   // the race clock's seconds are given by hand here
     dialogs.onForm([&](QWidget& w) {
         auto* r = qobject_cast<TResults*>(&w);
         if (!r)

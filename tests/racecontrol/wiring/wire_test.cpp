@@ -9,6 +9,7 @@
 #include "racecontrol/kestrelwiring.h"
 #include "kestrelcore/dm3.h"
 #include "results/results.h"
+#include "tests/results/wiredprogram.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -22,7 +23,8 @@ protected:
         MainWindowFixture::SetUp();
         if (IsSkipped())
             return;
-        results = std::make_unique<TResults>(*dm1);
+        results = std::make_unique<TResults>(
+            *dm1, std::make_unique<restest::WiredProgram>(kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl), timerRuns));
         Results = results.get();
         kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, *results);
     }
@@ -47,6 +49,7 @@ protected:
         });
     }
     std::unique_ptr<TResults> results;
+    bool timerRuns = false;
     int shownRows = -1;
     QString shownRace;
 };
@@ -99,9 +102,9 @@ TEST_F(ResultsWiring, TheRaceTellsTheWindow)
     EXPECT_EQ(results->ResShortL1->BrushColor(), platform::clGray);
     dm1->Sounds.SetWantFinishSounds(true);
     EXPECT_TRUE(results->btnWantFinishSounds->Down());
-    results->SetRcsPosn(5);
+    results->Session().SetPosition(5);
     Q_EMIT dm1->RaceState.finishesReset();
-    EXPECT_EQ(results->rcsPosn(), 0);
+    EXPECT_EQ(results->Session().Position(), 0);
 
     // A helm signs on meanwhile: the refresh after the race second shows the new row.
     db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition,"
@@ -145,7 +148,7 @@ TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinis
     ASSERT_EQ(form->iNextWin, 3);
 
     // The results window: the sail number typed on the keypad, Lap, then Finish.
-    results->RaceTimerRuns = [] { return true; };   // the race clock's seconds were given by hand above
+    timerRuns = true;   // the race clock's seconds were given by hand above
     dm1->Sounds.NoiseQueue.clear();
     int selected = -1;
     dialogs.onForm([&](QWidget& w) {
@@ -203,7 +206,7 @@ TEST_F(ResultsWiring, AControlBoxThatStopsAnsweringIsShownOnTheResultsWindowUnti
 {
     TDM3 box(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
     DM3 = &box;
-    TResults shown(*dm1);
+    TResults shown(*dm1, kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl));
     kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, shown);
     DM3 = nullptr;
     Q_EMIT box.boxStateChanged(false, TDM3::BoxNotAnsweringText());

@@ -1,0 +1,37 @@
+#pragma once
+// What the results session asks of the rest of the program, and of the race officer. The
+// program's port is handed to the results window when it is created (Kestrel's wiring makes it);
+// the officer's is the window itself.
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace results {
+
+// The answers of the program: the race clock, the programme's eligibility rows, race control's
+// flight buttons and the main window's count of active races.
+class ResultsProgramPort {
+public:
+    virtual ~ResultsProgramPort() = default;
+    // Whether the race clock runs.
+    virtual bool RaceTimerRuns() = 0;
+    // The eligibility rows (cesEvent, cesSeries, cesStartPosition, cesClass, cesPreference) of an
+    // event and class; false when they cannot be read.
+    virtual bool EligibleInfo(const QString& event, const QString& cls, std::vector<QStringList>& rows) = 0;
+    // Race control's flight button of that flight (1..6) is active.
+    virtual bool IsFlightActive(int flight) = 0;
+    // The caption of race control's flight button (empty: the flight is not used).
+    virtual QString FlightCaption(int flight) = 0;
+    // How many races of the programme are active.
+    virtual int ActiveRaces() = 0;
+};
+
+// A question the race officer answers Yes or No.
+class ResultsOfficerPort {
+public:
+    virtual ~ResultsOfficerPort() = default;
+    virtual bool Confirm(const QString& question) = 0;
+};
+
+} // namespace results

@@ -1,0 +1,232 @@
+#pragma once
+// The results of the race being run (ThisRace), without a window: the score-sheet rows in the
+// grid's model, laps and finishes, position codes and undo, the checks on edited values, the
+// writes to the score sheet and their retry, manual start times, Finish Race's checks, scoring
+// and re-opening, boats added and deleted. It tells what happened by signals; the results window
+// draws the model and shows the texts.
+#include "results/resultslogic.h"
+#include "results/resultsmodel.h"
+#include "results/session/resultsports.h"
+#include "platform/ui/uitimer.h"
+
+#include <QObject>
+#include <QTime>
+
+#include <vector>
+
+class TDM1;
+struct TRaceRecord;
+
+namespace results {
+
+// A new boat as the Add New Boat form gives it.
+struct TNewBoat {
+    QString series;
+    int startPosition = 0;
+    QString boatClass, sailNumber, helm;
+    bool singleHanded = false;
+    QString crew, club;
+};
+
+class TResultsSession : public QObject {
+    Q_OBJECT
+public:
+    // Results not yet in the score sheet are tried again this often. Not more often: while the
+    // server cannot be reached each try may wait for the connection's time-out.
+    static constexpr int RetryMs = 15000;
+
+    TResultsSession(TDM1& dm, ResultsProgramPort& program, ResultsOfficerPort& officer, QObject* parent = nullptr);
+
+    TResultsModel& Model() { return model_; }
+    const TResultsModel& Model() const { return model_; }
+    QString Cell(int col, int row) const { return model_.Cell(col, row); }
+    TRaceRecord& Race() const;
+    int RaceStatus() const;
+    bool IsAuto() const;
+    bool TimerRuns() const;
+    // The row's flight (1..6; 0 = unknown) and a flight's start time of day.
+    int RowFlight(int row) const;
+    QTime FlightStart(int flight) const;
+
+    // ---- the rows ----
+    // Reads the race's score-sheet rows afresh. Results not yet written are written first; those
+    // that still cannot be written are kept over the rows read back.
+    void Reload();
+    // The rows from the score sheet already read.
+    bool LoadRecordsToGrid();
+    // A new entry may have reached the score sheet: reloads when the rows shown are not all of it.
+    void EntriesChanged();
+    bool Reloading() const { return reloading_; }
+    void SetReloading(bool on) { reloading_ = on; }
+    // The grid shows fewer or more rows than the score sheet holds.
+    bool RowsOutOfDate() const;
+    // The last row has the colour of a row loaded for a running race.
+    bool LastRowLoaded() const;
+    void SetRowState(int row);
+    bool FinishDisplayIsElapsed() const { return elapsedDisplay_; }
+    void SetFinishDisplayElapsed(bool on) { elapsedDisplay_ = on; }
+    void UpdateGridFinishDisplay();
+    // The adopted classes in their order ("name=PY"), read once.
+    const QStringList& ClassOrder();
+
+    // ---- writing ----
+    // Positions the score-sheet dataset on the row's record (by its key, the rows read afresh);
+    // false (logged, the dataset reopened) when it is no longer there.
+    bool FindScoreTblRecord(int row);
+    bool WriteRowToScoreSheet(int row);
+    bool UpdateLapTime(int n, int row);
+    bool UpdateFinishTime(int row);
+    int PendingRows() const;
+    void RetryPendingWrites();
+    // Writes what is left before the window closes.
+    void WriteBeforeClosing();
+
+    // ---- laps, finishes, groups, sounds ----
+    int FlightFromSeries(int row);
+    void AddLap(int row);
+    void RecordFinishTime(int row);
+    // A row of a finished race opened again for editing.
+    void OpenRowForEditing(int row);
+    bool CheckSailorsInActiveFlights();
+    bool Cr8FinishGrpList();
+    void CreateFinishGrps();
+    void SoundKlaxon(int n);
+    void SoundBell(int n);
+    int Position() const { return position_; }
+    void SetPosition(int n) { position_ = n; }
+    // START: no finish given yet.
+    void ResetFinishes();
+    const TFinishGroups& FinishGroups() const { return groups_; }
+    TFinishGroups& FinishGroups() { return groups_; }
+
+    // ---- codes, undo, edits ----
+    // The code button pressed for the row: sets the code, or clears it when the row has it.
+    void ToggleCode(int row, const QString& code);
+    void SetPositionCode(int row, const QString& code);
+    void ClearPositionCode(int row);
+    void UndoLap(int row);
+    void UndoLastFinish(int row);
+    bool CanEditCell(int col, int row) const;
+    // A click on a cell; false when the cell may not be used (a coded row).
+    bool ClickCell(int col, int row);
+    // An edited cell: checked, then taken. A refused entry changes nothing and gives the message
+    // shown beside the cell.
+    struct TEditOutcome {
+        bool taken = true;
+        QString cellError;
+    };
+    TEditOutcome EditCell(int col, int row, const QString& text);
+    TFinishLimits Limits;
+
+    // ---- Finish Race, scoring ----
+    // The rows lacking what the race needs, in the order given (the rows as the grid shows them;
+    // the others follow): the text for the officer, empty when nothing is missing, and the first
+    // such row shown.
+    struct TMissing {
+        QString text;
+        int firstRow = -1;
+    };
+    TMissing MissingResults(const std::vector<int>& shownOrder) const;
+    enum class FinishOutcome { MissingResults, NotConfirmed, Finished };
+    // Finish Race: the rows read afresh and checked, the officer asked, the race finished.
+    FinishOutcome FinishRace(const std::vector<int>& shownOrder, TMissing& missing);
+    // The duty form after a race, when the settings ask for it.
+    void DoUserRaceNotes();
+    enum class ScoreOutcome { Refused, NotScored, Scored, Reopened };
+    // Score && Publish of a finished race; a scored race is opened again.
+    ScoreOutcome ScoreRace();
+
+    // ---- boats added and deleted ----
+    // Whether a boat may be added now (the officer asked when scoring is under way).
+    bool MayAddBoat();
+    bool HelmExistsInResultsGrid(const QString& helm) const;
+    // Adds the boat to the race; false (the officer told) when it was not added.
+    bool AddBoat(const TNewBoat& boat);
+    // The helm names of the boat-and-place search, in its order.
+    QStringList HelmNames();
+    bool ClassCanRace(const QString& cls);
+    bool EligibleInfo(const QString& cls, std::vector<QStringList>& rows);
+    bool DeleteHelm(int row);
+    bool DeleteALLHelms();
+    // Delete Boat of the selected row (-1 when none): checked, asked and done.
+    void DeleteBoat(int row);
+    bool PROUpdatedDB() const { return proUpdatedDB_; }
+
+    // ---- manual races ----
+    // Sign-on closed by hand: the race is under way.
+    void CloseSignOn();
+    void EnableShortButtons();
+    // The flight start times given by hand are taken; the officer may start the race timer
+    // (`firstFlight` the earliest start given). True when the timer was started.
+    bool TakeManualStartTimes(const QTime& firstFlight);
+    void StartTimersForManualRace(const QTime& firstFlight);
+    void RecalcToDFinishTimes();
+
+    // ---- categories of entries ----
+    // The drop-down values of a category column (empty: the column has no category).
+    QStringList CatValues(int col) const;
+    // The headers of the event's category columns.
+    void LoadCatHeaders();
+    void PutSailorCatsInGrid();
+
+Q_SIGNALS:
+    // The rows were filled from the score sheet.
+    void rowsLoaded();
+    // The score sheet could not be read: the rows shown stay.
+    void scoreSheetUnreadable(const QString& text);
+    // The rows were read again (sort, search and counter follow).
+    void rowsReloaded();
+    // The reload took `ms` milliseconds.
+    void reloadTimed(quint32 ms);
+    // The event's categories were read: the category columns follow.
+    void categoriesLoaded();
+    // The flight start times of the race changed or were read.
+    void startTimesChanged();
+    // A row was recorded (lap, finish, a flight found for it): the grid selects it.
+    void rowRecorded(int row);
+    // A finish was recorded for the row.
+    void finishRecorded(int row);
+    // A row was written (or kept for writing): its code buttons follow.
+    void rowWritten(int row);
+    // Rows changed and not yet in the score sheet: `count` (0 when all are written).
+    void pendingWritesChanged(int count);
+    // An entry is no longer in the score sheet: the rows shown are out of date.
+    void entriesOutOfDate();
+    // Something the race officer must be told.
+    void problemFound(const QString& text);
+    // Helms are signed on in a flight that is not active.
+    void inactiveFlightProblem(const QString& text);
+    // The race was finished.
+    void raceFinished(int raceNum);
+    // The duty form is wanted after a race.
+    void dutyNotesRequested();
+    // A manual race's clock started `diffSecs` after its first flight's start.
+    void manualRaceClockStarted(int diffSecs);
+
+private:
+    enum class WriteResult { Written, Gone, Failed };
+    WriteResult writeRow(int row, bool showErrors);
+    WriteResult writeValues(const TResultRow& r, QString& why);
+    bool ofThisRace(const TResultRow& row) const;
+    void markPending();
+    void setCell(int col, int row, const QString& text) { model_.SetCell(col, row, text); }
+    int lastPosition() const;
+    void setRaceStatus(int status);
+    void keepThisRace();
+
+    TDM1& dm_;
+    ResultsProgramPort& program_;
+    ResultsOfficerPort& officer_;
+    TResultsModel model_;
+    TFinishGroups groups_;
+    platform::TUITimer retryTimer_;
+    std::vector<TResultRow> otherRacePending_;
+    QStringList classOrder_;
+    bool classOrderLoaded_ = false;
+    int position_ = 0;
+    bool reloading_ = false;
+    bool elapsedDisplay_ = false;
+    bool proUpdatedDB_ = false;
+};
+
+} // namespace results

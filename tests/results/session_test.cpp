@@ -1,0 +1,117 @@
+// The results session on its own, without its window: the race officer's answers come through
+// its officer port and what he must be told comes as signals; nothing is shown by the session.
+#include "tests/results/resultsfixture.h"
+
+#include "results/session/resultssession.h"
+
+using namespace results;
+using restest::ResultsFixture;
+
+namespace {
+
+// Answers the session's questions from a list and records them.
+struct ScriptedOfficer final : ResultsOfficerPort {
+    bool Confirm(const QString& question) override
+    {
+        questions << question;
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    QList<bool> answers;
+    QStringList questions;
+};
+
+class ResultsSessionTest : public ResultsFixture {
+protected:
+    void SetUp() override
+    {
+        ResultsFixture::SetUp();
+        if (IsSkipped())
+            return;
+        session = std::make_unique<TResultsSession>(*dm1, program, officer);
+    }
+    void TearDown() override
+    {
+        session.reset();
+        ResultsFixture::TearDown();
+    }
+    int sessionRow(const QString& helm) const
+    {
+        for (int r = 0; r < session->Model().RowCount(); ++r)
+            if (session->Cell(cHelmName, r) == helm)
+                return r;
+        return -1;
+    }
+
+    Program program{*this};
+    ScriptedOfficer officer;
+    std::unique_ptr<TResultsSession> session;
+};
+
+} // namespace
+
+TEST_F(ResultsSessionTest, UndoingAFinishAsksTheOfficerAndReportsWithoutShowingAnything)
+{
+    addEntry("101", "A1");
+    addEntry("102", "A2");
+    flightClock(1, 1800);
+    dm1->RaceModel.FlightHasStarted = true;
+    session->Reload();
+    ASSERT_EQ(session->Model().RowCount(), 2);
+    QStringList problems;
+    QObject::connect(session.get(), &TResultsSession::problemFound, [&](const QString& text) { problems << text; });
+    session->RecordFinishTime(sessionRow("A1"));
+    session->RecordFinishTime(sessionRow("A2"));
+    ASSERT_EQ(session->Position(), 2);
+
+    // Only the last finish of an automatic race may be undone.
+    session->UndoLastFinish(sessionRow("A1"));
+    EXPECT_EQ(problems, QStringList{"Can only undo the last one!"});
+    EXPECT_TRUE(officer.questions.isEmpty());
+
+    // The officer says No, then Yes.
+    officer.answers = {false, true};
+    session->UndoLastFinish(sessionRow("A2"));
+    EXPECT_EQ(session->Cell(cPosition, sessionRow("A2")), "2");
+    session->UndoLastFinish(sessionRow("A2"));
+    EXPECT_EQ(officer.questions, QStringList({"Undo Finish for : 102 : A2 ?", "Undo Finish for : 102 : A2 ?"}));
+    EXPECT_EQ(session->Cell(cPosition, sessionRow("A2")), "");
+    EXPECT_EQ(dbValue("A2", "rcsPosition"), "NULL");
+    EXPECT_EQ(session->Position(), 1);
+
+    // The window's dialogs were never used.
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+}
+
+TEST_F(ResultsSessionTest, FinishRaceListsMissingResultsInTheOrderShownThenAsksTheOfficer)
+{
+    addEntry("101", "A1");
+    addEntry("102", "A2");
+    addEntry("103", "A3");
+    session->Reload();
+    const int a1 = sessionRow("A1"), a2 = sessionRow("A2"), a3 = sessionRow("A3");
+    session->SetPositionCode(a1, "DNS");
+    QList<int> finished;
+    QObject::connect(session.get(), &TResultsSession::raceFinished, [&](int raceNum) { finished << raceNum; });
+
+    // A3 shown first, A2 hidden by the search: both listed, A3 the first row to select.
+    TResultsSession::TMissing missing;
+    EXPECT_EQ(session->FinishRace({a3, a1}, missing), TResultsSession::FinishOutcome::MissingResults);
+    EXPECT_EQ(missing.firstRow, a3);
+    const QString text = missing.text;
+    ASSERT_GE(text.indexOf("Solo 102, A2"), 0) << text.toStdString();
+    EXPECT_LT(text.indexOf("Solo 103, A3"), text.indexOf("Solo 102, A2")) << text.toStdString();
+    EXPECT_TRUE(officer.questions.isEmpty());
+
+    // Every row with a result: the officer is asked; No leaves the race as it is.
+    session->SetPositionCode(a2, "DNF");
+    session->SetPositionCode(a3, "OCS");
+    officer.answers = {false, true};
+    EXPECT_EQ(session->FinishRace({a1, a2, a3}, missing), TResultsSession::FinishOutcome::NotConfirmed);
+    EXPECT_EQ(race().GetRaceStatus(), rsStarted);
+    EXPECT_EQ(session->FinishRace({a1, a2, a3}, missing), TResultsSession::FinishOutcome::Finished);
+    EXPECT_EQ(officer.questions, QStringList({"Finish this race?", "Finish this race?"}));
+    EXPECT_EQ(race().GetRaceStatus(), rsFinished);
+    EXPECT_EQ(dm1->RaceRecords.RaceRecs[1].GetRaceStatus(), rsFinished);
+    EXPECT_EQ(finished, QList<int>{1});
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+}
