@@ -20,7 +20,7 @@ TDM1::TDM1(RaceOfficerPort& officer, QObject* parent)
       RaceRecords(DBConnections), Programme(DBConnections, RaceRecords), ScoreSheet(DBConnections),
       RaceState(RaceModel, RaceClock, Sounds, AdminTables, RaceRecords, Programme, ScoreSheet, DBConnections, Settings,
                 officer),
-      Engine(RaceModel, AdminTables, RaceClock, RaceState.Box(), Sounds, RaceState.Link(), RaceState)
+      Engine(RaceModel, AdminTables, RaceClock, RaceState.Box(), Sounds, RaceState.Link(), RaceState, officer)
 {
     // The race clock ticks the engine; the engine's model follows the clock and the race state.
     RaceClock.SetTickTargets(&Engine, nullptr);

@@ -13,6 +13,7 @@
 #include "platform/ui/widgets.h"
 #include "racecontrol/infowindows.h"
 #include "racecontrol/mainform.h"
+#include "racecontrol/officerboxes.h"
 #include "racecontrol/racectrl.h"
 #include "racecontrol/racedialogs.h"
 #include "racecontrol/shortencourse.h"
@@ -88,13 +89,28 @@ private:
 
 } // namespace
 
+bool TDialogOfficer::ConfirmYesNo(const QString& question)
+{
+    return platform::MessageDlg(question, platform::DlgType::Confirmation, platform::mbYes | platform::mbNo) ==
+           platform::mrYes;
+}
+
 bool TDialogOfficer::ConfirmShortenCourse(const QStringList& flights) { return ShowShortenCourseWin(flights); }
+
+void WireCoreReports(TDM1& dm1, QObject& owner)
+{
+    auto* boxes = new TOfficerBoxes(dm1.Engine, &owner);
+    QObject::connect(&dm1.RaceState, &TRaceState::problemFound, boxes, &TOfficerBoxes::Show);
+    QObject::connect(&dm1.Programme, &TRaceProgramme::problemFound, boxes, &TOfficerBoxes::Show);
+}
 
 void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
 {
     // The main window opens race control; its own programme model comes next.
     main.RegisterWindow(TMainForm::TModalWin::RaceCtrl, [&raceCtrl] { return static_cast<platform::TForm*>(&raceCtrl); });
     main.BindModules();
+
+    WireCoreReports(dm1, main);
 
     // The race state actions: the programme shows the race's status and start, Abandon follows the
     // sequence, scoring shows the please-wait window.
@@ -248,23 +264,24 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
     // What the race tells the window. The grid reload waits until the race second is done, as the
     // posted results message did.
     TRaceState& state = dm1.RaceState;
+    TRaceEngine& engine = dm1.Engine;
     // While the race's own writes wait for the server (slow, hung or gone), the reload is left for a
     // later minute: it reads on the window's connection and would hold the race signals.
-    QObject::connect(
-        &state, &TRaceState::resultsRefreshRequested, &results,
-        [&results, &dm1] {
-            const TDBWorkQueue& work = dm1.DBConnections.RaceWork;
-            if (work.Active() && (work.Stalled() || work.Pending() > 0)) {
-                LogMsg(QStringLiteral("    (INFO: results grid not refreshed: the database is not answering"), 1);
-                return;
-            }
-            results.ResultsRefreshRequested();
-        },
-        Qt::QueuedConnection);
-    QObject::connect(&state, &TRaceState::startLabelChanged, &results, &TResults::SetFlightStartLabel);
-    QObject::connect(&state, &TRaceState::advanceRaceTimeEnabled, &results, &TResults::SetAdvanceRaceTimeEnabled);
+    const auto refreshGrid = [&results, &dm1] {
+        const TDBWorkQueue& work = dm1.DBConnections.RaceWork;
+        if (work.Active() && (work.Stalled() || work.Pending() > 0)) {
+            LogMsg(QStringLiteral("    (INFO: results grid not refreshed: the database is not answering"), 1);
+            return;
+        }
+        results.ResultsRefreshRequested();
+    };
+    QObject::connect(&state, &TRaceState::resultsRefreshRequested, &results, refreshGrid, Qt::QueuedConnection);
+    QObject::connect(&engine, &TRaceEngine::scoreSheetChanged, &results, refreshGrid, Qt::QueuedConnection);
+    QObject::connect(&engine, &TRaceEngine::startLabelChanged, &results, &TResults::SetFlightStartLabel);
+    QObject::connect(&engine, &TRaceEngine::noFurtherSignal, &results, &TResults::SetAdvanceRaceTimeEnabled);
     QObject::connect(&state, &TRaceState::finishPanelsShown, &results, &TResults::ShowFinishPanels);
-    QObject::connect(&state, &TRaceState::finishesReset, &results, &TResults::ResetFinishes);
+    QObject::connect(&engine, &TRaceEngine::finishPanelsDue, &results, &TResults::ShowFinishPanels);
+    QObject::connect(&engine, &TRaceEngine::finishesReset, &results, &TResults::ResetFinishes);
     QObject::connect(&state, &TRaceState::sequenceEnded, &results, &TResults::SequenceEnded);
     QObject::connect(&state, &TRaceState::signInClosed, &results, &TResults::SignInClosed);
     QObject::connect(&state, &TRaceState::shortenCourseChanged, &results, &TResults::SetShortenCourseDown);

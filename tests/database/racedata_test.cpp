@@ -221,6 +221,8 @@ TEST_F(RaceDataLive, ClassesAndDutyInformation)
     ScriptedDialogs dialogs;
     TRaceRecords races(c_);
     TRaceProgramme prog(c_, races);
+    QStringList told;
+    QObject::connect(&prog, &TRaceProgramme::problemFound, [&told](const QString& text) { told << text; });
     races.ThisRace.sEventName = "Spring Series ";
 
     EXPECT_TRUE(prog.ClassCanRace("Mirror"));   // no list: every class
@@ -228,7 +230,7 @@ TEST_F(RaceDataLive, ClassesAndDutyInformation)
     EXPECT_EQ(prog.slRaceClasses, QStringList{"LASER"});
     EXPECT_TRUE(prog.ClassCanRace("laser"));
     EXPECT_FALSE(prog.ClassCanRace("Mirror"));
-    EXPECT_EQ(dialogs.texts().last(), "Sorry, in Event Spring Series  only the following classes can race: LASER");
+    EXPECT_EQ(told.value(told.size() - 1), "Sorry, in Event Spring Series  only the following classes can race: LASER");
 
     QStringList list;
     EXPECT_EQ(prog.LoadClassesToList(list), 3);

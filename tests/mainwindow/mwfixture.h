@@ -142,6 +142,8 @@ protected:
     std::function<void(QTime&)> startTime;   // the start-time dialog's answer (none: unchanged)
 
     void ShowRaceOptions(TRaceOptionsChoice& c) override { c.Tag = manualStart ? 22 : 11; }
+    // Confirmations through the confirmation form, as the main window asks them.
+    bool ConfirmChange(const QString& question) override { return ConfirmYesNo(question); }
     void GetStartTime(QTime& t) override
     {
         if (startTime)
