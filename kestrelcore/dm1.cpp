@@ -84,7 +84,7 @@ void TDM1::DataModuleCreate()
                 else
                     LogMsg(QStringLiteral("*** Cannot load picture ") + picture, 1);
             } else {
-                platform::ShowMessage(QStringLiteral("Cannot load Course Mimic file \".\\Data\\no-course.jpg\""));
+                Q_EMIT problemFound(QStringLiteral("Cannot load Course Mimic file \".\\Data\\no-course.jpg\""));
             }
         }
     } else {

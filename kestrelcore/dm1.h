@@ -50,6 +50,11 @@ public:
     // The main window's caption for a connection text ("TWC Server", ...).
     QString SetAppTitle(const QString& sConnectStr) const;
 
+Q_SIGNALS:
+    // A file the data module needs is missing, with the text the race officer reads.
+    void problemFound(const QString& text);
+public:
+
     QStringList slActiveConnSettings;  // the connection section in use (filled by the start-up window)
     QImage NoCourseImage;              // data/no-course.jpg: the course placeholder of the main window
     QString StartUpErrors;             // "StartUp Errors found" when the configuration file is missing

@@ -262,7 +262,7 @@ void TDM2::SetStartupUpPollState()
     } catch (const std::exception& e) {
         const QString msg = QString::fromUtf8(e.what());
         LogMsg("***ERROR *** SetStartupPollState error: " + msg, 0);
-        platform::ShowMessage("SetStartupPollState error: " + msg);
+        Q_EMIT problemFound("SetStartupPollState error: " + msg);
     }
 }
 
@@ -359,9 +359,9 @@ void TDM2::ShowSignOnErrors()
         return;
     const QStringList ids = std::exchange(unknownIds_, QStringList());
     errorNoticeOpen_ = true;
-    platform::ShowMessage((ids.size() == 1 ? QStringLiteral("Sign-On Pc sent error code: ")
-                                           : QStringLiteral("Sign-On Pc sent error codes: ")) +
-                          ids.join(QStringLiteral(", ")));
+    Q_EMIT problemFound((ids.size() == 1 ? QStringLiteral("Sign-On Pc sent error code: ")
+                                         : QStringLiteral("Sign-On Pc sent error codes: ")) +
+                        ids.join(QStringLiteral(", ")));
     errorNoticeOpen_ = false;
 }
 

@@ -135,7 +135,7 @@ void TSounds::NoiseTimerTimer()
         noiseTick();
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Exception in NoiseTimer") + QString::fromUtf8(e.what());
-        platform::ShowMessage(text);
+        Q_EMIT problemFound(text);
     }
 }
 

@@ -70,6 +70,7 @@ const std::vector<TLongLived>& LongLivedModules()
         {"DM1",
          [] {
              DM1 = new TDM1(officer());
+             WireCoreReports(*DM1, *DM1);   // what its creation reports is shown too
              DM1->DataModuleCreate();
          },
          [] {

@@ -28,6 +28,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <type_traits>
+
 namespace kestrel {
 
 namespace {
@@ -100,8 +102,18 @@ bool TDialogOfficer::ConfirmShortenCourse(const QStringList& flights) { return S
 void WireCoreReports(TDM1& dm1, QObject& owner)
 {
     auto* boxes = new TOfficerBoxes(dm1.Engine, &owner);
-    QObject::connect(&dm1.RaceState, &TRaceState::problemFound, boxes, &TOfficerBoxes::Show);
-    QObject::connect(&dm1.Programme, &TRaceProgramme::problemFound, boxes, &TOfficerBoxes::Show);
+    const auto show = [boxes](auto* module) {
+        using Module = std::remove_pointer_t<decltype(module)>;
+        QObject::connect(module, &Module::problemFound, boxes, &TOfficerBoxes::Show);
+    };
+    show(&dm1);
+    show(&dm1.DBConnections);
+    show(&dm1.Sounds);
+    show(&dm1.AdminTables);
+    show(&dm1.RaceRecords);
+    show(&dm1.Programme);
+    show(&dm1.ScoreSheet);
+    show(&dm1.RaceState);
 }
 
 void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
@@ -109,8 +121,6 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
     // The main window opens race control; its own programme model comes next.
     main.RegisterWindow(TMainForm::TModalWin::RaceCtrl, [&raceCtrl] { return static_cast<platform::TForm*>(&raceCtrl); });
     main.BindModules();
-
-    WireCoreReports(dm1, main);
 
     // The race state actions: the programme shows the race's status and start, Abandon follows the
     // sequence, scoring shows the please-wait window.
@@ -163,7 +173,8 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
                                          QStringLiteral(")"));
     });
 
-    // The message link: what the sign-on station answers shows on both windows.
+    // The message link: what the sign-on station answers shows on both windows; its problems in a box.
+    QObject::connect(&dm2, &TDM2::problemFound, &main, &TOfficerBoxes::Show);
     QObject::connect(&dm2, &TDM2::ShowPollingStatus, &main, [&main](bool on) { main.ASTBtnPollStatus->SetDown(on); });
     QObject::connect(&dm2, &TDM2::ShowPollingStatus, &raceCtrl, &TRaceCtrl::ShowPollingStatus);
     QObject::connect(&dm2, &TDM2::ShowSignOnStatus, &main, &TMainForm::ShowSignOnStatus);

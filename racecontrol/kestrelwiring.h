@@ -18,9 +18,9 @@ class TPursuitCtrl;
 namespace kestrel {
 
 void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl);
-// What DM1's components report reaches the race officer in message boxes, held while the race
-// engine is busy (WireKestrel calls it; so do tests that run DM1 without the windows). The boxes
-// live as long as `owner`.
+// What DM1 and its components report reaches the race officer in message boxes, held while the
+// race engine is busy. Start-up calls it as soon as DM1 exists (before DataModuleCreate); so do
+// tests that create DM1. The boxes live as long as `owner`.
 void WireCoreReports(TDM1& dm1, QObject& owner);
 // The course designer's part of it (WireKestrel calls it when DM5 and CourseDesign exist).
 void WireCourseDesigner(TDM1& dm1, TMainForm& main, TDM5& dm5, TCourseDesign& design);

@@ -256,6 +256,7 @@ TEST_F(RaceDataLive, StoredFlagsAndTheirFailures)
     SetLogLevel(0);
     ScriptedDialogs dialogs;
     TRaceRecords races(c_);
+    QObject::connect(&races, &TRaceRecords::problemFound, &platform::ShowMessage);   // as the program shows it
     TRaceRecord r = race("Spring Series", 1);
     r.sRaceName = "Race 1";
     r.iRacID = 5;
@@ -318,6 +319,7 @@ TEST_F(ScoreSheetLive, RefusedWritesAreReportedAndNotKept)
 {
     ScriptedDialogs dialogs;
     TScoreSheet sheet(c_);
+    QObject::connect(&sheet, &TScoreSheet::problemFound, &platform::ShowMessage);   // as the program shows it
     ASSERT_EQ(sheet.OpenResultTblForRace(race("Spring Series", 1)), 2);
 
     // A second row with Ann's key is refused by the server.

@@ -39,6 +39,7 @@ protected:
             folder.copyData(f);
         db = std::make_unique<testsupport::TestDatabase>("mainwin", QStringList{testsupport::sourcePath("db/demo.sql")});
         dm1 = std::make_unique<TDM1>(officer);
+        kestrel::WireCoreReports(*dm1, *dm1);
         DM1 = dm1.get();
         dm1->Settings.SetIniFileName(folder.file("KestrelUIconfig.ini"));
         dm1->Settings.GetDutyNames = false;

@@ -189,6 +189,7 @@ struct Rig {
         : admin(model, {}, folder.isEmpty() ? testsupport::sourcePath("data") : folder)
     {
         engine.WaitForClockSecond = [] {};
+        QObject::connect(&admin, &TAdminData::problemFound, &boxes, &kestrel::TOfficerBoxes::Show);
         admin.LoadStartSequence(sequence);
         for (int n = 1; n <= flights; ++n)
             engine.StoreFlightBtn(n, day.flights.value(n));
