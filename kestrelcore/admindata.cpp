@@ -2,7 +2,6 @@
 
 #include <QSet>
 
-#include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"   // ParseCsvLine
 #include "kestrelcore/racemodel.h"
 #include "shared/appdir.h"

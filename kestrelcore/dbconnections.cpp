@@ -1,6 +1,5 @@
 #include "kestrelcore/dbconnections.h"
 
-#include "platform/ui/dialogs.h"
 #include "platform/ui/maskedit.h"
 #include "shared/log.h"
 #include "shared/msgtable.h"

@@ -3,7 +3,6 @@
 #include "kestrelcore/programmegrid.h"
 
 #include "platform/os/environment.h"
-#include "platform/ui/dialogs.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
@@ -76,7 +75,10 @@ void TDM1::DataModuleCreate()
             StartupMessage(3, false);
             StartUpErrors = QStringLiteral("StartUp Errors found");
         } else {
-            Settings.ApplyInstallSettings();
+            QString settingsProblem;
+            Settings.ApplyInstallSettings(&settingsProblem);
+            if (!settingsProblem.isEmpty())
+                Q_EMIT problemFound(settingsProblem);
             const QString picture = AppDir() + QStringLiteral("/data/no-course.jpg");
             if (QFile::exists(picture)) {
                 if (NoCourseImage.load(picture))

@@ -2,7 +2,6 @@
 
 #include "platform/os/clock.h"
 #include "platform/os/environment.h"
-#include "platform/ui/dialogs.h"
 #include "kestrelcore/racerecord.h"
 #include "shared/log.h"
 #include "shared/msgtable.h"

@@ -1,9 +1,7 @@
 #include "kestrelcore/racerecord.h"
 
 #include "platform/os/clock.h"
-#include "platform/ui/dialogs.h"
 #include "kestrelcore/dbconnections.h"
-#include "shared/confirm.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 

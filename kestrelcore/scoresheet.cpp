@@ -1,6 +1,5 @@
 #include "kestrelcore/scoresheet.h"
 
-#include "platform/ui/dialogs.h"
 #include "kestrelcore/dbconnections.h"
 #include "shared/log.h"
 

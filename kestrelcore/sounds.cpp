@@ -1,6 +1,5 @@
 #include "kestrelcore/sounds.h"
 
-#include "platform/ui/dialogs.h"
 #include "kestrelcore/racemodel.h"
 #include "kestrelcore/settings.h"
 

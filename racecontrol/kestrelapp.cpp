@@ -12,6 +12,7 @@
 #include "racecontrol/mainform.h"
 #include "racecontrol/racectrl.h"
 #include "racecontrol/kestrelwiring.h"
+#include "racecontrol/officerboxes.h"
 #include "racecontrol/racedialogs.h"
 #include "racecontrol/splash.h"
 #include "results/pursuitcalc.h"
@@ -78,7 +79,13 @@ const std::vector<TLongLived>& LongLivedModules()
                  DM1->DataModuleDestroy();
              release(DM1);
          }},
-        {"DM3", [] { DM3 = new TDM3(nullptr, QString(), &DM1->Settings.HardwareDisabled); }, [] { release(DM3); }},
+        {"DM3",
+         [] {
+             DM3 = new TDM3(nullptr, QString(), &DM1->Settings.HardwareDisabled);
+             for (const QString& problem : DM3->LoadProblems)
+                 TOfficerBoxes::ShowError(problem);
+         },
+         [] { release(DM3); }},
         {"DM2",
          [] {
              DM2 = new TDM2(DM1->DBConnections, *DM1, DM1->Settings.SoMsgPollInterval);

@@ -159,6 +159,7 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
         DM3->SetSettingsPort(&boxSettings);
         QObject::connect(DM3, &TDM3::boxStateChanged, &main, &TMainForm::ShowBoxState);
         QObject::connect(DM3, &TDM3::boxStateChanged, &raceCtrl, &TRaceCtrl::ShowBoxState);
+        QObject::connect(DM3, &TDM3::problemFound, &main, &TOfficerBoxes::Show);
     }
 
     // The race's database queue: an outage and a refused write are shown where the officer looks;

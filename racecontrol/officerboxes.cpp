@@ -48,6 +48,11 @@ TOfficerBoxes::~TOfficerBoxes()
 
 void TOfficerBoxes::Show(const QString& text) { platform::ShowMessage(text); }
 
+void TOfficerBoxes::ShowError(const QString& text)
+{
+    platform::MessageDlg(text, platform::DlgType::Error, platform::mbOK);
+}
+
 void TOfficerBoxes::hold()
 {
     if (holding_)

@@ -25,6 +25,8 @@ public:
 
     // A box with the text and OK: now, or after the engine is done.
     static void Show(const QString& text);
+    // The same as an error box.
+    static void ShowError(const QString& text);
 
 private:
     void hold();
