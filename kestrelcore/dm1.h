@@ -50,11 +50,6 @@ public:
     // The main window's caption for a connection text ("TWC Server", ...).
     QString SetAppTitle(const QString& sConnectStr) const;
 
-Q_SIGNALS:
-    // A file the data module needs is missing, with the text the race officer reads.
-    void problemFound(const QString& text);
-public:
-
     QStringList slActiveConnSettings;  // the connection section in use (filled by the start-up window)
     QImage NoCourseImage;              // data/no-course.jpg: the course placeholder of the main window
     QString StartUpErrors;             // "StartUp Errors found" when the configuration file is missing
@@ -71,6 +66,11 @@ public:
     msglink::TProMsgRace ThisRace() override;
     QString RaceClockText() override;
     bool KlaxonIsOn() override;
+
+Q_SIGNALS:
+    // A file the data module needs is missing, or the settings could not be read, with the text
+    // the race officer reads.
+    void problemFound(const QString& text);
 };
 
 // The design's global instance; created at start-up, nullptr before and after.
