@@ -127,6 +127,7 @@ public:
         conns.RaceWork.Stop();
         DM2 = nullptr;
     }
+    bool ConfirmYesNo(const QString&) override { return true; }
     bool ConfirmShortenCourse(const QStringList&) override { return false; }
     msglink::TProMsgRace ThisRace() override { return TDM2::ProMsgRaceOf(races.ThisRace); }
     QString RaceClockText() override { return QStringLiteral("00:00:00"); }
@@ -177,7 +178,7 @@ public:
     TRaceProgramme programme{conns, races};
     TScoreSheet scoreSheet{conns};
     TRaceState state{model, clock, sounds, admin, races, programme, scoreSheet, conns, settings, *this};
-    TRaceEngine engine{model, admin, clock, box, sounds, link, state};
+    TRaceEngine engine{model, admin, clock, box, sounds, link, state, *this};
 };
 
 } // namespace

@@ -24,6 +24,7 @@ using bench::Clock;
 using bench::ms;
 
 struct Officer final : RaceOfficerPort {
+    bool ConfirmYesNo(const QString&) override { return false; }
     bool ConfirmShortenCourse(const QStringList&) override { return false; }
 };
 

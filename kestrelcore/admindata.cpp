@@ -2,7 +2,6 @@
 
 #include <QSet>
 
-#include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"   // ParseCsvLine
 #include "kestrelcore/racemodel.h"
 #include "shared/appdir.h"
@@ -14,13 +13,6 @@
 namespace {
 
 const QString kNoIntegerText = QStringLiteral("Cell does not contain integer value");
-
-// The error the race officer sees, also in the log.
-void reportProblem(const QString& text)
-{
-    LogMsg(text, 0);
-    platform::ShowMessage(text);
-}
 
 } // namespace
 
@@ -235,6 +227,13 @@ QString TRaceListTable::Cells(int col, int row) const
 // TAdminData
 // ---------------------------------------------------------------------------------------------
 
+// The error the race officer sees, also in the log.
+void TAdminData::reportProblem(const QString& text) const
+{
+    LogMsg(text, 0);
+    Q_EMIT problemFound(text);
+}
+
 TAdminData::TAdminData(TRaceModel& model, Services* services, QString dataFolder, QObject* parent)
     : QObject(parent), model_(model), services_(services), dataFolder_(std::move(dataFolder))
 {
@@ -274,7 +273,7 @@ QString TAdminData::SequenceForPreRoll(int preRollMins)
 bool TAdminData::LoadFlightTimescsv(const QString& sEventName)
 {
     if (services_ && !services_->OpenRaceClientDataSets())
-        platform::ShowMessage(QStringLiteral("Problem in AdminData: cannot open Queries or ClientDataSets"));
+        Q_EMIT problemFound(QStringLiteral("Problem in AdminData: cannot open Queries or ClientDataSets"));
 
     QString sequence;
     if (sEventName == QLatin1String("321Go")) {
@@ -330,7 +329,7 @@ bool TAdminData::LoadStartSequence(const QString& sStartSeq)
         valid_ = false;
         const QString text = QStringLiteral("Exception loading file  ") + QString::fromUtf8(e.what());
         LogMsg(text, 0);
-        platform::ShowMessage(text);
+        Q_EMIT problemFound(text);
         Q_EMIT changed();
         return false;
     }

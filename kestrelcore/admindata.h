@@ -188,9 +188,13 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A sequence that cannot be used, or a flight the tables cannot find, with the text the race
+    // officer reads (also logged).
+    void problemFound(const QString& text) const;
 
 private:
     int firstActionIs(const QString& action) const;
+    void reportProblem(const QString& text) const;
 
     TRaceModel& model_;
     Services* services_;

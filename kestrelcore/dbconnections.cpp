@@ -1,6 +1,5 @@
 #include "kestrelcore/dbconnections.h"
 
-#include "platform/ui/dialogs.h"
 #include "platform/ui/maskedit.h"
 #include "shared/log.h"
 #include "shared/msgtable.h"
@@ -89,7 +88,7 @@ bool TDBConnections::ApplyDBSettings(const QStringList& settings)
         const QString text = QStringLiteral("ERROR: Cannot connect to Database if \n\r") + missing +
                              QStringLiteral(" : Please correct and try again!") + QStringLiteral("\n\r");
         LogMsg(text, 0);
-        platform::ShowMessage(text);
+        Q_EMIT problemFound(text);
     }
 
     DB1KeepConnection = FlagValue(settings, QStringLiteral("DB1KeepConnection"), true);
@@ -208,7 +207,7 @@ void TDBConnections::Data1_HandleException(QObject* sender, const std::exception
         DoReconnect(DB1);
         DoReconnect(DB2);
     } else if (qobject_cast<platform::TMaskEdit*>(sender) || dynamic_cast<const platform::EDBEditError*>(&e)) {
-        platform::ShowMessage(message + QStringLiteral("(Hint: You can enter 00:00:00 to allow \"Cancel\")"));
+        Q_EMIT problemFound(message + QStringLiteral("(Hint: You can enter 00:00:00 to allow \"Cancel\")"));
     }
     LogMsg(QStringLiteral(" *** HANDLE EXCEPTION: OUTER EXCEPT OTHER ERROR? ") + message +
                QStringLiteral(" - NOT HANDLED - Exit Handler proc"),

@@ -20,6 +20,13 @@ public:
     explicit TDBConnections(QObject* parent = nullptr);
     ~TDBConnections() override;
 
+Q_SIGNALS:
+    // Settings that cannot connect, or an entry the officer must correct, with the text the race
+    // officer reads.
+    void problemFound(const QString& text);
+
+public:
+
     platform::Connection DB1{QStringLiteral("DB1")};
     platform::Connection DB2{QStringLiteral("DB2")};
     // The database work of the race second, on a thread and connection of its own (started with

@@ -3,7 +3,6 @@
 #include "kestrelcore/programmegrid.h"
 
 #include "platform/os/environment.h"
-#include "platform/ui/dialogs.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
@@ -20,7 +19,7 @@ TDM1::TDM1(RaceOfficerPort& officer, platform::TimerTimeSource* raceTimerSource,
       RaceRecords(DBConnections), Programme(DBConnections, RaceRecords), ScoreSheet(DBConnections),
       RaceState(RaceModel, RaceClock, Sounds, AdminTables, RaceRecords, Programme, ScoreSheet, DBConnections, Settings,
                 officer),
-      Engine(RaceModel, AdminTables, RaceClock, RaceState.Box(), Sounds, RaceState.Link(), RaceState)
+      Engine(RaceModel, AdminTables, RaceClock, RaceState.Box(), Sounds, RaceState.Link(), RaceState, officer)
 {
     // The race clock ticks the engine; the engine's model follows the clock and the race state.
     RaceClock.SetTickTargets(&Engine, nullptr);
@@ -73,7 +72,10 @@ void TDM1::DataModuleCreate()
             StartupMessage(3, false);
             StartUpErrors = QStringLiteral("StartUp Errors found");
         } else {
-            Settings.ApplyInstallSettings();
+            QString settingsProblem;
+            Settings.ApplyInstallSettings(&settingsProblem);
+            if (!settingsProblem.isEmpty())
+                Q_EMIT problemFound(settingsProblem);
             const QString picture = AppDir() + QStringLiteral("/data/no-course.jpg");
             if (QFile::exists(picture)) {
                 if (NoCourseImage.load(picture))
@@ -81,7 +83,7 @@ void TDM1::DataModuleCreate()
                 else
                     LogMsg(QStringLiteral("*** Cannot load picture ") + picture, 1);
             } else {
-                platform::ShowMessage(QStringLiteral("Cannot load Course Mimic file \".\\Data\\no-course.jpg\""));
+                Q_EMIT problemFound(QStringLiteral("Cannot load Course Mimic file \".\\Data\\no-course.jpg\""));
             }
         }
     } else {

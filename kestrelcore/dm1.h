@@ -67,6 +67,11 @@ public:
     msglink::TProMsgRace ThisRace() override;
     QString RaceClockText() override;
     bool KlaxonIsOn() override;
+
+Q_SIGNALS:
+    // A file the data module needs is missing, or the settings could not be read, with the text
+    // the race officer reads.
+    void problemFound(const QString& text);
 };
 
 // The design's global instance; created at start-up, nullptr before and after.

@@ -2,7 +2,6 @@
 
 #include "platform/os/clock.h"
 #include "platform/os/environment.h"
-#include "platform/ui/dialogs.h"
 #include "kestrelcore/racerecord.h"
 #include "shared/log.h"
 #include "shared/msgtable.h"
@@ -262,7 +261,7 @@ void TDM2::SetStartupUpPollState()
     } catch (const std::exception& e) {
         const QString msg = QString::fromUtf8(e.what());
         LogMsg("***ERROR *** SetStartupPollState error: " + msg, 0);
-        platform::ShowMessage("SetStartupPollState error: " + msg);
+        Q_EMIT problemFound("SetStartupPollState error: " + msg);
     }
 }
 
@@ -359,9 +358,9 @@ void TDM2::ShowSignOnErrors()
         return;
     const QStringList ids = std::exchange(unknownIds_, QStringList());
     errorNoticeOpen_ = true;
-    platform::ShowMessage((ids.size() == 1 ? QStringLiteral("Sign-On Pc sent error code: ")
-                                           : QStringLiteral("Sign-On Pc sent error codes: ")) +
-                          ids.join(QStringLiteral(", ")));
+    Q_EMIT problemFound((ids.size() == 1 ? QStringLiteral("Sign-On Pc sent error code: ")
+                                         : QStringLiteral("Sign-On Pc sent error codes: ")) +
+                        ids.join(QStringLiteral(", ")));
     errorNoticeOpen_ = false;
 }
 

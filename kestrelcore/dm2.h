@@ -92,6 +92,9 @@ Q_SIGNALS:
     void SetGridPLOVERACKStatus(int msgId);           // MainForm.SetGridPLOVERACKStatus
     void HideStartMsg();                              // RaceCtrl.LblStartMsg hidden
     void SignOnStatusLabelVisible(bool visible);      // RaceCtrl.LblSignOnStatus ("SignOn is now Closed")
+    // The link's start-up read failed, or the sign-on station sent error codes: the text the race
+    // officer reads.
+    void problemFound(const QString& text);
 
 private:
     TDBConnections& conns_;

@@ -3,7 +3,6 @@
 #include "platform/ini/inifile.h"
 #include "platform/serial/serialport.h"
 #include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
 #include "shared/appdir.h"
 #include "shared/inifuncs.h"
 #include "shared/log.h"
@@ -42,7 +41,7 @@ QString wrapped(const QString& prefix, const QString& cmd, const QString& suffix
 
 } // namespace
 
-QString DecodeHardwareCmd(const QString& value)
+QString DecodeHardwareCmd(const QString& value, QString* problem)
 {
     const QString v = value.trimmed();
     QString marker = QStringLiteral("0x");
@@ -56,15 +55,15 @@ QString DecodeHardwareCmd(const QString& value)
     QString out = v.left(at);
     const QString hex = v.mid(at + marker.size());
     if (hex.size() % 2 != 0) {
-        platform::MessageDlg(QStringLiteral("Error in hardware command ") + value
-                                 + QStringLiteral(":\n\rhex bytes must ALL be 2 characters (e.g. 0x0D, not 0xD)"),
-                             platform::DlgType::Error, platform::mbOK);
+        if (problem)
+            *problem = QStringLiteral("Error in hardware command ") + value
+                + QStringLiteral(":\n\rhex bytes must ALL be 2 characters (e.g. 0x0D, not 0xD)");
         return out;
     }
     for (qsizetype i = 0; i < hex.size(); i += 2) {
         if (!isHexDigit(hex[i]) || !isHexDigit(hex[i + 1])) {
-            platform::MessageDlg(QStringLiteral("Error in hex input string: ") + value, platform::DlgType::Error,
-                                 platform::mbOK);
+            if (problem)
+                *problem = QStringLiteral("Error in hex input string: ") + value;
             return out;
         }
         out += QChar(hex.mid(i, 2).toInt(nullptr, 16));
@@ -156,24 +155,33 @@ bool TDM3::LoadHardwareCommands(const QString& fileName)
     const std::optional<QStringList> config = ini.readSectionValues(QStringLiteral("Config"));
     const std::optional<QStringList> commands = ini.readSectionValues(QStringLiteral("Commands"));
     CommandsLoaded = config && commands && commands->size() > 1;
+    LoadProblems.clear();
     if (!CommandsLoaded) {
         // Without the table no lamp or sounder could ever be switched: say so now, not at the
         // first start signal.
         const QString text = QStringLiteral("ERROR: cannot read the control box commands ([Config] and [Commands]) from ")
             + fileName + QStringLiteral("\n\rLamps and horns cannot be driven until the file is mended.");
         Log(text, 0);
-        platform::MessageDlg(text, platform::DlgType::Error, platform::mbOK);
+        LoadProblems << text;
     }
+    // Each faulty value is told once, in the order read.
+    const auto decode = [this](const QString& value) {
+        QString problem;
+        const QString out = DecodeHardwareCmd(value, &problem);
+        if (!problem.isEmpty())
+            LoadProblems << problem;
+        return out;
+    };
     const QStringList cfg = config.value_or(QStringList());
-    auto decoded = [&](const char* key) { return DecodeHardwareCmd(valueOf(cfg, QLatin1String(key)).value_or(QString())); };
+    auto decoded = [&](const char* key) { return decode(valueOf(cfg, QLatin1String(key)).value_or(QString())); };
     HWInitResponse = decoded("init-response");
     HWCmdPrefix = decoded("cmd-prefix");
     HWCmdSuffix = decoded("cmd-suffix");
     HWResponsePrefix = decoded("response-prefix");
     HWResponseSuffix = decoded("response-suffix");
     HWShortCourseToggle = decoded("shorten-course-toggle");
-    HWResetCmd = wrapped(HWCmdPrefix, DecodeHardwareCmd(decoded("reset-cmd")), HWCmdSuffix);
-    HWInitCmd = wrapped(HWCmdPrefix, DecodeHardwareCmd(decoded("init-cmd")), HWCmdSuffix);
+    HWResetCmd = wrapped(HWCmdPrefix, decode(decoded("reset-cmd")), HWCmdSuffix);
+    HWInitCmd = wrapped(HWCmdPrefix, decode(decoded("init-cmd")), HWCmdSuffix);
 
     rawLines_ = commands.value_or(QStringList());
     commands_.assign(size_t(rawLines_.size()), TLbxCommand{});
@@ -182,8 +190,8 @@ bool TDM3::LoadHardwareCommands(const QString& fileName)
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString on = eq < 0 ? line : line.left(eq);
         const QString off = eq < 0 ? QString() : line.mid(eq + 1);
-        commands_[size_t(i)] = {wrapped(HWCmdPrefix, DecodeHardwareCmd(on), HWCmdSuffix),
-                                wrapped(HWCmdPrefix, DecodeHardwareCmd(off), HWCmdSuffix)};
+        commands_[size_t(i)] = {wrapped(HWCmdPrefix, decode(on), HWCmdSuffix),
+                                wrapped(HWCmdPrefix, decode(off), HWCmdSuffix)};
     }
     return CommandsLoaded;
 }
@@ -214,7 +222,7 @@ void TDM3::SetCommDefaults()
     VaComm1.setBaudRate(9600);
 }
 
-bool TDM3::InitSerialPort(const std::optional<QStringList>& commPortLines)
+bool TDM3::InitSerialPort(const std::optional<QStringList>& commPortLines, QString* problem)
 {
     if (VaComm1.isOpen())
         VaComm1.close();
@@ -231,7 +239,8 @@ bool TDM3::InitSerialPort(const std::optional<QStringList>& commPortLines)
                 const QString text = QStringLiteral("ERROR in [CommPort] settings: PortNum \"") + value->trimmed()
                     + QStringLiteral("\" is not a number.\n\rPlease correct KestrelUIconfig.ini (e.g. PortNum=1).");
                 Log(text, 0);
-                platform::MessageDlg(text, platform::DlgType::Error, platform::mbOK);
+                if (problem)
+                    *problem = text;
                 return false;
             }
         }
@@ -459,7 +468,7 @@ void TDM3::VaComm1Error()
     if (!HardwareDisabled && BoxCommsOK)
         SetBoxFault(VaComm1.errorString());
     else
-        platform::ShowMessage(QStringLiteral("The lamp and sound control box reported an error: ") + VaComm1.errorString());
+        Q_EMIT problemFound(QStringLiteral("The lamp and sound control box reported an error: ") + VaComm1.errorString());
 }
 
 void TDM3::VaComm1RxFlag()

@@ -92,12 +92,16 @@ public:
     // The command that SendLBXLampCmd sends for a channel name (empty for no channel).
     QString LbxCommand(const QString& name, bool on) const;
 
+    // Reads the command table; what it finds wrong goes to LoadProblems (the constructor runs it:
+    // the program shows them once the module exists).
     bool LoadHardwareCommands(const QString& fileName);
+    QStringList LoadProblems;
     void SetCommDefaults();
     // Applies the [CommPort] lines (name=value): PortNum, Baudrate, FlowControl and COM<n>=device
     // path. std::nullopt: no list, false. A PortNum that is not a number is a settings error:
-    // shown and logged, result false, hardware not disabled.
-    bool InitSerialPort(const std::optional<QStringList>& commPortLines);
+    // logged and its text handed back in `problem` (when given), result false, hardware not
+    // disabled.
+    bool InitSerialPort(const std::optional<QStringList>& commPortLines, QString* problem = nullptr);
     // The COM<n>=device path lines of a [CommPort] list.
     void ApplyDevicePaths(const QStringList& lines);
     // Each of these is false when a command failed to reach the port (callers may go on).
@@ -122,6 +126,8 @@ public:
 Q_SIGNALS:
     // The box's state as the windows show it: ok, or not with words for the race officer.
     void boxStateChanged(bool ok, const QString& text);
+    // The port reported an error while no box is in use, with the text the race officer reads.
+    void problemFound(const QString& text);
 
 private:
     void clearBoxFault();
@@ -142,7 +148,8 @@ private:
 
 // Decodes a command-file value: text, or a literal part followed by hex byte pairs after "0x"
 // (or else "$"). Errors are shown in a message box; what was decoded before the error is kept.
-QString DecodeHardwareCmd(const QString& value);
+// What is wrong with the value goes to `problem` (when given); the text before the fault is returned.
+QString DecodeHardwareCmd(const QString& value, QString* problem = nullptr);
 // Words for the log describing a box command.
 QString DescribeLbxCmd(const QString& cmd);
 

@@ -2,11 +2,9 @@
 
 #include "platform/os/clock.h"
 #include "platform/os/environment.h"
-#include "platform/ui/dialogs.h"
 #include "kestrelcore/admindata.h"
 #include "kestrelcore/dm1.h"
 #include "kestrelcore/raceengine.h"
-#include "shared/confirm.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"
@@ -172,15 +170,15 @@ bool TProgrammeGrid::CanClickCell(int row, Col col)
         allowed = free;
         if (!free && IsRacePostponed(row)) {
             allowed = false;
-            ShowMessage(kPostponedMsg);
+            Q_EMIT clickRefused(kPostponedMsg);
         } else if (!free && col != colStartTime && col != colNextRace && col != colOpenSignIn) {
             allowed = false;
             if (IsRaceFinished(row))
-                ShowMessage(kBusyMsg);
+                Q_EMIT clickRefused(kBusyMsg);
         } else if (col == colStartTime) {
             allowed = !IsRaceActive(row);
             if (!allowed)
-                ShowMessage(kBusyMsg);
+                Q_EMIT clickRefused(kBusyMsg);
         } else if (col == colNextRace) {
             allowed = AnyRaceActive() == 0 && AnyRacePostponed() == 0 && Control(row) != 6;
         } else if (col == colOpenSignIn) {
@@ -195,7 +193,7 @@ bool TProgrammeGrid::CanClickCell(int row, Col col)
 
     if (overrideManual) {
         const TProgrammeRow& cells = Cells(row);
-        if (ConfirmYesNo(QStringLiteral("*** KTL thinks you are currently scoring ") + cells.EventName + cells.Race
+        if (questions_->ConfirmChange(QStringLiteral("*** KTL thinks you are currently scoring ") + cells.EventName + cells.Race
                          + QStringLiteral("***") + QStringLiteral("\n") + QStringLiteral("\r")
                          + QStringLiteral("Do you REALLY want to go back and Open Sign In?"))) {
             LogMsg(QStringLiteral("User overrides manual \"in progress\" to re-open SignIn and set RaceStatus = 2"), 2);
@@ -238,8 +236,8 @@ bool TProgrammeGrid::ProcessRaceCBoxClick(int row, Col col)
         if (cells.NextRace && !record(row).sLoadProblem.isEmpty()) {
             // A race whose start sequence cannot be read cannot be run: it stays listed, unselected.
             cells.NextRace = false;
-            platform::ShowMessage(record(row).sLoadProblem + QStringLiteral(": this race cannot be started. "
-                                                                            "Correct its start sequence in the database."));
+            Q_EMIT clickRefused(record(row).sLoadProblem + QStringLiteral(": this race cannot be started. "
+                                                                          "Correct its start sequence in the database."));
             return false;
         }
         if (cells.NextRace) {
@@ -345,7 +343,7 @@ void TProgrammeGrid::CheckBoxClick(int row, Col col, bool state, bool byGrid)
             link_.SetTxMsgRec(id, QString());
         }
         if (row_ != row)
-            ShowMessage(QStringLiteral("Warning Grid Row <> ARow"));
+            Q_EMIT problemFound(QStringLiteral("Warning Grid Row <> ARow"));
         Q_EMIT buttonsStateChanged();
         dm1_.RaceClock.ResetALLFlightElapsed(dm1_.AdminTables);
         link_.StartPolling();
@@ -384,8 +382,8 @@ int TProgrammeGrid::doNextRaceCheckBox(int row, bool state, bool byGrid)
             choice.IsPursuit = races.ThisRace.IsPursuit();
             dm1_.RaceModel.PursuitStart = false;
             if (choice.IsPursuit)
-                ShowOK(QStringLiteral("NOTE: KTL thinks this race is a Pursuit race:<br>Open SignIn, then click the "
-                                      "`Pursuit Race` button to setup and start the Pursuit race."));
+                Q_EMIT pursuitRaceChosen(QStringLiteral("NOTE: KTL thinks this race is a Pursuit race:<br>Open SignIn, then "
+                                                        "click the `Pursuit Race` button to setup and start the Pursuit race."));
             const bool storedAvLap = choice.AvLapScoring;
             questions_->ShowRaceOptions(choice);
             if (choice.AvLapScoring != storedAvLap) {
@@ -400,7 +398,7 @@ int TProgrammeGrid::doNextRaceCheckBox(int row, bool state, bool byGrid)
         rec.SetElapsedFinish(!automatic);
         id = row + miNextRace;
         if (byGrid)
-            ShowMessage(QStringLiteral("Click \"Open SignIn\" when ready..."));
+            Q_EMIT nextRaceChosen(QStringLiteral("Click \"Open SignIn\" when ready..."));
     } else {
         record(row).SetRaceStatus(rsNotStarted);
         id = miRaceDeselected;
@@ -712,7 +710,7 @@ void TProgrammeGrid::ChangeStartTime(int row)
 {
     if (!ValidRow(row) || IsRaceFinished(row))
         return;
-    if (ConfirmYesNo(QStringLiteral("Change Race Start Time?"))) {
+    if (questions_->ConfirmChange(QStringLiteral("Change Race Start Time?"))) {
         const QString cell = Cells(row).StartTime.trimmed();
         QTime t = cell.isEmpty() ? Now().time().addSecs(15 * 60) : QTime::fromString(cell, QStringLiteral("hh:mm"));
         if (!t.isValid())

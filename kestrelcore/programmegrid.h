@@ -82,6 +82,8 @@ public:
         virtual void ShowRaceOptions(TRaceOptionsChoice& choice) = 0;
         // The start-time dialog: `t` holds the time it closed with.
         virtual void GetStartTime(QTime& t) = 0;
+        // A change the officer confirms in the confirmation form: true for Yes.
+        virtual bool ConfirmChange(const QString& question) = 0;
     };
 
     TProgrammeGrid(TDM1& dm1, RaceLinkPort& link, Questions& questions, QObject* parent = nullptr);
@@ -116,7 +118,8 @@ public:
     int AnyRacePostponed() const;
 
     // ---- the grid's events ----
-    // Which clicks are accepted (messages shown here); a refused click has no effect at all.
+    // Which clicks are accepted (a refusal is told by clickRefused); a refused click has no effect
+    // at all.
     bool CanClickCell(int row, Col col);
     // An accepted click (after the check-box handling for a check-box cell).
     void ClickCell(int row, Col col);
@@ -177,6 +180,14 @@ Q_SIGNALS:
     void raceCtrlPrepared(const QString& caption);
     // The course designer may be used for a race of this status (1..3) or not.
     void courseDesignStatus(int status);
+    // A click on the grid was refused, with the reason the officer reads.
+    void clickRefused(const QString& text);
+    // The grid found itself out of step, with the text the officer reads.
+    void problemFound(const QString& text);
+    // A race was chosen as the next race on the grid: what the officer does next.
+    void nextRaceChosen(const QString& note);
+    // A pursuit race is being chosen as the next race: the officer reads the note (OK form).
+    void pursuitRaceChosen(const QString& note);
 
 private:
     bool ProcessRaceCBoxClick(int row, Col col);

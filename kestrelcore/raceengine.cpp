@@ -2,7 +2,6 @@
 
 #include "platform/os/clock.h"
 #include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
 #include "kestrelcore/admindata.h"
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/sounds.h"
@@ -25,34 +24,13 @@ constexpr TColor StartNotReadyFill = 0x4040FF;
 constexpr TColor StartManualFill = 0x3030FF;
 constexpr TColor StartRunningFill = 0x30C030;
 
-// While a race second is handled, message boxes are collected and shown after it: a box opened
-// inside a signal would let further seconds run under it.
-class DeferringDialogs final : public DialogService {
-public:
-    DeferringDialogs(DialogService& previous, QStringList& boxes) : previous_(previous), boxes_(boxes) {}
-    int messageDlg(const QString& text, DlgType, int buttons, const QString&) override
-    {
-        boxes_ << text;
-        if (buttons & mbOK) return mrOk;
-        if (buttons & mbYes) return mrYes;
-        return mrOk;
-    }
-    int showModal(QWidget& form) override { return previous_.showModal(form); }
-    bool inputQuery(const QString& caption, const QString& prompt, QString& value, bool masked) override
-    {
-        return previous_.inputQuery(caption, prompt, value, masked);
-    }
-
-private:
-    DialogService& previous_;
-    QStringList& boxes_;
-};
-
 } // namespace
 
 TRaceEngine::TRaceEngine(TRaceModel& model, TAdminData& admin, TRaceClock& clock, RaceBoxPort& box,
-                         TSounds& sounds, RaceLinkPort& link, RaceDayPort& day, QObject* parent)
-    : QObject(parent), m_(model), admin_(admin), clock_(clock), box_(box), sounds_(sounds), link_(link), day_(day)
+                         TSounds& sounds, RaceLinkPort& link, RaceDayPort& day, RaceOfficerPort& officer,
+                         QObject* parent)
+    : QObject(parent), m_(model), admin_(admin), clock_(clock), box_(box), sounds_(sounds), link_(link), day_(day),
+      officer_(officer)
 {
     WaitForClockSecond = [] {
         // Processes events until the time of day moves to its next second (at most 1.1 s).
@@ -65,27 +43,13 @@ TRaceEngine::TRaceEngine(TRaceModel& model, TAdminData& admin, TRaceClock& clock
 }
 
 // ---------------------------------------------------------------------------------------------
-// Boxes
+// Busy
 // ---------------------------------------------------------------------------------------------
-
-void TRaceEngine::showBox(const QString& text)
-{
-    ShowMessage(text);   // waits while the engine is busy (Quiet)
-}
-
-void TRaceEngine::flushBoxes()
-{
-    while (!deferredBoxes_.isEmpty())
-        ShowMessage(deferredBoxes_.takeFirst());
-}
 
 TRaceEngine::Quiet::Quiet(TRaceEngine& e) : e_(e)
 {
-    if (e_.quietDepth_++ == 0) {
-        e_.previousDialogs_ = &dialogs();
-        e_.deferring_ = std::make_unique<DeferringDialogs>(*e_.previousDialogs_, e_.deferredBoxes_);
-        setDialogService(e_.deferring_.get());
-    }
+    if (e_.quietDepth_++ == 0)
+        Q_EMIT e_.busyBegan();
 }
 
 TRaceEngine::Quiet::~Quiet()
@@ -94,7 +58,7 @@ TRaceEngine::Quiet::~Quiet()
         --e_.quietDepth_;
         return;
     }
-    // Seconds that arrived meanwhile run now, in order, before any box is shown.
+    // Seconds that arrived meanwhile run now, in order, before the engine says it is done.
     while (e_.pendingTicks_ > 0) {
         --e_.pendingTicks_;
         Dispatch(nullptr, [this] {
@@ -102,10 +66,8 @@ TRaceEngine::Quiet::~Quiet()
             e_.m_.Changed();
         });
     }
-    setDialogService(e_.previousDialogs_);
-    e_.deferring_.reset();
     e_.quietDepth_ = 0;
-    e_.flushBoxes();
+    Q_EMIT e_.busyEnded();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -137,7 +99,7 @@ void TRaceEngine::tick()
         m_.LedLblRaceTime.TimeSecs = m_.BeginLEDSecs();
         m_.StartSecs = 0;
         UpdateLedLblToDTime();
-        day_.ResultsPopUpAdvanceRaceTime(false);
+        Q_EMIT noFurtherSignal(false);
         return;
     }
 
@@ -168,7 +130,7 @@ void TRaceEngine::tick()
     if (m_.CurActnMins == NoFurtherSignal) {
         if (m_.IsShortenCourse)
             day_.DoShortenCourseLamps(m_.StartSecs);
-        day_.ResultsPopUpAdvanceRaceTime(true);
+        Q_EMIT noFurtherSignal(true);
         return;
     }
 
@@ -217,7 +179,7 @@ void TRaceEngine::tick()
         case 13:
             if (m_.CurActnMins < 22) {
                 LogMsg("   NOTE - Refreshing ScoreSheet grid at LoopCount: " + QString::number(m_.LoopCount), 3);
-                day_.ResultsRefreshGrid();
+                Q_EMIT scoreSheetChanged();
             }
             break;
         case 14:
@@ -282,7 +244,7 @@ void TRaceEngine::ResetRaceCounters()
     // A new race: its first start is still to come (also the race clock's tick target).
     m_.FlightHasStarted = false;
     m_.LblALLStartedVisible = false;
-    day_.ResultsResetFinishes();
+    Q_EMIT finishesReset();
 }
 
 void TRaceEngine::BeginRaceExecute()
@@ -325,7 +287,7 @@ bool TRaceEngine::SequenceReadyToStart(const QString& logPrefix)
         return true;
     const QString text = QStringLiteral("No valid start sequence is loaded, so the race cannot start.");
     LogMsg(logPrefix + text, 0);
-    ShowMessage(text);
+    Q_EMIT actionRefused(text);
     return false;
 }
 
@@ -337,19 +299,18 @@ int TRaceEngine::ASTBtnStartClick()
         return 0;
 
     if (!day_.CheckSignedOnFlights(ActiveFlightButtons())) {
-        if (MessageDlg(QStringLiteral("Start anyway? (not recommended!)"), DlgType::Confirmation, mbYes | mbNo) != mrYes)
+        if (!officer_.ConfirmYesNo(QStringLiteral("Start anyway? (not recommended!)")))
             return 0;
     }
 
     const int state = link_.SignOnPC_State();
     QString refusal;
     if (!msglink::SignOnAlive(state)) {
-        if (MessageDlg(QStringLiteral("SignOn app is NOT Alive... do you still want to start the race ?"),
-                       DlgType::Confirmation, mbYes | mbNo) != mrYes)
+        if (!officer_.ConfirmYesNo(QStringLiteral("SignOn app is NOT Alive... do you still want to start the race ?")))
             return rwSignOnNotReady;
     } else if (msglink::InGroupOrBase(state, miNextRace)) {
-        ShowMessage(QStringLiteral("SignOn App. is ready, BUT the current race is NOT opened for Signing on.\n\r"
-                                   "Please go to the Main Window and tick the \"Open SignOn\" checkbox for this race!"));
+        Q_EMIT actionRefused(QStringLiteral("SignOn App. is ready, BUT the current race is NOT opened for Signing on.\n\r"
+                                            "Please go to the Main Window and tick the \"Open SignOn\" checkbox for this race!"));
         return 0;
     } else if (msglink::InGroup(state, miSignOnOpen)) {
         // sign-on open: START proceeds
@@ -365,7 +326,7 @@ int TRaceEngine::ASTBtnStartClick()
                    "SignOn Connection button at bottom right of the Main Window and try again. "
                    "(If you STILL see this message, please restart the SignOn PC and try again)";
         LogMsg("Start Button pressed: Result message is: " + refusal, 0);
-        ShowMessage(refusal);
+        Q_EMIT actionRefused(refusal);
         return 0;
     }
 
@@ -473,7 +434,7 @@ void TRaceEngine::FlightLampCmdsExecute(int iLoopCount)
                     m_.ASTBtnIndivRecall.Tag = n;
                     m_.RecallIsOK = true;
                     LogMsg("   (INFO: Flight Started: Indiv Recall tag set to " + QString::number(n), 4);
-                    day_.ResultsShowFinishPanels();
+                    Q_EMIT finishPanelsDue();
                     // In a pursuit race the sequence starts only the slowest class: flight 1's
                     // start goes to the sign-on station when the scratch class starts.
                     if (!m_.PursuitStart.load())
@@ -627,7 +588,7 @@ void TRaceEngine::ShowFlightStarted(int iBtnNum)
         clock_.FlightElapsed[iBtnNum].fSecs = 0;
     const QTime t = Now().time();
     day_.SetFlightStartToD(iBtnNum, t);
-    day_.ResultsStartLabel(iBtnNum, t.toString(QStringLiteral("hh:mm:ss")));
+    Q_EMIT startLabelChanged(iBtnNum, t.toString(QStringLiteral("hh:mm:ss")));
     if (!m_.FlightHasStarted.load()) {
         m_.FlightHasStarted = true;
         day_.SetRaceStartTimeToActual(t);
@@ -648,7 +609,7 @@ void TRaceEngine::ShowFlightRecalled(int iBtnNum)
             m_.Changed();
         }
     }
-    day_.ResultsStartLabel(iBtnNum, QString());
+    Q_EMIT startLabelChanged(iBtnNum, QString());
 }
 
 void TRaceEngine::UpdateLedLblRaceTime(int secs)
@@ -740,7 +701,7 @@ void TRaceEngine::ClearNextStartLabels()
 void TRaceEngine::SetFlightLbl(int n, const QString& text)
 {
     if (n < 1 || n > MaxFlightBtns) {
-        showBox("Problem:GetFlightLbl: Flight " + QString::number(n) + " does not exist ");
+        Q_EMIT problemFound("Problem:GetFlightLbl: Flight " + QString::number(n) + " does not exist ");
         n = MaxFlightBtns;
     }
     m_.BtnFlight[n].TimeLabel = text;
@@ -751,6 +712,6 @@ void TRaceEngine::ShowFinishCtrls(bool visible)
 {
     m_.LblALLStartedVisible = visible;
     if (visible)
-        day_.ResultsRefreshGrid();
+        Q_EMIT scoreSheetChanged();
     m_.Changed();
 }

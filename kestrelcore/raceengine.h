@@ -6,7 +6,7 @@
 // window (TRaceCtrl) draws; what it asks of the box, the sounds, the message link and the race
 // of the day goes through the small ports below, bound to DM3, DM1's sounds, DM2 and TRaceState
 // by the program and to recorders by the tests.
-#include "platform/ui/dialogs.h"
+#include "platform/ui/colors.h"
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/racemodel.h"
 
@@ -67,8 +67,19 @@ public:
     QString LastTxMsgInfo() override;
 };
 
-// The race of the day and the race state actions of DM1 (TRaceState), with the main and results
-// windows behind them.
+// What the race engine and the race state actions ask of the race officer.
+class RaceOfficerPort {
+public:
+    virtual ~RaceOfficerPort() = default;
+    // A question answered Yes or No: true for Yes.
+    virtual bool ConfirmYesNo(const QString& question) = 0;
+    // The shortened-course confirmation, offering the flights of the race by name: true unless it
+    // was cancelled.
+    virtual bool ConfirmShortenCourse(const QStringList& flights) = 0;
+};
+
+// The race of the day and the race state actions of DM1 (TRaceState), with the main window behind
+// them.
 class RaceDayPort {
 public:
     virtual ~RaceDayPort() = default;
@@ -98,12 +109,6 @@ public:
     virtual void DoShortenCourseLamps(int nSecs) = 0;
     virtual void SendRaceDetails() = 0;
     virtual void EnableShortBtns(bool on) = 0;
-    // Results window (all harmless when it does not exist)
-    virtual void ResultsRefreshGrid() = 0;       // the results grid reloads
-    virtual void ResultsStartLabel(int n, const QString& text) = 0;
-    virtual void ResultsPopUpAdvanceRaceTime(bool enabled) = 0;
-    virtual void ResultsShowFinishPanels() = 0;  // PnlTop, PnlTopFinishOnly, PnlFinishDisplay
-    virtual void ResultsResetFinishes() = 0;     // finish position 0, slFinishGoups emptied
     virtual bool CheckSignedOnFlights(const std::vector<int>& activeButtons) = 0;
     virtual platform::TColor FlightColour(int n) = 0;   // FlightColours[n]
 };
@@ -112,7 +117,8 @@ class TRaceEngine final : public QObject, public RaceSecondPort {
     Q_OBJECT
 public:
     TRaceEngine(TRaceModel& model, TAdminData& admin, TRaceClock& clock, RaceBoxPort& box,
-                TSounds& sounds, RaceLinkPort& link, RaceDayPort& day, QObject* parent = nullptr);
+                TSounds& sounds, RaceLinkPort& link, RaceDayPort& day, RaceOfficerPort& officer,
+                QObject* parent = nullptr);
     TRaceEngine(const TRaceEngine&) = delete;
     TRaceEngine& operator=(const TRaceEngine&) = delete;
 
@@ -127,14 +133,14 @@ public:
     // ---- the race second ----
     // One race second from the race clock. Seconds are handled one at a time and in order: a
     // second arriving while one is handled (a box of another part processing events) is run
-    // right after it. Message boxes asked for during a second are shown after it.
+    // right after it. While it runs the engine is busy (busyBegan ... busyEnded).
     void RaceSecond() override;
     void DoRaceTimeActions();
     bool InTick() const { return quietDepth_ > 0; }
 
-    // While one lives, the engine is busy: message boxes wait until it ends, and a race second
-    // arriving meanwhile runs when it ends (before the boxes). Every handler that changes the
-    // race while it runs holds one.
+    // While one lives, the engine is busy: a race second arriving meanwhile runs when it ends,
+    // before busyEnded tells so (what was held back for the officer is shown then). Every handler
+    // that changes the race while it runs holds one.
     class Quiet {
     public:
         explicit Quiet(TRaceEngine& e);
@@ -151,9 +157,10 @@ public:
     void ResetRaceCounters();
     // The START button (ASTBtnStartClick). Result: 0 refused / nothing, 1 started,
     // rwSignOnNotReady declined because the sign-on station is not alive (the window closes so).
+    // A refusal is told by actionRefused.
     int ASTBtnStartClick();
     // The start sequence table holds a valid sequence; otherwise the refusal is logged (after the
-    // prefix) and shown, and false.
+    // prefix) and told, and false.
     bool SequenceReadyToStart(const QString& logPrefix);
     void ShowStartBtnStatus();
     void ShowStartBtnReady();
@@ -238,15 +245,34 @@ public:
     std::function<void()> WaitForClockSecond;
 
 Q_SIGNALS:
+    // The engine began handling a race second or an action of the officer, and ended it (the
+    // seconds that arrived meanwhile have run). Boxes opened in between would let further seconds
+    // run under them: the program holds them until the end.
+    void busyBegan();
+    void busyEnded();
+    // An action of the race officer was refused, with the reason the officer reads.
+    void actionRefused(const QString& text);
+    // A fault in what the engine was asked to do, with the text the officer reads.
+    void problemFound(const QString& text);
     // A lamp test left open must end (START or the countdown takes the lamps).
     void lampTestStopRequested();
     // The -20 sec countdown ticks "Show Test Labels (TRAINING ONLY)".
     void testLabelsRequested();
+    // A new race is started: no boat has finished yet.
+    void finishesReset();
+    // Flight n's start time of day as shown ("hh:mm:ss"); empty when the flight was recalled.
+    void startLabelChanged(int flight, const QString& text);
+    // A flight has started in the sequence: from now on boats may finish.
+    void finishPanelsDue();
+    // The score sheet on the server may hold new rows or starts (a signal minute is over, every
+    // flight has started): whoever shows it reads it again.
+    void scoreSheetChanged();
+    // Each race second: true once the sequence has no further signal (the race is running), false
+    // while no race is started.
+    void noFurtherSignal(bool over);
 
 private:
     void tick();
-    void showBox(const QString& text);
-    void flushBoxes();
     platform::TColor flightColour(int n);
     void applyLamp(int iBtnNum, TFleetStatus state, bool isUpper);
     void sequenceEndCheck();
@@ -258,9 +284,7 @@ private:
     TSounds& sounds_;
     RaceLinkPort& link_;
     RaceDayPort& day_;
+    RaceOfficerPort& officer_;
     int quietDepth_ = 0;
     int pendingTicks_ = 0;
-    QStringList deferredBoxes_;
-    platform::DialogService* previousDialogs_ = nullptr;
-    std::unique_ptr<platform::DialogService> deferring_;
 };

@@ -2,7 +2,6 @@
 // training and test entries.
 #include "kestrelcore/raceengine.h"
 
-#include "platform/ui/dialogs.h"
 #include "kestrelcore/admindata.h"
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/sounds.h"
@@ -251,7 +250,7 @@ void TRaceEngine::FlightBtnPressExecute(int n)
         }
     } else {
         if (b.Tag > 0 && CountSelectedFlights() <= 1) {
-            ShowMessage(QStringLiteral("Please select a flight - there should be at least ONE flight selected!"));
+            Q_EMIT actionRefused(QStringLiteral("Please select a flight - there should be at least ONE flight selected!"));
             b.Down = true;
             m_.Changed();
             return;
@@ -474,11 +473,11 @@ void TRaceEngine::DoRaceTimeTestCode()
 void TRaceEngine::Actn20secsTestStart()
 {
     if (!day_.ThisRaceIsAuto()) {
-        ShowMessage(QStringLiteral("Not in Manual mode!"));
+        Q_EMIT actionRefused(QStringLiteral("Not in Manual mode!"));
         return;
     }
     if (m_.isStarted) {
-        ShowMessage(QStringLiteral("only before race has started!"));
+        Q_EMIT actionRefused(QStringLiteral("only before race has started!"));
         return;
     }
     if (!SequenceReadyToStart(QStringLiteral("-20 sec countdown: ")))
@@ -514,7 +513,7 @@ void TRaceEngine::ActnSet321GoStartSeq()
 {
     if (day_.ThisRaceStatus() > 2)
         return;
-    if (MessageDlg(QStringLiteral("Force to \"321Go\" start sequence?"), DlgType::Confirmation, mbYes | mbNo) != mrYes)
+    if (!officer_.ConfirmYesNo(QStringLiteral("Force to \"321Go\" start sequence?")))
         return;
     if (!admin_.LoadFlightTimescsv(QStringLiteral("321Go")))
         return;
@@ -530,7 +529,7 @@ void TRaceEngine::ActnSet321GoStartSeq()
 bool TRaceEngine::TestLampsAllowed()
 {
     if (m_.isStarted || clock_.RaceTimer.Enabled() || link_.SignOnPC_State() >= miSignOnOpen) {
-        ShowMessage(QStringLiteral("Test lamps - only if Race NOT running AND SignIn is closed"));
+        Q_EMIT actionRefused(QStringLiteral("Test lamps - only if Race NOT running AND SignIn is closed"));
         return false;
     }
     return true;

@@ -1,7 +1,6 @@
 #include "kestrelcore/raceprogramme.h"
 #include "kestrelcore/racemodel.h"
 
-#include "platform/ui/dialogs.h"
 #include "kestrelcore/dbconnections.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
@@ -126,7 +125,7 @@ int TRaceProgramme::OpenDataSetsForDate(const QDate& date)
         SetDataSetDateParam(date);
         if (!OpenRaceClientDataSets()) {
             const QString msg = QStringLiteral("*** Problem: DM1.LoadRaceInfoForDate: Could not connect to get Race Info");
-            platform::ShowMessage(msg);
+            Q_EMIT problemFound(msg);
             LogMsg(msg, 0);
             NumRaces = -1;
             return -1;
@@ -244,21 +243,21 @@ void TRaceProgramme::LoadRaceClasses()
         const QString msg = QStringLiteral("*** EXCEPTION ERROR Loading eligible race classes (into slRaceClasses) Error Message is: ") +
                             error.message();
         LogMsg(msg, 0);
-        platform::ShowMessage(msg);
+        Q_EMIT problemFound(msg);
         return;
     }
     for (const auto& row : rows.rows)
         slRaceClasses << text(row[0]);
     if (slRaceClasses.isEmpty())
-        platform::ShowMessage(QStringLiteral("Problem: LoadRaceClasses found no eligible classes for event:") + event);
+        Q_EMIT problemFound(QStringLiteral("Problem: LoadRaceClasses found no eligible classes for event:") + event);
 }
 
 bool TRaceProgramme::ClassCanRace(const QString& sClass)
 {
     if (slRaceClasses.isEmpty() || slRaceClasses.contains(sClass.toUpper(), Qt::CaseInsensitive))
         return true;
-    platform::ShowMessage(QStringLiteral("Sorry, in Event ") + races_.ThisRace.sEventName +
-                          QStringLiteral(" only the following classes can race: ") + commaText(slRaceClasses));
+    Q_EMIT problemFound(QStringLiteral("Sorry, in Event ") + races_.ThisRace.sEventName +
+                        QStringLiteral(" only the following classes can race: ") + commaText(slRaceClasses));
     return false;
 }
 
@@ -267,7 +266,7 @@ bool TRaceProgramme::getEligibleInfoForEventAndClass(const QString& event, const
     if (event.isEmpty() || sClass.isEmpty()) {
         const QString msg = QStringLiteral("ERROR in DM1.getEligibleClassInfo(cesEvent,cesClass): event or class are empty, cannot continue!");
         LogMsg(msg, 0);
-        platform::ShowMessage(msg);
+        Q_EMIT problemFound(msg);
         return false;
     }
     platform::DbRows rows;
@@ -292,7 +291,7 @@ bool TRaceProgramme::connectToPYData()
 {
     if (db_.SelectWithRetries(kAdoptedSql, {}, pyData_))
         return true;
-    platform::ShowMessage(QStringLiteral("Could not connect to database for PY data"));
+    Q_EMIT problemFound(QStringLiteral("Could not connect to database for PY data"));
     return false;
 }
 
@@ -326,7 +325,7 @@ int TRaceProgramme::loadALLPYRClassesToList(QStringList& list, int minPY)
     list.clear();
     platform::DbRows rows;
     if (!db_.SelectWithRetries(kOtherClassesSql, {minPY == 0 ? 960 : minPY}, rows)) {
-        platform::ShowMessage(QStringLiteral("Could not connect to database for PY data"));
+        Q_EMIT problemFound(QStringLiteral("Could not connect to database for PY data"));
         return 0;
     }
     return addClassLines(rows, list);
@@ -376,7 +375,7 @@ bool TRaceProgramme::ReadDutyInfo(QStringList& list)
     LogMsg(QStringLiteral("    (INFO: Reading UserDutyInfo from table duty_userinfo"), 3);
     platform::DbRows rows;
     if (!db_.SelectWithRetries(QStringLiteral("SELECT * FROM duty_userinfo WHERE duiDate = CURDATE() LIMIT 1"), {}, rows)) {
-        platform::ShowMessage(QStringLiteral("Oops, problem reading DutyInfo into array"));
+        Q_EMIT problemFound(QStringLiteral("Oops, problem reading DutyInfo into array"));
         return false;
     }
     if (rows.empty())
@@ -425,7 +424,6 @@ QString hhmmss(const QTime& t) { return (t.isValid() ? t : QTime(0, 0)).toString
 using platform::Connection;
 using platform::DbError;
 using platform::DbRows;
-using platform::ShowMessage;
 
 } // namespace
 
@@ -440,7 +438,7 @@ bool TRaceProgramme::FetchFlightStartTimes(TRaceRecord& race)
         const QString text = "***EXCEPTION ERROR: DM1.FetchDB_FlightStartTime(), RunTmpQry(" + sql +
                              ") Exception is " + QString::fromUtf8(err.what()) + "\n\r" + "setting func result to zero.";
         LogMsg(text, 0);
-        ShowMessage(text);
+        Q_EMIT problemFound(text);
         return false;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {

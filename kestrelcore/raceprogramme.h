@@ -35,13 +35,13 @@ public:
     // The date of the loaded programme as "YYYY-MM-DD" (empty before the first load).
     QString ProgrammeSQLDate() const;
     // Reads a race's actual flight start times from tblseriesraces into its record; false (the
-    // problem shown) when the query failed.
+    // problem told) when the query failed.
     bool FetchFlightStartTimes(TRaceRecord& race);
     bool DataSets_Are_OpenForDate(const QDate& date) const;
     // Opens both programme datasets with retries (Part of the retry rule: reconnect after a lost
     // connection).
     bool OpenRaceClientDataSets();
-    // Number of races of the date, -1 on failure (the problem is shown).
+    // Number of races of the date, -1 on failure (the problem is told).
     int OpenDataSetsForDate(const QDate& date);
     // Fills RaceRecs rows 1..n (at most ten) from the programme; false when the date has no races
     // or the details are missing.
@@ -70,6 +70,8 @@ public:
 Q_SIGNALS:
     // The programme datasets were opened for a date (the admin-data window shows them).
     void dataSetsOpened();
+    // A read or a check failed, with the text the race officer reads.
+    void problemFound(const QString& text);
 
 private:
     static int addClassLines(const platform::DbRows& rows, QStringList& list);

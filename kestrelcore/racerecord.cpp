@@ -1,9 +1,7 @@
 #include "kestrelcore/racerecord.h"
 
 #include "platform/os/clock.h"
-#include "platform/ui/dialogs.h"
 #include "kestrelcore/dbconnections.h"
-#include "shared/confirm.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 
@@ -107,8 +105,8 @@ int TRaceRecords::UpdateRaceAvLap(const TRaceRecord& race)
         const QString text = QStringLiteral("   Av Laps ") + QStringLiteral("NOT CHANGED:") + QStringLiteral(" for ") +
                              race.sRaceName + QStringLiteral(" to ") + QString::number(race.sRacAverageLapHandicap);
         LogMsg(text, 0);
-        platform::ShowMessage(QStringLiteral("*** The average-lap setting of ") + race.sRaceName +
-                              QStringLiteral(" could NOT be stored in the database (see the log)."));
+        Q_EMIT problemFound(QStringLiteral("*** The average-lap setting of ") + race.sRaceName +
+                            QStringLiteral(" could NOT be stored in the database (see the log)."));
         return -1;
     }
     LogMsg(QStringLiteral("   Av Laps ") + (n > 0 ? QStringLiteral("CHANGED: ") : QStringLiteral("NOT CHANGED:")) +
@@ -129,16 +127,16 @@ bool TRaceRecords::SetPursuit(TRaceRecord& race, bool flag)
         return true;
     }
     LogMsg(QStringLiteral("*** ERROR - Race Pursuit state was NOT updated. Query = ") + sql, 0);
-    platform::ShowMessage(QStringLiteral("*** The pursuit setting of ") + race.sRaceName +
-                          QStringLiteral(" could NOT be stored in the database (see the log)."));
+    Q_EMIT problemFound(QStringLiteral("*** The pursuit setting of ") + race.sRaceName +
+                        QStringLiteral(" could NOT be stored in the database (see the log)."));
     return false;
 }
 
-bool TRaceRecords::RaceIsAbandoned(const TRaceRecord& race, bool bGiveUserMsg)
+bool TRaceRecords::RaceIsAbandoned(const TRaceRecord& race, QString* userMsg)
 {
     const bool abandoned = race.GetRaceStatus() == rsAbandoned;
-    if (abandoned && bGiveUserMsg)
-        ShowOK(QStringLiteral("This race is ABANDONED - No results are expected. (Restart the race if necessary)"));
+    if (abandoned && userMsg)
+        *userMsg = QStringLiteral("This race is ABANDONED - No results are expected. (Restart the race if necessary)");
     return abandoned;
 }
 

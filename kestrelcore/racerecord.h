@@ -87,17 +87,21 @@ public:
     // Stores sRacNote in tblraces.racNotes; false when the statement failed or no row matched.
     bool updateTblRaces_RacNote(const TRaceRecord& theRace);
     // Stores the average-lap flag; rows changed, -1 when the statement failed (logged at level 0 and
-    // shown to the race officer).
+    // told to the race officer).
     int UpdateRaceAvLap(const TRaceRecord& race);
     // Sets the pursuit flag of the race and stores it; false when it could not be stored (logged at
-    // level 0 and shown; the record keeps the new value).
+    // level 0 and told; the record keeps the new value).
     bool SetPursuit(TRaceRecord& race, bool flag);
-    // Status 7; when asked, tells the race officer.
-    bool RaceIsAbandoned(const TRaceRecord& race, bool bGiveUserMsg);
+    // Status 7; then `userMsg`, when given, receives what the race officer is told.
+    static bool RaceIsAbandoned(const TRaceRecord& race, QString* userMsg = nullptr);
     // Writes the description of the status string and the status numbers (level 1).
     void LogRaceStatusDescription();
     // The database status of a race (tblraces.racStatus: "scored", ...); empty when unknown.
     QString RaceTblStatus(const TRaceRecord& race);
+
+Q_SIGNALS:
+    // A race setting could not be stored, with the text the race officer reads.
+    void problemFound(const QString& text);
 
 private:
     TDBConnections& db_;

@@ -1,7 +1,6 @@
 #include "kestrelcore/racestate.h"
 
 #include "platform/os/clock.h"
-#include "platform/ui/dialogs.h"
 #include "kestrelcore/admindata.h"
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/raceclock.h"
@@ -370,8 +369,8 @@ bool TRaceState::UpdateFlightStartTimes()
 {
     const bool ok = UpdateFlightStartTimes(races_.ThisRace);
     if (!ok)
-        ShowMessage(QStringLiteral("*** The flight start times could NOT be stored in the database (see the log). "
-                                   "Note them down: the results need them."));
+        Q_EMIT problemFound(QStringLiteral("*** The flight start times could NOT be stored in the database (see the log). "
+                                           "Note them down: the results need them."));
     return ok;
 }
 
@@ -424,7 +423,7 @@ bool TRaceState::DoScoreRaces()
         const QString text = "Problem running server stored proc: \"CALL UpdateScoresAfterRaceWithCats\" error is:" +
                              QString::fromUtf8(err.what());
         LogMsg(text, 0);
-        ShowMessage(text);
+        Q_EMIT problemFound(text);
     }
     LogMsg("*** returned from stored proc, taken " + QString::number(took.elapsed()) +
                " Ticks. Closing Down, MainForm.Tag = 999",
@@ -467,10 +466,7 @@ void TRaceState::SetPursuit(bool on) { races_.SetPursuit(races_.ThisRace, on); }
 void TRaceState::SetWantFinishSounds(bool on) { sounds_.SetWantFinishSounds(on); }
 
 void TRaceState::ResultsRefreshGrid() { Q_EMIT resultsRefreshRequested(); }
-void TRaceState::ResultsStartLabel(int n, const QString& text) { Q_EMIT startLabelChanged(n, text); }
-void TRaceState::ResultsPopUpAdvanceRaceTime(bool enabled) { Q_EMIT advanceRaceTimeEnabled(enabled); }
 void TRaceState::ResultsShowFinishPanels() { Q_EMIT finishPanelsShown(); }
-void TRaceState::ResultsResetFinishes() { Q_EMIT finishesReset(); }
 
 int TRaceState::FlightFromSeries(const QString& sClass, QString& series)
 {
@@ -504,7 +500,7 @@ bool TRaceState::CheckSignedOnFlights(const std::vector<int>& activeButtons)
         const QString text = QStringLiteral("*** The signed-on helms could not be read from the score sheet: "
                                             "check the flights by hand.");
         LogMsg(text, 0);
-        ShowMessage(text);
+        Q_EMIT problemFound(text);
         return false;
     }
     QString problems;
@@ -532,7 +528,7 @@ bool TRaceState::CheckSignedOnFlights(const std::vector<int>& activeButtons)
     const QString text = QStringLiteral("PROBLEM: This flight should NOT be disabled because helms are Signed IN:\r") +
                          problems + QStringLiteral("( Ask them to Sign Out from this race before proceeding)");
     LogMsg(text, 0);
-    ShowMessage(text);
+    Q_EMIT problemFound(text);
     return false;
 }
 

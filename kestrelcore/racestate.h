@@ -25,15 +25,6 @@ class TScoreSheet;
 class TKestrelSettings;
 struct TRaceRecord;
 
-// What the race state actions ask of the race officer.
-class RaceOfficerPort {
-public:
-    virtual ~RaceOfficerPort() = default;
-    // The shortened-course confirmation, offering the flights of the race by name: true unless it
-    // was cancelled.
-    virtual bool ConfirmShortenCourse(const QStringList& flights) = 0;
-};
-
 class TRaceState final : public QObject, public RaceDayPort {
     Q_OBJECT
 public:
@@ -73,13 +64,16 @@ public:
     bool UpdateFlightStartTimes(const TRaceRecord& race);
     QTime FetchDB_FlightStartTime(int f);
     // Reads a race's actual flight start times from tblseriesraces into its record; false (the
-    // problem shown) when the query failed.
+    // problem told) when the query failed.
     bool FetchFlightStartTimes(TRaceRecord& race);
     void SetRaceStartTimeToActual(const QTime& t) override;
     void PreparePROForRaceScoring();
     bool DoScoreRaces();
     // The sign-on station counts as alive unless its state is 0 (off line) or 9 (shut down).
     bool SignOnAlive();
+    // The results grid reloads; the finish panels are shown (a pursuit start tells them so).
+    void ResultsRefreshGrid();
+    void ResultsShowFinishPanels();
 
     // ---- RaceDayPort: the race engine's view ----
     int ThisRaceNum() override;
@@ -96,11 +90,6 @@ public:
     bool UpdateFlightStartTimes() override;
     void FlightStarted(int n) override;
     void SendRaceDetails() override;
-    void ResultsRefreshGrid() override;
-    void ResultsStartLabel(int n, const QString& text) override;
-    void ResultsPopUpAdvanceRaceTime(bool enabled) override;
-    void ResultsShowFinishPanels() override;
-    void ResultsResetFinishes() override;
     bool CheckSignedOnFlights(const std::vector<int>& activeButtons) override;
     platform::TColor FlightColour(int n) override;
 
@@ -116,21 +105,20 @@ Q_SIGNALS:
     void finishCtrlsShown(bool visible);
     void clearDownRequested();
     void noiseBtnsDisabled(bool disabled);
-    // The results window: reload the grid (the design's results message 513), a flight's start
-    // label, the advance-race-time menu, the finish panels, finishes reset, the end of the start
-    // sequence, sign-in closed, the shortened course switched and one step of its flashing lamps
-    // (0: grey).
+    // The results window: reload the grid (the design's results message 513), the finish panels,
+    // the end of the start sequence, sign-in closed, the shortened course switched and one step of
+    // its flashing lamps (0: grey).
     void resultsRefreshRequested();
-    void startLabelChanged(int flight, const QString& text);
-    void advanceRaceTimeEnabled(bool enabled);
     void finishPanelsShown();
-    void finishesReset();
     void sequenceEnded();
     void signInClosed();
     void shortenCourseChanged(bool on);
     void shortenLampsStep(int nSecs);
     // Scoring on the server runs: the please-wait window with this text; an empty text closes it.
     void pleaseWait(const QString& text);
+    // Something went wrong that the race officer must read (a write or a read that failed, helms
+    // signed on for a flight left out of the start).
+    void problemFound(const QString& text);
 
 private:
     void copyToRaceRecs();

@@ -1,6 +1,5 @@
 #include "kestrelcore/scoresheet.h"
 
-#include "platform/ui/dialogs.h"
 #include "kestrelcore/dbconnections.h"
 #include "shared/log.h"
 
@@ -95,7 +94,7 @@ bool TScoreSheet::applyNow(const QString& what)
     const auto& errors = cds_scoresheet.lastApplyErrors();
     const QString message = errors.empty() ? db_.DB1.lastError().message() : errors.front().message();
     cds_scoresheet.cancelUpdates();
-    platform::ShowMessage(what + message);
+    Q_EMIT problemFound(what + message);
     return false;
 }
 

@@ -41,6 +41,11 @@ public:
     // scored (racStatus "finished"); rows deleted, -1 on failure.
     int DeleteNullScoreRows();
 
+Q_SIGNALS:
+    // A score-sheet write failed (the rows keep what the database holds), with the text the race
+    // officer reads.
+    void problemFound(const QString& text);
+
 private:
     bool applyNow(const QString& what);
 

@@ -5,7 +5,6 @@
 #include "shared/appdir.h"
 #include "shared/inifuncs.h"
 #include "shared/log.h"
-#include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,19 +54,20 @@ TKestrelSettings::TKestrelSettings(QString iniFileName, TLog* log)
 
 TLog& TKestrelSettings::log() const { return log_ ? *log_ : Log(); }
 
-bool TKestrelSettings::LoadSettingList(QStringList& list, const QString& section)
+bool TKestrelSettings::LoadSettingList(QStringList& list, const QString& section, QString* problem)
 {
     list.clear();
     if (IniFileUnreadable()) {
         const QString text = QStringLiteral("WARNING: Could not load from ini file - section: ") + section;
         log().StartupMessage(5, false, text);
-        platform::ShowMessage(text);
+        if (problem)
+            *problem = text;
         return false;
     }
     return ReadSectionCuttingComments(section, list);
 }
 
-void TKestrelSettings::ApplyInstallSettings()
+void TKestrelSettings::ApplyInstallSettings(QString* problem)
 {
     IniReadBool(kInstallation, QStringLiteral("ShowHint"), false, ShowHint);
     applyShowHint(ShowHint);
@@ -83,7 +83,7 @@ void TKestrelSettings::ApplyInstallSettings()
             JuniorClasses << c;
     }
 
-    LoadFlightColours();
+    LoadFlightColours(problem);
 
     int v = 0;
     IniReadInteger(kInstallation, QStringLiteral("timerInterval"), 998, v);
@@ -145,11 +145,11 @@ void TKestrelSettings::SetNoiseLengths(int v)
     SignalQueueTimerInterval = SignalTimerInterval - 50;
 }
 
-void TKestrelSettings::LoadFlightColours()
+void TKestrelSettings::LoadFlightColours(QString* problem)
 {
     FlightColours.fill(0);
     QStringList lines;
-    LoadSettingList(lines, kFlightColours);
+    LoadSettingList(lines, kFlightColours, problem);
     for (int k = 0; k < lines.size(); ++k) {
         if (k >= 6) {
             // six flights at most: further lines are reported and left out

@@ -27,18 +27,20 @@ public:
 
     // Clears the list and reads the section's name=value lines, every value cut at its first ";"
     // and trimmed. Result: IniReadSection's. A file that cannot be read logs start-up message 5,
-    // shows the warning and gives false.
-    bool LoadSettingList(QStringList& list, const QString& section);
+    // hands the warning back in `problem` (when given) and gives false.
+    bool LoadSettingList(QStringList& list, const QString& section, QString* problem = nullptr);
 
-    // Reads and applies the [Installation] keys (and the connection flags of [DBServerConnection]).
-    void ApplyInstallSettings();
+    // Reads and applies the [Installation] keys (and the connection flags of [DBServerConnection]);
+    // a warning for the race officer goes to `problem` (when given).
+    void ApplyInstallSettings(QString* problem = nullptr);
     // The application's help file from the HelpFile key, else data/<its name>; the one set at
     // creation stays when neither exists.
     void SetHelpFile();
     // 1, 2 or 3: signal tick 200, 250 or 300 ms, the queue tick 50 ms less; others change nothing.
     void SetNoiseLengths(int v);
-    // [FLIGHT COLOURS]: line k (file order, names ignored) is the colour of flight k, 1..6.
-    void LoadFlightColours();
+    // [FLIGHT COLOURS]: line k (file order, names ignored) is the colour of flight k, 1..6; a
+    // warning for the race officer goes to `problem` (when given).
+    void LoadFlightColours(QString* problem = nullptr);
 
     // --- values, with their defaults ---
     bool ShowHint = false;                          // the application shows hints

@@ -1,6 +1,5 @@
 #include "kestrelcore/sounds.h"
 
-#include "platform/ui/dialogs.h"
 #include "kestrelcore/racemodel.h"
 #include "kestrelcore/settings.h"
 
@@ -135,7 +134,7 @@ void TSounds::NoiseTimerTimer()
         noiseTick();
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Exception in NoiseTimer") + QString::fromUtf8(e.what());
-        platform::ShowMessage(text);
+        Q_EMIT problemFound(text);
     }
 }
 

@@ -78,6 +78,8 @@ Q_SIGNALS:
     void indicatorsChanged(platform::TColor klaxon, platform::TColor buzzer);
     // The results window's "Sounds" button follows WantFinishSounds.
     void wantFinishSoundsChanged(bool on);
+    // The signal timer's tick failed, with the text the race officer reads.
+    void problemFound(const QString& text);
 
 private:
     void setStatusText(const QString& text);

@@ -36,7 +36,10 @@ TControlBoxCheckHooks TControlBoxCheckHooks::Defaults()
         if (!settings.IniSectionExists(QStringLiteral("CommPort")))
             return std::nullopt;
         QStringList lines;
-        settings.LoadSettingList(lines, QStringLiteral("CommPort"));
+        QString problem;
+        settings.LoadSettingList(lines, QStringLiteral("CommPort"), &problem);
+        if (!problem.isEmpty())
+            platform::ShowMessage(problem);
         return lines;
     };
     h.ProcessMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
@@ -141,8 +144,12 @@ void TControlBoxForm::RunCommChecks()
     if (CommPortINISectionExists && CommPortIniSectionLoadedOK) {
         CommPortSettings = *section;
         ProgressBarLBXConnect->SetPosition(20);
-        if (!CommPortSettings.isEmpty())
-            CommSettingsOK = dm3_.InitSerialPort(CommPortSettings);
+        if (!CommPortSettings.isEmpty()) {
+            QString problem;
+            CommSettingsOK = dm3_.InitSerialPort(CommPortSettings, &problem);
+            if (!problem.isEmpty())
+                platform::MessageDlg(problem, platform::DlgType::Error, platform::mbOK);
+        }
         ProgressBarLBXConnect->SetPosition(30);
     } else {
         platform::MessageDlg(QStringLiteral("ERROR: Cannot find [CommPort] settings in KESTRELuiConfig.INI file:\n\r Using default of COM1,9600,8,0,1"),

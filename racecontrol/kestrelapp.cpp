@@ -12,6 +12,7 @@
 #include "racecontrol/mainform.h"
 #include "racecontrol/racectrl.h"
 #include "racecontrol/kestrelwiring.h"
+#include "racecontrol/officerboxes.h"
 #include "racecontrol/racedialogs.h"
 #include "racecontrol/splash.h"
 #include "results/pursuitcalc.h"
@@ -36,8 +37,18 @@ namespace {
 std::unique_ptr<TDM1> makeDM1(RaceOfficerPort& officer)
 {
     auto dm1 = std::make_unique<TDM1>(officer);
+    WireCoreReports(*dm1, *dm1);   // what its creation reports is shown too
     dm1->DataModuleCreate();
     return dm1;
+}
+
+// The control box's command file is read when DM3 is made; what was wrong with it is shown.
+std::unique_ptr<TDM3> makeDM3(TKestrelSettings& settings)
+{
+    auto dm3 = std::make_unique<TDM3>(nullptr, QString(), &settings.HardwareDisabled);
+    for (const QString& problem : dm3->LoadProblems)
+        TOfficerBoxes::ShowError(problem);
+    return dm3;
 }
 
 // The password dialog takes its access code from the settings, a value with no built-in default.
@@ -67,7 +78,7 @@ std::unique_ptr<TProConfirm> makeProConfirm()
 TKestrelApp::TKestrelApp()
     : mainForm_(order_, "MainForm", &MainForm, std::make_unique<TMainForm>()),
       dm1_(order_, "DM1", &DM1, makeDM1(officer_), [](TDM1& dm1) { dm1.DataModuleDestroy(); }),
-      dm3_(order_, "DM3", &DM3, std::make_unique<TDM3>(nullptr, QString(), &dm1_->Settings.HardwareDisabled)),
+      dm3_(order_, "DM3", &DM3, makeDM3(dm1_->Settings)),
       dm2_(order_, "DM2", &DM2, std::make_unique<TDM2>(dm1_->DBConnections, *dm1_, dm1_->Settings.SoMsgPollInterval)),
       raceCtrl_(order_, "RaceCtrl", &RaceCtrl, std::make_unique<TRaceCtrl>(dm1_->Engine, dm1_->Settings)),
       dm4_(order_, "DM4", &DM4, std::make_unique<TDM4>(dm1_->DBConnections)),

@@ -13,6 +13,7 @@
 #include "platform/ui/widgets.h"
 #include "racecontrol/infowindows.h"
 #include "racecontrol/mainform.h"
+#include "racecontrol/officerboxes.h"
 #include "racecontrol/racectrl.h"
 #include "racecontrol/racedialogs.h"
 #include "racecontrol/shortencourse.h"
@@ -26,6 +27,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPointer>
+
+#include <type_traits>
 
 namespace kestrel {
 
@@ -115,7 +118,30 @@ std::unique_ptr<results::ResultsProgramPort> MakeResultsProgram(TDM1& dm1, TMain
     return std::make_unique<TResultsProgram>(dm1, main, raceCtrl);
 }
 
+bool TDialogOfficer::ConfirmYesNo(const QString& question)
+{
+    return platform::MessageDlg(question, platform::DlgType::Confirmation, platform::mbYes | platform::mbNo) ==
+           platform::mrYes;
+}
+
 bool TDialogOfficer::ConfirmShortenCourse(const QStringList& flights) { return ShowShortenCourseWin(flights); }
+
+void WireCoreReports(TDM1& dm1, QObject& owner)
+{
+    auto* boxes = new TOfficerBoxes(dm1.Engine, &owner);
+    const auto show = [boxes](auto* module) {
+        using Module = std::remove_pointer_t<decltype(module)>;
+        QObject::connect(module, &Module::problemFound, boxes, &TOfficerBoxes::Show);
+    };
+    show(&dm1);
+    show(&dm1.DBConnections);
+    show(&dm1.Sounds);
+    show(&dm1.AdminTables);
+    show(&dm1.RaceRecords);
+    show(&dm1.Programme);
+    show(&dm1.ScoreSheet);
+    show(&dm1.RaceState);
+}
 
 void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
 {
@@ -160,6 +186,7 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
         DM3->SetSettingsPort(&boxSettings);
         QObject::connect(DM3, &TDM3::boxStateChanged, &main, &TMainForm::ShowBoxState);
         QObject::connect(DM3, &TDM3::boxStateChanged, &raceCtrl, &TRaceCtrl::ShowBoxState);
+        QObject::connect(DM3, &TDM3::problemFound, &main, &TOfficerBoxes::Show);
     }
 
     // The race's database queue: an outage and a refused write are shown where the officer looks;
@@ -174,7 +201,8 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
                                          QStringLiteral(")"));
     });
 
-    // The message link: what the sign-on station answers shows on both windows.
+    // The message link: what the sign-on station answers shows on both windows; its problems in a box.
+    QObject::connect(&dm2, &TDM2::problemFound, &main, &TOfficerBoxes::Show);
     QObject::connect(&dm2, &TDM2::ShowPollingStatus, &main, [&main](bool on) { main.ASTBtnPollStatus->SetDown(on); });
     QObject::connect(&dm2, &TDM2::ShowPollingStatus, &raceCtrl, &TRaceCtrl::ShowPollingStatus);
     QObject::connect(&dm2, &TDM2::ShowSignOnStatus, &main, &TMainForm::ShowSignOnStatus);
@@ -276,23 +304,24 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
     // is done, as the posted results message did.
     results::TResultsSession& session = results.Session();
     TRaceState& state = dm1.RaceState;
+    TRaceEngine& engine = dm1.Engine;
     // While the race's own writes wait for the server (slow, hung or gone), the reload is left for a
     // later minute: it reads on the window's connection and would hold the race signals.
-    QObject::connect(
-        &state, &TRaceState::resultsRefreshRequested, &session,
-        [&session, &dm1] {
-            const TDBWorkQueue& work = dm1.DBConnections.RaceWork;
-            if (work.Active() && (work.Stalled() || work.Pending() > 0)) {
-                LogMsg(QStringLiteral("    (INFO: results grid not refreshed: the database is not answering"), 1);
-                return;
-            }
-            session.EntriesChanged();
-        },
-        Qt::QueuedConnection);
-    QObject::connect(&state, &TRaceState::startLabelChanged, &results, &TResults::SetFlightStartLabel);
-    QObject::connect(&state, &TRaceState::advanceRaceTimeEnabled, &results, &TResults::SetAdvanceRaceTimeEnabled);
+    const auto refreshGrid = [&session, &dm1] {
+        const TDBWorkQueue& work = dm1.DBConnections.RaceWork;
+        if (work.Active() && (work.Stalled() || work.Pending() > 0)) {
+            LogMsg(QStringLiteral("    (INFO: results grid not refreshed: the database is not answering"), 1);
+            return;
+        }
+        session.EntriesChanged();
+    };
+    QObject::connect(&state, &TRaceState::resultsRefreshRequested, &session, refreshGrid, Qt::QueuedConnection);
+    QObject::connect(&engine, &TRaceEngine::scoreSheetChanged, &session, refreshGrid, Qt::QueuedConnection);
+    QObject::connect(&engine, &TRaceEngine::startLabelChanged, &results, &TResults::SetFlightStartLabel);
+    QObject::connect(&engine, &TRaceEngine::noFurtherSignal, &results, &TResults::SetAdvanceRaceTimeEnabled);
     QObject::connect(&state, &TRaceState::finishPanelsShown, &results, &TResults::ShowFinishPanels);
-    QObject::connect(&state, &TRaceState::finishesReset, &session, &results::TResultsSession::ResetFinishes);
+    QObject::connect(&engine, &TRaceEngine::finishPanelsDue, &results, &TResults::ShowFinishPanels);
+    QObject::connect(&engine, &TRaceEngine::finishesReset, &session, &results::TResultsSession::ResetFinishes);
     QObject::connect(&state, &TRaceState::sequenceEnded, &results, &TResults::SequenceEnded);
     QObject::connect(&state, &TRaceState::signInClosed, &results, &TResults::SignInClosed);
     QObject::connect(&state, &TRaceState::shortenCourseChanged, &results, &TResults::SetShortenCourseDown);

@@ -21,6 +21,10 @@ class TPursuitCtrl;
 namespace kestrel {
 
 void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl);
+// What DM1 and its components report reaches the race officer in message boxes, held while the
+// race engine is busy. Start-up calls it as soon as DM1 exists (before DataModuleCreate); so do
+// tests that create DM1. The boxes live as long as `owner`.
+void WireCoreReports(TDM1& dm1, QObject& owner);
 // The course designer's part of it (WireKestrel calls it when DM5 and CourseDesign exist).
 void WireCourseDesigner(TDM1& dm1, TMainForm& main, TDM5& dm5, TCourseDesign& design);
 // The results window: what the race tells it, what it asks of the main window and race control,
@@ -32,9 +36,11 @@ std::unique_ptr<results::ResultsProgramPort> MakeResultsProgram(TDM1& dm1, TMain
 // The pursuit calculator and start window (WireKestrel calls it when both exist).
 void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPursuitCtrl& ctrl);
 
-// The race officer's answers to the race state actions' questions, through the dialogs.
-class TDialogOfficer final : public RaceOfficerPort {
+// The race officer's answers to the race engine's and the race state actions' questions, through
+// the dialogs.
+class TDialogOfficer : public RaceOfficerPort {
 public:
+    bool ConfirmYesNo(const QString& question) override;
     bool ConfirmShortenCourse(const QStringList& flights) override;
 };
 

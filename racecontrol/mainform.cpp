@@ -360,6 +360,11 @@ void TMainForm::BindModules()
     Programme = std::make_unique<TProgrammeGrid>(*DM1, DM1->RaceState.Link(), *this);
     bindProgrammePorts();
     connect(Programme.get(), &TProgrammeGrid::changed, this, [this] { RenderGrid(); });
+    // What the programme tells the officer.
+    connect(Programme.get(), &TProgrammeGrid::clickRefused, this, &platform::ShowMessage);
+    connect(Programme.get(), &TProgrammeGrid::problemFound, this, &platform::ShowMessage);
+    connect(Programme.get(), &TProgrammeGrid::nextRaceChosen, this, &platform::ShowMessage);
+    connect(Programme.get(), &TProgrammeGrid::pursuitRaceChosen, this, &ShowOK);
     Application().SetOnIdle([this](bool&) { ApplicationEvents1Idle(); });
 
 
@@ -442,6 +447,8 @@ void TMainForm::ShowRaceOptions(TRaceOptionsChoice& choice)
     choice.Tag = RaceOptions->Tag;
     choice.AvLapScoring = RaceOptions->AvLapScoring;
 }
+
+bool TMainForm::ConfirmChange(const QString& question) { return ConfirmYesNo(question); }
 
 void TMainForm::GetStartTime(QTime& t)
 {

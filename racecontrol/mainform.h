@@ -164,6 +164,7 @@ public:
     // The programme's questions, answered by the race options and start-time dialogs.
     void ShowRaceOptions(TRaceOptionsChoice& choice) override;
     void GetStartTime(QTime& t) override;
+    bool ConfirmChange(const QString& question) override;
     // The admin menu's questions.
     int SignOnState() override;
     bool AdminButtonsVisible() override;

@@ -83,6 +83,14 @@ void TSplash::setStatus(const QString& text, bool good)
                                     : QStringLiteral("color: red; font-weight: bold;"));
 }
 
+void TSplash::loadSettingList(const QString& section)
+{
+    QString problem;
+    dm1_.Settings.LoadSettingList(SettingsList, section, &problem);
+    if (!problem.isEmpty())
+        platform::ShowMessage(problem);
+}
+
 void TSplash::FormFirstActivate()
 {
     ConnectType = 0;
@@ -120,10 +128,10 @@ void TSplash::ConnectToDB()
     SettingsList.clear();
     if (ConnectAttempt == 0) {
         WriteLogLine(QStringLiteral("Loading [DBServerConnection] settings from INI File:"));
-        dm1_.Settings.LoadSettingList(SettingsList, QStringLiteral("DBServerConnection"));
+        loadSettingList(QStringLiteral("DBServerConnection"));
     } else if (ConnectAttempt == 1) {
         WriteLogLine(QStringLiteral("TRY Loading [DBLocalConnection] settings from INI File:"));
-        dm1_.Settings.LoadSettingList(SettingsList, QStringLiteral("DBLocalConnection"));
+        loadSettingList(QStringLiteral("DBLocalConnection"));
     }
 
     QString sResultMsg;

@@ -57,6 +57,8 @@ protected:
 private:
     void pause(int ms);
     void setStatus(const QString& text, bool good);
+    // Reads a connection section into SettingsList; a file that cannot be read is shown.
+    void loadSettingList(const QString& section);
     TDM1& dm1_;
     bool isOK_ = false;
 };

@@ -44,7 +44,7 @@ bool pumpUntil(const std::function<bool()>& done, int limitMs = 10000)
 
 // One race day: the race state actions, Kestrel's end of the message link and the engine on a test
 // database, with recorders for the box and the sounds, and the database queue running.
-class RaceDay : public RaceOfficerPort, public LinkRacePort {
+class RaceDay : public kestrel::TDialogOfficer, public LinkRacePort {
 public:
     explicit RaceDay(const QString& tag)
     {
@@ -84,6 +84,9 @@ public:
         races.RaceRecs[2] = r;
         state.SetPorts(&box, &link);
         state.SetPause(TPause::None());
+        // What the race state reports reaches the officer as the program shows it.
+        QObject::connect(&state, &TRaceState::problemFound, &kestrel::TOfficerBoxes::Show);
+        QObject::connect(&programme, &TRaceProgramme::problemFound, &kestrel::TOfficerBoxes::Show);
         engine.WaitForClockSecond = [] {};
         admin.LoadStartSequence("321Go");
         engine.StoreFlightBtn(1, "Lasers");
@@ -149,7 +152,8 @@ public:
     TRaceProgramme programme{conns, races};
     TScoreSheet scoreSheet{conns};
     TRaceState state{model, clock, sounds, admin, races, programme, scoreSheet, conns, settings, *this};
-    TRaceEngine engine{model, admin, clock, box, sounds, link, state};
+    TRaceEngine engine{model, admin, clock, box, sounds, link, state, *this};
+    kestrel::TOfficerBoxes boxes{engine};
 };
 
 class RaceFaultsTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 // The pursuit start window's showing and buttons, driven through the scripted dialog service.
 #include "kestrelcore/dm1.h"
+#include "racecontrol/kestrelwiring.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/stringgrid.h"
 #include "results/pursuitcalc.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-struct Officer final : RaceOfficerPort {
+struct Officer final : kestrel::TDialogOfficer {
     bool ConfirmShortenCourse(const QStringList&) override { return true; }
 };
 

@@ -3,6 +3,7 @@
 // the real central data module, and scripted dialogs. Entries are written straight into the score
 // sheet, as the sign-on station does.
 #include "kestrelcore/dm1.h"
+#include "racecontrol/kestrelwiring.h"
 #include "results/results.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
@@ -34,6 +35,7 @@ protected:
         SetLogLevel(3);
         db = std::make_unique<testsupport::TestDatabase>("results");
         dm1 = std::make_unique<TDM1>(officer);
+        kestrel::WireCoreReports(*dm1, *dm1);
         DM1 = dm1.get();
         dm1->Settings.SetIniFileName(folder.file("KestrelUIconfig.ini"));
         dm1->DBConnections.SetPause(TPause::None());
@@ -134,7 +136,7 @@ protected:
     };
 
     // The race officer always agrees to a shortened course.
-    struct Officer final : RaceOfficerPort {
+    struct Officer final : kestrel::TDialogOfficer {
         bool ConfirmShortenCourse(const QStringList&) override { return true; }
     };
 

@@ -19,7 +19,7 @@ namespace {
 struct DecodeCase {
     const char* value;
     QString expected;
-    const char* messageStart;   // nullptr: no message box
+    const char* messageStart;   // nullptr: no problem
 };
 
 TEST(HardwareCommands, DecodeTable)
@@ -40,18 +40,16 @@ TEST(HardwareCommands, DecodeTable)
         {"0x+1", QString(), "Error in hex input string: "},
     };
     for (const auto& c : cases) {
-        testsupport::ScriptedDialogs dialogs;
-        EXPECT_EQ(DecodeHardwareCmd(QString::fromLatin1(c.value)), c.expected) << c.value;
-        if (c.messageStart) {
-            ASSERT_EQ(dialogs.shown().size(), 1u) << c.value;
-            EXPECT_TRUE(dialogs.shown()[0].text.startsWith(QLatin1String(c.messageStart))) << qPrintable(dialogs.shown()[0].text);
-        } else {
-            EXPECT_TRUE(dialogs.shown().empty()) << c.value;
-        }
+        QString problem;
+        EXPECT_EQ(DecodeHardwareCmd(QString::fromLatin1(c.value), &problem), c.expected) << c.value;
+        if (c.messageStart)
+            EXPECT_TRUE(problem.startsWith(QLatin1String(c.messageStart))) << qPrintable(problem);
+        else
+            EXPECT_TRUE(problem.isEmpty()) << c.value;
     }
-    testsupport::ScriptedDialogs dialogs;
-    DecodeHardwareCmd(QStringLiteral("$4"));
-    EXPECT_TRUE(dialogs.shown()[0].text.contains(QLatin1String("hex bytes must ALL be 2 characters (e.g. ")));
+    QString problem;
+    DecodeHardwareCmd(QStringLiteral("$4"), &problem);
+    EXPECT_TRUE(problem.contains(QLatin1String("hex bytes must ALL be 2 characters (e.g. ")));
 }
 
 // A file with a prefix, the carriage-return suffix, a doubly encoded reset command and only the
@@ -107,6 +105,7 @@ TEST(HardwareCommands, ShippedFileHasEveryChannel)
     testsupport::ScriptedDialogs dialogs;
     TDM3 dm3(std::make_unique<cbtest::FakeSerialPort>(), cbtest::commandFile());
     EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(dm3.LoadProblems.isEmpty());
     EXPECT_EQ(dm3.LbxHardwareCommands().size(), 17);
     EXPECT_EQ(dm3.HWResetCmd, QStringLiteral("AFFCD\r"));
     // All-off uses the reset command of [Config]; every command has a right checksum.
@@ -118,14 +117,27 @@ TEST(HardwareCommands, ShippedFileHasEveryChannel)
         }
 }
 
-TEST(HardwareCommands, MissingFileIsShown)
+// What loading finds wrong is handed to the program (which shows it at start-up), each fault
+// once and in the order read; the module itself shows nothing.
+TEST(HardwareCommands, MissingFileAndFaultyValuesAreHandedBack)
 {
     testsupport::TempProgramFolder folder;
     testsupport::ScriptedDialogs dialogs;
     LogRecorder log;
     TDM3 dm3(std::make_unique<cbtest::FakeSerialPort>(), folder.file(QStringLiteral("data/none.ini")));
-    ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_TRUE(dialogs.shown()[0].text.contains(QLatin1String("none.ini")));
+    ASSERT_EQ(dm3.LoadProblems.size(), 1);
+    EXPECT_TRUE(dm3.LoadProblems[0].contains(QLatin1String("none.ini")));
+
+    folder.write(QStringLiteral("data/faulty.ini"), QStringLiteral("[Config]\n"
+                                                                   "cmd-suffix=0xD\n"
+                                                                   "[Commands]\n"
+                                                                   "NONE=NONE\n"
+                                                                   "BN1C1=0x41ZZ\n"));
+    TDM3 faulty(std::make_unique<cbtest::FakeSerialPort>(), folder.file(QStringLiteral("data/faulty.ini")));
+    EXPECT_EQ(faulty.LoadProblems, (QStringList{"Error in hardware command 0xD:\n\rhex bytes must ALL be 2 characters "
+                                                "(e.g. 0x0D, not 0xD)",
+                                                "Error in hex input string: 0x41ZZ"}));
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST(HardwareCommands, DescribeTable)
@@ -311,20 +323,21 @@ TEST(InitSerialPort, SettingsTable)
         {{"PortNum="}, false, false, 1, 9600, F::None},
     };
     for (const auto& r : rows) {
-        testsupport::ScriptedDialogs dialogs;
         TDM3 dm3(std::make_unique<cbtest::FakeSerialPort>(), cbtest::commandFile());
         LogRecorder log;
         dm3.setLog(log.fn());
-        EXPECT_EQ(dm3.InitSerialPort(r.lines), r.result) << qPrintable(r.lines.join(','));
+        QString problem;
+        EXPECT_EQ(dm3.InitSerialPort(r.lines, &problem), r.result) << qPrintable(r.lines.join(','));
         EXPECT_EQ(dm3.HardwareDisabled, r.disabled) << qPrintable(r.lines.join(','));
         EXPECT_EQ(dm3.VaComm1.portNum(), r.port) << qPrintable(r.lines.join(','));
         EXPECT_EQ(dm3.VaComm1.baudRate(), r.baud) << qPrintable(r.lines.join(','));
         EXPECT_EQ(dm3.VaComm1.flowControl(), r.flow) << qPrintable(r.lines.join(','));
         if (!r.result) {
-            ASSERT_EQ(dialogs.shown().size(), 1u);
-            EXPECT_TRUE(dialogs.shown()[0].text.contains(QLatin1String("PortNum")));
-            EXPECT_TRUE(dialogs.shown()[0].text.contains(QLatin1String("is not a number")));
+            EXPECT_TRUE(problem.contains(QLatin1String("PortNum")));
+            EXPECT_TRUE(problem.contains(QLatin1String("is not a number")));
             EXPECT_TRUE(log.has(QStringLiteral("is not a number"), 0));
+        } else {
+            EXPECT_TRUE(problem.isEmpty());
         }
     }
     TDM3 dm3(std::make_unique<cbtest::FakeSerialPort>(), cbtest::commandFile());

@@ -26,6 +26,7 @@ TEST(DbConnectionSettings, EmptyParametersAreRefusedWithTheirTexts)
     for (const Case& c : cases) {
         ScriptedDialogs dialogs;
         TDBConnections db;
+        QObject::connect(&db, &TDBConnections::problemFound, &platform::ShowMessage);   // as the program shows it
         EXPECT_FALSE(db.ApplyDBSettings(lines(c.settings))) << c.missing.toStdString();
         EXPECT_EQ(dialogs.texts(), QStringList{"ERROR: Cannot connect to Database if \n\r" + c.missing +
                                                " : Please correct and try again!\n\r"});

@@ -26,7 +26,8 @@ TEST(OnTheWire, EverySignalReachesTheBoxInItsSecond)
     rig::Rig wired;
     TDM3BoxPort boxPort;
     TSounds sounds(wired.model, wired.settings, [](const QString& n, bool on) { DM3->SendLBXLampCmd(n, on); });
-    TRaceEngine engine(wired.model, wired.admin, wired.clock, boxPort, sounds, wired.link, wired.day);
+    TRaceEngine engine(wired.model, wired.admin, wired.clock, boxPort, sounds, wired.link, wired.day, wired.officer);
+    kestrel::TOfficerBoxes boxes(engine);
     engine.WaitForClockSecond = [] {};
     // The same race with the recorder.
     rig::Rig recorded;

@@ -3,6 +3,7 @@
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/dm2.h"
 #include "kestrelcore/racerecord.h"
+#include "platform/ui/dialogs.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "tests/support/dbsupport.h"
@@ -54,6 +55,7 @@ protected:
         conns.DB2.setParams(testsupport::ConnectionParamsFor(*db));
         conns.DB2.open();
         dm2 = std::make_unique<TDM2>(conns, *this);
+        QObject::connect(dm2.get(), &TDM2::problemFound, &platform::ShowMessage);   // as the program shows it
         QObject::connect(dm2.get(), &TDM2::ShowSignOnStatus, [this](int s) { win.signOnStatus.push_back(s); });
         QObject::connect(dm2.get(), &TDM2::SetGridPLOVERACKStatus, [this](int s) { win.gridAck.push_back(s); });
         QObject::connect(dm2.get(), &TDM2::SetGridRaceStatus, [this] { ++win.gridRaceStatus; });

@@ -221,6 +221,8 @@ TEST_F(RaceDataLive, ClassesAndDutyInformation)
     ScriptedDialogs dialogs;
     TRaceRecords races(c_);
     TRaceProgramme prog(c_, races);
+    QStringList told;
+    QObject::connect(&prog, &TRaceProgramme::problemFound, [&told](const QString& text) { told << text; });
     races.ThisRace.sEventName = "Spring Series ";
 
     EXPECT_TRUE(prog.ClassCanRace("Mirror"));   // no list: every class
@@ -228,7 +230,7 @@ TEST_F(RaceDataLive, ClassesAndDutyInformation)
     EXPECT_EQ(prog.slRaceClasses, QStringList{"LASER"});
     EXPECT_TRUE(prog.ClassCanRace("laser"));
     EXPECT_FALSE(prog.ClassCanRace("Mirror"));
-    EXPECT_EQ(dialogs.texts().last(), "Sorry, in Event Spring Series  only the following classes can race: LASER");
+    EXPECT_EQ(told.value(told.size() - 1), "Sorry, in Event Spring Series  only the following classes can race: LASER");
 
     QStringList list;
     EXPECT_EQ(prog.LoadClassesToList(list), 3);
@@ -254,6 +256,7 @@ TEST_F(RaceDataLive, StoredFlagsAndTheirFailures)
     SetLogLevel(0);
     ScriptedDialogs dialogs;
     TRaceRecords races(c_);
+    QObject::connect(&races, &TRaceRecords::problemFound, &platform::ShowMessage);   // as the program shows it
     TRaceRecord r = race("Spring Series", 1);
     r.sRaceName = "Race 1";
     r.iRacID = 5;
@@ -316,6 +319,7 @@ TEST_F(ScoreSheetLive, RefusedWritesAreReportedAndNotKept)
 {
     ScriptedDialogs dialogs;
     TScoreSheet sheet(c_);
+    QObject::connect(&sheet, &TScoreSheet::problemFound, &platform::ShowMessage);   // as the program shows it
     ASSERT_EQ(sheet.OpenResultTblForRace(race("Spring Series", 1)), 2);
 
     // A second row with Ann's key is refused by the server.

@@ -35,7 +35,7 @@ ConnectionParams paramsOf(const testsupport::TestDatabase& db)
 }
 
 // The fixture answers the race officer's questions and the link's questions about the race.
-class RaceStateTest : public ::testing::Test, public RaceOfficerPort, public LinkRacePort {
+class RaceStateTest : public ::testing::Test, public kestrel::TDialogOfficer, public LinkRacePort {
 protected:
     void SetUp() override
     {
@@ -69,6 +69,9 @@ protected:
         races.RaceRecs[2] = r;
         state.SetPorts(&box, nullptr);
         state.SetPause(TPause::None());
+        // What the race state reports reaches the officer as the program shows it.
+        QObject::connect(&state, &TRaceState::problemFound, &kestrel::TOfficerBoxes::Show);
+        QObject::connect(&programme, &TRaceProgramme::problemFound, &kestrel::TOfficerBoxes::Show);
     }
 
     bool ConfirmShortenCourse(const QStringList& flights) override
@@ -301,7 +304,8 @@ TEST_F(RaceStateTest, SequenceEndThroughTheEngine)
     dm2->SignOnPC_State = 21;
     rig::LinkRecorder link(rec);
     link.state = 21;
-    TRaceEngine engine(model, admin, clock, box, sounds, link, state);
+    TRaceEngine engine(model, admin, clock, box, sounds, link, state, *this);
+    kestrel::TOfficerBoxes boxes(engine);
     engine.WaitForClockSecond = [] {};
     admin.LoadStartSequence("321Go");
     engine.StoreFlightBtn(1, "Lasers");

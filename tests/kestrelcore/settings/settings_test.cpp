@@ -225,11 +225,13 @@ TEST_F(SettingsFixture, LoadSettingListCutsCommentsFromValues)
     EXPECT_TRUE(list.isEmpty());
     EXPECT_TRUE(dialogs.shown().empty());
 
-    // a file that cannot be read: message 5 in the log and the warning shown
+    // a file that cannot be read: message 5 in the log and the warning handed back
     QFile::remove(folder.file("KestrelUIconfig.ini"));
     QDir().mkpath(folder.file("KestrelUIconfig.ini"));
-    EXPECT_FALSE(s.LoadSettingList(list, "DBLocalConnection"));
-    EXPECT_EQ(dialogs.texts(), QStringList{"WARNING: Could not load from ini file - section: DBLocalConnection"});
+    QString problem;
+    EXPECT_FALSE(s.LoadSettingList(list, "DBLocalConnection", &problem));
+    EXPECT_EQ(problem, "WARNING: Could not load from ini file - section: DBLocalConnection");
+    EXPECT_TRUE(dialogs.shown().empty()) << "the caller shows it";
     EXPECT_TRUE(logText().contains(
         ":   5: DM1.LoadSettingList() - Could not load INI file section WARNING: Could not load from ini file - section: DBLocalConnection\n"));
 }

@@ -229,9 +229,9 @@ TEST(CheckOnAPseudoTerminal, FindsTheBoxOnCom3OnlyWithItsCommands)
     const QString commands = withCommands ? cbtest::commandFile() : QStringLiteral("/nonexistent/data/hardware_cmds.ini");
     TDM3 dm3(nullptr, commands);
     EXPECT_EQ(dm3.CommandsLoaded, withCommands);
-    // A missing table is said at once, with the file's name.
-    EXPECT_EQ(dialogs.texts().join("\n").contains("/nonexistent/data/hardware_cmds.ini"), !withCommands)
-        << dialogs.texts().join("\n").toStdString();
+    // A missing table is said at once (for the program to show), with the file's name.
+    EXPECT_EQ(dm3.LoadProblems.join("\n").contains("/nonexistent/data/hardware_cmds.ini"), !withCommands)
+        << dm3.LoadProblems.join("\n").toStdString();
     LogRecorder log;
     dm3.setLog(log.fn());
     const QStringList settings{QStringLiteral("PortNum=1"), QStringLiteral("COM1=/nonexistent/ttyA"),

@@ -413,3 +413,19 @@ TEST_F(MainFormTest, AdminLampTestIsRefusedWhileASequenceRuns)
     EXPECT_EQ(raceCtrl->LampTest(), nullptr);
     EXPECT_TRUE(form->findChildren<TTestLampsFrm*>().isEmpty());
 }
+
+// What the core reports reaches the officer as the program wires it: one box for each report,
+// from a component of DM1 and from the race engine alike.
+TEST_F(MainWindowFixture, WhatTheCoreReportsIsShownOnce)
+{
+    dm1->RaceRecords.ThisRace.sEventName = "Spring Series";
+    dm1->Programme.slRaceClasses = QStringList{"LASER"};
+    dialogs.clear();
+    EXPECT_FALSE(dm1->Programme.ClassCanRace("Mirror"));
+    EXPECT_EQ(dialogs.texts(), QStringList{"Sorry, in Event Spring Series only the following classes can race: LASER"});
+
+    dm2->SignOnPC_State = 21;   // sign-on open: no lamp test
+    dialogs.clear();
+    EXPECT_FALSE(dm1->Engine.TestLampsAllowed());
+    EXPECT_EQ(dialogs.texts(), QStringList{"Test lamps - only if Race NOT running AND SignIn is closed"});
+}

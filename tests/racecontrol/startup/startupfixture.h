@@ -26,6 +26,7 @@ protected:
         SetAppDir(folder.path());
         Log().ResetFileName();
         dm1 = std::make_unique<TDM1>(officer);
+        kestrel::WireCoreReports(*dm1, *dm1);
         dm1->DBConnections.SetPause(TPause::None());
         dm1->DataModuleCreate();
         SetLogLevel(4);

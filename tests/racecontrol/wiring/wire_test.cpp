@@ -103,7 +103,7 @@ TEST_F(ResultsWiring, TheRaceTellsTheWindow)
     dm1->Sounds.SetWantFinishSounds(true);
     EXPECT_TRUE(results->btnWantFinishSounds->Down());
     results->Session().SetPosition(5);
-    Q_EMIT dm1->RaceState.finishesReset();
+    Q_EMIT dm1->Engine.finishesReset();
     EXPECT_EQ(results->Session().Position(), 0);
 
     // A helm signs on meanwhile: the refresh after the race second shows the new row.

@@ -1,6 +1,7 @@
 #pragma once
 // The race engine with real sequence table, race clock and sounds, and recorders for what it
-// asks of the control box, the message link and the race of the day. Every recorded event carries
+// asks of the control box, the message link and the race of the day; its questions and reports
+// reach the officer through the dialogs, as in the program. Every recorded event carries
 // the race second (tick) in which it happened.
 #include "kestrelcore/admindata.h"
 #include "kestrelcore/raceclock.h"
@@ -8,6 +9,8 @@
 #include "kestrelcore/racemodel.h"
 #include "kestrelcore/settings.h"
 #include "kestrelcore/sounds.h"
+#include "racecontrol/kestrelwiring.h"
+#include "racecontrol/officerboxes.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/testdatabase.h"
 
@@ -155,11 +158,6 @@ public:
     void DoShortenCourseLamps(int n) override { r_.add("shorten lamps " + QString::number(n)); }
     void SendRaceDetails() override { r_.add("race details"); }
     void EnableShortBtns(bool) override {}
-    void ResultsRefreshGrid() override {}
-    void ResultsStartLabel(int, const QString&) override {}
-    void ResultsPopUpAdvanceRaceTime(bool) override {}
-    void ResultsShowFinishPanels() override {}
-    void ResultsResetFinishes() override {}
     bool CheckSignedOnFlights(const std::vector<int>&) override { return signedOnOK; }
     platform::TColor FlightColour(int n) override { return 0x0000FF + n; }
 
@@ -181,13 +179,17 @@ struct Rig {
     BoxRecorder box{rec};
     LinkRecorder link{rec};
     DayRecorder day{rec};
-    TRaceEngine engine{model, admin, clock, box, sounds, link, day};
+    kestrel::TDialogOfficer officer;
+    TRaceEngine engine{model, admin, clock, box, sounds, link, day, officer};
+    // The officer reads what the engine reports as the program shows it.
+    kestrel::TOfficerBoxes boxes{engine};
 
     // `folder` holds the sequence files (the shipped data folder by default).
     explicit Rig(const QString& sequence = "321Go", int flights = 3, const QString& folder = {})
         : admin(model, {}, folder.isEmpty() ? testsupport::sourcePath("data") : folder)
     {
         engine.WaitForClockSecond = [] {};
+        QObject::connect(&admin, &TAdminData::problemFound, &boxes, &kestrel::TOfficerBoxes::Show);
         admin.LoadStartSequence(sequence);
         for (int n = 1; n <= flights; ++n)
             engine.StoreFlightBtn(n, day.flights.value(n));

@@ -40,6 +40,7 @@ protected:
             folder.copyData(f);
         db = std::make_unique<testsupport::TestDatabase>("mainwin", QStringList{testsupport::sourcePath("db/demo.sql")});
         dm1 = std::make_unique<TDM1>(officer, &raceTime);
+        kestrel::WireCoreReports(*dm1, *dm1);
         DM1 = dm1.get();
         dm1->Settings.SetIniFileName(folder.file("KestrelUIconfig.ini"));
         dm1->Settings.GetDutyNames = false;
@@ -146,6 +147,8 @@ protected:
     std::function<void(QTime&)> startTime;   // the start-time dialog's answer (none: unchanged)
 
     void ShowRaceOptions(TRaceOptionsChoice& c) override { c.Tag = manualStart ? 22 : 11; }
+    // Confirmations through the confirmation form, as the main window asks them.
+    bool ConfirmChange(const QString& question) override { return ConfirmYesNo(question); }
     void GetStartTime(QTime& t) override
     {
         if (startTime)

@@ -24,6 +24,8 @@ protected:
     SequenceFixture() : admin(model, {}, folder.path() + "/data")
     {
         SetAppDir(folder.path());   // the log goes to the temporary folder
+        // What the tables report reaches the officer in a box, as the program shows it.
+        QObject::connect(&admin, &TAdminData::problemFound, &platform::ShowMessage);
         writeSequence("Test3", kThreeFlights);
     }
 
