@@ -134,7 +134,7 @@ TEST_F(RegisterTest, TheTrainingButtonOpensTheRegisterForTheActiveSession)
 TEST_F(RegisterTest, TheKeyboardTypesAndActsAndDeleteRemovesOnlyNamesThatAttendedNothing)
 {
     // the program folder's layout file is the one shipped in data/
-    QFile shipped(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../data/register-keyboard.layout"));
+    QFile shipped(testsupport::sourcePath("data/register-keyboard.layout"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     folder.write("data/register-keyboard.layout", QString::fromUtf8(shipped.readAll()));
     app->dm1().Settings.AllowUnknownSessions = true;
