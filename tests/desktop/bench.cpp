@@ -295,9 +295,16 @@ void Drag(QWidget& from, QPoint fromAt, QWidget& to, QPoint toAt)
     if (!fromWindow || !toWindow)
         return;
     bool released = false;
+    QObject gesture;   // its timers go with it
     QTest::mousePress(fromWindow, Qt::LeftButton, {}, start);
+    // A drag that the release did not end is given up with Escape, so the flow goes on and fails.
+    QTimer::singleShot(Bound, &gesture, [&] {
+        ADD_FAILURE() << "the drag did not end on release\n" << OnScreen().toStdString();
+        if (toWindow)
+            QTest::keyClick(toWindow, Qt::Key_Escape);
+    });
     // Once the finger moves the drag runs a loop of its own: the rest of the gesture comes from there.
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &gesture, [&] {
         if (toWindow) {
             QTest::mouseMove(toWindow, end - QPoint(5, 5));
             QTest::mouseMove(toWindow, end);
