@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDrag>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -297,11 +299,10 @@ void Drag(QWidget& from, QPoint fromAt, QWidget& to, QPoint toAt)
     bool released = false;
     QObject gesture;   // its timers go with it
     QTest::mousePress(fromWindow, Qt::LeftButton, {}, start);
-    // A drag that the release did not end is given up with Escape, so the flow goes on and fails.
+    // A drag that the release did not end is cancelled, so the flow goes on and fails.
     QTimer::singleShot(Bound, &gesture, [&] {
         ADD_FAILURE() << "the drag did not end on release\n" << OnScreen().toStdString();
-        if (toWindow)
-            QTest::keyClick(toWindow, Qt::Key_Escape);
+        QDrag::cancel();
     });
     // Once the finger moves the drag runs a loop of its own: the rest of the gesture comes from there.
     QTimer::singleShot(0, &gesture, [&] {
@@ -393,6 +394,7 @@ void Answers::tick()
         Answer& next = queue_.front();
         if (top && !ours && top->isVisible() && top->isActiveWindow() && shows(*top, next.text)) {
             auto act = std::move(next.act);
+            std::fprintf(stderr, "bench: answering the window showing \"%s\"\n", qPrintable(next.text));
             queue_.pop_front();
             if (!queue_.empty())
                 queue_.front().due = Clock::now() + Bound;

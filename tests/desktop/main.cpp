@@ -3,8 +3,55 @@
 #include "tests/desktop/bench.h"
 
 #include <QApplication>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Every wait of the bench is bounded; should the program still stall somewhere no wait covers,
+// it ends after this long with what was on the screen, instead of holding the test run.
+constexpr std::chrono::minutes WholeRunBound{4};
+
+class Watchdog {
+public:
+    Watchdog()
+        : thread_([this] {
+              std::unique_lock lock(mutex_);
+              if (done_.wait_for(lock, WholeRunBound, [this] { return finished_; }))
+                  return;
+              std::fprintf(stderr, "FAILED: the real-display bench stalled for %d minutes\n", int(WholeRunBound.count()));
+              QMetaObject::invokeMethod(qApp, [] {
+                  std::fprintf(stderr, "On the screen:\n%s\n", qPrintable(desktop::OnScreen()));
+              }, Qt::QueuedConnection);
+              done_.wait_for(lock, std::chrono::seconds(2), [this] { return finished_; });
+              std::fflush(stderr);
+              ::_exit(1);
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,6 +66,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         QApplication app(argc, argv);
+        Watchdog watchdog;
         ::testing::InitGoogleTest(&argc, argv);
         std::fprintf(stderr, "real-display bench on %s\n", qPrintable(session->Display()));
         result = RUN_ALL_TESTS();
