@@ -1394,10 +1394,15 @@ void TCourseDesign::FormShow()
         });
 }
 
-void TCourseDesign::FormActivate()
+void TCourseDesign::FormReactivate()
 {
     AddLineStart.reset();
     PaintBox1->unsetCursor();
+}
+
+void TCourseDesign::FormActivate()
+{
+    FormReactivate();
     SetFlightInfoValid(false);
     SetRaceInfoValid(false);
     if (dm5_.HaveRaceInfo())

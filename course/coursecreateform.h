@@ -194,7 +194,11 @@ Q_SIGNALS:
 
 protected:
     void FormShow() override;
+    // Once per showing: the race and flights are checked again and a finished course may be
+    // kept. A box of the designer's own closing re-activates it and only forgets an Add Line
+    // start point.
     void FormActivate() override;
+    void FormReactivate() override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     bool FormCloseQuery() override;
     void dragEnterEvent(QDragEnterEvent* e) override;

@@ -35,7 +35,10 @@ public:
     QPushButton* btnSaveFlightTimes = nullptr;
 
 protected:
+    // A window left open beside the others: each time the officer comes back to it, the finish
+    // groups are shown as they are now (nothing is asked).
     void FormActivate() override;
+    void FormReactivate() override { FormActivate(); }
 
 private:
     TAdminData& data_;

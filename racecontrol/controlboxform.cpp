@@ -112,16 +112,9 @@ void TControlBoxForm::processMessages()
 
 void TControlBoxForm::FormActivate()
 {
-    // Once per showing: a message box of the check itself re-activates the window when it closes.
-    if (checkedThisShowing_)
-        return;
-    checkedThisShowing_ = true;
     ResetCommChecks();
     RunCommChecks();
 }
-
-void TControlBoxForm::FormHide() { checkedThisShowing_ = false; }
-void TControlBoxForm::FormClose() { checkedThisShowing_ = false; }
 
 void TControlBoxForm::ResetCommChecks()
 {

@@ -84,9 +84,9 @@ public:
     void Timer1Timer();
 
 protected:
+    // Each showing checks once; the check's own message boxes re-activate the window when they
+    // close, and a second check there would ask again.
     void FormActivate() override;
-    void FormHide() override;
-    void FormClose() override;
 
 private:
     void pause(int ms);
@@ -94,7 +94,6 @@ private:
 
     TDM3& dm3_;
     TControlBoxCheckHooks hooks_;
-    bool checkedThisShowing_ = false;
 };
 
 // The program entry's use: shows the check modally and releases it; returns its Tag. BoxCommsOK is

@@ -223,8 +223,11 @@ Q_SIGNALS:
 protected:
     bool FormCloseQuery() override;
     void FormClose() override;
+    // The first activation loads the day; every later one (also when a box or a window opened
+    // over it closes) refreshes the sign-on station's state and asks nothing.
     void FormActivate() override;
     void FormFirstActivate() override;
+    void FormReactivate() override { FormActivate(); }
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

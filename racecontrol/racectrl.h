@@ -149,7 +149,10 @@ Q_SIGNALS:
     void adminDataRequested();      // "Show Admin Data"
 
 protected:
+    // Every activation, also after a dialog opened over the window closes: it shows the start
+    // time and test state again and asks nothing.
     void FormActivate() override;
+    void FormReactivate() override { FormActivate(); }
     void FormClose() override;
 
 private:

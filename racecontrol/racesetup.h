@@ -56,7 +56,9 @@ public:
     int FinishedOrScoredCount(const QDate& date);
 
 protected:
+    // The list follows the chosen date at every activation; nothing there asks a question.
     void FormActivate() override;
+    void FormReactivate() override { FormActivate(); }
     bool FormCloseQuery() override;
 
 private:

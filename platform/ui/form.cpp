@@ -113,8 +113,14 @@ bool TForm::event(QEvent* e)
 {
     switch (e->type()) {
     case QEvent::WindowActivate:
-        if (isVisible() && (!activatedThisShow_ || deactivated_))
+        if (!isVisible())
+            break;
+        if (!activatedThisShow_) {
             DoActivate();
+        } else if (deactivated_) {
+            deactivated_ = false;
+            Dispatch(this, [this] { FormReactivate(); });
+        }
         break;
     case QEvent::WindowDeactivate:
         deactivated_ = true;

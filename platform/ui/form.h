@@ -15,10 +15,14 @@ namespace platform {
 // and ends its modal showing with that result. The result is also kept in the
 // "modalResult" property, which the real dialog service reads.
 //
-// Activation: FormActivate runs on every activation; FormFirstActivate once, before the first
-// FormActivate. ShowModal activates the form itself before it is shown (also when a test's
-// dialog service never shows it); a form shown non-modally counts its showing as activation,
-// because without a window manager no activation would ever come.
+// Activation: FormActivate runs once per showing, at the showing's first activation;
+// FormFirstActivate once in the form's life, before the first FormActivate. Every later
+// activation of the same showing (a message box or a form opened over it has closed, the user
+// came back from another window) runs FormReactivate instead, which does nothing unless a form
+// wants work on every activation; nothing asked there may bring itself back, because closing the
+// question activates the form again. ShowModal activates the form itself before it is shown
+// (also when a test's dialog service never shows it); a form shown non-modally counts its
+// showing as activation, because without a window manager no activation would ever come.
 class TForm : public QDialog {
     Q_OBJECT
 public:
@@ -42,7 +46,7 @@ public:
     void Show();
 
     bool Activated() const { return everActivated_; }   // first activation has happened
-    // Runs the activation hooks now (the event loop does this; tests may too).
+    // Runs a showing's activation hooks now (the event loop does this; tests may too).
     void DoActivate();
 
     // Delphi's keyboard preview: the form sees key presses before its controls.
@@ -54,6 +58,7 @@ protected:
     virtual void FormClose() {}                       // may change the modal result
     virtual void FormActivate() {}
     virtual void FormFirstActivate() {}
+    virtual void FormReactivate() {}
     virtual void FormShow() {}
     virtual void FormHide() {}
     // A key press seen by the form first when KeyPreview is set; `key` may be set to 0 to

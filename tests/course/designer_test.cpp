@@ -6,6 +6,7 @@
 #include "shared/dbsession.h"
 #include "tests/course/coursefixture.h"
 #include "platform/ui/htmlabel.h"
+#include "tests/support/activation.h"
 #include "tests/support/tempfolder.h"
 
 #include <QApplication>
@@ -180,6 +181,48 @@ TEST(Designer, KeepPreviousCourseAskedOnActivation)
     EXPECT_FALSE(d.Model.fCourseIsDrawn);
     EXPECT_TRUE(d.Model.List[1].isEmpty());
     EXPECT_TRUE(d.LEStartFrom->text().isEmpty());
+}
+
+TEST(Designer, BoxesClosingOverTheDesignerKeepItsChecksAndAskNothing)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    ReadyCourse(d.Model, {"E", "F"});
+    // Under a window manager each box of the checks re-activates the designer when it closes.
+    r.dlg.onForm([&](QWidget& w) {
+        w.show();
+        d.ActnDrawCourse();
+        testsupport::BoxClosedOver(w);
+        d.edEventName->setText("Spring Series");
+        d.edRaceNumber->setText("3");
+        d.edStartTime->setText("14:30");
+        d.ActnRaceInfoOK();
+        testsupport::BoxClosedOver(w);
+        d.ACGFlights->item(1, 1)->setText("Laser");
+        d.ActnFlightInfoOK();
+        testsupport::BoxClosedOver(w);
+        EXPECT_TRUE(d.Model.RaceInfoValid);
+        EXPECT_TRUE(d.Model.FlightInfoValid);
+        EXPECT_TRUE(d.btnPublishCourse->isEnabled()) << r.dlg.texts().join("|").toStdString();
+        w.hide();
+        return platform::mrCancel;
+    });
+    d.ShowModal();
+    EXPECT_FALSE(r.dlg.texts().contains("Keep Previous Course?")) << r.dlg.texts().join("|").toStdString();
+
+    // The next showing asks once, also when its own answer re-activates the window.
+    r.dlg.clear();
+    r.dlg.answer(platform::mrYes);
+    r.dlg.onForm([&](QWidget& w) {
+        w.show();
+        testsupport::BoxClosedOver(w);
+        w.hide();
+        return platform::mrCancel;
+    });
+    d.ShowModal();
+    EXPECT_EQ(r.dlg.texts().count("Keep Previous Course?"), 1) << r.dlg.texts().join("|").toStdString();
+    EXPECT_TRUE(d.Model.fCourseIsDrawn);
+    EXPECT_FALSE(d.Model.RaceInfoValid) << "a new showing checks the race again";
 }
 
 TEST(Designer, CourseWidthAskedUntilTwoToSix)

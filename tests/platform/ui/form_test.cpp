@@ -2,6 +2,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
+#include "tests/support/activation.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ public:
     TButton* BtnAbandon;
     bool allowClose = true;
     int closeResult = mrNone;     // FormClose replaces the result when set
-    int activations = 0, firstActivations = 0, closes = 0;
+    int activations = 0, firstActivations = 0, reactivations = 0, closes = 0;
 
 protected:
     bool FormCloseQuery() override { return allowClose; }
@@ -38,7 +39,9 @@ protected:
     }
     void FormActivate() override { ++activations; }
     void FormFirstActivate() override { ++firstActivations; }
+    void FormReactivate() override { ++reactivations; }
 };
+
 
 int pressAndReport(TButton* button, TForm& form)
 {
@@ -99,6 +102,31 @@ TEST(Form, AFormShownWithoutAWindowManagerCountsItsShowingAsActivation)
     EXPECT_GE(form.activations, 1);
     form.Close();
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST(Form, AReactivationWithinAShowingRunsOnlyTheReactivationHook)
+{
+    testsupport::ScriptedDialogs dialogs;
+    TTestForm form;
+    dialogs.onForm([&](QWidget& w) {
+        w.show();
+        testsupport::BoxClosedOver(w);
+        testsupport::BoxClosedOver(w);
+        EXPECT_EQ(form.activations, 1) << "a box closing over the form is not a new showing";
+        EXPECT_EQ(form.reactivations, 2);
+        QEvent activate(QEvent::WindowActivate);   // activated again without losing it: nothing
+        QCoreApplication::sendEvent(&w, &activate);
+        EXPECT_EQ(form.reactivations, 2);
+        return pressAndReport(form.BtnOK, form);
+    });
+    dialogs.onForm([&](QWidget& w) {
+        w.show();
+        EXPECT_EQ(form.activations, 2) << "the next showing is activated afresh";
+        return pressAndReport(form.BtnOK, form);
+    });
+    form.ShowModal();
+    form.ShowModal();
+    EXPECT_EQ(form.reactivations, 2);
 }
 
 TEST(Form, TheRealDialogServiceReturnsTheFormsModalResult)

@@ -1,6 +1,7 @@
 // The control-box check at start-up and from "Check Hardware".
 #include "racecontrol/controlboxform.h"
 #include "tests/support/kestrel/controlboxfixture.h"
+#include "tests/support/activation.h"
 #include "tests/support/scripteddialogs.h"
 #include "tools/controlbox/controlboxstandin.h"
 
@@ -60,6 +61,9 @@ protected:
         hooks.ProcessMessages = [] { QCoreApplication::sendPostedEvents(); };
         dialogs.onForm([this, c](QWidget& w) {
             auto& form = static_cast<TControlBoxForm&>(w);
+            // The check's own boxes re-activate the window when they close: no second check.
+            w.show();
+            testsupport::BoxClosedOver(w);
             failurePanelShown = !form.PnlCommsFAIL->isHidden();
             switch (c.officer) {
             case Officer::Nothing: break;

@@ -1,5 +1,6 @@
 // The sign-on window: flights of classes, the boat-list search, the keyboards, signing on and off
 // (one race and the event's races), remote closes, duplicates, guest, manual and changed entries.
+#include "tests/support/activation.h"
 #include "tests/support/plover/ploverfixture.h"
 
 #include "platform/ui/buttons.h"
@@ -300,6 +301,19 @@ TEST_F(SignOnTest, SeekNarrowsTheBoatListIgnoringCase)
     w.SeekEditEnter(w.edHelmSeek);
     EXPECT_EQ(w.ASTKbd->KeyboardType(), TTouchKeyboard::ktCUSTOM);
     EXPECT_EQ(w.edSailSeek->text(), "");
+}
+
+TEST_F(SignOnTest, ABoxClosingOverTheWindowKeepsTheHelmsSearch)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    w.show();
+    w.SeekEditEnter(w.edHelmSeek);
+    w.edHelmSeek->setText("smi");
+    testsupport::BoxClosedOver(w);   // the window manager gives the window back its activation
+    EXPECT_EQ(w.edHelmSeek->text(), "smi") << "the window is not loaded again within a showing";
+    w.hide();
 }
 
 // ---- one race --------------------------------------------------------------------------------------

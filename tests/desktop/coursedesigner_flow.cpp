@@ -1,0 +1,239 @@
+// The race officer's course on the screen: on the demo day, race 1 is made the next race, Create
+// Course opens the designer, marks are dragged out of the mark park onto the lake, the start line,
+// the course, a THRU gate and the finish are set by taps, the course is drawn, the race and the
+// flights are checked and the course is published; the picture shows on the main window. Opened
+// again, the designer asks once whether to keep the course, and the kept course is published
+// again under the next number.
+#include "tests/desktop/bench.h"
+#include "tests/support/kestrel/mwfixture.h"
+
+#include "course/coursecreateform.h"
+#include "course/coursegatemarkfrm.h"
+#include "course/data5.h"
+#include "platform/ui/buttons.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+
+using namespace desktop;
+
+namespace {
+
+// The markers of a JPEG file up to its first scan, and the values of its quantisation tables.
+struct JpegHeader {
+    bool progressive = false;
+    std::vector<int> quantisers;
+};
+
+JpegHeader ReadJpegHeader(const QString& path)
+{
+    QFile f(path);
+    JpegHeader h;
+    if (!f.open(QIODevice::ReadOnly))
+        return h;
+    const QByteArray b = f.readAll();
+    auto at = [&](qsizetype i) { return i < b.size() ? int(uchar(b[i])) : 0; };
+    qsizetype i = 2;   // after SOI
+    while (i + 4 <= b.size() && at(i) == 0xFF && at(i + 1) != 0xDA) {
+        const int marker = at(i + 1);
+        const qsizetype length = (at(i + 2) << 8) | at(i + 3);
+        if (marker == 0xC2)
+            h.progressive = true;
+        if (marker == 0xDB)
+            for (qsizetype t = i + 4; t < i + 2 + length;) {
+                const bool wide = at(t) >> 4;
+                for (int k = 0; k < 64; ++k)
+                    h.quantisers.push_back(wide ? (at(t + 1 + 2 * k) << 8) | at(t + 2 + 2 * k) : at(t + 1 + k));
+                t += 1 + (wide ? 128 : 64);
+            }
+        i += 2 + length;
+    }
+    return h;
+}
+
+class DesignerOnTheScreen : public mwtest::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        platform::setDialogService(nullptr);   // real boxes
+        dm5 = std::make_unique<TDM5>(dm1->DBConnections, dm1->DBConnections.DB1);
+        design = std::make_unique<TCourseDesign>(*dm5);
+        kestrel::WireCourseDesigner(*dm1, *form, *dm5, *design);
+        QDir(folder.path()).mkpath("courses");
+        QDir(folder.path()).mkpath("web/courses");
+        dm1->DBConnections.gsServerWebPath = folder.file("web") + "/";
+    }
+    void TearDown() override
+    {
+        CloseModalWindows();
+        if (form)
+            form->hide();
+        design.reset();
+        dm5.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    TMarkShape& mark(const QString& name)
+    {
+        for (TMarkShape* s : design->MarkShapes)
+            if (s->objectName() == "Mark" + name)
+                return *s;
+        ADD_FAILURE() << "no mark " << name.toStdString();
+        return *design->MarkShapes.front();
+    }
+    QWidget& child(const char* name)
+    {
+        QWidget* w = design->findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_TRUE(w) << name;
+        return w ? *w : *design;
+    }
+    // The gate dialog for `title` answered with these marks.
+    void gate(const QString& title, const QString& from, const QString& to)
+    {
+        answers.Then(title, [from, to](QWidget& w) {
+            auto& g = static_cast<TGateMarkForm&>(w);
+            Choose(*g.comboMarkFrom, from);
+            Choose(*g.comboMarkTo, to);
+            Tap(*g.btnOK);
+        });
+    }
+    // After a box closed over the designer: the window manager gives the designer the focus back.
+    void backOnTheDesigner()
+    {
+        EXPECT_TRUE(WaitUntil([this] { return design->isActiveWindow(); }))
+            << "the designer did not become active again\n" << OnScreen().toStdString();
+    }
+    // Race Info OK, Flight Info OK and Publish Course, with the boxes each one shows.
+    void checkAndPublish()
+    {
+        answers.Press("Please check the Flight Info", "OK");
+        Tap(*design->btnRaceInfoOK);
+        answers.Done();
+        backOnTheDesigner();
+        EXPECT_TRUE(design->Model.RaceInfoValid) << "the box closing must not undo the check";
+
+        answers.Press("All looks good!", "OK");
+        Tap(*design->btnFlightInfoOK);
+        answers.Done();
+        backOnTheDesigner();
+        EXPECT_TRUE(design->Model.RaceInfoValid);
+        EXPECT_TRUE(design->Model.FlightInfoValid);
+        ASSERT_TRUE(design->btnPublishCourse->isEnabled()) << OnScreen().toStdString();
+
+        answers.Press("Course is published!", "OK");
+        answers.Press("return to PRO", "Yes");
+        Tap(*design->btnPublishCourse);
+        answers.Done();
+    }
+    // Create Course on the main window, with `flow` run in the designer once it is on the screen.
+    void createCourse(const std::function<void()>& flow)
+    {
+        answers.Then("Race Course Designer", [flow](QWidget&) { flow(); });
+        Tap(*form->BtnHome_CourseDesign);
+        answers.Done();
+        EXPECT_FALSE(design->isVisible());
+    }
+
+    Answers answers;
+    std::unique_ptr<TDM5> dm5;
+    std::unique_ptr<TCourseDesign> design;
+};
+
+} // namespace
+
+TEST_F(DesignerOnTheScreen, APublishedCourseShowsOnTheMainWindowAndIsKeptForTheNextShowing)
+{
+    form->Show();
+    ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+    const QImage placeholder = form->CourseMimic->pixmap().toImage();
+
+    // Race 1 becomes the next race.
+    platform::TStringGrid& grid = *form->ACGRaceInfo;
+    const QModelIndex cell = grid.model()->index(1, int(TProgrammeGrid::Col::colNextRace));
+    answers.Press("Click \"Open SignIn\" when ready", "OK");
+    Tap(*grid.viewport(), grid.visualRect(cell).center());
+    answers.Done();
+    ASSERT_TRUE(WaitUntil([this] { return form->BtnHome_CourseDesign->isEnabled(); })) << OnScreen().toStdString();
+    const TRaceRecord race = dm1->RaceRecords.ThisRace;
+
+    TCourseDesign& d = *design;
+    createCourse([&] {
+        // A designer without a finished course offers its tour first.
+        answers.Press("Would you like to take a Tour", "No");
+        answers.Done();
+        EXPECT_EQ(d.edEventName->text(), race.sEventName);
+
+        // Two marks out of the mark park onto the lake.
+        for (const auto& [name, to] : {std::pair{"D1", QPoint(640, 330)}, std::pair{"D2", QPoint(760, 420)}}) {
+            TMarkShape& m = mark(name);
+            ASSERT_EQ(m.parentWidget(), d.pnlMarkPark) << name;
+            Drag(m, m.rect().center(), *d.PaintBox1, to);
+            EXPECT_EQ(m.parentWidget(), d.Client) << name << "\n" << OnScreen().toStdString();
+            EXPECT_LE((d.Model.FindMarkRecord(name)->Centre() - to).manhattanLength(), 10) << name;
+        }
+
+        // Start A-B, the course E, D1, D2 by taps on the marks, THRU F-H, finish C-D.
+        gate("Create a Start line", "A", "B");
+        Tap(child("pnlCourseStart"), {20, 25});
+        answers.Done();
+        EXPECT_EQ(d.LEStartFrom->text(), "A");
+        for (const char* m : {"E", "D1", "D2"})
+            Tap(mark(m));
+        EXPECT_EQ(d.Model.List[1], "E");
+        EXPECT_EQ(d.Model.List[2], "D1");
+        EXPECT_EQ(d.Model.List[3], "D2");
+        Choose(*d.LUThruFrom, "F");
+        Choose(*d.LUThruTo, "H");
+        gate("Create a Finish line", "C", "D");
+        Tap(child("pnlCourseFinish"), {20, 25});
+        answers.Done();
+        EXPECT_EQ(d.LEFinishTo->text(), "D");
+
+        answers.Press("Please check the Race Info", "OK");
+        Tap(*d.btnDrawListCourse);
+        answers.Done();
+        ASSERT_TRUE(d.Model.fCourseIsDrawn) << OnScreen().toStdString();
+        backOnTheDesigner();
+        checkAndPublish();
+    });
+
+    // The picture: a progressive JPEG of quality 100 at the designer's size, named for the race,
+    // also in the web folder, stored with the course, and shown on the main window.
+    const QString first = d.CourseFileName;
+    const QString name = QDate::currentDate().toString("yyyy-MM-dd") + "-"
+                         + race.sEventName.trimmed().toLower().replace(' ', '_') + "R1";
+    EXPECT_EQ(QFileInfo(first).fileName(), name + ".1.jpg");
+    EXPECT_EQ(QImage(first).size(), QSize(1264, 661));
+    const JpegHeader header = ReadJpegHeader(first);
+    EXPECT_TRUE(header.progressive);
+    ASSERT_FALSE(header.quantisers.empty());
+    EXPECT_TRUE(std::all_of(header.quantisers.begin(), header.quantisers.end(), [](int q) { return q == 1; }))
+        << "quality 100";
+    EXPECT_TRUE(QFile::exists(folder.file("web/courses/" + name + ".1.jpg")));
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM courses WHERE cseEvent = '" + race.sEventName + "'"), "1");
+    const QString thru = db->value("SELECT cseTHRUGate FROM courses WHERE cseEvent = '" + race.sEventName + "'");
+    EXPECT_TRUE(thru.startsWith("F=") && thru.contains("|H=")) << thru.toStdString();
+    const QImage shown = form->CourseMimic->pixmap().toImage();
+    EXPECT_EQ(shown.size(), QSize(1264, 661));
+    EXPECT_NE(shown, placeholder);
+
+    // Opened again: the question comes once, before the window; Yes keeps the course and draws it.
+    answers.Press("Keep Previous Course?", "Yes");
+    createCourse([&] {
+        EXPECT_TRUE(d.Model.fCourseIsDrawn);
+        EXPECT_EQ(d.Model.List[2], "D1");
+        EXPECT_FALSE(d.Model.RaceInfoValid) << "a new showing checks the race again";
+        checkAndPublish();
+    });
+    EXPECT_EQ(QFileInfo(d.CourseFileName).fileName(), name + ".2.jpg");
+    EXPECT_TRUE(QFile::exists(d.CourseFileName));
+    EXPECT_FALSE(QFile::exists(first)) << "the next number replaces the first picture";
+}
