@@ -37,7 +37,7 @@ class TStringGrid;
 // for its decision: 111 stay, 998 exit without scoring, 999 score then exit.
 //
 // The day's programme is the grid ACGRaceInfo, the view of the programme model `Programme`
-// (racecontrol/programmegrid.h). The race-control, results, pursuit and course windows are opened
+// (kestrelcore/programmegrid.h). The race-control, results, pursuit and course windows are opened
 // modally, one at a time; a window that wants the next one closes with a result code and the main
 // window opens that one when the application is next idle (iNextWin). Each of those windows plugs
 // in by registering itself (RegisterWindow); until then its command says that it does not exist.
