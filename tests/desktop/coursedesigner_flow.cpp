@@ -5,7 +5,7 @@
 // again, the designer asks once whether to keep the course, and the kept course is published
 // again under the next number.
 #include "tests/desktop/bench.h"
-#include "tests/support/kestrel/mwfixture.h"
+#include "tests/support/kestrel/designerfixture.h"
 
 #include "course/coursecreateform.h"
 #include "course/coursegatemarkfrm.h"
@@ -56,29 +56,21 @@ JpegHeader ReadJpegHeader(const QString& path)
     return h;
 }
 
-class DesignerOnTheScreen : public mwtest::MainWindowFixture {
+class DesignerOnTheScreen : public mwtest::CourseDesignerFixture {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
+        CourseDesignerFixture::SetUp();
         if (IsSkipped())
             return;
         platform::setDialogService(nullptr);   // real boxes
-        dm5 = std::make_unique<TDM5>(dm1->DBConnections, dm1->DBConnections.DB1);
-        design = std::make_unique<TCourseDesign>(*dm5);
-        kestrel::WireCourseDesigner(*dm1, *form, *dm5, *design);
-        QDir(folder.path()).mkpath("courses");
-        QDir(folder.path()).mkpath("web/courses");
-        dm1->DBConnections.gsServerWebPath = folder.file("web") + "/";
     }
     void TearDown() override
     {
         CloseModalWindows();
         if (form)
             form->hide();
-        design.reset();
-        dm5.reset();
-        MainWindowFixture::TearDown();
+        CourseDesignerFixture::TearDown();
     }
 
     TMarkShape& mark(const QString& name)
@@ -143,8 +135,6 @@ protected:
     }
 
     Answers answers;
-    std::unique_ptr<TDM5> dm5;
-    std::unique_ptr<TCourseDesign> design;
 };
 
 } // namespace

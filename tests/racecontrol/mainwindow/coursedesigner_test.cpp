@@ -2,7 +2,7 @@
 // handed the race, marks are dragged, a course with its gates is built and published (picture on
 // the main window, in the web folder and a row in `courses`), and a suggested course is loaded
 // for a wind direction.
-#include "tests/support/kestrel/mwfixture.h"
+#include "tests/support/kestrel/designerfixture.h"
 
 #include "course/coursecreateform.h"
 #include "course/data5.h"
@@ -18,27 +18,8 @@ using namespace mwtest;
 
 namespace {
 
-class CourseDesignerTest : public MainWindowFixture {
+class CourseDesignerTest : public CourseDesignerFixture {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        if (IsSkipped())
-            return;
-        dm5 = std::make_unique<TDM5>(dm1->DBConnections, dm1->DBConnections.DB1);
-        design = std::make_unique<TCourseDesign>(*dm5);
-        kestrel::WireCourseDesigner(*dm1, *form, *dm5, *design);
-        QDir(folder.path()).mkpath("courses");
-        QDir(folder.path()).mkpath("web/courses");
-        dm1->DBConnections.gsServerWebPath = folder.file("web") + "/";
-    }
-    void TearDown() override
-    {
-        design.reset();
-        dm5.reset();
-        MainWindowFixture::TearDown();
-    }
-
     // A mark dragged by the finger and let go at `to` (window coordinates, below the menu bar).
     void drag(const QString& mark, const QPoint& to)
     {
@@ -80,8 +61,6 @@ protected:
         });
     }
 
-    std::unique_ptr<TDM5> dm5;
-    std::unique_ptr<TCourseDesign> design;
 };
 
 } // namespace
