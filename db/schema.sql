@@ -230,7 +230,9 @@ CREATE TABLE IF NOT EXISTS tblracescoresheetarchive (
 -- resPlace: place in the series in this race (NULL for a code); resPoints: low points (ties share
 -- the average; DNS, DNF, OCS and other codes score the series' boats in the race + 1; DUTY scores
 -- the average of the helm's other results in the series, NULL until there is one).
--- resCorrected: corrected seconds (handicap), seconds per lap (average-lap fleet), else NULL.
+-- resLaps: laps sailed (the Lap presses, and for a finisher the lap its finish ended).
+-- resCorrected: corrected seconds (handicap); in an average-lap race the corrected time of one lap
+-- (seconds per lap for fleet boats) times the most laps sailed in the boat's flight; else NULL.
 CREATE TABLE IF NOT EXISTS tblresults (
   resID            INT NOT NULL AUTO_INCREMENT,
   resRace          INT NOT NULL,
@@ -526,11 +528,14 @@ END$$
 --    (handicap first); rows that fit no series are scored together under their own series text;
 --  * handicap series (serHandicap 1): corrected time = elapsed x 1000 / Portsmouth yardstick
 --    (clsPYRSH when sailed single-handed and the class has one, else clsPYR), rounded to the
---    second; in an average-lap race (racAverageLapHandicap 1) the corrected time of one lap
---    (elapsed / laps x 1000 / yardstick, to 0.1 s); finishers without a yardstick follow the
---    corrected ones by elapsed time, finishers without a time follow by finishing position;
+--    second; in an average-lap race (racAverageLapHandicap 1) boats are ranked on the corrected
+--    time of one lap (elapsed / laps x 1000 / yardstick, to 0.1 s), published times that by the
+--    most laps sailed in the boat's flight; finishers without a yardstick follow the corrected
+--    ones by elapsed time, finishers without a time follow by finishing position;
+--  * laps sailed: the Lap presses (rcsLaps), and one more for a finisher, whose finish ended its
+--    last lap;
 --  * fleet series, and every series of a pursuit race: finishing order (rcsPosition); in an
---    average-lap race fleet boats are ranked on time per lap;
+--    average-lap race fleet boats are ranked on time per lap (published likewise);
 --  * low points: place = points, ties share the average; DNS, DNF, OCS and any other code score
 --    the number of boats of the series in the race (duty helms not counted) + 1; a row without a
 --    position or time scores DNS when it did not start, else DNF; DUTY scores the average of the
@@ -551,6 +556,7 @@ BEGIN
   DROP TEMPORARY TABLE IF EXISTS tmp_score_rows;
   DROP TEMPORARY TABLE IF EXISTS tmp_score_ranks;
   DROP TEMPORARY TABLE IF EXISTS tmp_score_duty;
+  DROP TEMPORARY TABLE IF EXISTS tmp_score_flights;
 
   CREATE TEMPORARY TABLE tmp_score_races (
     racID       INT NOT NULL PRIMARY KEY,
@@ -570,7 +576,8 @@ BEGIN
     ADD COLUMN serID INT NULL, ADD COLUMN serName VARCHAR(150) NULL,
     ADD COLUMN handicap TINYINT NOT NULL DEFAULT 0, ADD COLUMN py INT NULL,
     ADD COLUMN posText VARCHAR(150) NOT NULL DEFAULT '', ADD COLUMN code VARCHAR(10) NULL,
-    ADD COLUMN finisher TINYINT NOT NULL DEFAULT 0, ADD COLUMN grpKey VARCHAR(200) NULL,
+    ADD COLUMN finisher TINYINT NOT NULL DEFAULT 0, ADD COLUMN laps INT NOT NULL DEFAULT 0,
+    ADD COLUMN grpKey VARCHAR(200) NULL,
     ADD COLUMN sortGroup INT NULL, ADD COLUMN sortValue DECIMAL(16,3) NULL,
     ADD COLUMN corrected DECIMAL(10,1) NULL, ADD COLUMN place INT NULL,
     ADD COLUMN points DECIMAL(6,1) NULL;
@@ -580,6 +587,12 @@ BEGIN
     rcsClass VARCHAR(150) NOT NULL, rcsHelmName VARCHAR(150) NOT NULL,
     rk INT NULL, ties INT NULL, boats INT NULL,
     PRIMARY KEY (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName)
+  ) DEFAULT CHARSET=utf8mb4;
+
+  -- The most laps a finisher sailed in each flight of a race.
+  CREATE TEMPORARY TABLE tmp_score_flights (
+    racID INT NOT NULL, flight INT NOT NULL, maxLaps INT NOT NULL,
+    PRIMARY KEY (racID, flight)
   ) DEFAULT CHARSET=utf8mb4;
 
   CREATE TEMPORARY TABLE tmp_score_duty (
@@ -670,17 +683,24 @@ BEGIN
                   END;
 
   UPDATE tmp_score_rows x SET x.finisher = IF(x.code IS NULL, 1, 0);
+  UPDATE tmp_score_rows x SET x.laps = GREATEST(COALESCE(x.rcsLaps, 0), 0) + x.finisher;
+
+  INSERT INTO tmp_score_flights (racID, flight, maxLaps)
+    SELECT racID, COALESCE(rcsStartPosition, 0), MAX(laps)
+      FROM tmp_score_rows
+     WHERE finisher = 1
+     GROUP BY racID, COALESCE(rcsStartPosition, 0);
 
   -- Ranking keys of the finishers: (sortGroup, sortValue), lower is better.
   UPDATE tmp_score_rows x
      SET x.corrected = CASE
            WHEN x.pursuit = 1 OR COALESCE(x.rcsElapsed, 0) <= 0 THEN NULL
            WHEN x.handicap = 1 AND x.py IS NOT NULL AND x.avgLap = 1
-             THEN ROUND(x.rcsElapsed * 1000 / (x.py * GREATEST(COALESCE(x.rcsLaps, 0), 1)), 1)
+             THEN ROUND(x.rcsElapsed * 1000 / (x.py * x.laps), 1)
            WHEN x.handicap = 1 AND x.py IS NOT NULL
              THEN ROUND(x.rcsElapsed * 1000 / x.py, 0)
            WHEN x.handicap = 0 AND x.avgLap = 1
-             THEN ROUND(x.rcsElapsed / GREATEST(COALESCE(x.rcsLaps, 0), 1), 1)
+             THEN ROUND(x.rcsElapsed / x.laps, 1)
            ELSE NULL END
    WHERE x.finisher = 1;
 
@@ -694,7 +714,7 @@ BEGIN
          x.sortValue = CASE
            WHEN x.corrected IS NOT NULL THEN x.corrected
            WHEN x.pursuit = 0 AND (x.handicap = 1 OR x.avgLap = 1) AND COALESCE(x.rcsElapsed, 0) > 0
-             THEN x.rcsElapsed / GREATEST(IF(x.avgLap = 1, COALESCE(x.rcsLaps, 0), 1), 1)
+             THEN x.rcsElapsed / IF(x.avgLap = 1, x.laps, 1)
            WHEN x.posText REGEXP '^[0-9]+$' THEN CAST(x.posText AS UNSIGNED)
            ELSE COALESCE(x.rcsElapsed, 0) END
    WHERE x.finisher = 1;
@@ -715,6 +735,12 @@ BEGIN
                          WHEN x.code = 'DUTY' THEN NULL
                          ELSE k.boats + 1 END;
 
+  -- Average lap: ranked on one lap, published over the laps of the flight's leaders.
+  UPDATE tmp_score_rows x
+    JOIN tmp_score_flights f ON f.racID = x.racID AND f.flight = COALESCE(x.rcsStartPosition, 0)
+     SET x.corrected = x.corrected * f.maxLaps
+   WHERE x.avgLap = 1 AND x.corrected IS NOT NULL;
+
   -- Results.
   DELETE res FROM tblresults res JOIN tmp_score_races t ON res.resRace = t.racID;
 
@@ -724,7 +750,7 @@ BEGIN
      resLaps, resElapsed, resCorrected, resPosition, resCode, resPlace, resPoints)
     SELECT racID, serID, COALESCE(serName, ''), handicap, rcsEventName, rcsDate, rcsRaceNumber,
            rcsClass, rcsSailNumber, rcsHelmName, rcsCrewName, rcsClub, rcsStartPosition,
-           IF(COALESCE(rcsSingleHanded, 0) = 1, 1, 0), py, rcsLaps, rcsElapsed, corrected,
+           IF(COALESCE(rcsSingleHanded, 0) = 1, 1, 0), py, laps, rcsElapsed, corrected,
            rcsPosition, code, place, points
       FROM tmp_score_rows;
 
@@ -772,6 +798,7 @@ BEGIN
   DROP TEMPORARY TABLE IF EXISTS tmp_score_rows;
   DROP TEMPORARY TABLE IF EXISTS tmp_score_ranks;
   DROP TEMPORARY TABLE IF EXISTS tmp_score_duty;
+  DROP TEMPORARY TABLE IF EXISTS tmp_score_flights;
 END$$
 
 -- Adds an entry (event, helm, series, class) to tblentries for every score-sheet row that has none;

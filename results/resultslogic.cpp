@@ -497,6 +497,26 @@ QString MissingResultProblems(const TMissingFacts& row, bool pursuit, bool handi
     return problems;
 }
 
+bool IsFinisher(const QString& position, int elapsedSecs)
+{
+    const QString pos = position.trimmed();
+    if (IsPositiveNumber(pos))
+        return true;
+    return (pos.isEmpty() || pos == QLatin1String("0")) && elapsedSecs > 0;
+}
+
+int LapsSailed(int lapPresses, bool finisher) { return std::max(lapPresses, 0) + (finisher ? 1 : 0); }
+
+std::map<int, std::set<int>> MixedLapCounts(const std::vector<TLapFacts>& rows, const std::array<bool, 7>& flights)
+{
+    std::map<int, std::set<int>> laps;
+    for (const TLapFacts& r : rows)
+        if (r.flight >= 1 && r.flight <= 6 && flights[std::size_t(r.flight)] && IsFinisher(r.position, r.elapsed))
+            laps[r.flight].insert(LapsSailed(r.lapPresses, true));
+    std::erase_if(laps, [](const auto& flight) { return flight.second.size() < 2; });
+    return laps;
+}
+
 QString TidyBoatClass(const QString& typed)
 {
     const QString t = typed.trimmed();

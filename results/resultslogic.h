@@ -9,6 +9,8 @@
 #include <QTime>
 
 #include <array>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace results {
@@ -149,6 +151,23 @@ struct TMissingFacts {
     QString position, elapsed, finishTime;
 };
 QString MissingResultProblems(const TMissingFacts& row, bool pursuit, bool handicap, bool elapsedMode);
+
+// ---- laps sailed ---------------------------------------------------------------------------
+// A boat with a result that is no code: a finishing position, or an elapsed time without one (as
+// the server scores it).
+bool IsFinisher(const QString& position, int elapsedSecs);
+// The laps a boat sailed: its Lap presses, and for a finisher the lap its finish ended (the server
+// counts them the same way).
+int LapsSailed(int lapPresses, bool finisher);
+struct TLapFacts {
+    int flight = 0;       // 1..6, 0 unknown
+    QString position;     // rcsPosition
+    int elapsed = 0;      // rcsElapsed
+    int lapPresses = 0;   // rcsLaps
+};
+// The flights among `flights` (indexed 1..6) whose finishers sailed different numbers of laps,
+// each with those numbers.
+std::map<int, std::set<int>> MixedLapCounts(const std::vector<TLapFacts>& rows, const std::array<bool, 7>& flights);
 
 // A typed boat class with the club's spellings of two classes: "gp14" -> "GP 14", "rs200" -> "RS 200".
 QString TidyBoatClass(const QString& typed);

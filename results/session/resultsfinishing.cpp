@@ -8,6 +8,8 @@
 #include "shared/log.h"
 #include "shared/msglink.h"
 
+#include <QSet>
+
 namespace results {
 
 namespace {
@@ -123,6 +125,11 @@ TResultsSession::ScoreOutcome TResultsSession::ScoreRace()
     const QString dbStatus = DM4->RaceTblStatus(Race());
     if (dbStatus == QLatin1String("finished")) {
         LogMsg(QStringLiteral(">>> Results: Score && Publish ") + Race().sEventName + QLatin1Char(' ') + Race().sRaceName, 2);
+        const QString laps = MixedLapsQuestion();
+        if (!laps.isEmpty() && !officer_.Confirm(laps)) {
+            LogMsg(QStringLiteral(">>> Results: not scored - boats sailed different numbers of laps"), 2);
+            return ScoreOutcome::NotScored;
+        }
         if (DM4->scoreTheRace(dm_.RaceState))
             return ScoreOutcome::Scored;
         // The server's procedure rolled everything back; the race stays finished.
@@ -143,6 +150,41 @@ TResultsSession::ScoreOutcome TResultsSession::ScoreRace()
     }
     LogMsg(QStringLiteral("Score && Publish: race status is \"") + dbStatus + QStringLiteral("\" - nothing done"), 2);
     return ScoreOutcome::NotScored;
+}
+
+QString TResultsSession::MixedLapsQuestion() const
+{
+    // Where boats are placed on their times (a flight sailing a handicap series, not a pursuit
+    // race) and not on a lap's time, a boat on fewer laps gains.
+    if (Race().IsPursuit() || Race().sRacAverageLapHandicap == 1)
+        return {};
+    const auto names = [](const QString& list) {
+        QSet<QString> set;
+        for (const QString& s : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (!s.trimmed().isEmpty())
+                set.insert(s.trimmed().toUpper());
+        return set;
+    };
+    const QSet<QString> handicap = names(Race().sHCapSeries);
+    std::array<bool, 7> timed{};
+    for (int f = 1; f <= 6; ++f)
+        timed[std::size_t(f)] = names(Race().aFlights[std::size_t(f)]).intersects(handicap);
+    std::vector<TLapFacts> rows;
+    rows.reserve(std::size_t(model_.RowCount()));
+    for (int r = 0; r < model_.RowCount(); ++r)
+        rows.push_back({RowFlight(r), Cell(cPosition, r), Cell(cElapsed, r).toInt(), Cell(cLaps, r).toInt()});
+    const auto mixed = MixedLapCounts(rows, timed);
+    if (mixed.empty())
+        return {};
+    QString text = QStringLiteral("Boats sailed different numbers of laps, but this race is not scored by average lap:\n\r");
+    for (const auto& [flight, laps] : mixed) {
+        QStringList counts;
+        for (int n : laps)
+            counts << QString::number(n);
+        text += QStringLiteral("  Flight ") + QString::number(flight) + QStringLiteral(": ") + counts.join(QStringLiteral(", ")) +
+                QStringLiteral(" laps\n\r");
+    }
+    return text + QStringLiteral("Boats on fewer laps will be placed on their shorter times.\n\rScore the race anyway?");
 }
 
 // =============================================================================================

@@ -133,8 +133,12 @@ public:
     // The duty form after a race, when the settings ask for it.
     void DoUserRaceNotes();
     enum class ScoreOutcome { Refused, NotScored, Scored, Reopened };
-    // Score && Publish of a finished race; a scored race is opened again.
+    // Score && Publish of a finished race; a scored race is opened again. When boats of a timed
+    // flight sailed different numbers of laps in a race not scored by average lap, the officer
+    // decides whether it is scored.
     ScoreOutcome ScoreRace();
+    // That question, empty when every timed flight's finishers sailed the same number of laps.
+    QString MixedLapsQuestion() const;
 
     // ---- boats added and deleted ----
     // Whether a boat may be added now (the officer asked when scoring is under way).

@@ -101,9 +101,10 @@ void seedClubEvent(TestDatabase& db, const QString& raceExtras = {})
                      raceExtras.isEmpty() ? QString() : QStringLiteral(", ") + raceExtras));
 }
 
-// A score-sheet row of race 1: series, flight, class, helm, single-handed, started, position, elapsed, laps.
+// A score-sheet row of race 1: series, flight, class, helm, single-handed, started, position, elapsed,
+// Lap presses (rcsLaps).
 QString sheetRow(const QString& series, int flight, const QString& cls, const QString& helm, int singleHanded,
-                 int started, const QString& position, const QString& elapsed, const QString& laps = "1")
+                 int started, const QString& position, const QString& elapsed, const QString& laps = "0")
 {
     auto text = [](const QString& v) { return v.isNull() ? QStringLiteral("NULL") : "'" + v + "'"; };
     return QStringLiteral("('Summer Series', '2026-06-13', 1, %1, %2, %3, %4, %5, 1, %6, %7, %8, %9)")
@@ -316,13 +317,14 @@ TEST(DbSchema, ScoringByAverageLapPursuitAndDutyAverage)
         QStringList handicapOrder;
     };
     const Case cases[] = {
+        // Long sails 3 laps (2 Lap presses, the finish ends the third), Short 2.
         {"average lap: time per lap decides", "1, 0",
-         {sheetRow("Handicap", 2, "Enterprise", "Long", 0, 1, "1", "3360", "3"),   // 1120 s/lap -> 1000.0
-          sheetRow("Handicap", 2, "Enterprise", "Short", 0, 1, "2", "2352", "2")}, // 1176 s/lap -> 1050.0
+         {sheetRow("Handicap", 2, "Enterprise", "Long", 0, 1, "1", "3360", "2"),   // 1120 s/lap -> 1000.0
+          sheetRow("Handicap", 2, "Enterprise", "Short", 0, 1, "2", "2352", "1")}, // 1176 s/lap -> 1050.0
          {"Long 1 1.0", "Short 2 2.0"}},
         {"without average lap the shorter race wins", "0, 0",
-         {sheetRow("Handicap", 2, "Enterprise", "Long", 0, 1, "1", "3360", "3"),
-          sheetRow("Handicap", 2, "Enterprise", "Short", 0, 1, "2", "2352", "2")},
+         {sheetRow("Handicap", 2, "Enterprise", "Long", 0, 1, "1", "3360", "2"),
+          sheetRow("Handicap", 2, "Enterprise", "Short", 0, 1, "2", "2352", "1")},
          {"Short 1 1.0", "Long 2 2.0"}},
         {"pursuit: finishing order, no times", "0, 1",
          {sheetRow("Handicap", 1, "Merlin Rocket", "First", 0, 1, "1", ""),
@@ -358,6 +360,49 @@ TEST(DbSchema, ScoringByAverageLapPursuitAndDutyAverage)
             "('Summer Series', '2026-06-13', 2, 'Handicap', 2, 'Mirror', 'Max', 1, 'DNF', NULL)");
     db.exec("UPDATE tblraces SET racStatus = 'finished' WHERE racNumber = 2; CALL UpdateScoresAfterRaceWithCats()");
     EXPECT_EQ(db.value("SELECT resPoints FROM tblresults WHERE resHelmName = 'Jon' AND resCode = 'DUTY'"), "2.0");
+}
+
+TEST(DbSchema, AverageLapCountsTheFinishingLapAndPublishesOverTheLeadersLaps)
+{
+    REQUIRE_TEST_SERVER();
+    // A finish ends the boat's last lap: laps sailed = Lap presses + 1, and a boat that did not
+    // finish sailed its presses. Boats are placed on one lap; the published time is that of one
+    // lap times the most laps sailed in the boat's flight.
+    struct Boat {
+        const char* series;
+        int flight;
+        const char* cls;
+        const char* helm;
+        const char* presses;
+        const char* position;
+        const char* elapsed;
+        QStringList laps_place_corrected;
+    };
+    const Boat boats[] = {
+        // Handicap, flight 2: Enterprise 1120, three laps the most.
+        {"Handicap", 2, "Enterprise", "NoPress", "0", "1", "1000", {"1", "3", "2678.7"}},      // 892.9 a lap
+        {"Handicap", 2, "Enterprise", "OnePress", "1", "2", "1900", {"2", "2", "2544.6"}},     // 848.2 a lap
+        {"Handicap", 2, "Enterprise", "TwoPresses", "2", "3", "2700", {"3", "1", "2410.8"}},  // 803.6 a lap
+        {"Handicap", 2, "Enterprise", "Retired", "1", "DNF", "", {"1", "-", "-"}},
+        // Fleet, flight 1: seconds a lap, two laps the most.
+        {"Laser", 1, "Laser", "LaserNoPress", "0", "1", "1500", {"1", "2", "3000.0"}},
+        {"Laser", 1, "Laser", "LaserOnePress", "1", "2", "2800", {"2", "1", "2800.0"}},
+    };
+    TestDatabase db("dbs_laps");
+    seedClubEvent(db, "1, 0");
+    QStringList rows;
+    for (const Boat& b : boats)
+        rows << sheetRow(b.series, b.flight, b.cls, b.helm, 0, 1, b.position, b.elapsed, b.presses);
+    insertSheet(db, rows);
+    db.exec("UPDATE tblraces SET racStatus = 'finished'; CALL UpdateScoresAfterRaceWithCats()");
+    for (const Boat& b : boats) {
+        SCOPED_TRACE(b.helm);
+        EXPECT_EQ(db.query(QStringLiteral("SELECT resLaps, COALESCE(resPlace, '-'), COALESCE(resCorrected, '-') "
+                                          "FROM tblresults WHERE resHelmName = '%1'").arg(b.helm)),
+                  TestDatabase::Rows{b.laps_place_corrected});
+    }
+    // The presses stay as recorded: a re-opened race shows the grid as it was.
+    EXPECT_EQ(db.value("SELECT rcsLaps FROM tblracescoresheetarchive WHERE rcsHelmName = 'TwoPresses'"), "2");
 }
 
 TEST(DbSchema, ReopenAndRescoreLeavesNoDuplicateArchiveRows)

@@ -50,6 +50,27 @@ TEST(ResultsFinishLogic, MissingResultsByRaceKindAndDisplayMode)
             << c.row.position.toStdString() << "/" << c.row.elapsed.toStdString() << "/" << c.row.finishTime.toStdString();
 }
 
+TEST(ResultsFinishLogic, LapsSailedCountTheFinishingLapAndMixedCountsAreFoundPerFlight)
+{
+    // flight, position, elapsed, Lap presses
+    const std::vector<TLapFacts> rows = {
+        {1, "1", 1000, 0}, {1, "2", 1900, 1},            // flight 1: 1 and 2 laps
+        {2, "1", 2000, 1}, {2, "", 2100, 1},             // flight 2: an elapsed time without a position finishes too
+        {2, "DNF", 0, 0}, {2, "0", 0, 3},                // neither finished: their laps do not count
+        {3, "1", 900, 0}, {3, "2", 1800, 2},             // flight 3 is not a timed flight
+        {0, "4", 1500, 5},                               // no flight known
+    };
+    std::array<bool, 7> timed{};
+    timed[1] = timed[2] = true;
+    EXPECT_EQ(MixedLapCounts(rows, timed), (std::map<int, std::set<int>>{{1, {1, 2}}}));
+    timed[3] = true;
+    EXPECT_EQ(MixedLapCounts(rows, timed), (std::map<int, std::set<int>>{{1, {1, 2}}, {3, {1, 3}}}));
+
+    EXPECT_EQ(LapsSailed(0, true), 1);
+    EXPECT_EQ(LapsSailed(2, true), 3);
+    EXPECT_EQ(LapsSailed(2, false), 2);
+}
+
 TEST(ResultsFinishLogic, DuplicateSailsAreGroupedByTheirLastThreeCharacters)
 {
     const std::vector<TDupSail> rows = {
@@ -372,6 +393,52 @@ TEST_F(ResultsFinishTest, ScoreReopenAndScoreAgainKeepOneSetOfRowsAndAClashRolls
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblresults"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblracescoresheet"), 1);
     EXPECT_TRUE(dialogs.texts().join("|").contains("could not be re-opened")) << dialogs.texts().join("|").toStdString();
+}
+
+TEST_F(ResultsFinishTest, ScoringAsksWhenBoatsOfATimedFlightSailedDifferentLaps)
+{
+    // Flight 1 sails the handicap series A: Bob finished a lap more than Ann and Cat.
+    race().sHCapSeries = dm1->RaceRecords.RaceRecs[1].sHCapSeries = "A";
+    addEntry("101", "Ann", "A", 1, "1");
+    addEntry("102", "Bob", "A", 1, "2");
+    addEntry("103", "Cat", "A", 1, "3");
+    addEntry("201", "Dan", "B", 2, "1");
+    db->exec("UPDATE tblracescoresheet SET rcsElapsed = 1500 + rcsPosition * 100, "
+             "rcsLaps = IF(rcsHelmName IN ('Bob', 'Dan'), 1, 0)");
+    db->exec("UPDATE tblraces SET racStatus = 'finished'");
+    setRace(true, rsFinished);
+    race().sHCapSeries = dm1->RaceRecords.RaceRecs[1].sHCapSeries = "A";
+    race().iRacID = dm1->RaceRecords.RaceRecs[1].iRacID = db->value("SELECT racID FROM tblraces").toInt();
+    open();
+    // The question names the flight and its lap counts (only flight 1 is timed).
+    const auto asked = [this] {
+        return confirmTexts.size() == 1 && confirmTexts[0].startsWith("Boats sailed different numbers of laps")
+               && confirmTexts[0].contains("Flight 1: 1, 2 laps") && !confirmTexts[0].contains("Flight 2")
+               && confirmTexts[0].endsWith("Score the race anyway?");
+    };
+
+    // No: nothing is scored.
+    confirm(false);
+    win->btnScoreRacesClick();
+    EXPECT_TRUE(asked()) << confirmTexts.join("|").toStdString();
+    EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "finished");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblresults"), 0);
+
+    // Yes: scored.
+    confirmTexts.clear();
+    confirm(true);
+    win->btnScoreRacesClick();
+    EXPECT_TRUE(asked()) << confirmTexts.join("|").toStdString();
+    EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "scored");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tblresults"), 4);
+
+    // Re-opened as an average-lap race: scored on a lap's time without the question.
+    win->btnScoreRacesClick();
+    ASSERT_EQ(db->value("SELECT racStatus FROM tblraces"), "finished");
+    race().sRacAverageLapHandicap = 1;
+    win->btnScoreRacesClick();
+    EXPECT_EQ(confirmTexts.size(), 1);
+    EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "scored");
 }
 
 TEST_F(ResultsFinishTest, AddingABoatAlreadyThereAndANewOne)
