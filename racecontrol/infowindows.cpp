@@ -396,11 +396,11 @@ bool TGetDutyForm::FormCloseQuery()
         text += dutyFieldTitle(problem.field) + QStringLiteral(" could not be stored: ");
     text += problem.reason + QLatin1Char('.');
     if (QWidget* control = DutyFieldControl(problem.field)) {
-        // The officer can mend it here: shorten the field.
+        // The officer can mend it here.
         if (QWidget* sheet = control->parentWidget(); RacePages->indexOf(sheet) >= 0)
             RacePages->setCurrentWidget(sheet);
         control->setFocus();
-        ShowOK(text + QStringLiteral("\rPlease shorten it, then Save again."));
+        ShowOK(text + QStringLiteral("\rPlease correct it, then Save again."));
         return false;
     }
     // The server did not take it: try again, or leave with the notes written to the log.
