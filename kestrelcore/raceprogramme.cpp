@@ -6,6 +6,8 @@
 #include "shared/msglink.h"
 #include "shared/timeutils.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString kProgrammeSql = QStringLiteral(
@@ -30,14 +32,6 @@ const QString kAdoptedSql = QStringLiteral(
 const QString kOtherClassesSql = QStringLiteral(
     "SELECT clsID, clsName, clsPYR, clsPYRSH FROM tblclasses WHERE clsPYR >= ? AND clsName NOT IN"
     " (SELECT c.clsName FROM tblclasses c JOIN tbladoptedclasses a ON c.clsID = a.aclClass) ORDER BY clsName");
-
-// The duty form's fields; each is stored in the column "dui" + name.
-const QStringList kDutyFields = {
-    QStringLiteral("PRO_name"), QStringLiteral("ARO_name"), QStringLiteral("Other_Info"),
-    QStringLiteral("Race1"), QStringLiteral("Race2"), QStringLiteral("Race3"), QStringLiteral("Race4"),
-    QStringLiteral("Race5"), QStringLiteral("Race6"), QStringLiteral("Race7"), QStringLiteral("Race8"),
-    QStringLiteral("Race9"),
-};
 
 QString text(const QVariant& v)
 {
@@ -333,9 +327,37 @@ int TRaceProgramme::loadALLPYRClassesToList(QStringList& list, int minPY)
 
 // ---- duty information and sign-on count -------------------------------------------------------
 
-bool TRaceProgramme::StoreDutyInfo(const QStringList& list)
+const std::vector<TDutyField>& TRaceProgramme::DutyFields()
+{
+    // The sizes of the columns of duty_userinfo (db/schema.sql); a test holds them to the schema.
+    static const std::vector<TDutyField> fields = {
+        {QStringLiteral("PRO_name"), 150}, {QStringLiteral("ARO_name"), 150}, {QStringLiteral("Other_Info"), 2000},
+        {QStringLiteral("Race1"), 1000},    {QStringLiteral("Race2"), 1000},    {QStringLiteral("Race3"), 1000},
+        {QStringLiteral("Race4"), 1000},    {QStringLiteral("Race5"), 1000},    {QStringLiteral("Race6"), 1000},
+        {QStringLiteral("Race7"), 1000},    {QStringLiteral("Race8"), 1000},    {QStringLiteral("Race9"), 1000},
+    };
+    return fields;
+}
+
+int TRaceProgramme::DutyFieldMaxChars(const QString& name)
+{
+    for (const TDutyField& f : DutyFields())
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return f.maxChars;
+    return 0;
+}
+
+bool TRaceProgramme::StoreDutyInfo(const QStringList& list, TDutyStoreProblem* problem)
 {
     LogMsg(QStringLiteral("    (INFO: Storing UserDutyNotes to table duty_info"), 3);
+    const auto fail = [problem](const QString& field, const QString& reason) {
+        LogMsg(QStringLiteral("*** The duty information could NOT be stored: ") +
+                   (field.isEmpty() ? QString() : field + QStringLiteral(": ")) + reason,
+               0);
+        if (problem)
+            *problem = {field, reason};
+        return false;
+    };
     QStringList columns;
     QVariantList values;
     for (const auto& line : list) {
@@ -343,31 +365,43 @@ bool TRaceProgramme::StoreDutyInfo(const QStringList& list)
         if (line.isEmpty() || eq < 0)
             continue;
         const QString name = line.left(eq).trimmed();
-        for (const auto& field : kDutyFields)
-            if (field.compare(name, Qt::CaseInsensitive) == 0 && !columns.contains(QStringLiteral("dui") + field)) {
-                columns << QStringLiteral("dui") + field;   // from the fixed list only
-                values << line.mid(eq + 1);
-            }
+        for (const TDutyField& field : DutyFields()) {
+            if (field.name.compare(name, Qt::CaseInsensitive) != 0 || columns.contains(QStringLiteral("dui") + field.name))
+                continue;
+            const QString value = line.mid(eq + 1);
+            // A character beyond the 16-bit range counts twice here and once in the column.
+            if (value.size() > field.maxChars)
+                return fail(field.name, QStringLiteral("%1 characters, at most %2 fit").arg(value.size()).arg(field.maxChars));
+            columns << QStringLiteral("dui") + field.name;   // from the fixed list only
+            values << value;
+        }
     }
     qint64 affected = 0;
-    const bool ok = db_.WithRetries([&](platform::Connection& c) {
-        const platform::DbRows idRows =
-            c.select(QStringLiteral("SELECT duiID FROM duty_userinfo WHERE duiDate = CURDATE() LIMIT 1"));
-        const QVariant id = idRows.empty() ? QVariant() : idRows.rows[0][0];   // none: the server gives one
-        QString sql = QStringLiteral("REPLACE INTO duty_userinfo (duiID, duiDate");
-        QString marks = QStringLiteral("?, CURDATE()");
-        for (const auto& col : columns) {
-            sql += QStringLiteral(", ") + col;
-            marks += QStringLiteral(", ?");
-        }
-        sql += QStringLiteral(") VALUES (") + marks + QStringLiteral(")");
-        affected = c.execute(sql, QVariantList{id} + values);
-    });
-    if (ok && affected == 0)
-        LogMsg(QStringLiteral("*** Note: rowsAffected returned zero - probably nowt changed?"), 0);
-    if (!ok)
-        LogMsg(QStringLiteral("*** The duty information could NOT be stored"), 0);
-    return ok && affected > 0;
+    platform::DbError err;
+    const bool ok = db_.WithRetries(
+        [&](platform::Connection& c) {
+            const platform::DbRows idRows =
+                c.select(QStringLiteral("SELECT duiID FROM duty_userinfo WHERE duiDate = CURDATE() LIMIT 1"));
+            const QVariant id = idRows.empty() ? QVariant() : idRows.rows[0][0];   // none: the server gives one
+            QString sql = QStringLiteral("REPLACE INTO duty_userinfo (duiID, duiDate");
+            QString marks = QStringLiteral("?, CURDATE()");
+            for (const auto& col : columns) {
+                sql += QStringLiteral(", ") + col;
+                marks += QStringLiteral(", ?");
+            }
+            sql += QStringLiteral(") VALUES (") + marks + QStringLiteral(")");
+            affected = c.execute(sql, QVariantList{id} + values);
+        },
+        nullptr, &err);
+    if (!ok) {
+        // The server names the column it refused ("... for column 'duiRace2' ...").
+        static const QRegularExpression column(QStringLiteral("column '(?:dui)?(\\w+)'"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = column.match(err.message());
+        return fail(m.hasMatch() && DutyFieldMaxChars(m.captured(1)) > 0 ? m.captured(1) : QString(), err.message());
+    }
+    if (affected == 0)
+        return fail(QString(), QStringLiteral("the server changed no row"));
+    return true;
 }
 
 bool TRaceProgramme::ReadDutyInfo(QStringList& list)

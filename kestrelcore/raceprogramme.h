@@ -18,6 +18,20 @@ class TStringGrid;
 using TCesRow = QStringList;
 using TCesInfo = std::vector<TCesRow>;
 
+// A field of the duty information and the most characters its column (duty_userinfo's "dui" +
+// name) holds.
+struct TDutyField {
+    QString name;
+    int maxChars = 0;
+};
+
+// Why the duty information was not stored: the field concerned (empty when none is to blame)
+// and the reason.
+struct TDutyStoreProblem {
+    QString field;
+    QString reason;
+};
+
 // The race programme of a date: the programme and race-details datasets, the race records built
 // from them, class lists, duty information and the count of signed-on boats. A component of TDM1.
 class TRaceProgramme : public QObject {
@@ -60,7 +74,13 @@ public:
 
     // Today's duty information (duty_userinfo), lines "name=value"; names are the column names
     // without "dui" (PRO_name, ARO_name, Other_Info, Race1..Race9).
-    bool StoreDutyInfo(const QStringList& list);
+    // Every field is checked against its column first; nothing is written when one is too long.
+    // False when nothing was stored; `problem` (when given) then says which field and why.
+    bool StoreDutyInfo(const QStringList& list, TDutyStoreProblem* problem = nullptr);
+    // The fields in their stored order, with the sizes of their columns in db/schema.sql.
+    static const std::vector<TDutyField>& DutyFields();
+    // The field's size (0 for a name that is not a field; names compared without case).
+    static int DutyFieldMaxChars(const QString& name);
     bool ReadDutyInfo(QStringList& list);
 
     // Score-sheet rows of the server's date (for an event and race number when given); -1 when

@@ -9,6 +9,7 @@
 #include "platform/ui/uitimer.h"
 #include "kestrelcore/dm1.h"
 #include "kestrelcore/dm2.h"
+#include "shared/confirm.h"
 #include "shared/log.h"
 
 #include <QFormLayout>
@@ -195,8 +196,10 @@ TGetDutyForm::TGetDutyForm(TRaceProgramme& programme, TRaceRecords& races, QWidg
     auto* form = new QFormLayout;
     PRO_name = new QLineEdit(this);
     PRO_name->setObjectName(QStringLiteral("PRO_name"));
+    PRO_name->setMaxLength(TRaceProgramme::DutyFieldMaxChars(PRO_name->objectName()));
     ARO_name = new QLineEdit(this);
     ARO_name->setObjectName(QStringLiteral("ARO_name"));
+    ARO_name->setMaxLength(TRaceProgramme::DutyFieldMaxChars(ARO_name->objectName()));
     Other_Info = new QPlainTextEdit(this);
     Other_Info->setObjectName(QStringLiteral("Other_Info"));
     Other_Info->setPlainText(QStringLiteral("RESCUE TEAM: \nNo shows?:\nGALLEY:\nWeather:"));
@@ -328,10 +331,33 @@ void TGetDutyForm::buildUserInfo()
                           + GetRaceInfo(k).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-bool TGetDutyForm::SaveDutyInfo()
+bool TGetDutyForm::SaveDutyInfo(TDutyStoreProblem* problem)
 {
     buildUserInfo();
-    return programme_.StoreDutyInfo(arUserInfo);
+    return programme_.StoreDutyInfo(arUserInfo, problem);
+}
+
+QWidget* TGetDutyForm::DutyFieldControl(const QString& field) const
+{
+    if (TRaceProgramme::DutyFieldMaxChars(field) == 0)
+        return nullptr;
+    return findChild<QWidget*>(field);
+}
+
+QString TGetDutyForm::dutyFieldTitle(const QString& field) const
+{
+    if (field == QLatin1String("PRO_name"))
+        return QStringLiteral("The P.R.O. name");
+    if (field == QLatin1String("ARO_name"))
+        return QStringLiteral("The A.R.O. name");
+    if (field == QLatin1String("Other_Info"))
+        return QStringLiteral("The teams and notes");
+    for (int k = 1; k <= MaxRaceTabs; ++k)
+        if (field == QStringLiteral("Race") + QString::number(k)) {
+            const QString caption = RacePages->tabText(RacePages->indexOf(AdvTabSheet[std::size_t(k)]));
+            return QStringLiteral("The notes of ") + (caption.isEmpty() ? QStringLiteral("Race ") + QString::number(k) : caption);
+        }
+    return field;
 }
 
 void TGetDutyForm::FormActivate()
@@ -361,8 +387,27 @@ bool TGetDutyForm::FormCloseQuery()
         platform::ShowMessage(QStringLiteral("Please enter the PRO Name at least! "));
         return false;
     }
-    if (!SaveDutyInfo())
-        platform::ShowMessage(QStringLiteral("*** The duty information could NOT be stored (see the log)."));
+    TDutyStoreProblem problem;
+    if (SaveDutyInfo(&problem))
+        return true;
+    // Nothing typed is lost: the form stays open with it, and the officer is told what to mend.
+    QString text = QStringLiteral("*** The duty information could NOT be stored.\r");
+    if (!problem.field.isEmpty())
+        text += dutyFieldTitle(problem.field) + QStringLiteral(" could not be stored: ");
+    text += problem.reason + QLatin1Char('.');
+    if (QWidget* control = DutyFieldControl(problem.field)) {
+        // The officer can mend it here.
+        if (QWidget* sheet = control->parentWidget(); RacePages->indexOf(sheet) >= 0)
+            RacePages->setCurrentWidget(sheet);
+        control->setFocus();
+        ShowOK(text + QStringLiteral("\rPlease correct it, then Save again."));
+        return false;
+    }
+    // The server did not take it: try again, or leave with the notes written to the log.
+    if (ConfirmYesNo(text + QStringLiteral("\r\rKeep the form open to try again?\r(No closes it; what was typed is "
+                                           "written to the log.)")))
+        return false;
+    LogMsg(QStringLiteral("*** Duty information NOT stored:\n") + arUserInfo.join(QLatin1Char('\n')), 0);
     return true;
 }
 

@@ -11,6 +11,7 @@ class TDM1;
 class TDM2;
 class TRaceProgramme;
 class TRaceRecords;
+struct TDutyStoreProblem;
 namespace platform {
 class TButton;
 class THTMLabel;
@@ -116,7 +117,10 @@ public:
     void AddRaceNameToInfo(int iRaceNum);
     QString GetRaceInfo(int iRacenum);
     void buildUserInfo();
-    bool SaveDutyInfo();
+    // False when nothing was stored; `problem` (when given) then says which field and why.
+    bool SaveDutyInfo(TDutyStoreProblem* problem = nullptr);
+    // The control of a duty field ("PRO_name", "Race3" ...), nullptr for any other name.
+    QWidget* DutyFieldControl(const QString& field) const;
     void btnHelpClick();
     void ARO_nameExit();
 
@@ -129,6 +133,8 @@ protected:
 
 private:
     QString tabCaption(int k) const;
+    // The field as the race officer knows it.
+    QString dutyFieldTitle(const QString& field) const;
     TRaceProgramme& programme_;
     TRaceRecords& races_;
     QStringList arUserInfo;

@@ -699,8 +699,10 @@ void TResults::buildMenus()
     platform::ConnectGuarded(actnShowPollStatus, &QAction::toggled, this,
                              [this] { sbPollStatus->setVisible(actnShowPollStatus->isChecked()); });
     platform::ConnectGuarded(actnAdvanceRaceTime, &QAction::triggered, this, [this] { AdvanceRaceTime10Mins(); });
-    platform::ConnectGuarded(actnShowScoreResults, &QAction::toggled, this,
-                             [this] { btnScoreAndPublish->setVisible(actnShowScoreResults->isChecked()); });
+    platform::ConnectGuarded(actnShowScoreResults, &QAction::toggled, this, [this] {
+        btnScoreAndPublish->setVisible(actnShowScoreResults->isChecked());
+        btnScoreAndPublish->setEnabled(scoreButtonEnabled());
+    });
     platform::ConnectGuarded(actnDragDrop, &QAction::toggled, this, [this] {
         // The choice holds for the rest of the run; the file keeps its own value.
         dm_.Settings.ResultsDragDrop = actnDragDrop->isChecked();
@@ -967,6 +969,11 @@ bool TResults::FormCloseQuery()
     if (ACGResults->IsEditing())
         ACGResults->setFocus();   // an open cell editor hands its entry in
     session_.WriteBeforeClosing();
+    // A finished race keeps its window until every boat has its result.
+    if (raceStatus() == rsFinished && !CheckMissingResults()) {
+        btnFinishRace->setEnabled(true);
+        return false;
+    }
     Q_EMIT closing();
     return true;
 }
@@ -1068,11 +1075,12 @@ void TResults::SetButtonsForRaceStatus(int status)
         btnAbandon->setEnabled(false);
         PnlChanges->setVisible(true);
     }
-    if (dm_.Settings.ShowResultsScoreAndPublishButton) {
+    if (dm_.Settings.ShowResultsScoreAndPublishButton)
         btnScoreAndPublish->setVisible(status == rsFinished || status == rsAbandoned);
-        btnScoreAndPublish->setEnabled(status == rsFinished && program_->ActiveRaces() <= 0);
-    }
+    btnScoreAndPublish->setEnabled(scoreButtonEnabled());
 }
+
+bool TResults::scoreButtonEnabled() const { return raceStatus() == rsFinished && program_->ActiveRaces() <= 0; }
 
 void TResults::PrepareForNotStarted()
 {
@@ -1118,6 +1126,7 @@ void TResults::PrepareForFinished()
     session_.UpdateGridFinishDisplay();
     PnlFinishDisplay->setVisible(true);
     PnlFinishDisplay->setEnabled(true);
+    CheckMissingResults();
     btnFinishRace->setEnabled(true);
 }
 

@@ -124,6 +124,8 @@ public:
     int MyModalResult() const { return fMyModalResult; }
 
     // ---- finishing, scoring, re-opening, printing, entry changes ----
+    // Lists the rows lacking results (the first selected); true when none lacks anything.
+    bool CheckMissingResults();
     void btnFinish_RaceClick();
     void btnScoreRacesClick();
     void BtnPrintGridClick();
@@ -285,6 +287,9 @@ private:
     void updateEditingIndicator();
     void rowChanged();
     void closeWith(int code);
+    void showMissingResults(const results::TResultsSession::TMissing& missing);
+    // Score && Publish is usable: a finished race while no race is active.
+    bool scoreButtonEnabled() const;
 
     TDM1& dm_;
     std::unique_ptr<results::ResultsProgramPort> program_;

@@ -46,6 +46,23 @@ std::vector<int> TResults::shownOrder() const
     return rows;
 }
 
+void TResults::showMissingResults(const TResultsSession::TMissing& missing)
+{
+    SelectRow(missing.firstRow >= 0 ? missing.firstRow : 0);
+    ACGResults->setFocus();
+    // The OK form shows each carriage return as a line break.
+    ShowOK(missing.text);
+}
+
+bool TResults::CheckMissingResults()
+{
+    const TResultsSession::TMissing missing = session_.MissingResults(shownOrder());
+    if (missing.text.isEmpty())
+        return true;
+    showMissingResults(missing);
+    return false;
+}
+
 void TResults::btnFinish_RaceClick()
 {
     LogMsg(QStringLiteral(">>> User clicked Results: \"Finish Race\" btn)"), 3);
@@ -59,9 +76,7 @@ void TResults::btnFinish_RaceClick()
     TResultsSession::TMissing missing;
     switch (session_.FinishRace(shownOrder(), missing)) {
     case TResultsSession::FinishOutcome::MissingResults:
-        SelectRow(missing.firstRow >= 0 ? missing.firstRow : 0);
-        ACGResults->setFocus();
-        platform::ShowMessage(missing.text);
+        showMissingResults(missing);
         fMyModalResult = 0;
         return;
     case TResultsSession::FinishOutcome::NotConfirmed:
@@ -81,6 +96,9 @@ void TResults::btnFinish_RaceClick()
 
 void TResults::btnScoreRacesClick()
 {
+    // Nothing unchecked is published: a finished race is scored only with every result given.
+    if (raceStatus() == rsFinished && !CheckMissingResults())
+        return;
     const TResultsSession::ScoreOutcome outcome = session_.ScoreRace();
     if (outcome != TResultsSession::ScoreOutcome::Refused)
         btnCloseWindow->setEnabled(true);

@@ -306,11 +306,14 @@ TEST_F(ResultsFinishTest, FinishRaceListsMissingResultsThenFinishesTheRace)
     db->exec("UPDATE tblracescoresheet SET rcsElapsed = 1500, rcsFinishTime = '14:25:00' WHERE rcsHelmName = 'Ann'");
     open();
     win->SetFinishDisplayElapsed();
+    confirm(true);   // the list, in the OK form
     win->btnFinish_RaceClick();
     EXPECT_EQ(win->MyModalResult(), 0);
-    const QString text = dialogs.texts().join("|");
+    const QString text = confirmTexts.join("|");
     EXPECT_TRUE(text.contains("These boats have missing information!")) << text.toStdString();
-    EXPECT_TRUE(text.contains("- Solo 102, Bob:  Elapsed FinishTime is blank\r")) << text.toStdString();
+    // Each boat on a line of its own.
+    EXPECT_TRUE(text.contains("<BR>- Solo 102, Bob:  Elapsed FinishTime is blank<BR>")) << text.toStdString();
+    EXPECT_FALSE(text.contains('\r'));
     EXPECT_FALSE(text.contains("Cat"));
     EXPECT_FALSE(text.contains("Ann"));
     EXPECT_EQ(win->SelectedRow(), rowOf("Bob"));
@@ -319,6 +322,7 @@ TEST_F(ResultsFinishTest, FinishRaceListsMissingResultsThenFinishesTheRace)
     // Bob's time given, the officer agrees: finished, the sign-on station told, the race stopped.
     db->exec("UPDATE tblracescoresheet SET rcsElapsed = 1600, rcsFinishTime = '14:26:40' WHERE rcsHelmName = 'Bob'");
     dialogs.clear();
+    confirmTexts.clear();
     confirm(true);
     win->btnFinish_RaceClick();
     EXPECT_EQ(confirmTexts, QStringList({"Finish this race?"}));
@@ -328,6 +332,47 @@ TEST_F(ResultsFinishTest, FinishRaceListsMissingResultsThenFinishesTheRace)
     EXPECT_EQ(link.sent, QList<int>({81}));
     EXPECT_EQ(link.texts.value(0), "Test Event Race 1 has Finished");
     EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "finished");
+}
+
+TEST_F(ResultsFinishTest, AFinishedRaceListsMissingResultsOnOpeningAndStaysOpenUntilTheyAreGiven)
+{
+    // A position cleared after the race was finished.
+    addEntry("101", "Ann", "A", 1, "1");
+    addEntry("102", "Bob", "A", 1, QString());
+    addEntry("103", "Cat", "A", 1, "DNF");
+    db->exec("UPDATE tblraces SET racStatus = 'finished'");
+    setRace(true, rsFinished);
+    race().iRacID = dm1->RaceRecords.RaceRecs[1].iRacID = db->value("SELECT racID FROM tblraces").toInt();
+    const QString bobLine = "<BR>- Solo 102, Bob:  Position is zero<BR>";
+    bool closedAtFirst = true;
+    confirm(true);   // the list on opening
+    dialogs.onForm([&](QWidget&) {
+        EXPECT_EQ(win->SelectedRow(), rowOf("Bob"));
+        EXPECT_TRUE(win->btnFinishRace->isEnabled());
+        // Score && Publish publishes nothing unchecked.
+        confirm(true);
+        win->btnScoreRacesClick();
+        EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "finished");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM tblresults"), 0);
+        // Closing is refused, with the list again.
+        confirm(true);
+        win->btnCloseWindow->Click();
+        closedAtFirst = win->ModalResult() != platform::mrNone;
+        EXPECT_TRUE(win->btnFinishRace->isEnabled());
+        // Bob's place given: the window closes.
+        EXPECT_TRUE(win->ACGResultsEditCell(cPosition, rowOf("Bob"), "2"));
+        win->btnCloseWindow->Click();
+        return win->ModalResult();
+    });
+    EXPECT_EQ(win->ShowModal(), rwDone);
+    EXPECT_FALSE(closedAtFirst);
+    ASSERT_EQ(confirmTexts.size(), 3) << confirmTexts.join("|").toStdString();
+    for (const QString& text : confirmTexts) {
+        EXPECT_TRUE(text.startsWith("<U><I>These boats have missing information!</I></U><BR><BR>")) << text.toStdString();
+        EXPECT_TRUE(text.contains(bobLine)) << text.toStdString();
+        EXPECT_FALSE(text.contains("Cat"));
+    }
+    EXPECT_EQ(dbValue("Bob", "rcsPosition"), "2");
 }
 
 TEST_F(ResultsFinishTest, ScoreReopenAndScoreAgainKeepOneSetOfRowsAndAClashRollsBack)

@@ -459,6 +459,23 @@ TEST_F(ResultsFixture, ButtonsByRaceStatusAndType)
     EXPECT_FALSE(win->LblTopPanelWarning->isHidden());
 }
 
+TEST_F(ResultsFixture, ScoreButtonShownFromTheMenuIsUsableForAFinishedRaceWhileNoRaceIsActive)
+{
+    dm1->Settings.ShowResultsScoreAndPublishButton = false;
+    struct Case { int status; int active; bool enabled; };
+    for (const Case& c : {Case{rsFinished, 0, true}, Case{rsFinished, 1, false}, Case{rsAbandoned, 0, false},
+                          Case{rsInProgress, 0, false}}) {
+        setRace(true, c.status);
+        activeRaces = c.active;
+        open();
+        win->actnShowScoreResults->setChecked(false);
+        EXPECT_FALSE(win->btnScoreAndPublish->isVisibleTo(win.get())) << c.status;
+        win->actnShowScoreResults->setChecked(true);
+        EXPECT_TRUE(win->btnScoreAndPublish->isVisibleTo(win.get())) << c.status;
+        EXPECT_EQ(win->btnScoreAndPublish->isEnabled(), c.enabled) << c.status << " active " << c.active;
+    }
+}
+
 TEST_F(ResultsFixture, ResultCodesOfTheWindow)
 {
     open();

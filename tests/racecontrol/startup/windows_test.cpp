@@ -5,6 +5,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/htmlabel.h"
 #include "platform/ui/uitimer.h"
+#include "shared/confirm.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -148,4 +149,79 @@ TEST_F(DutyFormTest, TabsRaceNamesAndTheRequiredProName)
     form->PRO_name->setText("Mary");
     EXPECT_TRUE(form->Close());
     EXPECT_EQ(db->value("SELECT duiPRO_name FROM duty_userinfo"), "Mary");
+}
+
+TEST_F(DutyFormTest, EachFieldHoldsWhatItsColumnHolds)
+{
+    for (const TDutyField& f : TRaceProgramme::DutyFields())
+        EXPECT_EQ(db->value("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"
+                            " AND TABLE_NAME = 'duty_userinfo' AND COLUMN_NAME = 'dui" + f.name + "'"),
+                  QString::number(f.maxChars))
+            << f.name.toStdString();
+    // The name fields take no more than their columns hold.
+    auto form = makeForm();
+    form->PRO_name->insert(QString(300, 'p'));
+    form->ARO_name->insert(QString(300, 'a'));
+    EXPECT_EQ(form->PROname().size(), 150);
+    EXPECT_EQ(form->AROname().size(), 150);
+    ASSERT_TRUE(form->SaveDutyInfo());
+    EXPECT_EQ(db->value("SELECT CHAR_LENGTH(duiPRO_name) FROM duty_userinfo"), "150");
+}
+
+TEST_F(DutyFormTest, AFailedWriteKeepsTheFormOpenWithWhatWasTypedAndSaysWhichFieldAndWhy)
+{
+    auto form = makeForm();
+    form->SetVisibleRaceTabs(3);
+    form->PRO_name->setText("Mary");
+    const QString notes = "Sunday Series,Race 2\n" + QString(1200, 'n');
+    form->Race[2]->setPlainText(notes);
+    QStringList told;
+    const auto okBox = [&] {
+        dialogs.onForm([&told](QWidget& w) {
+            told << qobject_cast<TProConfirm*>(&w)->Msg;
+            return platform::mrOk;
+        });
+    };
+    const auto answer = [&](bool keepOpen) {
+        dialogs.onForm([&told, keepOpen](QWidget& w) {
+            told << qobject_cast<TProConfirm*>(&w)->Msg;
+            return keepOpen ? platform::mrOk : platform::mrCancel;
+        });
+    };
+    form->Show();
+
+    // Too long for its column: nothing written, the officer told which notes and by how much.
+    okBox();
+    EXPECT_FALSE(form->Close());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("The notes of Sunday Series,Race 2 could not be stored: 1221 characters, at most 1000 fit"))
+        << told[0].toStdString();
+    EXPECT_EQ(form->RacePages->currentIndex(), 1);
+    EXPECT_EQ(form->GetRaceInfo(2), notes);
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM duty_userinfo"), "0");
+
+    // The server refuses a field (a column narrower than the form's bound): named, and kept.
+    form->Race[2]->setPlainText("Shortened at mark 3");
+    form->ARO_name->setText("Sam Ward");
+    db->exec("ALTER TABLE duty_userinfo MODIFY duiARO_name VARCHAR(5) NULL");
+    okBox();
+    EXPECT_FALSE(form->Close());
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains("The A.R.O. name could not be stored: ")) << told[1].toStdString();
+    EXPECT_TRUE(told[1].contains("duiARO_name")) << told[1].toStdString();
+    EXPECT_EQ(form->AROname(), "Sam Ward");
+    db->exec("ALTER TABLE duty_userinfo MODIFY duiARO_name VARCHAR(150) NULL");
+
+    // The server refuses the whole write: the officer may keep the form open and try again.
+    db->exec("CREATE TRIGGER trg_full BEFORE INSERT ON duty_userinfo FOR EACH ROW "
+             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'the disk is full'");
+    answer(true);
+    EXPECT_FALSE(form->Close());
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_TRUE(told[2].contains("the disk is full")) << told[2].toStdString();
+    EXPECT_EQ(form->GetRaceInfo(2), "Shortened at mark 3");
+    db->exec("DROP TRIGGER trg_full");
+    EXPECT_TRUE(form->Close());
+    EXPECT_EQ(db->value("SELECT duiARO_name FROM duty_userinfo"), "Sam Ward");
+    EXPECT_EQ(db->value("SELECT duiRace2 FROM duty_userinfo"), "Shortened at mark 3");
 }
