@@ -448,7 +448,9 @@ TEST_F(ResultsFinishTest, ScoringAsksWhenBoatsOfATimedFlightSailedDifferentLaps)
     addEntry("102", "Bob", "A", 1, "2");
     addEntry("103", "Cat", "A", 1, "3");
     addEntry("201", "Dan", "B", 2, "1");
+    // Every boat's result complete, so that only the lap counts stand between the race and its scoring.
     db->exec("UPDATE tblracescoresheet SET rcsElapsed = 1500 + rcsPosition * 100, "
+             "rcsFinishTime = SEC_TO_TIME(14 * 3600 + 1500 + rcsPosition * 100), "
              "rcsLaps = IF(rcsHelmName IN ('Bob', 'Dan'), 1, 0)");
     db->exec("UPDATE tblraces SET racStatus = 'finished'");
     setRace(true, rsFinished);
