@@ -173,13 +173,12 @@ void TPloverApp::WireLink()
         TRaceRecords& rr = dm1_->RaceRecords;
         if (dm1_->Settings.EventSignInGetFromDb)
             dm1_->Settings.EventSignInAllRaces = rr.GetEventSignOn();
-        if (dm1_->Settings.EventSignInAllRaces) {
-            LogMsg(QStringLiteral("    SignIn All Races = True, for this event"), 1);
-            rr.SetNotStartedEventRaceNums(QDate::currentDate());
-        } else {
-            rr.ThisRace.EventNumRaces = 1;
-            LogMsg(QStringLiteral("    SignIn PER RACE, for this event"), 1);
-        }
+        const bool eventMode = dm1_->Settings.EventSignInAllRaces;
+        LogMsg(eventMode ? QStringLiteral("    SignIn All Races = True, for this event")
+                         : QStringLiteral("    SignIn PER RACE, for this event"),
+               1);
+        rr.SetEventRaces(eventMode, QDate::currentDate());
+        signOn_->LoadBoatPlaceListToGrid();   // the boats of the event named
         soMain_->SetRaceText(rr.ThisRace.RaceDisplay);
     });
     connect(dm3, &TDM3::FlightListLoaded, dm1_.get(), [this](const QStringList& flights) {

@@ -421,8 +421,7 @@ int LoadBoatPlaces(TRaceRecords& races, TStringGrid& grid)
 
 int TSignOn::LoadBoatPlaceListToGrid()
 {
-    if (boatlist->RowCount() >= 5)
-        return 0;
+    // a list of the current event is kept; one of another event is replaced
     if (LoadBoatPlaces(dm_.RaceRecords, *boatlist) < 3) {
         const QString text = QStringLiteral("Oops: problem loading the list of boats from DB");
         LogMsg(text, 0);
