@@ -4,6 +4,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/touchkeyboard.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
@@ -248,7 +250,29 @@ int TPloverApp::StartUp(TStartUpPort& port)
         LogMsg(QStringLiteral("** STARTUP: SplashForm ConnectType is ZERO, or unknown - no connection"), 0);
     }
     Splash = nullptr;
+    if (soMain_->Tag >= 1)
+        ReportLayoutProblems();
     return soMain_->Tag;
+}
+
+QStringList TPloverApp::ReportLayoutProblems() const
+{
+    QStringList problems;
+    for (const QString& file : {signOn_->KeybLayoutFile(), TRegister::KeybLayoutFile()}) {
+        if (!QFileInfo::exists(file))
+            continue;   // no file: the standard keys, as the keyboard's own log line says
+        std::vector<platform::TTouchKeyboard::Key> keys;
+        QString error;
+        if (!platform::TTouchKeyboard::ReadLayoutFile(file, keys, &error))
+            problems << error;
+    }
+    if (!problems.isEmpty()) {
+        const QString text = QStringLiteral("Keyboard layout file not used - the standard keys are used instead:\n")
+                             + problems.join(QLatin1Char('\n'));
+        LogMsg(text, 0);
+        ShowMsg(text);
+    }
+    return problems;
 }
 
 int FinishRun(int exitCode, const QString& runOnExit)

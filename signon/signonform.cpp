@@ -735,6 +735,11 @@ void TSignOn::ShowSignKeyState(int state)
         b->setVisible(true);   // a grey key with no caption still covers its place
 }
 
+QString TSignOn::KeybLayoutFile() const
+{
+    return QDir(dm_.DataDir.isEmpty() ? AppDir() + QStringLiteral("/data") : dm_.DataDir).filePath(kCustomLayoutFile);
+}
+
 void TSignOn::SetKbdType(int type)
 {
     using K = platform::TTouchKeyboard;
@@ -753,8 +758,7 @@ void TSignOn::SetKbdType(int type)
         break;
     case K::ktCUSTOM: {
         QString error;
-        const QString file = QDir(dm_.DataDir.isEmpty() ? AppDir() + QStringLiteral("/data") : dm_.DataDir)
-                                 .filePath(kCustomLayoutFile);
+        const QString file = KeybLayoutFile();
         if (!ASTKbd->LoadKeybdLayout(file, &error))
             LogMsg(QStringLiteral("Keyboard layout not loaded (") + error + QStringLiteral("): standard keys used"), 2);
         for (int i : {10, 20}) {

@@ -283,6 +283,16 @@ bool TTouchKeyboard::SaveKeybdLayout(const QString& fileName, QString* error) co
 
 bool TTouchKeyboard::LoadKeybdLayout(const QString& fileName, QString* error)
 {
+    std::vector<Key> keys;
+    if (!ReadLayoutFile(fileName, keys, error))
+        return false;
+    keys_ = std::move(keys);
+    rebuild();
+    return true;
+}
+
+bool TTouchKeyboard::ReadLayoutFile(const QString& fileName, std::vector<Key>& keys, QString* error)
+{
     auto fail = [&](const QString& why) {
         if (error)
             *error = fileName + QStringLiteral(": ") + why;
@@ -303,12 +313,9 @@ bool TTouchKeyboard::LoadKeybdLayout(const QString& fileName, QString* error)
     const QString text = utf8.decode(bytes);
     if (utf8.hasError() || bytes.contains('\0'))
         return fail(QStringLiteral("not a text file (binary data)"));
-    std::vector<Key> keys;
     QString why;
     if (!ParseLayout(text, keys, &why))
         return fail(why);
-    keys_ = std::move(keys);
-    rebuild();
     return true;
 }
 

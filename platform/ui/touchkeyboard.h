@@ -58,6 +58,9 @@ public:
     // larger than MaxLayoutBytes, is not UTF-8 text, or holds no key. `error` names the file and
     // the line at fault.
     bool LoadKeybdLayout(const QString& fileName, QString* error = nullptr);
+    // Reads and parses a layout file as LoadKeybdLayout does, without a keyboard (a check at
+    // start-up).
+    static bool ReadLayoutFile(const QString& fileName, std::vector<Key>& keys, QString* error = nullptr);
     // Parses layout text into keys; false when a line is not understood or no key is given.
     static bool ParseLayout(const QString& text, std::vector<Key>& keys, QString* error = nullptr);
     // The keys as layout text that ParseLayout reads back to the same keys; false (text empty)
