@@ -4,6 +4,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/touchkeyboard.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
@@ -173,13 +175,12 @@ void TPloverApp::WireLink()
         TRaceRecords& rr = dm1_->RaceRecords;
         if (dm1_->Settings.EventSignInGetFromDb)
             dm1_->Settings.EventSignInAllRaces = rr.GetEventSignOn();
-        if (dm1_->Settings.EventSignInAllRaces) {
-            LogMsg(QStringLiteral("    SignIn All Races = True, for this event"), 1);
-            rr.SetNotStartedEventRaceNums(QDate::currentDate());
-        } else {
-            rr.ThisRace.EventNumRaces = 1;
-            LogMsg(QStringLiteral("    SignIn PER RACE, for this event"), 1);
-        }
+        const bool eventMode = dm1_->Settings.EventSignInAllRaces;
+        LogMsg(eventMode ? QStringLiteral("    SignIn All Races = True, for this event")
+                         : QStringLiteral("    SignIn PER RACE, for this event"),
+               1);
+        rr.SetEventRaces(eventMode, QDate::currentDate());
+        signOn_->LoadBoatPlaceListToGrid();   // the boats of the event named
         soMain_->SetRaceText(rr.ThisRace.RaceDisplay);
     });
     connect(dm3, &TDM3::FlightListLoaded, dm1_.get(), [this](const QStringList& flights) {
@@ -249,7 +250,29 @@ int TPloverApp::StartUp(TStartUpPort& port)
         LogMsg(QStringLiteral("** STARTUP: SplashForm ConnectType is ZERO, or unknown - no connection"), 0);
     }
     Splash = nullptr;
+    if (soMain_->Tag >= 1)
+        ReportLayoutProblems();
     return soMain_->Tag;
+}
+
+QStringList TPloverApp::ReportLayoutProblems() const
+{
+    QStringList problems;
+    for (const QString& file : {signOn_->KeybLayoutFile(), TRegister::KeybLayoutFile()}) {
+        if (!QFileInfo::exists(file))
+            continue;   // no file: the standard keys, as the keyboard's own log line says
+        std::vector<platform::TTouchKeyboard::Key> keys;
+        QString error;
+        if (!platform::TTouchKeyboard::ReadLayoutFile(file, keys, &error))
+            problems << error;
+    }
+    if (!problems.isEmpty()) {
+        const QString text = QStringLiteral("Keyboard layout file not used - the standard keys are used instead:\n")
+                             + problems.join(QLatin1Char('\n'));
+        LogMsg(text, 0);
+        ShowMsg(text);
+    }
+    return problems;
 }
 
 int FinishRun(int exitCode, const QString& runOnExit)

@@ -48,6 +48,10 @@ public:
     int StartUp();
     // The same with another start-up port (tests).
     int StartUp(TStartUpPort& port);
+    // Both keyboards' layout files checked once: every file that is there but cannot be used is
+    // shown, with its line, in one message (the keyboards then use their standard keys). The
+    // problems shown.
+    QStringList ReportLayoutProblems() const;
 
 private:
     // The message link's signals to the windows and modules they drive.

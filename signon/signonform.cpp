@@ -421,8 +421,7 @@ int LoadBoatPlaces(TRaceRecords& races, TStringGrid& grid)
 
 int TSignOn::LoadBoatPlaceListToGrid()
 {
-    if (boatlist->RowCount() >= 5)
-        return 0;
+    // a list of the current event is kept; one of another event is replaced
     if (LoadBoatPlaces(dm_.RaceRecords, *boatlist) < 3) {
         const QString text = QStringLiteral("Oops: problem loading the list of boats from DB");
         LogMsg(text, 0);
@@ -736,6 +735,11 @@ void TSignOn::ShowSignKeyState(int state)
         b->setVisible(true);   // a grey key with no caption still covers its place
 }
 
+QString TSignOn::KeybLayoutFile() const
+{
+    return QDir(dm_.DataDir.isEmpty() ? AppDir() + QStringLiteral("/data") : dm_.DataDir).filePath(kCustomLayoutFile);
+}
+
 void TSignOn::SetKbdType(int type)
 {
     using K = platform::TTouchKeyboard;
@@ -754,8 +758,7 @@ void TSignOn::SetKbdType(int type)
         break;
     case K::ktCUSTOM: {
         QString error;
-        const QString file = QDir(dm_.DataDir.isEmpty() ? AppDir() + QStringLiteral("/data") : dm_.DataDir)
-                                 .filePath(kCustomLayoutFile);
+        const QString file = KeybLayoutFile();
         if (!ASTKbd->LoadKeybdLayout(file, &error))
             LogMsg(QStringLiteral("Keyboard layout not loaded (") + error + QStringLiteral("): standard keys used"), 2);
         for (int i : {10, 20}) {

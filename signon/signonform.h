@@ -111,6 +111,8 @@ public:
     void ShowSignKeyState(int state);
     int SignKeyIndex() const;
     void SetKbdType(int type);
+    // The helm keyboard's layout file (in the data folder).
+    QString KeybLayoutFile() const;
     void SizeKeyboard();
     void ASTKbdKeyClick(int index);
     void MoveBoatSelection(bool down);

@@ -3,6 +3,7 @@
 #include "platform/ui/buttons.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -183,6 +184,8 @@ bool TTouchKeyboard::ParseLayout(const QString& text, std::vector<Key>& keys, QS
         }
         if (parts.first() != QStringLiteral("key") || parts.size() < 2)
             return fail(QStringLiteral("expected \"row\" or \"key <caption>\""));
+        if (line.count(QLatin1Char('"')) % 2 != 0)
+            return fail(QStringLiteral("a quote is not closed (the line is cut short?)"));
         if (row < 0)
             row = 0;
         Key k;
@@ -280,17 +283,39 @@ bool TTouchKeyboard::SaveKeybdLayout(const QString& fileName, QString* error) co
 
 bool TTouchKeyboard::LoadKeybdLayout(const QString& fileName, QString* error)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        if (error)
-            *error = QStringLiteral("cannot read ") + fileName;
-        return false;
-    }
     std::vector<Key> keys;
-    if (!ParseLayout(QString::fromUtf8(f.readAll()), keys, error))
+    if (!ReadLayoutFile(fileName, keys, error))
         return false;
     keys_ = std::move(keys);
     rebuild();
+    return true;
+}
+
+bool TTouchKeyboard::ReadLayoutFile(const QString& fileName, std::vector<Key>& keys, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = fileName + QStringLiteral(": ") + why;
+        return false;
+    };
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read the file"));
+    // a layout is a few KB: anything far larger is not one, and is not read at all
+    if (f.size() > MaxLayoutBytes)
+        return fail(QStringLiteral("%1 bytes, more than a layout file holds (%2 KB at most); not read")
+                        .arg(f.size())
+                        .arg(MaxLayoutBytes / 1024));
+    const QByteArray bytes = f.read(MaxLayoutBytes + 1);
+    if (bytes.size() > MaxLayoutBytes)
+        return fail(QStringLiteral("more than a layout file holds (%1 KB at most); not read").arg(MaxLayoutBytes / 1024));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError() || bytes.contains('\0'))
+        return fail(QStringLiteral("not a text file (binary data)"));
+    QString why;
+    if (!ParseLayout(text, keys, &why))
+        return fail(why);
     return true;
 }
 

@@ -47,14 +47,20 @@ public:
     explicit TTouchKeyboard(QWidget* parent = nullptr);
 
     static constexpr int MinKeyHeight = 44;
+    // A layout file is a few KB; a larger file is refused without being read.
+    static constexpr qint64 MaxLayoutBytes = 64 * 1024;
 
     int KeyboardType() const { return type_; }
     // Builds the standard keys of a type (0..6; others are ignored). The custom type starts as
     // the standard custom layout until a layout file is loaded.
     void SetKeyboardType(int type);
-    // Loads keys from a layout file (see above); false (keys unchanged) when it cannot be read or
-    // holds no key. `error` names the line at fault.
+    // Loads keys from a layout file (see above); false (keys unchanged) when it cannot be read, is
+    // larger than MaxLayoutBytes, is not UTF-8 text, or holds no key. `error` names the file and
+    // the line at fault.
     bool LoadKeybdLayout(const QString& fileName, QString* error = nullptr);
+    // Reads and parses a layout file as LoadKeybdLayout does, without a keyboard (a check at
+    // start-up).
+    static bool ReadLayoutFile(const QString& fileName, std::vector<Key>& keys, QString* error = nullptr);
     // Parses layout text into keys; false when a line is not understood or no key is given.
     static bool ParseLayout(const QString& text, std::vector<Key>& keys, QString* error = nullptr);
     // The keys as layout text that ParseLayout reads back to the same keys; false (text empty)

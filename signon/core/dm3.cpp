@@ -286,8 +286,10 @@ void TDM3::DoMsgActions()
         BoatStart = msglink::HasBoatStart(msgInfo);
         // A restart of race control re-sends 20 + r: the race is taken from the descriptor too.
         const QString descriptor = msglink::StripBoatStart(msgInfo);
-        if (descriptor.contains('#'))
+        if (descriptor.contains('#')) {
             SetEventInfo(descriptor);
+            Q_EMIT EventRaceChanged();   // the event's races and boats follow the race named here
+        }
         TRaceRecord* race = thisRace_ ? thisRace_ : ownRace_;
         if (msglink::SplitFlightHashStr(bigStuff, FlightList))
             Q_EMIT FlightListLoaded(FlightList);

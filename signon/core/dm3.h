@@ -113,7 +113,7 @@ Q_SIGNALS:
     void CancelConfirmation();                         // 11..19: an open confirmation box is cancelled
     void CloseRegisterWindow();
     void TrainingButtonHidden();
-    void EventRaceChanged();                           // 11..19: mode, boats and the event's races
+    void EventRaceChanged();                           // 11..19, 21..29: mode, boats and the event's races
     void SignOnDateChanged(const QString& sqlDate);    // 20
     void ShowDayResults();
     void HideDayResults();

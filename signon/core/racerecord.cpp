@@ -183,6 +183,23 @@ int TRaceRecords::SetNotStartedEventRaceNums(const QDate& today)
     return n;
 }
 
+int TRaceRecords::SetEventRaces(bool eventMode, const QDate& today)
+{
+    const int n = eventMode ? SetNotStartedEventRaceNums(today) : 0;
+    if (n > 0)
+        return n;
+    TRaceRecord& r = ThisRace;
+    for (int i = 1; i <= MaxEventRaces; ++i) {
+        r.RaceNumbers[size_t(i)] = 0;
+        r.RaceDates[size_t(i)] = r.dDateTime;
+        r.RaceSignedIn[size_t(i)] = false;
+    }
+    r.RaceNumbers[1] = r.iRaceNumber;
+    r.EventNumRaces = 1;
+    r.raceNdx = 1;
+    return 1;
+}
+
 int TRaceRecords::SetEventRacesSignedIn(TRaceRecord& race, const QString& soHelm)
 {
     const QString d = race.sSQLDate != StartupSQLDate ? StartupSQLDate : race.sSQLDate;

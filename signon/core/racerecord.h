@@ -102,6 +102,10 @@ public:
     // race is dated other than the sign-on date the dates move onto today's calendar. The count;
     // 0 (lists left alone) for an unknown event or one that signs on race by race.
     int SetNotStartedEventRaceNums(const QDate& today);
+    // The event's races once race control has named a race: in event sign-on mode the event's
+    // not-started races; otherwise, or when the event lists none, the current race alone (a list
+    // left from the previous event is never signed on for). The count.
+    int SetEventRaces(bool eventMode, const QDate& today);
     // Marks the listed races the helm is already signed on for; the rows seen.
     int SetEventRacesSignedIn(TRaceRecord& race, const QString& soHelm);
     // The event signs on once for all its races.

@@ -34,14 +34,16 @@ TSignOnOutcome TSignOnRaces::SignOn(TEntry e, const TRaceChoice& choice)
                          + QStringLiteral(" and class=") + e.Class + QStringLiteral(" maybe not eligible to race?");
         return out;
     }
-    if (!e.Series.isEmpty()) {
+    // The boat row's series stands when the class sails it in this event; a series of another
+    // event (or none) gives way to the class's first eligible one, so the entry always carries a
+    // series and flight of the race it is written for.
+    const cesRow* chosen = &info.front();
+    if (!e.Series.isEmpty())
         for (const cesRow& row : info)
             if (row.value(cesSeries).compare(e.Series, Qt::CaseInsensitive) == 0)
-                out.flight = row.value(cesStartPosition);
-    } else {
-        e.Series = info.front().value(cesSeries);
-        out.flight = info.front().value(cesStartPosition);
-    }
+                chosen = &row;
+    e.Series = chosen->value(cesSeries);
+    out.flight = chosen->value(cesStartPosition);
     out.eligible = true;
     out.series = e.Series;
 

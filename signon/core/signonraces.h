@@ -37,10 +37,10 @@ public:
     // Before the helm is asked about an entry: in event mode, which of the event's races the helm is
     // signed on for, and the current race's place in the list.
     void PrepareForHelm(const QString& helm);
-    // Signs the entry on: its series (the first eligible one when it has none) and flight from the
-    // class's eligibility, then the current race and, in event mode, every other race ticked in
-    // `choice` (a race not ticked loses an entry it had). A failure in the current race writes
-    // nothing more.
+    // Signs the entry on: its series (the first eligible one when it has none, or one the class does
+    // not sail in this event) and flight from the class's eligibility, then the current race and, in
+    // event mode, every other race ticked in `choice` (a race not ticked loses an entry it had). A
+    // failure in the current race writes nothing more.
     TSignOnOutcome SignOn(TEntry e, const TRaceChoice& choice);
     // Signs the entry off: in event mode from every race it is signed on for that is not ticked in
     // `kept`; else from the current race.

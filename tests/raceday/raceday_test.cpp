@@ -9,6 +9,7 @@
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/stringgrid.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -21,7 +22,8 @@ using namespace plover;
 
 namespace {
 
-msglink::TProMsgRace raceOf(int number, const QString& event = "Spring Series", bool automatic = true)
+msglink::TProMsgRace raceOf(int number, const QString& event = "Spring Series", bool automatic = true,
+                            const QStringList& flights = {"Lasers", "Toppers", "Handicap", "", "", ""})
 {
     ::TRaceRecord r;
     r.sRaceName = "Race " + QString::number(number);
@@ -29,7 +31,7 @@ msglink::TProMsgRace raceOf(int number, const QString& event = "Spring Series", 
     r.sEventName = event;
     r.sStartTime = "14:30";
     r.sEventHashStr = msglink::EventHashStr(r.sRaceName, r.sEventName, "14:30:00");
-    r.sFlightHashStr = msglink::FlightHashStr({"Lasers", "Toppers", "Handicap", "", "", ""});
+    r.sFlightHashStr = msglink::FlightHashStr(flights);
     r.sSQLDate = "2026-06-13";
     r.sRacNote = "A..-2.";
     r.SetAuto(automatic);
@@ -471,3 +473,58 @@ TEST_F(RaceDay, TheSignOnWindowShowsTheFlightsStartsAndRecalls)
     EXPECT_TRUE(list->item(0)->flags() & Qt::ItemIsEnabled);
     EXPECT_EQ(link().SignOnPC_StateName, "Flight 1 Recalled");
 }
+
+// Race control moves from one event of the demo day to another while Plover runs: by a new race
+// selection (12, 22), or by a restart of race control that re-sends only the opening of sign-on
+// (22 after 61). The boat list and the entries follow the event named last.
+struct EventChangeCase {
+    const char* name;
+    std::vector<int> toSecondEvent;   // the ids that take Plover from the first event's race to the second's
+};
+
+class EventChange : public RaceDay, public ::testing::WithParamInterface<EventChangeCase> {};
+
+TEST_P(EventChange, TheBoatListAndTheEntryFollowTheEvent)
+{
+    db->loadFile(testsupport::sourcePath("db/demo.sql"));
+    const QString helm = db->value("SELECT bpsHelmName FROM vwboatplacesearchnew WHERE bpsClass = 'Enterprise' "
+                                   "AND bpsEventName = 'Frostbite Trophy' ORDER BY bpsHelmName LIMIT 1");
+    ASSERT_FALSE(helm.isEmpty());
+    TSignOn& w = app->signOn();
+    auto signOn = [&] {
+        int row = -1;
+        for (int r = 1; r < w.boatlist->RowCount() && row < 0; ++r)
+            if (w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), r) == helm)
+                row = r;
+        ASSERT_GT(row, 0);
+        dialogs.onForm([](QWidget&) { return platform::mrOk; });
+        w.boatlistClickCell(w.boatlist, row, TSignOn::HelmCol(*w.boatlist));
+    };
+    auto entry = [&](const QString& event) {
+        return db->value("SELECT CONCAT(rcsRaceNumber, ':', rcsSeries, ':', rcsStartPosition) FROM tblracescoresheet "
+                         "WHERE rcsEventName = '" + event + "' AND rcsHelmName = '" + helm + "'");
+    };
+    front().StartLink();
+    race = raceOf(1, "Frostbite Trophy", true, {"Fast Handicap", "Slow Handicap", "", "", "", ""});
+    exchange(11);
+    exchange(21);
+    signOn();
+    EXPECT_EQ(entry("Frostbite Trophy"), "1:Slow Handicap:2");
+
+    race = raceOf(2, "Sunday Series", true, {"ILCA", "Solo", "Handicap", "Junior", "", ""});
+    for (int id : GetParam().toSecondEvent)
+        exchange(id);
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_EQ(app->dm1().RaceRecords.ThisRace.sEventName, "Sunday Series");
+    EXPECT_EQ(app->dm1().RaceRecords.sBoatListEventName, "Sunday Series");
+    EXPECT_EQ(w.boatlist->RowCount() - 1,
+              db->value("SELECT COUNT(*) FROM vwboatplacesearchnew WHERE bpsEventName = 'Sunday Series'").toInt());
+    signOn();
+    // the series and flight of the Sunday Series, not those of the Frostbite Trophy
+    EXPECT_EQ(entry("Sunday Series"), "2:Handicap:3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EventChange,
+                         ::testing::Values(EventChangeCase{"NewSelection", {12, 22}},
+                                           EventChangeCase{"RaceControlRestarted", {61, 22}}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -10,6 +10,7 @@
 #include "signon/core/startupport.h"
 #include "tests/support/fakeclock.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -253,8 +254,13 @@ TEST_F(StartupTest, RealStartUpCleansOldSignOnMessagesFromTheStartOfYesterday)
     db->exec("INSERT INTO so_info (uiMsgID, uiLastUpdated) VALUES (21, '2026-06-11 23:59:59'), "
              "(22, '2026-06-12 00:00:00'), (23, '2026-06-13 08:00:00')");
     createApp(ini);
+    folder.write("data/register-keyboard.layout", "row\nkey A\nkey \"<---");   // cut short
     driveSplash(1);
     EXPECT_EQ(app->StartUp(), 1);
+    // the unusable layout file is shown once, with its line
+    const QStringList boxes = dialogs.texts().filter("Keyboard layout file not used");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(folder.file("data/register-keyboard.layout") + ": line 3:")) << boxes[0].toStdString();
     EXPECT_EQ(app->soMain().Caption(), "Tarnwick Race System v" + GetProductVersion() + " - Connected to TWC Server on "
                                            + db->server().host);
     EXPECT_TRUE(app->dm1().DB1.isConnected());
@@ -267,6 +273,43 @@ TEST_F(StartupTest, RealStartUpCleansOldSignOnMessagesFromTheStartOfYesterday)
     EXPECT_TRUE(log.contains("Database DB4 Connected OK "));
     EXPECT_TRUE(log.contains("** STARTUP: SplashForm connected to TWC server OK"));
     EXPECT_FALSE(log.contains(db->server().password + "\n"));
+}
+
+TEST_F(StartupTest, UnusableKeyboardLayoutsAreShownTogetherWithFileAndLine)
+{
+    createApp("[Installation]\nDATADIR=data\n");
+    struct Case {
+        QString signOn, reg;       // the two files' contents (null: no file)
+        int bad;                   // files not used
+        QStringList says;          // what the one message names, in order
+    } cases[] = {
+        {QString(), QString(), 0, {}},                                       // no files: nothing shown
+        {"row\nkey A\n", "row\nkey B\n", 0, {}},                              // good files
+        {QString(100 * 1024, 'k'), QString(), 1, {"signon-keyboard.layout: ", "not read"}},
+        {"row\nkey A width=x\n", QString::fromLatin1("row\nkey \x01\0\n", 12), 2,
+         {"signon-keyboard.layout: line 2: bad setting width=x", "register-keyboard.layout: not a text file"}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, text] : {std::pair{"data/signon-keyboard.layout", c.signOn}, {"data/register-keyboard.layout", c.reg}})
+            if (text.isNull())
+                QFile::remove(folder.file(name));
+            else
+                folder.write(name, text);
+        dialogs.clear();
+        const QStringList problems = app->ReportLayoutProblems();
+        EXPECT_EQ(problems.size(), c.bad);
+        if (c.says.isEmpty()) {
+            EXPECT_TRUE(dialogs.texts().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.texts().size(), 1);   // one message for all of them
+        int at = 0;
+        for (const QString& part : c.says) {
+            const int found = dialogs.texts()[0].indexOf(part, at);
+            EXPECT_GE(found, 0) << part.toStdString() << " in " << dialogs.texts()[0].toStdString();
+            at = qMax(at, found);
+        }
+    }
 }
 
 TEST_F(StartupTest, ConnectionsLeftOpenBeforeTheStartUpWindowAreReportedAndClosed)
