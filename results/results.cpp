@@ -1372,15 +1372,11 @@ void TResults::rowChanged()
 
 void TResults::ShowDup3DigitSails()
 {
-    if (!dupSails_) {
+    if (!dupSails_)
         dupSails_ = new TDupSails(this);
-        dupSails_->GridRows = [this] {
-            std::vector<TDupSail> rows;
-            for (int r = 0; r < model().RowCount(); ++r)
-                rows.push_back({cell(cClass, r), cell(cSailNumber, r), cell(cHelmName, r), QString()});
-            return rows;
-        };
-    }
+    dupSails_->GridRows.clear();
+    for (int r = 0; r < model().RowCount(); ++r)
+        dupSails_->GridRows.push_back({cell(cClass, r), cell(cSailNumber, r), cell(cHelmName, r), QString()});
     dupSails_->ShowModal();
     ACGResults->setFocus();
 }

@@ -28,7 +28,7 @@ struct TNewBoat {
     QString crew, club;
 };
 
-class TResultsSession : public QObject {
+class TResultsSession : public QObject, public NewBoatPort {
     Q_OBJECT
 public:
     // Results not yet in the score sheet are tried again this often. Not more often: while the
@@ -143,9 +143,9 @@ public:
     // Adds the boat to the race; false (the officer told) when it was not added.
     bool AddBoat(const TNewBoat& boat);
     // The helm names of the boat-and-place search, in its order.
-    QStringList HelmNames();
-    bool ClassCanRace(const QString& cls);
-    bool EligibleInfo(const QString& cls, std::vector<QStringList>& rows);
+    QStringList HelmNames() override;
+    bool ClassCanRace(const QString& cls) override;
+    bool EligibleInfo(const QString& cls, std::vector<QStringList>& rows) override;
     bool DeleteHelm(int row);
     bool DeleteALLHelms();
     // Delete Boat of the selected row (-1 when none): checked, asked and done.
