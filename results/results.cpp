@@ -257,12 +257,8 @@ TResults::TResults(TDM1& dm, std::unique_ptr<ResultsProgramPort> program, QWidge
     setMaximumSize(1278, 800);
     KeyPreview = true;
 
-    proxy_ = new TResultsProxy(this);
+    proxy_ = new TResultsProxy(session_, this);
     proxy_->setSourceModel(&session_.Model());
-    proxy_->FlightStartSecs = [this](int flight) {
-        const QTime t = session_.FlightStart(flight);
-        return HasStartTime(t) ? t.msecsSinceStartOfDay() / 1000 : 0;
-    };
     session_.Model().CanEdit = [this](int col, int row) { return ACGResultsCanEditCell(col, row); };
     session_.Model().CommitEdit = [this](int col, int row, const QString& text) { return ACGResultsEditCell(col, row, text); };
     followSession();
