@@ -260,6 +260,7 @@ TEST_F(MainFormTest, AbandonAndPostpone)
         void DeleteALLHelms() override {}
         bool ResetRaceToFinished() override { return false; }
         void DoUserRaceNotes() override { notes(); }
+        QStringList FinishGroupLines() override { return {}; }
     } results;
     results.notes = [&] { questionsBeforeNotes = int(confirmTexts.size()); };
     form->SetResultsCommands(&results);
