@@ -26,7 +26,8 @@ void showTable(platform::TStringGrid& grid, const Table& table, int cols, int ro
 
 } // namespace
 
-TAdminDataForm::TAdminDataForm(TAdminData& data, QWidget* parent) : platform::TForm(parent), data_(data)
+TAdminDataForm::TAdminDataForm(TAdminData& data, FinishGroupsPort& groups, QWidget* parent)
+    : platform::TForm(parent), data_(data), groups_(groups)
 {
     setObjectName(QStringLiteral("AdminData"));
     SetCaption(QStringLiteral("Admin Data"));
@@ -86,8 +87,6 @@ void TAdminDataForm::Refresh()
 
 void TAdminDataForm::FormActivate()
 {
-    if (!FinishGroups)
-        return;
     ListBox1->clear();
-    ListBox1->addItems(FinishGroups());
+    ListBox1->addItems(groups_.FinishGroupLines());
 }

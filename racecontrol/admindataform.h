@@ -2,7 +2,6 @@
 #include "platform/ui/form.h"
 
 #include <QStringList>
-#include <functional>
 
 class QDateEdit;
 class QListWidget;
@@ -10,17 +9,22 @@ class QPushButton;
 class TAdminData;
 namespace platform { class TStringGrid; }
 
+// The finish groups of the race being run, one line each (the results window keeps them).
+class FinishGroupsPort {
+public:
+    virtual ~FinishGroupsPort() = default;
+    virtual QStringList FinishGroupLines() = 0;
+};
+
 // The admin-data window: shows the start-sequence table, the flight-state table and the race
 // list of TAdminData for inspection (modeless; "Show Admin Data" in the race-control window's
 // pop-up). The grids are views: they are redrawn from the tables whenever these change.
 class TAdminDataForm : public platform::TForm {
     Q_OBJECT
 public:
-    explicit TAdminDataForm(TAdminData& data, QWidget* parent = nullptr);
+    // `groups` gives the finish-group list of the results window, shown in ListBox1 on activation.
+    TAdminDataForm(TAdminData& data, FinishGroupsPort& groups, QWidget* parent = nullptr);
     ~TAdminDataForm() override;
-
-    // The finish-group list of the results window (slFinishGoups), shown in ListBox1 on activation.
-    std::function<QStringList()> FinishGroups;
 
     // Copies the tables into the grids.
     void Refresh();
@@ -42,4 +46,5 @@ protected:
 
 private:
     TAdminData& data_;
+    FinishGroupsPort& groups_;
 };

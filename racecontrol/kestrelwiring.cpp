@@ -82,6 +82,7 @@ public:
         return DM4->ResetRaceToFinished(dm1_.RaceRecords.ThisRace);
     }
     void DoUserRaceNotes() override { results_.Session().DoUserRaceNotes(); }
+    QStringList FinishGroupLines() override { return results_.Session().FinishGroups().Lines(); }
 
 private:
     TDM1& dm1_;

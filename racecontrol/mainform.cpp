@@ -1221,6 +1221,11 @@ void TMainForm::BtnHome_TestBellClick()
         RaceCtrl->ASTBtnBellClick();
 }
 
+QStringList TMainForm::FinishGroupLines()
+{
+    return resultsCommands_ ? resultsCommands_->FinishGroupLines() : QStringList();
+}
+
 void TMainForm::ActnHAdminData()
 {
     if (!DM1) {
@@ -1228,7 +1233,7 @@ void TMainForm::ActnHAdminData()
         return;
     }
     if (!adminDataForm_)
-        adminDataForm_ = new TAdminDataForm(DM1->AdminTables, this);
+        adminDataForm_ = new TAdminDataForm(DM1->AdminTables, *this, this);
     adminDataForm_->Tag = 1;
     adminDataForm_->Refresh();
     adminDataForm_->Show();

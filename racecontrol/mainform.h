@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/form.h"
 #include "kestrelcore/programmegrid.h"
+#include "racecontrol/admindataform.h"
 #include "racecontrol/adminmenu.h"
 #include "shared/timeutils.h"
 
@@ -41,7 +42,8 @@ class TStringGrid;
 // modally, one at a time; a window that wants the next one closes with a result code and the main
 // window opens that one when the application is next idle (iNextWin). Each of those windows plugs
 // in by registering itself (RegisterWindow); until then its command says that it does not exist.
-class TMainForm : public platform::TForm, public TProgrammeGrid::Questions, public TAdminMenu::Questions {
+class TMainForm : public platform::TForm, public TProgrammeGrid::Questions, public TAdminMenu::Questions,
+                  public FinishGroupsPort {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -169,6 +171,8 @@ public:
     int SignOnState() override;
     bool AdminButtonsVisible() override;
     bool AskValue(TAdminMenu::TValueRequest& req) override;
+    // The results window's finish groups for the admin-data window (none without the window).
+    QStringList FinishGroupLines() override;
 
     // Blocking pause of the UI thread (WaitMs; tests give TPause::None()).
     void SetPause(TPause pause) { pause_ = std::move(pause); }
@@ -187,6 +191,8 @@ public:
         virtual bool ResetRaceToFinished() = 0;
         // The duty notes offered after a race.
         virtual void DoUserRaceNotes() = 0;
+        // The finish groups of the race being run, one line each.
+        virtual QStringList FinishGroupLines() = 0;
     };
     // The results window's commands (nullptr: the window does not exist; each command says so).
     void SetResultsCommands(ResultsCommands* commands) { resultsCommands_ = commands; }

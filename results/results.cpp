@@ -257,12 +257,8 @@ TResults::TResults(TDM1& dm, std::unique_ptr<ResultsProgramPort> program, QWidge
     setMaximumSize(1278, 800);
     KeyPreview = true;
 
-    proxy_ = new TResultsProxy(this);
+    proxy_ = new TResultsProxy(session_, this);
     proxy_->setSourceModel(&session_.Model());
-    proxy_->FlightStartSecs = [this](int flight) {
-        const QTime t = session_.FlightStart(flight);
-        return HasStartTime(t) ? t.msecsSinceStartOfDay() / 1000 : 0;
-    };
     session_.Model().CanEdit = [this](int col, int row) { return ACGResultsCanEditCell(col, row); };
     session_.Model().CommitEdit = [this](int col, int row, const QString& text) { return ACGResultsEditCell(col, row, text); };
     followSession();
@@ -1381,15 +1377,11 @@ void TResults::rowChanged()
 
 void TResults::ShowDup3DigitSails()
 {
-    if (!dupSails_) {
+    if (!dupSails_)
         dupSails_ = new TDupSails(this);
-        dupSails_->GridRows = [this] {
-            std::vector<TDupSail> rows;
-            for (int r = 0; r < model().RowCount(); ++r)
-                rows.push_back({cell(cClass, r), cell(cSailNumber, r), cell(cHelmName, r), QString()});
-            return rows;
-        };
-    }
+    dupSails_->GridRows.clear();
+    for (int r = 0; r < model().RowCount(); ++r)
+        dupSails_->GridRows.push_back({cell(cClass, r), cell(cSailNumber, r), cell(cHelmName, r), QString()});
     dupSails_->ShowModal();
     ACGResults->setFocus();
 }

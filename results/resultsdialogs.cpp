@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace results;
 
 TCategoryData* CategoryData = nullptr;
@@ -57,7 +59,7 @@ QTime now() { return platform::Now().time(); }
 // Add New Boat
 // =============================================================================================
 
-TAddNewBoat::TAddNewBoat(QWidget* parent) : platform::TForm(parent)
+TAddNewBoat::TAddNewBoat(results::NewBoatPort& race, QWidget* parent) : platform::TForm(parent), race_(race)
 {
     SetCaption(QStringLiteral("Add New Boat to This Race"));
     auto* v = new QVBoxLayout(this);
@@ -144,8 +146,8 @@ void TAddNewBoat::FormActivate()
         shownEvent_ = EventName;
         lblEventName->setText(EventName);
         lblRaceNum->setText(QStringLiteral("Race ") + QString::number(RaceNumber));
-        if (cbHelmNames->count() <= 1 && LoadHelmNames)
-            cbHelmNames->addItems(LoadHelmNames());
+        if (cbHelmNames->count() <= 1)
+            cbHelmNames->addItems(race_.HelmNames());
         if (cbClub->count() == 0)
             cbClub->addItem(QStringLiteral("Tarnwick S.C"));
     }
@@ -165,7 +167,7 @@ void TAddNewBoat::ClassEntered()
     bool found = false;
     const QString cls = matchItem(boatClass, TidyBoatClass(boatClass->currentText()), found);
     boatClass->setEditText(cls);
-    if (found && (!ClassCanRace || ClassCanRace(cls))) {
+    if (found && race_.ClassCanRace(cls)) {
         showEligibleSeries(cls);
         edrcsSailNumber->setEnabled(true);
         edrcsSailNumber->setFocus();
@@ -197,7 +199,7 @@ void TAddNewBoat::showEligibleSeries(const QString& cls)
     if (cls.isEmpty())
         return;
     std::vector<QStringList> rows;
-    if (!EligibleInfo || !EligibleInfo(cls, rows) || rows.empty()) {
+    if (!race_.EligibleInfo(cls, rows) || rows.empty()) {
         platform::ShowMessage(QStringLiteral("PROBLEM - no Eligible series for class ") + cls);
         return;
     }
@@ -286,7 +288,7 @@ TDupSails::TDupSails(QWidget* parent) : platform::TForm(parent)
 
 void TDupSails::FormActivate()
 {
-    const std::vector<TDupSail> dups = DuplicateSails(GridRows ? GridRows() : std::vector<TDupSail>{});
+    const std::vector<TDupSail> dups = DuplicateSails(GridRows);
     AdvSGridDups->setRowCount(0);
     AdvSGridDups->setRowCount(int(dups.size()));
     for (int r = 0; r < int(dups.size()); ++r) {

@@ -7,13 +7,13 @@
 #include "platform/ui/form.h"
 #include "results/resultslogic.h"
 #include "results/resultsmodel.h"
+#include "results/session/resultsports.h"
 
 #include <QPointer>
 
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -30,15 +30,13 @@ class TSmoothButton;
 class TAddNewBoat : public platform::TForm {
     Q_OBJECT
 public:
-    explicit TAddNewBoat(QWidget* parent = nullptr);
+    // `race` answers what the form asks about classes, series and helms.
+    explicit TAddNewBoat(results::NewBoatPort& race, QWidget* parent = nullptr);
 
     // What the dialog needs to know (set by the results window before each showing).
     QString EventName;
     int RaceNumber = 0;
     QStringList RaceClasses;                                  // classes eligible in the event
-    std::function<bool(const QString& cls)> ClassCanRace;
-    std::function<bool(const QString& cls, std::vector<QStringList>& rows)> EligibleInfo;
-    std::function<QStringList()> LoadHelmNames;               // the helm names known to the club
 
     QLabel* lblEventName = nullptr;
     QLabel* lblRaceNum = nullptr;
@@ -68,6 +66,7 @@ protected:
 
 private:
     void showEligibleSeries(const QString& cls);
+    results::NewBoatPort& race_;
     bool override_ = false;
     QString shownEvent_;
 };
@@ -76,8 +75,9 @@ class TDupSails : public platform::TForm {
     Q_OBJECT
 public:
     explicit TDupSails(QWidget* parent = nullptr);
-    // The results grid's class, sail number and helm of every row, read at each activation.
-    std::function<std::vector<results::TDupSail>()> GridRows;
+    // The results grid's class, sail number and helm of every row (set by the results window
+    // before each showing; the duplicates among them are listed on activation).
+    std::vector<results::TDupSail> GridRows;
     QTableWidget* AdvSGridDups = nullptr;
 
 protected:

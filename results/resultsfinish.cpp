@@ -177,12 +177,7 @@ void TResults::btnAddNewBoatClick()
     if (!session_.MayAddBoat())
         return;
     if (!addNewBoat_) {
-        addNewBoat_ = new TAddNewBoat(this);
-        addNewBoat_->ClassCanRace = [this](const QString& cls) { return session_.ClassCanRace(cls); };
-        addNewBoat_->EligibleInfo = [this](const QString& cls, std::vector<QStringList>& rows) {
-            return session_.EligibleInfo(cls, rows);
-        };
-        addNewBoat_->LoadHelmNames = [this] { return session_.HelmNames(); };
+        addNewBoat_ = new TAddNewBoat(session_, this);
     }
     addNewBoat_->EventName = race().sEventName;
     addNewBoat_->RaceNumber = race().iRaceNumber;

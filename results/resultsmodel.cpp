@@ -131,9 +131,16 @@ QVariant TResultsModel::headerData(int section, Qt::Orientation orientation, int
 
 // ---- filter and sort ------------------------------------------------------------------------
 
-TResultsProxy::TResultsProxy(QObject* parent) : QSortFilterProxyModel(parent)
+TResultsProxy::TResultsProxy(const FlightStartsPort& starts, QObject* parent)
+    : QSortFilterProxyModel(parent), starts_(starts)
 {
     setDynamicSortFilter(false);
+}
+
+int TResultsProxy::flightStartSecs(int flight) const
+{
+    const QTime t = starts_.FlightStart(flight);
+    return HasStartTime(t) ? t.msecsSinceStartOfDay() / 1000 : 0;
 }
 
 void TResultsProxy::SetSailFilter(const QString& text)
@@ -188,7 +195,7 @@ bool TResultsProxy::lessThan(const QModelIndex& left, const QModelIndex& right) 
         auto key = [&](int row) {
             const int lap = std::max(0, EntrySecs(m->Cell(cLapTime, row)));
             const int flight = m->Cell(cStartPosition, row).toInt();
-            return lap + (FlightStartSecs ? FlightStartSecs(flight) : 0);
+            return lap + flightStartSecs(flight);
         };
         return key(a) < key(b);
     }

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
+#include <QTime>
 
 #include <array>
 #include <functional>
@@ -59,25 +60,36 @@ private:
     std::array<QString, ColCount> headers_;
 };
 
+// The time of day each flight of the race started (the results session knows it).
+class FlightStartsPort {
+public:
+    virtual ~FlightStartsPort() = default;
+    // Flight 1..6's start time of day; no known start time when it has none.
+    virtual QTime FlightStart(int flight) const = 0;
+};
+
 // Filter by sail number ("contains", any case) and the sorting rules of the grid.
 class TResultsProxy : public QSortFilterProxyModel {
     Q_OBJECT
 public:
-    explicit TResultsProxy(QObject* parent = nullptr);
+    // `starts` gives the flights' start times for the lap-time sort.
+    explicit TResultsProxy(const FlightStartsPort& starts, QObject* parent = nullptr);
 
     void SetSailFilter(const QString& text);
     QString SailFilter() const { return filter_; }
     // Class then sail number (ascending) when sorting by class.
     bool MultiColumnSort = false;
-    // The time of day a flight started, in seconds (0 when not known): the lap-time sort orders
-    // boats by the time of day they passed the lap point.
-    std::function<int(int flight)> FlightStartSecs;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // The time of day a flight started, in seconds (0 when not known): the lap-time sort orders
+    // boats by the time of day they passed the lap point.
+    int flightStartSecs(int flight) const;
+
+    const FlightStartsPort& starts_;
     QString filter_;
 };
 

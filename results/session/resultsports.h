@@ -27,6 +27,17 @@ public:
     virtual int ActiveRaces() = 0;
 };
 
+// What the add-boat form asks about the race being run: which classes may race, their eligible
+// series and the helm names known to the club (the results session answers).
+class NewBoatPort {
+public:
+    virtual ~NewBoatPort() = default;
+    virtual bool ClassCanRace(const QString& cls) = 0;
+    // The eligibility rows of the class in the race's event; false when there are none to read.
+    virtual bool EligibleInfo(const QString& cls, std::vector<QStringList>& rows) = 0;
+    virtual QStringList HelmNames() = 0;
+};
+
 // A question the race officer answers Yes or No.
 class ResultsOfficerPort {
 public:

@@ -28,7 +28,7 @@ struct TNewBoat {
     QString crew, club;
 };
 
-class TResultsSession : public QObject {
+class TResultsSession : public QObject, public NewBoatPort, public FlightStartsPort {
     Q_OBJECT
 public:
     // Results not yet in the score sheet are tried again this often. Not more often: while the
@@ -46,7 +46,7 @@ public:
     bool TimerRuns() const;
     // The row's flight (1..6; 0 = unknown) and a flight's start time of day.
     int RowFlight(int row) const;
-    QTime FlightStart(int flight) const;
+    QTime FlightStart(int flight) const override;
 
     // ---- the rows ----
     // Reads the race's score-sheet rows afresh. Results not yet written are written first; those
@@ -147,9 +147,9 @@ public:
     // Adds the boat to the race; false (the officer told) when it was not added.
     bool AddBoat(const TNewBoat& boat);
     // The helm names of the boat-and-place search, in its order.
-    QStringList HelmNames();
-    bool ClassCanRace(const QString& cls);
-    bool EligibleInfo(const QString& cls, std::vector<QStringList>& rows);
+    QStringList HelmNames() override;
+    bool ClassCanRace(const QString& cls) override;
+    bool EligibleInfo(const QString& cls, std::vector<QStringList>& rows) override;
     bool DeleteHelm(int row);
     bool DeleteALLHelms();
     // Delete Boat of the selected row (-1 when none): checked, asked and done.

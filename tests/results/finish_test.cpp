@@ -122,15 +122,21 @@ TEST(ResultsFinishLogic, StartTimeEntriesAndTheFirstFlightTime)
 TEST(ResultsFinishDialogs, NewBoatClassSeriesAndFlightWithTheOfficersOverride)
 {
     testsupport::ScriptedDialogs dialogs;
-    TAddNewBoat d;
+    // Every class may race; only the GP 14 has eligible series.
+    struct Race final : results::NewBoatPort {
+        bool ClassCanRace(const QString&) override { return true; }
+        bool EligibleInfo(const QString& cls, std::vector<QStringList>& rows) override
+        {
+            if (cls == "GP 14")
+                rows = {{"Test Event", "Handicap", "2", "GP 14", "5"}, {"Test Event", "GP Fleet", "3", "GP 14", "1"}};
+            return !rows.empty();
+        }
+        QStringList HelmNames() override { return {}; }
+    } race;
+    TAddNewBoat d(race);
     d.EventName = "Test Event";
     d.RaceNumber = 1;
     d.RaceClasses = {"Solo", "GP 14", "RS 200"};
-    d.EligibleInfo = [](const QString& cls, std::vector<QStringList>& rows) {
-        if (cls == "GP 14")
-            rows = {{"Test Event", "Handicap", "2", "GP 14", "5"}, {"Test Event", "GP Fleet", "3", "GP 14", "1"}};
-        return !rows.empty();
-    };
     d.DoActivate();
     d.boatClass->setEditText("gp14");
     d.ClassEntered();

@@ -7,7 +7,10 @@
 
 TEST_F(SequenceFixture, AdminWindowShowsTheTablesAsTheyChange)
 {
-    TAdminDataForm form(admin);
+    struct Groups final : FinishGroupsPort {
+        QStringList FinishGroupLines() override { return {"Group 1", "Group 2"}; }
+    } groups;
+    TAdminDataForm form(admin, groups);
     ASSERT_TRUE(loadFixture());
     race({2, 5});
     EXPECT_EQ(form.ASGFlightTimes->RowCount(), 6);
@@ -19,7 +22,6 @@ TEST_F(SequenceFixture, AdminWindowShowsTheTablesAsTheyChange)
     EXPECT_EQ(form.ASGFlightInfo->Cells(3, 1), "WarnOff");
     EXPECT_EQ(form.ASGFlightInfo->Cells(4, 1), "Start");
 
-    form.FinishGroups = [] { return QStringList{"Group 1", "Group 2"}; };
     form.DoActivate();
     EXPECT_EQ(form.ListBox1->count(), 2);
 }

@@ -11,6 +11,7 @@
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QListWidget>
 
 using namespace mwtest;
 using Col = TProgrammeGrid::Col;
@@ -260,6 +261,7 @@ TEST_F(MainFormTest, AbandonAndPostpone)
         void DeleteALLHelms() override {}
         bool ResetRaceToFinished() override { return false; }
         void DoUserRaceNotes() override { notes(); }
+        QStringList FinishGroupLines() override { return {"Group 1"}; }
     } results;
     results.notes = [&] { questionsBeforeNotes = int(confirmTexts.size()); };
     form->SetResultsCommands(&results);
@@ -272,6 +274,14 @@ TEST_F(MainFormTest, AbandonAndPostpone)
     EXPECT_EQ(racStatus("Sunday Series", 2), "abandoned");
     EXPECT_TRUE(proIds().contains("92"));
     EXPECT_EQ(form->ASTbtnAbandon->Badge(), "Abandoned");
+
+    // The admin-data window lists the results window's finish groups.
+    form->ActnHAdminData();
+    auto* admin = form->findChild<TAdminDataForm*>();
+    ASSERT_NE(admin, nullptr);
+    admin->DoActivate();
+    ASSERT_EQ(admin->ListBox1->count(), 1);
+    EXPECT_EQ(admin->ListBox1->item(0)->text(), "Group 1");
 }
 
 TEST_F(MainFormTest, SetupOnTodayAndOnATemplateDayWithAScoredRace)
