@@ -1,6 +1,7 @@
 #include "kestrelcore/raceprogramme.h"
 #include "kestrelcore/racemodel.h"
 
+#include "kestrelcore/admindata.h"
 #include "kestrelcore/dbconnections.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
@@ -191,16 +192,19 @@ void TRaceProgramme::loadDetailsForRace(int r, int racID)
         if (det.asInteger(QStringLiteral("racID")) != racID)
             continue;
         const QString sts = det.asString(QStringLiteral("stsName"));
-        const QChar first = sts.isEmpty() ? QChar() : sts.at(0);
-        if (!first.isDigit() || first.digitValue() < 0) {
+        // The name as the sequence is loaded by: a sequence name the loader refuses, or one that
+        // does not begin with its pre-roll minutes, cannot be started.
+        const QString name = sts.trimmed();
+        if (!TAdminData::IsValidSequenceName(name) || !name.at(0).isDigit()) {
             // One bad race never hides the others: it is listed with its problem and not started.
             rec.sLoadProblem = QStringLiteral("Bad start sequence \"%1\"").arg(sts);
             LogMsg(QStringLiteral("*** ERROR: ") + rec.sEventName + QStringLiteral(" ") + rec.sRaceName +
                        QStringLiteral(": start sequence name \"") + sts +
-                       QStringLiteral("\" does not begin with its pre-roll minutes; the race cannot be started"),
+                       QStringLiteral("\" is not letters and digits beginning with its pre-roll minutes; the race "
+                                      "cannot be started"),
                    0);
         } else {
-            rec.iPreRollMins = first.digitValue();
+            rec.iPreRollMins = name.at(0).digitValue();
         }
         const QString series = det.asString(QStringLiteral("serName"));
         if (det.asInteger(QStringLiteral("serHandicap")) == 1)

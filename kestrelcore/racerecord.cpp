@@ -4,6 +4,7 @@
 #include "kestrelcore/dbconnections.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
+#include "shared/timeutils.h"
 
 // ---- TRaceRecord ------------------------------------------------------------------------------
 
@@ -26,6 +27,12 @@ int TRaceRecord::GetRaceStatus() const
 {
     const QChar c = at(5);
     return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.digitValue() : 0;
+}
+
+bool TRaceRecord::FlightStartKnown(int n) const
+{
+    constexpr int kKnownStartSecs = 864;   // 0.01 day
+    return n >= 1 && n < int(aFlight_StartToD.size()) && TimeToSecs(aFlight_StartToD[std::size_t(n)]) > kKnownStartSecs;
 }
 
 void TRaceRecord::LoadRacNote(const QString& stored, bool hasHandicapSeries)

@@ -54,6 +54,9 @@ struct TRaceRecord {
     void SetRaceStatus(int n);
     int GetRaceStatus() const;
     bool IsPursuit() const { return iRacIsPursuit > 0; }
+    // Flight n's actual start is known: its time of day is past 0.01 day (an unset time reads as
+    // 00:00:00).
+    bool FlightStartKnown(int n) const;
 
     // A stored racNotes value as the programme loads it: any length but 6 counts as empty, empty
     // becomes "......"; position 5 gives the status when it is a digit, else 0 (written back into

@@ -351,6 +351,28 @@ bool TRaceState::UpdateFlightStartTimes(const TRaceRecord& race)
     return result;
 }
 
+bool TRaceState::ResetInterruptedStart(int r)
+{
+    if (r < 1 || r > TRaceRecords::MaxRaceRecs)
+        return false;
+    TRaceRecord& race = races_.RaceRecs[std::size_t(r)];
+    if (race.GetRaceStatus() != rsStarted || race.HasActualStarts())
+        return false;
+    // The stored starts decide: a start stored without its mark in the status string is a race
+    // that is under way.
+    if (!FetchFlightStartTimes(race))
+        return false;
+    for (int f = 1; f <= MaxFlightBtns; ++f)
+        if (race.FlightStartKnown(f))
+            return false;
+    race.SetRaceStatus(rsReady);
+    races_.updateTblRaces_RacNote(race);
+    LogMsg(QStringLiteral("*** The start sequence of ") + race.sEventName + QStringLiteral(" ") + race.sRaceName +
+               QStringLiteral(" was interrupted before any flight started: the race is Ready again"),
+           0);
+    return true;
+}
+
 void TRaceState::FlightStarted(int n)
 {
     if (n < 1 || n > MaxFlightBtns)

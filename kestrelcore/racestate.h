@@ -62,6 +62,11 @@ public:
     // start is taken; 2 also for a start found stored). Throws DbError.
     static qint64 StoreFlightStart(platform::Connection& c, const QVariantList& params, int attempt);
     bool UpdateFlightStartTimes(const TRaceRecord& race);
+    // Programme row r was left Started with no flight started: the program stopped inside the
+    // start sequence. The race goes back to Ready, sign-on still open, and that is stored, so
+    // START runs the sequence again. True when the row was set back; false when it was not such
+    // a race or its flight starts could not be read.
+    bool ResetInterruptedStart(int r);
     QTime FetchDB_FlightStartTime(int f);
     // Reads a race's actual flight start times from tblseriesraces into its record; false (the
     // problem told) when the query failed.

@@ -723,6 +723,14 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
         ShowMessage(text);
     }
 
+    // A start sequence cut short by the program stopping leaves its race Started: it is set back to
+    // Ready before the rows take their states, so sign-on is announced open again below.
+    int interruptedRow = 0;
+    if (startUp)
+        for (int r = 1; r <= Programme->RowCount() && interruptedRow == 0; ++r)
+            if (DM1->RaceState.ResetInterruptedStart(r))
+                interruptedRow = r;
+
     if (Programme->HasRaceRows()) {
         TRaceRecords& races = DM1->RaceRecords;
         Programme->SetRow(1);
@@ -768,6 +776,13 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
         RecoverRaceInProgress();
     SetBtnsToRaceState();
     RenderGrid();
+    if (interruptedRow != 0) {
+        const TRaceRecord& race = DM1->RaceRecords.RaceRecs[std::size_t(interruptedRow)];
+        ShowMessage(QStringLiteral("The start sequence of ") + race.sEventName + QStringLiteral(" ") + race.sRaceName +
+                    QStringLiteral(" was interrupted when Kestrel stopped, before any flight had started.\n"
+                                   "The race is Ready again and SignOn is still open: press START to run the start "
+                                   "sequence again."));
+    }
 }
 
 bool TMainForm::RecoverRaceInProgress()
@@ -783,14 +798,13 @@ bool TMainForm::RecoverRaceInProgress()
         return false;
     // The race time and every flight's count follow from stored start times: without a stored
     // start there is nothing to resume from. The race time runs from the earliest start.
-    constexpr int kKnownStartSecs = 864;   // 0.01 day
     DM1->RaceState.FetchDB_FlightStartTime(1);
     QTime first;
     int firstFlight = 0;
     QStringList notStarted;
     for (int f = 1; f <= MaxFlightBtns; ++f) {
         const QTime t = race.aFlight_StartToD[std::size_t(f)];
-        if (TimeToSecs(t) > kKnownStartSecs) {
+        if (race.FlightStartKnown(f)) {
             if (!first.isValid() || t < first) {
                 first = t;
                 firstFlight = f;
@@ -824,7 +838,7 @@ bool TMainForm::RecoverRaceInProgress()
     m.LedLblRaceTime.CountingUp = true;
     for (int f = 1; f <= MaxFlightBtns; ++f) {
         const QTime t = race.aFlight_StartToD[std::size_t(f)];
-        if (TimeToSecs(t) > kKnownStartSecs) {
+        if (race.FlightStartKnown(f)) {
             DM1->RaceClock.SetFlightElapsed(f, since(t));
             if (f == firstFlight) {
                 m.LedLblRaceTime.TimeSecs = raceSecs;

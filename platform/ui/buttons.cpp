@@ -35,7 +35,8 @@ void ApplyTouchSizes(QWidget* root)
             b->setMinimumHeight(MinTouchHeight);
         if ((qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) && !b->styleSheet().contains(QLatin1String("indicator")))
             b->setStyleSheet(b->styleSheet()
-                             + QStringLiteral(" QCheckBox::indicator, QRadioButton::indicator { width:28px; height:28px; }"));
+                             + QStringLiteral(" QCheckBox::indicator, QRadioButton::indicator { width:%1px; height:%1px; }")
+                                   .arg(TouchIndicatorSize));
         if (auto* t = qobject_cast<QToolButton*>(b); t && t->menu())
             ApplyTouchSizes(t->menu());
     }

@@ -16,6 +16,9 @@ using TNotifyEvent = std::function<void(QObject* sender)>;
 // then runs OnClick, through the exception dispatcher.
 // The least height of anything a finger must hit on the touch screen.
 inline constexpr int MinTouchHeight = 44;
+// The side of a check box or radio button indicator as drawn for a finger (its whole row or cell
+// takes the tap).
+inline constexpr int TouchIndicatorSize = 28;
 
 // Gives everything a finger must hit in the window at least MinTouchHeight: buttons, check boxes
 // and radio buttons (with large indicators), drop-downs; menus get rows of that height.

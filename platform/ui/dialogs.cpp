@@ -1,5 +1,7 @@
 #include "platform/ui/dialogs.h"
 
+#include "platform/ui/buttons.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -34,7 +36,6 @@ int firstResult(int buttons)
     return mrOk;
 }
 
-constexpr int kMinTouchHeight = 44;
 constexpr int kMinTouchButtonWidth = 88;
 
 bool nonInteractive() { return qEnvironmentVariableIntValue("RACEDAY_NONINTERACTIVE") != 0; }
@@ -73,7 +74,7 @@ public:
         box.setStandardButtons(qtButtons ? qtButtons : QMessageBox::Ok);
         // A finger must hit them on a touch screen.
         for (QAbstractButton* b : box.buttons())
-            b->setMinimumSize(kMinTouchButtonWidth, kMinTouchHeight);
+            b->setMinimumSize(kMinTouchButtonWidth, MinTouchHeight);
         const int chosen = box.exec();
         for (const auto& b : kButtons)
             if (chosen == b.qt)
@@ -112,12 +113,26 @@ public:
     {
         if (nonInteractive())
             return false;
-        bool ok = false;
-        const QString text = QInputDialog::getText(nullptr, caption, prompt,
-                                                   masked ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
-        if (ok)
-            value = text;
-        return ok;
+        // Above the window the officer is looking at, as a message box.
+        QWidget* owner = QApplication::activeModalWidget();
+        if (!owner)
+            owner = QApplication::activeWindow();
+        QInputDialog box(owner);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        box.setWindowTitle(caption);
+        box.setLabelText(prompt);
+        box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+        box.setTextValue(value);
+        // A finger must hit the field and the buttons on a touch screen (the box makes them itself,
+        // so their sizes are given by style).
+        box.setStyleSheet(QStringLiteral("QLineEdit { min-height: %1px; } QPushButton { min-height: %1px; min-width: %2px; }")
+                              .arg(MinTouchHeight)
+                              .arg(kMinTouchButtonWidth));
+        if (box.exec() != QDialog::Accepted)
+            return false;
+        value = box.textValue();
+        return true;
     }
 };
 

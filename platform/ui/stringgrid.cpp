@@ -1,13 +1,16 @@
 #include "platform/ui/stringgrid.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTextStream>
 
@@ -110,6 +113,28 @@ protected:
             option->text.clear();
             option->displayAlignment = Qt::AlignCenter;
         }
+    }
+
+    // A check-box cell is drawn as any cell without its text, and its box at touch size in the
+    // middle (the style's own box is a dozen pixels, lost in a row a finger taps).
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!grid_->HasCheckBox(index.column(), index.row()))
+            return QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const bool checked = cell.checkState == Qt::Checked;
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+
+        QStyleOptionButton box;
+        box.initFrom(grid_);
+        const int side = std::min({TouchIndicatorSize, cell.rect.width() - 4, cell.rect.height() - 4});
+        box.rect = QRect(0, 0, side, side);
+        box.rect.moveCenter(cell.rect.center());
+        box.state = (cell.state & QStyle::State_Enabled) | (checked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, cell.widget);
     }
 
 private:

@@ -187,28 +187,32 @@ TEST_F(RaceDataLive, ProgrammeOfADate)
 
 TEST_F(RaceDataLive, OneRaceWithAnUnreadableSequenceNameLeavesTheRestOfTheDay)
 {
-    // The Evening event's sequence name does not begin with its pre-roll minutes: its race is
-    // listed with its problem and cannot be chosen; the Spring Series races load as usual.
-    db().exec("UPDATE tblstartsequences SET stsName = 'Fast3' WHERE stsID = 2;"
-              "INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime) VALUES"
+    // The Evening event's sequence name does not begin with its pre-roll minutes, or is one the
+    // sequence loader refuses (not letters and digits): its race is listed with its problem and
+    // cannot be chosen; the Spring Series races load as usual.
+    db().exec("INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime) VALUES"
               " (1, '2026-06-13', 1, '14:00:00'), (2, '2026-06-13', 1, '10:30:00'), (1, '2026-06-13', 2, '15:00:00')");
     testsupport::FakeClock clock(QDateTime(QDate(2026, 6, 13), QTime(9, 0)));
-    TRaceRecords races(c_);
-    TRaceProgramme prog(c_, races);
-    ASSERT_TRUE(prog.loadRaceRecsArray(QDate(2026, 6, 13)));
-    EXPECT_EQ(prog.NumRaces, 3);
-    EXPECT_EQ(races.RaceRecs[1].sEventName, "Evening");
-    EXPECT_EQ(races.RaceRecs[1].sLoadProblem, "Bad start sequence \"Fast3\"");
-    for (int r : {2, 3}) {
-        EXPECT_EQ(races.RaceRecs[std::size_t(r)].sEventName, "Spring Series") << r;
-        EXPECT_TRUE(races.RaceRecs[std::size_t(r)].sLoadProblem.isEmpty()) << r;
-        EXPECT_EQ(races.RaceRecs[std::size_t(r)].iPreRollMins, 5) << r;
-        EXPECT_EQ(races.RaceRecs[std::size_t(r)].aFlights[1], "A, B") << r;
+    for (const QString name : {"Fast3", "9-bad", "5../../x", "3 Go"}) {
+        SCOPED_TRACE(name.toStdString());
+        db().exec("UPDATE tblstartsequences SET stsName = '" + name + "' WHERE stsID = 2");
+        TRaceRecords races(c_);
+        TRaceProgramme prog(c_, races);
+        ASSERT_TRUE(prog.loadRaceRecsArray(QDate(2026, 6, 13)));
+        EXPECT_EQ(prog.NumRaces, 3);
+        EXPECT_EQ(races.RaceRecs[1].sEventName, "Evening");
+        EXPECT_EQ(races.RaceRecs[1].sLoadProblem, "Bad start sequence \"" + name + "\"");
+        for (int r : {2, 3}) {
+            EXPECT_EQ(races.RaceRecs[std::size_t(r)].sEventName, "Spring Series") << r;
+            EXPECT_TRUE(races.RaceRecs[std::size_t(r)].sLoadProblem.isEmpty()) << r;
+            EXPECT_EQ(races.RaceRecs[std::size_t(r)].iPreRollMins, 5) << r;
+            EXPECT_EQ(races.RaceRecs[std::size_t(r)].aFlights[1], "A, B") << r;
+        }
+        platform::TStringGrid grid(nullptr, 9, 1);
+        TRaceSetupDlg::setGridRaceInfo(grid, races, prog.NumRaces, QDate(2026, 6, 13));
+        EXPECT_EQ(grid.Cells(5, 1), "Bad start sequence \"" + name + "\"");
+        EXPECT_EQ(grid.Cells(5, 2), "Not Started");
     }
-    platform::TStringGrid grid(nullptr, 9, 1);
-    TRaceSetupDlg::setGridRaceInfo(grid, races, prog.NumRaces, QDate(2026, 6, 13));
-    EXPECT_EQ(grid.Cells(5, 1), "Bad start sequence \"Fast3\"");
-    EXPECT_EQ(grid.Cells(5, 2), "Not Started");
 }
 
 TEST_F(RaceDataLive, ClassesAndDutyInformation)

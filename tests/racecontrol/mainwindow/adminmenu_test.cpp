@@ -1,5 +1,6 @@
 // The admin menu: the password that opens it (masked, empty setting keeps it closed) and that
 // each item writes exactly its own key to the configuration file.
+#include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "racecontrol/adminmenu.h"
 #include "kestrelcore/settings.h"
@@ -11,7 +12,13 @@
 #include "tests/support/tempfolder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 #include <optional>
@@ -120,6 +127,39 @@ TEST_F(AdminMenuTest, PasswordOpensTheMenu)
         EXPECT_TRUE(input.masked[0]);
         EXPECT_EQ(input.captions.first(), "PopUp Menu/Enter Menu Password");
     }
+}
+
+TEST_F(AdminMenuTest, ThePasswordBoxIsTouchSized)
+{
+    // The real input box (not a scripted one): measured while it is open, then typed into.
+    const QByteArray before = qgetenv("RACEDAY_NONINTERACTIVE");
+    qunsetenv("RACEDAY_NONINTERACTIVE");
+    platform::DialogService* scripted = &platform::dialogs();
+    platform::setDialogService(nullptr);
+    int smallestButton = 1000, field = 0;
+    bool hidden = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QInputDialog*>(w); box && box->isVisible()) {
+                for (QPushButton* b : box->findChildren<QPushButton*>())
+                    smallestButton = std::min(smallestButton, b->height());
+                if (auto* edit = box->findChild<QLineEdit*>()) {
+                    field = edit->height();
+                    hidden = edit->echoMode() == QLineEdit::Password;
+                }
+                box->setTextValue("secret");
+                box->accept();
+            }
+        }
+    });
+    const bool opens = menu.FormMouseUp(QPoint(10, 10));
+    platform::setDialogService(scripted);
+    qputenv("RACEDAY_NONINTERACTIVE", before);
+    EXPECT_TRUE(opens);
+    EXPECT_EQ(opened, 1);
+    EXPECT_GE(smallestButton, platform::MinTouchHeight);
+    EXPECT_GE(field, platform::MinTouchHeight);
+    EXPECT_TRUE(hidden);
 }
 
 TEST_F(AdminMenuTest, EachItemWritesExactlyItsKey)

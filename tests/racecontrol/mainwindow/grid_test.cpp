@@ -5,6 +5,8 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/stringgrid.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QRegularExpression>
 
 using namespace mwtest;
@@ -129,6 +131,35 @@ TEST_F(GridTest, CheckBoxTransitionsStoreTheStatusAndTellTheSignOnStation)
     // Sign-on opened with the race's flights.
     EXPECT_TRUE(proRows().filter(QRegularExpression("^21\\|\\[Flight1=ILCA#Flight2=Solo#")).size() == 2);
     EXPECT_TRUE(dialogs.texts().contains("Click \"Open SignIn\" when ready..."));
+}
+
+TEST_F(GridTest, ATapAnywhereInATickBoxCellTicksIt)
+{
+    startUpSetup();
+    form->show();
+    QApplication::processEvents();
+    platform::TStringGrid& g = *form->ACGRaceInfo;
+    QWidget* view = g.viewport();
+    const QRect cell = g.visualRect(g.model()->index(1, g.ColumnByName("Next Race")));
+    // The box is drawn in the middle; a finger at the cell's edge or corner ticks it as well.
+    const QPoint taps[] = {cell.center(), cell.topLeft() + QPoint(1, 1), cell.topRight() + QPoint(-1, 1),
+                           cell.bottomLeft() + QPoint(1, -1), cell.bottomRight() + QPoint(-1, -1),
+                           QPoint(cell.left() + 1, cell.center().y())};
+    bool ticked = false;
+    for (const QPoint& p : taps) {
+        SCOPED_TRACE(QString("tap at %1,%2 in %3,%4 %5x%6")
+                         .arg(p.x()).arg(p.y()).arg(cell.x()).arg(cell.y()).arg(cell.width()).arg(cell.height())
+                         .toStdString());
+        QMouseEvent press(QEvent::MouseButtonPress, p, view->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, view->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QApplication::sendEvent(view, &release);
+        ticked = !ticked;
+        EXPECT_EQ(form->Programme->Cells(1).NextRace, ticked);
+        EXPECT_EQ(form->Programme->Control(1), ticked ? 1 : 0);
+        EXPECT_EQ(g.GetCheckBoxState(g.ColumnByName("Next Race"), 1), ticked);
+    }
 }
 
 TEST_F(GridTest, RowsWithSignOnOpenOrARaceRunningCannotBeLeft)

@@ -177,6 +177,49 @@ TEST_F(MainFormTest, RecoveryIsOfferedOnlyForAnAutomaticRaceWithSignOnsAndAKnown
     }
 }
 
+TEST_F(MainFormTest, AStartSequenceCutShortGoesBackToReadyAndStartsAgain)
+{
+    // Kestrel stopped a few minutes into the sequence, before the first start: START had stored
+    // the status string "Started" and nothing else.
+    dm1->Engine.WaitForClockSecond = [] {};
+    struct Case {
+        int row;
+        QString event;
+    };
+    const Case cases[] = {{1, "Sunday Series"}, {3, "Frostbite Trophy"}};   // with and without sign-ons
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event.toStdString());
+        db->exec("UPDATE tblraces SET racNotes = NULL, racStatus = 'not started'");
+        db->exec("UPDATE tblraces r JOIN tblevents e ON e.evtID = r.racEvent SET r.racNotes = 'ATH-3.'"
+                 " WHERE e.evtName = '" + c.event + "' AND r.racNumber = 1 AND r.racDate = CURDATE()");
+        clearProInfo();
+        dialogs.clear();
+        confirmTexts.clear();
+        startUpSetup();
+
+        EXPECT_FALSE(confirmTexts.contains(kRecover));
+        const QString told = dialogs.texts().join("\n");
+        EXPECT_TRUE(told.contains("was interrupted") && told.contains("press START")) << told.toStdString();
+        EXPECT_EQ(form->Programme->Control(c.row), 2);
+        EXPECT_EQ(statusText(c.row), "Ready (AUTO)");
+        EXPECT_TRUE(form->Programme->Cells(c.row).NextRace);
+        EXPECT_TRUE(form->Programme->Cells(c.row).OpenSignIn);
+        EXPECT_EQ(racNotes(c.event, 1), "ATH-2.");
+        // The sign-on station shows sign-on open again.
+        EXPECT_EQ(proIds(), QStringList({QString::number(10 + c.row), QString::number(20 + c.row)}));
+        EXPECT_EQ(dm1->RaceModel.ASTBtnStart.StatusText, "Ready");
+        EXPECT_TRUE(dm1->RaceModel.ASTBtnStart.Enabled);
+
+        DM2->SignOnPC_State = 20 + c.row;
+        dialogs.clear();
+        EXPECT_EQ(dm1->Engine.ASTBtnStartClick(), 1) << dialogs.texts().join(" | ").toStdString();
+        EXPECT_EQ(racNotes(c.event, 1), "ATH-3.");
+        dm1->RaceClock.StopRaceTimer();
+        dm1->Sounds.NoiseTimer.SetEnabled(false);
+        dm1->Engine.ClearDownRaceCtrl();
+    }
+}
+
 TEST_F(MainFormTest, RaceControlResultCodesAndTheChainingOfWindows)
 {
     startUpSetup();

@@ -196,6 +196,44 @@ TEST_F(ScreensTest, SelectedProgrammeRowReadsInSunlight)
             EXPECT_GE(ContrastRatio(form->Programme->CellFontColor(r, c), clWhite), 4.5) << "row " << r;
 }
 
+TEST_F(ScreensTest, ProgrammeTickBoxesAreDrawnAtTouchSize)
+{
+    startUpSetup();
+    tap(1, Col::colNextRace);
+    tap(1, Col::colOpenSignIn);
+    form->show();
+    QApplication::processEvents();
+    TStringGrid& g = *form->ACGRaceInfo;
+    snapshot(g, "programme-tickboxes");
+    for (const char* column : {"Next Race", "Open SignIn"}) {
+        for (int row : {1, 2}) {   // ticked, unticked
+            SCOPED_TRACE(QString("%1 row %2").arg(column).arg(row).toStdString());
+            const QRect cell = g.visualRect(g.model()->index(row, g.ColumnByName(column)));
+            ASSERT_GE(g.RowHeight(row), MinTouchHeight);
+            // The box as drawn: the extent of what differs from the cell's own background.
+            const QImage img = g.viewport()->grab(cell).toImage();
+            const QColor bg = img.pixelColor(2, 2);
+            int left = img.width(), right = -1, top = img.height(), bottom = -1;
+            for (int y = 2; y < img.height() - 2; ++y)
+                for (int x = 2; x < img.width() - 2; ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) + std::abs(c.blue() - bg.blue()) > 60) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            ASSERT_GE(right, 0) << "no box drawn";
+            EXPECT_GE(right - left + 1, TouchIndicatorSize - 1);
+            EXPECT_GE(bottom - top + 1, TouchIndicatorSize - 1);
+            // In the middle of the cell.
+            EXPECT_LE(std::abs((left + right) / 2 - img.width() / 2), 2);
+            EXPECT_LE(std::abs((top + bottom) / 2 - img.height() / 2), 2);
+        }
+    }
+}
+
 TEST_F(ScreensTest, RaceControlKeepsItsLayoutWhileTheRaceStarts)
 {
     startUpSetup();
