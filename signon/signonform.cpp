@@ -63,10 +63,11 @@ QFont textFont()
     return f;
 }
 
-// A grid row holding `lines` lines of the grid's text, never lower than a finger.
+// A grid row holding `lines` lines of the grid's text: a finger's height, and room to read each
+// further line.
 int rowHeightFor(const TStringGrid& g, int lines)
 {
-    return std::max(kRowHeight, lines * QFontMetrics(g.font()).lineSpacing() + 12);
+    return std::max(kRowHeight + (lines - 1) * 22, lines * QFontMetrics(g.font()).lineSpacing() + 12);
 }
 
 void setUpGrid(TStringGrid& g, bool race)
