@@ -168,18 +168,25 @@ void TLog::ResetFileName()
 
 QString TLog::stamp() const { return policy_.timeStamp(platform::Now()); }
 
-bool TLog::appendLines(const QStringList& lines)
+bool TLog::appendLines(const QStringList& lines, QString* reason)
 {
     QFile f(fileName_);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    auto failed = [&] {
+        if (reason)
+            *reason = f.errorString();   // the system's words: no space, read-only, ...
         return false;
+    };
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return failed();
     QByteArray bytes;
     for (const QString& l : lines)
         bytes += l.toUtf8() + '\n';
     if (f.write(bytes) != bytes.size())
-        return false;
+        return failed();
     f.close();
-    return f.error() == QFileDevice::NoError;
+    if (f.error() != QFileDevice::NoError)
+        return failed();
+    return true;
 }
 
 void TLog::reportToUser(const QString& text, bool showBox, bool warning)
@@ -195,6 +202,7 @@ void TLog::reportFailure(const QString& text)
     if (failing_)
         return;
     failing_ = true;
+    failure_ = text;
     platform::OutputDebugString(text);
     static bool shown = false;   // one box per run: a failing disk must not keep a race officer busy
     if (shown)
@@ -216,17 +224,15 @@ bool TLog::OpenLog()
     const QString folder = platform::ExtractFilePath(fileName_);
     QString error;
     if (!platform::ForceDirectories(folder)) {
-        error = QStringLiteral("cannot create ") + folder;
+        error = QStringLiteral("cannot create ") + folder + QStringLiteral(" (") + platform::GetLastErrorText()
+                + QLatin1Char(')');
     } else {
-        QFile f(fileName_);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            f.close();
-            if (appendLines(policy_.openingLines(stamp(), level_))) {
-                failing_ = false;
-                return true;
-            }
+        QString reason;
+        if (appendLines(policy_.openingLines(stamp(), level_), &reason)) {
+            failing_ = false;
+            return true;
         }
-        error = f.errorString();
+        error = QStringLiteral("cannot write ") + fileName_ + QStringLiteral(" (") + reason + QLatin1Char(')');
     }
     reportFailure(QStringLiteral("Could not create Log directory (or log file): ") + error);
     return false;
@@ -240,12 +246,13 @@ bool TLog::WriteLogLine(const QString& text)
     const qint64 size = platform::FileSize(fileName_);
     if (size >= 0 && size / kBlock > kMaxBlocks)
         RotateLog();
-    if (appendLines({stamp() + QStringLiteral(": ") + text})) {
+    QString reason;
+    if (appendLines({stamp() + QStringLiteral(": ") + text}, &reason)) {
         failing_ = false;
         return true;
     }
-    reportFailure(QStringLiteral("Could not write to the log file ") + fileName_
-                  + QStringLiteral(" - the program goes on without its log lines."));
+    reportFailure(QStringLiteral("Could not write to the log file ") + fileName_ + QStringLiteral(" (") + reason
+                  + QStringLiteral(") - the program goes on without its log lines."));
     return false;
 }
 

@@ -107,11 +107,14 @@ public:
 
     // True while the latest line could not be written.
     bool WriteFailing() const { return failing_; }
+    // What was reported when the current failure began, with the system's reason.
+    QString FailureText() const { return failing_ ? failure_ : QString(); }
 
 private:
     QString logFolder() const;
     QString stamp() const;
-    bool appendLines(const QStringList& lines);
+    // False with the system's reason when the lines could not be written.
+    bool appendLines(const QStringList& lines, QString* reason = nullptr);
     void reportFailure(const QString& text);
     void reportToUser(const QString& text, bool showBox, bool warning);
 
@@ -121,6 +124,7 @@ private:
     QString fileName_;
     int level_ = 0;
     bool failing_ = false;
+    QString failure_;
     std::recursive_mutex mutex_;
 };
 

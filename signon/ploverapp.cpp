@@ -14,6 +14,7 @@
 #include "signon/racestate.h"
 #include "signon/register.h"
 #include "signon/signonform.h"
+#include "signon/sodialogs.h"
 #include "signon/somain.h"
 #include "signon/splash.h"
 #include "signon/utils.h"
@@ -54,7 +55,9 @@ TPloverApp::TPloverApp()
     SoMain = soMain_.get();
     order_.push_back(QStringLiteral("SoMain"));
 
-    ProConfirm();   // the confirmation form, kept for the program's life
+    // the confirmation form of the shared routines: the station's own while it runs
+    soConfirm_ = std::make_unique<TSOConfirm>();
+    SetProConfirm(soConfirm_.get());
     order_.push_back(QStringLiteral("SOConfirm"));
 
     // the sign-on window, created once and shown when race control opens sign-on
@@ -85,6 +88,8 @@ TPloverApp::~TPloverApp()
     if (dm1_)
         dm1_->RaceList.SetQuestions(nullptr);
     signOn_.reset();
+    SetProConfirm(nullptr);
+    soConfirm_.reset();
     soMain_.reset();
     SoMain = nullptr;
     dm4_.reset();

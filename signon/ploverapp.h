@@ -12,6 +12,7 @@ class TDM1;
 class TDM3;
 class TDM4;
 class TSoMain;
+class TSOConfirm;
 class TSignOn;
 class TSplash;
 class TRegister;
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<TDM3> dm3_;
     std::unique_ptr<TDM4> dm4_;
     std::unique_ptr<TSoMain> soMain_;
+    std::unique_ptr<TSOConfirm> soConfirm_;
     std::unique_ptr<TSignOn> signOn_;
     std::unique_ptr<TRegister> register_;
 public:

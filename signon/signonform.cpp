@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -52,6 +53,22 @@ struct GridColumn {
 
 const QString kCustomLayoutFile = QStringLiteral("signon-keyboard.layout");
 constexpr int kRowHeight = 44;
+constexpr int kTextPixels = 16;
+
+// The window's text, the grids' too.
+QFont textFont()
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(kTextPixels);
+    return f;
+}
+
+// A grid row holding `lines` lines of the grid's text: a finger's height, and room to read each
+// further line.
+int rowHeightFor(const TStringGrid& g, int lines)
+{
+    return std::max(kRowHeight + (lines - 1) * 22, lines * QFontMetrics(g.font()).lineSpacing() + 12);
+}
 
 void setUpGrid(TStringGrid& g, bool race)
 {
@@ -67,10 +84,14 @@ void setUpGrid(TStringGrid& g, bool race)
         {boatcols::Series, "Series", 64, "Series", 64},
         {boatcols::Flight, "Flight", 64, "Flight", 64},
     };
+    // set on the grid itself: a desktop theme may give item views and headers smaller fonts
+    g.setFont(textFont());
+    g.horizontalHeader()->setFont(textFont());
+    g.horizontalHeader()->setMinimumHeight(kRowHeight);   // a tap on a header sorts
     g.SetColCount(10);
     g.SetRowCount(2);
     g.SetFixedRows(1);
-    g.SetDefaultRowHeight(kRowHeight);
+    g.SetDefaultRowHeight(rowHeightFor(g, 1));
     for (int c = 0; c < 10; ++c) {
         g.SetColumnName(c, cols[c].name);
         g.SetColumnHeader(c, QLatin1String(race ? cols[c].raceHeader : cols[c].boatHeader));
@@ -144,9 +165,7 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     setMinimumSize(1100, 680);
     setMaximumSize(1280, 720);
     resize(1280, 720);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(16);
-    setFont(f);
+    setFont(textFont());
     setStyleSheet(QStringLiteral("QDialog { background: #F4F4F4; } QLabel { color: #000000; }"));
 
     const TPloverSettings& s = dm.Settings;
@@ -313,8 +332,10 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     boatlist->OnClickCell = [this](int row, int col) { boatlistClickCell(boatlist, row, col); };
     ACGRaceList->OnCanEditCell = [this](int, int col) { return col == fSignOnCol || col == fSingleHCol; };
     ACGRaceList->OnCheckBoxClick = [this](int col, int row, bool state) { ACGRaceListCheckBoxClick(col, row, state); };
-    ACGRaceList->OnClickCell = [this](int row, int) {
-        if (row >= 1)
+    ACGRaceList->OnClickCell = [this](int row, int col) {
+        if (row == 0)
+            RaceListHeaderClick(col);
+        else
             EndSeekShowRaceRow();
     };
     connect(ACGRaceList, &QTableWidget::cellDoubleClicked, this,
@@ -439,6 +460,7 @@ int TSignOn::RaceListCount() const
 
 void TSignOn::emptyRaceList()
 {
+    undoSort(*ACGRaceList);
     ACGRaceList->SetRowCount(2);
     ACGRaceList->ClearRows(1, 1);
     ACGRaceList->clearSelection();
@@ -505,6 +527,7 @@ void TSignOn::AddToGrid(TStringGrid& g, const QString& cls, const QString& sail,
                         const QString& crew, const QString& club, const QString& series, const QString& flight,
                         bool singleH, const QString& signOnTime)
 {
+    undoSort(g);   // the newest entry goes on top of the order of signing on
     if (g.RowCount() < 2)
         g.SetRowCount(2);
     if (!g.Cells(BoatClassCol(g), 1).isEmpty())
@@ -537,8 +560,40 @@ void TSignOn::ShowCrewNames()
         const QString crew = g.Cells(crewCol, r).trimmed();
         const bool shown = dm_.Settings.ShowCrew && !crew.isEmpty();
         g.SetCellNote(helmCol, r, shown ? QStringLiteral("Crew: ") + crew : QString());
-        // two lines of text need more than a finger's height
-        g.SetRowHeight(r, shown ? kRowHeight + 22 : kRowHeight);
+        g.SetRowHeight(r, rowHeightFor(g, shown ? 2 : 1));
+    }
+}
+
+void TSignOn::RaceListHeaderClick(int col)
+{
+    // a first tap sorts up, a second down, a third goes back to the order of signing on
+    TStringGrid& g = *ACGRaceList;
+    if (col != raceSortCol_) {
+        raceSortCol_ = col;
+        raceSortUp_ = true;
+    } else if (raceSortUp_) {
+        raceSortUp_ = false;
+    } else {
+        undoSort(g);
+        showFooter();
+        LogMsg(QStringLiteral("RaceList sort undone"), 3);
+        return;
+    }
+    g.SortByColumn(col, raceSortUp_,
+                   col == fFlightCol ? TStringGrid::SortKind::Numeric : TStringGrid::SortKind::NoCaseText);
+    g.horizontalHeader()->setSortIndicator(col, raceSortUp_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    g.horizontalHeader()->setSortIndicatorShown(true);
+    showFooter();
+    LogMsg(QStringLiteral("RaceList sorted by ") + g.ColumnName(col) + (raceSortUp_ ? QStringLiteral(" up") : QStringLiteral(" down")),
+           3);
+}
+
+void TSignOn::undoSort(TStringGrid& g)
+{
+    g.UndoSort();
+    if (&g == ACGRaceList) {
+        raceSortCol_ = -1;
+        g.horizontalHeader()->setSortIndicatorShown(false);
     }
 }
 

@@ -96,6 +96,9 @@ public:
     // its helm (the row grows to two lines); without it the rows are one line again.
     void ShowCrewNames();
     int RaceListCount() const;   // entries shown (0 for the one blank row)
+    // A tap on a race-list column header: sorts by that column, up, then down, then back to the
+    // order of signing on.
+    void RaceListHeaderClick(int col);
 
     // ---- search and keyboard ----
     void SeekButtonClick(bool sail);
@@ -172,11 +175,14 @@ private:
     TRaceChoice pickedRaces() const;
     void showTexts(const QStringList& texts) const;
     void emptyRaceList();
+    void undoSort(platform::TStringGrid& g);
     void showFooter();
     void releaseToggles();
     void showAllBoats();
     QString filterText_;   // the text the boat list is narrowed by
     int filterCol_ = -1;
+    int raceSortCol_ = -1;   // the race list's sort column (-1: the order of signing on)
+    bool raceSortUp_ = true;
     TDM1& dm_;
     TRaceList& rl_;
     QLineEdit* seekEdit_ = nullptr;   // the seek edit being typed into

@@ -153,6 +153,38 @@ THelmNameDlg& HelmNameDlg()
     return *form;
 }
 
+// ---- confirmation form ---------------------------------------------------------------------------
+
+TSOConfirm::TSOConfirm(QWidget* parent) : TProConfirm(parent)
+{
+    setObjectName(QStringLiteral("SOConfirm"));
+    SetCaption(QStringLiteral("Confirm"));
+    BtnNo->SetCaption(QStringLiteral("Cancel"));
+}
+
+QString TSOConfirm::YesCaption(const QString& message)
+{
+    const QString m = message.toUpper();
+    if (m.contains(QStringLiteral("SIGN IN")))
+        return QStringLiteral("SIGN IN");
+    if (m.contains(QStringLiteral("SIGN OUT")))
+        return QStringLiteral("SIGN OUT");
+    return QStringLiteral("Yes");
+}
+
+void TSOConfirm::FormActivate()
+{
+    TProConfirm::FormActivate();
+    BtnYes->SetCaption(YesCaption(Msg));
+    BtnNo->SetCaption(QStringLiteral("Cancel"));
+}
+
+void TSOConfirm::FormClose()
+{
+    TProConfirm::FormClose();
+    LogMsg(QStringLiteral("Confirm SignIn/Out Form Closing"), 4);
+}
+
 // ---- race picker ---------------------------------------------------------------------------------
 
 TMultiSignInFrm::TMultiSignInFrm(TRaceRecords& races, QWidget* parent) : TForm(parent), races_(races)
@@ -294,10 +326,12 @@ void TMultiSignInFrm::drawButton(int n)
         caption += QStringLiteral(" \u2714");
     b->SetCaption(caption);
     b->setEnabled(s >= 0);
-    // text that stays readable on every date colour (the palette has dark and light entries)
-    b->SetFontColor(ReadableTextOn(b->Color()));
+    // text that stays readable on every date colour (the palette has dark and light entries);
+    // the current race is fixed: grey and in italics
+    const bool current = n == fCurRaceBtnTag;
+    b->SetFontColor(current ? ReadableGreyOn(b->Color()) : ReadableTextOn(b->Color()));
     QFont f = b->font();
-    f.setItalic(n == fCurRaceBtnTag);   // the current race: fixed, shown in italics
+    f.setItalic(current);
     b->setFont(f);
 }
 
@@ -363,6 +397,17 @@ double ContrastRatio(platform::TColor a, platform::TColor b)
 {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+platform::TColor ReadableGreyOn(platform::TColor background)
+{
+    constexpr int mid = 0x80;
+    // out from the middle grey, one step darker and one lighter at a time
+    for (int step = 0; step <= mid; ++step)
+        for (const int v : {mid - step, mid + step})
+            if (v >= 0 && v <= 0xFF && ContrastRatio(background, platform::RGB(v, v, v)) >= kReadableContrast)
+                return platform::RGB(v, v, v);
+    return ReadableTextOn(background);
 }
 
 platform::TColor ReadableTextOn(platform::TColor background)

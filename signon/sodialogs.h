@@ -3,6 +3,7 @@
 // of event sign-on and the details form of manual, guest and changed entries.
 #include "platform/ui/colors.h"
 #include "platform/ui/form.h"
+#include "shared/confirm.h"
 #include "signon/core/racerecord.h"
 
 #include <QString>
@@ -41,6 +42,21 @@ protected:
     void FormActivate() override;
 };
 TSoShowMsg& SoShowMsg();
+
+// The station's confirmation form: its Yes button names what the helm does ("SIGN IN" or
+// "SIGN OUT" when the question is about signing in or out, else "Yes"), its other button reads
+// "Cancel".
+class TSOConfirm : public TProConfirm {
+    Q_OBJECT
+public:
+    explicit TSOConfirm(QWidget* parent = nullptr);
+    // The Yes button's caption for a question.
+    static QString YesCaption(const QString& message);
+
+protected:
+    void FormActivate() override;
+    void FormClose() override;
+};
 
 // Asks the real helm of a club boat.
 class THelmNameDlg : public platform::TForm {
@@ -157,6 +173,11 @@ private:
 // on a background.
 double ContrastRatio(platform::TColor a, platform::TColor b);
 platform::TColor ReadableTextOn(platform::TColor background);
+// The contrast at which text reads (in sunlight too).
+inline constexpr double kReadableContrast = 4.5;
+// The grey nearest to $808080 that reads on a background at kReadableContrast ($808080 itself
+// where it does).
+platform::TColor ReadableGreyOn(platform::TColor background);
 
 // Class names helms type without their blank.
 QString NormaliseClassName(const QString& typed);

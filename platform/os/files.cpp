@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,16 +14,19 @@ namespace platform {
 namespace {
 
 thread_local int lastError = 0;
+thread_local int lastErrno = 0;
 
 bool fail(int err, const QString& path)
 {
     lastError = ErrorFromErrno(err, path);
+    lastErrno = err;
     return false;
 }
 
 bool ok()
 {
     lastError = 0;
+    lastErrno = 0;
     return true;
 }
 
@@ -37,7 +41,16 @@ struct Fd {
 } // namespace
 
 int GetLastError() { return lastError; }
-void SetLastError(int code) { lastError = code; }
+void SetLastError(int code)
+{
+    lastError = code;
+    lastErrno = 0;
+}
+
+QString GetLastErrorText()
+{
+    return lastErrno == 0 ? QString() : QString::fromStdString(std::generic_category().message(lastErrno));
+}
 
 int ErrorFromErrno(int err, const QString& path)
 {
@@ -88,9 +101,21 @@ bool ForceDirectories(const QString& path)
 {
     if (DirectoryExists(path))
         return ok();
-    if (QDir().mkpath(path))
-        return ok();
-    return fail(errno ? errno : EACCES, path);
+    // one folder at a time, so a failure keeps the system's own reason for it
+    const QString full = QDir::cleanPath(QDir(path).absolutePath());
+    QString made;
+    for (const QString& part : full.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        made += QLatin1Char('/') + part;
+        if (DirectoryExists(made))
+            continue;
+        if (::mkdir(native(made).constData(), 0777) != 0) {
+            const int err = errno;
+            if (err == EEXIST && DirectoryExists(made))
+                continue;   // made by someone else meanwhile
+            return fail(err == EEXIST ? ENOTDIR : err, made);   // a file where a folder should be
+        }
+    }
+    return ok();
 }
 
 qint64 FileSize(const QString& path)

@@ -26,6 +26,9 @@ enum OsError : int {
 // The code of the last failed file routine of this thread (0 after a success).
 int GetLastError();
 void SetLastError(int code);
+// The system's own words for the reason of the last failed file routine of this thread ("No
+// space left on device", "Read-only file system", ...); empty after a success.
+QString GetLastErrorText();
 // The code for a C errno value; `path` (when given) tells a missing file from a missing folder.
 int ErrorFromErrno(int err, const QString& path = {});
 

@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace platform {
@@ -33,6 +34,7 @@ enum Role : int {
     RowFontColorRole,                  // row head: font TColor
     RowFontRole,                       // row head: QFont
     CellNoteRole,                      // cell: a second line shown under the text
+    RowOrderRole,                      // row head: place before the grid was sorted
 };
 
 int timeKey(const QString& text)
@@ -722,10 +724,28 @@ void TStringGrid::moveRows(const std::vector<int>& order)
 
 void TStringGrid::SortRows(const std::function<bool(int rowA, int rowB)>& less)
 {
+    if (!sorted_) {
+        // each row remembers its place, so the sort can be undone
+        for (int r = fixedRows_; r < rowCount(); ++r)
+            rowItem(r)->setData(RowOrderRole, r);
+        sorted_ = true;
+    }
     std::vector<int> order(static_cast<size_t>(qMax(0, rowCount() - fixedRows_)));
     std::iota(order.begin(), order.end(), fixedRows_);
     std::stable_sort(order.begin(), order.end(), less);
     moveRows(order);
+}
+
+void TStringGrid::UndoSort()
+{
+    if (!sorted_)
+        return;
+    auto place = [this](int row) {
+        const QVariant v = rowItem(row)->data(RowOrderRole);
+        return v.isValid() ? v.toInt() : std::numeric_limits<int>::max();   // added since: last
+    };
+    SortRows([&](int a, int b) { return place(a) < place(b); });
+    sorted_ = false;
 }
 
 void TStringGrid::SortByColumn(int col, bool ascending, SortKind kind)

@@ -111,6 +111,10 @@ public:
     void SortByColumn(int col, bool ascending = true, SortKind kind = SortKind::Text);
     // Custom order: `less` compares two rows.
     void SortRows(const std::function<bool(int rowA, int rowB)>& less);
+    // Puts the data rows back in their order before the first sort since the last undo (rows
+    // added meanwhile go last); nothing when the grid is not sorted.
+    void UndoSort();
+    bool IsSorted() const { return sorted_; }
 
     // Search in a column from a row down: first row whose cell contains (or equals) the text.
     int FindInColumn(int col, const QString& text, int fromRow = 1, bool wholeCell = false) const;
@@ -159,6 +163,7 @@ private:
     int defaultRowHeight_ = 24;
     bool inClick_ = false;
     bool editing_ = false;
+    bool sorted_ = false;
     int pressedRow_ = -1, pressedCol_ = -1;
     TFixedColumns* fixedCols_ = nullptr;
 

@@ -449,7 +449,12 @@ bool TDM3::SetTxMsgRec(int msgId, const QString& text)
         SignOnPC_State = msgId;
     if (!PostTxMsgRec(TxMsgRec))
         return false;
-    LogMsg("<<  SO sent ACK msg # " + num(TxMsgRec.MsgID) + ": " + TxMsgRec.MsgInfo + ", " + TxMsgRec.BigStuff, 2);
+    if (SignOnSlave)
+        LogMsg("<<  SO is a second station (SignOnSlave): acted on msg # " + num(TxMsgRec.MsgID)
+                   + " without writing an answer: " + TxMsgRec.MsgInfo + ", " + TxMsgRec.BigStuff,
+               2);
+    else
+        LogMsg("<<  SO sent ACK msg # " + num(TxMsgRec.MsgID) + ": " + TxMsgRec.MsgInfo + ", " + TxMsgRec.BigStuff, 2);
     if (in(msgId, 61, 69))
         Q_EMIT CopyLogs(0);
     return true;

@@ -400,6 +400,10 @@ TEST_F(RaceDay, SecondStationActsButWritesNothing)
     exchange(22);
     EXPECT_TRUE(app->signOn().isVisible());
     EXPECT_EQ(newest("so_info"), before);
+    // and its log says so
+    const QString log = logText();
+    EXPECT_FALSE(log.contains("SO sent ACK msg"));
+    EXPECT_TRUE(log.contains("SO is a second station (SignOnSlave): acted on msg # 22 without writing an answer"));
 }
 
 TEST_F(RaceDay, FrontPicturesRotateAndTheWindowShowsTheRace)

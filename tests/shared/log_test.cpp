@@ -169,6 +169,38 @@ TEST(LogFailure, ReportedOnceAndTheCallerGoesOn)
     EXPECT_TRUE(readFile(folder.file("logs/PRO-RaceControl.log")).contains(": recovered\n"));
 }
 
+// A log that cannot be written says why, in the system's words.
+TEST(LogFailure, NamesTheRealReason)
+{
+    struct Case {
+        const char* what;
+        void (*prepare)(TempProgramFolder&);
+        const char* report;   // the report begins with this (after the program folder) ...
+        const char* reason;   // ... and names this reason
+    } cases[] = {
+        {"a file where the log folder should be", [](TempProgramFolder& f) { writeBytes(f.file("logs"), 1); },
+         "Could not create Log directory (or log file): cannot create ", "(Not a directory)"},
+        {"a full disk",
+         [](TempProgramFolder& f) {
+             QDir().mkpath(f.file("logs"));
+             ASSERT_TRUE(QFile::link("/dev/full", f.file("logs/PRO-RaceControl.log")));
+         },
+         "Could not create Log directory (or log file): cannot write ", "(No space left on device)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramFolder folder;
+        ScriptedDialogs dialogs;
+        c.prepare(folder);
+        TLog log(KestrelLogPolicy(), [&] { return folder.path(); });
+        EXPECT_FALSE(log.WriteLogLine("signal"));
+        const QString report = log.FailureText();
+        EXPECT_TRUE(report.startsWith(QString(c.report) + folder.path())) << report.toStdString();
+        EXPECT_TRUE(report.endsWith(c.reason)) << report.toStdString();
+        QCoreApplication::processEvents();   // the box, when this run has not shown it yet
+    }
+}
+
 TEST(CopyErrorText, WindowsCodesByName)
 {
     EXPECT_EQ(CopyErrorText(5), "Copy file failed with an ACCESS-DENIED error: ErrorCode = 5");

@@ -173,6 +173,17 @@ TEST_F(Grid, HiddenRowsKeepTheirCellsAndSortingKeepsRowAttributes)
     EXPECT_TRUE(grid.IsReadOnly(1, 3));
     EXPECT_FALSE(grid.IsReadOnly(1, 1));
 
+    // undone: the order before the first sort, with the attributes; a row added meanwhile last
+    grid.SortByColumn(0, true);
+    grid.InsertRows(1, 1);
+    grid.SetCell(0, 1, "Race 4");
+    EXPECT_TRUE(grid.IsSorted());
+    grid.UndoSort();
+    EXPECT_FALSE(grid.IsSorted());
+    EXPECT_EQ(grid.Cols(0), (QStringList{"Race", "Race 1", "Race 2", "Race 3", "Race 4"}));
+    EXPECT_EQ(grid.RowFontColor(3), 0xA4A0A0);
+    EXPECT_TRUE(grid.IsHiddenRow(2));
+
     grid.UnHideRow(2);
     EXPECT_FALSE(grid.IsHiddenRow(2));
 }

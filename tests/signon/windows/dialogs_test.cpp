@@ -3,6 +3,7 @@
 #include "tests/support/plover/ploverfixture.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
 #include "shared/confirm.h"
 #include "signon/utils.h"
 
@@ -32,6 +33,30 @@ TEST_F(PloverFixture, QuestionsAreLoggedWithTheirReplies)
     EXPECT_TRUE(log.contains("Confirm: Sign on for race 2? replied True"));
     EXPECT_TRUE(log.contains("Sign on for race 2? - User says YES"));
     EXPECT_TRUE(log.contains("<b> Press YES to continue, press NO to exit!</b> - User says No"));
+}
+
+TEST_F(PloverFixture, TheConfirmButtonsNameWhatTheHelmDoes)
+{
+    createApp("[Installation]\n");
+    struct Case {
+        const char* question;
+        const char* yes;
+    } cases[] = {
+        {"<b> SIGN IN </b>Laser: Bob Goldsmith", "SIGN IN"},
+        {" <b>Bob Goldsmith:SIGN OUT </b>?? </b>", "SIGN OUT"},
+        {"Please sign in again?", "SIGN IN"},
+        {"<b>Bob Goldsmith:</b> Change your details ? ", "Yes"},
+    };
+    for (const Case& c : cases) {
+        QStringList captions;
+        dialogs.onForm([&](QWidget& w) {
+            auto& f = static_cast<TProConfirm&>(w);
+            captions << f.BtnYes->Caption() << f.BtnNo->Caption();
+            return platform::mrOk;
+        });
+        EXPECT_TRUE(ConfirmAtControl(nullptr, c.question, 0, 0, 10));
+        EXPECT_EQ(captions, (QStringList{c.yes, "Cancel"})) << c.question;
+    }
 }
 
 TEST_F(PloverFixture, QuestionAtAControlOpensBelowItAndLeavesPollingAsItWas)

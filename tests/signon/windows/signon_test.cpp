@@ -16,10 +16,14 @@
 #include "signon/somain.h"
 #include "signon/utils.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -243,12 +247,34 @@ TEST_F(SignOnTest, KeysByIndexForEveryKeyboardType)
         const platform::TColor c = plover::TMultiSignInFrm::DateColour(i);
         EXPECT_GE(plover::ContrastRatio(c, plover::ReadableTextOn(c)), 4.5) << platform::ColorToString(c).toStdString();
     }
+    // the current race's grey caption: $808080 where it reads, else the nearest grey that does
+    EXPECT_EQ(plover::ReadableGreyOn(platform::clBlack), platform::RGB(0x80, 0x80, 0x80));
+    EXPECT_EQ(plover::ReadableGreyOn(platform::clWhite), platform::RGB(0x76, 0x76, 0x76));
+    for (int i = 0; i < 7; ++i) {
+        const platform::TColor c = plover::TMultiSignInFrm::DateColour(i);
+        const platform::TColor grey = plover::ReadableGreyOn(c);
+        const int v = platform::GetRValue(grey);
+        SCOPED_TRACE(platform::ColorToString(c).toStdString());
+        EXPECT_EQ(grey, platform::RGB(v, v, v));
+        EXPECT_GE(plover::ContrastRatio(c, grey), 4.5);
+        for (int nearer = 0; nearer <= 0xFF; ++nearer)
+            if (std::abs(nearer - 0x80) < std::abs(v - 0x80)) {
+                EXPECT_LT(plover::ContrastRatio(c, platform::RGB(nearer, nearer, nearer)), 4.5) << nearer;
+            }
+    }
 
-    // our layout file: the custom keys come from it, with the apostrophe of O'Brien on key 29
+    // our layout file: the custom keys come from it, with the hyphen of a double-barrelled name
+    // on key 29
     w.SetKbdType(TTouchKeyboard::ktCUSTOM);
     EXPECT_EQ(k.KeyCount(), 34);
-    EXPECT_EQ(k.KeyAt(29).caption, "'");
+    EXPECT_EQ(k.KeyAt(29).caption, "-");
     EXPECT_EQ(k.KeyAt(10).shiftCaption, "Backspc");
+    QLineEdit name;
+    k.SetTarget(&name);
+    for (int key : {16, 29, 24})   // H, -, C
+        k.PressKey(key);
+    EXPECT_EQ(name.text(), "H-C");
+    k.SetTarget(nullptr);
 
     std::vector<TTouchKeyboard::Key> keys;
     QString error;
@@ -370,6 +396,78 @@ TEST_F(SignOnTest, SignOnAndOffOneRace)
     EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:-:1:11");
 }
 
+TEST_F(SignOnTest, TheRaceListSortsByATapOnAColumnHeader)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    for (const char* helm : {"John Smith", "Bob Goldsmith", "Jim Jones"}) {
+        yes();
+        tapBoat(helm);
+    }
+    platform::TStringGrid& g = *w.ACGRaceList;
+    auto column = [&](int col) {
+        QStringList out;
+        for (int r = 1; r < g.RowCount(); ++r)
+            out << g.Cells(col, r);
+        return out;
+    };
+    auto tapHeader = [&](int col) { Q_EMIT g.horizontalHeader()->sectionClicked(col); };
+    const QStringList signedOn = column(w.fHelmCol);   // the order of signing on, latest first
+    ASSERT_EQ(signedOn.size(), 3);
+
+    // up, down, then back to the order of signing on
+    tapHeader(w.fHelmCol);
+    EXPECT_EQ(column(w.fHelmCol), (QStringList{"Bob Goldsmith", "Jim Jones", "John Smith"}));
+    EXPECT_EQ(g.horizontalHeader()->sortIndicatorSection(), w.fHelmCol);
+    tapHeader(w.fHelmCol);
+    EXPECT_EQ(column(w.fHelmCol), (QStringList{"John Smith", "Jim Jones", "Bob Goldsmith"}));
+    EXPECT_EQ(column(w.fSailCol), (QStringList{"112", "GBR5A", "1234"})) << "whole rows move";
+    tapHeader(w.fHelmCol);
+    EXPECT_EQ(column(w.fHelmCol), signedOn);
+    EXPECT_FALSE(g.horizontalHeader()->isSortIndicatorShown());
+
+    // another column starts up again; a new entry puts the list back in the order of signing on
+    tapHeader(w.fHelmCol);
+    tapHeader(w.fBoatCol);
+    EXPECT_EQ(column(w.fBoatCol), (QStringList{"GP 14", "Laser", "Solo"}));
+    yes();
+    tapBoat("Ann Ilca");
+    EXPECT_EQ(column(w.fHelmCol).size(), 4);
+    EXPECT_FALSE(g.IsSorted());
+    EXPECT_FALSE(g.horizontalHeader()->isSortIndicatorShown());
+}
+
+TEST_F(SignOnTest, BothGridsShowTheirTextAt16PixelsInRowsTallEnough)
+{
+    // a desktop theme's own, smaller fonts for lists and headers
+    const QFont views = QApplication::font("QAbstractItemView"), heads = QApplication::font("QHeaderView");
+    QFont small = QApplication::font();
+    small.setPixelSize(11);
+    QApplication::setFont(small, "QAbstractItemView");
+    small.setPixelSize(13);
+    QApplication::setFont(small, "QHeaderView");
+    createApp("[Installation]\nDATADIR=data\nShowCrew=1\n");
+    TSignOn& w = win();
+    w.AddToGrid(*w.ACGRaceList, "GP 14", "112", "John Smith", "Ann Crew", "", "Handicap", "1", false);
+    w.AddToGrid(*w.ACGRaceList, "Laser", "1234", "Bob Goldsmith", "", "", "Handicap", "1", true);
+    w.ShowCrewNames();
+    for (platform::TStringGrid* g : {w.boatlist, w.ACGRaceList}) {
+        SCOPED_TRACE(g->objectName().toStdString());
+        EXPECT_EQ(QFontInfo(g->font()).pixelSize(), 16);
+        EXPECT_EQ(QFontInfo(g->horizontalHeader()->font()).pixelSize(), 16);
+        EXPECT_GE(g->horizontalHeader()->minimumHeight(), 44);
+        const int line = QFontMetrics(g->font()).lineSpacing();
+        for (int r = 1; r < g->RowCount(); ++r) {
+            const int lines = g->CellNote(TSignOn::HelmCol(*g), r).isEmpty() ? 1 : 2;
+            EXPECT_GE(g->RowHeight(r), std::max(44, lines * line + 8)) << "row " << r;
+        }
+    }
+    EXPECT_FALSE(w.ACGRaceList->CellNote(w.fHelmCol, 2).isEmpty()) << "John Smith's crew shows under him";
+    QApplication::setFont(views, "QAbstractItemView");
+    QApplication::setFont(heads, "QHeaderView");
+}
+
 TEST_F(SignOnTest, ClubBoatAsksTheHelmAndARemoteCloseWritesNothing)
 {
     REQUIRE_TEST_SERVER();
@@ -458,6 +556,13 @@ TEST_F(SignOnTest, EventSignOnWithThePicker)
         picker.RaceBtnClick(3);
         picker.RaceBtnClick(4);
         EXPECT_TRUE(picker.RaceIsSelected(1));
+        // the current race's button: fixed, so grey and in italics, and still readable
+        const platform::TColor current = picker.GetRaceBtn(1)->FontColor();
+        EXPECT_EQ(current, plover::ReadableGreyOn(picker.GetRaceBtn(1)->Color()));
+        EXPECT_NE(current, platform::clBlack);
+        EXPECT_TRUE(picker.GetRaceBtn(1)->font().italic());
+        EXPECT_FALSE(picker.GetRaceBtn(2)->font().italic());
+        EXPECT_EQ(picker.GetRaceBtn(2)->FontColor(), plover::ReadableTextOn(picker.GetRaceBtn(2)->Color()));
         EXPECT_TRUE(picker.GetRaceBtn(4)->Badge().contains("."));   // tomorrow's race names its day
         EXPECT_EQ(picker.GetRaceBtn(4)->Color(), plover::TMultiSignInFrm::DateColour(2));
         EXPECT_FALSE(picker.BtnPanel[2]->isVisibleTo(&picker));
