@@ -2,6 +2,7 @@
 #include "kestrelcore/dm1.h"
 #include "racecontrol/kestrelwiring.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/colors.h"
 #include "platform/ui/stringgrid.h"
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
@@ -120,8 +121,9 @@ TEST_F(PursuitWindowTest, StartSequenceListAsksThenLoadsOrGoesBack)
             EXPECT_EQ(int(dialogs.shown().size()) - questions, c.status == rsReady ? 1 : 0);
             EXPECT_EQ(w.cbStartSeq->currentText(), c.item);
             EXPECT_EQ(w.LedTime->text(), c.led);
-            if (c.yes && c.status == rsReady)
+            if (c.yes && c.status == rsReady) {
                 EXPECT_EQ(dm.RaceModel.LedLblRaceTime.Text(), "-05:00");
+            }
             w.ASTBtnCloseClick();
         });
         dialogs.clear();
@@ -148,6 +150,36 @@ TEST_F(PursuitWindowTest, TestBoxSetsTheClockPeriodWithoutStartingIt)
         EXPECT_EQ(timer.Delay(), 1000);
         EXPECT_TRUE(timer.Enabled());
         dm.RaceClock.StopRaceTimer();
+        w.ASTBtnCloseClick();
+    });
+}
+
+// The klaxon indicator follows the klaxon, the buzzer indicator the buzzer command alone: a
+// klaxon sends no buzzer command and leaves the buzzer indicator as it was.
+TEST_F(PursuitWindowTest, BuzzerIndicatorFollowsTheBuzzerCommandOnly)
+{
+    show([this](TPursuitCtrl& w) {
+        auto red = [](QLabel* l) { return l->styleSheet().contains("background:" + platform::ColorToHtml(platform::clRed) + ";"); };
+        TSounds& sounds = dm.Sounds;
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            bool klaxon, buzzer;
+        };
+        const Step steps[] = {
+            {"klaxon on", [&] { sounds.Klaxon(true); }, true, false},
+            {"klaxon off", [&] { sounds.Klaxon(false); }, false, false},
+            {"buzzer on", [&] { sounds.Beeper(true, false); }, false, true},
+            {"buzzer off", [&] { sounds.Beeper(false, false); }, false, false},
+            {"long buzzer", [&] { sounds.Beeper(true, true); }, false, true},
+            {"klaxon ends the buzzer", [&] { sounds.Klaxon(true); }, true, false},
+        };
+        for (const Step& s : steps) {
+            s.act();
+            EXPECT_EQ(red(w.PnlIndKlaxon), s.klaxon) << s.what;
+            EXPECT_EQ(red(w.PnlIndBuzzer), s.buzzer) << s.what;
+        }
+        sounds.Klaxon(false);
         w.ASTBtnCloseClick();
     });
 }
