@@ -12,10 +12,14 @@
 #include "tests/support/tempfolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -256,6 +260,57 @@ TEST(PursuitCalcWindow, PrintsVisibleOrSelectedRowsAndRestoresTheGrid)
     }
     ASSERT_EQ(files.size(), 2);
     EXPECT_TRUE(QFileInfo::exists(files[0]) && QFileInfo::exists(files[1]));
+}
+
+// What a finger hits in the calculator is touch-sized: the tick boxes of the class list (drawn in
+// their cells and the one beside the list), the items of the three lists when they open, and the
+// rows of the picker of other classes.
+TEST(PursuitCalcWindow, TickBoxesAndListItemsAreTouchSized)
+{
+    testsupport::ScriptedDialogs dialogs;
+    TPursuitWin win(nullptr);
+    win.Calc.LoadClassLines({"Mirror =1390", "Laser =1100", "Solo =1142"});
+    win.Calc.SetSelected(win.Calc.FindClassRow("Mirror"), true);
+    win.show();
+    QApplication::processEvents();
+    win.RefreshGrid();
+    win.RefreshClassCombo();
+    constexpr int Touch = 44, Box = 28;
+    auto tickBox = [](QCheckBox* b) {
+        QStyleOptionButton o;
+        o.initFrom(b);
+        return b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, b).size();
+    };
+
+    QStyleOptionViewItem cell;
+    cell.initFrom(win.grid1->viewport());
+    cell.rect = win.grid1->visualRect(win.grid1->model()->index(1, TPursuitWin::ColSelected));
+    cell.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect tick = win.grid1->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cell, win.grid1);
+    EXPECT_GE(tick.width(), Box);
+    EXPECT_GE(tick.height(), Box);
+
+    EXPECT_GE(tickBox(win.cbIncludeSHclasses).height(), Box);
+
+    for (QComboBox* c : {win.classCombo, win.durationCombo, win.startTimeCombo}) {
+        ASSERT_GT(c->count(), 0);
+        EXPECT_GE(c->view()->sizeHintForRow(0), Touch) << c->itemText(0).toStdString();
+    }
+    win.hide();
+
+    TPursuitOtherClassFrm& picker = *win.PursuitOtherClassFrm;
+    picker.otherClasses = QStringList{"Albacore =1040", "Wayfarer =1102"};
+    ASSERT_TRUE(picker.LoadOtherClassesToList(nullptr));
+    picker.show();
+    QApplication::processEvents();
+    for (int i = 0; i < picker.Count(); ++i) {
+        QTreeWidgetItem* item = picker.OtherClassesListView->topLevelItem(i);
+        EXPECT_GE(picker.OtherClassesListView->visualItemRect(item).height(), Touch);
+        auto* tick = qobject_cast<QCheckBox*>(picker.OtherClassesListView->itemWidget(item, 0));
+        ASSERT_NE(tick, nullptr);
+        EXPECT_GE(tickBox(tick).height(), Box);
+    }
+    picker.hide();
 }
 
 // The calculator window: the officer's choices through its controls, and what it closes with.
