@@ -5,6 +5,7 @@
 #include "platform/ui/stringgrid.h"
 #include "shared/log.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -12,43 +13,64 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <algorithm>
 
 namespace results {
 
 namespace {
 
-void printTo(QPrinter& printer, const QString& html)
-{
-    QTextDocument doc;
-    doc.setHtml(html);
-    doc.setPageSize(printer.pageRect(QPrinter::Point).size());
-    doc.print(&printer);
-}
+void printTo(QPrinter& printer, const QString& html) { LayOutPage(html, printer)->print(&printer); }
 
 } // namespace
 
-QString StringGridHtml(const platform::TStringGrid& grid, const QString& title, const QString& subtitle)
+void SetUpPage(QPrinter& printer)
 {
-    QList<int> cols;
-    for (int c = 0; c < grid.ColCount(); ++c)
-        if (!grid.IsHiddenColumn(c) && grid.columnWidth(c) > 1)
-            cols << c;
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(13, 10, 13, 10), QPageLayout::Millimeter);
+}
+
+std::unique_ptr<QTextDocument> LayOutPage(const QString& html, QPrinter& printer)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    // Laid out in the printer's units: measured on the screen, the text would be drawn larger
+    // than it was measured, and the columns would break their words.
+    doc->documentLayout()->setPaintDevice(&printer);
+    doc->setDocumentMargin(0);   // the printer's page margins are the page's
+    doc->setHtml(html);
+    const QSizeF page(printer.width(), printer.height());
+    // A table without a set width takes what its columns need with every cell on one line: on a
+    // page wide enough for that, that is its width.
+    doc->setPageSize(QSizeF(page.width() * 100, page.height()));
+    qreal need = 0;
+    for (QTextFrame* f : doc->rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(f); t && t->format().width().type() == QTextLength::VariableLength)
+            need = std::max(need, doc->documentLayout()->frameBoundingRect(t).width());
+    // A wider table shrinks the whole page to fit (the printer scales the document's page to its own).
+    doc->setPageSize(need > page.width() ? page * (need / page.width()) : page);
+    return doc;
+}
+
+QString TablePageHtml(const TPrintTable& table)
+{
     const QDateTime at = platform::Now();
     QString html = QStringLiteral("<html><body>");
-    html += QStringLiteral("<p align=\"center\" style=\"font-size:14pt; font-weight:bold\">") + title.toHtmlEscaped()
+    html += QStringLiteral("<p align=\"center\" style=\"font-size:14pt; font-weight:bold\">") + table.Title.toHtmlEscaped()
             + QStringLiteral("</p>");
-    if (!subtitle.isEmpty())
-        html += QStringLiteral("<p align=\"center\" style=\"font-size:11pt\">") + subtitle.toHtmlEscaped() + QStringLiteral("</p>");
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
-    for (int c : cols)
-        html += QStringLiteral("<th style=\"font-size:12pt\">") + grid.Cells(c, 0).toHtmlEscaped() + QStringLiteral("</th>");
-    html += QStringLiteral("</tr>");
-    for (int r = 1; r < grid.RowCount(); ++r) {
-        if (grid.IsHiddenRow(r))
-            continue;
+    if (!table.Subtitle.isEmpty())
+        html += QStringLiteral("<p align=\"center\" style=\"font-size:11pt\">") + table.Subtitle.toHtmlEscaped()
+                + QStringLiteral("</p>");
+    // The header row is repeated on every page.
+    html += QStringLiteral("<table align=\"center\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\"><thead><tr>");
+    for (const QString& h : table.Headers)
+        html += QStringLiteral("<th style=\"font-size:12pt\">") + h.toHtmlEscaped() + QStringLiteral("</th>");
+    html += QStringLiteral("</tr></thead>");
+    for (const QStringList& row : table.Rows) {
         html += QStringLiteral("<tr>");
-        for (int c : cols)
-            html += QStringLiteral("<td style=\"font-size:11pt\">") + grid.Cells(c, r).toHtmlEscaped() + QStringLiteral("</td>");
+        for (const QString& cell : row)
+            html += QStringLiteral("<td style=\"font-size:10pt\">") + cell.toHtmlEscaped() + QStringLiteral("</td>");
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");
@@ -59,11 +81,30 @@ QString StringGridHtml(const platform::TStringGrid& grid, const QString& title, 
     return html;
 }
 
+QString StringGridHtml(const platform::TStringGrid& grid, const QString& title, const QString& subtitle)
+{
+    QList<int> cols;
+    for (int c = 0; c < grid.ColCount(); ++c)
+        if (!grid.IsHiddenColumn(c) && grid.columnWidth(c) > 1)
+            cols << c;
+    TPrintTable table{title, subtitle, {}, {}};
+    for (int c : cols)
+        table.Headers << grid.Cells(c, 0);
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        if (grid.IsHiddenRow(r))
+            continue;
+        QStringList row;
+        for (int c : cols)
+            row << grid.Cells(c, r);
+        table.Rows.push_back(row);
+    }
+    return TablePageHtml(table);
+}
+
 QString PrintPage(QWidget* parent, const TPrintPage& page)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(13, 10, 13, 10), QPageLayout::Millimeter);
+    SetUpPage(printer);
     printer.setDocName(page.DocName);
     if (!QPrinterInfo::availablePrinters().isEmpty()) {
         QPrintPreviewDialog preview(&printer, parent);

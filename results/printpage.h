@@ -3,7 +3,13 @@
 // otherwise a PDF file the race officer can print elsewhere. The page is HTML (a title and a
 // table); the preview goes through the dialog service, so an unattended run never waits on it.
 #include <QString>
+#include <QStringList>
 
+#include <memory>
+#include <vector>
+
+class QPrinter;
+class QTextDocument;
 class QWidget;
 namespace platform {
 class TStringGrid;
@@ -23,7 +29,24 @@ struct TPrintPage {
 // could not be written; the officer has been told either way).
 QString PrintPage(QWidget* parent, const TPrintPage& page);
 
-// The shown columns and rows of a grid as a page: the title above, date and time below.
+// The page's orientation and margins on `printer`.
+void SetUpPage(QPrinter& printer);
+
+// The page as it goes to `printer`: laid out in the printer's own units, every column as wide as
+// its longest text, the table across the page; a table wider than the page is shrunk to its width
+// (words are never broken inside a column).
+std::unique_ptr<QTextDocument> LayOutPage(const QString& html, QPrinter& printer);
+
+// A table on a page: the title (and a second line) above, the date and time below.
+struct TPrintTable {
+    QString Title;
+    QString Subtitle;
+    QStringList Headers;
+    std::vector<QStringList> Rows;
+};
+QString TablePageHtml(const TPrintTable& table);
+
+// The shown columns and rows of a grid as a page.
 QString StringGridHtml(const platform::TStringGrid& grid, const QString& title, const QString& subtitle = {});
 
 } // namespace results

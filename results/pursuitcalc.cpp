@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -348,6 +349,9 @@ QComboBox* combo(QWidget* parent, bool editable)
     auto* c = new QComboBox(parent);
     c->setEditable(editable);
     c->setMinimumHeight(44);
+    // The open list's items finger-sized too: drawn as list rows, they take the height below.
+    c->setItemDelegate(new QStyledItemDelegate(c));
+    c->setStyleSheet(QStringLiteral("QComboBox QAbstractItemView::item { min-height:44px; }"));
     return c;
 }
 
@@ -371,6 +375,8 @@ TPursuitWin::TPursuitWin(TRaceProgramme* programme, QWidget* parent) : platform:
         grid1->SetColumnName(c, QLatin1String(headers[c]));
     }
     grid1->SetDefaultRowHeight(44);
+    // The "Selected" tick boxes at touch size in their 44 px rows.
+    grid1->setStyleSheet(QStringLiteral("QTableView::indicator { width:32px; height:32px; }"));
     grid1->SetColWidth(ColClassName, 200);
     grid1->SetColWidth(ColPY, 70);
     grid1->SetColWidth(ColSelected, 90);
@@ -790,9 +796,10 @@ bool TPursuitOtherClassFrm::LoadOtherClassesToList(TRaceProgramme* programme)
         programme_ = programme;
     if (OtherClassesListView->topLevelItemCount() > 0)
         return true;
-    otherClasses.clear();
-    if (programme_)
+    if (programme_) {
+        otherClasses.clear();
         programme_->loadALLPYRClassesToList(otherClasses, 960);
+    }
     for (const QString& line : otherClasses) {
         const int eq = line.lastIndexOf(QLatin1Char('='));
         const QString name = (eq < 0 ? line : line.left(eq)).trimmed();

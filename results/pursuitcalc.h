@@ -120,8 +120,8 @@ public:
     explicit TPursuitOtherClassFrm(QWidget* parent = nullptr);
     // Lines "name =py" of the classes on offer.
     QStringList otherClasses;
-    // Fills the list when it is empty (from `programme`); false, with the officer told, when
-    // there are no such classes.
+    // Fills the list when it is empty (from `programme`, or the lines already held when there is
+    // none); false, with the officer told, when there are no such classes.
     bool LoadOtherClassesToList(TRaceProgramme* programme);
     int Count() const;
     QString ClassName(int i) const;

@@ -597,7 +597,9 @@ void TPursuitCtrl::mirrorRaceControl()
 {
     const TRaceModel& m = dm_.RaceModel;
     setIndicator(PnlIndKlaxon, m.PnlIndKlaxon);
-    setIndicator(PnlIndBuzzer, m.PnlIndBuzzer);
+    // Red only while the buzzer itself is commanded on: race control lights its buzzer panel with
+    // every klaxon too, but after the first start this window sounds klaxons alone.
+    setIndicator(PnlIndBuzzer, dm_.Sounds.BeeperIsOn ? platform::clRed : platform::clBtnFace);
     if (!m.PursuitStart.load())
         return;
     if (const TLampState* l = dm_.RaceModel.Lamp(QStringLiteral("B1")))

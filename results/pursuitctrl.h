@@ -177,7 +177,7 @@ public:
     platform::TSmoothButton* ASTBtnAbandon = nullptr;
     platform::TSmoothButton* ASTBtnHelp = nullptr;
     QLabel* PnlIndKlaxon = nullptr;   // red while the klaxon sounds
-    QLabel* PnlIndBuzzer = nullptr;
+    QLabel* PnlIndBuzzer = nullptr;   // red while the buzzer command is on
     QCheckBox* CheckBox1 = nullptr;   // the race clock at 100 ms (hidden until "Show Test Controls")
 
 Q_SIGNALS:

@@ -10,6 +10,8 @@
 #include "shared/log.h"
 #include "shared/timeutils.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QLineEdit>
 
 // ---- the program's binding ----
@@ -29,41 +31,50 @@ void TResultsRaceEnd::FlashShortenLamps() { dm_.RaceState.DoShortenCourseLamps(d
 
 void TResultsRaceEnd::ShowBadge(bool visible, const QString& caption, unsigned colour, int leftOffset)
 {
-    platform::TSmoothButton* b = results_.btnFinishRace;
-    if (!b)
-        return;
+    if (results_.btnFinishRace)
+        ShowCountdownOn(*results_.btnFinishRace, visible, caption, colour, leftOffset);
+}
+
+void ShowCountdownOn(platform::TSmoothButton& b, bool visible, const QString& caption, unsigned colour, int leftOffset)
+{
     // The countdown is shown on the button's face in its own colour, under the button's caption,
-    // the button as wide as the text needs: a small badge in the corner was cut off and hard to
-    // read. The badge keeps its caption and colour for whoever asks for them.
-    if (!b->property("countdownCaption").isValid()) {
-        b->setProperty("countdownCaption", b->Caption());
-        b->setProperty("countdownColor", uint(b->Color()));
-        b->setProperty("countdownFontColor", uint(b->FontColor()));
-        b->setProperty("countdownMinWidth", b->minimumWidth());
+    // in large type, the button as wide as the text needs: a small badge in the corner was cut off
+    // and hard to read. The badge keeps its caption and colour for whoever asks for them.
+    if (!b.property("countdownCaption").isValid()) {
+        b.setProperty("countdownCaption", b.Caption());
+        b.setProperty("countdownColor", uint(b.Color()));
+        b.setProperty("countdownFontColor", uint(b.FontColor()));
+        b.setProperty("countdownMinWidth", b.minimumWidth());
+        b.setProperty("countdownFont", b.font());
     }
-    b->SetStatusVisible(false);
+    b.SetStatusVisible(false);
     if (!visible) {
-        b->SetStatusCaption(QString());
-        b->SetCaption(b->property("countdownCaption").toString());
-        b->SetColor(platform::TColor(b->property("countdownColor").toUInt()));
-        b->SetColorDown(platform::TColor(b->property("countdownColor").toUInt()));
-        b->SetFontColor(platform::TColor(b->property("countdownFontColor").toUInt()));
-        b->setMinimumWidth(b->property("countdownMinWidth").toInt());
+        b.SetStatusCaption(QString());
+        b.SetCaption(b.property("countdownCaption").toString());
+        b.SetColor(platform::TColor(b.property("countdownColor").toUInt()));
+        b.SetColorDown(platform::TColor(b.property("countdownColor").toUInt()));
+        b.SetFontColor(platform::TColor(b.property("countdownFontColor").toUInt()));
+        b.setFont(b.property("countdownFont").value<QFont>());
+        b.setMinimumWidth(b.property("countdownMinWidth").toInt());
         return;
     }
-    b->SetStatusColor(platform::TColor(colour));
+    b.SetStatusColor(platform::TColor(colour));
     // The text steps sideways once a second so that it catches the eye.
     const QString stepped = QString(leftOffset / 10, QLatin1Char(' ')) + caption;
-    b->SetStatusCaption(stepped);
-    b->SetCaption(b->property("countdownCaption").toString() + QLatin1Char('\n') + stepped);
-    b->SetColor(platform::TColor(colour));
-    b->SetColorDown(platform::TColor(colour));
-    b->SetFontColor(platform::ReadableTextOn(platform::TColor(colour)));
+    b.SetStatusCaption(stepped);
+    b.SetCaption(b.property("countdownCaption").toString() + QLatin1Char('\n') + stepped);
+    b.SetColor(platform::TColor(colour));
+    b.SetColorDown(platform::TColor(colour));
+    b.SetFontColor(platform::ReadableTextOn(platform::TColor(colour)));
+    QFont large = b.property("countdownFont").value<QFont>();
+    large.setPixelSize(CountdownPixelSize);
+    large.setBold(true);
+    b.setFont(large);
     // Room for the widest step, so that the button does not change its width every second.
-    const int need = b->fontMetrics().horizontalAdvance(QString(4, QLatin1Char(' ')) + caption) + 24;
-    if (b->minimumWidth() < need)
-        b->setMinimumWidth(need);
-    b->update();
+    const int need = QFontMetrics(large).horizontalAdvance(QString(4, QLatin1Char(' ')) + caption) + 24;
+    if (b.minimumWidth() < need)
+        b.setMinimumWidth(need);
+    b.update();
 }
 
 bool TResultsRaceEnd::RaceOver() { return dm_.RaceRecords.ThisRace.GetRaceStatus() >= rsFinished; }

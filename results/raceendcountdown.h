@@ -32,6 +32,15 @@ public:
     virtual bool RaceOver() = 0;
 };
 
+namespace platform {
+class TSmoothButton;
+}
+
+// The countdown on a button's face (the Finish Race button's): its caption with the time left
+// below it, in large bold type readable on the countdown's colour; hidden, the button as it was.
+constexpr int CountdownPixelSize = 24;
+void ShowCountdownOn(platform::TSmoothButton& button, bool visible, const QString& caption, unsigned colour, int leftOffset);
+
 // The port bound to the results window and DM1.
 class TResultsRaceEnd final : public RaceEndPort {
 public:

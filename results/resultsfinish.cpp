@@ -4,7 +4,6 @@
 #include "results/results.h"
 
 #include "kestrelcore/dm1.h"
-#include "platform/os/clock.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"
@@ -23,15 +22,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTextDocument>
 
 using namespace results;
-
-namespace {
-
-QString htmlEscaped(const QString& s) { return s.toHtmlEscaped(); }
-
-} // namespace
 
 // =============================================================================================
 // Finish Race
@@ -125,32 +117,21 @@ QString TResults::PrintGridHtml() const
                              {cFinishTime, QStringLiteral("Finish Time")},
                              {cStartPosition, QStringLiteral("Flight")},
                              {cLaps, QStringLiteral("Laps")}});
-    const QDateTime at = platform::Now();
-    QString html = QStringLiteral("<html><body>");
-    html += QStringLiteral("<p align=\"center\" style=\"font-size:14pt; font-weight:bold\">") +
-            htmlEscaped(race().sEventName + QLatin1Char(' ') + race().sRaceName) + QStringLiteral("</p>");
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">");
-    html += QStringLiteral("<tr>");
+    TPrintTable table{race().sEventName + QLatin1Char(' ') + race().sRaceName, {}, {}, {}};
     for (const auto& [c, header] : cols)
-        html += QStringLiteral("<th style=\"font-size:12pt\">") + htmlEscaped(header) + QStringLiteral("</th>");
-    html += QStringLiteral("</tr>");
+        table.Headers << header;
     for (int i = 0; i < ShownRows(); ++i) {
         const int r = ShownRow(i);
-        html += QStringLiteral("<tr>");
+        QStringList row;
         for (const auto& [c, header] : cols) {
             QString text = cell(c, r);
             if (c == cElapsed)
                 text = text.isEmpty() || text == QLatin1String("0") ? QString() : SecsText(text.toInt());
-            html += QStringLiteral("<td style=\"font-size:10pt\">") + htmlEscaped(text) + QStringLiteral("</td>");
+            row << text;
         }
-        html += QStringLiteral("</tr>");
+        table.Rows.push_back(row);
     }
-    html += QStringLiteral("</table>");
-    html += QStringLiteral("<table width=\"100%\" style=\"font-size:10pt\"><tr><td align=\"left\">") +
-            at.date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("</td><td align=\"right\">") +
-            at.time().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("</td></tr></table>");
-    html += QStringLiteral("</body></html>");
-    return html;
+    return TablePageHtml(table);
 }
 
 void TResults::BtnPrintGridClick()

@@ -7,15 +7,21 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/maskedit.h"
 #include "results/dm4.h"
+#include "results/printpage.h"
 #include "results/resultsdialogs.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QTableWidget>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 using namespace results;
 using restest::ResultsFixture;
@@ -88,6 +94,86 @@ TEST(ResultsFinishLogic, DuplicateSailsAreGroupedByTheirLastThreeCharacters)
     EXPECT_NE(dups[0].group, dups[2].group);
     EXPECT_EQ(SailMatch("7"), "  7");
     EXPECT_TRUE(DuplicateSails({{"Solo", "107", "Ann", ""}}).empty());
+}
+
+// A printed page as it goes to a PDF: the cells of its tables that take more than one line (a word
+// split or wrapped), and whether each table is as wide as the page at most.
+struct LaidOutPage {
+    explicit LaidOutPage(const QString& html) : file(folder.file("page.pdf"))
+    {
+        SetUpPage(printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        doc = LayOutPage(html, printer);
+        doc->size();   // laid out to the end
+    }
+    QStringList wrappedCells() const
+    {
+        QStringList wrapped;
+        for (QTextTable* t : tables())
+            for (int r = 0; r < t->rows(); ++r)
+                for (int c = 0; c < t->columns(); ++c) {
+                    const QTextTableCell cell = t->cellAt(r, c);
+                    for (QTextBlock b = cell.firstCursorPosition().block(); b.isValid() && b.position() < cell.lastPosition(); b = b.next())
+                        if (b.layout()->lineCount() > 1)
+                            wrapped << b.text();
+                }
+        return wrapped;
+    }
+    bool tablesWithinPage() const
+    {
+        for (QTextTable* t : tables())
+            if (doc->documentLayout()->frameBoundingRect(t).width() > doc->pageSize().width())
+                return false;
+        return true;
+    }
+    // The page's width in the document against the printer's (above 1 when shrunk to fit).
+    double shrink() const { return doc->pageSize().width() / printer.width(); }
+    QList<QTextTable*> tables() const
+    {
+        QList<QTextTable*> list;
+        for (QTextFrame* f : doc->rootFrame()->childFrames())
+            if (auto* t = qobject_cast<QTextTable*>(f))
+                list << t;
+        return list;
+    }
+    testsupport::TempProgramFolder folder;
+    QString file;
+    QPrinter printer{QPrinter::HighResolution};
+    std::unique_ptr<QTextDocument> doc;
+};
+
+// Every column as wide as its longest text (no word split, nothing wrapped); a table wider than the
+// page is shrunk to it, a narrower one keeps the type's size; the page prints.
+TEST(ResultsPrinting, ColumnsTakeTheirLongestTextAndWideTablesShrinkToThePage)
+{
+    const QStringList headers = {"Class", "Sail No.", "Helm", "Position", "Finish Elapsed", "Finish Time", "Flight", "Laps"};
+    struct Case {
+        const char* what;
+        QStringList headers;
+        std::vector<QStringList> rows;
+        bool shrunk;
+    };
+    const QString longName = "Christopher Alexander Montgomery-Smith";
+    const Case cases[] = {
+        {"two short columns", {"Class", "Starts At"}, {{"Mirror", "- 00:11:52"}, {"Laser", "00:00:00"}}, false},
+        {"results page", headers, {{"Enterprise", "23145", "Ann Lee", "1", "00:25:00", "14:25:00", "1", "2"},
+                                   {"Solo", "107", "Bob Ray", "DNF", "", "", "1", "0"}}, false},
+        {"long names", headers, {{"Enterprise", "123456", longName, "3", "01:02:03", "15:02:03", "1", "3"},
+                                 {"National 12 Burton", "3456", longName + " and Crew", "12", "00:59:59", "14:59:59", "2", "3"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LaidOutPage page(TablePageHtml({"Spring Series Race 1", {}, c.headers, c.rows}));
+        EXPECT_EQ(page.wrappedCells(), QStringList());
+        EXPECT_TRUE(page.tablesWithinPage());
+        if (c.shrunk)
+            EXPECT_GT(page.shrink(), 1.0);
+        else
+            EXPECT_DOUBLE_EQ(page.shrink(), 1.0);
+        page.doc->print(&page.printer);
+        EXPECT_GT(QFileInfo(page.file).size(), 1000);
+    }
 }
 
 TEST(ResultsFinishLogic, StartTimeEntriesAndTheFirstFlightTime)
@@ -643,6 +729,7 @@ TEST_F(ResultsFinishTest, PrintingWithoutAPrinterWritesTheGridToAPdf)
     addEntry("101", "Ann", "A", 1, "1");
     addEntry("2107", "Bob", "A", 1, "2");
     addEntry("107", "Cat", "A", 1, "DNF");
+    addEntry("123456", "Christopher Montgomery-Smith", "A", 1, "3", "Enterprise");
     db->exec("UPDATE tblracescoresheet SET rcsElapsed = 1500, rcsFinishTime = '14:25:00' WHERE rcsHelmName = 'Ann'");
     open();
     win->PdfFolder = folder.file("printed");
@@ -657,6 +744,8 @@ TEST_F(ResultsFinishTest, PrintingWithoutAPrinterWritesTheGridToAPdf)
         EXPECT_TRUE(page.contains(">" + helm + "<")) << helm.toStdString();
     EXPECT_TRUE(page.contains(">00:25:00<"));
     EXPECT_TRUE(page.contains(">14:25:00<"));
+    // Laid out for the page: no column breaks its words ("Enterprise", "Position").
+    EXPECT_EQ(LaidOutPage(page).wrappedCells(), QStringList());
 
     // The duplicate-sail list of the same race: 107 and 2107.
     dialogs.onForm([](QWidget& w) {

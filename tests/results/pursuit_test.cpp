@@ -3,6 +3,7 @@
 // called by hand and the time of day comes from a fake clock.
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/racemodel.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/colors.h"
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
@@ -430,6 +431,26 @@ TEST_F(RaceEndTest, CountdownSignalFlashAndOff)
         EXPECT_EQ(end.shorten, s.shorten) << s.time;
         EXPECT_EQ(end.flashes, s.flashes) << s.time;
     }
+}
+
+// The countdown on the Finish Race button: large type at 4.5:1 at least on each of its colours;
+// hidden, the button's own caption, colours and type come back.
+TEST(RaceEndCountdownButton, LargeReadableTextOnEachColour)
+{
+    platform::TSmoothButton b(QStringLiteral("Finish Race"));
+    const QFont before = b.font();
+    for (unsigned colour : {unsigned(platform::clRed), unsigned(platform::clFuchsia), unsigned(platform::clBlue)}) {
+        ShowCountdownOn(b, true, QStringLiteral("02:59 until Pursuit Ends"), colour, 10);
+        EXPECT_EQ(b.Caption(), "Finish Race\n 02:59 until Pursuit Ends");
+        EXPECT_EQ(b.Color(), platform::TColor(colour));
+        EXPECT_GE(platform::ContrastRatio(b.Color(), b.FontColor()), 4.5) << colour;
+        EXPECT_GE(b.font().pixelSize(), 24);
+        EXPECT_TRUE(b.font().bold());
+    }
+    ShowCountdownOn(b, false, QString(), platform::clBtnFace, 0);
+    EXPECT_EQ(b.Caption(), "Finish Race");
+    EXPECT_EQ(b.Color(), platform::clBtnFace);
+    EXPECT_EQ(b.font(), before);
 }
 
 TEST_F(RaceEndTest, BadgeStepsSideways)

@@ -2,6 +2,7 @@
 #include "kestrelcore/dm1.h"
 #include "racecontrol/kestrelwiring.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/colors.h"
 #include "platform/ui/stringgrid.h"
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
@@ -11,10 +12,14 @@
 #include "tests/support/tempfolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,8 +125,9 @@ TEST_F(PursuitWindowTest, StartSequenceListAsksThenLoadsOrGoesBack)
             EXPECT_EQ(int(dialogs.shown().size()) - questions, c.status == rsReady ? 1 : 0);
             EXPECT_EQ(w.cbStartSeq->currentText(), c.item);
             EXPECT_EQ(w.LedTime->text(), c.led);
-            if (c.yes && c.status == rsReady)
+            if (c.yes && c.status == rsReady) {
                 EXPECT_EQ(dm.RaceModel.LedLblRaceTime.Text(), "-05:00");
+            }
             w.ASTBtnCloseClick();
         });
         dialogs.clear();
@@ -148,6 +154,36 @@ TEST_F(PursuitWindowTest, TestBoxSetsTheClockPeriodWithoutStartingIt)
         EXPECT_EQ(timer.Delay(), 1000);
         EXPECT_TRUE(timer.Enabled());
         dm.RaceClock.StopRaceTimer();
+        w.ASTBtnCloseClick();
+    });
+}
+
+// The klaxon indicator follows the klaxon, the buzzer indicator the buzzer command alone: a
+// klaxon sends no buzzer command and leaves the buzzer indicator as it was.
+TEST_F(PursuitWindowTest, BuzzerIndicatorFollowsTheBuzzerCommandOnly)
+{
+    show([this](TPursuitCtrl& w) {
+        auto red = [](QLabel* l) { return l->styleSheet().contains("background:" + platform::ColorToHtml(platform::clRed) + ";"); };
+        TSounds& sounds = dm.Sounds;
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            bool klaxon, buzzer;
+        };
+        const Step steps[] = {
+            {"klaxon on", [&] { sounds.Klaxon(true); }, true, false},
+            {"klaxon off", [&] { sounds.Klaxon(false); }, false, false},
+            {"buzzer on", [&] { sounds.Beeper(true, false); }, false, true},
+            {"buzzer off", [&] { sounds.Beeper(false, false); }, false, false},
+            {"long buzzer", [&] { sounds.Beeper(true, true); }, false, true},
+            {"klaxon ends the buzzer", [&] { sounds.Klaxon(true); }, true, false},
+        };
+        for (const Step& s : steps) {
+            s.act();
+            EXPECT_EQ(red(w.PnlIndKlaxon), s.klaxon) << s.what;
+            EXPECT_EQ(red(w.PnlIndBuzzer), s.buzzer) << s.what;
+        }
+        sounds.Klaxon(false);
         w.ASTBtnCloseClick();
     });
 }
@@ -224,6 +260,57 @@ TEST(PursuitCalcWindow, PrintsVisibleOrSelectedRowsAndRestoresTheGrid)
     }
     ASSERT_EQ(files.size(), 2);
     EXPECT_TRUE(QFileInfo::exists(files[0]) && QFileInfo::exists(files[1]));
+}
+
+// What a finger hits in the calculator is touch-sized: the tick boxes of the class list (drawn in
+// their cells and the one beside the list), the items of the three lists when they open, and the
+// rows of the picker of other classes.
+TEST(PursuitCalcWindow, TickBoxesAndListItemsAreTouchSized)
+{
+    testsupport::ScriptedDialogs dialogs;
+    TPursuitWin win(nullptr);
+    win.Calc.LoadClassLines({"Mirror =1390", "Laser =1100", "Solo =1142"});
+    win.Calc.SetSelected(win.Calc.FindClassRow("Mirror"), true);
+    win.show();
+    QApplication::processEvents();
+    win.RefreshGrid();
+    win.RefreshClassCombo();
+    constexpr int Touch = 44, Box = 28;
+    auto tickBox = [](QCheckBox* b) {
+        QStyleOptionButton o;
+        o.initFrom(b);
+        return b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, b).size();
+    };
+
+    QStyleOptionViewItem cell;
+    cell.initFrom(win.grid1->viewport());
+    cell.rect = win.grid1->visualRect(win.grid1->model()->index(1, TPursuitWin::ColSelected));
+    cell.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect tick = win.grid1->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cell, win.grid1);
+    EXPECT_GE(tick.width(), Box);
+    EXPECT_GE(tick.height(), Box);
+
+    EXPECT_GE(tickBox(win.cbIncludeSHclasses).height(), Box);
+
+    for (QComboBox* c : {win.classCombo, win.durationCombo, win.startTimeCombo}) {
+        ASSERT_GT(c->count(), 0);
+        EXPECT_GE(c->view()->sizeHintForRow(0), Touch) << c->itemText(0).toStdString();
+    }
+    win.hide();
+
+    TPursuitOtherClassFrm& picker = *win.PursuitOtherClassFrm;
+    picker.otherClasses = QStringList{"Albacore =1040", "Wayfarer =1102"};
+    ASSERT_TRUE(picker.LoadOtherClassesToList(nullptr));
+    picker.show();
+    QApplication::processEvents();
+    for (int i = 0; i < picker.Count(); ++i) {
+        QTreeWidgetItem* item = picker.OtherClassesListView->topLevelItem(i);
+        EXPECT_GE(picker.OtherClassesListView->visualItemRect(item).height(), Touch);
+        auto* tick = qobject_cast<QCheckBox*>(picker.OtherClassesListView->itemWidget(item, 0));
+        ASSERT_NE(tick, nullptr);
+        EXPECT_GE(tickBox(tick).height(), Box);
+    }
+    picker.hide();
 }
 
 // The calculator window: the officer's choices through its controls, and what it closes with.
