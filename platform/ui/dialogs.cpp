@@ -40,6 +40,19 @@ constexpr int kMinTouchButtonWidth = 88;
 
 bool nonInteractive() { return qEnvironmentVariableIntValue("RACEDAY_NONINTERACTIVE") != 0; }
 
+// A box belongs to the window the officer is looking at and comes above it, also above a window
+// that stays on top (the duty form): a box hidden behind it looks like a hang.
+QWidget* boxOwner()
+{
+    QWidget* owner = QApplication::activeModalWidget();
+    return owner ? owner : QApplication::activeWindow();
+}
+void keepAbove(QDialog& box)
+{
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 // Message boxes are real Qt boxes. With RACEDAY_NONINTERACTIVE=1 (unattended runs) each box is
 // written to standard error and answered with its first button.
 class QtDialogService final : public DialogService {
@@ -50,14 +63,8 @@ public:
             std::fprintf(stderr, "[message box] %s\n", qPrintable(text));
             return firstResult(buttons);
         }
-        // A box belongs to the window the officer is looking at and comes above it, also above a
-        // window that stays on top (the duty form): a box hidden behind it looks like a hang.
-        QWidget* owner = QApplication::activeModalWidget();
-        if (!owner)
-            owner = QApplication::activeWindow();
-        QMessageBox box(owner);
-        box.setWindowModality(Qt::ApplicationModal);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        QMessageBox box(boxOwner());
+        keepAbove(box);
         box.setText(text);
         box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
         switch (type) {
@@ -113,13 +120,8 @@ public:
     {
         if (nonInteractive())
             return false;
-        // Above the window the officer is looking at, as a message box.
-        QWidget* owner = QApplication::activeModalWidget();
-        if (!owner)
-            owner = QApplication::activeWindow();
-        QInputDialog box(owner);
-        box.setWindowModality(Qt::ApplicationModal);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        QInputDialog box(boxOwner());
+        keepAbove(box);
         box.setWindowTitle(caption);
         box.setLabelText(prompt);
         box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
