@@ -385,11 +385,11 @@ bool Answers::Done(std::chrono::milliseconds bound)
 
 void Answers::tick()
 {
-    owned_.removeIf([](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
-    if (handled_ && !handled_->isVisible())
-        handled_ = nullptr;
+    acting_.removeIf([](const QPointer<QWidget>& w) { return !w; });
     QWidget* top = QApplication::activeModalWidget();
-    const bool ours = top && (top == handled_ || owned_.contains(top));
+    // A window whose answer is still acting is left to it. Once its answer is done, a window that
+    // stays open (or shows again) is like any other: answered when expected, else timed out.
+    const bool ours = top && acting_.contains(top);
     if (!queue_.empty()) {
         Answer& next = queue_.front();
         if (top && !ours && top->isVisible() && top->isActiveWindow() && shows(*top, next.text)) {
@@ -398,12 +398,12 @@ void Answers::tick()
             queue_.pop_front();
             if (!queue_.empty())
                 queue_.front().due = Clock::now() + Bound;
-            handled_ = top;
-            owned_ << top;
             QPointer<QWidget> window(top);
-            QTimer::singleShot(0, top, [act = std::move(act), window] {
+            acting_ << window;
+            QTimer::singleShot(0, top, [this, act = std::move(act), window] {
                 if (window)
                     act(*window);
+                acting_.removeAll(window);
             });
         } else if (Clock::now() > next.due) {
             giveUp(QStringLiteral("no active window showing \"") + next.text + QStringLiteral("\" came within 10 s"));

@@ -91,10 +91,9 @@ private:
 
     std::deque<Answer> queue_;
     std::unique_ptr<QTimer> timer_;
-    QPointer<QWidget> handled_;           // the window an answer is acting on
     QPointer<QWidget> unexpected_;        // a modal window no answer wanted, and since when
     std::chrono::steady_clock::time_point unexpectedSince_;
-    QList<QPointer<QWidget>> owned_;      // windows handed to an answer: theirs until they close
+    QList<QPointer<QWidget>> acting_;     // windows whose answer is acting on them now
 };
 
 // Closes every visible modal window (the end of a flow that went wrong).

@@ -29,6 +29,7 @@ public:
                   std::fprintf(stderr, "On the screen:\n%s\n", qPrintable(desktop::OnScreen()));
               }, Qt::QueuedConnection);
               done_.wait_for(lock, std::chrono::seconds(2), [this] { return finished_; });
+              std::fflush(stdout);   // the test's own failures so far
               std::fflush(stderr);
               ::_exit(1);
           })
