@@ -23,6 +23,8 @@ protected:
         MainWindowFixture::SetUp();
         if (IsSkipped())
             return;
+        // Midday on the race day: a race run by hand for some minutes stays on the day's date.
+        clockOfDay.set(QDateTime(QDate::currentDate(), QTime(12, 0)));
         results = std::make_unique<TResults>(
             *dm1, std::make_unique<restest::WiredProgram>(kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl), timerRuns));
         Results = results.get();
