@@ -2,7 +2,7 @@
 // them: the main window's Pursuit Race button, the calculator's choices and OK, START on the
 // pursuit start window, one klaxon per class at its offset, the scratch start told to the sign-on
 // station, the race in progress, then the results window's countdown giving the end signal.
-#include "tests/support/kestrel/mwfixture.h"
+#include "tests/support/kestrel/wiredresultsfixture.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/keypad.h"
@@ -13,7 +13,6 @@
 #include "racecontrol/kestrelwiring.h"
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
-#include "tests/results/wiredprogram.h"
 #include "results/results.h"
 #include "shared/msglink.h"
 
@@ -23,25 +22,18 @@
 
 namespace {
 
-class PursuitFlow : public mwtest::MainWindowFixture {
+class PursuitFlow : public mwtest::WiredResultsFixture {
 protected:
+    PursuitFlow() : WiredResultsFixture(true) {}
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
+        WiredResultsFixture::SetUp();
         if (IsSkipped())
             return;
-        // Midday on the race day: the evening's starts lie ahead.
-        clockOfDay.set(QDateTime(QDate::currentDate(), QTime(12, 0)));
-        dm4 = std::make_unique<TDM4>(dm1->DBConnections);
-        DM4 = dm4.get();
-        results = std::make_unique<TResults>(
-            *dm1, std::make_unique<restest::WiredProgram>(kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl), timerRuns));
-        Results = results.get();
         calc = std::make_unique<TPursuitWin>(&dm1->Programme);
         PursuitWin = calc.get();
         ctrl = std::make_unique<TPursuitCtrl>(*dm1, calc->Calc);
         PursuitCtrl = ctrl.get();
-        kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, *results);
         kestrel::WirePursuit(*dm1, *dm2, *form, *calc, *ctrl);
         QObject::connect(&dm1->Sounds, &TSounds::indicatorsChanged, [this] {
             if (dm1->Sounds.KlaxonIsOn && !klaxonOn)
@@ -55,11 +47,7 @@ protected:
         PursuitCtrl = nullptr;
         calc.reset();
         PursuitWin = nullptr;
-        results.reset();
-        Results = nullptr;
-        dm4.reset();
-        DM4 = nullptr;
-        MainWindowFixture::TearDown();
+        WiredResultsFixture::TearDown();
     }
     // One race-clock second as the clock delivers it, then the sound timers' ticks of that second.
     void raceSecond()
@@ -110,9 +98,6 @@ protected:
             if (r.ASTkbd->KeyCode(i) == vk::Finish)
                 r.ASTkbd->PressKey(i);
     }
-    std::unique_ptr<TDM4> dm4;
-    bool timerRuns = false;
-    std::unique_ptr<TResults> results;
     std::unique_ptr<TPursuitWin> calc;
     std::unique_ptr<TPursuitCtrl> ctrl;
     int second = 0;

@@ -1,6 +1,6 @@
 // The results window in Kestrel's wiring on the demo day: opened by the main window's Results
 // command and by race control's Go to Results, and told by the race what happens.
-#include "tests/support/kestrel/mwfixture.h"
+#include "tests/support/kestrel/wiredresultsfixture.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/widgets.h"
@@ -9,33 +9,14 @@
 #include "racecontrol/kestrelwiring.h"
 #include "kestrelcore/dm3.h"
 #include "results/results.h"
-#include "tests/results/wiredprogram.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
 
 namespace {
 
-class ResultsWiring : public mwtest::MainWindowFixture {
+class ResultsWiring : public mwtest::WiredResultsFixture {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        if (IsSkipped())
-            return;
-        // Midday on the race day: a race run by hand for some minutes stays on the day's date.
-        clockOfDay.set(QDateTime(QDate::currentDate(), QTime(12, 0)));
-        results = std::make_unique<TResults>(
-            *dm1, std::make_unique<restest::WiredProgram>(kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl), timerRuns));
-        Results = results.get();
-        kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, *results);
-    }
-    void TearDown() override
-    {
-        results.reset();
-        Results = nullptr;
-        MainWindowFixture::TearDown();
-    }
     // The next showing of the results window: its rows are counted, then it closes with `button`.
     void resultsShown(platform::TSmoothButton* TResults::*button)
     {
@@ -50,8 +31,6 @@ protected:
             return r->ModalResult();
         });
     }
-    std::unique_ptr<TResults> results;
-    bool timerRuns = false;
     int shownRows = -1;
     QString shownRace;
 };
