@@ -464,6 +464,8 @@ TEST_F(SignOnTest, BothGridsShowTheirTextAt16PixelsInRowsTallEnough)
         }
     }
     EXPECT_FALSE(w.ACGRaceList->CellNote(w.fHelmCol, 2).isEmpty()) << "John Smith's crew shows under him";
+    if (!qEnvironmentVariable("RACEDAY_GRAB_DIR").isEmpty())
+        w.grab().save(qEnvironmentVariable("RACEDAY_GRAB_DIR") + "/plover-signon.png");
     QApplication::setFont(views, "QAbstractItemView");
     QApplication::setFont(heads, "QHeaderView");
 }
