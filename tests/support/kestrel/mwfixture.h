@@ -132,7 +132,10 @@ protected:
     QString statusText(int row) { return form->Programme->Cells(row).RaceStatus; }
 
     testsupport::TempProgramFolder folder;
-    testsupport::FakeClock clockOfDay{QDateTime::currentDateTime()};
+    // Midday on the race day (the demo day is dated today): the evening's starts lie ahead, a race run
+    // by hand for minutes stays on the day's date, and a start a few minutes ago is a time of day
+    // (just after midnight it would read as no time at all).
+    testsupport::FakeClock clockOfDay{QDateTime(QDate::currentDate(), QTime(12, 0))};
     testsupport::ScriptedDialogs dialogs;
     std::unique_ptr<testsupport::TestDatabase> db;
     kestrel::TDialogOfficer officer;

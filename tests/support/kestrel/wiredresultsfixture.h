@@ -1,7 +1,5 @@
 #pragma once
-// The main window on the demo day with the results window beside it, wired as the program wires
-// it, at midday on the race day: the evening's starts lie ahead, and a race run by hand for some
-// minutes stays on the day's date.
+// The main window on the demo day with the results window beside it, wired as the program wires it.
 #include "tests/support/kestrel/mwfixture.h"
 #include "tests/support/kestrel/wiredprogram.h"
 
@@ -21,7 +19,6 @@ protected:
         MainWindowFixture::SetUp();
         if (IsSkipped())
             return;
-        clockOfDay.set(QDateTime(QDate::currentDate(), QTime(12, 0)));
         if (withCategories_) {
             dm4 = std::make_unique<TDM4>(dm1->DBConnections);
             DM4 = dm4.get();
