@@ -20,6 +20,30 @@
 
 namespace plovertest {
 
+// Plover's long-lived modules created by its composition root in the program folder `folder` (its
+// configuration file written before), logging as Plover logs, with no pauses.
+inline std::unique_ptr<plover::TPloverApp> CreatePloverApp(testsupport::TempProgramFolder& folder)
+{
+    folder.write("data/readme.txt", "data folder");
+    InstallLog(PloverLogPolicy());
+    SetAppDir(folder.path());
+    Log().ResetFileName();
+    auto app = std::make_unique<plover::TPloverApp>();
+    app->StartUpPause = TPause::None();
+    app->dm1().Session.SetPause(TPause::None());
+    SetLogLevel(4);
+    return app;
+}
+
+// Connects DB1, DB2 and DB4 to the database of the configuration file as start-up does.
+inline void ConnectPlover(plover::TPloverApp& app)
+{
+    QStringList list;
+    ASSERT_TRUE(app.dm1().Settings.LoadSettingList(list, "DBServerConnection"));
+    QString msg;
+    ASSERT_TRUE(app.dm1().StartUpDB(list, msg)) << msg.toStdString();
+}
+
 class PloverFixture : public ::testing::Test {
 protected:
     // Writes the configuration file (none when `ini` is null) and creates the modules on it.
@@ -27,14 +51,7 @@ protected:
     {
         if (ini)
             folder.write("Ploverconfig.ini", *ini);
-        folder.write("data/readme.txt", "data folder");
-        InstallLog(PloverLogPolicy());
-        SetAppDir(folder.path());
-        Log().ResetFileName();
-        app = std::make_unique<plover::TPloverApp>();
-        app->StartUpPause = TPause::None();
-        app->dm1().Session.SetPause(TPause::None());
-        SetLogLevel(4);
+        app = CreatePloverApp(folder);
     }
     void createApp(const QString& ini) { createApp(&ini); }
 
@@ -51,13 +68,7 @@ protected:
         return db->iniSection() + "ServerSharePath=" + folder.file("share") + "\n";
     }
     // Connects DB1, DB2 and DB4 to the test database as start-up does.
-    void connectAll()
-    {
-        QStringList list;
-        ASSERT_TRUE(app->dm1().Settings.LoadSettingList(list, "DBServerConnection"));
-        QString msg;
-        ASSERT_TRUE(app->dm1().StartUpDB(list, msg)) << msg.toStdString();
-    }
+    void connectAll() { ConnectPlover(*app); }
     QString logText() const { return folder.read("logs/SignOn-RaceControl.log"); }
 
     QStringList extraSql;

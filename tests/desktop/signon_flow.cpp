@@ -1,0 +1,222 @@
+// Sign-on on the race day, both stations on one screen: the race officer selects the Frostbite
+// Trophy's race on Kestrel's programme and opens sign-on; on Plover a helm signs on by sail number
+// (the number pad and its sign key), one by name (the letter keys and a tap on the boat), the helm of
+// a club boat gives the name on the helm-name dialog's keys; the officer then moves to a race of the
+// Sunday Series and a helm signs on for it through the race picker. Every row written carries the
+// series and flight of its own event.
+#include "tests/desktop/bench.h"
+#include "tests/support/kestrel/mwfixture.h"
+#include "tests/support/plover/ploverfixture.h"
+#include "tests/support/printers.h"
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/stringgrid.h"
+#include "platform/ui/touchkeyboard.h"
+#include "signon/core/dm1.h"
+#include "signon/signonform.h"
+#include "signon/sodialogs.h"
+#include "signon/somain.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+
+using namespace desktop;
+using plover::TSignOn;
+
+namespace {
+
+// The demo day's programme rows.
+constexpr int SundaySeriesRace2 = 2;
+constexpr int FrostbiteRace1 = 3;
+
+// A club boat known in both events, whose helm cell carries the club's name: whoever sails it
+// gives the real name at sign-on.
+const char* kClubBoat = R"(
+INSERT INTO tblboats (boaClass, boaSailNumber, boaHelmName, boaClub)
+  SELECT clsID, 'C77', 'Club Wayfarer', 'Club boat' FROM tblclasses WHERE clsName = 'Wayfarer';
+INSERT INTO tblboatplaces (bplBoat, bplEvent)
+  SELECT b.boaID, e.evtID FROM tblboats b, tblevents e
+   WHERE b.boaHelmName = 'Club Wayfarer' AND e.evtName IN ('Frostbite Trophy', 'Sunday Series');
+)";
+
+QString quoted(const QString& s) { return "'" + QString(s).replace("'", "''") + "'"; }
+
+// Taps the keys that type `text` on an on-screen keyboard (letters ignoring case).
+void TypeOn(platform::TTouchKeyboard& kbd, const QString& text)
+{
+    for (const QChar c : text) {
+        int key = -1;
+        for (int i = 0; i < kbd.KeyCount() && key < 0; ++i) {
+            const auto& k = kbd.KeyAt(i);
+            if (k.value != 0 && (k.value == c.unicode() || k.caption.compare(QString(c), Qt::CaseInsensitive) == 0))
+                key = i;
+        }
+        ASSERT_GE(key, 0) << "no key types '" << QString(c).toStdString() << "'";
+        Tap(*kbd.KeyButton(key));
+    }
+}
+
+class SignOnOnTheScreen : public mwtest::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        db->exec(kClubBoat);
+        platform::setDialogService(nullptr);   // real boxes
+        // Plover in the same program folder, on the same database, with its event's own sign-on mode.
+        folder.copyData("signon-keyboard.layout");
+        folder.write("Ploverconfig.ini", "[Installation]\nDATADIR=data\nEventSignInGetFromDb=1\nCheckClassCanRace=1\n"
+                                          + db->iniSection() + "ServerSharePath=" + folder.file("share") + "\n");
+        plover = plovertest::CreatePloverApp(folder);
+        plovertest::ConnectPlover(*plover);
+        plover->soMain().Tag = 1;   // on line, as after its start-up window
+    }
+    void TearDown() override
+    {
+        CloseModalWindows();
+        if (plover) {
+            plover->dm3().StopPolling();
+            plover.reset();
+            InstallLog(KestrelLogPolicy());
+        }
+        if (form)
+            form->hide();
+        MainWindowFixture::TearDown();
+    }
+
+    TSignOn& signOn() { return plover->signOn(); }
+
+    // The officer's tap on a check box of the programme grid.
+    void tapProgramme(int row, TProgrammeGrid::Col col)
+    {
+        platform::TStringGrid& grid = *form->ACGRaceInfo;
+        const QModelIndex cell = grid.model()->index(row, int(col));
+        static_cast<QAbstractItemView&>(grid).scrollTo(cell);   // as a finger scrolls it into view
+        Tap(*grid.viewport(), grid.visualRect(cell).center());
+    }
+    // The officer makes `row` the next race and opens its sign-on; Plover follows.
+    void selectAndOpenSignOn(int row, const QString& event)
+    {
+        answers.Press("Click \"Open SignIn\" when ready", "OK");
+        tapProgramme(row, TProgrammeGrid::colNextRace);
+        answers.Done();
+        tapProgramme(row, TProgrammeGrid::colOpenSignIn);
+        ASSERT_TRUE(WaitUntil([&] {
+            return signOn().isVisible() && plover->dm1().RaceRecords.ThisRace.sEventName == event
+                   && plover->dm1().RaceRecords.sBoatListEventName == event && signOn().boatlist->RowCount() > 5;
+        })) << "Plover did not open sign-on for " << event.toStdString() << "\n" << OnScreen().toStdString();
+    }
+    // A tap on the boat-list row of `helm` (which the search has left in view).
+    void tapBoat(const QString& helm)
+    {
+        platform::TStringGrid& grid = *signOn().boatlist;
+        const int hc = TSignOn::HelmCol(grid);
+        int row = -1;
+        for (int r = 1; r < grid.RowCount() && row < 0; ++r)
+            if (!grid.isRowHidden(r) && grid.Cells(hc, r) == helm)
+                row = r;
+        ASSERT_GT(row, 0) << "no boat of " << helm.toStdString() << " in view\n" << OnScreen().toStdString();
+        const QModelIndex cell = grid.model()->index(row, hc);
+        static_cast<QAbstractItemView&>(grid).scrollTo(cell);   // as a finger scrolls it into view
+        Tap(*grid.viewport(), grid.visualRect(cell).center());
+    }
+    // "race:series:flight:sail" of each score-sheet row of the helm in the event, by race.
+    QString entries(const QString& event, const QString& helm)
+    {
+        return db->value("SELECT GROUP_CONCAT(CONCAT(rcsRaceNumber, ':', rcsSeries, ':', rcsStartPosition, ':', "
+                         "rcsSailNumber) ORDER BY rcsRaceNumber) FROM tblracescoresheet WHERE rcsEventName = "
+                         + quoted(event) + " AND rcsHelmName = " + quoted(helm) + " AND rcsDate = CURDATE()");
+    }
+    // A boat of the event that nobody has signed on for today: "helm|sail". Its sail number
+    // contains no other boat's of the event, nor is it contained in one, so a search finds it alone.
+    QStringList freeBoat(const QString& event, const QString& cls)
+    {
+        const QString e = quoted(event);
+        const auto rows = db->query(
+            "SELECT b.bpsHelmName, b.bpsSailNumber FROM vwboatplacesearchnew b WHERE b.bpsEventName = " + e
+            + " AND b.bpsClass = " + quoted(cls) + " AND b.bpsSailNumber REGEXP '^[0-9]+$'"
+            + " AND NOT EXISTS (SELECT 1 FROM vwboatplacesearchnew o WHERE o.bpsEventName = " + e
+            + "   AND o.bpsSailNumber <> b.bpsSailNumber AND (INSTR(o.bpsSailNumber, b.bpsSailNumber) > 0"
+            + "   OR INSTR(b.bpsSailNumber, o.bpsSailNumber) > 0))"
+            + " AND NOT EXISTS (SELECT 1 FROM tblracescoresheet s WHERE s.rcsHelmName = b.bpsHelmName"
+            + "   AND s.rcsDate = CURDATE())"
+            + " ORDER BY b.bpsHelmName LIMIT 1");
+        EXPECT_EQ(rows.size(), 1u) << "no free " << cls.toStdString() << " in " << event.toStdString();
+        return rows.empty() ? QStringList{"", ""} : QStringList{rows[0][0], rows[0][1]};
+    }
+
+    std::unique_ptr<plover::TPloverApp> plover;
+    Answers answers;
+};
+
+} // namespace
+
+TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
+{
+    form->Show();
+    ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+    plover->soMain().Show();   // its first activation announces Plover and starts reading Kestrel's messages
+    ASSERT_TRUE(WaitUntil([this] { return plover->dm3().IsPolling(); })) << OnScreen().toStdString();
+
+    selectAndOpenSignOn(FrostbiteRace1, "Frostbite Trophy");
+    TSignOn& w = signOn();
+    ASSERT_TRUE(WaitUntil([&] { return w.isActiveWindow(); })) << OnScreen().toStdString();
+
+    // By sail number: the number pad types it, the sign key signs on the one boat left.
+    const QStringList bySail = freeBoat("Frostbite Trophy", "Enterprise");
+    Tap(*w.ASTBtnSailSeek);
+    ASSERT_TRUE(WaitUntil([&] { return w.edSailSeek->hasFocus() && w.ASTKbd->isVisible(); })) << OnScreen().toStdString();
+    TypeOn(*w.ASTKbd, bySail[1]);
+    EXPECT_EQ(w.edSailSeek->text(), bySail[1]);
+    ASSERT_EQ(w.SignKeyCaption(), "Sign IN") << OnScreen().toStdString();
+    Tap(*w.ASTKbd->KeyButton(w.SignKeyIndex()));
+    EXPECT_EQ(entries("Frostbite Trophy", bySail[0]), "1:Slow Handicap:2:" + bySail[1]);
+
+    // By name: part of it on the letter keys, a tap on the boat, the sign-on confirmed.
+    const QStringList byName = freeBoat("Frostbite Trophy", "Merlin Rocket");
+    Tap(*w.ASTBtnHelmSeek);
+    ASSERT_TRUE(WaitUntil([&] { return w.edHelmSeek->hasFocus() && w.ASTKbd->isVisible(); })) << OnScreen().toStdString();
+    TypeOn(*w.ASTKbd, byName[0].left(byName[0].indexOf(' ') + 3));
+    answers.Press("SIGN IN", "SIGN IN");
+    tapBoat(byName[0]);
+    answers.Done();
+    EXPECT_EQ(entries("Frostbite Trophy", byName[0]), "1:Fast Handicap:1:" + byName[1]);
+
+    // The club boat: its helm gives the name on the dialog's keys, then confirms.
+    Tap(*w.ASTBtnHelmSeek);
+    ASSERT_TRUE(WaitUntil([&] { return w.edHelmSeek->hasFocus(); })) << OnScreen().toStdString();
+    TypeOn(*w.ASTKbd, "club w");
+    answers.Then("Please Enter your Helm Name", [](QWidget& d) {
+        auto& dlg = static_cast<plover::THelmNameDlg&>(d);
+        TypeOn(*dlg.ASTKbd1, "NELL GRAYSON-HUNT");
+        Tap(*dlg.OKBtn);
+    });
+    answers.Press("SIGN IN", "SIGN IN");
+    tapBoat("Club Wayfarer");
+    answers.Done();
+    EXPECT_EQ(entries("Frostbite Trophy", "Nell Grayson-Hunt"), "1:Slow Handicap:2:C77");
+
+    // The officer moves on to race 2 of the Sunday Series: sign-on for the Frostbite Trophy closes
+    // first, the Sunday Series' race is selected and its sign-on opened.
+    tapProgramme(FrostbiteRace1, TProgrammeGrid::colOpenSignIn);
+    ASSERT_TRUE(WaitUntil([&] { return !w.isVisible(); })) << OnScreen().toStdString();
+    selectAndOpenSignOn(SundaySeriesRace2, "Sunday Series");
+    EXPECT_EQ(w.boatlist->RowCount() - 1,
+              db->value("SELECT COUNT(*) FROM vwboatplacesearchnew WHERE bpsEventName = 'Sunday Series'").toInt());
+
+    // The Sunday Series signs on once for its races: the race picker confirms, for this race only.
+    const QStringList sunday = freeBoat("Sunday Series", "Enterprise");
+    Tap(*w.ASTBtnSailSeek);
+    ASSERT_TRUE(WaitUntil([&] { return w.edSailSeek->hasFocus(); })) << OnScreen().toStdString();
+    TypeOn(*w.ASTKbd, sunday[1]);
+    answers.Press("Tick any other races you wish to Sail", "OK");
+    tapBoat(sunday[0]);
+    answers.Done();
+    EXPECT_EQ(entries("Sunday Series", sunday[0]), "2:Handicap:3:" + sunday[1]);
+
+    // What was written for the first event stays as it was.
+    EXPECT_EQ(entries("Frostbite Trophy", bySail[0]), "1:Slow Handicap:2:" + bySail[1]);
+    EXPECT_EQ(entries("Frostbite Trophy", byName[0]), "1:Fast Handicap:1:" + byName[1]);
+}
