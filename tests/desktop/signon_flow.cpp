@@ -107,6 +107,9 @@ protected:
             return signOn().isVisible() && plover->dm1().RaceRecords.ThisRace.sEventName == event
                    && plover->dm1().RaceRecords.sBoatListEventName == event && signOn().boatlist->RowCount() > 5;
         })) << "Plover did not open sign-on for " << event.toStdString() << "\n" << OnScreen().toStdString();
+        // Kestrel reads Plover's answer: sign-on is open for this race, START may go.
+        EXPECT_TRUE(WaitUntil([&] { return dm2->SignOnPC_State == row + 20; }))
+            << "Kestrel did not read Plover's answer; its state is " << dm2->SignOnPC_State;
     }
     // A tap on the boat-list row of `helm` (which the search has left in view).
     void tapBoat(const QString& helm)
@@ -197,6 +200,7 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     tapBoat("Club Wayfarer");
     answers.Done();
     EXPECT_EQ(entries("Frostbite Trophy", "Nell Grayson-Hunt"), "1:Slow Handicap:2:C77");
+    EXPECT_EQ(w.RaceListCount(), 3);
 
     // The officer moves on to race 2 of the Sunday Series: sign-on for the Frostbite Trophy closes
     // first, the Sunday Series' race is selected and its sign-on opened.
@@ -205,6 +209,7 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     selectAndOpenSignOn(SundaySeriesRace2, "Sunday Series");
     EXPECT_EQ(w.boatlist->RowCount() - 1,
               db->value("SELECT COUNT(*) FROM vwboatplacesearchnew WHERE bpsEventName = 'Sunday Series'").toInt());
+    EXPECT_EQ(w.RaceListCount(), 0) << "nobody has signed on for race 2 yet";
 
     // The Sunday Series signs on once for its races: the race picker confirms, for this race only.
     const QStringList sunday = freeBoat("Sunday Series", "Enterprise");
@@ -215,6 +220,7 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     tapBoat(sunday[0]);
     answers.Done();
     EXPECT_EQ(entries("Sunday Series", sunday[0]), "2:Handicap:3:" + sunday[1]);
+    EXPECT_EQ(w.RaceListCount(), 1) << "the race list is the second event's race";
 
     // What was written for the first event stays as it was.
     EXPECT_EQ(entries("Frostbite Trophy", bySail[0]), "1:Slow Handicap:2:" + bySail[1]);
