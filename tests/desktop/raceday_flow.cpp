@@ -11,6 +11,7 @@
 #include "tests/desktop/bench.h"
 #include "tests/support/kestrel/wiredresultsfixture.h"
 #include "tools/controlbox/controlboxstandin.h"
+#include "tools/signonstandin/signonstandin.h"
 
 #include "kestrelcore/dm3.h"
 #include "platform/ui/buttons.h"
@@ -72,12 +73,22 @@ protected:
         sails = sails.mid(0, 5);
         db->exec("DELETE" + race + " AND rcsSailNumber NOT IN ('" + sails.join("', '") + "')");
         boats = {sails[0], sails[1], sails[2], sails[3], sails[4]};
+
+        // The sign-on station: the scripted one, on a connection of its own, answers race control's
+        // messages as they come.
+        stationDb.setParams(testsupport::ConnectionParamsFor(*db));
+        stationDb.open();
+        station = std::make_unique<SignOnStandIn>(stationDb);
+        station->Announce();
+        QObject::connect(&stationTimer, &QTimer::timeout, [this] { station->Tick(); });
+        stationTimer.start(20);
     }
     void TearDown() override
     {
         CloseModalWindows();
         if (form)
             form->hide();
+        stationTimer.stop();
         WiredResultsFixture::TearDown();
         DM3 = nullptr;
         dm3.reset();
@@ -179,6 +190,9 @@ protected:
 
     controlbox::ControlBoxStandIn box;
     std::unique_ptr<TDM3> dm3;
+    platform::Connection stationDb{"SignOnStation"};
+    std::unique_ptr<SignOnStandIn> station;
+    QTimer stationTimer;
     Boats boats;
     long raceMs = 0;
     int fastTicks = 0;
@@ -224,8 +238,11 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
 {
     form->Show();
     ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+    // The message link listens to the station from the start, as at the program's start-up.
+    dm2->StartPolling();
+    ASSERT_TRUE(WaitUntil([this] { return dm2->SoLastID > 0; })) << "the sign-on station is not heard";
 
-    // Race 1 becomes the next race and its sign-on opens; the sign-on station says it is open.
+    // Race 1 becomes the next race and its sign-on opens; the sign-on station opens it too.
     platform::TStringGrid& grid = *form->ACGRaceInfo;
     auto tapCell = [&](TProgrammeGrid::Col col) {
         Tap(*grid.viewport(), grid.visualRect(grid.model()->index(1, int(col))).center());
@@ -235,7 +252,8 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
     answers.Done();
     tapCell(TProgrammeGrid::Col::colOpenSignIn);
     ASSERT_TRUE(WaitUntil([this] { return form->Programme->Control(1) == rsReady; })) << OnScreen().toStdString();
-    dm2->SignOnPC_State = 21;
+    ASSERT_TRUE(WaitUntil([this] { return dm2->SignOnPC_State == 21; })) << "the station did not open its sign-on: "
+                                                                          << dm2->SignOnPC_State;
 
     // The results window: laps and finishes from the keypad, a DNF and its undo, Finish Race.
     QString missingText;
@@ -336,6 +354,12 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
     EXPECT_FALSE(missingText.contains(" - ")) << missingText.toStdString();
     EXPECT_EQ(racStatus(), "finished");
     EXPECT_EQ(form->Programme->Control(1), rsFinished);
+    // The sign-on station heard the start and the finish of the race.
+    auto heard = [this](int id) {
+        return std::any_of(station->Received.begin(), station->Received.end(), [id](const TProSoRecord& m) { return m.MsgID == id; });
+    };
+    EXPECT_TRUE(heard(miRaceStarted + 1));
+    EXPECT_TRUE(WaitUntil([&] { return heard(miFinished + 1); })) << "the station was not told the race finished";
 
     // Score && Publish from the results window of the finished race.
     answers.Then("THIS RACE IS:", [&](QWidget& w) {
