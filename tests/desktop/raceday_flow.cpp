@@ -80,7 +80,14 @@ protected:
         stationDb.open();
         station = std::make_unique<SignOnStandIn>(stationDb);
         station->Announce();
-        QObject::connect(&stationTimer, &QTimer::timeout, [this] { station->Tick(); });
+        QObject::connect(&stationTimer, &QTimer::timeout, [this] {
+            try {
+                station->Tick();
+            } catch (const std::exception& e) {
+                stationTimer.stop();
+                ADD_FAILURE() << "the sign-on station failed: " << e.what();
+            }
+        });
         stationTimer.start(20);
     }
     void TearDown() override
@@ -159,7 +166,7 @@ protected:
     // A double tap on the boat's position cell opens its editor; the text typed replaces what it held.
     void typePosition(TResults& r, const QString& sail, const QString& text)
     {
-        edSailSeekClear(r);
+        key(r, vk::ShowAll);   // every row shown
         const QModelIndex cell = r.View()->mapFromSource(r.Model()->index(rowOf(r, sail), results::cPosition));
         ASSERT_TRUE(cell.isValid()) << sail.toStdString();
         r.ACGResults->scrollTo(cell);
@@ -174,7 +181,6 @@ protected:
         QTest::keyClick(w, Qt::Key_Return);
         EXPECT_TRUE(WaitUntil([&] { return !r.ACGResults->IsEditing(); }));
     }
-    void edSailSeekClear(TResults& r) { key(r, vk::ShowAll); }
 
     // ---- the database ----
     std::string field(const QString& name, const QString& sail)
