@@ -277,6 +277,16 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
         sailTo(15 * 60);
         find(r, boats.b);
         key(r, vk::Lap);
+        // A lap too many, taken back (F9, Undo Lap, after its question).
+        sailTo(15 * 60 + 20);
+        find(r, boats.b);
+        key(r, vk::Lap);
+        EXPECT_EQ(field("rcsLaps", boats.b), "3");
+        answers.Press("Undo Lap", "Yes");
+        QTest::keyClick(r.windowHandle(), Qt::Key_F9);
+        answers.Done();
+        EXPECT_EQ(field("rcsLaps", boats.b), "2");
+        EXPECT_EQ(field("rcsLap3", boats.b), "0");
         sailTo(16 * 60);
         find(r, boats.a);
         key(r, vk::Finish);
