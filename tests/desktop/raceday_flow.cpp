@@ -1,0 +1,440 @@
+// A race on the screen, from the main window to the scored results: on the demo day, with the
+// control-box stand-in on a pseudo-terminal, race 1 of the Sunday Series is made the next race and
+// its sign-on opened; race control sails it with the ILCA fleet only, START runs the sequence with
+// "Go FAST" between the signals, and the results window takes three boats' laps and finishes from
+// its keypad, a DNF and its undo; Finish Race lists the boats still lacking a result, one a line;
+// with those coded the race is finished, scored, re-opened, and a position cleared keeps the window
+// open until it is given again. The database rows are checked at the end.
+//
+// The race clock runs on the fixture's fake time: each tick moves it one period of the clock (50 ms
+// in "Go FAST", else a second) and the time of day with it, so nothing waits for real time.
+#include "tests/desktop/bench.h"
+#include "tests/support/kestrel/wiredresultsfixture.h"
+#include "tools/controlbox/controlboxstandin.h"
+#include "tools/signonstandin/signonstandin.h"
+
+#include "kestrelcore/dm3.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/keypad.h"
+#include "results/resultslogic.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+#include <QtTest/QTest>
+
+using namespace desktop;
+
+namespace {
+
+// The ILCA boats of the race, by sail number: three finish, the fourth retires and the fifth does
+// not start.
+struct Boats {
+    QString a, b, c, d, e;
+};
+
+class RaceDayOnTheScreen : public mwtest::WiredResultsFixture {
+protected:
+    RaceDayOnTheScreen() : WiredResultsFixture(true) {}
+
+    void SetUp() override
+    {
+        // The control box: the stand-in answers on its pseudo-terminal, opened as the box's port
+        // before the program's parts are wired to it.
+        ASSERT_TRUE(box.isValid()) << box.errorString().toStdString();
+        box.start();
+        dm3 = std::make_unique<TDM3>(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
+        ASSERT_TRUE(dm3->InitSerialPort(QStringList{QStringLiteral("PortNum=1"), QStringLiteral("COM1=") + box.devicePath()}));
+        ASSERT_TRUE(dm3->VaComm1.open()) << dm3->VaComm1.errorString().toStdString();
+        dm3->BoxCommsOK = true;
+        dm3->QueuedWrites = true;
+        DM3 = dm3.get();
+
+        WiredResultsFixture::SetUp();
+        if (IsSkipped())
+            return;
+        platform::setDialogService(nullptr);   // real boxes
+        dm1->Settings.ShowResultsScoreAndPublishButton = true;
+        dm1->Settings.GetUserRaceInfo = false;
+        // The wait for the next second of the day before the clock starts: the fake day moves to it.
+        dm1->Engine.WaitForClockSecond = [this] { clockOfDay.advanceMs(1000 - clockOfDay.now().time().msec()); };
+
+        // Five ILCA boats have signed on, no one else: a small race on flight 1.
+        const QString race = QStringLiteral(" FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series' AND rcsRaceNumber = 1");
+        QStringList sails;
+        for (const auto& row : db->query("SELECT rcsSailNumber" + race + " AND rcsSeries = 'ILCA' ORDER BY rcsSailNumber"))
+            sails << row[0];
+        ASSERT_GE(sails.size(), 5);
+        sails = sails.mid(0, 5);
+        db->exec("DELETE" + race + " AND rcsSailNumber NOT IN ('" + sails.join("', '") + "')");
+        boats = {sails[0], sails[1], sails[2], sails[3], sails[4]};
+
+        // The sign-on station: the scripted one, on a connection of its own, answers race control's
+        // messages as they come.
+        stationDb.setParams(testsupport::ConnectionParamsFor(*db));
+        stationDb.open();
+        station = std::make_unique<SignOnStandIn>(stationDb);
+        station->Announce();
+        QObject::connect(&stationTimer, &QTimer::timeout, [this] {
+            try {
+                station->Tick();
+            } catch (const std::exception& e) {
+                stationTimer.stop();
+                ADD_FAILURE() << "the sign-on station failed: " << e.what();
+            }
+        });
+        stationTimer.start(20);
+    }
+    void TearDown() override
+    {
+        CloseModalWindows();
+        if (form)
+            form->hide();
+        stationTimer.stop();
+        WiredResultsFixture::TearDown();
+        DM3 = nullptr;
+        dm3.reset();
+        box.stop();
+    }
+
+    // ---- the race clock ----
+    // One tick: the fake time moves one period of the race clock on, the time of day with it, and
+    // the second the clock's worker posted is handled here.
+    void tick()
+    {
+        platform::PeriodicTimer& timer = dm1->RaceClock.RaceTimer;
+        ASSERT_TRUE(timer.Enabled()) << "the race clock stopped";
+        const int ms = timer.Delay();
+        if (ms == RaceTimerFastMs)
+            ++fastTicks;
+        raceMs += ms;
+        clockOfDay.advanceMs(ms);
+        raceTime.advanceToMs(raceMs);
+        QCoreApplication::processEvents();
+    }
+    // Ticks until `done` (at most `limit` ticks); false when the limit came first.
+    bool runUntil(const std::function<bool()>& done, int limit)
+    {
+        for (int i = 0; i < limit && !done(); ++i) {
+            tick();
+            if (HasFatalFailure())
+                return false;
+        }
+        return done();
+    }
+    int flightSecs() const { return dm1->RaceClock.FlightElapsed[1].fSecs; }
+    // Race seconds until flight 1's clock shows `secs`.
+    void sailTo(int secs)
+    {
+        ASSERT_TRUE(runUntil([&] { return flightSecs() >= secs; }, 4000)) << "flight 1 at " << flightSecs();
+    }
+
+    // ---- the results window ----
+    void key(TResults& r, int code)
+    {
+        for (int i = 0; i < r.ASTkbd->KeyCount(); ++i)
+            if (r.ASTkbd->KeyCode(i) == code) {
+                Tap(*r.ASTkbd->Key(i));
+                return;
+            }
+        ADD_FAILURE() << "no key " << code << " on the keypad";
+    }
+    // A new search: "Show ALL", then the sail number typed on the keypad; its row is the one selected.
+    void find(TResults& r, const QString& sail)
+    {
+        key(r, vk::ShowAll);
+        for (QChar c : sail)
+            key(r, c.unicode());
+        const int row = r.SelectedRow();
+        ASSERT_GE(row, 0) << sail.toStdString();
+        ASSERT_EQ(r.Model()->Cell(results::cSailNumber, row), sail);
+    }
+    int rowOf(TResults& r, const QString& sail)
+    {
+        for (int row = 0; row < r.Model()->RowCount(); ++row)
+            if (r.Model()->Cell(results::cSailNumber, row) == sail)
+                return row;
+        ADD_FAILURE() << "no row for " << sail.toStdString();
+        return -1;
+    }
+    std::string position(TResults& r, const QString& sail) { return r.Model()->Cell(results::cPosition, rowOf(r, sail)).toStdString(); }
+    // A double tap on the boat's position cell opens its editor; the text typed replaces what it held.
+    void typePosition(TResults& r, const QString& sail, const QString& text)
+    {
+        key(r, vk::ShowAll);   // every row shown
+        const QModelIndex cell = r.View()->mapFromSource(r.Model()->index(rowOf(r, sail), results::cPosition));
+        ASSERT_TRUE(cell.isValid()) << sail.toStdString();
+        r.ACGResults->scrollTo(cell);
+        QWidget& viewport = *r.ACGResults->viewport();
+        const QPoint at = viewport.mapTo(r.window(), r.ACGResults->visualRect(cell).center());
+        QWindow* w = r.windowHandle();
+        QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(WaitUntil([&] { return r.ACGResults->IsEditing(); })) << "no editor on the position of " << sail.toStdString();
+        QTest::keyClick(w, Qt::Key_Backspace);
+        for (QChar c : text)
+            QTest::keyClick(w, c.toLatin1());
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_TRUE(WaitUntil([&] { return !r.ACGResults->IsEditing(); }));
+    }
+
+    // ---- the database ----
+    std::string field(const QString& name, const QString& sail)
+    {
+        return db->value("SELECT IFNULL(" + name + ", 'NULL') FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series'"
+                         " AND rcsRaceNumber = 1 AND rcsSailNumber = '" + sail + "'").toStdString();
+    }
+    std::string racStatus()
+    {
+        return db->value("SELECT r.racStatus FROM tblraces r JOIN tblevents e ON e.evtID = r.racEvent"
+                         " WHERE e.evtName = 'Sunday Series' AND r.racNumber = 1 AND r.racDate = CURDATE()").toStdString();
+    }
+
+    controlbox::ControlBoxStandIn box;
+    std::unique_ptr<TDM3> dm3;
+    platform::Connection stationDb{"SignOnStation"};
+    std::unique_ptr<SignOnStandIn> station;
+    QTimer stationTimer;
+    Boats boats;
+    long raceMs = 0;
+    int fastTicks = 0;
+    Answers answers;
+};
+
+// Opens the menu of a tool button by a tap on its arrow and taps the entry with this text. The
+// menu runs a loop of its own: the entry is tapped from there, once the menu shows it.
+void ChooseFromMenu(QToolButton& button, const QString& text)
+{
+    QMenu* menu = button.menu();
+    ASSERT_TRUE(menu);
+    QAction* entry = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == text)
+            entry = a;
+    ASSERT_TRUE(entry) << "no entry " << text.toStdString();
+    bool chosen = false;
+    QObject gesture;   // its timers go with it
+    auto* pick = new QTimer(&gesture);
+    QObject::connect(pick, &QTimer::timeout, [&] {
+        const QRect r = menu->actionGeometry(entry);
+        if (chosen || !menu->isVisible() || !menu->isActiveWindow() || r.isEmpty())
+            return;
+        chosen = true;
+        if (QWindow* w = menu->windowHandle())
+            QTest::mouseMove(w, r.center());
+        Tap(*menu, r.center());
+    });
+    pick->start(10);
+    QTimer::singleShot(Bound, &gesture, [&] {
+        if (!chosen)
+            menu->close();
+    });
+    Tap(button, QPoint(button.width() - 5, button.height() / 2));
+    EXPECT_TRUE(WaitUntil([&] { return chosen && !menu->isVisible(); }))
+        << "the entry " << text.toStdString() << " was not chosen\n" << OnScreen().toStdString();
+}
+
+} // namespace
+
+TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindows)
+{
+    form->Show();
+    ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+    // The message link listens to the station from the start, as at the program's start-up.
+    dm2->StartPolling();
+    ASSERT_TRUE(WaitUntil([this] { return dm2->SoLastID > 0; })) << "the sign-on station is not heard";
+
+    // Race 1 becomes the next race and its sign-on opens; the sign-on station opens it too.
+    platform::TStringGrid& grid = *form->ACGRaceInfo;
+    auto tapCell = [&](TProgrammeGrid::Col col) {
+        Tap(*grid.viewport(), grid.visualRect(grid.model()->index(1, int(col))).center());
+    };
+    answers.Press("Click \"Open SignIn\" when ready", "OK");
+    tapCell(TProgrammeGrid::Col::colNextRace);
+    answers.Done();
+    tapCell(TProgrammeGrid::Col::colOpenSignIn);
+    ASSERT_TRUE(WaitUntil([this] { return form->Programme->Control(1) == rsReady; })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitUntil([this] { return dm2->SignOnPC_State == 21; })) << "the station did not open its sign-on: "
+                                                                          << dm2->SignOnPC_State;
+
+    // The results window: laps and finishes from the keypad, a DNF and its undo, Finish Race.
+    QString missingText;
+    QTime finishedAt;
+    auto sailTheRace = [&](QWidget& w) {
+        auto& r = static_cast<TResults&>(w);
+        sailTo(8 * 60);
+        find(r, boats.a);
+        key(r, vk::Lap);
+        sailTo(8 * 60 + 30);
+        find(r, boats.b);
+        key(r, vk::Lap);
+        find(r, boats.c);
+        key(r, vk::Lap);
+        sailTo(15 * 60);
+        find(r, boats.b);
+        key(r, vk::Lap);
+        // A lap too many, taken back (F9, Undo Lap, after its question).
+        sailTo(15 * 60 + 20);
+        find(r, boats.b);
+        key(r, vk::Lap);
+        EXPECT_EQ(field("rcsLaps", boats.b), "3");
+        answers.Press("Undo Lap", "Yes");
+        QTest::keyClick(r.windowHandle(), Qt::Key_F9);
+        answers.Done();
+        EXPECT_EQ(field("rcsLaps", boats.b), "2");
+        EXPECT_EQ(field("rcsLap3", boats.b), "0");
+        sailTo(16 * 60);
+        find(r, boats.a);
+        key(r, vk::Finish);
+        sailTo(17 * 60);
+        find(r, boats.b);
+        key(r, vk::Finish);
+        sailTo(18 * 60);
+        find(r, boats.c);
+        key(r, vk::Finish);
+        finishedAt = clockOfDay.now().time();
+        EXPECT_EQ(position(r, boats.a), "1");
+        EXPECT_EQ(position(r, boats.b), "2");
+        EXPECT_EQ(position(r, boats.c), "3");
+
+        // A DNF given by mistake, and taken back (F12, Undo Last Finish).
+        find(r, boats.d);
+        Tap(*r.btnDNF);
+        EXPECT_EQ(position(r, boats.d), "DNF");
+        EXPECT_EQ(field("rcsRetired", boats.d), "1");
+        QTest::keyClick(r.windowHandle(), Qt::Key_F12);
+        EXPECT_EQ(position(r, boats.d), "");
+        EXPECT_EQ(field("rcsPosition", boats.d), "NULL");
+        EXPECT_EQ(field("rcsRetired", boats.d), "0");
+
+        // Finish Race: the two boats without a result are listed, each on a line of its own.
+        answers.Then("These boats have missing information!", [&](QWidget& box) {
+            missingText = TextsOf(box).join('\n');
+            answers.Press("These boats have missing information!", "OK");
+        });
+        Tap(*r.btnFinishRace);
+        answers.Done();
+        EXPECT_TRUE(r.isVisible());
+
+        find(r, boats.d);
+        Tap(*r.btnDNF);
+        find(r, boats.e);
+        Tap(*r.btnDNS);
+        answers.Press("Finish this race?", "Yes");
+        Tap(*r.btnFinishRace);
+        answers.Done();
+    };
+
+    // Race control: only the ILCA fleet sails, START, "Go FAST" between the signals, GoTo Results
+    // a minute after flight 1's start.
+    TRaceCtrl& rc = *raceCtrl;
+    int realTimeAtStart = 0;
+    answers.Then("GoTo Results", [&](QWidget&) {
+        for (int n : {2, 3, 4}) {
+            Tap(*rc.BtnFlight[n]);
+            EXPECT_FALSE(rc.BtnFlight[n]->Down()) << "flight " << n;
+        }
+        ChooseFromMenu(*rc.TrainingPopUpImg, "Enable GoFast");
+        EXPECT_TRUE(rc.CBFasterTime->isVisible());
+        Tap(*rc.ASTBtnStart);
+        ASSERT_TRUE(dm1->RaceModel.isStarted) << OnScreen().toStdString();
+        ASSERT_TRUE(runUntil([&] {
+            // The officer ticks "Go FAST" whenever it may be ticked; it drops back by itself.
+            if (rc.CBFasterTime->isVisible() && rc.CBFasterTime->isEnabled() && !rc.CBFasterTime->isChecked())
+                Tap(*rc.CBFasterTime);
+            return flightSecs() >= 0;
+        }, 2000)) << OnScreen().toStdString();
+        realTimeAtStart = dm1->RaceClock.RaceTimer.Delay();
+        sailTo(60);
+        // GoTo Results: the results window opens once race control has closed.
+        answers.Then("THIS RACE IS:", sailTheRace);
+        Tap(*rc.ASTBtnGoToResults);
+    });
+    Tap(*form->BtnHome_RaceControl);
+    ASSERT_TRUE(answers.Done(std::chrono::seconds(60)));
+    EXPECT_GT(fastTicks, 100) << "the dead time between the signals runs fast";
+    EXPECT_EQ(realTimeAtStart, RaceTimerNormalMs) << "the start signal comes in real time";
+    // Flight 1's lamps and the horn of its signals went to the box.
+    for (const char* channel : {"B1", "B2", "Klaxon"})
+        EXPECT_TRUE(box.rawReceived().contains(dm3->LbxCommand(channel, true).toLatin1())) << channel;
+
+    ASSERT_TRUE(WaitUntil([this] { return !results->isVisible(); })) << OnScreen().toStdString();
+    for (const QString& sail : {boats.d, boats.e}) {
+        const QRegularExpression line("\\n- ILCA \\d " + sail + ", [^\\n]+: +Position is zero");
+        EXPECT_TRUE(missingText.contains(line)) << sail.toStdString() << " on a line of its own in:\n" << missingText.toStdString();
+    }
+    EXPECT_FALSE(missingText.contains(" - ")) << missingText.toStdString();
+    EXPECT_EQ(racStatus(), "finished");
+    EXPECT_EQ(form->Programme->Control(1), rsFinished);
+    // The sign-on station heard the start and the finish of the race.
+    auto heard = [this](int id) {
+        return std::any_of(station->Received.begin(), station->Received.end(), [id](const TProSoRecord& m) { return m.MsgID == id; });
+    };
+    EXPECT_TRUE(heard(miRaceStarted + 1));
+    EXPECT_TRUE(WaitUntil([&] { return heard(miFinished + 1); })) << "the station was not told the race finished";
+
+    // Score && Publish from the results window of the finished race.
+    answers.Then("THIS RACE IS:", [&](QWidget& w) {
+        auto& r = static_cast<TResults&>(w);
+        ASSERT_TRUE(r.btnScoreAndPublish->isVisible() && r.btnScoreAndPublish->isEnabled()) << OnScreen().toStdString();
+        Tap(*r.btnScoreAndPublish);
+    });
+    Tap(*form->BtnHome_Results);
+    ASSERT_TRUE(answers.Done());
+    EXPECT_EQ(racStatus(), "scored");
+
+    // Re-opened: C's position cleared keeps the window open until it is given again.
+    QString refusal;
+    answers.Press("Do you need to edit the results?", "Yes");
+    answers.Press("Race is unscored", "OK");
+    answers.Then("THIS RACE IS:", [&](QWidget& w) {
+        auto& r = static_cast<TResults&>(w);
+        EXPECT_EQ(position(r, boats.c), "3");
+        typePosition(r, boats.c, "");
+        EXPECT_EQ(position(r, boats.c), "");
+        answers.Then("These boats have missing information!", [&](QWidget& box) {
+            refusal = TextsOf(box).join('\n');
+            answers.Press("These boats have missing information!", "OK");
+        });
+        Tap(*r.btnCloseWindow);
+        answers.Done();
+        EXPECT_TRUE(r.isVisible()) << "closed with a position missing";
+        typePosition(r, boats.c, "3");
+        Tap(*r.btnCloseWindow);
+    });
+    Tap(*form->BtnHome_Results);
+    ASSERT_TRUE(answers.Done());
+    EXPECT_TRUE(refusal.contains(boats.c)) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(boats.a)) << refusal.toStdString();
+    EXPECT_FALSE(results->isVisible());
+
+    // The rows: positions, codes and laps as given.
+    struct Row {
+        QString sail;
+        std::string position, laps, started, retired;
+    };
+    for (const Row& row : {Row{boats.a, "1", "1", "1", "0"}, Row{boats.b, "2", "2", "1", "0"}, Row{boats.c, "3", "1", "1", "0"},
+                           Row{boats.d, "DNF", "0", "1", "1"}, Row{boats.e, "DNS", "0", "0", "0"}}) {
+        SCOPED_TRACE(row.sail.toStdString());
+        EXPECT_EQ(field("rcsPosition", row.sail), row.position);
+        EXPECT_EQ(field("rcsLaps", row.sail), row.laps);
+        EXPECT_EQ(field("rcsStarted", row.sail), row.started);
+        EXPECT_EQ(field("rcsRetired", row.sail), row.retired);
+    }
+    // Laps and finishes at the flight clock's seconds, and the finish's time of day from them.
+    EXPECT_EQ(field("rcsLap1", boats.a), std::to_string(8 * 60));
+    EXPECT_EQ(field("rcsLap2", boats.b), std::to_string(15 * 60));
+    EXPECT_EQ(field("rcsElapsed", boats.a), std::to_string(16 * 60));
+    EXPECT_EQ(field("rcsElapsed", boats.c), std::to_string(18 * 60));
+    // The time of day of a finish is the time of day it was given at: the start signal's time of
+    // day and the flight's clock agree, though the sequence ran fast between its signals.
+    EXPECT_EQ(field("rcsFinishTime", boats.c), finishedAt.toString("hh:mm:ss").toStdString());
+    const QTime start = finishedAt.addSecs(-18 * 60);
+    EXPECT_EQ(field("rcsFinishTime", boats.a), start.addSecs(16 * 60).toString("hh:mm:ss").toStdString());
+    EXPECT_EQ(field("rcsElapsed", boats.d), "NULL");
+    EXPECT_EQ(racStatus(), "finished");
+}
