@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <mysql.h>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace bench {
@@ -18,6 +19,15 @@ namespace bench {
 using Clock = std::chrono::steady_clock;
 
 inline double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The processor time the calling thread has used, in ms: unlike the wall clock it leaves out the
+// time the thread waited for a processor while other programs ran on a shared machine.
+inline double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // Waits for the next tick of a poller that ticks every `periodMs` from `origin`.
 inline void waitForTick(Clock::time_point origin, int periodMs)

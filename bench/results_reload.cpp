@@ -1,10 +1,12 @@
-// Results grid benchmark, on the private test server (RACEDAY_TEST_DB_*), with a race of 300
-// entries. Timed in the same run, interleaved:
+// Results grid benchmark, on the private test server (RACEDAY_TEST_DB_*), with a race of 30, 300
+// and 3,000 entries. Timed in the same run, interleaved:
 //   fill     the results window's grid filled from the score sheet already read (the session's LoadRecordsToGrid)
-//   bare     a bare QStandardItemModel filled with the same rows and columns (the baseline)
+//   plain    a plain QAbstractTableModel (every field of every row as text, one reset, a view on
+//            it) filled from the same rows: the baseline
 //   reload   the window's whole reload: the score sheet read again, the grid filled, sort and
-//            search applied (what the race officer waits for; aim under 20 ms, warned at 200 ms)
-// Prints min/median/max of each and the ratio fill/bare.
+//            search applied (what the race officer waits for)
+// Prints min/median/max of each and the ratio fill/plain. Aim (exit code 1 when missed): the
+// reload of 300 entries under 20 ms (its median; the worst is printed beside it).
 #include "bench/benchutil.h"
 #include "kestrelcore/dm1.h"
 #include "results/results.h"
@@ -13,7 +15,8 @@
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -51,22 +54,39 @@ void print(const char* name, const Stats& s)
     std::printf("  %-7s min %7.3f  median %7.3f  max %7.3f ms\n", name, s.min, s.median, s.max);
 }
 
-// The baseline: every field of every row into a bare item model.
-int fillBare(platform::ClientDataSet& cds, QStandardItemModel& model)
-{
-    const QStringList fields = cds.fieldNames();
-    model.clear();
-    model.setColumnCount(int(fields.size()));
-    int r = 0;
-    for (cds.first(); !cds.eof(); cds.next(), ++r) {
-        QList<QStandardItem*> items;
-        items.reserve(fields.size());
-        for (const QString& f : fields)
-            items << new QStandardItem(cds.asString(f));
-        model.appendRow(items);
+// The baseline: every field of every row as text, put into the model in one reset.
+class PlainRows final : public QAbstractTableModel {
+public:
+    int fill(platform::ClientDataSet& cds)
+    {
+        const QStringList fields = cds.fieldNames();
+        std::vector<QStringList> rows;
+        rows.reserve(size_t(cds.recordCount()));
+        for (cds.first(); !cds.eof(); cds.next()) {
+            QStringList row;
+            row.reserve(fields.size());
+            for (const QString& f : fields)
+                row << cds.asString(f);
+            rows.push_back(std::move(row));
+        }
+        cds.first();
+        beginResetModel();
+        cols_ = int(fields.size());
+        rows_ = std::move(rows);
+        endResetModel();
+        return int(rows_.size());
     }
-    return r;
-}
+    int rowCount(const QModelIndex& = {}) const override { return int(rows_.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return cols_; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(rows_[size_t(index.row())][index.column()]) : QVariant();
+    }
+
+private:
+    std::vector<QStringList> rows_;
+    int cols_ = 0;
+};
 
 } // namespace
 
@@ -81,11 +101,18 @@ int main(int argc, char** argv)
     }
     testsupport::TestDatabase db("benchres");
     const QDate day(2026, 6, 13);
-    db.exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition,"
-            " rcsClass, rcsSailNumber, rcsHelmName, rcsSignedOn, rcsStarted, rcsCrewName, rcsClub, rcsLaps, rcsPosition)"
-            " SELECT 'Spring Series', '2026-06-13', 1, IF(seq % 2, 'A', 'B'), 1 + seq % 2, CONCAT('CLASS', seq % 7),"
-            " CONCAT(1000 + seq), CONCAT('Helm number ', seq), 1, 1, CONCAT('Crew ', seq), 'Club', seq % 3,"
-            " IF(seq <= 100, CAST(seq AS CHAR), NULL) FROM seq_1_to_300");
+    // the race's entries: `n` helms, a third of them with a position
+    auto enter = [&db](int n) {
+        db.exec("DELETE FROM tblracescoresheet");
+        db.exec(QStringLiteral(
+                    "INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition,"
+                    " rcsClass, rcsSailNumber, rcsHelmName, rcsSignedOn, rcsStarted, rcsCrewName, rcsClub, rcsLaps, rcsPosition)"
+                    " SELECT 'Spring Series', '2026-06-13', 1, IF(seq % 2, 'A', 'B'), 1 + seq % 2, CONCAT('CLASS', seq % 7),"
+                    " CONCAT(1000 + seq), CONCAT('Helm number ', seq), 1, 1, CONCAT('Crew ', seq), 'Club', seq % 3,"
+                    " IF(seq <= %2, CAST(seq AS CHAR), NULL) FROM seq_1_to_%1")
+                    .arg(n)
+                    .arg(n / 3));
+    };
 
     Officer officer;
     TDM1 dm1(officer);
@@ -107,39 +134,51 @@ int main(int argc, char** argv)
     dm1.RaceModel.FlightHasStarted = true;
 
     TResults win(dm1, std::make_unique<Program>());
-    win.actnLoadScoreSheetExecute();
-    if (win.Model()->RowCount() != 300) {
-        std::fprintf(stderr, "expected 300 rows, got %d\n", win.Model()->RowCount());
-        return 1;
-    }
     platform::ClientDataSet& cds = dm1.ScoreSheet.cds_scoresheet;
-    QStandardItemModel bare;
+    PlainRows plain;
+    QTableView plainView;   // the model has a view, as the window's has
+    plainView.setModel(&plain);
 
-    std::vector<double> fill, baseline, reload;
     const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 100;
-    for (int i = -5; i < rounds; ++i) {   // five warm-up rounds
-        auto t0 = Clock::now();
-        win.Session().LoadRecordsToGrid();
-        auto t1 = Clock::now();
-        const int n = fillBare(cds, bare);
-        auto t2 = Clock::now();
+    bool met = true;
+    for (const int n : {30, 300, 3000}) {
+        enter(n);
         win.actnLoadScoreSheetExecute();
-        auto t3 = Clock::now();
-        if (n != 300 || win.Model()->RowCount() != 300)
-            std::fprintf(stderr, "round %d: rows %d/%d\n", i, n, win.Model()->RowCount());
-        if (i >= 0) {
-            fill.push_back(ms(t1 - t0));
-            baseline.push_back(ms(t2 - t1));
-            reload.push_back(ms(t3 - t2));
+        if (win.Model()->RowCount() != n) {
+            std::fprintf(stderr, "expected %d rows, got %d\n", n, win.Model()->RowCount());
+            return 1;
+        }
+        std::vector<double> fill, baseline, reload;
+        const int count = n >= 3000 ? std::max(10, rounds / 5) : rounds;
+        for (int i = -5; i < count; ++i) {   // five warm-up rounds
+            auto t0 = Clock::now();
+            win.Session().LoadRecordsToGrid();
+            auto t1 = Clock::now();
+            const int rows = plain.fill(cds);
+            auto t2 = Clock::now();
+            win.actnLoadScoreSheetExecute();
+            auto t3 = Clock::now();
+            if (rows != n || win.Model()->RowCount() != n)
+                std::fprintf(stderr, "round %d: rows %d/%d\n", i, rows, win.Model()->RowCount());
+            if (i >= 0) {
+                fill.push_back(ms(t1 - t0));
+                baseline.push_back(ms(t2 - t1));
+                reload.push_back(ms(t3 - t2));
+            }
+        }
+        const Stats f = stats(fill), b = stats(baseline), r = stats(reload);
+        std::printf("results grid with %d entries (%d rounds)\n", n, count);
+        print("fill", f);
+        print("plain", b);
+        print("reload", r);
+        std::printf("  ratio    fill/plain %.2fx (median)\n", b.median > 0 ? f.median / b.median : 0.0);
+        if (n == 300) {
+            const bool ok = r.median < 20.0;
+            std::printf("  aim: reload of 300 entries under 20 ms -> %s (median %.3f ms, worst %.3f ms)\n",
+                        ok ? "met" : "NOT met", r.median, r.max);
+            met &= ok;
         }
     }
-    const Stats f = stats(fill), b = stats(baseline), r = stats(reload);
-    std::printf("results grid with 300 entries (%d rounds)\n", rounds);
-    print("fill", f);
-    print("bare", b);
-    print("reload", r);
-    std::printf("  ratio    fill/bare %.2fx (median)\n", b.median > 0 ? f.median / b.median : 0.0);
-    std::printf("  reload   median %.3f ms (aim: under 20 ms; warned above 200 ms)\n", r.median);
     DM1 = nullptr;
-    return 0;
+    return met ? 0 : 1;
 }

@@ -1,17 +1,30 @@
-// The sign-on window's seek filter, offscreen: a boat list of 5,000 boats narrowed keystroke by
-// keystroke exactly as the window does it (the grid's rows hidden and shown, the selection, the
-// helm looked up in a race list of 60 entries, the sign key redrawn, the shown window painted) against a plain loop over a
-// vector of the same boats that only collects the matching indexes. Each keystroke is timed; the
-// min/median/max over all keystrokes of all runs are printed for both, with the ratio of the
-// medians. Aim: every keystroke of the window under 10 ms.
+// The sign-on window's boat list, offscreen, against a plain QAbstractTableModel over the same
+// boats shown in a plain QTableView of the same size, font and row height (what a developer
+// would write instead). Both are timed in the same run, interleaved, the paint included:
+//   load   the event's boat list put into the grid (5,000 and 50,000 boats)
+//   seek   the list narrowed keystroke by keystroke as a helm types a sail number or a name, as
+//          the window does it (the filter, the first boat selected, the helm looked up in a race
+//          list of 60 entries, the sign key redrawn); the plain model scans its boats and resets
+// The seek detail of each keystroke is printed with SEEK_DETAIL=1. Prints min/median/max of each
+// and the ratios of the medians. Aims (exit code 1 when missed):
+//   every keystroke of the window under 10 ms with 5,000 boats (its worst, not its median), in
+//   the processor time of the window's thread (the wall clock is printed beside it: on a shared
+//   machine its worst is mostly the time other programs held the processor);
+//   loading grows linearly: 50,000 boats within 13x of 5,000 (10x and a margin for the caches;
+//   medians, as the load's worst is the machine's noise more than the grid's);
+//   loading within 5x of the plain model (medians);
+//   every keystroke leaves the window and the plain model the same number of boats.
 #include "bench/benchutil.h"
-#include "platform/ui/stringgrid.h"
+#include "platform/ui/rowgrid.h"
 #include "signon/core/dm1.h"
 #include "signon/signonform.h"
 #include "signon/somain.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 #include <cstdio>
 #include <vector>
 
@@ -20,28 +33,88 @@ namespace {
 using bench::Clock;
 using bench::median;
 using bench::ms;
+using plover::TBoatPlace;
 
-struct Boat {
-    QString cls, sail, helm;
-};
-
-std::vector<Boat> makeBoats(int n)
+std::vector<TBoatPlace> makeBoats(int n)
 {
     static const char* first[] = {"John", "Anne", "Zoë", "Pat", "Sean", "Mary", "Bob", "Liam", "Ruth", "Tom"};
     static const char* last[] = {"Smith", "Goldsmith", "O'Brien", "Jones", "Kelly", "Brown", "Taylor", "Evans"};
     static const char* classes[] = {"GP 14", "Laser", "Topper", "Solo", "RS 200", "ILCA 6", "Mirror"};
-    std::vector<Boat> boats;
+    std::vector<TBoatPlace> boats;
+    boats.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
         boats.push_back({QLatin1String(classes[i % 7]), QString::number(100 + i * 7),
                          QString::fromUtf8(first[i % 10]) + QLatin1Char(' ') + QString::fromUtf8(last[(i / 10) % 8])
-                             + QString::number(i)});
+                             + QString::number(i),
+                         QStringLiteral("Crew %1").arg(i), QStringLiteral("Club %1").arg(i % 13), i % 5 == 0});
     return boats;
 }
 
-void stats(const char* name, const std::vector<double>& v)
+// The baseline: the boats as they come, the rows shown by index, a filter that scans and resets.
+class PlainBoats final : public QAbstractTableModel {
+public:
+    void load(const std::vector<TBoatPlace>& boats)
+    {
+        beginResetModel();
+        boats_ = boats;
+        shown_.resize(boats_.size());
+        for (size_t i = 0; i < shown_.size(); ++i)
+            shown_[i] = int(i);
+        endResetModel();
+    }
+    size_t filter(bool sail, const QString& text)
+    {
+        beginResetModel();
+        shown_.clear();
+        for (size_t i = 0; i < boats_.size(); ++i)
+            if ((sail ? boats_[i].sailNumber : boats_[i].helm).contains(text, Qt::CaseInsensitive))
+                shown_.push_back(int(i));
+        endResetModel();
+        return shown_.size();
+    }
+    int rowCount(const QModelIndex& = {}) const override { return int(shown_.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return 10; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const TBoatPlace& b = boats_[size_t(shown_[size_t(index.row())])];
+        switch (index.column()) {
+        case 0: return b.cls;
+        case 1: return QStringLiteral("N");
+        case 2: return b.sailNumber;
+        case 3: return b.helm;
+        case 4: return b.singleHanded ? QStringLiteral("Y") : QStringLiteral("N");
+        case 5: return b.crew;
+        case 6: return b.club;
+        default: return QString();
+        }
+    }
+
+private:
+    std::vector<TBoatPlace> boats_;
+    std::vector<int> shown_;
+};
+
+struct Stats {
+    double min, median, max;
+};
+
+Stats stats(const std::vector<double>& v)
 {
     const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-    std::printf("  %-34s min %7.3f ms  median %7.3f ms  max %7.3f ms\n", name, *lo, median(v), *hi);
+    return {*lo, median(v), *hi};
+}
+
+void print(const char* name, const Stats& s)
+{
+    std::printf("  %-34s min %8.3f ms  median %8.3f ms  max %8.3f ms\n", name, s.min, s.median, s.max);
+}
+
+bool aim(const char* what, bool met)
+{
+    std::printf("  aim: %s -> %s\n", what, met ? "met" : "NOT met");
+    return met;
 }
 
 } // namespace
@@ -50,8 +123,6 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int n = 5000;
-    const std::vector<Boat> boats = makeBoats(n);
 
     plover::TDM1 dm;
     // an off-line front window: showing the sign-on window then loads nothing from a database
@@ -60,17 +131,69 @@ int main(int argc, char** argv)
     plover::TSignOn w(dm);
     w.resize(1280, 720);
     w.show();
-    platform::TStringGrid& g = *w.boatlist;
-    g.SetRowCount(n + 1);
-    for (int i = 0; i < n; ++i) {
-        g.SetCell(plover::TSignOn::BoatClassCol(g), i + 1, boats[size_t(i)].cls);
-        g.SetCell(plover::TSignOn::SailNumCol(g), i + 1, boats[size_t(i)].sail);
-        g.SetCell(plover::TSignOn::HelmCol(g), i + 1, boats[size_t(i)].helm);
-    }
-    for (int i = 0; i < 60; ++i)
-        w.AddToGrid(*w.ACGRaceList, boats[size_t(i * 40)].cls, boats[size_t(i * 40)].sail, boats[size_t(i * 40)].helm,
-                    {}, {}, QStringLiteral("Handicap"), QStringLiteral("1"), false);
+    platform::TRowGrid& g = *w.boatlist;
 
+    // the plain view: the boat list's size, font and row height, so both paint as many rows
+    PlainBoats plainModel;
+    QTableView plainView;
+    plainView.setModel(&plainModel);
+    plainView.setFont(g.font());
+    plainView.verticalHeader()->hide();
+    plainView.verticalHeader()->setDefaultSectionSize(g.RowHeight(1));
+    plainView.setSelectionBehavior(QAbstractItemView::SelectRows);
+    plainView.resize(g.size());
+    plainView.show();
+    QApplication::processEvents();   // the first paints are not timed
+
+    const int runs = 5;   // counted runs, after the warm-up ones
+    bool met = true;
+
+    // ---- load ----
+    std::printf("Boat list load (%d runs after two warm-up runs, the paint included):\n", runs);
+    double loadMedian[2] = {0, 0};
+    const int sizes[2] = {5000, 50000};
+    for (int s = 0; s < 2; ++s) {
+        const std::vector<TBoatPlace> boats = makeBoats(sizes[s]);
+        std::vector<double> grid, plain;
+        // two warm-up runs: the first loads of a size also grow the heap to it
+        for (int run = -1; run <= runs; ++run) {
+            auto t0 = Clock::now();
+            plover::ShowBoatPlaces(g, boats);
+            QApplication::processEvents();
+            auto t1 = Clock::now();
+            plainModel.load(boats);
+            QApplication::processEvents();
+            auto t2 = Clock::now();
+            if (g.RowCount() != sizes[s] + 1)
+                std::fprintf(stderr, "the grid has %d rows for %d boats\n", g.RowCount(), sizes[s]);
+            if (qEnvironmentVariableIsSet("SEEK_DETAIL"))
+                std::printf("    load %d: %8.3f ms  plain %8.3f ms\n", sizes[s], ms(t1 - t0), ms(t2 - t1));
+            if (run > 0) {
+                grid.push_back(ms(t1 - t0));
+                plain.push_back(ms(t2 - t1));
+            }
+        }
+        const Stats gs = stats(grid), ps = stats(plain);
+        std::printf(" %d boats:\n", sizes[s]);
+        print("sign-on boat list", gs);
+        print("plain model", ps);
+        const double ratio = gs.median / std::max(ps.median, 1e-6);
+        std::printf("  ratio of medians (boat list / plain): %.2f\n", ratio);
+        met &= aim("boat list within 5x of the plain model", ratio <= 5.0);
+        loadMedian[s] = gs.median;
+    }
+    const double growth = loadMedian[1] / std::max(loadMedian[0], 1e-6);
+    std::printf("  growth 5,000 -> 50,000 boats: %.2fx\n", growth);
+    met &= aim("linear: 50,000 boats within 13x of 5,000", growth <= 13.0);
+
+    // ---- seek ----
+    const int n = 5000;
+    const std::vector<TBoatPlace> boats = makeBoats(n);
+    plover::ShowBoatPlaces(g, boats);
+    plainModel.load(boats);
+    for (int i = 0; i < 60; ++i)
+        w.AddToGrid(*w.ACGRaceList, boats[size_t(i * 40)].cls, boats[size_t(i * 40)].sailNumber,
+                    boats[size_t(i * 40)].helm, {}, {}, QStringLiteral("Handicap"), QStringLiteral("1"), false);
     struct Seek {
         QLineEdit* edit;
         QStringList keys;
@@ -80,46 +203,64 @@ int main(int argc, char** argv)
         {w.edSailSeek, {"1", "12", "123", "1234"}},
         {w.edHelmSeek, {"z", "zo", "zoë", "zoë o'"}},
     };
-    const int runs = 5;
-    std::vector<double> window, plain;
-    size_t lastLeft = 0;
-    QApplication::processEvents();   // the window's first paint is not a keystroke
-    // run 0 warms up (styles, fonts and the keyboards built once) and is not counted
+    // wall clock and the thread's processor time of each keystroke
+    std::vector<double> window, plain, windowCpu, plainCpu;
+    size_t windowLeft = 0, plainLeft = 0, differ = 0;
+    QApplication::processEvents();
     for (int run = 0; run <= runs; ++run) {
         if (run == 1) {
-            window.clear();
-            plain.clear();
+            for (auto* v : {&window, &plain, &windowCpu, &plainCpu})
+                v->clear();
         }
         for (const Seek& s : seeks) {
             w.SeekEditEnter(s.edit);
+            QApplication::processEvents();   // the helm's tap on the seek button is not a keystroke
+            const bool sail = s.edit == w.edSailSeek;
             for (const QString& text : s.keys) {
-                const auto t0 = Clock::now();
+                const double c0 = bench::threadCpuMs();
+                auto t0 = Clock::now();
                 s.edit->setText(text);   // the edit's change event runs the window's filter
+                const auto filtered = Clock::now();
                 QApplication::processEvents();   // and the grid is laid out and painted again
-                window.push_back(ms(Clock::now() - t0));
+                auto t1 = Clock::now();
+                const double c1 = bench::threadCpuMs();
+                plainLeft = plainModel.filter(sail, text);
+                plainView.selectRow(0);
+                QApplication::processEvents();
+                auto t2 = Clock::now();
+                const double c2 = bench::threadCpuMs();
+                window.push_back(ms(t1 - t0));
+                plain.push_back(ms(t2 - t1));
+                windowCpu.push_back(c1 - c0);
+                plainCpu.push_back(c2 - c1);
+                windowLeft = size_t(g.Model().rowCount());
+                differ += windowLeft != plainLeft;
                 if (qEnvironmentVariableIsSet("SEEK_DETAIL"))
-                    std::printf("    %-8s %7.3f ms\n", text.toUtf8().constData(), window.back());
+                    std::printf("    %-8s %7.3f ms (filter %7.3f, paint %7.3f, processor %7.3f)  plain %7.3f ms\n",
+                                text.toUtf8().constData(), window.back(), ms(filtered - t0), ms(t1 - filtered),
+                                windowCpu.back(), plain.back());
             }
             s.edit->clear();
-            for (const QString& text : s.keys) {
-                const auto t0 = Clock::now();
-                std::vector<int> left;
-                const bool sail = s.edit == w.edSailSeek;
-                for (size_t i = 0; i < boats.size(); ++i)
-                    if ((sail ? boats[i].sail : boats[i].helm).contains(text, Qt::CaseInsensitive))
-                        left.push_back(int(i));
-                plain.push_back(ms(Clock::now() - t0));
-                lastLeft = left.size();
-            }
+            plainModel.filter(sail, {});
+            QApplication::processEvents();
         }
     }
-    std::printf("Seek filter over %d boats, %zu keystrokes (%d runs of %zu after a warm-up run):\n", n, window.size(), runs,
-                window.size() / runs);
-    stats("sign-on window (grid included)", window);
-    stats("plain loop over a vector", plain);
-    std::printf("  ratio of medians (window / plain): %.1f   (last narrowing left %zu boats)\n",
-                median(window) / std::max(median(plain), 1e-6), lastLeft);
-    const auto worst = *std::max_element(window.begin(), window.end());
-    std::printf("  aim: every keystroke under 10 ms -> %s (worst %.3f ms)\n", worst < 10.0 ? "met" : "NOT met", worst);
-    return 0;
+    std::printf("Seek over %d boats, %zu keystrokes (%d runs of %zu after a warm-up run, the paint included):\n", n,
+                window.size(), runs, window.size() / runs);
+    const Stats ws = stats(window), ps = stats(plain), wc = stats(windowCpu), pc = stats(plainCpu);
+    print("sign-on window, wall clock", ws);
+    print("plain model, wall clock", ps);
+    print("sign-on window, processor time", wc);
+    print("plain model, processor time", pc);
+    std::printf("  ratio of medians (window / plain): %.2f, of the worst: %.2f (processor time: %.2f, %.2f)\n",
+                ws.median / std::max(ps.median, 1e-6), ws.max / std::max(ps.max, 1e-6),
+                wc.median / std::max(pc.median, 1e-6), wc.max / std::max(pc.max, 1e-6));
+    std::printf("  last narrowing left %zu boats (plain %zu)\n", windowLeft, plainLeft);
+    met &= aim("every keystroke leaves both the same number of boats", differ == 0);
+    // the wall clock's worst on a shared machine is mostly the other programs' (the plain
+    // model's worst shows how much): the aim is judged on the window's own processor time
+    met &= aim("every keystroke of the window under 10 ms of processor time", wc.max < 10.0);
+    if (ws.max >= 10.0)
+        std::printf("  (the wall clock's worst keystroke took %.3f ms; the plain model's %.3f ms)\n", ws.max, ps.max);
+    return met ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/rowgrid.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/touchkeyboard.h"
 #include "shared/appdir.h"
@@ -41,6 +42,7 @@ namespace plover {
 TSignOn* SignOn = nullptr;
 
 namespace {
+using platform::TRowGrid;
 using platform::TStringGrid;
 
 struct GridColumn {
@@ -65,12 +67,14 @@ QFont textFont()
 
 // A grid row holding `lines` lines of the grid's text: a finger's height, and room to read each
 // further line.
-int rowHeightFor(const TStringGrid& g, int lines)
+int rowHeightFor(const QWidget& g, int lines)
 {
     return std::max(kRowHeight + (lines - 1) * 22, lines * QFontMetrics(g.font()).lineSpacing() + 12);
 }
 
-void setUpGrid(TStringGrid& g, bool race)
+// The columns, fonts and heights both grids share.
+template <class Grid>
+void setUpColumns(Grid& g, bool race)
 {
     static const GridColumn cols[] = {
         {boatcols::Class, "Class", 80, "Class", 80},
@@ -90,7 +94,6 @@ void setUpGrid(TStringGrid& g, bool race)
     g.horizontalHeader()->setMinimumHeight(kRowHeight);   // a tap on a header sorts
     g.SetColCount(10);
     g.SetRowCount(2);
-    g.SetFixedRows(1);
     g.SetDefaultRowHeight(rowHeightFor(g, 1));
     for (int c = 0; c < 10; ++c) {
         g.SetColumnName(c, cols[c].name);
@@ -105,10 +108,14 @@ void setUpGrid(TStringGrid& g, bool race)
     g.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g.horizontalHeader()->setStretchLastSection(false);
     g.horizontalHeader()->setSectionResizeMode(g.ColumnByName(boatcols::Helm), QHeaderView::Stretch);
-    if (race) {
-        g.SetColumnReadOnly(TSignOn::SignOnCol(g), false);
-        g.SetColumnReadOnly(TSignOn::SingleHCol(g), false);
-    }
+}
+
+void setUpRaceGrid(TStringGrid& g)
+{
+    g.SetFixedRows(1);
+    setUpColumns(g, true);
+    g.SetColumnReadOnly(TSignOn::SignOnCol(g), false);
+    g.SetColumnReadOnly(TSignOn::SingleHCol(g), false);
 }
 
 platform::TToggleButton* toggle(const QString& caption, QWidget* parent, platform::TColor colour)
@@ -130,16 +137,16 @@ QLabel* heading(const QString& text, QWidget* parent)
 
 // ---- columns -------------------------------------------------------------------------------------
 
-int TSignOn::BoatClassCol(const TStringGrid& g) { return g.ColumnByName(boatcols::Class); }
-int TSignOn::SignOnCol(const TStringGrid& g) { return g.ColumnByName(boatcols::SignOn); }
-int TSignOn::SailNumCol(const TStringGrid& g) { return g.ColumnByName(boatcols::SailNo); }
-int TSignOn::HelmCol(const TStringGrid& g) { return g.ColumnByName(boatcols::Helm); }
-int TSignOn::SingleHCol(const TStringGrid& g) { return g.ColumnByName(boatcols::SingleHanded); }
-int TSignOn::CrewCol(const TStringGrid& g) { return g.ColumnByName(boatcols::Crew); }
-int TSignOn::ClubCol(const TStringGrid& g) { return g.ColumnByName(boatcols::Club); }
-int TSignOn::SignOnTimeCol(const TStringGrid& g) { return g.ColumnByName(boatcols::SignOnTime); }
-int TSignOn::SeriesCol(const TStringGrid& g) { return g.ColumnByName(boatcols::Series); }
-int TSignOn::FlightCol(const TStringGrid& g) { return g.ColumnByName(boatcols::Flight); }
+int TSignOn::BoatClassCol(const platform::TNamedColumns& g) { return g.ColumnByName(boatcols::Class); }
+int TSignOn::SignOnCol(const platform::TNamedColumns& g) { return g.ColumnByName(boatcols::SignOn); }
+int TSignOn::SailNumCol(const platform::TNamedColumns& g) { return g.ColumnByName(boatcols::SailNo); }
+int TSignOn::HelmCol(const platform::TNamedColumns& g) { return g.ColumnByName(boatcols::Helm); }
+int TSignOn::SingleHCol(const platform::TNamedColumns& g) { return g.ColumnByName(boatcols::SingleHanded); }
+int TSignOn::CrewCol(const platform::TNamedColumns& g) { return g.ColumnByName(boatcols::Crew); }
+int TSignOn::ClubCol(const platform::TNamedColumns& g) { return g.ColumnByName(boatcols::Club); }
+int TSignOn::SignOnTimeCol(const platform::TNamedColumns& g) { return g.ColumnByName(boatcols::SignOnTime); }
+int TSignOn::SeriesCol(const platform::TNamedColumns& g) { return g.ColumnByName(boatcols::Series); }
+int TSignOn::FlightCol(const platform::TNamedColumns& g) { return g.ColumnByName(boatcols::Flight); }
 
 void TSignOn::SetRaceGridCols()
 {
@@ -230,9 +237,9 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     auto* lowerLeft = new QWidget(this);
     auto* ll = new QVBoxLayout(lowerLeft);
     ll->addWidget(heading(QStringLiteral("Boat List"), lowerLeft));
-    boatlist = new TStringGrid(lowerLeft);
+    boatlist = new TRowGrid(lowerLeft);
     boatlist->setObjectName(QStringLiteral("boatlist"));
-    setUpGrid(*boatlist, false);
+    setUpColumns(*boatlist, false);
     ll->addWidget(boatlist);
     grid->addWidget(lowerLeft, 1, 0);
 
@@ -251,7 +258,7 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     ACGRaceList = new TStringGrid(lowerCentre);
     ACGRaceList->setObjectName(QStringLiteral("ACGRaceList"));
     ACGRaceList->setToolTip(QStringLiteral("touch the checkboxes, or tap twice to change these details."));
-    setUpGrid(*ACGRaceList, true);
+    setUpRaceGrid(*ACGRaceList);
     lc->addWidget(ACGRaceList);
     LblFooter = new QLabel(lowerCentre);
     LblFooter->setFixedHeight(52);
@@ -297,7 +304,7 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     grid->setColumnStretch(2, 2);
 
     if (s.RowHighLightColor != 0) {
-        const QString css = QStringLiteral("QTableWidget { selection-background-color: %1; selection-color: #000000; }")
+        const QString css = QStringLiteral("QTableView { selection-background-color: %1; selection-color: #000000; }")
                                 .arg(platform::ColorToHtml(s.RowHighLightColor));
         boatlist->setStyleSheet(css);
         ACGRaceList->setStyleSheet(css);
@@ -410,34 +417,41 @@ void TSignOn::FormActivate()
 
 // ---- loading -------------------------------------------------------------------------------------
 
-int LoadBoatPlaces(TRaceRecords& races, TStringGrid& grid)
+int LoadBoatPlaces(TRaceRecords& races, TRowGrid& grid)
 {
     if (races.BoatListKept(grid.RowCount()))
         return grid.RowCount();
-    grid.SetRowCount(1);
-    grid.SetRowCount(2);
-    grid.ClearRows(1, 1);
-    const std::vector<TBoatPlace> boats = races.ReadBoatPlaces();
-    grid.setUpdatesEnabled(false);
-    auto col = [&grid](const QString& name) { return grid.ColumnByName(name); };
-    for (size_t i = 0; i < boats.size(); ++i) {
-        const TBoatPlace& b = boats[i];
-        const int row = grid.RowCount() - 1;
-        grid.SetCell(col(boatcols::Class), row, b.cls);
-        grid.SetCell(col(boatcols::SignOn), row, QStringLiteral("N"));
-        grid.SetCell(col(boatcols::SailNo), row, b.sailNumber);
-        grid.SetCell(col(boatcols::Helm), row, b.helm);
-        grid.SetCell(col(boatcols::Crew), row, b.crew);
-        grid.SetCell(col(boatcols::Club), row, b.club);
-        grid.SetCell(col(boatcols::SingleHanded), row, b.singleHanded ? QStringLiteral("Y") : QStringLiteral("N"));
-        grid.SetCell(col(boatcols::Series), row, QString());
-        grid.SetCell(col(boatcols::Flight), row, QString());
-        if (i + 1 < boats.size())
-            grid.SetRowCount(grid.RowCount() + 1);
-    }
-    grid.setUpdatesEnabled(true);
+    ShowBoatPlaces(grid, races.ReadBoatPlaces());
     races.BoatListShown(grid.RowCount());
     return grid.RowCount();
+}
+
+void ShowBoatPlaces(TRowGrid& grid, const std::vector<TBoatPlace>& boats)
+{
+    const int cols = grid.ColCount();
+    auto col = [&grid](const QString& name) { return grid.ColumnByName(name); };
+    const int cls = col(boatcols::Class), signOn = col(boatcols::SignOn), sail = col(boatcols::SailNo),
+              helm = col(boatcols::Helm), crew = col(boatcols::Crew), club = col(boatcols::Club),
+              single = col(boatcols::SingleHanded);
+    const QString yes = QStringLiteral("Y"), no = QStringLiteral("N");
+    std::vector<QStringList> rows(std::max<size_t>(boats.size(), 1));
+    for (size_t i = 0; i < boats.size(); ++i) {
+        const TBoatPlace& b = boats[i];
+        QStringList& row = rows[i];
+        row.resize(cols);
+        auto put = [&row, cols](int c, const QString& text) {
+            if (c >= 0 && c < cols)
+                row[c] = text;
+        };
+        put(cls, b.cls);
+        put(signOn, no);
+        put(sail, b.sailNumber);
+        put(helm, b.helm);
+        put(crew, b.crew);
+        put(club, b.club);
+        put(single, b.singleHanded ? yes : no);
+    }
+    grid.SetRows(std::move(rows));
 }
 
 int TSignOn::LoadBoatPlaceListToGrid()
@@ -648,29 +662,9 @@ void TSignOn::SeekEditEnter(QLineEdit* edit)
 
 int TSignOn::FilterBoatList(int col, const QString& text)
 {
-    // a longer text only narrows further: rows already hidden need no look
-    const bool narrowing = filterCol_ == col && !filterText_.isEmpty()
-                           && text.startsWith(filterText_, Qt::CaseInsensitive);
-    filterCol_ = col;
-    filterText_ = text;
-    boatlist->setUpdatesEnabled(false);
-    int left = 0, first = -1;
-    for (int r = 1; r < boatlist->RowCount(); ++r) {
-        const bool hidden = boatlist->isRowHidden(r);
-        if (narrowing && hidden)
-            continue;
-        const bool keep = boatlist->Cells(col, r).contains(text, Qt::CaseInsensitive);
-        if (keep == hidden)   // touching only the rows that change keeps a keystroke short
-            boatlist->setRowHidden(r, !keep);
-        if (keep) {
-            ++left;
-            if (first < 0)
-                first = r;
-        }
-    }
-    boatlist->setUpdatesEnabled(true);
-    if (first > 0)
-        boatlist->SetRow(first);
+    const int left = boatlist->FilterRows(col, text);
+    if (left > 0)
+        boatlist->SetRow(boatlist->Model().RowAt(0) + 1);   // the first boat left
     else
         boatlist->clearSelection();
     return left;
@@ -708,7 +702,7 @@ void TSignOn::SeekTextChanged(QLineEdit* edit)
 int TSignOn::SelectedBoatRow() const
 {
     const int r = boatlist->Row();
-    return (r >= 1 && r < boatlist->RowCount() && !boatlist->isRowHidden(r)) ? r : -1;
+    return (r >= 1 && r < boatlist->RowCount() && !boatlist->IsHiddenRow(r)) ? r : -1;
 }
 
 bool TSignOn::FindHelmInRaceList(const QString& text)
@@ -736,7 +730,7 @@ int TSignOn::GetHelmSignOnState(int& raceRow)
     return boatlist->Cells(SailNumCol(*boatlist), b) == ACGRaceList->Cells(fSailCol, raceRow) ? 2 : 1;
 }
 
-bool TSignOn::MatchInGrid(TStringGrid& g, const QString& cls, int& row, const QString& helm)
+bool TSignOn::MatchInGrid(TRowGrid& g, const QString& cls, int& row, const QString& helm)
 {
     row = -1;
     int tries = 0;
@@ -749,7 +743,6 @@ bool TSignOn::MatchInGrid(TStringGrid& g, const QString& cls, int& row, const QS
         if (cls.isEmpty() || g.Cells(BoatClassCol(g), r).compare(cls, Qt::CaseInsensitive) == 0) {
             row = r;
             g.SetRow(r);
-            g.scrollToItem(g.item(r, 0));
             break;
         }
         ++tries;
@@ -892,7 +885,7 @@ void TSignOn::MoveBoatSelection(bool down)
         r = 0;
     int next = r;
     for (int i = r + (down ? 1 : -1); i >= 1 && i < boatlist->RowCount(); i += down ? 1 : -1)
-        if (!boatlist->isRowHidden(i)) {
+        if (!boatlist->IsHiddenRow(i)) {
             next = i;
             break;
         }
@@ -914,14 +907,7 @@ void TSignOn::ClearSearch()
     showAllBoats();
 }
 
-void TSignOn::showAllBoats()
-{
-    filterText_.clear();
-    filterCol_ = -1;
-    for (int r = 1; r < boatlist->RowCount(); ++r)
-        if (boatlist->isRowHidden(r))
-            boatlist->setRowHidden(r, false);
-}
+void TSignOn::showAllBoats() { boatlist->ShowAllRows(); }
 
 void TSignOn::ResetSeek()
 {
@@ -1059,7 +1045,7 @@ bool TSignOn::ConfirmSignOut(const QString& helm)
 
 int TSignOn::AddBoatToRaceList(int boatRow)
 {
-    TStringGrid& b = *boatlist;
+    TRowGrid& b = *boatlist;
     TEntry e;
     e.Class = b.Cells(BoatClassCol(b), boatRow);
     e.SailNum = b.Cells(SailNumCol(b), boatRow);
@@ -1341,7 +1327,7 @@ void TSignOn::ApplySignOnDetails(const QString& oldClass, const QString& oldHelm
     e.SingleH = d.fsoSingleH;
 
     // the boat goes into the boat list (a changed entry replaces the old boat's place)
-    TStringGrid& b = *boatlist;
+    TRowGrid& b = *boatlist;
     int oldRow = -1;
     if (!isNew && MatchInGrid(b, oldClass, oldRow, oldHelm))
         b.SetCell(SignOnCol(b), oldRow, QStringLiteral("N"));

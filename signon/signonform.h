@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QLineEdit;
 class QLabel;
@@ -21,6 +22,8 @@ class TSmoothButton;
 class TToggleButton;
 class TStringGrid;
 class TTouchKeyboard;
+class TNamedColumns;
+class TRowGrid;
 } // namespace platform
 
 namespace plover {
@@ -48,7 +51,7 @@ public:
     platform::TButton* BtnHelp = nullptr;
     platform::TToggleButton* ASTbtnGuestSignIn = nullptr;
     platform::TToggleButton* ASTbtnTWCManualSignOn = nullptr;
-    platform::TStringGrid* boatlist = nullptr;
+    platform::TRowGrid* boatlist = nullptr;
     platform::TStringGrid* ACGRaceList = nullptr;
     QLabel* LblFooter = nullptr;
     platform::TButton* bbRefreshRaceList = nullptr;
@@ -70,16 +73,16 @@ public:
     platform::TColor SignInColor = 0, SignOutColor = 0, NextPrevColor = 0, ActiveColor = 0;
 
     // ---- columns by name ----
-    static int BoatClassCol(const platform::TStringGrid& g);
-    static int SignOnCol(const platform::TStringGrid& g);
-    static int SailNumCol(const platform::TStringGrid& g);
-    static int HelmCol(const platform::TStringGrid& g);
-    static int SingleHCol(const platform::TStringGrid& g);
-    static int CrewCol(const platform::TStringGrid& g);
-    static int ClubCol(const platform::TStringGrid& g);
-    static int SignOnTimeCol(const platform::TStringGrid& g);
-    static int SeriesCol(const platform::TStringGrid& g);
-    static int FlightCol(const platform::TStringGrid& g);
+    static int BoatClassCol(const platform::TNamedColumns& g);
+    static int SignOnCol(const platform::TNamedColumns& g);
+    static int SailNumCol(const platform::TNamedColumns& g);
+    static int HelmCol(const platform::TNamedColumns& g);
+    static int SingleHCol(const platform::TNamedColumns& g);
+    static int CrewCol(const platform::TNamedColumns& g);
+    static int ClubCol(const platform::TNamedColumns& g);
+    static int SignOnTimeCol(const platform::TNamedColumns& g);
+    static int SeriesCol(const platform::TNamedColumns& g);
+    static int FlightCol(const platform::TNamedColumns& g);
     void SetRaceGridCols();
     // The pictures of images/SignOnL<n>.jpg and SignOnP<n>.jpg (n chosen at random when rotating).
     void LoadPictures();
@@ -110,7 +113,7 @@ public:
     void ResetBoatListFilter();
     int GetHelmSignOnState(int& raceRow);
     bool FindHelmInRaceList(const QString& text);
-    bool MatchInGrid(platform::TStringGrid& g, const QString& cls, int& row, const QString& helm);
+    bool MatchInGrid(platform::TRowGrid& g, const QString& cls, int& row, const QString& helm);
     void ShowSignKeyState(int state);
     int SignKeyIndex() const;
     void SetKbdType(int type);
@@ -179,8 +182,6 @@ private:
     void showFooter();
     void releaseToggles();
     void showAllBoats();
-    QString filterText_;   // the text the boat list is narrowed by
-    int filterCol_ = -1;
     int raceSortCol_ = -1;   // the race list's sort column (-1: the order of signing on)
     bool raceSortUp_ = true;
     TDM1& dm_;
@@ -193,6 +194,8 @@ extern TSignOn* SignOn;
 
 // The boat list of the current event in the grid (kept while the event stays the same); the
 // grid's row count afterwards.
-int LoadBoatPlaces(TRaceRecords& races, platform::TStringGrid& grid);
+int LoadBoatPlaces(TRaceRecords& races, platform::TRowGrid& grid);
+// The boats into the grid's rows at once (one empty row when there are none).
+void ShowBoatPlaces(platform::TRowGrid& grid, const std::vector<TBoatPlace>& boats);
 
 } // namespace plover

@@ -100,10 +100,7 @@ protected:
         if (fc != clNone)
             option->palette.setColor(QPalette::Text, ToQColor(fc));
         // The selected row keeps its text colours on a selection colour they read on.
-        const TColor text = fc != clNone ? fc : FromQColor(option->palette.color(QPalette::Text));
-        const TColor selection = TStringGrid::SelectionColorFor(text);
-        option->palette.setColor(QPalette::Highlight, ToQColor(selection));
-        option->palette.setColor(QPalette::HighlightedText, ToQColor(text));
+        SetReadableSelection(*option, fc != clNone ? fc : FromQColor(option->palette.color(QPalette::Text)));
         const QString note = grid_->CellNote(col, row);
         if (!note.isEmpty()) {
             option->text += QChar(QChar::LineSeparator) + note;
@@ -577,6 +574,12 @@ TColor TStringGrid::SelectionColorFor(TColor text)
     constexpr TColor dark = RGB(0x0A, 0x0A, 0x28);
     constexpr TColor light = RGB(0xFF, 0xE6, 0x80);
     return ContrastRatio(text, dark) >= ContrastRatio(text, light) ? dark : light;
+}
+
+void SetReadableSelection(QStyleOptionViewItem& option, TColor text)
+{
+    option.palette.setColor(QPalette::Highlight, ToQColor(TStringGrid::SelectionColorFor(text)));
+    option.palette.setColor(QPalette::HighlightedText, ToQColor(text));
 }
 
 int TStringGrid::Row() const

@@ -2,6 +2,7 @@
 #include "platform/ui/colors.h"
 
 #include <QFont>
+#include <QStyleOptionViewItem>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -12,6 +13,17 @@
 namespace platform {
 
 class TFixedColumns;
+
+// A grid whose columns have names: the window code finds its columns by name, whatever the grid.
+class TNamedColumns {
+public:
+    virtual ~TNamedColumns() = default;
+    virtual int ColumnByName(const QString& name) const = 0;   // -1 when no column has the name
+};
+
+// A selected cell keeps its text colour `text` and is drawn on a selection colour it reads on
+// (TStringGrid::SelectionColorFor).
+void SetReadableSelection(QStyleOptionViewItem& option, TColor text);
 
 // Splits one CSV line: fields separated by `delimiter`, a field may be enclosed in double quotes
 // (a doubled quote inside stands for one).
@@ -26,7 +38,7 @@ QStringList ParseCsvLine(const QString& line, QChar delimiter = QLatin1Char(',')
 // read-only toggles it and runs OnCheckBoxClick with the new state, then OnClickCell runs.
 // Moving the selection to another row asks OnRowChanging. Every callback runs through the
 // exception dispatcher.
-class TStringGrid : public QTableWidget {
+class TStringGrid : public QTableWidget, public TNamedColumns {
     Q_OBJECT
 public:
     explicit TStringGrid(QWidget* parent = nullptr, int colCount = 5, int rowCount = 5);
@@ -55,7 +67,7 @@ public:
     // Columns by name.
     void SetColumnName(int col, const QString& name);
     QString ColumnName(int col) const;
-    int ColumnByName(const QString& name) const;      // -1 when no column has the name
+    int ColumnByName(const QString& name) const override;   // -1 when no column has the name
     void SetColumnHeader(int col, const QString& header);   // text of row 0
 
     // Hidden rows and columns (indexes stay those of the cells).

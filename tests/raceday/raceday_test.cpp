@@ -9,6 +9,7 @@
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/rowgrid.h"
 #include "platform/ui/stringgrid.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 #include "tests/support/plover/ploverfixture.h"
 
 #include "kestrelcore/racerecord.h"
-#include "platform/ui/stringgrid.h"
+#include "platform/ui/rowgrid.h"
 #include "signon/signonform.h"
 #include "shared/timeutils.h"
 
@@ -175,7 +175,7 @@ TEST_F(RaceRecordTest, SignOnceForTheEvent)
 TEST_F(RaceRecordTest, BoatListSingleHandersAndCrewUpdate)
 {
     db->loadFile(testsupport::sourcePath("db/demo.sql"));
-    platform::TStringGrid grid;
+    platform::TRowGrid grid;
     grid.SetColCount(boatcols::All().size());
     for (int c = 0; c < boatcols::All().size(); ++c)
         grid.SetColumnName(c, boatcols::All()[c]);

@@ -4,6 +4,7 @@
 #include "tests/support/plover/ploverfixture.h"
 
 #include "platform/ui/buttons.h"
+#include "platform/ui/rowgrid.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/touchkeyboard.h"
 #include "shared/confirm.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <functional>
 
 using namespace plovertest;
 using platform::TTouchKeyboard;
@@ -312,7 +314,7 @@ TEST_F(SignOnTest, SeekNarrowsTheBoatListIgnoringCase)
         c.edit->setText(c.text);
         QStringList shown;
         for (int r = 1; r < w.boatlist->RowCount(); ++r)
-            if (!w.boatlist->isRowHidden(r))
+            if (!w.boatlist->IsHiddenRow(r))
                 shown << w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), r);
         shown.sort();
         EXPECT_EQ(shown, c.helms) << c.text;
@@ -452,17 +454,18 @@ TEST_F(SignOnTest, BothGridsShowTheirTextAt16PixelsInRowsTallEnough)
     w.AddToGrid(*w.ACGRaceList, "GP 14", "112", "John Smith", "Ann Crew", "", "Handicap", "1", false);
     w.AddToGrid(*w.ACGRaceList, "Laser", "1234", "Bob Goldsmith", "", "", "Handicap", "1", true);
     w.ShowCrewNames();
-    for (platform::TStringGrid* g : {w.boatlist, w.ACGRaceList}) {
-        SCOPED_TRACE(g->objectName().toStdString());
-        EXPECT_EQ(QFontInfo(g->font()).pixelSize(), 16);
-        EXPECT_EQ(QFontInfo(g->horizontalHeader()->font()).pixelSize(), 16);
-        EXPECT_GE(g->horizontalHeader()->minimumHeight(), 44);
-        const int line = QFontMetrics(g->font()).lineSpacing();
-        for (int r = 1; r < g->RowCount(); ++r) {
-            const int lines = g->CellNote(TSignOn::HelmCol(*g), r).isEmpty() ? 1 : 2;
-            EXPECT_GE(g->RowHeight(r), std::max(44, lines * line + 8)) << "row " << r;
-        }
-    }
+    // `lines(r)`: the lines of text row r holds
+    auto check = [](const auto& g, const std::function<int(int)>& lines) {
+        SCOPED_TRACE(g.objectName().toStdString());
+        EXPECT_EQ(QFontInfo(g.font()).pixelSize(), 16);
+        EXPECT_EQ(QFontInfo(g.horizontalHeader()->font()).pixelSize(), 16);
+        EXPECT_GE(g.horizontalHeader()->minimumHeight(), 44);
+        const int line = QFontMetrics(g.font()).lineSpacing();
+        for (int r = 1; r < g.RowCount(); ++r)
+            EXPECT_GE(g.RowHeight(r), std::max(44, lines(r) * line + 8)) << "row " << r;
+    };
+    check(*w.boatlist, [](int) { return 1; });
+    check(*w.ACGRaceList, [&](int r) { return w.ACGRaceList->CellNote(w.fHelmCol, r).isEmpty() ? 1 : 2; });
     EXPECT_FALSE(w.ACGRaceList->CellNote(w.fHelmCol, 2).isEmpty()) << "John Smith's crew shows under him";
     if (!qEnvironmentVariable("RACEDAY_GRAB_DIR").isEmpty())
         w.grab().save(qEnvironmentVariable("RACEDAY_GRAB_DIR") + "/plover-signon.png");

@@ -1,0 +1,130 @@
+#pragma once
+// A grid for long lists of text rows (thousands of boats): the rows sit in one table model, are
+// loaded in one go and narrowed by a filter, so loading grows with the number of rows and a
+// keystroke of a search costs one pass over them.
+#include "platform/ui/stringgrid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QStringList>
+#include <QTableView>
+
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+// Rows of text cells under named columns. A filter keeps in the model only the rows whose cell
+// in one column contains a text (any case); the rows keep their numbers (from 0) while they are
+// filtered out.
+class TRowsModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // ---- columns ----
+    int ColCount() const { return int(names_.size()); }
+    void SetColCount(int n);
+    void SetColumnName(int col, const QString& name);
+    QString ColumnName(int col) const;
+    int ColumnByName(const QString& name) const;   // -1 when no column has the name
+    void SetHeader(int col, const QString& text);
+    QString Header(int col) const;
+
+    // ---- rows (all of them, shown or not) ----
+    int Count() const { return int(rows_.size()); }
+    QString Cell(int col, int row) const;          // empty when out of range
+    void SetCell(int col, int row, const QString& text);
+    // Every row replaced in one reset (each row gets ColCount cells); the filter is cleared.
+    void SetRows(std::vector<QStringList> rows);
+    // Rows added (empty, shown) or dropped at the end.
+    void Resize(int count);
+
+    // ---- the filter ----
+    // Keeps the rows whose cell in `col` contains `text` (any case); the rows left. A text that
+    // only adds to the last one in the same column looks at the rows still shown alone.
+    int Filter(int col, const QString& text);
+    void ClearFilter();
+    bool IsFiltered() const { return filterCol_ >= 0; }
+    bool IsShown(int row) const;
+    int ShownRow(int row) const;                   // the model row showing `row`, -1 when none
+    int RowAt(int shownRow) const;                 // the row a model row shows, -1 when none
+
+    // ---- QAbstractTableModel ----
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    void showRows(std::vector<int> shown);
+    QStringList blankRow() const;
+
+    QStringList names_, headers_;
+    std::vector<QStringList> rows_;
+    std::vector<int> shown_;   // the rows in the model, in order
+    std::vector<int> place_;   // per row: its model row, -1 while filtered out
+    int filterCol_ = -1;
+    QString filterText_;
+};
+
+// A read-only view of a TRowsModel, addressed as the string grid is: row 0 is the header (its
+// cells the column headers), data rows follow from 1 and keep their numbers while filtered out
+// (hidden). One row is selected at a time; a tap on a cell (pressed and released on it) runs
+// OnClickCell through the exception dispatcher.
+class TRowGrid : public QTableView, public TNamedColumns {
+    Q_OBJECT
+public:
+    explicit TRowGrid(QWidget* parent = nullptr);
+
+    TRowsModel& Model() { return model_; }
+    const TRowsModel& Model() const { return model_; }
+
+    // ---- columns ----
+    int ColCount() const { return model_.ColCount(); }
+    void SetColCount(int n) { model_.SetColCount(n); }
+    void SetColumnName(int col, const QString& name) { model_.SetColumnName(col, name); }
+    QString ColumnName(int col) const { return model_.ColumnName(col); }
+    int ColumnByName(const QString& name) const override { return model_.ColumnByName(name); }
+    void SetColumnHeader(int col, const QString& header) { model_.SetHeader(col, header); }
+    void SetColWidth(int col, int w);              // 0 hides the column
+    bool IsHiddenColumn(int col) const { return isColumnHidden(col); }
+
+    // ---- rows ----
+    int RowCount() const { return 1 + model_.Count(); }   // the header row included
+    void SetRowCount(int n) { model_.Resize(n - 1); }
+    QString Cells(int col, int row) const;
+    void SetCell(int col, int row, const QString& text);
+    // The data rows replaced at once (row 1 is rows[0]).
+    void SetRows(std::vector<QStringList> rows) { model_.SetRows(std::move(rows)); }
+    int RowHeight(int) const { return verticalHeader()->defaultSectionSize(); }
+    void SetDefaultRowHeight(int h) { verticalHeader()->setDefaultSectionSize(h); }
+
+    // ---- filter: rows whose cell in `col` contains `text` (any case) stay; the rows left ----
+    int FilterRows(int col, const QString& text);
+    void ShowAllRows();
+    bool IsHiddenRow(int row) const { return row >= 1 && !model_.IsShown(row - 1); }
+
+    // ---- selection ----
+    int Row() const;                               // the current data row, -1 when none
+    void SetRow(int row);                          // selects a shown row and scrolls to it
+    int Col() const { return currentIndex().column(); }
+
+    std::function<void(int row, int col)> OnClickCell;
+    // Runs a tap on cell (col,row) as a user's would.
+    void ClickCell(int col, int row);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    // Runs `change` of the shown rows keeping the current row (and its selection) where it stays shown.
+    template <class F>
+    void keepingCurrent(F&& change);
+
+    TRowsModel model_;
+    int pressedRow_ = -1, pressedCol_ = -1;
+};
+
+} // namespace platform
