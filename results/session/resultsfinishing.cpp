@@ -421,6 +421,8 @@ void TResultsSession::StartTimersForManualRace(const QTime& firstFlight)
     for (int f = 1; f <= 5; ++f) {
         if (!HasStartTime(Race().aFlight_StartToD[std::size_t(f)]))
             continue;
+        // Race control's button of the flight takes part in the race from now on.
+        m.BtnFlight[std::size_t(f)].Tag = f;
         TFlightRec& rec = dm_.RaceClock.FlightElapsed[std::size_t(f)];
         dm_.RaceClock.SetFlightElapsed(f, rec.fSecs + 1);
         stored = dm_.RaceState.SetStartFlightTime(Race().dDateTime.date().toString(QStringLiteral("yyyy-MM-dd")),
