@@ -1,7 +1,6 @@
 #include "racecontrol/racectrl.h"
 #include "racecontrol/mainform.h"
 
-#include "platform/os/clock.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
@@ -528,7 +527,7 @@ void TRaceCtrl::FormActivate()
         model_.FollowedBy.Visible = false;
         if (model_.BeginLEDTime.isEmpty())
             model_.BeginLEDTime = QStringLiteral("00:09:00");
-        model_.RaceTime = QDate(1899, 12, 30).daysTo(Date()) + model_.BeginLEDSecs() / 86400.0;
+        model_.RaceTime = QDate(1899, 12, 30).daysTo(clock_.Date()) + model_.BeginLEDSecs() / 86400.0;
         model_.LedLblRaceTime.TimeSecs = model_.BeginLEDSecs();
         model_.LedLblRaceTime.Enabled = false;
     }

@@ -1,7 +1,6 @@
 #include "results/pursuitctrl.h"
 
 #include "kestrelcore/dm1.h"
-#include "platform/os/clock.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"
@@ -246,7 +245,7 @@ void TPursuitStarter::RaceSecond()
         fClassStarted = 0;
         fSecsToGo = nextClassGap();
         model_.StartSecs = 0;
-        race_.FirstClassStarted(platform::Now().time());
+        race_.FirstClassStarted(clock_.TimeOfDay());
         sendRaceTime();
         bPreCount = false;
         model_.CurActnMins = 1;
