@@ -642,13 +642,10 @@ void TPursuitCtrl::ShowTestControls1Click() { CheckBox1->show(); }
 void TPursuitCtrl::CheckBox1Click()
 {
     TRaceClock& clock = dm_.RaceClock;
-    // A clock that was not running stays stopped: started here it would refuse START.
-    const bool running = clock.RaceTimer.Enabled();
-    if (running)
-        clock.StopRaceTimer();
-    clock.RaceTimer.SetDelay(CheckBox1->isChecked() ? 100 : 1000);
-    if (running)
-        clock.StartRaceTimer();
+    // A running clock takes the new period in its stride (no second given is lost, the seconds
+    // keep their step); a clock that was not running stays stopped: started here it would refuse
+    // START.
+    clock.RaceTimer.SetDelay(CheckBox1->isChecked() ? RaceTimerPursuitTestMs : RaceTimerNormalMs);
     LogMsg(QStringLiteral(">>> PURSUIT CONTROL: test race clock period ") + QString::number(clock.RaceTimer.Delay())
                + QStringLiteral(" ms"),
            2);
