@@ -3,6 +3,7 @@
 #include "kestrelcore/admindata.h"
 #include "kestrelcore/racemodel.h"
 #include "kestrelcore/racerecord.h"
+#include "platform/os/clock.h"
 #include "shared/timeutils.h"
 
 
@@ -32,10 +33,14 @@ void TRaceClock::StopRaceTimer()
 
 void TRaceClock::RaceTimerTimer()
 {
-    // Worker thread: read the two flags, post the second. Nothing else is read or written.
+    // Worker thread: read the two flags and the period, post the second. Nothing else is read or
+    // written.
     const bool toPursuit = model_.PursuitStart.load() && model_.FlightHasStarted.load();
-    RaceTimer.PostToOwner([this, toPursuit] { deliver(toPursuit); });
+    const int periodMs = RaceTimer.Delay();
+    RaceTimer.PostToOwner([this, toPursuit, periodMs] { deliver(toPursuit, periodMs); });
 }
+
+QDateTime TRaceClock::Now() const { return platform::Now().addMSecs(aheadMs_); }
 
 void TRaceClock::SetTickTargets(RaceSecondPort* race, RaceSecondPort* pursuit)
 {
@@ -50,12 +55,14 @@ RaceSecondPort* TRaceClock::TickTarget() const
     return raceTarget_;
 }
 
-void TRaceClock::deliver(bool toPursuit)
+void TRaceClock::deliver(bool toPursuit, int periodMs)
 {
     RaceSecondPort* target = toPursuit ? pursuitTarget_ : raceTarget_;
     if (!target)
         return;   // nobody runs this kind of second now
     ++delivered_;
+    // The race's time of day moves on by a whole second, however soon this second came.
+    aheadMs_ += RaceTimerNormalMs - periodMs;
     target->RaceSecond();
     Q_EMIT raceSecond();
 }

@@ -2,6 +2,7 @@
 #include "platform/timer/periodictimer.h"
 #include "platform/ui/uitimer.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -65,6 +66,17 @@ public:
     void RaceTimerTimer();
     void TofDayTimerTimer();
 
+    // The race's time of day, which every clock, label, start and finish of the race reads. It is
+    // the time of day while each race second takes a second; a second given faster ("Go FAST",
+    // the pursuit window's test box) moves it on by the whole second, so the flight clocks, the
+    // start and finish times and the time-of-day clock always agree.
+    QDateTime Now() const;
+    QTime TimeOfDay() const { return Now().time(); }
+    QDate Date() const { return Now().date(); }
+    // The race's time of day is the time of day again (a new race starts; race control is
+    // cleared down).
+    void BackToTimeOfDay() { aheadMs_ = 0; }
+
     // Seconds counted by the time-of-day timer while the race clock is stopped.
     int TimeOfDayCount = 0;
 
@@ -101,12 +113,14 @@ Q_SIGNALS:
     void raceSecond();
 
 private:
-    void deliver(bool toPursuit);
+    // One second of the clock, given `periodMs` after the one before.
+    void deliver(bool toPursuit, int periodMs);
     static bool validButton(int button) { return button >= 1 && button <= 6; }
 
     TRaceModel& model_;
     RaceSecondPort* raceTarget_ = nullptr;
     RaceSecondPort* pursuitTarget_ = nullptr;
     int delivered_ = 0;
+    qint64 aheadMs_ = 0;
 };
 

@@ -1,6 +1,5 @@
 #include "kestrelcore/raceengine.h"
 
-#include "platform/os/clock.h"
 #include "platform/ui/application.h"
 #include "kestrelcore/admindata.h"
 #include "kestrelcore/raceclock.h"
@@ -32,12 +31,12 @@ TRaceEngine::TRaceEngine(TRaceModel& model, TAdminData& admin, TRaceClock& clock
     : QObject(parent), m_(model), admin_(admin), clock_(clock), box_(box), sounds_(sounds), link_(link), day_(day),
       officer_(officer)
 {
-    WaitForClockSecond = [] {
-        // Processes events until the time of day moves to its next second (at most 1.1 s).
-        const int first = Now().time().second();
+    WaitForClockSecond = [this] {
+        // Processes events until the race's time of day moves to its next second (at most 1.1 s).
+        const int first = clock_.TimeOfDay().second();
         QElapsedTimer guard;
         guard.start();
-        while (Now().time().second() == first && guard.elapsed() < 1100)
+        while (clock_.TimeOfDay().second() == first && guard.elapsed() < 1100)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
 }
@@ -225,6 +224,8 @@ void TRaceEngine::sequenceEndCheck()
 
 void TRaceEngine::ResetRaceCounters()
 {
+    // A new race runs on the time of day, whatever an earlier training race did to its clock.
+    clock_.BackToTimeOfDay();
     SetRaceFlightOrder();
     m_.LoopCount = 0;
     m_.StartSecs = 0;
@@ -232,7 +233,7 @@ void TRaceEngine::ResetRaceCounters()
     auto& led = m_.LedLblRaceTime;
     led.CountingUp = false;
     const int beginSecs = m_.BeginLEDSecs();
-    const QDate today = Date();
+    const QDate today = clock_.Date();
     m_.RaceTime = QDate(1899, 12, 30).daysTo(today) - beginSecs / 86400.0;
     led.TimeSecs = beginSecs;
     // The numeric value follows the sequence in force, so CountDownSecs is 0 at the first start.
@@ -586,7 +587,7 @@ void TRaceEngine::ShowFlightStarted(int iBtnNum)
     SetFlightBtnStatus(iBtnNum, QStringLiteral("Started"), clGreen);
     if (iBtnNum >= 1 && iBtnNum <= MaxFlightBtns)
         clock_.FlightElapsed[iBtnNum].fSecs = 0;
-    const QTime t = Now().time();
+    const QTime t = clock_.TimeOfDay();
     day_.SetFlightStartToD(iBtnNum, t);
     Q_EMIT startLabelChanged(iBtnNum, t.toString(QStringLiteral("hh:mm:ss")));
     if (!m_.FlightHasStarted.load()) {
@@ -605,7 +606,7 @@ void TRaceEngine::ShowFlightRecalled(int iBtnNum)
         const int toStart = -clock_.FlightElapsed[iBtnNum].fSecs;
         if (toStart > 0 && toStart < 24 * 3600) {
             m_.BtnFlight[iBtnNum].StatusDetail =
-                QStringLiteral("new start ") + Now().time().addSecs(toStart).toString(QStringLiteral("hh:mm:ss"));
+                QStringLiteral("new start ") + clock_.TimeOfDay().addSecs(toStart).toString(QStringLiteral("hh:mm:ss"));
             m_.Changed();
         }
     }
@@ -631,7 +632,7 @@ void TRaceEngine::UpdateLedLblRaceTime(int secs)
 
 void TRaceEngine::UpdateLedLblToDTime()
 {
-    m_.LedLblTimeOfDay = Now().time().toString(QStringLiteral("hh:mm:ss"));
+    m_.LedLblTimeOfDay = clock_.TimeOfDay().toString(QStringLiteral("hh:mm:ss"));
 }
 
 void TRaceEngine::UpdateNextStartTimes()

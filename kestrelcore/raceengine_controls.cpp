@@ -404,6 +404,7 @@ void TRaceEngine::ClearDownRaceCtrl()
     ClearFlightBtnLabelsAndTags();
     ClearNextStartLabels();
     clock_.InitFlightElapsedRecs();
+    clock_.BackToTimeOfDay();
     m_.LblALLStartedVisible = false;
     day_.ShortenCourse(false);
     day_.EnableShortBtns(false);
@@ -431,7 +432,9 @@ void TRaceEngine::ClearDownRaceCtrl()
 
 void TRaceEngine::ToggleGoFast()
 {
-    clock_.StopRaceTimer();
+    // The running clock takes the new period in its stride: the next second comes one new period
+    // after the last one, so the seconds keep their step with the time of day and none already
+    // given is lost. A stopped clock starts at the new speed.
     if (GoFastTag == 1) {
         clock_.RaceTimer.SetDelay(RaceTimerNormalMs);
         GoFastTag = 0;

@@ -1,6 +1,5 @@
 #include "racecontrol/mainform.h"
 
-#include "platform/os/clock.h"
 #include "platform/os/environment.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
@@ -825,7 +824,7 @@ bool TMainForm::RecoverRaceInProgress()
 
     DM1->RaceState.DoRaceStartSeqEnded();
     race.sStartTime = first.toString(QStringLiteral("hh:mm:ss"));
-    const int nowSecs = TimeToSecs(Now().time());
+    const int nowSecs = TimeToSecs(DM1->RaceClock.TimeOfDay());
     auto since = [nowSecs](const QTime& t) {
         int s = nowSecs - TimeToSecs(t);
         if (s < 0)

@@ -1,7 +1,6 @@
 #include "racecontrol/racectrl.h"
 #include "racecontrol/mainform.h"
 
-#include "platform/os/clock.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
@@ -73,6 +72,19 @@ void keepSpaceWhenHidden(QWidget* w)
     w->setSizePolicy(p);
 }
 
+// A widget whose width comes from its column, never from its text: a longer caption, status or
+// message does not push its neighbours aside.
+void widthFromLayout(QWidget* w)
+{
+    QSizePolicy p = w->sizePolicy();
+    p.setHorizontalPolicy(QSizePolicy::Ignored);
+    w->setSizePolicy(p);
+}
+
+// The height of the database and control-box bands: two lines of their text, kept while they are
+// hidden so that nothing moves when one comes or goes.
+constexpr int BandHeight = 46;
+
 } // namespace
 
 void TRaceCtrl::build()
@@ -84,11 +96,14 @@ void TRaceCtrl::build()
     PnlLamps = new TPanel(this);
     PnlLamps->setObjectName(QStringLiteral("PnlLamps"));
     auto* lampsLayout = new QHBoxLayout(PnlLamps);
+    lampsLayout->setContentsMargins(4, 4, 4, 4);
     for (int n = 1; n <= MaxFlightBtns; ++n) {
         auto* pnl = new TPanel(PnlLamps);
         pnl->setObjectName(QStringLiteral("PnlFlight%1").arg(n));
         pnl->Tag = n;
         auto* v = new QVBoxLayout(pnl);
+        v->setContentsMargins(4, 4, 4, 4);
+        v->setSpacing(4);
         auto* btn = new TToggleButton(QString(), pnl);
         btn->setObjectName(QStringLiteral("BtnFlight%1").arg(n));
         btn->setMinimumHeight(52);
@@ -101,6 +116,7 @@ void TRaceCtrl::build()
         statusFont.setPointSize(14);
         statusFont.setBold(true);
         status->setFont(statusFont);
+        widthFromLayout(status);   // "Recalled" with its new start does not widen the panel
         v->addWidget(status);
         LblFlightStatus[n] = status;
         auto* lamps = new QHBoxLayout;
@@ -125,8 +141,9 @@ void TRaceCtrl::build()
             time->setFixedHeight(QFontMetrics(f).height() + 6);
         }
         time->setObjectName(QStringLiteral("LblFlightTime%1").arg(n));
+        widthFromLayout(time);
         v->addWidget(time);
-        lampsLayout->addWidget(pnl);
+        lampsLayout->addWidget(pnl, 1);   // the flights share the width equally
         PnlFlight[n] = pnl;
         BtnFlight[n] = btn;
         LblFlightTime[n] = time;
@@ -141,7 +158,9 @@ void TRaceCtrl::build()
     root->addWidget(PnlLamps);
 
     PnlIndicators = new TPanel(this);
+    PnlIndicators->setFixedHeight(28);
     auto* ind = new QHBoxLayout(PnlIndicators);
+    ind->setContentsMargins(4, 2, 4, 2);
     PnlIndBuzzer = new TPanel(PnlIndicators);
     PnlIndBuzzer->SetCaption(QStringLiteral("Buzzer"));
     PnlIndKlaxon = new TPanel(PnlIndicators);
@@ -205,8 +224,8 @@ void TRaceCtrl::build()
         auto* box = new QWidget(this);
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(a, 1);
-        h->addWidget(b, 1);
+        h->addWidget(a, 3);   // the flight's name has the larger share; its time is short
+        h->addWidget(b, 2);
         return box;
     };
     ctrl->addWidget(LblNextFlightToStartPrompt, 1, 0);
@@ -227,15 +246,27 @@ void TRaceCtrl::build()
     ctrl->addWidget(LblStartMsg, 6, 0, 1, 2);
     ctrl->addWidget(LblSignOnStatus, 6, 2);
     ctrl->addWidget(LblALLStarted, 7, 0);
-    ctrl->addWidget(lblErrors, 7, 1);
     ctrl->addWidget(sbPollStatus, 7, 2);
+    // The bands: the database's state beside the control box's, their room kept while hidden.
     LblBoxState = new QLabel(this);
     LblBoxState->setObjectName(QStringLiteral("LblBoxState"));
-    LblBoxState->setVisible(false);
-    ctrl->addWidget(LblBoxState, 8, 0, 1, 3);
+    lblErrors->setObjectName(QStringLiteral("lblErrors"));
+    for (QLabel* band : {lblErrors, LblBoxState}) {
+        band->setWordWrap(true);
+        band->setFixedHeight(BandHeight);
+        band->setVisible(false);
+    }
+    ctrl->addWidget(lblErrors, 8, 0, 1, 2);
+    ctrl->addWidget(LblBoxState, 8, 2);
 
+    // The three columns share the width equally whatever their texts say.
     for (int c = 0; c < 3; ++c)
         ctrl->setColumnStretch(c, 1);
+    for (int i = 0; i < ctrl->count(); ++i)
+        if (QWidget* w = ctrl->itemAt(i)->widget())
+            widthFromLayout(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblNextFlight, edNextFlightTime, lblFollowedBy, edFollowedByTime})
+        widthFromLayout(w);
 
     auto* menus = new QHBoxLayout;
     DevPopupImg = new QToolButton(this);
@@ -336,7 +367,7 @@ void TRaceCtrl::build()
     // Every row that can appear keeps its space, so the window does not jump while a race runs.
     for (QWidget* w : std::initializer_list<QWidget*>{lblNextFlight, LblNextFlightToStartPrompt, edNextFlightTime,
                                                      lblFollowedBy, LblFollowedByPrompt, edFollowedByTime, LblStartMsg,
-                                                     LblSignOnStatus, LblALLStarted, lblErrors, sbPollStatus, CBFasterTime,
+                                                     LblSignOnStatus, LblALLStarted, lblErrors, LblBoxState, sbPollStatus, CBFasterTime,
                                                      ASTBtnBell, ASTBtnKlaxon, PnlIndicators, LedLblRaceTime})
         keepSpaceWhenHidden(w);
     for (QLineEdit* e : {edNextFlightTime, edFollowedByTime})
@@ -422,7 +453,12 @@ void TRaceCtrl::Render()
         b->SetStatusVisible(false);
         b->SetStatusColor(s.StatusColor);
         QLabel* strip = LblFlightStatus[n];
-        const QString stripText = s.StatusDetail.isEmpty() ? s.StatusText : s.StatusText + QStringLiteral("  ") + s.StatusDetail;
+        // A detail (a recalled flight's new start) goes on a second line in smaller type, so the
+        // strip holds both in the flight's width.
+        const QString stripText = s.StatusDetail.isEmpty()
+                                      ? s.StatusText
+                                      : s.StatusText.toHtmlEscaped() + QStringLiteral("<br><span style=\"font-size:11pt\">")
+                                            + s.StatusDetail.toHtmlEscaped() + QStringLiteral("</span>");
         if (strip->text() != stripText) {
             strip->setText(stripText);
             strip->setStyleSheet(stripText.isEmpty() ? QString()
@@ -491,7 +527,7 @@ void TRaceCtrl::FormActivate()
         model_.FollowedBy.Visible = false;
         if (model_.BeginLEDTime.isEmpty())
             model_.BeginLEDTime = QStringLiteral("00:09:00");
-        model_.RaceTime = QDate(1899, 12, 30).daysTo(Date()) + model_.BeginLEDSecs() / 86400.0;
+        model_.RaceTime = QDate(1899, 12, 30).daysTo(clock_.Date()) + model_.BeginLEDSecs() / 86400.0;
         model_.LedLblRaceTime.TimeSecs = model_.BeginLEDSecs();
         model_.LedLblRaceTime.Enabled = false;
     }

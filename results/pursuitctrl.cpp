@@ -1,7 +1,6 @@
 #include "results/pursuitctrl.h"
 
 #include "kestrelcore/dm1.h"
-#include "platform/os/clock.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"
@@ -246,7 +245,7 @@ void TPursuitStarter::RaceSecond()
         fClassStarted = 0;
         fSecsToGo = nextClassGap();
         model_.StartSecs = 0;
-        race_.FirstClassStarted(platform::Now().time());
+        race_.FirstClassStarted(clock_.TimeOfDay());
         sendRaceTime();
         bPreCount = false;
         model_.CurActnMins = 1;
@@ -643,13 +642,10 @@ void TPursuitCtrl::ShowTestControls1Click() { CheckBox1->show(); }
 void TPursuitCtrl::CheckBox1Click()
 {
     TRaceClock& clock = dm_.RaceClock;
-    // A clock that was not running stays stopped: started here it would refuse START.
-    const bool running = clock.RaceTimer.Enabled();
-    if (running)
-        clock.StopRaceTimer();
-    clock.RaceTimer.SetDelay(CheckBox1->isChecked() ? 100 : 1000);
-    if (running)
-        clock.StartRaceTimer();
+    // A running clock takes the new period in its stride (no second given is lost, the seconds
+    // keep their step); a clock that was not running stays stopped: started here it would refuse
+    // START.
+    clock.RaceTimer.SetDelay(CheckBox1->isChecked() ? RaceTimerPursuitTestMs : RaceTimerNormalMs);
     LogMsg(QStringLiteral(">>> PURSUIT CONTROL: test race clock period ") + QString::number(clock.RaceTimer.Delay())
                + QStringLiteral(" ms"),
            2);

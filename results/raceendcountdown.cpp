@@ -1,7 +1,6 @@
 #include "results/raceendcountdown.h"
 
 #include "kestrelcore/dm1.h"
-#include "platform/os/clock.h"
 #include "platform/os/environment.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/colors.h"
@@ -19,6 +18,8 @@
 QString TResultsRaceEnd::FlightOneTime() { return results_.TimeF[1] ? results_.TimeF[1]->text().trimmed() : QString(); }
 
 QDateTime TResultsRaceEnd::RaceStart() { return dm_.RaceRecords.ThisRace.dDateTime; }
+
+QDateTime TResultsRaceEnd::Now() { return dm_.RaceClock.Now(); }
 
 void TResultsRaceEnd::SetShortenCourse(bool on)
 {
@@ -134,10 +135,11 @@ void TRaceEndCountdown::CheckPursuitEnd()
     } else {
         const QDateTime start = race_.RaceStart();
         ok = start.isValid();
+        const QDateTime now = race_.Now();
         if (ok)
-            raceTime = int(start.secsTo(platform::Now()));
+            raceTime = int(start.secsTo(now));
         platform::OutputDebugString(QStringLiteral("Race time is ") + start.toString(QStringLiteral("hh:mm:ss"))
-                          + QStringLiteral(" Time now is") + platform::Now().toString(QStringLiteral("hh:mm:ss")));
+                          + QStringLiteral(" Time now is") + now.toString(QStringLiteral("hh:mm:ss")));
     }
     if (!ok) {
         model_.PursuitStart = false;

@@ -22,6 +22,8 @@ public:
     virtual QString FlightOneTime() = 0;
     // The race's start date and time (used when flight 1 shows no time).
     virtual QDateTime RaceStart() = 0;
+    // The race clock's time of day.
+    virtual QDateTime Now() = 0;
     // The shortened-course signal and lamp on, or everything of it off; the toggle follows.
     virtual void SetShortenCourse(bool on) = 0;
     // One flashing step of the shortened-course lamps.
@@ -47,6 +49,7 @@ public:
     TResultsRaceEnd(TDM1& dm, TResults& results) : dm_(dm), results_(results) {}
     QString FlightOneTime() override;
     QDateTime RaceStart() override;
+    QDateTime Now() override;
     void SetShortenCourse(bool on) override;
     void FlashShortenLamps() override;
     void ShowBadge(bool visible, const QString& caption, unsigned colour, int leftOffset) override;

@@ -1,6 +1,6 @@
 #include "results/resultsdialogs.h"
 
-#include "platform/os/clock.h"
+#include "kestrelcore/raceclock.h"
 #include "platform/os/environment.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
@@ -50,8 +50,6 @@ QString matchItem(const QComboBox* combo, const QString& text, bool& found)
     found = i >= 0;
     return found ? combo->itemText(i) : text.trimmed();
 }
-
-QTime now() { return platform::Now().time(); }
 
 } // namespace
 
@@ -309,7 +307,8 @@ void TDupSails::FormActivate()
 // Flight start times of a manual race
 // =============================================================================================
 
-TSetFlightStartTimesFrm::TSetFlightStartTimesFrm(TRaceRecord& race, QWidget* parent) : platform::TForm(parent), race_(race)
+TSetFlightStartTimesFrm::TSetFlightStartTimesFrm(TRaceRecord& race, const TRaceClock& clock, QWidget* parent)
+    : platform::TForm(parent), race_(race), clock_(clock)
 {
     SetCaption(QStringLiteral("Set Flight Start Times"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -368,7 +367,7 @@ bool TSetFlightStartTimesFrm::ValidateFlightTimes()
     std::array<QTime, 6> times{};
     for (int f = 1; f <= 5; ++f) {
         QTime t(0, 0);
-        const QString error = CheckStartTimeEntry(mEditF[f]->Text(), now(), t);
+        const QString error = CheckStartTimeEntry(mEditF[f]->Text(), clock_.TimeOfDay(), t);
         if (!error.isEmpty() && mEditF[f]->isVisibleTo(this)) {
             platform::ShowMessage(QStringLiteral("Flight ") + QString::number(f) + QStringLiteral(" time Invalid") +
                                   QStringLiteral("\n\r") + error);

@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QTableWidget;
 class TDM4;
+class TRaceClock;
 namespace platform {
 class TMaskEdit;
 class TSmoothButton;
@@ -88,8 +89,9 @@ class TSetFlightStartTimesFrm : public platform::TForm {
     Q_OBJECT
 public:
     // `race` is the race being run: its flights' series and start times are shown and, on OK,
-    // its start times 1..5 and its actual-starts mark are set.
-    explicit TSetFlightStartTimesFrm(TRaceRecord& race, QWidget* parent = nullptr);
+    // its start times 1..5 and its actual-starts mark are set; no time may lie after the race
+    // clock's time of day.
+    TSetFlightStartTimesFrm(TRaceRecord& race, const TRaceClock& clock, QWidget* parent = nullptr);
     std::array<platform::TMaskEdit*, 6> mEditF{};   // [1..5]
     std::array<QLabel*, 6> LblF{};
     QTime GetFirstFlightTime() const { return fFirstFlightTime; }
@@ -106,6 +108,7 @@ protected:
 
 private:
     TRaceRecord& race_;
+    const TRaceClock& clock_;
     QTime fFirstFlightTime;
 };
 

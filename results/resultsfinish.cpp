@@ -210,7 +210,7 @@ void TResults::ASTBtnCloseSignOnClick()
 void TResults::actnSetFleetStartTimesExecute()
 {
     if (!startTimesFrm_) {
-        startTimesFrm_ = new TSetFlightStartTimesFrm(dm_.RaceRecords.ThisRace, this);
+        startTimesFrm_ = new TSetFlightStartTimesFrm(dm_.RaceRecords.ThisRace, dm_.RaceClock, this);
         connect(startTimesFrm_, &TSetFlightStartTimesFrm::helpRequested, this, &TResults::helpRequested);
     }
     if (startTimesFrm_->ShowModal() != platform::mrOk)

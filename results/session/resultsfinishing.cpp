@@ -3,7 +3,6 @@
 #include "results/session/resultssession.h"
 
 #include "kestrelcore/dm1.h"
-#include "platform/os/clock.h"
 #include "results/dm4.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
@@ -393,7 +392,7 @@ void TResultsSession::StartTimersForManualRace(const QTime& firstFlight)
 {
     TRaceRecords& races = dm_.RaceRecords;
     TRaceModel& m = dm_.RaceModel;
-    const QTime nowT = platform::Now().time();
+    const QTime nowT = dm_.RaceClock.TimeOfDay();
     const int nowSecs = nowT.msecsSinceStartOfDay() / 1000;
     for (int f = 1; f <= 5; ++f) {
         const QTime t = Race().aFlight_StartToD[std::size_t(f)];
@@ -421,6 +420,8 @@ void TResultsSession::StartTimersForManualRace(const QTime& firstFlight)
     for (int f = 1; f <= 5; ++f) {
         if (!HasStartTime(Race().aFlight_StartToD[std::size_t(f)]))
             continue;
+        // Race control's button of the flight takes part in the race from now on.
+        m.BtnFlight[std::size_t(f)].Tag = f;
         TFlightRec& rec = dm_.RaceClock.FlightElapsed[std::size_t(f)];
         dm_.RaceClock.SetFlightElapsed(f, rec.fSecs + 1);
         stored = dm_.RaceState.SetStartFlightTime(Race().dDateTime.date().toString(QStringLiteral("yyyy-MM-dd")),

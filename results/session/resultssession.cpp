@@ -876,7 +876,7 @@ TResultsSession::TEditOutcome TResultsSession::EditCell(int col, int row, const 
         QString value = text;
         QString error;
         const QTime start = FlightStart(std::max(1, RowFlight(row)));
-        if (!FinishDisplayTimeIsValid(value, elapsedDisplay_, start, platform::Now().time(), Limits, error)) {
+        if (!FinishDisplayTimeIsValid(value, elapsedDisplay_, start, dm_.RaceClock.TimeOfDay(), Limits, error)) {
             LogMsg(QStringLiteral("*** WARNING: FinishDisplayTimeIsValid() is FALSE. Error is ") + error +
                        QStringLiteral(" for - (grid row HelmName=") + Cell(cHelmName, row) + QStringLiteral(")"),
                    3);

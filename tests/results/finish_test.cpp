@@ -331,6 +331,8 @@ TEST_F(ResultsFinishTest, ManualRaceStartedFromTypedStartTimes)
     clockOfDay.set(QDateTime(today, QTime(14, 20, 30)));
     open();
     const int flight3 = dm1->RaceClock.FlightElapsed[3].fSecs;
+    for (int n = 1; n <= 3; ++n)
+        dm1->RaceModel.BtnFlight[std::size_t(n)].Tag = 0;   // race control has not taken part
 
     // A wrong time keeps the form open; then 14:00:00 and 14:05:00.
     int tries = 0;
@@ -353,6 +355,10 @@ TEST_F(ResultsFinishTest, ManualRaceStartedFromTypedStartTimes)
     EXPECT_EQ(dm1->RaceClock.FlightElapsed[1].fSecs, 1231);
     EXPECT_EQ(dm1->RaceClock.FlightElapsed[2].fSecs, 931);
     EXPECT_EQ(dm1->RaceClock.FlightElapsed[3].fSecs, flight3);   // no start: no clock
+    // Race control's buttons of the started flights carry their flights.
+    EXPECT_EQ(dm1->RaceModel.BtnFlight[1].Tag, 1);
+    EXPECT_EQ(dm1->RaceModel.BtnFlight[2].Tag, 2);
+    EXPECT_EQ(dm1->RaceModel.BtnFlight[3].Tag, 0);
     EXPECT_EQ(dm1->RaceModel.CountDownSecs, 1230);
     EXPECT_EQ(dm1->RaceModel.StartSecs, 40);
     EXPECT_EQ(dm1->RaceModel.CurActnMins, NoFurtherSignal);

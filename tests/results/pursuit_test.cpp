@@ -362,6 +362,7 @@ struct RecordingEnd final : RaceEndPort {
     int offset = 0;
     QString FlightOneTime() override { return time; }
     QDateTime RaceStart() override { return start; }
+    QDateTime Now() override { return platform::Now(); }   // the test's clock
     bool over = false;
     bool RaceOver() override { return over; }
     void SetShortenCourse(bool on) override { shorten.push_back(on); }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 using namespace platform;
 using rig::Rig;
 
@@ -351,6 +355,78 @@ TEST(StartButton, AfterGoFastTheClockAndTheSignalTimerStillRun)
     const QStringList events = r.rec.all();
     EXPECT_TRUE(events.contains("Klaxon ON"));
     EXPECT_EQ(events.lastIndexOf("Klaxon OFF") > events.lastIndexOf("Klaxon ON"), true) << "the klaxon ends";
+}
+
+TEST(GoFast, EveryClockAndLabelCountsTheRaceClocksSeconds)
+{
+    // Training with "Go FAST" ticked whenever the officer may tick it: the seconds between the
+    // signals come twenty times faster. Every time the officer reads counts the same seconds: the
+    // time-of-day clock, the flights' start times and clocks, "Next Start in" and a recalled
+    // flight's new start. Flight 1 is recalled after its start and starts again after flight 3.
+    Rig r;
+    r.engine.GoFastVisible = true;
+    std::map<int, std::vector<std::pair<int, QTime>>> starts;   // flight: (tick, start time shown)
+    QObject::connect(&r.engine, &TRaceEngine::startLabelChanged, [&](int flight, const QString& text) {
+        if (!text.isEmpty())
+            starts[flight].emplace_back(r.rec.tick, QTime::fromString(text, "hh:mm:ss"));
+    });
+    auto timeOfDay = [&] { return QTime::fromString(r.model.LedLblTimeOfDay, "hh:mm:ss"); };
+    struct NextStart {
+        int tick, flight;
+        QTime at;
+        QString shows;
+    };
+    std::vector<NextStart> nextStarts;
+    std::map<int, QString> countdownBeforeStart;   // signal minute: START's countdown and "Next Start in"
+    QString newStart;
+    int fastSeconds = 0;
+
+    ASSERT_EQ(r.start(), 1);
+    const QTime started = timeOfDay();
+    while (r.rec.tick < Rig::at(12, 40)) {
+        if (r.engine.GoFastEnabled && r.engine.GoFastTag == 0)
+            r.engine.ToggleGoFast();
+        fastSeconds += r.clock.RaceTimer.Delay() == RaceTimerFastMs ? 1 : 0;
+        r.clockSecond();
+        if (r.model.NextFlight.Visible && r.model.NextFlight.Tag > 0)
+            nextStarts.push_back({r.rec.tick, r.model.NextFlight.Tag, timeOfDay(), r.model.NextFlight.TimeText});
+        if (r.model.StartSecs == 6)
+            countdownBeforeStart[r.model.LoopCount] = r.model.ASTBtnStart.StatusText + " " + r.model.NextFlight.TimeText;
+        if (r.rec.tick == Rig::at(3, 13)) {
+            r.engine.GeneralRecall();
+            newStart = r.model.BtnFlight[1].StatusDetail;
+        }
+    }
+    ASSERT_GT(fastSeconds, 300) << "most seconds came fast";
+
+    // The starts lie the sequence's minutes apart, from START on.
+    ASSERT_EQ(starts[1].size(), 2u);
+    ASSERT_EQ(starts[2].size(), 1u);
+    ASSERT_EQ(starts[3].size(), 1u);
+    EXPECT_EQ(started.secsTo(starts[1][0].second), Rig::at(3, 10));
+    EXPECT_EQ(started.secsTo(starts[2][0].second), Rig::at(6, 10));
+    EXPECT_EQ(started.secsTo(starts[3][0].second), Rig::at(9, 10));
+    EXPECT_EQ(started.secsTo(starts[1][1].second), Rig::at(12, 10));
+    EXPECT_EQ(r.day.startToD[1], starts[1][1].second);
+    EXPECT_EQ(newStart, "new start " + starts[1][1].second.toString("hh:mm:ss"));
+
+    // Each flight's clock is the time of day less its start.
+    for (int f = 1; f <= 3; ++f)
+        EXPECT_EQ(r.clock.FlightElapsed[f].fSecs, r.day.startToD[f].secsTo(timeOfDay())) << "flight " << f;
+
+    // "Next Start in" counts down to the start that came, and reads what START counts before it.
+    ASSERT_FALSE(nextStarts.empty());
+    for (const NextStart& n : nextStarts) {
+        SCOPED_TRACE(testing::Message() << "tick " << n.tick << " flight " << n.flight);
+        const auto& s = starts[n.flight];
+        const auto next = std::find_if(s.begin(), s.end(), [&](const auto& e) { return e.first >= n.tick; });
+        ASSERT_NE(next, s.end());
+        const QTime shows = QTime::fromString(n.shows, "mm:ss");
+        ASSERT_TRUE(shows.isValid()) << n.shows.toStdString();
+        EXPECT_EQ(n.at.addSecs(shows.minute() * 60 + shows.second()), next->second);
+    }
+    for (int minute : {3, 6, 9})
+        EXPECT_EQ(countdownBeforeStart[minute], "4 00:04") << "minute " << minute;
 }
 
 TEST(TrainingEntries, TwentySecondCountdownRefusedWithoutAValidSequence)

@@ -4,6 +4,7 @@
 #include "platform/ui/application.h"
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/racemodel.h"
+#include "tests/support/fakeclock.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -188,5 +189,38 @@ TEST(RaceClockTimeOfDay, ShowsAndCountsOnlyWhileTheRaceClockIsStopped)
         EXPECT_EQ(clock.TimeOfDayCount, c.counted);
         EXPECT_EQ(lampSteps, c.lampSteps);
         clock.StopRaceTimer();
+    }
+}
+
+TEST(RaceClockTimeOfDay, EverySecondMovesItOnByASecondAtAnySpeed)
+{
+    // In real time, with "Go FAST" and with the pursuit window's test box, ten seconds of the race
+    // clock are ten seconds of the race's time of day, however little time passed meanwhile.
+    // Stopped, it goes on with the time of day; a new race takes the time of day again.
+    for (int period : {RaceTimerNormalMs, RaceTimerFastMs, RaceTimerPursuitTestMs}) {
+        SCOPED_TRACE(testing::Message() << "period " << period << " ms");
+        testsupport::FakeClock wall;
+        FakeTimerSource source;
+        TRaceModel model;
+        TRaceClock clock(model, &source);
+        TickTarget raceCtrl;
+        clock.SetTickTargets(&raceCtrl, nullptr);
+        const QDateTime begun = clock.Now();
+        EXPECT_EQ(begun, wall.now());
+        clock.RaceTimer.SetDelay(period);
+        clock.StartRaceTimer();
+        for (int s = 1; s <= 10; ++s) {
+            wall.advanceMs(period);
+            source.advanceToMs(long(s) * period);
+            runPostedEvents();
+        }
+        EXPECT_EQ(raceCtrl.ticks, 10);
+        EXPECT_EQ(clock.Now(), begun.addSecs(10));
+        clock.StopRaceTimer();
+        wall.advanceSecs(5);
+        EXPECT_EQ(clock.Now(), begun.addSecs(15));
+        clock.BackToTimeOfDay();
+        EXPECT_EQ(clock.Now(), wall.now());
+        clock.SetTickTargets(nullptr, nullptr);
     }
 }

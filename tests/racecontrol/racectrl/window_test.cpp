@@ -15,8 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
 
 using namespace platform;
 using rig::Rig;
@@ -281,4 +286,93 @@ TEST(RaceCtrlWindow, ControlBoxStateBand)
     w.win.ShowBoxState(true, "Control box OK");
     EXPECT_TRUE(w.win.LblBoxState->styleSheet().contains("#006400"));
     EXPECT_EQ(w.win.LblBoxState->text(), "Control box OK");
+}
+
+// Places in failures as "x,y wxh".
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
+}
+
+namespace {
+
+// Where each control the officer taps or reads sits in the window.
+std::map<std::string, QRect> controlPlaces(TRaceCtrl& win)
+{
+    std::vector<std::pair<std::string, QWidget*>> controls{
+        {"START", win.ASTBtnStart},           {"General RECALL", win.ASTBtnGenRecall},
+        {"Individual RECALL", win.ASTBtnIndivRecall}, {"GoTo Results", win.ASTBtnGoToResults},
+        {"Bell", win.ASTBtnBell},             {"Klaxon", win.ASTBtnKlaxon},
+        {"Close Window", win.ASTBtnDone},     {"Help", win.ASTbtnHelp},
+        {"Abandon", win.btnRaceCtrl_Abandon}, {"race time", win.LedLblRaceTime},
+        {"time of day", win.LedLblTimeOfDay}, {"Next Start in", win.edNextFlightTime},
+        {"Followed by", win.edFollowedByTime}, {"Go FAST", win.CBFasterTime},
+        {"database band", win.lblErrors},     {"control box band", win.LblBoxState},
+        {"training menu", win.TrainingPopUpImg},
+    };
+    for (int n = 1; n <= 5; ++n) {
+        controls.emplace_back("flight " + std::to_string(n), win.BtnFlight[n]);
+        controls.emplace_back("flight time " + std::to_string(n), win.LblFlightTime[n]);
+    }
+    std::map<std::string, QRect> places;
+    for (const auto& [name, w] : controls)
+        places[name] = QRect(w->mapTo(&win, QPoint(0, 0)), w->size());
+    return places;
+}
+
+} // namespace
+
+TEST(RaceCtrlWindow, NothingMovesDuringARace)
+{
+    // Through START and the starts, while the control box's band comes and turns green, and while
+    // the database band shows and goes, every control keeps its place; the bands' texts are read
+    // whole.
+    WindowRig w;
+    // A club's flight names, as long as they come.
+    const QStringList names{"", "Fast Handicap", "Slow Handicap", "Junior Handicap"};
+    for (int n = 1; n <= 3; ++n)
+        w.engine.StoreFlightBtn(n, names[n]);
+    w.win.DoActivate();
+    w.win.show();
+    QCoreApplication::processEvents();
+    const auto before = controlPlaces(w.win);
+    const QString lost = QString::fromUtf8("Control box not answering \u2014 lamps and horns may not be working");
+    const QString dbLost = "Lost connection to Database - race data is kept and written when it is back";
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"START", [&] { w.win.ASTBtnStart->Click(); }},
+        {"the first start", [&] { while (w.rec.tick < Rig::at(3, 12)) w.postedSecond(); }},
+        {"a general recall", [&] {
+             w.win.ASTBtnGenRecallMouseDown();
+             w.win.ASTBtnGenRecallMouseUp();
+         }},
+        {"the control box band", [&] { w.win.ShowBoxState(false, lost); }},
+        {"the database band", [&] { w.win.ShowError(dbLost); }},
+        {"every flight started", [&] {
+             while (w.rec.tick < Rig::at(12, 31)) w.postedSecond();
+             w.engine.ShowFinishCtrls(true);
+         }},
+        {"the box answers", [&] { w.win.ShowBoxState(true, "Control box OK"); }},
+        {"the database is back", [&] { w.win.ClearErrorMsg(); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        w.win.Render();
+        QCoreApplication::processEvents();
+        const auto after = controlPlaces(w.win);
+        for (const auto& [name, place] : before)
+            EXPECT_EQ(after.at(name), place) << name;
+        for (QLabel* band : {w.win.lblErrors, w.win.LblBoxState}) {
+            if (!band->isVisible())
+                continue;
+            if (band->wordWrap())
+                EXPECT_LE(band->heightForWidth(band->width()), band->height()) << band->text().toStdString();
+            else
+                EXPECT_LE(band->sizeHint().width(), band->width()) << band->text().toStdString();
+        }
+    }
 }

@@ -11,7 +11,10 @@
 #include "results/results.h"
 
 #include <QCoreApplication>
+#include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QTime>
 
 namespace {
 
@@ -33,6 +36,28 @@ protected:
     }
     int shownRows = -1;
     QString shownRace;
+
+    // The race officer's taps on the results window's keypad: the keys of `text`, then `codes`.
+    static void keypad(TResults& r, const QString& text, std::initializer_list<int> codes = {})
+    {
+        auto press = [&r](int code) {
+            for (int i = 0; i < r.ASTkbd->KeyCount(); ++i)
+                if (r.ASTkbd->KeyCode(i) == code)
+                    r.ASTkbd->PressKey(i);
+        };
+        for (QChar c : text)
+            press(c.unicode());
+        for (int code : codes)
+            press(code);
+    }
+
+    // The sail number and helm of a boat signed on for flight 1 of the demo day's first race.
+    std::pair<QString, QString> flightOneBoat()
+    {
+        const QString sail = db->value("SELECT rcsSailNumber FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series'"
+                                       " AND rcsRaceNumber = 1 AND rcsStartPosition = 1 ORDER BY rcsSailNumber LIMIT 1");
+        return {sail, db->value("SELECT rcsHelmName FROM tblracescoresheet WHERE rcsSailNumber = '" + sail + "'")};
+    }
 };
 
 } // namespace
@@ -106,9 +131,7 @@ TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinis
     dm2->SignOnPC_State = 21;
     dm1->Engine.WaitForClockSecond = [] {};
     // An ILCA boat sails in flight 1, the first to start.
-    const QString sail = db->value("SELECT rcsSailNumber FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series'"
-                                   " AND rcsRaceNumber = 1 AND rcsStartPosition = 1 ORDER BY rcsSailNumber LIMIT 1");
-    const QString helm = db->value("SELECT rcsHelmName FROM tblracescoresheet WHERE rcsSailNumber = '" + sail + "'");
+    const auto [sail, helm] = flightOneBoat();
 
     // Race control: START, the first flight's start and a minute more, then Go to Results.
     dialogs.onForm([&](QWidget& w) {
@@ -140,16 +163,10 @@ TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinis
         EXPECT_FALSE(r->TimeF[1]->parentWidget()->isHidden());
         EXPECT_EQ(r->TimeF[1]->text(), dm1->RaceClock.FlightElapsed[1].fTimeStr);
         r->edSailSeek->clear();
-        for (QChar c : sail)
-            for (int i = 0; i < r->ASTkbd->KeyCount(); ++i)
-                if (r->ASTkbd->KeyCode(i) == c.unicode())
-                    r->ASTkbd->PressKey(i);
+        keypad(*r, sail);
         selected = r->SelectedRow();
         EXPECT_EQ(r->Model()->Cell(results::cSailNumber, selected), sail);
-        for (int code : {vk::Lap, vk::Finish})
-            for (int i = 0; i < r->ASTkbd->KeyCount(); ++i)
-                if (r->ASTkbd->KeyCode(i) == code)
-                    r->ASTkbd->PressKey(i);
+        keypad(*r, {}, {vk::Lap, vk::Finish});
         r->btnCloseWindow->Click();
         return r->ModalResult();
     });
@@ -164,6 +181,80 @@ TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinis
     // The first finisher of the race: the klaxon (START switched the finish sounds on).
     EXPECT_TRUE(dm1->Sounds.WantFinishSounds());
     EXPECT_EQ(dm1->Sounds.NoiseQueue, QStringList{"KNE"});
+}
+
+TEST_F(ResultsWiring, WithGoFastAFinishLiesWhereTheRaceClockStands)
+{
+    // Training with "Go FAST": the race clock gives the seconds between the signals twenty times
+    // faster, and keeps doing so once the flights have started. A boat finishing then finishes at
+    // the time of day the race's clock shows, its elapsed time is its flight's clock, and its
+    // flight started at the finish less that time: no finish lies minutes in the future.
+    startUpSetup();
+    tap(1, TProgrammeGrid::Col::colNextRace);
+    tap(1, TProgrammeGrid::Col::colOpenSignIn);
+    ASSERT_EQ(form->Programme->Control(1), 2);
+    dm2->SignOnPC_State = 21;
+    dm1->Engine.WaitForClockSecond = [] {};
+    const auto [sail, helm] = flightOneBoat();
+    QString flightOneStart;
+    QObject::connect(&dm1->Engine, &TRaceEngine::startLabelChanged, [&](int flight, const QString& text) {
+        if (flight == 1)
+            flightOneStart = text;
+    });
+
+    // Race control: START, "Enable GoFast", the Go FAST box ticked whenever it may be, through
+    // flight 1's start (minute 9 of the sequence) and on, then Go to Results.
+    long timerMs = 0;
+    int fastSeconds = 0;
+    dialogs.onForm([&](QWidget& w) {
+        auto* rc = qobject_cast<TRaceCtrl*>(&w);
+        if (!rc)
+            return int(platform::mrCancel);
+        rc->ASTBtnStartClick();
+        rc->ActnEnableGoFast->trigger();
+        for (int t = 1; t <= 15 * 60; ++t) {
+            rc->Render();
+            if (rc->CBFasterTime->isEnabled() && !rc->CBFasterTime->isChecked())
+                rc->CBFasterTime->click();
+            // One second of the race clock, one period (its speed) after the last.
+            const int period = dm1->RaceClock.RaceTimer.Delay();
+            fastSeconds += period == RaceTimerFastMs ? 1 : 0;
+            clockOfDay.advanceMs(period);
+            timerMs += period;
+            raceTime.advanceToMs(timerMs);
+            QCoreApplication::sendPostedEvents();
+        }
+        rc->ASTBtnGoToResultsClick();
+        return rc->ModalResult();
+    });
+    form->ActnHRaceCtrlExecute(form->BtnHome_RaceControl);
+    ASSERT_TRUE(dm1->RaceModel.FlightHasStarted);
+    ASSERT_GT(fastSeconds, 300) << "most seconds came fast";
+    ASSERT_GT(dm1->RaceClock.FlightElapsed[1].fSecs, 60);
+    ASSERT_FALSE(flightOneStart.isEmpty());
+
+    // The results window: the boat's sail number on the keypad, then Finish.
+    timerRuns = true;
+    QString raceClockAtFinish;
+    int flightClockAtFinish = 0;
+    dialogs.onForm([&](QWidget& w) {
+        auto* r = qobject_cast<TResults*>(&w);
+        if (!r)
+            return int(platform::mrCancel);
+        r->edSailSeek->clear();
+        keypad(*r, sail, {vk::Finish});
+        raceClockAtFinish = dm1->RaceModel.LedLblTimeOfDay;
+        flightClockAtFinish = dm1->RaceClock.FlightElapsed[1].fSecs;
+        r->btnCloseWindow->Click();
+        return r->ModalResult();
+    });
+    form->ApplicationEvents1Idle();
+    const QString where = " FROM tblracescoresheet WHERE rcsHelmName = '" + helm + "' AND rcsRaceNumber = 1";
+    EXPECT_EQ(db->value("SELECT rcsPosition" + where), "1");
+    EXPECT_EQ(db->value("SELECT rcsElapsed" + where).toInt(), flightClockAtFinish);
+    EXPECT_EQ(db->value("SELECT rcsFinishTime" + where).toStdString(), raceClockAtFinish.toStdString());
+    EXPECT_EQ(QTime::fromString(flightOneStart, "hh:mm:ss").addSecs(flightClockAtFinish).toString("hh:mm:ss").toStdString(),
+              raceClockAtFinish.toStdString());
 }
 
 TEST_F(ResultsWiring, MainWindowAbandonDeletesEveryHelmThroughTheResultsWindow)

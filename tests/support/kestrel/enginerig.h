@@ -9,14 +9,18 @@
 #include "kestrelcore/racemodel.h"
 #include "kestrelcore/settings.h"
 #include "kestrelcore/sounds.h"
+#include "faketimersource.h"
 #include "racecontrol/kestrelwiring.h"
 #include "racecontrol/officerboxes.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/testdatabase.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QTime>
 
 #include <ostream>
+#include <stdexcept>
 
 #include <condition_variable>
 #include <deque>
@@ -25,6 +29,7 @@
 
 // Readable QString values in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << qPrintable(s) << '"'; }
+inline void PrintTo(const QTime& t, std::ostream* os) { *os << qPrintable(t.toString("hh:mm:ss")); }
 
 namespace rig {
 
@@ -166,14 +171,15 @@ private:
 };
 
 // A prepared race on the shipped 321Go sequence: flights 1 to 3 ("Lasers", "Toppers",
-// "Handicap"), sign-on open (state 21), the fake clock at 14:00:00.
+// "Handicap"), sign-on open (state 21), the fake clock at 14:00:00. The race clock's worker gets
+// no deadline but those clockSecond gives it.
 struct Rig {
     testsupport::FakeClock clockOfDay;
     Recorder rec;
     TRaceModel model;
     TAdminData admin;
-    StillTimeSource still;
-    TRaceClock clock{model, &still};
+    FakeTimerSource timerSource;
+    TRaceClock clock{model, &timerSource};
     TKestrelSettings settings{QStringLiteral("/nonexistent/KestrelUIconfig.ini")};
     TSounds sounds{model, settings, [this](const QString& name, bool on) { rec.add(name + (on ? " ON" : " OFF")); }};
     BoxRecorder box{rec};
@@ -189,12 +195,17 @@ struct Rig {
         : admin(model, {}, folder.isEmpty() ? testsupport::sourcePath("data") : folder)
     {
         engine.WaitForClockSecond = [] {};
+        clock.SetTickTargets(&engine, nullptr);   // as DM1 wires it
         QObject::connect(&admin, &TAdminData::problemFound, &boxes, &kestrel::TOfficerBoxes::Show);
         admin.LoadStartSequence(sequence);
         for (int n = 1; n <= flights; ++n)
             engine.StoreFlightBtn(n, day.flights.value(n));
     }
-    ~Rig() { clock.StopRaceTimer(); }
+    ~Rig()
+    {
+        clock.StopRaceTimer();
+        clock.SetTickTargets(nullptr, nullptr);
+    }
 
     // START as the race officer presses it; the tick count starts at 0.
     int start()
@@ -216,6 +227,23 @@ struct Rig {
         while (rec.tick < tick)
             second();
     }
+    // One race second as the running race clock gives it, one period after the last (a second in
+    // real time, less with "Go FAST"): its worker posts the second and the UI thread runs it; the
+    // time of day moves on by the period.
+    void clockSecond()
+    {
+        if (!clock.RaceTimer.Enabled())
+            throw std::logic_error("the race clock is stopped: no second comes");
+        const int period = clock.RaceTimer.Delay();
+        ++rec.tick;
+        clockOfDay.advanceMs(period);
+        timerMs += period;
+        timerSource.advanceToMs(timerMs);
+        QCoreApplication::sendPostedEvents();
+        for (int i = 0; i < 4; ++i)
+            sounds.NoiseTimerTimer();
+    }
+    long timerMs = 0;   // the race clock worker's time
     // Tick of second s of the minute after signal minute m (the signal itself is 60m + 10).
     static int at(int m, int s) { return 60 * m + s; }
 };
