@@ -177,7 +177,6 @@ TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinis
     EXPECT_EQ(db->value("SELECT rcsPosition" + where), "1");
     EXPECT_GT(db->value("SELECT rcsElapsed" + where).toInt(), 60);
     EXPECT_FALSE(db->value("SELECT rcsFinishTime" + where).isEmpty());
-    std::cerr << "SOUNDS " << dm1->Sounds.WantFinishSounds() << " " << dm1->Sounds.NoiseQueue.join(",").toStdString() << " " << dm1->RaceClock.FlightElapsed[1].fSecs << "\n";
     // The first finisher of the race: the klaxon (START switched the finish sounds on).
     EXPECT_TRUE(dm1->Sounds.WantFinishSounds());
     EXPECT_EQ(dm1->Sounds.NoiseQueue, QStringList{"KNE"});
