@@ -10,6 +10,7 @@
 #include "tests/support/printers.h"
 
 #include "platform/ui/buttons.h"
+#include "platform/ui/rowgrid.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/touchkeyboard.h"
 #include "signon/core/dm1.h"
@@ -114,14 +115,14 @@ protected:
     // A tap on the boat-list row of `helm` (which the search has left in view).
     void tapBoat(const QString& helm)
     {
-        platform::TStringGrid& grid = *signOn().boatlist;
+        platform::TRowGrid& grid = *signOn().boatlist;
         const int hc = TSignOn::HelmCol(grid);
         int row = -1;
         for (int r = 1; r < grid.RowCount() && row < 0; ++r)
-            if (!grid.isRowHidden(r) && grid.Cells(hc, r) == helm)
+            if (!grid.IsHiddenRow(r) && grid.Cells(hc, r) == helm)
                 row = r;
         ASSERT_GT(row, 0) << "no boat of " << helm.toStdString() << " in view\n" << OnScreen().toStdString();
-        const QModelIndex cell = grid.model()->index(row, hc);
+        const QModelIndex cell = grid.model()->index(grid.Model().ShownRow(row - 1), hc);
         static_cast<QAbstractItemView&>(grid).scrollTo(cell);   // as a finger scrolls it into view
         Tap(*grid.viewport(), grid.visualRect(cell).center());
     }
