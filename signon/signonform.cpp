@@ -990,7 +990,10 @@ void TSignOn::boatlistClickCell(QObject* sender, int row, int col)
             LogMsg(QStringLiteral("    AddBoatToRaceList(") + cls + QLatin1Char(',') + sail + QStringLiteral(", ") + helm
                        + QLatin1Char(')'),
                    2);
-            if (AddBoatToRaceList(row) > 0)
+            const int added = AddBoatToRaceList(row);
+            if (added < 0)
+                return;   // the database did not answer: what was typed and chosen stays for the next tap
+            if (added > 0)
                 showFooter();
             EndSeekShowRaceRow();
             return;
@@ -1069,6 +1072,10 @@ int TSignOn::AddBoatToRaceList(int boatRow)
     e.Series = b.Cells(SeriesCol(b), boatRow);
     e.SingleH = b.Cells(SingleHCol(b), boatRow) == QStringLiteral("Y");
     const TSignOnOutcome out = dm_.SignOnRaces.SignOn(e, pickedRaces());
+    if (out.result == TWriteResult::NoAnswer) {
+        showTexts(out.texts);
+        return -1;   // the server is not asked again now; the helm taps again
+    }
     if (out.eligible) {
         b.SetCell(SeriesCol(b), boatRow, out.series);
         b.SetCell(FlightCol(b), boatRow, out.flight);
