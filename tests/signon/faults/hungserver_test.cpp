@@ -165,3 +165,26 @@ TEST_F(HungServerTest, ASignOnTheServerAnswersWhileItWaitsIsWrittenOnce)
     EXPECT_EQ(dialogs.texts(), QStringList{"SOConfirm"});
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "2");
 }
+
+TEST_F(HungServerTest, ASignOnWhoseAnswerWasLostIsWrittenOnceAndToldAsWritten)
+{
+    // The server stops just as the sign-on's row is sent and is back when the connection is opened
+    // again: the row sent first is written after all, and the second attempt meets it. That is the
+    // helm's own row, written once; not another station's.
+    std::unique_ptr<testsupport::HungServer> hung;
+    bool stopped = false;
+    app->dm1().DB1.setTraceHook([&](const QString& sql) {
+        if (!stopped && sql.startsWith("INSERT INTO tblracescoresheet")) {
+            stopped = true;
+            hung = std::make_unique<testsupport::HungServer>();
+        }
+    });
+    QObject::connect(&app->dm1().Session, &TDBSession::reconnecting, [&] { hung.reset(); });
+    tap("Nora Quill");
+    app->dm1().DB1.setTraceHook({});
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(reconnectsGivenUp(), 0);
+    EXPECT_EQ(rowsOf("Nora Quill"), "1:Handicap:1");
+    EXPECT_EQ(dialogs.texts(), QStringList{"SOConfirm"});
+    EXPECT_EQ(win().RaceListCount(), 2);
+}
