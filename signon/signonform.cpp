@@ -1134,7 +1134,13 @@ void TSignOn::RemoveBoatFromRaceList(const QString& helm)
         return;
     }
     const TEntry e = entryOfRaceRow(ACGRaceList->Row());
-    showTexts(dm_.SignOnRaces.SignOff(e, pickedRaces()).texts);
+    const TEntryOutcome out = dm_.SignOnRaces.SignOff(e, pickedRaces());
+    showTexts(out.texts);
+    if (out.noAnswer) {
+        // nothing was removed: the entry stays shown as signed on, and the server is not asked again now
+        ACGRaceList->SetCheckBoxState(fSignOnCol, ACGRaceList->Row(), true);
+        return;
+    }
     LogMsg(QStringLiteral("   Deleted helm from RaceList:: ") + helm, 2);
     int boatRow = -1;
     if (MatchInGrid(*boatlist, e.Class, boatRow, e.Helm))
@@ -1178,6 +1184,10 @@ void TSignOn::UpdateSingleHanded(bool state)
     const TEntry e = entryOfRaceRow(row);
     const TEntryOutcome out = dm_.SignOnRaces.SetSingleHanded(e, state);
     showTexts(out.texts);
+    if (out.noAnswer) {
+        ACGRaceList->SetCheckBoxState(fSingleHCol, row, !state);   // nothing changed
+        return;
+    }
     if (out.changed) {
         ACGRaceList->SetCell(fCrewCol, row, QString());
         ShowCrewNames();
@@ -1379,6 +1389,8 @@ void TSignOn::ApplySignOnDetails(const QString& oldClass, const QString& oldHelm
     // a change: the new entry replaces the old one in every race the old one was on, in one go
     const TEntryOutcome out = dm_.SignOnRaces.ReplaceEntry(oldClass, oldHelm, e);
     showTexts(out.texts);
+    if (out.noAnswer)
+        return;   // the old entry stays; the server is not asked again now
     if (out.changed)
         b.SetCell(SignOnCol(b), row, QStringLiteral("Y"));
     RaceGrid_LoadFromTbl();

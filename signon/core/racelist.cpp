@@ -53,8 +53,13 @@ QDate TRaceList::OpRaceDate(bool keyDate) const
 bool TRaceList::RaceSheetTbl_SetQueryToThisRace()
 {
     const QVariantList params{race().sEventName, SQLDate(OpRaceDate()), OpRaceNumber()};
-    if (cds_scoresheet.active() && params == listParams_)
-        return DoUpdateScoreSheet();
+    if (cds_scoresheet.active() && params == listParams_) {
+        if (DoUpdateScoreSheet())
+            return true;
+        if (NoAnswer())   // the rows shown stay; the helm is told why nothing more happens
+            Q_EMIT problem(kDatabaseDidNotAnswer);
+        return false;
+    }
     LogMsg(QStringLiteral("    DM1.RaceSheetTbl_SetQueryToThisRace( ") + race().sEventName + QStringLiteral(", ")
                + SQLDate(OpRaceDate()) + QStringLiteral(", Race ") + QString::number(OpRaceNumber()),
            0);

@@ -118,11 +118,12 @@ TEntryOutcome TSignOnRaces::SignOff(const TEntry& e, const TRaceChoice& kept)
     TRaceRecord& r = race();
     TEntryOutcome out;
     if (!rl_.EventMode()) {
-        if (!rl_.RaceSheetTbl_SetQueryToThisRace() && rl_.NoAnswer())
-            return out;   // told; nothing removed
-        const TWriteOutcome d = rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm);
-        out.changed = d.written();
-        tell(out.texts, d);
+        if (rl_.RaceSheetTbl_SetQueryToThisRace() || !rl_.NoAnswer()) {
+            const TWriteOutcome d = rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm);
+            out.changed = d.written();
+            tell(out.texts, d);
+        }
+        out.noAnswer = rl_.NoAnswer();
         return out;
     }
     races_.syncRaceNdxToSingleRace();
@@ -143,6 +144,7 @@ TEntryOutcome TSignOnRaces::SignOff(const TEntry& e, const TRaceChoice& kept)
             break;
     }
     r.raceNdx = current;
+    out.noAnswer = rl_.NoAnswer();
     return out;
 }
 
@@ -154,13 +156,16 @@ TEntryOutcome TSignOnRaces::SetSingleHanded(const TEntry& e, bool singleHanded)
     if (eventMode)
         races_.syncRaceNdxToSingleRace();
     const int current = r.raceNdx;
-    if (!rl_.RaceSheetTbl_SetQueryToThisRace() && rl_.NoAnswer())
-        return out;   // told; nothing changed
+    if (!rl_.RaceSheetTbl_SetQueryToThisRace() && rl_.NoAnswer()) {
+        out.noAnswer = true;   // told; nothing changed
+        return out;
+    }
     const TWriteOutcome here =
         rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, singleHanded, singleHanded, false);
     tell(out.texts, here);
     out.changed = here.written() && singleHanded;
-    if (!eventMode || r.EventNumRaces <= 1 || here.result == TWriteResult::NoAnswer)
+    out.noAnswer = here.result == TWriteResult::NoAnswer;
+    if (!eventMode || r.EventNumRaces <= 1 || out.noAnswer)
         return out;
     for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
         if (i == current)
@@ -183,7 +188,8 @@ TEntryOutcome TSignOnRaces::SetSingleHanded(const TEntry& e, bool singleHanded)
                    3);
     }
     r.raceNdx = current;
-    if (!rl_.NoAnswer())
+    out.noAnswer = rl_.NoAnswer();
+    if (!out.noAnswer)
         rl_.RaceSheetTbl_SetQueryToThisRace();
     return out;
 }
@@ -203,12 +209,13 @@ TEntryOutcome TSignOnRaces::ReplaceEntry(const QString& oldClass, const QString&
     cesInfo info;
     const TEligibleRead read = rl_.getEligibleInfoForEventAndClass(r.sEventName, e.Class, info);
     if (read == TEligibleRead::NoAnswer)
-        return {};   // told; the old entry stays as it is
+        return {false, true, {}};   // told; the old entry stays as it is
     if (read == TEligibleRead::Found && !info.empty() && e.Series.isEmpty())
         e.Series = info.front().value(cesSeries);
     const TWriteOutcome w = rl_.RaceSheetTbl_ReplaceEntry(oldClass, oldHelm, e, raceKeys);
     TEntryOutcome out;
     out.changed = w.written();
+    out.noAnswer = w.result == TWriteResult::NoAnswer;
     tell(out.texts, w);
     if (out.changed)
         LogMsg(QStringLiteral(" Boat details added to RaceList"), 3);

@@ -29,6 +29,7 @@ struct TSignOnOutcome {
 // What a sign-off, a change of the single-handed flag or a changed entry leaves to be told.
 struct TEntryOutcome {
     bool changed = false;    // the current race's row was changed (removed, flagged, replaced)
+    bool noAnswer = false;   // the database did not answer (the helm was told): the rest was not tried
     QStringList texts;       // what the helm is to be told, in order
 };
 

@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
 using namespace plovertest;
 using plover::TSignOn;
 
@@ -187,4 +190,42 @@ TEST_F(HungServerTest, ASignOnWhoseAnswerWasLostIsWrittenOnceAndToldAsWritten)
     EXPECT_EQ(rowsOf("Nora Quill"), "1:Handicap:1");
     EXPECT_EQ(dialogs.texts(), QStringList{"SOConfirm"});
     EXPECT_EQ(win().RaceListCount(), 2);
+}
+
+TEST_F(HungServerTest, AChangeOfAnEntryTheServerDoesNotAnswerLeavesTheEntryAsItWas)
+{
+    // Signing off and the single-handed mark, each while the server hangs: the helm is told the
+    // database did not answer (after one reconnect given up), the race list shows the entry as it
+    // is in the database, and once the server is back the entry is there unchanged.
+    TSignOn& w = win();
+    const int raceRow = 1;
+    ASSERT_EQ(w.ACGRaceList->Cells(w.fHelmCol, raceRow), "Ann Other");
+    struct Case {
+        const char* what;
+        QStringList told;
+        std::function<void()> tap;
+    } cases[] = {
+        {"sign off", {"SOConfirm", plover::kDatabaseDidNotAnswer}, [&] { tap("Ann Other"); }},
+        {"single-handed", {plover::kDatabaseDidNotAnswer},
+         [&] {
+             w.ACGRaceList->SetCheckBoxState(w.fSingleHCol, raceRow, true);
+             w.ACGRaceListCheckBoxClick(w.fSingleHCol, raceRow, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        dialogs.clear();
+        const int before = reconnectsGivenUp();
+        {
+            testsupport::HungServer hung;
+            ASSERT_TRUE(hung.hung());
+            c.tap();
+        }
+        EXPECT_EQ(dialogs.texts(), c.told) << c.what;
+        EXPECT_EQ(reconnectsGivenUp() - before, 1) << c.what;
+        EXPECT_EQ(w.RaceListCount(), 1) << c.what;
+        EXPECT_TRUE(w.ACGRaceList->GetCheckBoxState(w.fSignOnCol, raceRow)) << c.what;
+        EXPECT_FALSE(w.ACGRaceList->GetCheckBoxState(w.fSingleHCol, raceRow)) << c.what;
+        EXPECT_EQ(db->value("SELECT CONCAT(rcsHelmName, ':', rcsSingleHanded) FROM tblracescoresheet"), "Ann Other:0")
+            << c.what;
+    }
 }
