@@ -229,3 +229,27 @@ TEST_F(HungServerTest, AChangeOfAnEntryTheServerDoesNotAnswerLeavesTheEntryAsItW
             << c.what;
     }
 }
+
+TEST_F(HungServerTest, AClassCheckTheServerDoesNotAnswerRefusesTheTapAndKeepsChecking)
+{
+    // The event's classes are read at the first sign-on that checks them. A server that does not
+    // answer then is said as such; the check is not switched off for the rest of the day, and the
+    // next tap reads the classes and signs the helm on.
+    plover::TDM1& dm = app->dm1();
+    dm.Settings.CheckClassCanRace = true;
+    dm.slRaceClasses.clear();
+    {
+        testsupport::HungServer hung;
+        ASSERT_TRUE(hung.hung());
+        tap("Nora Quill");
+    }
+    EXPECT_EQ(dialogs.texts(), QStringList{plover::kDatabaseDidNotAnswer});
+    EXPECT_TRUE(dm.Settings.CheckClassCanRace);
+    EXPECT_EQ(rowsOf("Nora Quill"), "");
+
+    dialogs.clear();
+    tap("Nora Quill");
+    EXPECT_EQ(dialogs.texts(), QStringList{"SOConfirm"});
+    EXPECT_EQ(dm.slRaceClasses, QStringList{"Enterprise"});
+    EXPECT_EQ(rowsOf("Nora Quill"), "1:Handicap:1");
+}
