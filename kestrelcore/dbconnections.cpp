@@ -40,7 +40,7 @@ TDBConnections::TDBConnections(QObject* parent) : TDBSession(parent)
     KeepWindowLive(DB1);
     KeepWindowLive(DB2);
     // The pauses between attempts are spent on the runner too: the window and the race second go on.
-    SetPause(TPause([this](int ms) { CallRunner.run([ms] { WaitMs(ms); }); }));
+    SetPause(WindowLivePause());
 }
 
 TDBConnections::~TDBConnections()

@@ -1,6 +1,7 @@
 #include "shared/dbsession.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "shared/log.h"
 
@@ -108,8 +109,8 @@ bool TDBSession::WithRetries(const std::function<void(platform::Connection&)>& s
                    1);
             if (lastError)
                 *lastError = e;
-            if (IsMySQLErr(e))
-                DoReconnect(c);
+            if (IsMySQLErr(e) && !DoReconnect(c))
+                return false;   // the server is not back: no second wait
         }
     }
     return false;
@@ -138,10 +139,12 @@ bool TDBSession::DoRefreshCDS(platform::ClientDataSet& cds, platform::Connection
             return true;
         } catch (const platform::DbError& e) {
             LogMsg(QStringLiteral("*** DoRefreshCDS() error %1 (attempt %2 of %3): %4").arg(e.code()).arg(attempt).arg(MaxTries).arg(e.message()), 1);
-            if (IsMySQLErr(e))
-                DoReconnect(c);
-            else
+            if (IsMySQLErr(e)) {
+                if (!DoReconnect(c))
+                    return false;   // the server is not back: no second wait
+            } else {
                 cds.close();   // switched off; the next attempt opens it afresh
+            }
         }
     }
     return false;
@@ -176,8 +179,8 @@ bool TDBSession::DoUpdateCDS(platform::ClientDataSet& cds, platform::Connection&
             LogMsg(QStringLiteral("*** DoUpdateCDS() error %1 (attempt %2 of %3): %4").arg(e.code()).arg(attempt).arg(MaxTries).arg(e.message()), 0);
             lost = IsMySQLErr(e);
         }
-        if (attempt < MaxTries && (lost || policy_.reconnectAfterAnyUpdateError))
-            DoReconnect(c);
+        if (attempt < MaxTries && (lost || policy_.reconnectAfterAnyUpdateError) && !DoReconnect(c))
+            return false;   // the server is not back: no second wait
     }
     return false;
 }
@@ -200,6 +203,7 @@ bool TDBSession::DoReconnect(platform::Connection& conn)
     Q_EMIT reconnecting(&conn);
     Pause(300);
     for (int attempt = 1; attempt <= MaxTries && !conn.isConnected(); ++attempt) {
+        const auto began = std::chrono::steady_clock::now();
         if (!conn.tryOpen())
             ShowMySQLError(QStringLiteral("Lost connection to MySQL Database!"));
         if (conn.isConnected()) {
@@ -207,6 +211,11 @@ bool TDBSession::DoReconnect(platform::Connection& conn)
             ClearErrorMessage();
         } else {
             LogMsg(QStringLiteral("*** After DoReconnect(), Database ") + conn.name() + QStringLiteral(" COULD NOT RECONNECT"), policy_.reconnectLogLevel);
+            // A refused open (a server starting up) is tried again at once; one that waited out
+            // its time-out met a server that does not answer, and a second would wait as long.
+            const int timeoutSecs = std::min(conn.params().connectTimeout, conn.params().readTimeout);
+            if (std::chrono::steady_clock::now() - began >= std::chrono::milliseconds(timeoutSecs * 500))
+                break;
         }
     }
     Q_EMIT reconnected(&conn, conn.isConnected());
@@ -215,7 +224,7 @@ bool TDBSession::DoReconnect(platform::Connection& conn)
 
 void TDBSession::HeartbeatTimerTimer()
 {
-    if (KeepAliveHeld() || !keepAliveConn_)
+    if (KeepAliveHeld() || !keepAliveConn_ || WaitingForServer())
         return;
     keepAliveConn_->select(QStringLiteral("SELECT CURDATE();"));   // a failure goes to the exception handler
 }

@@ -49,8 +49,9 @@ public:
 
     // ---- the retry rule ----
     // Up to MaxTries attempts of `step` on `conn`; after a lost connection the connection is
-    // reopened before the next attempt. False when every attempt failed; `lastError` then holds
-    // the last error.
+    // reopened before the next attempt. A server that does not come back ends the step there:
+    // the wait is one time-out of the step and one reconnect, never a chain of them. False when
+    // the step failed; `lastError` then holds the last error.
     bool WithRetries(const std::function<void(platform::Connection&)>& step, platform::Connection& conn,
                      platform::DbError* lastError = nullptr);
     // Opens (if closed) and refreshes a client dataset on `conn`; after an error the dataset is
@@ -84,13 +85,24 @@ public:
     static QString WaitingText() { return QStringLiteral("Waiting for the Database - the server is not answering"); }
     platform::ServerCallRunner CallRunner;
 
-    // Closes and reopens a connection (two opens at most, after a 300 ms pause). Whoever polls
-    // messages over it hears reconnecting() first and reconnected() after.
+    // The session's pauses spent on the runner, so the window goes on during them too.
+    TPause WindowLivePause()
+    {
+        return TPause([this](int ms) { CallRunner.run([ms] { WaitMs(ms); }); });
+    }
+    // Calls of the window thread are waiting for the server now (code that runs during the wait,
+    // a timer, leaves its own database work for its next turn).
+    bool WaitingForServer() const { return CallRunner.Waiting() > 0; }
+
+    // Closes and reopens a connection (two opens at most, after a 300 ms pause; an open that waited
+    // out its time-out is not followed by a second one, which would only wait as long again).
+    // Whoever polls messages over it hears reconnecting() first and reconnected() after.
     bool DoReconnect(platform::Connection& conn);
 
     // ---- keep-alive ----
-    // Every `periodMs` a "SELECT CURDATE();" on `conn` while enabled. A failure of the query is not
-    // caught here: it reaches the application's exception handler, which reconnects.
+    // Every `periodMs` a "SELECT CURDATE();" on `conn` while enabled (not while another call of the
+    // window thread waits for the server). A failure of the query is not caught here: it reaches
+    // the application's exception handler, which reconnects.
     void SetKeepAliveConnection(platform::Connection* conn) { keepAliveConn_ = conn; }
     platform::TUITimer HeartbeatTimer{nullptr, 120000, false};
     void HeartbeatTimerTimer();

@@ -4,6 +4,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/noticestrip.h"
 #include "platform/ui/touchkeyboard.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
@@ -42,6 +43,16 @@ TPloverApp::TPloverApp()
     connect(&dm1_->RaceRecords, &TRaceRecords::problem, this, &ShowMsg);
     dm1_->DataModuleCreate();
     order_.push_back(QStringLiteral("DM1"));
+    // A helm's tap waiting for a slow or hung server: said at the top of whatever window is in
+    // front (a dialog may be up), while the windows repaint and the race clock goes on.
+    waitingStrip_ = std::make_unique<platform::TNoticeStrip>();
+    connect(&dm1_->Session.CallRunner, &platform::ServerCallRunner::slowServer, waitingStrip_.get(),
+            [strip = waitingStrip_.get()](bool waiting) {
+                if (waiting)
+                    strip->Show(TDBSession::WaitingText());
+                else
+                    strip->Hide();
+            });
 
     dm3_ = std::make_unique<TDM3>(dm1_->Settings.ProMsgPollInterval);
     DM3 = dm3_.get();
@@ -94,6 +105,7 @@ TPloverApp::~TPloverApp()
     SoMain = nullptr;
     dm4_.reset();
     dm3_.reset();
+    waitingStrip_.reset();
     if (dm1_)
         dm1_->DataModuleDestroy();
     dm1_.reset();

@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+namespace platform {
+class TNoticeStrip;
+}
+
 namespace plover {
 
 class TDM1;
@@ -40,6 +44,8 @@ public:
     TDM4& dm4() const { return *dm4_; }
     TSoMain& soMain() const { return *soMain_; }
     TSignOn& signOn() const { return *signOn_; }
+    // Said over the window in front while a call waits for the server longer than a moment.
+    platform::TNoticeStrip& waitingStrip() const { return *waitingStrip_; }
 
     // The start-up window's pauses before Continue (tests give TPause::None()).
     TPause StartUpPause;
@@ -59,6 +65,7 @@ private:
     void WireLink();
     std::vector<QString> order_;
     std::unique_ptr<TDM1> dm1_;
+    std::unique_ptr<platform::TNoticeStrip> waitingStrip_;
     std::unique_ptr<TDM3> dm3_;
     std::unique_ptr<TDM4> dm4_;
     std::unique_ptr<TSoMain> soMain_;

@@ -976,7 +976,10 @@ void TSignOn::boatlistClickCell(QObject* sender, int row, int col)
             LogMsg(QStringLiteral("    AddBoatToRaceList(") + cls + QLatin1Char(',') + sail + QStringLiteral(", ") + helm
                        + QLatin1Char(')'),
                    2);
-            if (AddBoatToRaceList(row) > 0)
+            const int added = AddBoatToRaceList(row);
+            if (added < 0)
+                return;   // the database did not answer: what was typed and chosen stays for the next tap
+            if (added > 0)
                 showFooter();
             EndSeekShowRaceRow();
             return;
@@ -1055,6 +1058,10 @@ int TSignOn::AddBoatToRaceList(int boatRow)
     e.Series = b.Cells(SeriesCol(b), boatRow);
     e.SingleH = b.Cells(SingleHCol(b), boatRow) == QStringLiteral("Y");
     const TSignOnOutcome out = dm_.SignOnRaces.SignOn(e, pickedRaces());
+    if (out.result == TWriteResult::NoAnswer) {
+        showTexts(out.texts);
+        return -1;   // the server is not asked again now; the helm taps again
+    }
     if (out.eligible) {
         b.SetCell(SeriesCol(b), boatRow, out.series);
         b.SetCell(FlightCol(b), boatRow, out.flight);
@@ -1113,7 +1120,13 @@ void TSignOn::RemoveBoatFromRaceList(const QString& helm)
         return;
     }
     const TEntry e = entryOfRaceRow(ACGRaceList->Row());
-    showTexts(dm_.SignOnRaces.SignOff(e, pickedRaces()).texts);
+    const TEntryOutcome out = dm_.SignOnRaces.SignOff(e, pickedRaces());
+    showTexts(out.texts);
+    if (out.noAnswer) {
+        // nothing was removed: the entry stays shown as signed on, and the server is not asked again now
+        ACGRaceList->SetCheckBoxState(fSignOnCol, ACGRaceList->Row(), true);
+        return;
+    }
     LogMsg(QStringLiteral("   Deleted helm from RaceList:: ") + helm, 2);
     int boatRow = -1;
     if (MatchInGrid(*boatlist, e.Class, boatRow, e.Helm))
@@ -1157,6 +1170,10 @@ void TSignOn::UpdateSingleHanded(bool state)
     const TEntry e = entryOfRaceRow(row);
     const TEntryOutcome out = dm_.SignOnRaces.SetSingleHanded(e, state);
     showTexts(out.texts);
+    if (out.noAnswer) {
+        ACGRaceList->SetCheckBoxState(fSingleHCol, row, !state);   // nothing changed
+        return;
+    }
     if (out.changed) {
         ACGRaceList->SetCell(fCrewCol, row, QString());
         ShowCrewNames();
@@ -1358,6 +1375,8 @@ void TSignOn::ApplySignOnDetails(const QString& oldClass, const QString& oldHelm
     // a change: the new entry replaces the old one in every race the old one was on, in one go
     const TEntryOutcome out = dm_.SignOnRaces.ReplaceEntry(oldClass, oldHelm, e);
     showTexts(out.texts);
+    if (out.noAnswer)
+        return;   // the old entry stays; the server is not asked again now
     if (out.changed)
         b.SetCell(SignOnCol(b), row, QStringLiteral("Y"));
     RaceGrid_LoadFromTbl();

@@ -133,6 +133,8 @@ public:
     void boatlistClickCell(QObject* sender, int row, int col);
     bool ConfirmSignIn(const QString& cls, const QString& helm);
     bool ConfirmSignOut(const QString& helm);
+    // The race-list row of the entry signed on; 0 when not signed on, -1 when the database did not
+    // answer.
     int AddBoatToRaceList(int boatRow);
     void RemoveBoatFromRaceList(const QString& helm);
     void ACGRaceListCheckBoxClick(int col, int row, bool state);

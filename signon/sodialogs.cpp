@@ -616,8 +616,10 @@ void TSOAddDetails::SetSeriesCombos()
     cesInfo info;
     SeriesGUEST->clear();
     SeriesTWC->clear();
-    if (!raceList_.getEligibleInfoForEventAndClass(DM1->RaceRecords.ThisRace.sEventName, fsoClass, info)) {
-        platform::ShowMessage(QStringLiteral("PROBLEM - no Eligible series for class ") + fsoClass);
+    const TEligibleRead read = raceList_.getEligibleInfoForEventAndClass(DM1->RaceRecords.ThisRace.sEventName, fsoClass, info);
+    if (read != TEligibleRead::Found) {
+        if (read != TEligibleRead::NoAnswer)   // a database that did not answer says nothing of the class
+            platform::ShowMessage(QStringLiteral("PROBLEM - no Eligible series for class ") + fsoClass);
         return;
     }
     for (const cesRow& r : info)

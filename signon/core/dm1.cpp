@@ -31,6 +31,9 @@ TDM1::TDM1(QObject* parent) : QObject(parent)
     DB1.setAfterDisconnect([] { LogMsg(QStringLiteral("    DB1 AfterDisconnect event"), 4); });
     Session.SetKeepAliveConnection(&DB1);
     Session.SetPolicy(TDBSessionPolicy{/*reconnectAfterAnyUpdateError=*/false, /*reconnectLogLevel=*/0});
+    // The station's windows repaint and its race clock runs while the server is slow or hung.
+    Session.KeepWindowLive(DB1);
+    Session.SetPause(Session.WindowLivePause());
 }
 
 TDM1::~TDM1()
@@ -40,6 +43,7 @@ TDM1::~TDM1()
     Session.HeartbeatTimer.SetEnabled(false);
     DB1.setAfterDisconnect({});
     DB1.close();
+    TDBSession::DontWaitOnWindow(DB1);
     if (DM1 == this)
         DM1 = nullptr;
 }
@@ -48,6 +52,8 @@ void TDM1::AttachConnections(platform::Connection& db2, platform::Connection& db
 {
     db2_ = &db2;
     db4_ = &db4;
+    Session.KeepWindowLive(db2);
+    Session.KeepWindowLive(db4);
 }
 
 // ---- creation ----------------------------------------------------------------------------------

@@ -33,7 +33,8 @@ public:
     platform::Connection DB1{QStringLiteral("DB1")};
     TRaceRecords RaceRecords{Session, DB1, Settings};
 
-    // The message and training connections of DM3 and DM4 (given by the composition root).
+    // The message and training connections of DM3 and DM4 (given by the composition root); their
+    // calls wait on the session's runner as DB1's do, so the module must outlive them.
     void AttachConnections(platform::Connection& db2, platform::Connection& db4);
     platform::Connection* DB2() const { return db2_; }
     platform::Connection* DB4() const { return db4_; }

@@ -135,6 +135,8 @@ void TDM3::ProMsgPollTimerTimer()
 {
     if (inTick_)
         return;   // the running tick reads the rows; a nested one would handle them twice
+    if (session_ && session_->WaitingForServer())
+        return;   // a call of the windows waits for the server: the rows wait for a later tick
     FlagGuard guard(inTick_);
     writePending();
     std::vector<TProSoRecord> rows;

@@ -67,7 +67,8 @@ public:
     // Announce (1) and replay the race day's recent messages; once, at the front window's first activation.
     void SetStartupPollState();
     // One poll: every row above ProLastID, oldest first. A tick arriving while one runs (inside a
-    // pause or a modal window of an action) does nothing: the rows wait for the next tick.
+    // pause or a modal window of an action), or while another call waits for the server, does
+    // nothing: the rows wait for the next tick.
     void ProMsgPollTimerTimer();
     // Handles one row read from pro_info.
     void ProcessProMsg(const TProSoRecord& row);

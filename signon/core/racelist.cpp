@@ -53,8 +53,13 @@ QDate TRaceList::OpRaceDate(bool keyDate) const
 bool TRaceList::RaceSheetTbl_SetQueryToThisRace()
 {
     const QVariantList params{race().sEventName, SQLDate(OpRaceDate()), OpRaceNumber()};
-    if (cds_scoresheet.active() && params == listParams_)
-        return DoUpdateScoreSheet();
+    if (cds_scoresheet.active() && params == listParams_) {
+        if (DoUpdateScoreSheet())
+            return true;
+        if (NoAnswer())   // the rows shown stay; the helm is told why nothing more happens
+            Q_EMIT problem(kDatabaseDidNotAnswer);
+        return false;
+    }
     LogMsg(QStringLiteral("    DM1.RaceSheetTbl_SetQueryToThisRace( ") + race().sEventName + QStringLiteral(", ")
                + SQLDate(OpRaceDate()) + QStringLiteral(", Race ") + QString::number(OpRaceNumber()),
            0);
@@ -64,15 +69,14 @@ bool TRaceList::RaceSheetTbl_SetQueryToThisRace()
     if (RaceSheetTbl_OpenDSets())
         return true;
     listParams_.clear();
-    Q_EMIT problem(QStringLiteral("Problem changing RaceSheet to ThisRace[]"));
+    Q_EMIT problem(NoAnswer() ? kDatabaseDidNotAnswer : QStringLiteral("Problem changing RaceSheet to ThisRace[]"));
     LogMsg(QStringLiteral("*** PROBLEM *** opening RaceSheet for ThisRace[]"), 1);
     return false;
 }
 
 bool TRaceList::RaceSheetTbl_OpenDSets()
 {
-    if (!db1_.isConnected())
-        db1_.tryOpen();
+    // a closed connection is opened by the retry rule (a lost one), once
     if (!cds_scoresheet.active())
         session_.DoRefreshCDS(cds_scoresheet, db1_);
     LogMsg(QStringLiteral("    DM1.RaceSheetTbl_OpenDSets:: cds_scoresheet is ")
@@ -99,7 +103,16 @@ TWriteOutcome TRaceList::RaceSheetTbl_Add(const TEntry& e)
 {
     if (RaceSheetTbl_Exists(e.Class, e.SailNum, e.Helm))
         return {TWriteResult::Exists, {}, {}};
+    if (!cds_scoresheet.active() && NoAnswer())
+        return {TWriteResult::NoAnswer, {}, {}};   // the helm was told when the list was read
     return RaceSheetTbl_Change(true, e);
+}
+
+TWriteOutcome TRaceList::failedWrite(const platform::DbError& err, const QString& text) const
+{
+    if (NoAnswer())
+        return {TWriteResult::NoAnswer, err.message(), kDatabaseDidNotAnswer};
+    return {TWriteResult::Failed, err.message(), text};
 }
 
 QString TRaceList::warnText(const QString& cls, int flight) const
@@ -133,7 +146,11 @@ int TRaceList::flightOf(const TEntry& e, bool warn)
     const bool useHeld = held_ && heldEvent_ == race().sEventName && heldClass_.compare(e.Class, Qt::CaseInsensitive) == 0;
     if (useHeld)
         gEligibleInfo = heldInfo_;
-    if (useHeld || getEligibleInfoForEventAndClass(race().sEventName, e.Class, gEligibleInfo)) {
+    const TEligibleRead read =
+        useHeld ? TEligibleRead::Found : getEligibleInfoForEventAndClass(race().sEventName, e.Class, gEligibleInfo);
+    if (read == TEligibleRead::NoAnswer || read == TEligibleRead::Failed)
+        return -1;   // told already; a flight guessed without the class's rows would be wrong
+    if (read == TEligibleRead::Found) {
         for (const cesRow& row : gEligibleInfo) {
             // names compared as the server compares them: "GP 14" and "Gp 14" are one class
             if (row.value(cesSeries).compare(e.Series, Qt::CaseInsensitive) == 0
@@ -172,21 +189,29 @@ TWriteOutcome TRaceList::RaceSheetTbl_Change(bool lAppend, const TEntry& e)
         return {TWriteResult::Exists, {}, {}};
     }
     const int f = flightOf(e, true);
+    if (f < 0)
+        return {NoAnswer() ? TWriteResult::NoAnswer : TWriteResult::Failed, {}, {}};
     const int raceNumber = OpRaceNumber();
     const QDate date = OpRaceDate(true);
     platform::DbError err;
     bool duplicateOnly = false;
+    bool answerLost = false;
     const bool ok = session_.WithRetries(
         [&](platform::Connection& c) {
             try {
                 insertRow(c, e, raceNumber, date, f);
             } catch (const platform::DbError& x) {
-                // the same key again: another station (or a first attempt whose answer was lost)
-                // wrote this entry; a second attempt cannot change that
-                if (x.code() != kDuplicateKeyError)
+                if (x.code() != kDuplicateKeyError) {
+                    answerLost = answerLost || x.isLostConnection();
                     throw;
-                duplicateOnly = true;
-                err = x;
+                }
+                // The same key again. After an attempt whose answer was lost it is that attempt's
+                // row (the server wrote it before the connection went): the entry is written once.
+                // Otherwise another station wrote it; a second attempt cannot change that.
+                if (!answerLost) {
+                    duplicateOnly = true;
+                    err = x;
+                }
             }
         },
         db1_, &err);
@@ -201,22 +226,22 @@ TWriteOutcome TRaceList::RaceSheetTbl_Change(bool lAppend, const TEntry& e)
         DoUpdateScoreSheet();
         return {};
     }
-    TWriteOutcome out{duplicateOnly ? TWriteResult::Duplicate : TWriteResult::Failed, err.message(), {}};
+    TWriteOutcome out = failedWrite(err, QStringLiteral("Oops: ERROR adding to RaceList TABLE:") + err.message());
     LogMsg(QStringLiteral("Error adding to Scoresheet:") + out.error, 0);
     if (duplicateOnly)
-        out.text = QStringLiteral("Oops: ERROR adding to RaceList TABLE:") + QStringLiteral("<br>") + e.Helm
+        out = {TWriteResult::Duplicate, err.message(),
+               QStringLiteral("Oops: ERROR adding to RaceList TABLE:") + QStringLiteral("<br>") + e.Helm
                    + QStringLiteral(" (") + e.Class + QStringLiteral(") is already signed on for race ")
-                   + QString::number(raceNumber) + QStringLiteral(" - signed on at another station?");
-    else
-        out.text = QStringLiteral("Oops: ERROR adding to RaceList TABLE:") + out.error;
-    DoUpdateScoreSheet();
+                   + QString::number(raceNumber) + QStringLiteral(" - signed on at another station?")};
+    if (out.result != TWriteResult::NoAnswer)   // a server that is not back is not asked again
+        DoUpdateScoreSheet();
     return out;
 }
 
 TWriteOutcome TRaceList::RaceSheetTbl_Delete(const QString& sClass, const QString& sSailNum, const QString& sHelm)
 {
     if (!RaceSheetTbl_Exists(sClass, sSailNum, sHelm))
-        return {TWriteResult::NotFound, {}, {}};
+        return {!cds_scoresheet.active() && NoAnswer() ? TWriteResult::NoAnswer : TWriteResult::NotFound, {}, {}};
     LogMsg(QStringLiteral("   - RaceSheetTbl Delete: ") + sHelm + QLatin1Char(',') + sClass + QLatin1Char(' ') + sSailNum, 1);
     // the row as the list holds it: its stored key values
     const QString cls = cds_scoresheet.asString(QStringLiteral("rcsClass"));
@@ -232,10 +257,11 @@ TWriteOutcome TRaceList::RaceSheetTbl_Delete(const QString& sClass, const QStrin
         db1_, &err);
     TWriteOutcome out{ok && n > 0 ? TWriteResult::Written : TWriteResult::NotFound, {}, {}};
     if (!ok) {
-        out = {TWriteResult::Failed, err.message(), QStringLiteral("DataBase Error - Cannot delete from RaceSheet Table:") + err.message()};
+        out = failedWrite(err, QStringLiteral("DataBase Error - Cannot delete from RaceSheet Table:") + err.message());
         LogMsg(out.text, 0);
     }
-    DoUpdateScoreSheet();
+    if (out.result != TWriteResult::NoAnswer)
+        DoUpdateScoreSheet();
     return out;
 }
 
@@ -259,10 +285,11 @@ TWriteOutcome TRaceList::RaceSheetTbl_SetSingleHanded(const QString& sClass, con
         db1_, &err);
     TWriteOutcome out{ok && n > 0 ? TWriteResult::Written : TWriteResult::NotFound, {}, {}};
     if (!ok) {
-        out = {TWriteResult::Failed, err.message(), QStringLiteral("DataBase Error - Cannot change the RaceSheet Table:") + err.message()};
+        out = failedWrite(err, QStringLiteral("DataBase Error - Cannot change the RaceSheet Table:") + err.message());
         LogMsg(out.text, 0);
     }
-    DoUpdateScoreSheet();
+    if (out.result != TWriteResult::NoAnswer)
+        DoUpdateScoreSheet();
     return out;
 }
 
@@ -270,6 +297,8 @@ TWriteOutcome TRaceList::RaceSheetTbl_ReplaceEntry(const QString& oldClass, cons
                                                    const std::vector<TRaceKey>& raceKeys)
 {
     const int f = flightOf(e, true);
+    if (f < 0)
+        return {NoAnswer() ? TWriteResult::NoAnswer : TWriteResult::Failed, {}, {}};
     platform::DbError err;
     bool duplicate = false;
     const bool ok = session_.WithRetries(
@@ -301,9 +330,10 @@ TWriteOutcome TRaceList::RaceSheetTbl_ReplaceEntry(const QString& oldClass, cons
         db1_, &err);
     TWriteOutcome out;
     if (!ok || duplicate) {
-        out = {duplicate ? TWriteResult::Duplicate : TWriteResult::Failed, err.message(),
-               QStringLiteral("Problem Signing in new details: ") + err.message()
-                   + QStringLiteral("<br>(your old entry is unchanged)")};
+        out = failedWrite(err, QStringLiteral("Problem Signing in new details: ") + err.message()
+                                   + QStringLiteral("<br>(your old entry is unchanged)"));
+        if (duplicate)
+            out.result = TWriteResult::Duplicate;
         LogMsg(out.text, 0);
     } else {
         LogMsg(QStringLiteral("-- DM1.RaceSheetTbl CHANGED: ") + oldClass + QLatin1Char('/') + oldHelm
@@ -312,7 +342,8 @@ TWriteOutcome TRaceList::RaceSheetTbl_ReplaceEntry(const QString& oldClass, cons
                    + QStringLiteral(" in ") + QString::number(raceKeys.size()) + QStringLiteral(" race(s)"),
                2);
     }
-    DoUpdateScoreSheet();
+    if (out.result != TWriteResult::NoAnswer)
+        DoUpdateScoreSheet();
     return out;
 }
 
@@ -421,12 +452,12 @@ bool TRaceList::SetAdoptedAndJuniorClassesFromDB()
     }
 }
 
-bool TRaceList::getEligibleInfoForEventAndClass(const QString& event, const QString& cls, cesInfo& aInfo)
+TEligibleRead TRaceList::getEligibleInfoForEventAndClass(const QString& event, const QString& cls, cesInfo& aInfo)
 {
     if (event.trimmed().isEmpty() || cls.trimmed().isEmpty()) {
         Q_EMIT problem(QStringLiteral("ERROR in DM1.getEligibleClassInfo(cesEvent,cesClass): event or class are "
                                       "empty, cannot continue!"));
-        return false;
+        return TEligibleRead::Failed;
     }
     platform::DbRows rows;
     const bool ok = session_.WithRetries(
@@ -441,10 +472,14 @@ bool TRaceList::getEligibleInfoForEventAndClass(const QString& event, const QStr
         // the station stays up: the helm is told and nothing is written
         const QString text = QStringLiteral("*** MySQL Error whilst open/refresh cds_CanRace");
         LogMsg(text, 1);
+        aInfo.clear();
+        if (NoAnswer()) {
+            Q_EMIT problem(kDatabaseDidNotAnswer);
+            return TEligibleRead::NoAnswer;
+        }
         Q_EMIT problem(QStringLiteral("Sorry, the list of classes for this event cannot be read - please try again, "
                                       "or tell the O.D.!"));
-        aInfo.clear();
-        return false;
+        return TEligibleRead::Failed;
     }
     if (rows.empty()) {
         bool useDefault = true;
@@ -457,14 +492,14 @@ bool TRaceList::getEligibleInfoForEventAndClass(const QString& event, const QStr
             LogMsg(text, 0);
             Q_EMIT problem(text);
             aInfo.clear();
-            return false;
+            return TEligibleRead::NotFound;
         }
-        return true;
+        return TEligibleRead::Found;
     }
     aInfo.clear();
     for (const platform::DbRow& r : rows.rows)
         aInfo.push_back({r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString()});
-    return true;
+    return TEligibleRead::Found;
 }
 
 bool TRaceList::SetDefaultEligibleArray(cesInfo& aInfo) const
@@ -486,6 +521,8 @@ bool TRaceList::ClassCanRace(const QString& sClass)
         return true;
     if (slRaceClasses.isEmpty())
         LoadRaceClasses();
+    if (slRaceClasses.isEmpty() && NoAnswer())
+        return false;   // the helm was told the database did not answer; checking stays on
     if (!settings_.CheckClassCanRace)   // the recovery switched checking off
         return true;
     if (slRaceClasses.contains(sClass, Qt::CaseInsensitive))
@@ -500,7 +537,7 @@ bool TRaceList::ClassCanRace(const QString& sClass)
 
 void TRaceList::LoadRaceClasses()
 {
-    if (DoGetRaceClassesFromDB() || !settings_.CheckClassCanRace)
+    if (DoGetRaceClassesFromDB() || !settings_.CheckClassCanRace || NoAnswer())
         return;
     const QString text = QStringLiteral("PROBLEM - no eligible classes found for event ") + race().sEventName
                          + QStringLiteral("PLEASE TELL THE O.D.!!") + QStringLiteral("\n\r")
@@ -517,19 +554,28 @@ void TRaceList::LoadRaceClasses()
 
 bool TRaceList::DoGetRaceClassesFromDB()
 {
-    try {
-        const platform::DbRows rows =
-            settings_.CheckClassCanRace
-                ? db1_.select(QStringLiteral("SELECT DISTINCT cesClass FROM vwclasseseligibleforseriesbyname "
-                                             "WHERE cesEvent = ? ORDER BY cesClass"),
-                              {race().sEventName.trimmed()})
-                : db1_.select(QStringLiteral("SELECT DISTINCT cesClass FROM vwclasseseligibleforseriesbyname "
-                                             "WHERE cesEvent LIKE ? ORDER BY cesClass"),
-                              {QStringLiteral("%Handicap%")});
+    platform::DbRows rows;
+    platform::DbError e;
+    const bool ok = session_.WithRetries(
+        [&](platform::Connection& c) {
+            rows = settings_.CheckClassCanRace
+                       ? c.select(QStringLiteral("SELECT DISTINCT cesClass FROM vwclasseseligibleforseriesbyname "
+                                                 "WHERE cesEvent = ? ORDER BY cesClass"),
+                                  {race().sEventName.trimmed()})
+                       : c.select(QStringLiteral("SELECT DISTINCT cesClass FROM vwclasseseligibleforseriesbyname "
+                                                 "WHERE cesEvent LIKE ? ORDER BY cesClass"),
+                                  {QStringLiteral("%Handicap%")});
+        },
+        db1_, &e);
+    if (ok) {
         slRaceClasses.clear();
         for (const platform::DbRow& r : rows.rows)
             slRaceClasses << r[0].toString();
-    } catch (const platform::DbError& e) {
+    } else if (NoAnswer()) {
+        // nothing is known about the event's classes: the next sign-on asks again
+        LogMsg(QStringLiteral("*** Eligible race classes not loaded: the database did not answer: ") + e.message(), 0);
+        Q_EMIT problem(kDatabaseDidNotAnswer);
+    } else {
         settings_.CheckClassCanRace = false;
         const QString text =
             QStringLiteral("*** EXCEPTION ERROR Loading eligible race classes (into slRaceClasses) Error Message is: ")

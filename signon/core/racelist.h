@@ -37,6 +37,10 @@ struct TEntry {
     bool SingleH = false;
 };
 
+// What the helm is told when the database did not answer a step of theirs (nothing else is said
+// about that step: the reason is not known, only that the server did not answer in time).
+inline const QString kDatabaseDidNotAnswer = QStringLiteral("Sorry, the database did not answer - please try again");
+
 // How a write to the score sheet ended.
 enum class TWriteResult {
     Written,     // the row is in the database (or, for a change or delete, the row was changed)
@@ -44,6 +48,15 @@ enum class TWriteResult {
     NotFound,    // a change or delete found no such entry: nothing changed
     Duplicate,   // the server refused it: another station wrote the same entry meanwhile
     Failed,      // a database error (or no eligibility to write with)
+    NoAnswer,    // the database did not answer (and did not come back): the helm tries again
+};
+
+// How reading a class's eligibility ended.
+enum class TEligibleRead {
+    Found,       // rows of the event (or the default rows)
+    NotFound,    // the class has none and no default was taken (the helm was told)
+    Failed,      // the read failed (the helm was told)
+    NoAnswer,    // the database did not answer: nothing is known about the class
 };
 
 // A write's result, with the database's error and what the helm is to be told (empty: nothing).
@@ -112,6 +125,10 @@ public:
     // Re-reads the race list and has the sign-on window reload its race grid.
     void RefreshRaceList();
 
+    // The last step failed because the database did not answer: the connection was lost and could
+    // not be opened again.
+    bool NoAnswer() const { return !db1_.isConnected(); }
+
     // Who answers the race list's questions (none: every question is answered no).
     void SetQuestions(TRaceListQuestions* questions) { questions_ = questions; }
 
@@ -123,10 +140,12 @@ public:
     bool IsJuniorClass(const QString& sClass);
     bool SetAdoptedAndJuniorClassesFromDB();
     QString gsAdoptedClasses;   // upper case, "," between
-    // The event's eligibility rows for the class, or the default rows; false when there are none.
-    bool getEligibleInfoForEventAndClass(const QString& event, const QString& cls, cesInfo& aInfo);
+    // The event's eligibility rows for the class, or the default rows. A read the database did not
+    // answer is told apart from a class without rows: the helm is told which it was.
+    TEligibleRead getEligibleInfoForEventAndClass(const QString& event, const QString& cls, cesInfo& aInfo);
     bool SetDefaultEligibleArray(cesInfo& aInfo) const;
-    // The class may race in the event (always, when checking is off); reports why not.
+    // The class may race in the event (always, when checking is off); reports why not (the
+    // database not answering included: checking then stays on for the next try).
     bool ClassCanRace(const QString& sClass);
     void LoadRaceClasses();
     bool DoGetRaceClassesFromDB();
@@ -155,7 +174,11 @@ Q_SIGNALS:
 private:
     TRaceRecord& race() const;
     bool insertRow(platform::Connection& c, const TEntry& e, int raceNumber, const QDate& date, int flight);
+    // The entry's flight from its class's eligibility; -1 when that could not be read (nothing may
+    // be written then).
     int flightOf(const TEntry& e, bool warn);
+    // The outcome of a write that failed: the database not answering, or the error in `text`.
+    TWriteOutcome failedWrite(const platform::DbError& err, const QString& text) const;
     QString warnText(const QString& cls, int flight) const;
 
     TDBSession& session_;

@@ -29,7 +29,14 @@ TSignOnOutcome TSignOnRaces::SignOn(TEntry e, const TRaceChoice& choice)
     TRaceRecord& r = race();
     TSignOnOutcome out;
     cesInfo info;
-    if (!rl_.getEligibleInfoForEventAndClass(r.sEventName, e.Class, info) || info.empty()) {
+    const TEligibleRead read = rl_.getEligibleInfoForEventAndClass(r.sEventName, e.Class, info);
+    if (read == TEligibleRead::NoAnswer) {
+        out.result = TWriteResult::NoAnswer;   // told; nothing is known of the class, nothing written
+        return out;
+    }
+    if (read == TEligibleRead::Failed)
+        return out;   // the helm was told the classes cannot be read
+    if (info.empty()) {
         out.texts << QStringLiteral("Error in AddBoatToRaceList: info not found for Event=") + r.sEventName
                          + QStringLiteral(" and class=") + e.Class + QStringLiteral(" maybe not eligible to race?");
         return out;
@@ -53,7 +60,10 @@ TSignOnOutcome TSignOnRaces::SignOn(TEntry e, const TRaceChoice& choice)
     const int current = r.raceNdx;
     // one look at the class's eligibility (and one question or warning) for all the races written
     const TRaceList::EligibleHold hold(rl_, r.sEventName, e.Class, info);
-    rl_.RaceSheetTbl_SetQueryToThisRace();
+    if (!rl_.RaceSheetTbl_SetQueryToThisRace() && rl_.NoAnswer()) {
+        out.result = TWriteResult::NoAnswer;   // told when the list was read; nothing written
+        return out;
+    }
     const TWriteOutcome added = rl_.RaceSheetTbl_Add(e);
     out.result = added.result;
     tell(out.texts, added);
@@ -76,7 +86,10 @@ TSignOnOutcome TSignOnRaces::SignOn(TEntry e, const TRaceChoice& choice)
         if (i == current)
             continue;
         r.raceNdx = i;
-        rl_.RaceSheetTbl_SetQueryToThisRace();
+        if (!rl_.RaceSheetTbl_SetQueryToThisRace() && rl_.NoAnswer()) {
+            failed << QString::number(r.RaceNumbers[size_t(i)]);
+            break;   // told; the server is not asked again for the races left
+        }
         if (choice[size_t(i)] && r.RaceNumbers[size_t(i)] > 0) {
             const TWriteOutcome w = rl_.RaceSheetTbl_Add(e);
             tell(out.texts, w);
@@ -84,8 +97,13 @@ TSignOnOutcome TSignOnRaces::SignOn(TEntry e, const TRaceChoice& choice)
                 r.RaceSignedIn[size_t(i)] = true;
             else
                 failed << QString::number(r.RaceNumbers[size_t(i)]);
+            if (w.result == TWriteResult::NoAnswer)
+                break;
         } else {
-            tell(out.texts, rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm));
+            const TWriteOutcome d = rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm);
+            tell(out.texts, d);
+            if (d.result == TWriteResult::NoAnswer)
+                break;
             r.RaceSignedIn[size_t(i)] = false;
         }
     }
@@ -100,10 +118,12 @@ TEntryOutcome TSignOnRaces::SignOff(const TEntry& e, const TRaceChoice& kept)
     TRaceRecord& r = race();
     TEntryOutcome out;
     if (!rl_.EventMode()) {
-        rl_.RaceSheetTbl_SetQueryToThisRace();
-        const TWriteOutcome d = rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm);
-        out.changed = d.written();
-        tell(out.texts, d);
+        if (rl_.RaceSheetTbl_SetQueryToThisRace() || !rl_.NoAnswer()) {
+            const TWriteOutcome d = rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm);
+            out.changed = d.written();
+            tell(out.texts, d);
+        }
+        out.noAnswer = rl_.NoAnswer();
         return out;
     }
     races_.syncRaceNdxToSingleRace();
@@ -112,15 +132,19 @@ TEntryOutcome TSignOnRaces::SignOff(const TEntry& e, const TRaceChoice& kept)
         if (kept[size_t(i)] || !r.RaceSignedIn[size_t(i)])
             continue;
         r.raceNdx = i;
-        rl_.RaceSheetTbl_SetQueryToThisRace();
+        if (!rl_.RaceSheetTbl_SetQueryToThisRace() && rl_.NoAnswer())
+            break;   // told; the server is not asked again for the races left
         const TWriteOutcome d = rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm);
         tell(out.texts, d);
         if (d.written()) {
             r.RaceSignedIn[size_t(i)] = false;
             out.changed = out.changed || i == current;
         }
+        if (d.result == TWriteResult::NoAnswer)
+            break;
     }
     r.raceNdx = current;
+    out.noAnswer = rl_.NoAnswer();
     return out;
 }
 
@@ -132,23 +156,30 @@ TEntryOutcome TSignOnRaces::SetSingleHanded(const TEntry& e, bool singleHanded)
     if (eventMode)
         races_.syncRaceNdxToSingleRace();
     const int current = r.raceNdx;
-    rl_.RaceSheetTbl_SetQueryToThisRace();
+    if (!rl_.RaceSheetTbl_SetQueryToThisRace() && rl_.NoAnswer()) {
+        out.noAnswer = true;   // told; nothing changed
+        return out;
+    }
     const TWriteOutcome here =
         rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, singleHanded, singleHanded, false);
     tell(out.texts, here);
     out.changed = here.written() && singleHanded;
-    if (!eventMode || r.EventNumRaces <= 1)
+    out.noAnswer = here.result == TWriteResult::NoAnswer;
+    if (!eventMode || r.EventNumRaces <= 1 || out.noAnswer)
         return out;
     for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
         if (i == current)
             continue;
         r.raceNdx = i;
-        rl_.RaceSheetTbl_SetQueryToThisRace();
+        if (!rl_.RaceSheetTbl_SetQueryToThisRace() && rl_.NoAnswer())
+            break;   // told; the server is not asked again for the races left
         const QString head = QStringLiteral("NOTE: UpdateSingleHanded() for ") + e.Class + QLatin1Char(' ') + e.SailNum
                              + QStringLiteral(" Helm:") + e.Helm + QLatin1Char(' ');
         // the crew of the other races stays as it is
         const TWriteOutcome there = rl_.RaceSheetTbl_SetSingleHanded(e.Class, e.SailNum, e.Helm, singleHanded, false, true);
         tell(out.texts, there);
+        if (there.result == TWriteResult::NoAnswer)
+            break;
         if (there.written())
             LogMsg(head + (singleHanded ? QStringLiteral(" to TRUE(1)") : QStringLiteral(" to FALSE(0)")), 3);
         else
@@ -157,7 +188,9 @@ TEntryOutcome TSignOnRaces::SetSingleHanded(const TEntry& e, bool singleHanded)
                    3);
     }
     r.raceNdx = current;
-    rl_.RaceSheetTbl_SetQueryToThisRace();
+    out.noAnswer = rl_.NoAnswer();
+    if (!out.noAnswer)
+        rl_.RaceSheetTbl_SetQueryToThisRace();
     return out;
 }
 
@@ -174,11 +207,15 @@ TEntryOutcome TSignOnRaces::ReplaceEntry(const QString& oldClass, const QString&
     }
     // the flight comes from the class's eligibility rows
     cesInfo info;
-    if (rl_.getEligibleInfoForEventAndClass(r.sEventName, e.Class, info) && !info.empty() && e.Series.isEmpty())
+    const TEligibleRead read = rl_.getEligibleInfoForEventAndClass(r.sEventName, e.Class, info);
+    if (read == TEligibleRead::NoAnswer)
+        return {false, true, {}};   // told; the old entry stays as it is
+    if (read == TEligibleRead::Found && !info.empty() && e.Series.isEmpty())
         e.Series = info.front().value(cesSeries);
     const TWriteOutcome w = rl_.RaceSheetTbl_ReplaceEntry(oldClass, oldHelm, e, raceKeys);
     TEntryOutcome out;
     out.changed = w.written();
+    out.noAnswer = w.result == TWriteResult::NoAnswer;
     tell(out.texts, w);
     if (out.changed)
         LogMsg(QStringLiteral(" Boat details added to RaceList"), 3);

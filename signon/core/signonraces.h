@@ -17,7 +17,9 @@ using TRaceChoice = TArrSignedIn;
 
 // How a sign-on ended.
 struct TSignOnOutcome {
-    TWriteResult result = TWriteResult::Failed;   // of the current race: Written or Exists sign on
+    // Of the current race: Written or Exists sign on; NoAnswer when the database did not answer
+    // (the helm was told to try again).
+    TWriteResult result = TWriteResult::Failed;
     bool eligible = false;   // the class's eligibility was found (series and flight are set)
     QString series, flight;  // the series the entry sails in and its flight (start position)
     QStringList texts;       // what the helm is to be told, in order
@@ -27,6 +29,7 @@ struct TSignOnOutcome {
 // What a sign-off, a change of the single-handed flag or a changed entry leaves to be told.
 struct TEntryOutcome {
     bool changed = false;    // the current race's row was changed (removed, flagged, replaced)
+    bool noAnswer = false;   // the database did not answer (the helm was told): the rest was not tried
     QStringList texts;       // what the helm is to be told, in order
 };
 

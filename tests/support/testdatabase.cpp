@@ -5,8 +5,10 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <mysql.h>
+#include <QDir>
 #include <QFileInfo>
 #include <csignal>
+#include <thread>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -167,6 +169,36 @@ HungServer::HungServer()
         return;
     }
     pid_ = pid;
+    // The signal stops the server's threads one by one as the kernel gets to them; a statement sent
+    // before the last one stopped would still be answered. Hung means every thread stopped.
+    bool stopped = false;
+    for (int look = 0; look < 1000000 && !stopped; ++look) {
+        stopped = allThreadsStopped(pid);
+        if (!stopped)
+            std::this_thread::yield();
+    }
+    if (!stopped)
+        ADD_FAILURE() << "the private server (pid " << pid << ") did not stop";
+}
+
+bool HungServer::allThreadsStopped(long pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (ids.isEmpty())
+        return false;
+    for (const QString& id : ids) {
+        QFile stat(tasks.filePath(id + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;   // a thread that ended meanwhile
+        // "tid (name) S ...": the state follows the name's closing bracket
+        const QByteArray line = stat.readAll();
+        const int close = line.lastIndexOf(')');
+        const char state = close >= 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
+        if (state != 'T' && state != 't')
+            return false;
+    }
+    return true;
 }
 
 HungServer::~HungServer() { resume(); }

@@ -54,7 +54,8 @@ private:
 // The private server stopped (SIGSTOP) as a server that hangs instead of closing: connections stay
 // open but nothing answers. Found from the pid file beside its socket (scripts/dbserver); always
 // resumed (SIGCONT) when the object goes, also when the test fails. Suites that hang the server run
-// on their own (RUN_SERIAL), so no other suite waits on it.
+// on their own (RUN_SERIAL), so no other suite waits on it. Made only once every thread of the
+// server has stopped, so no statement sent after it is answered.
 class HungServer {
 public:
     HungServer();
@@ -65,6 +66,7 @@ public:
     void resume();
 
 private:
+    static bool allThreadsStopped(long pid);
     long pid_ = 0;
 };
 

@@ -262,3 +262,23 @@ TEST_F(DbLayer, ADatasetOnItsWayIsNotChangedByCodeRunDuringTheWait)
     EXPECT_EQ(cds.asString("name"), "Ann");
     conn_.setCallRunner(nullptr);
 }
+
+TEST_F(DbLayer, AReconnectAsksARefusingServerTwiceAndAStepItCouldNotReopenIsGivenUp)
+{
+    // A server that refuses at once (one starting up) is asked twice by a reconnect; a step whose
+    // reconnect failed is not tried again on the closed connection (that would only reconnect
+    // again, and wait again on a server that does not answer).
+    TDBSession session;
+    session.SetPause(TPause::None());
+    QStringList told;
+    QObject::connect(&session, &TDBSession::errorRaised, [&](const QString& t) { told << t; });
+    Connection refused{"R"};
+    platform::ConnectionParams p = testsupport::ConnectionParamsFor(db());
+    p.hostName = "127.0.0.1";
+    p.port = 1;   // nothing listens there
+    refused.setParams(p);
+    int steps = 0;
+    EXPECT_FALSE(session.WithRetries([&](Connection& c) { ++steps; c.select("SELECT 1"); }, refused));
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(told.count("Lost connection to MySQL Database!"), 2);
+}
