@@ -6,7 +6,7 @@
 
 #include "platform/db/callrunner.h"
 #include "platform/ui/noticestrip.h"
-#include "platform/ui/stringgrid.h"
+#include "platform/ui/rowgrid.h"
 #include "shared/timeutils.h"
 #include "signon/core/racelist.h"
 #include "signon/signonform.h"
