@@ -67,6 +67,28 @@ QLabel* label(const QString& text, const char* name, QWidget* parent)
 const QString kLapMask = QStringLiteral("!99:00:00;1;_");
 const QString kFinishMask = QStringLiteral("!90:00:00;1;_");
 
+// The captions of the Lap and Finish buttons in the cells, large enough to read in sunlight.
+constexpr int kCellCaptionPx = 16;
+// The helm column never gets narrower than this to make room for the finish time of day.
+constexpr int kMinHelmWidth = 120;
+
+// The width a column is drawn with: its normal width, except the Lap and Finish buttons (room
+// for their large captions and no more) and the columns whose headers take two lines.
+int gridColumnWidth(int col)
+{
+    switch (col) {
+    case cLapBtn:
+    case cFinishBtn:
+    case cPosition:
+        return 72;
+    case cFinishDisplay:
+    case cFinishTime:
+        return 80;
+    default:
+        return Columns()[std::size_t(col)].width;
+    }
+}
+
 // Draws the Lap and Finish buttons in their cells and gives the time cells their masked editors;
 // an entry the window refuses keeps the editor open.
 class TResultsDelegate : public QStyledItemDelegate {
@@ -80,21 +102,28 @@ public:
             QStyledItemDelegate::paint(p, option, index);
             return;
         }
+        p->save();
         p->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QBrush>());
+        QFont caption = option.font;
+        caption.setPixelSize(kCellCaptionPx);
+        p->setFont(caption);
         const int row = form_.View()->mapToSource(index).row();
         const bool enabled = row >= 0 && !form_.Model()->Row(row).buttonsReadOnly;
         if (!enabled) {
-            // A locked button: its caption only, so that the race officer sees it cannot be pressed.
-            p->setPen(QColor(0x40, 0x40, 0x40));
+            // A locked button: its caption only, in the row's text colour, so that the race
+            // officer sees it cannot be pressed and can still read it.
+            p->setPen(index.data(Qt::ForegroundRole).value<QBrush>().color());
             p->drawText(option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
-            return;
+        } else {
+            QStyleOptionButton b;
+            b.rect = option.rect.adjusted(1, 1, -1, -1);
+            b.text = index.data(Qt::DisplayRole).toString();
+            b.state = QStyle::State_Enabled | QStyle::State_Raised;
+            b.palette = option.palette;
+            b.fontMetrics = QFontMetrics(caption);
+            QApplication::style()->drawControl(QStyle::CE_PushButton, &b, p);
         }
-        QStyleOptionButton b;
-        b.rect = option.rect.adjusted(1, 1, -1, -1);
-        b.text = index.data(Qt::DisplayRole).toString();
-        b.state = QStyle::State_Enabled | QStyle::State_Raised;
-        b.palette = option.palette;
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &b, p);
+        p->restore();
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
@@ -193,6 +222,8 @@ TResultsGrid::TResultsGrid(TResults& form, QWidget* parent) : QTableView(parent)
     verticalHeader()->hide();
     horizontalHeader()->setFixedHeight(35);
     horizontalHeader()->setSectionsClickable(true);
+    // Long headers take two lines rather than width.
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
     setWordWrap(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setStyleSheet(QStringLiteral("QTableView { selection-background-color: #002B80; selection-color: #FFFFFF; }"));
@@ -240,6 +271,12 @@ void TResultsGrid::mousePressEvent(QMouseEvent* e)
             form_.ACGResultsButtonClick(index.column(), row);
     });
     form_.updateEditingIndicator();
+}
+
+void TResultsGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    form_.fitHelmColumn();
 }
 
 // =============================================================================================
@@ -446,6 +483,7 @@ void TResults::buildControls()
     PnlSailorStates = panel("PnlSailorStates", this);
     auto* codes = new QGridLayout(PnlSailorStates);
     codes->setContentsMargins(2, 2, 2, 2);
+    codes->setVerticalSpacing(3);
     auto* prompt = label(QStringLiteral("These buttons mark/unmark the SELECTED Sailor as:"), "lblCodesPrompt", PnlSailorStates);
     prompt->setWordWrap(true);
     codes->addWidget(prompt, 0, 0, 1, 2);
@@ -489,10 +527,7 @@ void TResults::buildControls()
     ACGResults->setModel(proxy_);
     ACGResults->setItemDelegate(new TResultsDelegate(*this));
     for (int c = 0; c < ColCount; ++c)
-        ACGResults->setColumnWidth(c, Columns()[std::size_t(c)].width);
-    // Wide enough for their headers.
-    ACGResults->setColumnWidth(cPosition, 110);
-    ACGResults->setColumnWidth(cFinishTime, 96);
+        ACGResults->setColumnWidth(c, gridColumnWidth(c));
     for (int c = cCat4; c <= cCat1; ++c)
         ACGResults->setColumnHidden(c, true);
     // The class column stays in view on the left, with the category columns not in use. The
@@ -511,14 +546,18 @@ void TResults::buildControls()
     PnlBtns->setFixedWidth(206);
     auto* right = new QVBoxLayout(PnlBtns);
     right->setContentsMargins(3, 3, 3, 3);
+    // Tight: everything here must fit the window's normal height with the start times shown.
+    right->setSpacing(3);
     lblRaceTypePrompt = label(QStringLiteral("THIS RACE IS:"), "lblRaceTypePrompt", PnlBtns);
     lblRaceType = label(QString(), "lblRaceType", PnlBtns);
     QFont rt = lblRaceType->font();
     rt.setPointSize(16);
     rt.setBold(true);
     lblRaceType->setFont(rt);
-    right->addWidget(lblRaceTypePrompt);
-    right->addWidget(lblRaceType);
+    auto* raceType = new QHBoxLayout;
+    raceType->addWidget(lblRaceTypePrompt);
+    raceType->addWidget(lblRaceType, 1);
+    right->addLayout(raceType);
     btnWantFinishSounds = touchButton(QStringLiteral("Sounds"), "btnWantFinishSounds", PnlBtns, true);
     btnWantFinishSounds->OnClick = [this](QObject*) {
         const bool on = btnWantFinishSounds->Down();
@@ -545,6 +584,7 @@ void TResults::buildControls()
     PnlChanges = panel("PnlChanges", PnlBtns);
     auto* ch = new QVBoxLayout(PnlChanges);
     ch->setContentsMargins(0, 0, 0, 0);
+    ch->setSpacing(3);
     btnAddBoat = touchButton(QStringLiteral("Add New Boat"), "btnAddBoat", PnlChanges);
     btnDeleteBoat = touchButton(QStringLiteral("Delete Boat"), "btnDeleteBoat", PnlChanges);
     btnAddBoat->setToolTip(QStringLiteral("Manually add a new boat"));
@@ -942,8 +982,9 @@ void TResults::FormActivate()
     }
     btnSetTimes->setEnabled(!(isAuto() && session_.TimerRuns()));
     proxy_->sort(-1);
-    ACGResults->setColumnWidth(cLapBtn, Columns()[cLapBtn].width);
-    ACGResults->setColumnWidth(cFinishBtn, Columns()[cFinishBtn].width);
+    ACGResults->setColumnWidth(cLapBtn, gridColumnWidth(cLapBtn));
+    ACGResults->setColumnWidth(cFinishBtn, gridColumnWidth(cFinishBtn));
+    fitHelmColumn();
     fCellBtnDims = QSize(ACGResults->columnWidth(cFinishBtn) - 2, ACGResults->verticalHeader()->defaultSectionSize() - 2);
     actnLoadScoreSheetExecute();
     const int status = raceStatus();
@@ -1363,6 +1404,16 @@ void TResults::setRefreshOutOfDate(bool outOfDate)
     btnResults_Refresh->setFont(f);
     btnResults_Refresh->SetFontColor(outOfDate ? platform::TColor(0x0000B0) : platform::clBlack);
     btnResults_Refresh->setProperty("outOfDate", outOfDate);
+}
+
+void TResults::fitHelmColumn()
+{
+    int others = 0;
+    for (int c = cClass; c <= cFinishTime; ++c)
+        if (c != cHelmName && !ACGResults->isColumnHidden(c))
+            others += ACGResults->columnWidth(c);
+    const int room = ACGResults->viewport()->width() - others;
+    ACGResults->setColumnWidth(cHelmName, std::clamp(room, kMinHelmWidth, Columns()[std::size_t(cHelmName)].width));
 }
 
 void TResults::updateEditingIndicator() { bbGridIsEditing->setEnabled(ACGResults->IsEditing()); }

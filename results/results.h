@@ -58,6 +58,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     TResults& form_;
@@ -284,6 +285,9 @@ private:
     void buildMenus();
     void colourFlightBoxes();
     void setRefreshOutOfDate(bool outOfDate);
+    // The helm column takes the room the grid has left, so that the finish time of day shows
+    // beside it without scrolling sideways.
+    void fitHelmColumn();
     void updateEditingIndicator();
     void rowChanged();
     void closeWith(int code);
