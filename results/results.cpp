@@ -19,6 +19,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDataStream>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -277,6 +281,60 @@ void TResultsGrid::resizeEvent(QResizeEvent* e)
 {
     QTableView::resizeEvent(e);
     form_.fitHelmColumn();
+}
+
+void TResultsGrid::startDrag(Qt::DropActions)
+{
+    // The selected row is dragged (its helm cell names it); the drop moves it, nothing is
+    // removed here.
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid())
+        return;
+    QMimeData* data = model()->mimeData({model()->index(cur.row(), cHelmName)});
+    if (!data)
+        return;
+    QRect rowRect = visualRect(cur);
+    rowRect.setLeft(0);
+    rowRect.setRight(viewport()->width() - 1);
+    auto* drag = new QDrag(this);   // Qt deletes it when the drag is over
+    drag->setMimeData(data);
+    drag->setPixmap(viewport()->grab(rowRect));
+    drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - rowRect.topLeft());
+    form_.rowDragStarted();
+    drag->exec(Qt::MoveAction);
+    form_.rowDragEnded();
+}
+
+void TResultsGrid::dropEvent(QDropEvent* e)
+{
+    // Only a row of this grid, named as it was when the drag began; dropped on the upper half of
+    // a row it goes before it, on the lower half after it, below the rows after the last.
+    e->ignore();
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+    if (!form_.Model()->RowMoving || !e->mimeData())
+        return;
+    const QString format = model()->mimeTypes().value(0);
+    QByteArray encoded = e->mimeData()->data(format);
+    QDataStream stream(&encoded, QIODevice::ReadOnly);
+    int row = -1, col = -1;
+    QMap<int, QVariant> values;
+    stream >> row >> col >> values;
+    if (stream.status() != QDataStream::Ok || col != cHelmName || row < 0 || row >= form_.Model()->RowCount() ||
+        values.value(Qt::DisplayRole).toString() != form_.Model()->Cell(cHelmName, row))
+        return;
+    const QPoint at = e->position().toPoint();
+    const QModelIndex target = indexAt(at);
+    int before = form_.ShownRows();
+    if (target.isValid())
+        before = at.y() < visualRect(target).center().y() ? target.row() : target.row() + 1;
+    platform::Dispatch(this, [&] {
+        if (form_.MoveRowTo(row, before)) {
+            e->setDropAction(Qt::MoveAction);
+            e->accept();
+        }
+    });
 }
 
 // =============================================================================================
@@ -742,7 +800,7 @@ void TResults::buildMenus()
     platform::ConnectGuarded(actnDragDrop, &QAction::toggled, this, [this] {
         // The choice holds for the rest of the run; the file keeps its own value.
         dm_.Settings.ResultsDragDrop = actnDragDrop->isChecked();
-        ACGResults->setDragEnabled(dm_.Settings.ResultsDragDrop);
+        SetRowMoving(dm_.Settings.ResultsDragDrop);
     });
 
     auto popUp = [this](QWidget* w, QMenu* menu) {
@@ -996,7 +1054,7 @@ void TResults::FormActivate()
     else if (status == rsFinished)
         PrepareForFinished();
     actnDragDrop->setChecked(dm_.Settings.ResultsDragDrop);
-    ACGResults->setDragEnabled(dm_.Settings.ResultsDragDrop);
+    SetRowMoving(dm_.Settings.ResultsDragDrop);
     btnWantFinishSounds->SetDown(dm_.Sounds.WantFinishSounds());
 }
 
@@ -1581,6 +1639,80 @@ bool TResults::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return platform::TForm::eventFilter(watched, e);
+}
+
+void TResults::SetRowMoving(bool on)
+{
+    session_.Model().RowMoving = on;
+    ACGResults->setDragEnabled(on);
+    ACGResults->setAcceptDrops(on);
+    ACGResults->viewport()->setAcceptDrops(on);
+    ACGResults->setDropIndicatorShown(on);
+    ACGResults->setDragDropMode(on ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    ACGResults->setDefaultDropAction(Qt::MoveAction);
+}
+
+std::vector<int> TResults::rowsInShownOrder()
+{
+    const QString filter = proxy_->SailFilter();
+    proxy_->SetSailFilter(QString());
+    if (proxy_->sortColumn() >= 0)
+        proxy_->sort(proxy_->sortColumn(), proxy_->sortOrder());
+    std::vector<int> rows = shownOrder();
+    proxy_->SetSailFilter(filter);
+    return rows;
+}
+
+bool TResults::MoveRowTo(int row, int shownPosition)
+{
+    const int shown = ShownRows();
+    if (row < 0 || row >= model().RowCount() || shown == 0 || shownPosition < 0 || shownPosition > shown)
+        return false;
+    // The row it goes before, or else the last row shown, which it follows.
+    const int before = shownPosition < shown ? ShownRow(shownPosition) : -1;
+    const int after = ShownRow(shown - 1);
+    if (before == row || (before < 0 && after == row)) {
+        SelectRow(row);   // put back where it was
+        return true;
+    }
+    std::vector<int> order = rowsInShownOrder();
+    order.erase(std::find(order.begin(), order.end(), row));
+    const auto at = before >= 0 ? std::find(order.begin(), order.end(), before)
+                                : std::next(std::find(order.begin(), order.end(), after));
+    order.insert(at, row);
+
+    std::vector<TResultRow> rows;
+    rows.reserve(order.size());
+    for (int r : order)
+        rows.push_back(model().Row(r));
+    const QString helm = cell(cHelmName, row);
+    // The grid is no longer sorted by a column: its order is the one made here.
+    proxy_->sort(-1);
+    ACGResults->horizontalHeader()->setSortIndicatorShown(false);
+    session_.Model().SetRows(std::move(rows));
+    const int moved = int(std::find(order.begin(), order.end(), row) - order.begin());
+    SelectRow(moved);
+    LogMsg(QStringLiteral("    ResultGrid Row moved: ") + helm + QStringLiteral(" to row ") + QString::number(moved + 1), 3);
+    return true;
+}
+
+void TResults::rowDragStarted()
+{
+    RaceLinkPort& link = dm_.RaceState.Link();
+    pollingPaused_ = link.Polling();
+    if (!pollingPaused_)
+        return;
+    LogMsg(QStringLiteral("    ResultGrid Row Drag-Drop started - stop msg polling"), 3);
+    link.StopPolling();
+}
+
+void TResults::rowDragEnded()
+{
+    if (!pollingPaused_)
+        return;
+    pollingPaused_ = false;
+    LogMsg(QStringLiteral("    ResultGrid Row Drag-Drop done - restart msg polling"), 3);
+    dm_.RaceState.Link().StartPolling();
 }
 
 void TResults::SetMultiColumnSort(bool on)

@@ -265,6 +265,7 @@ namespace {
 struct LinkSpy final : RaceLinkPort {
     void StopPolling() override {}
     void StartPolling() override {}
+    bool Polling() override { return true; }
     void AddToSoMsgQueue(int) override {}
     void ProcessSoMsgQueue() override {}
     void SetTxMsgRec(int id) override { sent << id; }
