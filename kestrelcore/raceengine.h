@@ -39,6 +39,8 @@ public:
     virtual ~RaceLinkPort() = default;
     virtual void StopPolling() = 0;
     virtual void StartPolling() = 0;
+    // Whether the sign-on station's messages are being polled.
+    virtual bool Polling() = 0;
     virtual void AddToSoMsgQueue(int msgID) = 0;
     virtual void ProcessSoMsgQueue() = 0;
     virtual void SetTxMsgRec(int iMsgNum) = 0;
@@ -59,6 +61,7 @@ class TDM2LinkPort final : public RaceLinkPort {
 public:
     void StopPolling() override;
     void StartPolling() override;
+    bool Polling() override;
     void AddToSoMsgQueue(int msgID) override;
     void ProcessSoMsgQueue() override;
     void SetTxMsgRec(int iMsgNum) override;

@@ -8,6 +8,7 @@ void TDM3BoxPort::ShortenCourseToggle(int nSecs) { if (DM3) DM3->ShortenCourseTo
 
 void TDM2LinkPort::StopPolling() { if (DM2) DM2->StopPolling(); }
 void TDM2LinkPort::StartPolling() { if (DM2) DM2->StartPolling(); }
+bool TDM2LinkPort::Polling() { return DM2 && DM2->MsgPollTimer.Enabled(); }
 void TDM2LinkPort::AddToSoMsgQueue(int msgID) { if (DM2) DM2->AddToSoMsgQueue(msgID); }
 void TDM2LinkPort::ProcessSoMsgQueue() { if (DM2) DM2->ProcessSoMsgQueue(); }
 void TDM2LinkPort::SetTxMsgRec(int iMsgNum) { if (DM2) DM2->SetTxMsgRec(iMsgNum); }

@@ -19,6 +19,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDataStream>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -67,6 +71,28 @@ QLabel* label(const QString& text, const char* name, QWidget* parent)
 const QString kLapMask = QStringLiteral("!99:00:00;1;_");
 const QString kFinishMask = QStringLiteral("!90:00:00;1;_");
 
+// The captions of the Lap and Finish buttons in the cells, large enough to read in sunlight.
+constexpr int kCellCaptionPx = 16;
+// The helm column never gets narrower than this to make room for the finish time of day.
+constexpr int kMinHelmWidth = 120;
+
+// The width a column is drawn with: its normal width, except the Lap and Finish buttons (room
+// for their large captions and no more) and the columns whose headers take two lines.
+int gridColumnWidth(int col)
+{
+    switch (col) {
+    case cLapBtn:
+    case cFinishBtn:
+    case cPosition:
+        return 72;
+    case cFinishDisplay:
+    case cFinishTime:
+        return 80;
+    default:
+        return Columns()[std::size_t(col)].width;
+    }
+}
+
 // Draws the Lap and Finish buttons in their cells and gives the time cells their masked editors;
 // an entry the window refuses keeps the editor open.
 class TResultsDelegate : public QStyledItemDelegate {
@@ -80,21 +106,28 @@ public:
             QStyledItemDelegate::paint(p, option, index);
             return;
         }
+        p->save();
         p->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QBrush>());
+        QFont caption = option.font;
+        caption.setPixelSize(kCellCaptionPx);
+        p->setFont(caption);
         const int row = form_.View()->mapToSource(index).row();
         const bool enabled = row >= 0 && !form_.Model()->Row(row).buttonsReadOnly;
         if (!enabled) {
-            // A locked button: its caption only, so that the race officer sees it cannot be pressed.
-            p->setPen(QColor(0x40, 0x40, 0x40));
+            // A locked button: its caption only, in the row's text colour, so that the race
+            // officer sees it cannot be pressed and can still read it.
+            p->setPen(index.data(Qt::ForegroundRole).value<QBrush>().color());
             p->drawText(option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
-            return;
+        } else {
+            QStyleOptionButton b;
+            b.rect = option.rect.adjusted(1, 1, -1, -1);
+            b.text = index.data(Qt::DisplayRole).toString();
+            b.state = QStyle::State_Enabled | QStyle::State_Raised;
+            b.palette = option.palette;
+            b.fontMetrics = QFontMetrics(caption);
+            QApplication::style()->drawControl(QStyle::CE_PushButton, &b, p);
         }
-        QStyleOptionButton b;
-        b.rect = option.rect.adjusted(1, 1, -1, -1);
-        b.text = index.data(Qt::DisplayRole).toString();
-        b.state = QStyle::State_Enabled | QStyle::State_Raised;
-        b.palette = option.palette;
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &b, p);
+        p->restore();
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
@@ -193,6 +226,8 @@ TResultsGrid::TResultsGrid(TResults& form, QWidget* parent) : QTableView(parent)
     verticalHeader()->hide();
     horizontalHeader()->setFixedHeight(35);
     horizontalHeader()->setSectionsClickable(true);
+    // Long headers take two lines rather than width.
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
     setWordWrap(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setStyleSheet(QStringLiteral("QTableView { selection-background-color: #002B80; selection-color: #FFFFFF; }"));
@@ -240,6 +275,66 @@ void TResultsGrid::mousePressEvent(QMouseEvent* e)
             form_.ACGResultsButtonClick(index.column(), row);
     });
     form_.updateEditingIndicator();
+}
+
+void TResultsGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    form_.fitHelmColumn();
+}
+
+void TResultsGrid::startDrag(Qt::DropActions)
+{
+    // The selected row is dragged (its helm cell names it); the drop moves it, nothing is
+    // removed here.
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid())
+        return;
+    QMimeData* data = model()->mimeData({model()->index(cur.row(), cHelmName)});
+    if (!data)
+        return;
+    QRect rowRect = visualRect(cur);
+    rowRect.setLeft(0);
+    rowRect.setRight(viewport()->width() - 1);
+    auto* drag = new QDrag(this);   // Qt deletes it when the drag is over
+    drag->setMimeData(data);
+    drag->setPixmap(viewport()->grab(rowRect));
+    drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - rowRect.topLeft());
+    form_.rowDragStarted();
+    drag->exec(Qt::MoveAction);
+    form_.rowDragEnded();
+}
+
+void TResultsGrid::dropEvent(QDropEvent* e)
+{
+    // Only a row of this grid, named as it was when the drag began; dropped on the upper half of
+    // a row it goes before it, on the lower half after it, below the rows after the last.
+    e->ignore();
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+    if (!form_.Model()->RowMoving || !e->mimeData())
+        return;
+    const QString format = model()->mimeTypes().value(0);
+    QByteArray encoded = e->mimeData()->data(format);
+    QDataStream stream(&encoded, QIODevice::ReadOnly);
+    int row = -1, col = -1;
+    QMap<int, QVariant> values;
+    stream >> row >> col >> values;
+    if (stream.status() != QDataStream::Ok || col != cHelmName || row < 0 || row >= form_.Model()->RowCount() ||
+        values.value(Qt::DisplayRole).toString() != form_.Model()->Cell(cHelmName, row))
+        return;
+    const QPoint at = e->position().toPoint();
+    const QModelIndex target = indexAt(at);
+    int before = form_.ShownRows();
+    if (target.isValid())
+        before = at.y() < visualRect(target).center().y() ? target.row() : target.row() + 1;
+    platform::Dispatch(this, [&] {
+        if (form_.MoveRowTo(row, before)) {
+            e->setDropAction(Qt::MoveAction);
+            e->accept();
+        }
+    });
 }
 
 // =============================================================================================
@@ -446,6 +541,7 @@ void TResults::buildControls()
     PnlSailorStates = panel("PnlSailorStates", this);
     auto* codes = new QGridLayout(PnlSailorStates);
     codes->setContentsMargins(2, 2, 2, 2);
+    codes->setVerticalSpacing(3);
     auto* prompt = label(QStringLiteral("These buttons mark/unmark the SELECTED Sailor as:"), "lblCodesPrompt", PnlSailorStates);
     prompt->setWordWrap(true);
     codes->addWidget(prompt, 0, 0, 1, 2);
@@ -489,10 +585,7 @@ void TResults::buildControls()
     ACGResults->setModel(proxy_);
     ACGResults->setItemDelegate(new TResultsDelegate(*this));
     for (int c = 0; c < ColCount; ++c)
-        ACGResults->setColumnWidth(c, Columns()[std::size_t(c)].width);
-    // Wide enough for their headers.
-    ACGResults->setColumnWidth(cPosition, 110);
-    ACGResults->setColumnWidth(cFinishTime, 96);
+        ACGResults->setColumnWidth(c, gridColumnWidth(c));
     for (int c = cCat4; c <= cCat1; ++c)
         ACGResults->setColumnHidden(c, true);
     // The class column stays in view on the left, with the category columns not in use. The
@@ -511,14 +604,18 @@ void TResults::buildControls()
     PnlBtns->setFixedWidth(206);
     auto* right = new QVBoxLayout(PnlBtns);
     right->setContentsMargins(3, 3, 3, 3);
+    // Tight: everything here must fit the window's normal height with the start times shown.
+    right->setSpacing(3);
     lblRaceTypePrompt = label(QStringLiteral("THIS RACE IS:"), "lblRaceTypePrompt", PnlBtns);
     lblRaceType = label(QString(), "lblRaceType", PnlBtns);
     QFont rt = lblRaceType->font();
     rt.setPointSize(16);
     rt.setBold(true);
     lblRaceType->setFont(rt);
-    right->addWidget(lblRaceTypePrompt);
-    right->addWidget(lblRaceType);
+    auto* raceType = new QHBoxLayout;
+    raceType->addWidget(lblRaceTypePrompt);
+    raceType->addWidget(lblRaceType, 1);
+    right->addLayout(raceType);
     btnWantFinishSounds = touchButton(QStringLiteral("Sounds"), "btnWantFinishSounds", PnlBtns, true);
     btnWantFinishSounds->OnClick = [this](QObject*) {
         const bool on = btnWantFinishSounds->Down();
@@ -545,6 +642,7 @@ void TResults::buildControls()
     PnlChanges = panel("PnlChanges", PnlBtns);
     auto* ch = new QVBoxLayout(PnlChanges);
     ch->setContentsMargins(0, 0, 0, 0);
+    ch->setSpacing(3);
     btnAddBoat = touchButton(QStringLiteral("Add New Boat"), "btnAddBoat", PnlChanges);
     btnDeleteBoat = touchButton(QStringLiteral("Delete Boat"), "btnDeleteBoat", PnlChanges);
     btnAddBoat->setToolTip(QStringLiteral("Manually add a new boat"));
@@ -702,7 +800,7 @@ void TResults::buildMenus()
     platform::ConnectGuarded(actnDragDrop, &QAction::toggled, this, [this] {
         // The choice holds for the rest of the run; the file keeps its own value.
         dm_.Settings.ResultsDragDrop = actnDragDrop->isChecked();
-        ACGResults->setDragEnabled(dm_.Settings.ResultsDragDrop);
+        SetRowMoving(dm_.Settings.ResultsDragDrop);
     });
 
     auto popUp = [this](QWidget* w, QMenu* menu) {
@@ -942,8 +1040,9 @@ void TResults::FormActivate()
     }
     btnSetTimes->setEnabled(!(isAuto() && session_.TimerRuns()));
     proxy_->sort(-1);
-    ACGResults->setColumnWidth(cLapBtn, Columns()[cLapBtn].width);
-    ACGResults->setColumnWidth(cFinishBtn, Columns()[cFinishBtn].width);
+    ACGResults->setColumnWidth(cLapBtn, gridColumnWidth(cLapBtn));
+    ACGResults->setColumnWidth(cFinishBtn, gridColumnWidth(cFinishBtn));
+    fitHelmColumn();
     fCellBtnDims = QSize(ACGResults->columnWidth(cFinishBtn) - 2, ACGResults->verticalHeader()->defaultSectionSize() - 2);
     actnLoadScoreSheetExecute();
     const int status = raceStatus();
@@ -955,7 +1054,7 @@ void TResults::FormActivate()
     else if (status == rsFinished)
         PrepareForFinished();
     actnDragDrop->setChecked(dm_.Settings.ResultsDragDrop);
-    ACGResults->setDragEnabled(dm_.Settings.ResultsDragDrop);
+    SetRowMoving(dm_.Settings.ResultsDragDrop);
     btnWantFinishSounds->SetDown(dm_.Sounds.WantFinishSounds());
 }
 
@@ -1365,6 +1464,16 @@ void TResults::setRefreshOutOfDate(bool outOfDate)
     btnResults_Refresh->setProperty("outOfDate", outOfDate);
 }
 
+void TResults::fitHelmColumn()
+{
+    int others = 0;
+    for (int c = cClass; c <= cFinishTime; ++c)
+        if (c != cHelmName && !ACGResults->isColumnHidden(c))
+            others += ACGResults->columnWidth(c);
+    const int room = ACGResults->viewport()->width() - others;
+    ACGResults->setColumnWidth(cHelmName, std::clamp(room, kMinHelmWidth, Columns()[std::size_t(cHelmName)].width));
+}
+
 void TResults::updateEditingIndicator() { bbGridIsEditing->setEnabled(ACGResults->IsEditing()); }
 
 void TResults::rowChanged()
@@ -1530,6 +1639,80 @@ bool TResults::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return platform::TForm::eventFilter(watched, e);
+}
+
+void TResults::SetRowMoving(bool on)
+{
+    session_.Model().RowMoving = on;
+    ACGResults->setDragEnabled(on);
+    ACGResults->setAcceptDrops(on);
+    ACGResults->viewport()->setAcceptDrops(on);
+    ACGResults->setDropIndicatorShown(on);
+    ACGResults->setDragDropMode(on ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    ACGResults->setDefaultDropAction(Qt::MoveAction);
+}
+
+std::vector<int> TResults::rowsInShownOrder()
+{
+    const QString filter = proxy_->SailFilter();
+    proxy_->SetSailFilter(QString());
+    if (proxy_->sortColumn() >= 0)
+        proxy_->sort(proxy_->sortColumn(), proxy_->sortOrder());
+    std::vector<int> rows = shownOrder();
+    proxy_->SetSailFilter(filter);
+    return rows;
+}
+
+bool TResults::MoveRowTo(int row, int shownPosition)
+{
+    const int shown = ShownRows();
+    if (row < 0 || row >= model().RowCount() || shown == 0 || shownPosition < 0 || shownPosition > shown)
+        return false;
+    // The row it goes before, or else the last row shown, which it follows.
+    const int before = shownPosition < shown ? ShownRow(shownPosition) : -1;
+    const int after = ShownRow(shown - 1);
+    if (before == row || (before < 0 && after == row)) {
+        SelectRow(row);   // put back where it was
+        return true;
+    }
+    std::vector<int> order = rowsInShownOrder();
+    order.erase(std::find(order.begin(), order.end(), row));
+    const auto at = before >= 0 ? std::find(order.begin(), order.end(), before)
+                                : std::next(std::find(order.begin(), order.end(), after));
+    order.insert(at, row);
+
+    std::vector<TResultRow> rows;
+    rows.reserve(order.size());
+    for (int r : order)
+        rows.push_back(model().Row(r));
+    const QString helm = cell(cHelmName, row);
+    // The grid is no longer sorted by a column: its order is the one made here.
+    proxy_->sort(-1);
+    ACGResults->horizontalHeader()->setSortIndicatorShown(false);
+    session_.Model().SetRows(std::move(rows));
+    const int moved = int(std::find(order.begin(), order.end(), row) - order.begin());
+    SelectRow(moved);
+    LogMsg(QStringLiteral("    ResultGrid Row moved: ") + helm + QStringLiteral(" to row ") + QString::number(moved + 1), 3);
+    return true;
+}
+
+void TResults::rowDragStarted()
+{
+    RaceLinkPort& link = dm_.RaceState.Link();
+    pollingPaused_ = link.Polling();
+    if (!pollingPaused_)
+        return;
+    LogMsg(QStringLiteral("    ResultGrid Row Drag-Drop started - stop msg polling"), 3);
+    link.StopPolling();
+}
+
+void TResults::rowDragEnded()
+{
+    if (!pollingPaused_)
+        return;
+    pollingPaused_ = false;
+    LogMsg(QStringLiteral("    ResultGrid Row Drag-Drop done - restart msg polling"), 3);
+    dm_.RaceState.Link().StartPolling();
 }
 
 void TResults::SetMultiColumnSort(bool on)

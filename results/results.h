@@ -58,6 +58,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     TResults& form_;
@@ -161,6 +164,12 @@ public:
     void ShowDup3DigitSails();
     void SetMultiColumnSort(bool on);
     void SortByColumn(int col);
+    // "Enable Drag n Drop": rows may be dragged to another place in the grid.
+    void SetRowMoving(bool on);
+    // Moves the row to just before the row shown at `shownPosition` (ShownRows(): after the last
+    // row shown). The order shown until then is kept, and a sort chosen is given up. Only the
+    // grid's order changes: the score sheet has none. False when either is out of range.
+    bool MoveRowTo(int row, int shownPosition);
     // The selected row (a row of the model), -1 when none; selecting a row that is filtered out
     // does nothing.
     int SelectedRow() const;
@@ -284,6 +293,15 @@ private:
     void buildMenus();
     void colourFlightBoxes();
     void setRefreshOutOfDate(bool outOfDate);
+    // The helm column takes the room the grid has left, so that the finish time of day shows
+    // beside it without scrolling sideways.
+    void fitHelmColumn();
+    // Every row in the order the grid shows them, the rows the search hides included.
+    std::vector<int> rowsInShownOrder();
+    // Message polling pauses while a row is dragged, so that no new entry reorders the rows
+    // under it; it runs again when the row is dropped (or the drag given up).
+    void rowDragStarted();
+    void rowDragEnded();
     void updateEditingIndicator();
     void rowChanged();
     void closeWith(int code);
@@ -299,6 +317,7 @@ private:
     TSetFlightStartTimesFrm* startTimesFrm_ = nullptr;
     TDupSails* dupSails_ = nullptr;
     QString lastPdf_;
+    bool pollingPaused_ = false;   // polling stopped for a row being dragged
 
 public:
     // ---- state (design names) ----

@@ -252,7 +252,7 @@ void TResults::ShowCatColumns()
         ACGResults->setColumnWidth(col, Columns()[std::size_t(cCat1)].width);
         ++shown;
     }
-    ACGResults->setColumnWidth(cHelmName, Columns()[std::size_t(cHelmName)].width - Columns()[std::size_t(cCat1)].width * shown);
+    fitHelmColumn();
     ACGResults->Fixed->SetLeft(FixedLeftColumns - DM4->NumCats());
     cbShowCategories->setChecked(shown > 0);
 }
@@ -264,7 +264,7 @@ void TResults::HideCatColumns()
         ACGResults->setCurrentIndex(proxy_->index(cur.row(), cSailNumber));
     for (int c = cCat4; c <= cCat1; ++c)
         ACGResults->setColumnHidden(c, true);
-    ACGResults->setColumnWidth(cHelmName, Columns()[std::size_t(cHelmName)].width);
+    fitHelmColumn();
     ACGResults->Fixed->SetLeft(FixedLeftColumns);
     cbShowCategories->setChecked(false);
 }

@@ -107,9 +107,12 @@ bool TResultsModel::setData(const QModelIndex& index, const QVariant& value, int
 
 Qt::ItemFlags TResultsModel::flags(const QModelIndex& index) const
 {
+    // A dragged row is dropped between rows, never onto one.
     if (!index.isValid())
-        return Qt::NoItemFlags;
+        return RowMoving ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (RowMoving)
+        f |= Qt::ItemIsDragEnabled;
     if (CanEdit && CanEdit(index.column(), index.row()))
         f |= Qt::ItemIsEditable;
     return f;

@@ -38,6 +38,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     int RowCount() const { return int(rows_.size()); }
@@ -54,6 +55,8 @@ public:
     // The grid's edit rules and the commit of an edit (set by the window).
     std::function<bool(int col, int row)> CanEdit;
     std::function<bool(int col, int row, const QString& text)> CommitEdit;
+    // Rows may be dragged and dropped between other rows (the window moves them).
+    bool RowMoving = false;
 
 private:
     std::vector<TResultRow> rows_;

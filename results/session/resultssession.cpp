@@ -12,12 +12,13 @@ namespace results {
 namespace {
 
 // Row and text colours ($BBGGRR). The text colours of rows with a result are darker than the
-// classic blue and red so that they stay readable on the grey of a finished row in sunlight.
+// classic blue and red so that they stay readable on the grey of a finished row in sunlight
+// (contrast 6.5:1 and 5.4:1).
 constexpr platform::TColor kRowDone = platform::clMedGray;
 constexpr platform::TColor kRowLive = platform::clSkyBlue;
 constexpr platform::TColor kRowUndone = 0xFFD0A0;
-constexpr platform::TColor kTextNumber = 0x800000;   // navy
-constexpr platform::TColor kTextCode = 0x000070;     // dark red
+constexpr platform::TColor kTextNumber = 0x700000;   // dark navy
+constexpr platform::TColor kTextCode = 0x000060;     // dark red
 
 // The score-sheet columns the results window writes. The others (crew, club, sign-on flags) belong
 // to the sign-on station, which may change them while the race runs.

@@ -13,6 +13,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -264,6 +265,7 @@ namespace {
 struct LinkSpy final : RaceLinkPort {
     void StopPolling() override {}
     void StartPolling() override {}
+    bool Polling() override { return true; }
     void AddToSoMsgQueue(int) override {}
     void ProcessSoMsgQueue() override {}
     void SetTxMsgRec(int id) override { sent << id; }
@@ -669,6 +671,9 @@ TEST_F(ResultsFinishTest, CategoriesInOrderAsGridColumnsAndTheirValuesStored)
     addEntry("101", "Ann");
     addEntry("102", "Bob");
     open();
+    win->resize(1228, 697);
+    win->show();
+    QCoreApplication::processEvents();
     ASSERT_TRUE(dm4->EventHasCats());
     EXPECT_EQ(dm4->NumCats(), 2);
     EXPECT_EQ(dm4->catRecords[0].ecnName, "Age");
@@ -683,13 +688,15 @@ TEST_F(ResultsFinishTest, CategoriesInOrderAsGridColumnsAndTheirValuesStored)
     EXPECT_FALSE(win->ACGResults->isColumnHidden(cCat2));
     EXPECT_FALSE(win->ACGResults->isColumnHidden(cCat1));
     EXPECT_EQ(win->Model()->headerData(cCat2, Qt::Horizontal, Qt::DisplayRole).toString(), "Age");
-    EXPECT_EQ(win->ACGResults->columnWidth(cHelmName), 130);
+    const int helmBesideCategories = win->ACGResults->columnWidth(cHelmName);
     EXPECT_TRUE(win->cbShowCategories->isChecked());
     // Only the columns not in use stay fixed with the class column: the categories can be edited.
     EXPECT_EQ(win->ACGResults->Fixed->Left(), 3);
     EXPECT_FALSE(win->ACGResults->Fixed->IsFixed(cCat2));
     win->HideCatColumns();
     EXPECT_EQ(win->ACGResults->Fixed->Left(), 5);
+    EXPECT_LT(helmBesideCategories, win->ACGResults->columnWidth(cHelmName));
+    EXPECT_GE(helmBesideCategories, 120);   // still room for a name
     win->ShowCatColumns();
     EXPECT_EQ(win->ACGResults->Fixed->Left(), 3);
     // Every helm got an entry.

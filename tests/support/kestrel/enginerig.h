@@ -111,6 +111,7 @@ public:
         if (!polling) r_.add("poll on");
         polling = true;
     }
+    bool Polling() override { return polling; }
     void AddToSoMsgQueue(int id) override { queue.push_back(id); }
     void ProcessSoMsgQueue() override
     {
