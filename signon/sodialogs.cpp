@@ -438,6 +438,7 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
         c->setEditable(editable);
         c->setInsertPolicy(QComboBox::NoInsert);
         touchSized(c);
+        platform::SetTouchRows(*c);
         return c;
     };
     auto makeEdit = [this](const QString& placeholder) {
@@ -509,14 +510,24 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
     ASTKbd2->SetKeyCaption(60, QStringLiteral("OK"), 0, K::Special::None, 0x80FF80);
     ASTKbd2->OnKeyClick = [this](int i) {
         if (i == 58 && ASTKbd2->Target())
-            ASTKbd2->Target()->clear();
+            ASTKbd2->Target()->clear();   // the focused edit or list
         else if (i == 60)
             PressOK();
     };
+    ASTKbd2->FollowFocus(this);
     lay->addWidget(ASTKbd2);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (auto* e = qobject_cast<QLineEdit*>(now); e && isAncestorOf(e))
-            ASTKbd2->SetTarget(e);
+    // Nothing is refused while the helm moves from field to field: a message shown as a list
+    // loses the focus takes the focus again and comes back at every tap, and the tap itself
+    // (on Cancel too) is lost. The details are checked on OK.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        for (QComboBox* c : {classTWC, classGUEST}) {
+            if (old && (old == c || c->isAncestorOf(old)) && !(now && (now == c || c->isAncestorOf(now)))) {
+                c->setEditText(NormaliseClassName(c->currentText()));
+                MatchComboItem(c);
+            }
+        }
+        if (now && (now == seriesList() || seriesList()->isAncestorOf(now)))
+            classChosen(fsoIsTWC ? classTWC : classGUEST);
     });
     btnOkTWC->OnClick = [this](QObject*) { PressOK(); };
     btnOkGUEST->OnClick = [this](QObject*) { PressOK(); };
@@ -527,7 +538,30 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
     BtnCancelTWC->OnClick = cancel;
     BtnCancelGUEST->OnClick = cancel;
     for (QComboBox* c : {classTWC, classGUEST})
-        connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c] { boatClassExit(c); });
+        connect(c, &QComboBox::textActivated, this, [this, c] { classChosen(c); });
+}
+
+QComboBox* TSOAddDetails::seriesList() const { return fsoIsTWC ? SeriesTWC : SeriesGUEST; }
+
+void TSOAddDetails::classChosen(QComboBox* list)
+{
+    list->setEditText(NormaliseClassName(list->currentText()));
+    if (!MatchComboItem(list) || list->currentText() == fsoClass)
+        return;
+    takeClass(list->currentText());
+}
+
+void TSOAddDetails::takeClass(const QString& cls)
+{
+    if (cls != fsoClass)
+        fsoSeries.clear();
+    else if (!seriesList()->currentText().isEmpty())
+        fsoSeries = seriesList()->currentText();   // the series the helm chose stays chosen
+    fsoClass = cls;
+    SetSeriesCombos();
+    const bool single = DM1 && DM1->Settings.gsSingleHandedClasses.split(QLatin1Char(',')).contains(cls, Qt::CaseInsensitive);
+    cbSingleHandedTWC->setChecked(single);
+    cbSingleHandedGUEST->setChecked(single);
 }
 
 void TSOAddDetails::LoadCombosIfEmpty()
@@ -599,13 +633,7 @@ bool TSOAddDetails::boatClassExit(QComboBox* list)
     const QString cls = list->currentText();
     if (!raceList_.ClassCanRace(cls))
         return false;
-    if (cls != fsoClass)
-        fsoSeries.clear();
-    fsoClass = cls;
-    SetSeriesCombos();
-    const bool single = DM1 && DM1->Settings.gsSingleHandedClasses.split(QLatin1Char(',')).contains(cls, Qt::CaseInsensitive);
-    cbSingleHandedTWC->setChecked(single);
-    cbSingleHandedGUEST->setChecked(single);
+    takeClass(cls);
     return true;
 }
 
@@ -673,6 +701,7 @@ void TSOAddDetails::FormActivate()
         cbSingleHandedGUEST->setChecked(fsoSingleH);
         classGUEST->setFocus();
     }
+    ASTKbd2->SetTarget(platform::TTouchKeyboard::TypedEdit(fsoIsTWC ? classTWC : classGUEST));
     MatchALLComboItemToText();
 }
 
