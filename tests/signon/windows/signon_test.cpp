@@ -1188,4 +1188,18 @@ TEST_F(SignOnTest, DemoDayDefaultRace)
                         "tblracescoresheet WHERE rcsHelmName = '" + QString(helm).replace("'", "''")
                         + "' AND rcsDate = CURDATE() AND rcsEventName = '" + dm().RaceRecords.ThisRace.sEventName + "'"),
               "1:11:1");
+
+    // the demo club's own boats ask who sails them
+    QString asked;
+    dialogs.onForm([&](QWidget& f) {
+        asked = f.objectName();
+        static_cast<plover::THelmNameDlg&>(f).edRealHelmName->setText("pat rowe");
+        return platform::mrOk;
+    });
+    yes();
+    w.ClearSearch();
+    tapBoat("Club Topper");
+    EXPECT_EQ(asked, "HelmNameDlg");
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsClass, '|', rcsSailNumber) FROM tblracescoresheet WHERE rcsHelmName = 'Pat Rowe'"),
+              "Topper|C41");
 }
