@@ -447,10 +447,20 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
         touchSized(e);
         return e;
     };
+    // Two fields a row, so the form and its keys fit a 720 px high screen. Each field is placed
+    // at (row, pair) with its label before it; an empty label leaves the label cell empty.
+    auto place = [](QGridLayout* g, int row, int pair, const char* label, QWidget* field) {
+        g->addWidget(new QLabel(QLatin1String(label), g->parentWidget()), row, 2 * pair);
+        g->addWidget(field, row, 2 * pair + 1);
+    };
+    auto buttonsRow = [](QGridLayout* g, int row, QWidget* cancel, QWidget* ok) {
+        g->addWidget(cancel, row, 0, 1, 2);
+        g->addWidget(ok, row, 2, 1, 2);
+    };
     // club members
     PanelTWC = new QWidget(this);
     auto* g1 = new QGridLayout(PanelTWC);
-    g1->addWidget(new QLabel(QStringLiteral("<b>TARNWICK MEMBERS:</b>"), PanelTWC), 0, 0, 1, 2);
+    g1->addWidget(new QLabel(QStringLiteral("<b>TARNWICK MEMBERS:</b>"), PanelTWC), 0, 0, 1, 4);
     classTWC = makeCombo(true);
     SailnumTWC = makeEdit(QStringLiteral("Sail Number"));
     cbSingleHandedTWC = new QCheckBox(QStringLiteral("SingleHanded?"), PanelTWC);
@@ -458,26 +468,20 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
     HelmTWC = makeCombo(true);
     CrewTWC = makeEdit(QStringLiteral("Crew Name"));
     SeriesTWC = makeCombo(true);
-    g1->addWidget(new QLabel(QStringLiteral("Select Class"), PanelTWC), 1, 0);
-    g1->addWidget(classTWC, 1, 1);
-    g1->addWidget(new QLabel(QStringLiteral("Sail Number"), PanelTWC), 2, 0);
-    g1->addWidget(SailnumTWC, 2, 1);
-    g1->addWidget(cbSingleHandedTWC, 3, 1);
-    g1->addWidget(new QLabel(QStringLiteral("Select Helm Name"), PanelTWC), 4, 0);
-    g1->addWidget(HelmTWC, 4, 1);
-    g1->addWidget(new QLabel(QStringLiteral("Crew Name"), PanelTWC), 5, 0);
-    g1->addWidget(CrewTWC, 5, 1);
-    g1->addWidget(new QLabel(QStringLiteral("Sailing in Series:"), PanelTWC), 6, 0);
-    g1->addWidget(SeriesTWC, 6, 1);
+    place(g1, 1, 0, "Select Class", classTWC);
+    place(g1, 1, 1, "Sail Number", SailnumTWC);
+    place(g1, 2, 0, "Select Helm Name", HelmTWC);
+    place(g1, 2, 1, "Crew Name", CrewTWC);
+    place(g1, 3, 0, "Sailing in Series:", SeriesTWC);
+    place(g1, 3, 1, "", cbSingleHandedTWC);
     btnOkTWC = touchButton(QStringLiteral("OK"), platform::mrNone, PanelTWC);
     BtnCancelTWC = touchButton(QStringLiteral("Cancel"), platform::mrNone, PanelTWC);
-    g1->addWidget(BtnCancelTWC, 7, 0);
-    g1->addWidget(btnOkTWC, 7, 1);
+    buttonsRow(g1, 4, BtnCancelTWC, btnOkTWC);
     lay->addWidget(PanelTWC);
     // guests
     PanelGuest = new QWidget(this);
     auto* g2 = new QGridLayout(PanelGuest);
-    g2->addWidget(new QLabel(QStringLiteral("<b>GUESTS - REGISTER HERE:</b>"), PanelGuest), 0, 0, 1, 2);
+    g2->addWidget(new QLabel(QStringLiteral("<b>GUESTS - REGISTER HERE:</b>"), PanelGuest), 0, 0, 1, 4);
     classGUEST = makeCombo(true);
     SailNumGUEST = makeEdit(QStringLiteral("Sail Number"));
     HelmGUEST = makeEdit(QStringLiteral("Helm Name"));
@@ -486,18 +490,21 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
     cbSingleHandedGUEST = new QCheckBox(QStringLiteral("SingleHanded?"), PanelGuest);
     touchSized(cbSingleHandedGUEST);
     SeriesGUEST = makeCombo(true);
-    int row = 1;
-    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
-             {"Select Class", classGUEST}, {"Sail Number", SailNumGUEST}, {"Helm Name", HelmGUEST},
-             {"Crew Name", CrewGUEST}, {"Club", ClubGUEST}, {"", cbSingleHandedGUEST}, {"Sailing in Series:", SeriesGUEST}}) {
-        g2->addWidget(new QLabel(QLatin1String(label), PanelGuest), row, 0);
-        g2->addWidget(w, row++, 1);
-    }
+    place(g2, 1, 0, "Select Class", classGUEST);
+    place(g2, 1, 1, "Sail Number", SailNumGUEST);
+    place(g2, 2, 0, "Helm Name", HelmGUEST);
+    place(g2, 2, 1, "Crew Name", CrewGUEST);
+    place(g2, 3, 0, "Club", ClubGUEST);
+    place(g2, 3, 1, "", cbSingleHandedGUEST);
+    place(g2, 4, 0, "Sailing in Series:", SeriesGUEST);
     btnOkGUEST = touchButton(QStringLiteral("OK"), platform::mrNone, PanelGuest);
     BtnCancelGUEST = touchButton(QStringLiteral("Cancel"), platform::mrNone, PanelGuest);
-    g2->addWidget(BtnCancelGUEST, row, 0);
-    g2->addWidget(btnOkGUEST, row, 1);
+    buttonsRow(g2, 5, BtnCancelGUEST, btnOkGUEST);
     lay->addWidget(PanelGuest);
+    for (QGridLayout* g : {g1, g2}) {
+        g->setColumnStretch(1, 1);   // the two field columns share the width
+        g->setColumnStretch(3, 1);
+    }
     lay->addWidget(new QLabel(QStringLiteral("( Either upper or lower case letters are fine - it will be corrected when "
                                              "press OK! )"),
                               this));

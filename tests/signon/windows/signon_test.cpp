@@ -919,6 +919,9 @@ TEST_F(SignOnTest, TheDetailsFormClosesByCancelWhereverTheFocusIsAndIsSizedForAF
                     EXPECT_GE(d.ASTKbd2->KeyButton(i)->height(), 44) << d.ASTKbd2->KeyAt(i).caption.toStdString();
                 }
             }
+            // the form and its keys on a 1280 x 720 touch screen, below a title bar
+            EXPECT_LE(d.height(), 720 - 30);
+            EXPECT_LE(d.width(), 1280);
             shot(d, member ? "details-member" : "details-guest");
             // the class list empty and the focus moved on: Cancel still closes at the first tap
             (member ? d.SailnumTWC : d.SailNumGUEST)->setFocus();
@@ -935,6 +938,17 @@ TEST_F(SignOnTest, TheDetailsFormClosesByCancelWhereverTheFocusIsAndIsSizedForAF
         EXPECT_EQ(dialogs.texts(), QStringList{"SOAddDetails"});
     }
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "0");
+
+    // the club boat's helm-name question: every key and button a finger high
+    plover::THelmNameDlg& helm = plover::HelmNameDlg();
+    helm.show();
+    for (QAbstractButton* b : helm.findChildren<QAbstractButton*>()) {
+        if (b->isVisibleTo(&helm)) {
+            EXPECT_GE(b->height(), 44) << b->text().toStdString();
+        }
+    }
+    EXPECT_LE(helm.height(), 720 - 30);
+    helm.hide();
 }
 
 // ---- the window itself ---------------------------------------------------------------------------
