@@ -24,6 +24,9 @@ namespace plover {
 namespace {
 void touchSized(QWidget* w) { w->setMinimumHeight(kTouchHeight); }
 
+// The focus widget `w` is the control or inside it (a drop-down's own edit).
+bool partOf(const QWidget* w, const QWidget* control) { return w && (w == control || control->isAncestorOf(w)); }
+
 platform::TButton* touchButton(const QString& caption, int modalResult, QWidget* parent)
 {
     auto* b = new platform::TButton(caption, parent);
@@ -528,12 +531,12 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
     // (on Cancel too) is lost. The details are checked on OK.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         for (QComboBox* c : {classTWC, classGUEST}) {
-            if (old && (old == c || c->isAncestorOf(old)) && !(now && (now == c || c->isAncestorOf(now)))) {
+            if (partOf(old, c) && !partOf(now, c)) {
                 c->setEditText(NormaliseClassName(c->currentText()));
                 MatchComboItem(c);
             }
         }
-        if (now && (now == seriesList() || seriesList()->isAncestorOf(now)))
+        if (partOf(now, seriesList()))
             classChosen(fsoIsTWC ? classTWC : classGUEST);
     });
     btnOkTWC->OnClick = [this](QObject*) { PressOK(); };
