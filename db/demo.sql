@@ -256,6 +256,17 @@ INSERT INTO tblboats (boaClass, boaSailNumber, boaHelmName, boaCrewName, boaClub
     JOIN tblclasses c ON c.clsName = b.cls
    WHERE NOT EXISTS (SELECT 1 FROM tblboats x WHERE x.boaHelmName = b.helm AND x.boaClass = c.clsID);
 
+-- Four of the club's own boats are entered with the boat's name as helm ("Club Topper" ...): the
+-- sign-on station asks whoever takes one out for the real helm's name.
+INSERT INTO tblboats (boaClass, boaSailNumber, boaHelmName, boaCrewName, boaClub)
+  SELECT c.clsID, v.sail, v.helm, v.crew, 'Club boat'
+    FROM (SELECT 'Topper' AS cls, 'C41' AS sail, 'Club Topper' AS helm, NULL AS crew
+          UNION ALL SELECT 'Laser Pico', 'C42', 'Club Laser Pico', NULL
+          UNION ALL SELECT 'Wayfarer', 'C43', 'Club Wayfarer', 'Club Crew'
+          UNION ALL SELECT 'RS Feva XL', 'C44', 'Club RS Feva', 'Club Crew') v
+    JOIN tblclasses c ON c.clsName = v.cls
+   WHERE NOT EXISTS (SELECT 1 FROM tblboats x WHERE x.boaHelmName = v.helm AND x.boaClass = c.clsID);
+
 -- Every boat is known in the new events that have a series for its class; the listing event
 -- knows them all.
 INSERT IGNORE INTO tblboatplaces (bplBoat, bplEvent)
@@ -277,7 +288,7 @@ INSERT IGNORE INTO tblracescoresheet
                                      JOIN tblevents e ON e.evtID = s2.serEvent
                                     WHERE e.evtName = 'Easter Regatta' AND sc.sclClass = b.boaClass
                                     ORDER BY sc.sclPreference DESC, s2.serID LIMIT 1)
-   WHERE b.boaID MOD 17 = 0;
+   WHERE b.boaID MOD 17 = 0 AND b.boaHelmName NOT LIKE 'Club%';
 
 -- Training sessions of the coming days, and more people on the register.
 INSERT INTO train_sessions (traSessionName, traSessionDate, traSessionStartTime, traSessionEndTime)

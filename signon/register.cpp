@@ -261,9 +261,9 @@ void TRegister::loadAttendGrid()
         AdvAttendsGrid->SetCheckBoxState(acClubBoat, row, a.clubBoat);
         AdvAttendsGrid->SetCell(acClass, row, a.boatClass);
         auto* combo = new QComboBox(AdvAttendsGrid);
-        combo->setMinimumHeight(44);
-        combo->setStyleSheet(QStringLiteral("QComboBox { color: black; background: white; } "
-                                            "QComboBox QAbstractItemView::item { min-height: 44px; }"));
+        combo->setMinimumHeight(platform::MinTouchHeight);
+        platform::SetTouchRows(*combo);
+        combo->setStyleSheet(QStringLiteral("QComboBox { color: black; background: white; }"));
         combo->addItem(QString());   // blank: no club boat
         combo->addItems(classes);
         if (!a.boatClass.isEmpty() && combo->findText(a.boatClass) < 0)
@@ -394,9 +394,13 @@ void TRegister::ActionKeyClick()
         }
         const int n = dm4_.NumAttendedForSessionName(dm4_.ActiveSessionName, id);
         const int blank = name.indexOf(' ');
-        LastMessage = "Welcome " + (blank >= 0 ? name.left(blank + 1) : QString()) + "!, this is the " + OrdinalText(n)
-                      + " time you have joined the " + dm4_.ActiveSessionName + " Sessions!";
+        const QString first = blank >= 0 ? name.left(blank + 1) : QString();
+        LastMessage = "Welcome " + first + "!, this is the " + OrdinalText(n) + " time you have joined the "
+                      + dm4_.ActiveSessionName + " Sessions!";
         LogMsg(LastMessage, 2);
+        // the helm who joined is greeted on the screen
+        ShowMsg("<B>Welcome " + first.toHtmlEscaped() + "!</B>,<br> this is the <B>" + OrdinalText(n)
+                + "</B> time <br>you have joined the <I>" + dm4_.ActiveSessionName.toHtmlEscaped() + "</I> Sessions!");
     } else {
         leave(id, name);
         return;

@@ -36,6 +36,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace plover {
 
@@ -56,6 +58,7 @@ struct GridColumn {
 const QString kCustomLayoutFile = QStringLiteral("signon-keyboard.layout");
 constexpr int kRowHeight = 44;
 constexpr int kTextPixels = 16;
+constexpr int kRightColumnWidth = 190;
 
 // The window's text, the grids' too.
 QFont textFont()
@@ -108,6 +111,33 @@ void setUpColumns(Grid& g, bool race)
     g.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g.horizontalHeader()->setStretchLastSection(false);
     g.horizontalHeader()->setSectionResizeMode(g.ColumnByName(boatcols::Helm), QHeaderView::Stretch);
+    if (race) {
+        // the race list holds a race's few entries: each column at least its design width and
+        // as wide as its header and its widest entry ("Signed On", "Slow Handicap"), the helm's
+        // the rest
+        auto fit = [&g] {
+            const int helm = g.ColumnByName(boatcols::Helm);
+            for (int c = 0; c < 10; ++c) {
+                if (c == helm || g.isColumnHidden(c))
+                    continue;
+                const int design = cols[c].raceWidth;
+                g.setColumnWidth(c, std::max({design, static_cast<QAbstractItemView&>(g).sizeHintForColumn(c), g.horizontalHeader()->sectionSizeHint(c) + 2}));
+            }
+        };
+        // once for a whole load, when the event loop is next idle
+        auto pending = std::make_shared<bool>(false);
+        auto later = [&g, fit, pending] {
+            if (std::exchange(*pending, true))
+                return;
+            QMetaObject::invokeMethod(&g, [fit, pending] { *pending = false; fit(); }, Qt::QueuedConnection);
+        };
+        QAbstractItemModel* m = g.model();
+        QObject::connect(m, &QAbstractItemModel::dataChanged, &g, later);
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, &g, later);
+        QObject::connect(m, &QAbstractItemModel::modelReset, &g, later);
+        QObject::connect(m, &QAbstractItemModel::headerDataChanged, &g, later);
+        fit();
+    }
 }
 
 void setUpRaceGrid(TStringGrid& g)
@@ -274,6 +304,7 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     lr->setSpacing(4);
     LblRaceState = new QLabel(lowerRight);
     LblRaceState->setToolTip(QStringLiteral("shows the race status when it has started"));
+    LblRaceState->setWordWrap(true);   // the column is narrow: the race's name and time wrap
     FlightListBox1 = new QListWidget(lowerRight);
     FlightListBox1->setToolTip(QStringLiteral("Shows fleet starts when race begins"));
     FlightListBox1->hide();
@@ -299,9 +330,13 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     lr->addStretch();
     grid->addWidget(lowerRight, 1, 2);
     grid->setRowStretch(1, 1);
+    // the race list takes the width the race state and the flights leave: they read in a
+    // narrow column
+    topRight->setFixedWidth(kRightColumnWidth);
+    lowerRight->setFixedWidth(kRightColumnWidth);
     grid->setColumnStretch(0, 4);
-    grid->setColumnStretch(1, 5);
-    grid->setColumnStretch(2, 2);
+    grid->setColumnStretch(1, 6);
+    grid->setColumnStretch(2, 0);
 
     if (s.RowHighLightColor != 0) {
         const QString css = QStringLiteral("QTableView { selection-background-color: %1; selection-color: #000000; }")
@@ -316,7 +351,8 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     MultiSignInFrm = new TMultiSignInFrm(dm.RaceRecords, this);
     MultiSignInFrm->setWindowFlags(Qt::Dialog);
     SOAddDetails = new TSOAddDetails(dm.RaceList, this);
-    SOAddDetails->setWindowFlags(Qt::Dialog);
+    // closed by its Cancel and OK only: no close box
+    SOAddDetails->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     // events
     ASTBtnSailSeek->OnClick = [this](QObject*) { SeekButtonClick(true); };

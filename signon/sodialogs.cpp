@@ -24,6 +24,9 @@ namespace plover {
 namespace {
 void touchSized(QWidget* w) { w->setMinimumHeight(kTouchHeight); }
 
+// The focus widget `w` is the control or inside it (a drop-down's own edit).
+bool partOf(const QWidget* w, const QWidget* control) { return w && (w == control || control->isAncestorOf(w)); }
+
 platform::TButton* touchButton(const QString& caption, int modalResult, QWidget* parent)
 {
     auto* b = new platform::TButton(caption, parent);
@@ -438,6 +441,7 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
         c->setEditable(editable);
         c->setInsertPolicy(QComboBox::NoInsert);
         touchSized(c);
+        platform::SetTouchRows(*c);
         return c;
     };
     auto makeEdit = [this](const QString& placeholder) {
@@ -446,10 +450,20 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
         touchSized(e);
         return e;
     };
+    // Two fields a row, so the form and its keys fit a 720 px high screen. Each field is placed
+    // at (row, pair) with its label before it; an empty label leaves the label cell empty.
+    auto place = [](QGridLayout* g, int row, int pair, const char* label, QWidget* field) {
+        g->addWidget(new QLabel(QLatin1String(label), g->parentWidget()), row, 2 * pair);
+        g->addWidget(field, row, 2 * pair + 1);
+    };
+    auto buttonsRow = [](QGridLayout* g, int row, QWidget* cancel, QWidget* ok) {
+        g->addWidget(cancel, row, 0, 1, 2);
+        g->addWidget(ok, row, 2, 1, 2);
+    };
     // club members
     PanelTWC = new QWidget(this);
     auto* g1 = new QGridLayout(PanelTWC);
-    g1->addWidget(new QLabel(QStringLiteral("<b>TARNWICK MEMBERS:</b>"), PanelTWC), 0, 0, 1, 2);
+    g1->addWidget(new QLabel(QStringLiteral("<b>TARNWICK MEMBERS:</b>"), PanelTWC), 0, 0, 1, 4);
     classTWC = makeCombo(true);
     SailnumTWC = makeEdit(QStringLiteral("Sail Number"));
     cbSingleHandedTWC = new QCheckBox(QStringLiteral("SingleHanded?"), PanelTWC);
@@ -457,26 +471,20 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
     HelmTWC = makeCombo(true);
     CrewTWC = makeEdit(QStringLiteral("Crew Name"));
     SeriesTWC = makeCombo(true);
-    g1->addWidget(new QLabel(QStringLiteral("Select Class"), PanelTWC), 1, 0);
-    g1->addWidget(classTWC, 1, 1);
-    g1->addWidget(new QLabel(QStringLiteral("Sail Number"), PanelTWC), 2, 0);
-    g1->addWidget(SailnumTWC, 2, 1);
-    g1->addWidget(cbSingleHandedTWC, 3, 1);
-    g1->addWidget(new QLabel(QStringLiteral("Select Helm Name"), PanelTWC), 4, 0);
-    g1->addWidget(HelmTWC, 4, 1);
-    g1->addWidget(new QLabel(QStringLiteral("Crew Name"), PanelTWC), 5, 0);
-    g1->addWidget(CrewTWC, 5, 1);
-    g1->addWidget(new QLabel(QStringLiteral("Sailing in Series:"), PanelTWC), 6, 0);
-    g1->addWidget(SeriesTWC, 6, 1);
+    place(g1, 1, 0, "Select Class", classTWC);
+    place(g1, 1, 1, "Sail Number", SailnumTWC);
+    place(g1, 2, 0, "Select Helm Name", HelmTWC);
+    place(g1, 2, 1, "Crew Name", CrewTWC);
+    place(g1, 3, 0, "Sailing in Series:", SeriesTWC);
+    place(g1, 3, 1, "", cbSingleHandedTWC);
     btnOkTWC = touchButton(QStringLiteral("OK"), platform::mrNone, PanelTWC);
     BtnCancelTWC = touchButton(QStringLiteral("Cancel"), platform::mrNone, PanelTWC);
-    g1->addWidget(BtnCancelTWC, 7, 0);
-    g1->addWidget(btnOkTWC, 7, 1);
+    buttonsRow(g1, 4, BtnCancelTWC, btnOkTWC);
     lay->addWidget(PanelTWC);
     // guests
     PanelGuest = new QWidget(this);
     auto* g2 = new QGridLayout(PanelGuest);
-    g2->addWidget(new QLabel(QStringLiteral("<b>GUESTS - REGISTER HERE:</b>"), PanelGuest), 0, 0, 1, 2);
+    g2->addWidget(new QLabel(QStringLiteral("<b>GUESTS - REGISTER HERE:</b>"), PanelGuest), 0, 0, 1, 4);
     classGUEST = makeCombo(true);
     SailNumGUEST = makeEdit(QStringLiteral("Sail Number"));
     HelmGUEST = makeEdit(QStringLiteral("Helm Name"));
@@ -485,18 +493,21 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
     cbSingleHandedGUEST = new QCheckBox(QStringLiteral("SingleHanded?"), PanelGuest);
     touchSized(cbSingleHandedGUEST);
     SeriesGUEST = makeCombo(true);
-    int row = 1;
-    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
-             {"Select Class", classGUEST}, {"Sail Number", SailNumGUEST}, {"Helm Name", HelmGUEST},
-             {"Crew Name", CrewGUEST}, {"Club", ClubGUEST}, {"", cbSingleHandedGUEST}, {"Sailing in Series:", SeriesGUEST}}) {
-        g2->addWidget(new QLabel(QLatin1String(label), PanelGuest), row, 0);
-        g2->addWidget(w, row++, 1);
-    }
+    place(g2, 1, 0, "Select Class", classGUEST);
+    place(g2, 1, 1, "Sail Number", SailNumGUEST);
+    place(g2, 2, 0, "Helm Name", HelmGUEST);
+    place(g2, 2, 1, "Crew Name", CrewGUEST);
+    place(g2, 3, 0, "Club", ClubGUEST);
+    place(g2, 3, 1, "", cbSingleHandedGUEST);
+    place(g2, 4, 0, "Sailing in Series:", SeriesGUEST);
     btnOkGUEST = touchButton(QStringLiteral("OK"), platform::mrNone, PanelGuest);
     BtnCancelGUEST = touchButton(QStringLiteral("Cancel"), platform::mrNone, PanelGuest);
-    g2->addWidget(BtnCancelGUEST, row, 0);
-    g2->addWidget(btnOkGUEST, row, 1);
+    buttonsRow(g2, 5, BtnCancelGUEST, btnOkGUEST);
     lay->addWidget(PanelGuest);
+    for (QGridLayout* g : {g1, g2}) {
+        g->setColumnStretch(1, 1);   // the two field columns share the width
+        g->setColumnStretch(3, 1);
+    }
     lay->addWidget(new QLabel(QStringLiteral("( Either upper or lower case letters are fine - it will be corrected when "
                                              "press OK! )"),
                               this));
@@ -509,14 +520,24 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
     ASTKbd2->SetKeyCaption(60, QStringLiteral("OK"), 0, K::Special::None, 0x80FF80);
     ASTKbd2->OnKeyClick = [this](int i) {
         if (i == 58 && ASTKbd2->Target())
-            ASTKbd2->Target()->clear();
+            ASTKbd2->Target()->clear();   // the focused edit or list
         else if (i == 60)
             PressOK();
     };
+    ASTKbd2->FollowFocus(this);
     lay->addWidget(ASTKbd2);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (auto* e = qobject_cast<QLineEdit*>(now); e && isAncestorOf(e))
-            ASTKbd2->SetTarget(e);
+    // Nothing is refused while the helm moves from field to field: a message shown as a list
+    // loses the focus takes the focus again and comes back at every tap, and the tap itself
+    // (on Cancel too) is lost. The details are checked on OK.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        for (QComboBox* c : {classTWC, classGUEST}) {
+            if (partOf(old, c) && !partOf(now, c)) {
+                c->setEditText(NormaliseClassName(c->currentText()));
+                MatchComboItem(c);
+            }
+        }
+        if (partOf(now, seriesList()))
+            classChosen(fsoIsTWC ? classTWC : classGUEST);
     });
     btnOkTWC->OnClick = [this](QObject*) { PressOK(); };
     btnOkGUEST->OnClick = [this](QObject*) { PressOK(); };
@@ -527,7 +548,30 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
     BtnCancelTWC->OnClick = cancel;
     BtnCancelGUEST->OnClick = cancel;
     for (QComboBox* c : {classTWC, classGUEST})
-        connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c] { boatClassExit(c); });
+        connect(c, &QComboBox::textActivated, this, [this, c] { classChosen(c); });
+}
+
+QComboBox* TSOAddDetails::seriesList() const { return fsoIsTWC ? SeriesTWC : SeriesGUEST; }
+
+void TSOAddDetails::classChosen(QComboBox* list)
+{
+    list->setEditText(NormaliseClassName(list->currentText()));
+    if (!MatchComboItem(list) || list->currentText() == fsoClass)
+        return;
+    takeClass(list->currentText());
+}
+
+void TSOAddDetails::takeClass(const QString& cls)
+{
+    if (cls != fsoClass)
+        fsoSeries.clear();
+    else if (!seriesList()->currentText().isEmpty())
+        fsoSeries = seriesList()->currentText();   // the series the helm chose stays chosen
+    fsoClass = cls;
+    SetSeriesCombos();
+    const bool single = DM1 && DM1->Settings.gsSingleHandedClasses.split(QLatin1Char(',')).contains(cls, Qt::CaseInsensitive);
+    cbSingleHandedTWC->setChecked(single);
+    cbSingleHandedGUEST->setChecked(single);
 }
 
 void TSOAddDetails::LoadCombosIfEmpty()
@@ -599,13 +643,7 @@ bool TSOAddDetails::boatClassExit(QComboBox* list)
     const QString cls = list->currentText();
     if (!raceList_.ClassCanRace(cls))
         return false;
-    if (cls != fsoClass)
-        fsoSeries.clear();
-    fsoClass = cls;
-    SetSeriesCombos();
-    const bool single = DM1 && DM1->Settings.gsSingleHandedClasses.split(QLatin1Char(',')).contains(cls, Qt::CaseInsensitive);
-    cbSingleHandedTWC->setChecked(single);
-    cbSingleHandedGUEST->setChecked(single);
+    takeClass(cls);
     return true;
 }
 
@@ -675,6 +713,7 @@ void TSOAddDetails::FormActivate()
         cbSingleHandedGUEST->setChecked(fsoSingleH);
         classGUEST->setFocus();
     }
+    ASTKbd2->SetTarget(platform::TTouchKeyboard::TypedEdit(fsoIsTWC ? classTWC : classGUEST));
     MatchALLComboItemToText();
 }
 

@@ -166,6 +166,12 @@ protected:
 
 private:
     void refuse(QWidget* focus, const QString& message);
+    // The visible panel's series list.
+    QComboBox* seriesList() const;
+    // A class picked from a class list (or typed there before the series list was touched):
+    // the series lists follow it, without a question or message about the class.
+    void classChosen(QComboBox* list);
+    void takeClass(const QString& cls);
     TRaceList& raceList_;
 };
 

@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QRadioButton>
@@ -297,10 +298,22 @@ void TSoMain::buildResultsPanel()
     ACGResults = new QTableWidget(PnlResults);
     ACGResults->setObjectName(QStringLiteral("ACGResults"));
     ACGResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // read from a step away: 16 px text in rows that fit it; a tap selects nothing (a selected
+    // column's header would turn bold like a race with results)
+    QFont text = ACGResults->font();
+    text.setPixelSize(kResultsTextPixels);
+    ACGResults->setFont(text);
+    ACGResults->horizontalHeader()->setFont(text);
     ACGResults->verticalHeader()->hide();
-    ACGResults->verticalHeader()->setDefaultSectionSize(30);
+    ACGResults->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ACGResults->verticalHeader()->setDefaultSectionSize(QFontMetrics(text).lineSpacing() + 10);
+    ACGResults->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);   // the scroll bar counts rows
+    ACGResults->setSelectionMode(QAbstractItemView::NoSelection);
+    ACGResults->setFocusPolicy(Qt::NoFocus);
+    ACGResults->horizontalHeader()->setHighlightSections(false);
     ACGResults->horizontalHeader()->setMinimumHeight(44);
     ACGResults->horizontalHeader()->setSectionsClickable(true);
+    platform::SetTouchScrollBars(*ACGResults);
     connect(ACGResults->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ACGResultsClickSort(column); });
     v->addWidget(ACGResults, 1);
@@ -320,6 +333,9 @@ void TSoMain::buildResultsPanel()
     rbFlightClass = new QRadioButton(QStringLiteral("Flight:Class"), group);
     for (QRadioButton* rb : {rbPosition, rbFlight, rbFlightClass}) {
         rb->setMinimumHeight(44);
+        // a finger's indicator beside the whole text
+        rb->setStyleSheet(QStringLiteral("QRadioButton::indicator { width:%1px; height:%1px; }").arg(platform::TouchIndicatorSize));
+        rb->setMinimumWidth(rb->fontMetrics().horizontalAdvance(rb->text()) + platform::TouchIndicatorSize + 16);
         gh->addWidget(rb);
         connect(rb, &QRadioButton::clicked, this, [this] { SortResults(); });
     }
@@ -328,12 +344,8 @@ void TSoMain::buildResultsPanel()
     btnNextPage = new platform::TButton(QStringLiteral("Next Page >>"), PnlResultsBottom);
     btnPrevPage->setMinimumSize(130, 44);
     btnNextPage->setMinimumSize(130, 44);
-    btnPrevPage->OnClick = [this](QObject*) {
-        ACGResults->verticalScrollBar()->setValue(ACGResults->verticalScrollBar()->value() - ACGResults->viewport()->height());
-    };
-    btnNextPage->OnClick = [this](QObject*) {
-        ACGResults->verticalScrollBar()->setValue(ACGResults->verticalScrollBar()->value() + ACGResults->viewport()->height());
-    };
+    btnPrevPage->OnClick = [this](QObject*) { btnPrevPageClick(); };
+    btnNextPage->OnClick = [this](QObject*) { btnNextPageClick(); };
     connect(cbEvents, &QComboBox::activated, this, [this] {
         LogMsg(">> User: ShowResults for " + cbEvents->currentText(), 3);
         ShowDayResults(false);
@@ -536,7 +548,51 @@ bool TSoMain::eventFilter(QObject* watched, QEvent* event)
     return TForm::eventFilter(watched, event);
 }
 
-void TSoMain::HideResultPanel() { PnlResults->hide(); }
+void TSoMain::HideResultPanel()
+{
+    PnlResults->hide();
+    giveResultsTheRoom(false);
+}
+
+void TSoMain::ShowResultPanel()
+{
+    PnlResultsBottom->setVisible(ShowDayResultsOptionsOn);
+    PnlResults->show();
+    PnlResults->raise();
+    giveResultsTheRoom(true);
+}
+
+void TSoMain::giveResultsTheRoom(bool shown)
+{
+    // the space above and below the titles goes to the results while they show
+    auto* box = static_cast<QBoxLayout*>(layout());
+    box->setStretch(box->indexOf(LblTitle) - 1, shown ? 0 : 1);
+    box->setStretch(box->indexOf(PnlResults) + 1, shown ? 0 : 2);
+}
+
+int TSoMain::ResultsVisibleRows() const
+{
+    const int row = std::max(1, ACGResults->rowCount() > 0 ? ACGResults->rowHeight(0)
+                                                           : ACGResults->verticalHeader()->defaultSectionSize());
+    return std::max(1, ACGResults->viewport()->height() / row);
+}
+
+// the scroll bar counts rows (at its end the last row is drawn at the bottom, the top row then
+// partly hidden above)
+int TSoMain::ResultsTopRow() const { return ACGResults->verticalScrollBar()->value(); }
+
+void TSoMain::btnNextPageClick()
+{
+    const int top = ResultsTopRow(), shown = ResultsVisibleRows(), rows = ACGResults->rowCount();
+    ACGResults->verticalScrollBar()->setValue(top + shown < rows ? top + shown : std::max(0, rows - shown));
+}
+
+void TSoMain::btnPrevPageClick()
+{
+    const int top = ResultsTopRow();
+    if (top > 0)
+        ACGResults->verticalScrollBar()->setValue(std::max(0, top - ResultsVisibleRows()));
+}
 
 void TSoMain::AddEventToResultsCombo(const QString& event)
 {
@@ -596,9 +652,7 @@ bool TSoMain::GenerateDayResults(const QDate& date)
     }
     for (const QString& t : Results.notFound)
         ShowMsg(t);
-    PnlResultsBottom->setVisible(ShowDayResultsOptionsOn);
-    PnlResults->show();
-    PnlResults->raise();
+    ShowResultPanel();
     SortResults();
     return true;
 }
@@ -636,7 +690,7 @@ void TSoMain::fillResultsGrid()
         header << "Race " + QString::number(r);
     ACGResults->setHorizontalHeaderLabels(header);
     for (int c = 0; c < Results.races.size(); ++c) {
-        QFont f = ACGResults->horizontalHeaderItem(3 + c)->font();
+        QFont f = ACGResults->horizontalHeader()->font();
         f.setBold(Results.raceHasResult[c]);   // bold only when the race has a position or code
         ACGResults->horizontalHeaderItem(3 + c)->setFont(f);
     }

@@ -89,6 +89,8 @@ public:
     // Shows the day's results (hidden while the setting is off). `fromLink`: the event of the
     // current race is selected.
     void ShowDayResults(bool fromLink);
+    // The panel shown (its bottom bar by ShowDayResultsOptions) with the window's room, or hidden.
+    void ShowResultPanel();
     void HideResultPanel();
     void AddEventToResultsCombo(const QString& event);
     // Reads the selected event's results for `date` into the grid; false on a database error (shown).
@@ -98,6 +100,13 @@ public:
     // A tap on a results column header: a race column with results becomes the sort column; the
     // fixed columns and races without results do not sort.
     void ACGResultsClickSort(int column);
+    // Paging by the rows shown: Next moves the top row down by the rows in view (at the end the
+    // last rows fill the view), Prev. moves it up by as many (not above the first).
+    void btnNextPageClick();
+    void btnPrevPageClick();
+    int ResultsVisibleRows() const;   // rows wholly in view
+    int ResultsTopRow() const;        // the first row in view
+    static constexpr int kResultsTextPixels = 16;
 
     // ---- the developer menu ----
     // Opened by touching the banner twice and then the picture, and only after the access code
@@ -156,6 +165,7 @@ protected:
 private:
     void fillResultsGrid();
     void buildResultsPanel();
+    void giveResultsTheRoom(bool shown);
     bool closed_ = false;
 };
 

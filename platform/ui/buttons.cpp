@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 namespace platform {
@@ -40,9 +41,31 @@ void ApplyTouchSizes(QWidget* root)
         if (auto* t = qobject_cast<QToolButton*>(b); t && t->menu())
             ApplyTouchSizes(t->menu());
     }
-    for (QComboBox* c : root->findChildren<QComboBox*>())
+    for (QComboBox* c : root->findChildren<QComboBox*>()) {
         if (c->minimumHeight() < MinTouchHeight)
             c->setMinimumHeight(MinTouchHeight);
+        SetTouchRows(*c);
+    }
+}
+
+namespace {
+// Draws a list's items as the style does, each at least a finger high.
+class TouchRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(qMax(s.height(), MinTouchHeight));
+        return s;
+    }
+};
+} // namespace
+
+void SetTouchRows(QComboBox& list)
+{
+    if (!dynamic_cast<TouchRowDelegate*>(list.itemDelegate()))
+        list.setItemDelegate(new TouchRowDelegate(&list));
 }
 
 void ApplyTouchSizes(QMenu* menu)

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAbstractScrollArea;
+class QComboBox;
 class QLabel;
 class QMenu;
 
@@ -25,6 +26,9 @@ inline constexpr int TouchIndicatorSize = 28;
 void ApplyTouchSizes(QWidget* root);
 // Rows of at least MinTouchHeight for a pop-up menu.
 void ApplyTouchSizes(QMenu* menu);
+// Items of at least MinTouchHeight in a drop-down's list (a style sheet cannot give them: the
+// list's own drawing ignores it).
+void SetTouchRows(QComboBox& list);
 // The least thickness of a scroll bar a finger drags, and the scroll bars of `area` given it.
 inline constexpr int MinTouchScrollBar = 32;
 void SetTouchScrollBars(QAbstractScrollArea& area);

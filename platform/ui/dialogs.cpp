@@ -1,11 +1,11 @@
 #include "platform/ui/dialogs.h"
 
 #include "platform/ui/buttons.h"
+#include "platform/ui/inputbox.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -120,20 +120,13 @@ public:
     {
         if (nonInteractive())
             return false;
-        QInputDialog box(boxOwner());
+        // the station has no keyboard: the box brings its own keys
+        TTouchInputBox box(caption, prompt, masked, boxOwner());
         keepAbove(box);
-        box.setWindowTitle(caption);
-        box.setLabelText(prompt);
-        box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-        box.setTextValue(value);
-        // A finger must hit the field and the buttons on a touch screen (the box makes them itself,
-        // so their sizes are given by style).
-        box.setStyleSheet(QStringLiteral("QLineEdit { min-height: %1px; } QPushButton { min-height: %1px; min-width: %2px; }")
-                              .arg(MinTouchHeight)
-                              .arg(kMinTouchButtonWidth));
+        box.Edit->setText(value);
         if (box.exec() != QDialog::Accepted)
             return false;
-        value = box.textValue();
+        value = box.Edit->text();
         return true;
     }
 };

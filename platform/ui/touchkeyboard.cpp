@@ -2,6 +2,8 @@
 
 #include "platform/ui/buttons.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QStringDecoder>
 #include <QLineEdit>
@@ -383,6 +385,25 @@ void TTouchKeyboard::DeleteKey(int index)
 TSmoothButton* TTouchKeyboard::KeyButton(int index) const
 {
     return (index >= 0 && index < int(buttons_.size())) ? buttons_[size_t(index)] : nullptr;
+}
+
+QLineEdit* TTouchKeyboard::TypedEdit(QWidget* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit;
+    if (auto* list = qobject_cast<QComboBox*>(control); list && list->isEditable())
+        return list->lineEdit();
+    return nullptr;
+}
+
+void TTouchKeyboard::FollowFocus(QWidget* scope)
+{
+    connect(qApp, &QApplication::focusChanged, this, [this, scope = QPointer<QWidget>(scope)](QWidget*, QWidget* now) {
+        if (!scope || !now || !scope->isAncestorOf(now))
+            return;
+        if (QLineEdit* edit = TypedEdit(now))
+            SetTarget(edit);
+    });
 }
 
 void TTouchKeyboard::PressKey(int index)

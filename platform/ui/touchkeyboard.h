@@ -1,13 +1,14 @@
 #pragma once
 #include "platform/ui/colors.h"
 
+#include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
-class QLineEdit;
 
 namespace platform {
 
@@ -81,6 +82,13 @@ public:
     // Where the keys type; nullptr types nowhere.
     void SetTarget(QLineEdit* edit) { target_ = edit; }
     QLineEdit* Target() const { return target_; }
+    // From now on the keys type into whichever edit or typed-into list (an editable drop-down)
+    // inside `scope` has the focus; the target stays where it was while a control without text
+    // (a button, a tick box) has it.
+    void FollowFocus(QWidget* scope);
+    // The edit a control's typing goes to: the edit itself, an editable drop-down's edit, else
+    // nullptr.
+    static QLineEdit* TypedEdit(QWidget* control);
     // A tap on key `index` as a user's finger would do it.
     void PressKey(int index);
 
@@ -100,7 +108,7 @@ private:
     int type_ = -1;
     std::vector<Key> keys_;
     std::vector<TSmoothButton*> buttons_;
-    QLineEdit* target_ = nullptr;
+    QPointer<QLineEdit> target_;
 };
 
 } // namespace platform

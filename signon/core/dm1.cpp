@@ -44,6 +44,8 @@ TDM1::~TDM1()
     DB1.setAfterDisconnect({});
     DB1.close();
     TDBSession::DontWaitOnWindow(DB1);
+    if (sharePathSet_)
+        SetServerSharePathSource({});
     if (DM1 == this)
         DM1 = nullptr;
 }
@@ -67,6 +69,9 @@ void TDM1::DataModuleCreate()
     SetAppDir(QDir::currentPath());
     Settings.HelpFile = AppDir() + QStringLiteral("/data/help");
     RaceRecords.SetDefaultThisRace(TodayDate());
+    // The log's copies go to the share named by the connection settings in force.
+    SetServerSharePathSource([this] { return gsServerSharePath; });
+    sharePathSet_ = true;
 
     platform::SetExceptionHandler([this](QObject* sender, const std::exception& e) { Data1_HandleException(sender, e); });
     handlerInstalled_ = true;

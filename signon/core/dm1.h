@@ -94,6 +94,7 @@ private:
     platform::Connection* db2_ = nullptr;
     platform::Connection* db4_ = nullptr;
     bool handlerInstalled_ = false;
+    bool sharePathSet_ = false;   // the log copies to our share while we live
 };
 
 extern TDM1* DM1;

@@ -484,8 +484,13 @@ TEST(DbSchema, DemoDayLoadsOnTopOfTheSchemaDatedToday)
     };
     const QStringList first = counts();
     // today's five races; the sign-on station's events (two with races in the coming days, and
-    // the one it lists before race control chooses a race); 48 + 312 boats, each with its own helm
-    EXPECT_EQ(first.mid(0, 4), (QStringList{"5", "7", "360", "360"}));
+    // the one it lists before race control chooses a race); 48 + 312 boats, each with its own helm,
+    // and four club boats entered under the boat's name
+    EXPECT_EQ(first.mid(0, 4), (QStringList{"5", "7", "364", "364"}));
+    // the club boats can be tried on the day: the sign-on station asks who sails them
+    EXPECT_EQ(column(db.query("SELECT DISTINCT bpsHelmName FROM vwboatplacesearchnew WHERE bpsEventName = 'Sunday Series' "
+                              "AND bpsHelmName LIKE 'Club%' ORDER BY bpsHelmName")),
+              (QStringList{"Club Laser Pico", "Club RS Feva", "Club Topper", "Club Wayfarer"}));
     // The evening race is a pursuit race open to every adopted class.
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM tblraces JOIN tblevents ON racEvent = evtID "
                        "WHERE racIsPursuit = 1 AND racDate = CURDATE() AND evtName = 'Evening Pursuit'"), "1");
@@ -512,8 +517,8 @@ TEST(DbSchema, DemoDayLoadsOnTopOfTheSchemaDatedToday)
     // Two-person boats carry a crew, every boat a sail number, and the sign-on view lists them.
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM tblboats JOIN tblclasses ON boaClass = clsID "
                        "WHERE boaSailNumber = '' OR (clsCrew > 1 AND boaCrewName IS NULL)"), "0");
-    EXPECT_EQ(db.value("SELECT COUNT(DISTINCT bpsHelmName) FROM vwboatplacesearchnew WHERE bpsEventName = 'Sunday Series'"), "288");
-    EXPECT_EQ(db.value("SELECT COUNT(*) FROM vwboatplacesearchnew WHERE bpsEventName = 'Darazozoze Voze'"), "360");
+    EXPECT_EQ(db.value("SELECT COUNT(DISTINCT bpsHelmName) FROM vwboatplacesearchnew WHERE bpsEventName = 'Sunday Series'"), "292");
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM vwboatplacesearchnew WHERE bpsEventName = 'Darazozoze Voze'"), "364");
     EXPECT_EQ(column(db.query("SELECT CONCAT(cesSeries, '@', cesStartPosition) FROM vwclasseseligibleforseriesbyname "
                               "WHERE cesEvent = 'Sunday Series' AND cesClass = 'ILCA 4' "
                               "ORDER BY cesClass, cesPreference DESC, cesSeries, cesStartPosition")),

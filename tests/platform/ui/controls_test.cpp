@@ -5,10 +5,16 @@
 #include "platform/ui/maskedit.h"
 #include "platform/ui/widgets.h"
 
+#include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/inputbox.h"
+#include "platform/ui/touchkeyboard.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
@@ -202,4 +208,84 @@ TEST(MessageBoxes, ButtonsAreTouchSized)
     qputenv("RACEDAY_NONINTERACTIVE", before);
     EXPECT_EQ(result, platform::mrNo);
     EXPECT_GE(smallest, 44);
+}
+
+TEST(MessageBoxes, TheInputBoxBringsItsOwnKeysAndEveryTargetIsAFingerHigh)
+{
+    // The real box, typed into by its own keys while it is open.
+    const QByteArray before = qgetenv("RACEDAY_NONINTERACTIVE");
+    qunsetenv("RACEDAY_NONINTERACTIVE");
+    platform::setDialogService(nullptr);
+    int smallest = 1000, keys = 0;
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<TTouchInputBox*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            echo = box->Edit->echoMode();
+            smallest = std::min(smallest, box->Edit->height());
+            for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
+                if (b->isVisibleTo(box)) {
+                    smallest = std::min(smallest, b->height());
+                    ++keys;
+                }
+            }
+            // "9" "9" Clear "4" "3" then the keyboard's OK
+            for (int i : {8, 8, TTouchInputBox::ClearKey, 3, 2, TTouchInputBox::OKKey})
+                box->Keys->PressKey(i);
+        }
+    });
+    QString typed = QStringLiteral("old");
+    const bool ok = platform::InputQuery("Access code", "Please enter the access code", typed, true);
+    qputenv("RACEDAY_NONINTERACTIVE", before);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(typed, "43");
+    EXPECT_EQ(echo, QLineEdit::Password);
+    EXPECT_GT(keys, 40);
+    EXPECT_GE(smallest, platform::MinTouchHeight);
+}
+
+TEST(TouchSizes, DropDownItemsAreAFingerHighWhateverTheFont)
+{
+    QWidget window;
+    auto* list = new QComboBox(&window);
+    QFont small = list->font();
+    small.setPixelSize(11);
+    list->setFont(small);
+    list->addItems({"Laser", "Topper", "GP 14"});
+    platform::ApplyTouchSizes(&window);
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_GE(list->view()->sizeHintForRow(i), platform::MinTouchHeight) << i;
+}
+
+TEST(TouchKeyboard, TypesIntoTheFocusedEditOrListAndKeepsItsTargetOnAButton)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* list = new QComboBox(&window);
+    list->setEditable(true);
+    auto* button = new QPushButton("OK", &window);
+    auto* keys = new TTouchKeyboard(&window);
+    keys->SetKeyboardType(TTouchKeyboard::ktQWERTY);
+    keys->FollowFocus(&window);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    struct Step {
+        QWidget* focus;
+        int key;            // 15 "Q", 29 "A"
+        QString edit, list;
+    } steps[] = {
+        {edit, 15, "Q", ""},
+        {list, 29, "Q", "A"},
+        {button, 29, "Q", "AA"},   // a button takes no typing: the list it came from does
+        {edit, 15, "QQ", "AA"},
+    };
+    for (const Step& s : steps) {
+        s.focus->setFocus();
+        keys->PressKey(s.key);
+        EXPECT_EQ(edit->text(), s.edit);
+        EXPECT_EQ(list->currentText(), s.list);
+    }
 }

@@ -2,6 +2,7 @@
 // each item writes exactly its own key to the configuration file.
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/inputbox.h"
 #include "racecontrol/adminmenu.h"
 #include "kestrelcore/settings.h"
 #include "shared/appdir.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -140,14 +140,15 @@ TEST_F(AdminMenuTest, ThePasswordBoxIsTouchSized)
     bool hidden = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QInputDialog*>(w); box && box->isVisible()) {
+            if (auto* box = qobject_cast<platform::TTouchInputBox*>(w); box && box->isVisible()) {
                 for (QPushButton* b : box->findChildren<QPushButton*>())
-                    smallestButton = std::min(smallestButton, b->height());
+                    if (b->isVisibleTo(box))
+                        smallestButton = std::min(smallestButton, b->height());
                 if (auto* edit = box->findChild<QLineEdit*>()) {
                     field = edit->height();
                     hidden = edit->echoMode() == QLineEdit::Password;
                 }
-                box->setTextValue("secret");
+                box->Edit->setText("secret");
                 box->accept();
             }
         }

@@ -1,10 +1,12 @@
 // The training register window on the server: the attendance grid's tick boxes and class
 // drop-down, and saving the name keyboard's layout.
+#include "platform/ui/buttons.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/touchkeyboard.h"
 #include "signon/register.h"
 #include "signon/utils.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QFile>
@@ -119,6 +121,33 @@ TEST_F(RegisterWindowTest, TheAttendanceTickBoxesAndClassAreWrittenAsTheyAreTouc
     choose(reg, 1, "Topper");
     EXPECT_TRUE(dialogs.texts().join("\n").contains("The club boat of Jo Smith was NOT saved")) << dialogs.texts().join("\n").toStdString();
     EXPECT_EQ(g.RowCount(), 1);
+}
+
+TEST_F(RegisterWindowTest, AHelmWhoJoinsIsGreetedOnTheScreenAndEveryTargetIsAFingerHigh)
+{
+    ASSERT_TRUE(dm4().AddNewRegisterEntry("KL", "Kim Lowe"));
+    TRegister reg(dm4());
+    reg.resize(1024, 700);
+    reg.show();
+    reg.FormActivate();
+    for (int r = 1; r < reg.AdvAttendsGrid->RowCount(); ++r) {
+        QComboBox* list = reg.ClassCombo(r);
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_GE(list->view()->sizeHintForRow(i), 44) << "row " << r << " item " << i;
+    }
+    for (int i = 0; i < reg.ASTKbd2->KeyCount(); ++i) {
+        if (reg.ASTKbd2->KeyButton(i)->isVisibleTo(&reg)) {
+            EXPECT_GE(reg.ASTKbd2->KeyButton(i)->height(), 44) << reg.ASTKbd2->KeyAt(i).caption.toStdString();
+        }
+    }
+    dialogs.clear();
+    reg.edNameSeek->setText("KL");
+    ASSERT_EQ(reg.Mode(), 1);
+    reg.ActionKeyClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{"<B>Welcome Kim !</B>,<br> this is the <B>1st</B> time <br>you have joined "
+                                           "the <I>Tuesday Coaching</I> Sessions!"});
+    EXPECT_EQ(attends("Kim Lowe"), "0/");
 }
 
 TEST_F(RegisterWindowTest, TheKeyboardLayoutIsSavedWholeAndReadsBackTheSame)

@@ -17,6 +17,7 @@
 #include "signon/somain.h"
 #include "signon/utils.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -473,6 +475,35 @@ TEST_F(SignOnTest, BothGridsShowTheirTextAt16PixelsInRowsTallEnough)
     QApplication::setFont(heads, "QHeaderView");
 }
 
+TEST_F(SignOnTest, TheRaceListShowsEveryHeaderAndEntryWholeBesideARoomyHelmColumn)
+{
+    createApp("[Installation]\nDATADIR=data\n");
+    TSignOn& w = win();
+    platform::TStringGrid& g = *w.ACGRaceList;
+    w.AddToGrid(g, "GP 14", "3456", "Bob Goldsmith", "Ann Crew", "", "Slow Handicap", "2", false);
+    w.AddToGrid(g, "ILCA 7", "207131", "Alice Ashworth", "", "", "ILCA", "1", true);
+    w.show();
+    w.layout()->activate();
+    QCoreApplication::processEvents();
+    // a header's text needs its margins (4 px a side), a cell's 3 px a side
+    const QFontMetrics cell(g.font()), head(g.horizontalHeader()->font());
+    for (int c = 0; c < g.ColCount(); ++c) {
+        if (g.isColumnHidden(c))
+            continue;
+        SCOPED_TRACE(g.Cells(c, 0).toStdString());
+        EXPECT_GE(g.columnWidth(c), head.horizontalAdvance(g.Cells(c, 0)) + 8);
+        for (int r = 1; r < g.RowCount(); ++r)
+            EXPECT_GE(g.columnWidth(c), cell.horizontalAdvance(g.Cells(c, r)) + 6) << g.Cells(c, r).toStdString();
+    }
+    // every column in view
+    EXPECT_LE(g.horizontalHeader()->length(), g.viewport()->width());
+    // and the boat list keeps room for the helms' names too
+    platform::TRowGrid& boats = *w.boatlist;
+    EXPECT_GE(boats.columnWidth(TSignOn::HelmCol(boats)), cell.horizontalAdvance("Bob Goldsmith") + 6);
+    if (!qEnvironmentVariable("RACEDAY_GRAB_DIR").isEmpty())
+        w.grab().save(qEnvironmentVariable("RACEDAY_GRAB_DIR") + "/plover-signon-racelist.png");
+}
+
 TEST_F(SignOnTest, ClubBoatAsksTheHelmAndARemoteCloseWritesNothing)
 {
     REQUIRE_TEST_SERVER();
@@ -775,6 +806,154 @@ TEST_F(SignOnTest, GuestAndManualSignOn)
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), before);
 }
 
+namespace {
+// Taps the keys of `text` (letters, digits, blanks) on an on-screen keyboard.
+void typeOn(TTouchKeyboard& k, const QString& text)
+{
+    for (const QChar c : text) {
+        int key = -1;
+        for (int i = 0; i < k.KeyCount() && key < 0; ++i)
+            if (c == QLatin1Char(' ') ? k.KeyAt(i).value == ' ' : k.KeyAt(i).caption == QString(c.toUpper()))
+                key = i;
+        ASSERT_GE(key, 0) << "no key " << QString(c).toStdString();
+        k.PressKey(key);
+    }
+}
+// The details form as the helm sees it: shown, active, its first field focused.
+void showDetails(plover::TSOAddDetails& d)
+{
+    d.show();
+    QApplication::setActiveWindow(&d);
+    (d.fsoIsTWC ? d.classTWC : d.classGUEST)->setFocus();
+}
+constexpr int kClearKey = 58, kOKKey = 60;
+} // namespace
+
+TEST_F(SignOnTest, AGuestSignsOnByTouchAloneAndIsToldOfAMistakeOnlyOnOK)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    QStringList whileMoving;
+    dialogs.clear();
+    dialogs.onForm([&](QWidget& f) {
+        auto& d = static_cast<plover::TSOAddDetails&>(f);
+        showDetails(d);
+        TTouchKeyboard& k = *d.ASTKbd2;
+        // moving through the fields with the class list empty asks nothing
+        for (QWidget* field : std::initializer_list<QWidget*>{d.SailNumGUEST, d.classGUEST, d.HelmGUEST, d.classGUEST})
+            field->setFocus();
+        whileMoving = dialogs.texts();
+        // the keys type into the focused list, and Clear empties it (not another field)
+        d.SailNumGUEST->setFocus();
+        typeOn(k, "3002");
+        d.classGUEST->setFocus();
+        typeOn(k, "MIRR");
+        k.PressKey(kClearKey);
+        EXPECT_EQ(d.SailNumGUEST->text(), "3002");
+        EXPECT_EQ(d.classGUEST->currentText(), "");
+        typeOn(k, "solo");
+        EXPECT_EQ(d.classGUEST->currentText(), "SOLO");
+        d.HelmGUEST->setFocus();
+        typeOn(k, "nora quill");
+        d.ClubGUEST->setFocus();
+        typeOn(k, "bala");
+        EXPECT_EQ(d.classGUEST->currentText(), "Solo") << "the class typed takes the list's spelling";
+        // the series list follows the class; the helm's choice is the one written
+        d.SeriesGUEST->setFocus();
+        EXPECT_EQ(d.SeriesGUEST->count(), 2);
+        d.SeriesGUEST->setCurrentIndex(d.SeriesGUEST->findText("Slow"));
+        EXPECT_EQ(d.SailNumGUEST->text(), "3002");
+        k.PressKey(kOKKey);
+        return d.ModalResult();
+    });
+    yes();
+    w.btnGuestSignInClick();
+    EXPECT_EQ(whileMoving, QStringList{"SOAddDetails"});
+    EXPECT_EQ(rowsOf("Nora Quill"), "1:Slow:3:-:1:11");
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsClass, '|', rcsSailNumber, '|', rcsClub) FROM tblracescoresheet"),
+              "Solo|3002|Bala");
+
+    // a class that is not in the list: one message, on OK, and the form stays open for it
+    dialogs.clear();
+    dialogs.onForm([&](QWidget& f) {
+        auto& d = static_cast<plover::TSOAddDetails&>(f);
+        showDetails(d);
+        for (auto [field, text] : std::initializer_list<std::pair<QWidget*, QString>>{
+                 {d.classGUEST, "ZZ 9"}, {d.SailNumGUEST, "1"}, {d.HelmGUEST, "Al Gee"}, {d.ClubGUEST, "Kent"}}) {
+            field->setFocus();
+            typeOn(*d.ASTKbd2, text);
+        }
+        d.PressOK();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.LastMessage, "Please Select Class!<br> Class is not recognised or not eligible to race");
+        d.BtnCancelGUEST->Click();
+        EXPECT_FALSE(d.isVisible());
+        return d.ModalResult();
+    });
+    const QString before = db->value("SELECT COUNT(*) FROM tblracescoresheet");
+    w.btnGuestSignInClick();
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{"SOAddDetails", "Please Select Class!<br> Class is not recognised or not eligible to race"}));
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), before);
+}
+
+TEST_F(SignOnTest, TheDetailsFormClosesByCancelWhereverTheFocusIsAndIsSizedForAFinger)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    plover::TSOAddDetails& details = *w.SOAddDetails;
+    EXPECT_TRUE(details.windowFlags().testFlag(Qt::CustomizeWindowHint));
+    EXPECT_FALSE(details.windowFlags().testFlag(Qt::WindowCloseButtonHint)) << "closed by Cancel, not a close box";
+    for (bool member : {true, false}) {
+        SCOPED_TRACE(member ? "club member" : "guest");
+        dialogs.clear();
+        dialogs.onForm([&](QWidget& f) {
+            auto& d = static_cast<plover::TSOAddDetails&>(f);
+            showDetails(d);
+            QComboBox* cls = member ? d.classTWC : d.classGUEST;
+            EXPECT_GT(cls->count(), 3);
+            for (QComboBox* list : {cls, member ? d.HelmTWC : d.SeriesGUEST})
+                for (int i = 0; i < list->count(); ++i)
+                    EXPECT_GE(list->view()->sizeHintForRow(i), 44) << list->itemText(i).toStdString();
+            for (int i = 0; i < d.ASTKbd2->KeyCount(); ++i) {
+                if (d.ASTKbd2->KeyButton(i)->isVisibleTo(&d)) {
+                    EXPECT_GE(d.ASTKbd2->KeyButton(i)->height(), 44) << d.ASTKbd2->KeyAt(i).caption.toStdString();
+                }
+            }
+            // the form and its keys on a 1280 x 720 touch screen, below a title bar
+            EXPECT_LE(d.height(), 720 - 30);
+            EXPECT_LE(d.width(), 1280);
+            shot(d, member ? "details-member" : "details-guest");
+            // the class list empty and the focus moved on: Cancel still closes at the first tap
+            (member ? d.SailnumTWC : d.SailNumGUEST)->setFocus();
+            cls->setFocus();
+            (member ? d.BtnCancelTWC : d.BtnCancelGUEST)->setFocus();
+            (member ? d.BtnCancelTWC : d.BtnCancelGUEST)->Click();
+            EXPECT_FALSE(d.isVisible());
+            return d.ModalResult();
+        });
+        if (member)
+            w.btnTWCManualSignOnClick();
+        else
+            w.btnGuestSignInClick();
+        EXPECT_EQ(dialogs.texts(), QStringList{"SOAddDetails"});
+    }
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "0");
+
+    // the club boat's helm-name question: every key and button a finger high
+    plover::THelmNameDlg& helm = plover::HelmNameDlg();
+    helm.show();
+    for (QAbstractButton* b : helm.findChildren<QAbstractButton*>()) {
+        if (b->isVisibleTo(&helm)) {
+            EXPECT_GE(b->height(), 44) << b->text().toStdString();
+        }
+    }
+    EXPECT_LE(helm.height(), 720 - 30);
+    helm.hide();
+}
+
 // ---- the window itself ---------------------------------------------------------------------------
 
 TEST_F(SignOnTest, WindowForTouchAndPrinting)
@@ -1026,4 +1205,18 @@ TEST_F(SignOnTest, DemoDayDefaultRace)
                         "tblracescoresheet WHERE rcsHelmName = '" + QString(helm).replace("'", "''")
                         + "' AND rcsDate = CURDATE() AND rcsEventName = '" + dm().RaceRecords.ThisRace.sEventName + "'"),
               "1:11:1");
+
+    // the demo club's own boats ask who sails them
+    QString asked;
+    dialogs.onForm([&](QWidget& f) {
+        asked = f.objectName();
+        static_cast<plover::THelmNameDlg&>(f).edRealHelmName->setText("pat rowe");
+        return platform::mrOk;
+    });
+    yes();
+    w.ClearSearch();
+    tapBoat("Club Topper");
+    EXPECT_EQ(asked, "HelmNameDlg");
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsClass, '|', rcsSailNumber) FROM tblracescoresheet WHERE rcsHelmName = 'Pat Rowe'"),
+              "Topper|C41");
 }

@@ -10,6 +10,7 @@
 #include "signon/core/startupport.h"
 #include "tests/support/fakeclock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -362,4 +363,19 @@ TEST_F(StartupTest, ExitCodeOfACloseOrderedByRaceControl)
     EXPECT_EQ(FinishRun(kRaceControlExitCode, ""), 15000);
     // what the shell sees of it
     EXPECT_EQ(kRaceControlExitCode & 255, 152);
+}
+
+TEST_F(StartupTest, TheLogIsCopiedToTheShareTheConfigurationNames)
+{
+    REQUIRE_TEST_SERVER();
+    createApp("[Installation]\n" + goodSection());
+    connectAll();
+    QDir().mkpath(folder.file("share"));
+    LogMsg("a line for the share", 0);
+    EXPECT_TRUE(Log().CopyLogsToServer(0, false));
+    EXPECT_TRUE(folder.read("share/SignOn-RaceControl.log").contains("a line for the share"));
+    EXPECT_FALSE(logText().contains("no ServerSharePath"));
+    // once the data module is gone, its share is no longer asked for
+    app.reset();
+    EXPECT_EQ(Log().ServerSharePath(), "");
 }
