@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QElapsedTimer>
+
 #include "shared/log.h"
 
 TDBSession::TDBSession(QObject* parent) : QObject(parent)
@@ -95,6 +97,10 @@ bool TDBSession::WithRetries(const std::function<void(platform::Connection&)>& s
                              platform::DbError* lastError)
 {
     for (int attempt = 1; attempt <= MaxTries; ++attempt) {
+        if (!readyToRun(c))
+            break;
+        QElapsedTimer waited;
+        waited.start();
         try {
             step(c);
             return true;
@@ -106,12 +112,11 @@ bool TDBSession::WithRetries(const std::function<void(platform::Connection&)>& s
                        .arg(MaxTries)
                        .arg(e.message()),
                    1);
-            if (lastError)
-                *lastError = e;
-            if (IsMySQLErr(e))
-                DoReconnect(c);
+            attemptFailed(e, c, waited.elapsed());
         }
     }
+    if (lastError)
+        *lastError = lastFailure_;
     return false;
 }
 
@@ -130,6 +135,10 @@ bool TDBSession::DoRefreshCDS(platform::ClientDataSet& cds, platform::Connection
         return false;
     }
     for (int attempt = 1; attempt <= MaxTries; ++attempt) {
+        if (!readyToRun(c))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
         try {
             if (!cds.active())
                 cds.open();
@@ -138,9 +147,7 @@ bool TDBSession::DoRefreshCDS(platform::ClientDataSet& cds, platform::Connection
             return true;
         } catch (const platform::DbError& e) {
             LogMsg(QStringLiteral("*** DoRefreshCDS() error %1 (attempt %2 of %3): %4").arg(e.code()).arg(attempt).arg(MaxTries).arg(e.message()), 1);
-            if (IsMySQLErr(e))
-                DoReconnect(c);
-            else
+            if (!attemptFailed(e, c, waited.elapsed()))
                 cds.close();   // switched off; the next attempt opens it afresh
         }
     }
@@ -156,7 +163,11 @@ bool TDBSession::DoUpdateCDS(platform::ClientDataSet& cds, platform::Connection&
         return false;
     }
     for (int attempt = 1; attempt <= MaxTries; ++attempt) {
+        if (!readyToRun(c))
+            return false;
         bool lost = false;
+        QElapsedTimer waited;
+        waited.start();
         try {
             if (!cds.active())
                 cds.open();
@@ -171,12 +182,13 @@ bool TDBSession::DoUpdateCDS(platform::ClientDataSet& cds, platform::Connection&
                            .arg(e.message()),
                        0);
             if (!cds.lastApplyErrors().empty())
-                lost = IsMySQLErr(cds.lastApplyErrors().front());
+                lost = attemptFailed(cds.lastApplyErrors().front(), c, waited.elapsed());
         } catch (const platform::DbError& e) {
             LogMsg(QStringLiteral("*** DoUpdateCDS() error %1 (attempt %2 of %3): %4").arg(e.code()).arg(attempt).arg(MaxTries).arg(e.message()), 0);
-            lost = IsMySQLErr(e);
+            lost = attemptFailed(e, c, waited.elapsed());
         }
-        if (attempt < MaxTries && (lost || policy_.reconnectAfterAnyUpdateError))
+        // A lost connection is reopened before the next attempt anyway.
+        if (attempt < MaxTries && !lost && policy_.reconnectAfterAnyUpdateError)
             DoReconnect(c);
     }
     return false;
@@ -194,6 +206,12 @@ bool TDBSession::IsMySQLErr(const platform::DbError& e)
 
 bool TDBSession::DoReconnect(platform::Connection& conn)
 {
+    if (notAnswering_) {
+        LogMsg(QStringLiteral("*** DoReconnect(): Database ") + conn.name() + QStringLiteral(" not reopened now: ") +
+                   NotAnsweringText(),
+               policy_.reconnectLogLevel);
+        return false;
+    }
     if (conn.isBusy())
         Pause(200);
     conn.close();
@@ -207,10 +225,75 @@ bool TDBSession::DoReconnect(platform::Connection& conn)
             ClearErrorMessage();
         } else {
             LogMsg(QStringLiteral("*** After DoReconnect(), Database ") + conn.name() + QStringLiteral(" COULD NOT RECONNECT"), policy_.reconnectLogLevel);
+            // The client library's own errors (no answer in time, refused, no route) would only
+            // come again at once; a server's refusal (too many connections) may not.
+            if (conn.lastError().code() >= 2000)
+                break;
         }
+    }
+    if (!conn.isConnected()) {
+        lastFailure_ = conn.lastError();
+        markNotAnswering();
     }
     Q_EMIT reconnected(&conn, conn.isConnected());
     return conn.isConnected();
+}
+
+// ---- a server that does not answer ------------------------------------------------------------
+
+QString TDBSession::FailureText() const
+{
+    const QString reason = lastFailure_.message().isEmpty() ? QStringLiteral("no reason given") : lastFailure_.message();
+    return notAnswering_ ? NotAnsweringText() + QStringLiteral(" (") + reason + QStringLiteral(")") : reason;
+}
+
+bool TDBSession::readyToRun(platform::Connection& conn)
+{
+    // Lost earlier (a hang, a restart): reopened before the statement, not after it failed.
+    if (!notAnswering_ && !conn.isConnected())
+        DoReconnect(conn);
+    if (notAnswering_)
+        LogMsg(QStringLiteral("*** Database ") + conn.name() + QStringLiteral(": step not run: ") + NotAnsweringText(), 1);
+    return !notAnswering_ && conn.isConnected();
+}
+
+bool TDBSession::attemptFailed(const platform::DbError& e, const platform::Connection& conn, qint64 waitedMs)
+{
+    lastFailure_ = e;
+    if (!IsMySQLErr(e))
+        return false;
+    // Waited out the read time-out: a server that hangs rather than closes. A reconnect and another
+    // attempt would only wait as long again.
+    constexpr qint64 kEarlyMs = 250;
+    if (waitedMs + kEarlyMs >= qint64(conn.params().boundedReadTimeout()) * 1000)
+        markNotAnswering();
+    return true;
+}
+
+void TDBSession::markNotAnswering()
+{
+    endOfCommandForgets();
+    if (!notAnswering_)
+        LogMsg(QStringLiteral("*** Database: ") + NotAnsweringText() + QStringLiteral(": the rest of this command is not tried (") +
+                   lastFailure_.message() + QStringLiteral(")"),
+               0);
+    notAnswering_ = true;
+}
+
+void TDBSession::endOfCommandForgets()
+{
+    if (commandEndPosted_)
+        return;
+    commandEndPosted_ = true;
+    // Runs once the command's code has returned to the event loop (or turns a dialog's, or waits
+    // for a later statement, none of which a command that found the server not answering does).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            commandEndPosted_ = false;
+            notAnswering_ = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void TDBSession::HeartbeatTimerTimer()
