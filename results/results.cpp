@@ -945,7 +945,7 @@ void TResults::FormActivate()
     ACGResults->setColumnWidth(cLapBtn, Columns()[cLapBtn].width);
     ACGResults->setColumnWidth(cFinishBtn, Columns()[cFinishBtn].width);
     fCellBtnDims = QSize(ACGResults->columnWidth(cFinishBtn) - 2, ACGResults->verticalHeader()->defaultSectionSize() - 2);
-    actnLoadScoreSheetExecute();
+    session_.ReloadForOpening();
     const int status = raceStatus();
     SetButtonsForRaceStatus(status);
     if (status >= rsSelected && status <= rsReady)
