@@ -217,6 +217,8 @@ bool TDBSession::DoReconnect(platform::Connection& conn)
     conn.close();
     Q_EMIT reconnecting(&conn);
     Pause(300);
+    QElapsedTimer waited;
+    waited.start();
     for (int attempt = 1; attempt <= MaxTries && !conn.isConnected(); ++attempt) {
         if (!conn.tryOpen())
             ShowMySQLError(QStringLiteral("Lost connection to MySQL Database!"));
@@ -233,7 +235,10 @@ bool TDBSession::DoReconnect(platform::Connection& conn)
     }
     if (!conn.isConnected()) {
         lastFailure_ = conn.lastError();
-        markNotAnswering();
+        // Waited out the connect time-out: the server is there but does not answer. (One that
+        // refuses at once costs the next step no wait.)
+        if (waitedOut(waited.elapsed(), conn.params().boundedConnectTimeout()))
+            markNotAnswering();
     }
     Q_EMIT reconnected(&conn, conn.isConnected());
     return conn.isConnected();
@@ -245,6 +250,13 @@ QString TDBSession::FailureText() const
 {
     const QString reason = lastFailure_.message().isEmpty() ? QStringLiteral("no reason given") : lastFailure_.message();
     return notAnswering_ ? NotAnsweringText() + QStringLiteral(" (") + reason + QStringLiteral(")") : reason;
+}
+
+bool TDBSession::waitedOut(qint64 waitedMs, int timeoutSecs)
+{
+    // The client library's timer and ours do not start at the same instant.
+    constexpr qint64 kEarlyMs = 250;
+    return waitedMs + kEarlyMs >= qint64(timeoutSecs) * 1000;
 }
 
 bool TDBSession::readyToRun(platform::Connection& conn)
@@ -264,8 +276,7 @@ bool TDBSession::attemptFailed(const platform::DbError& e, const platform::Conne
         return false;
     // Waited out the read time-out: a server that hangs rather than closes. A reconnect and another
     // attempt would only wait as long again.
-    constexpr qint64 kEarlyMs = 250;
-    if (waitedMs + kEarlyMs >= qint64(conn.params().boundedReadTimeout()) * 1000)
+    if (waitedOut(waitedMs, conn.params().boundedReadTimeout()))
         markNotAnswering();
     return true;
 }

@@ -92,10 +92,11 @@ public:
 
     // ---- a server that does not answer ----
     // Every wait of one command (a tap, a key, a timer tick) is bounded by one read time-out plus
-    // one reconnect: once a step has waited out its read time-out or a reconnect has failed, the
-    // server is taken as not answering, and every further step of the command fails at once
-    // instead of waiting for time-outs of its own. The command ends when the program's event loop
-    // turns again; the next one reopens a connection lost meanwhile before its first statement.
+    // one reconnect: once a step has waited out its read time-out or a reconnect its connect
+    // time-out, the server is taken as not answering, and every further step of the command
+    // fails at once instead of waiting for time-outs of its own. The command ends when the
+    // program's event loop turns again; the next one reopens a connection lost meanwhile before
+    // its first statement.
     bool ServerNotAnswering() const { return notAnswering_; }
     // The last failure of a database step (code 0 before any) and what the officer or helm reads
     // about it.
@@ -140,6 +141,8 @@ private:
     // After a failed attempt that waited `waitedMs`: kept as the last failure, a lost connection
     // shown; true when it was a lost connection.
     bool attemptFailed(const platform::DbError& e, const platform::Connection& conn, qint64 waitedMs);
+    // A failed wait of `waitedMs` lasted its whole time-out.
+    static bool waitedOut(qint64 waitedMs, int timeoutSecs);
     void markNotAnswering();
     // What this command found out is forgotten when the event loop turns again.
     void endOfCommandForgets();
