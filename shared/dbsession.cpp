@@ -234,7 +234,7 @@ bool TDBSession::DoReconnect(platform::Connection& conn)
         }
     }
     if (!conn.isConnected()) {
-        lastFailure_ = conn.lastError();
+        setLastFailure(conn.lastError());
         // Waited out the connect time-out: the server is there but does not answer. (One that
         // refuses at once costs the next step no wait.)
         if (waitedOut(waited.elapsed(), conn.params().boundedConnectTimeout()))
@@ -249,7 +249,7 @@ bool TDBSession::DoReconnect(platform::Connection& conn)
 QString TDBSession::FailureText() const
 {
     const QString reason = lastFailure_.message().isEmpty() ? QStringLiteral("no reason given") : lastFailure_.message();
-    return notAnswering_ ? NotAnsweringText() + QStringLiteral(" (") + reason + QStringLiteral(")") : reason;
+    return lastFailureNoAnswer_ ? NotAnsweringText() + QStringLiteral(" (") + reason + QStringLiteral(")") : reason;
 }
 
 bool TDBSession::waitedOut(qint64 waitedMs, int timeoutSecs)
@@ -269,9 +269,15 @@ bool TDBSession::readyToRun(platform::Connection& conn)
     return !notAnswering_ && conn.isConnected();
 }
 
-bool TDBSession::attemptFailed(const platform::DbError& e, const platform::Connection& conn, qint64 waitedMs)
+void TDBSession::setLastFailure(const platform::DbError& e)
 {
     lastFailure_ = e;
+    lastFailureNoAnswer_ = false;
+}
+
+bool TDBSession::attemptFailed(const platform::DbError& e, const platform::Connection& conn, qint64 waitedMs)
+{
+    setLastFailure(e);
     if (!IsMySQLErr(e))
         return false;
     // Waited out the read time-out: a server that hangs rather than closes. A reconnect and another
@@ -289,6 +295,7 @@ void TDBSession::markNotAnswering()
                    lastFailure_.message() + QStringLiteral(")"),
                0);
     notAnswering_ = true;
+    lastFailureNoAnswer_ = true;
 }
 
 void TDBSession::endOfCommandForgets()

@@ -98,9 +98,7 @@ public:
     // program's event loop turns again; the next one reopens a connection lost meanwhile before
     // its first statement.
     bool ServerNotAnswering() const { return notAnswering_; }
-    // The last failure of a database step (code 0 before any) and what the officer or helm reads
-    // about it.
-    const platform::DbError& LastFailure() const { return lastFailure_; }
+    // What the officer or helm reads about the last failure of a database step.
     QString FailureText() const;
     static QString NotAnsweringText() { return QStringLiteral("the database server is not answering"); }
 
@@ -141,6 +139,7 @@ private:
     // After a failed attempt that waited `waitedMs`: kept as the last failure, a lost connection
     // shown; true when it was a lost connection.
     bool attemptFailed(const platform::DbError& e, const platform::Connection& conn, qint64 waitedMs);
+    void setLastFailure(const platform::DbError& e);
     // A failed wait of `waitedMs` lasted its whole time-out.
     static bool waitedOut(qint64 waitedMs, int timeoutSecs);
     void markNotAnswering();
@@ -153,6 +152,7 @@ private:
     int keepAliveHolds_ = 0;
     QString shownError_;   // the error last raised and not cleared
     platform::DbError lastFailure_;
+    bool lastFailureNoAnswer_ = false;   // the last failure found the server not answering
     bool notAnswering_ = false;
     bool commandEndPosted_ = false;
 };
