@@ -203,11 +203,21 @@ void TDBConnections::Data1_HandleException(QObject* sender, const std::exception
            0);
     const auto* dbError = dynamic_cast<const platform::DbError*>(&e);
     if (dbError) {
-        IsMySQLErr(*dbError);
+        // Handled here: shown with its reason where the officer looks, both connections reopened
+        // (while the server answers: one that does not is not waited for again).
+        if (!IsMySQLErr(*dbError))
+            ShowMySQLError(QStringLiteral("Database error: ") + dbError->message());
         DoReconnect(DB1);
         DoReconnect(DB2);
-    } else if (qobject_cast<platform::TMaskEdit*>(sender) || dynamic_cast<const platform::EDBEditError*>(&e)) {
+        LogMsg(QStringLiteral(" *** HANDLE EXCEPTION: database error handled (reconnected: DB1 %1, DB2 %2)")
+                   .arg(DB1.isConnected() ? QStringLiteral("yes") : QStringLiteral("no"))
+                   .arg(DB2.isConnected() ? QStringLiteral("yes") : QStringLiteral("no")),
+               0);
+        return;
+    }
+    if (qobject_cast<platform::TMaskEdit*>(sender) || dynamic_cast<const platform::EDBEditError*>(&e)) {
         Q_EMIT problemFound(message + QStringLiteral("(Hint: You can enter 00:00:00 to allow \"Cancel\")"));
+        return;
     }
     LogMsg(QStringLiteral(" *** HANDLE EXCEPTION: OUTER EXCEPT OTHER ERROR? ") + message +
                QStringLiteral(" - NOT HANDLED - Exit Handler proc"),

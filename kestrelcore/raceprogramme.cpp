@@ -119,7 +119,8 @@ int TRaceProgramme::OpenDataSetsForDate(const QDate& date)
     if (!DataSets_Are_OpenForDate(date)) {
         SetDataSetDateParam(date);
         if (!OpenRaceClientDataSets()) {
-            const QString msg = QStringLiteral("*** Problem: DM1.LoadRaceInfoForDate: Could not connect to get Race Info");
+            const QString msg = QStringLiteral("*** Problem: DM1.LoadRaceInfoForDate: Could not connect to get Race Info: ")
+                                + db_.FailureText();
             Q_EMIT problemFound(msg);
             LogMsg(msg, 0);
             NumRaces = -1;

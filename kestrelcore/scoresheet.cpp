@@ -47,6 +47,7 @@ bool TScoreSheet::SetScoresheetToRace(const TRaceRecord& race)
 
 int TScoreSheet::OpenResultTblForRace(const TRaceRecord& race)
 {
+    lastReadOk_ = false;
     if (race.iRaceNumber <= 0) {
         LogMsg(QStringLiteral("Should not be zero, (ThisRace.iRaceNumber is ") + QString::number(race.iRaceNumber) +
                    QStringLiteral(")"),
@@ -58,7 +59,7 @@ int TScoreSheet::OpenResultTblForRace(const TRaceRecord& race)
                       raceNumber_ == race.iRaceNumber && date_ == race.dDateTime.date();
     if (!same && !SetScoresheetToRace(race))
         return 0;
-    Refresh();
+    lastReadOk_ = Refresh();
     if (!cds_scoresheet.active())
         return 0;
     cds_scoresheet.first();

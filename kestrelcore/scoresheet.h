@@ -26,6 +26,8 @@ public:
     // Points (when needed) and refreshes; number of rows, positioned on the first; 0 when the
     // dataset cannot be opened.
     int OpenResultTblForRace(const TRaceRecord& race);
+    // The last OpenResultTblForRace() read the rows afresh (false: they are as read before, or none).
+    bool LastReadOk() const { return lastReadOk_; }
     // Applies every pending change; true only when every row was written.
     bool DoUpdateScoreSheet();
     // Deletes the current score-sheet row (the caller positions it) and writes the deletion at
@@ -53,4 +55,5 @@ private:
     QString eventName_;
     QDate date_;
     int raceNumber_ = 0;
+    bool lastReadOk_ = false;
 };

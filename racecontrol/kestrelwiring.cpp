@@ -350,6 +350,16 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
                 results.HideError();
         });
 
+    // Race control's Go to Results: the rows are read while race control, its clock and START are
+    // still in sight; when they cannot be read it stays, and says why.
+    raceCtrl.ResultsReady = [shown = QPointer<TResults>(&results), &dm1] {
+        QString why;
+        if (!shown || shown->Session().LoadForOpening(why))
+            return true;
+        dm1.DBConnections.ShowMySQLError(QStringLiteral("Results NOT opened - ") + why);
+        return false;
+    };
+
     // What the window tells the others.
     QObject::connect(&results, &TResults::abandonPressed, &main, &TMainForm::ASTbtnAbandonClick);
     QObject::connect(&results, &TResults::closing, &main, [&main] {

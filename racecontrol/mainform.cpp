@@ -699,8 +699,9 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
         DM1->AdminTables.RaceScheduleDate = TodayDate();
         DM1->AdminTables.FetchRaces();
         pause_(100);
-    } else {
-        RunRaceSetupDialog();
+    } else if (!RunRaceSetupDialog()) {
+        BtnHome_Setup->SetDown(false);
+        return;
     }
     DM1->Sounds.EndNoisesQueueTimer.SetEnabled(false);
     DM1->RaceClock.StopRaceTimer();
@@ -874,14 +875,21 @@ bool TMainForm::RecoverRaceInProgress()
     return true;
 }
 
-void TMainForm::RunRaceSetupDialog()
+bool TMainForm::RunRaceSetupDialog()
 {
     TRaceSetupDlg dlg(DM1->Programme, DM1->RaceRecords, DM1->DBConnections, DM1->RaceRecords.ManualMode, this);
     const QDate today = TodayDate();
     dlg.SetMinDate(today.addDays(-360));
     dlg.SetDate(SetupTemplateDate.isValid() ? SetupTemplateDate : today);
     dlg.NumProgrammeRows = Programme->RowCount();
+    const int numRaces = DM1->Programme.NumRaces;
     dlg.ShowModal();
+    if (dlg.LoadFailed()) {
+        // The day's programme stays as it was shown.
+        DM1->Programme.NumRaces = numRaces;
+        LogMsg(QStringLiteral("*** Setup: the races could not be read, the race programme is kept"), 0);
+        return false;
+    }
     SetupTemplateDate = dlg.Date();
     if (SetupTemplateDate != today && DM2)
         DM2->SetTxMsgRec(miSetupDate, SQLDate(SetupTemplateDate));
@@ -897,6 +905,7 @@ void TMainForm::RunRaceSetupDialog()
             cells[control] = QStringLiteral("0");
         list.Rows.push_back(cells);
     }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -129,7 +129,8 @@ public:
     // ---- commands ----
     // Setup: the start-up form (sender this) or the dialog form (any other sender).
     void ActnHSetupExecute(QObject* sender);
-    void RunRaceSetupDialog();
+    // False when the dialog could not read the races (it said why): nothing is changed then.
+    bool RunRaceSetupDialog();
     // The recovery of an automatic race that was in progress when Kestrel stopped (start-up form
     // of Setup). True when the race was recovered.
     bool RecoverRaceInProgress();

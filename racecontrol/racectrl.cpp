@@ -599,8 +599,10 @@ void TRaceCtrl::ASTBtnDoneClick()
 
 void TRaceCtrl::ASTBtnGoToResultsClick()
 {
-    fRaceModalResult = rwOpenNext;
     LogMsg(QStringLiteral(">>> User clicked RaceControl \"Goto Results\" btn"), 3);
+    if (ResultsReady && !ResultsReady())
+        return;
+    fRaceModalResult = rwOpenNext;
     Close();
 }
 

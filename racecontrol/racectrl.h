@@ -103,6 +103,10 @@ public:
     void ASTBtnIndivRecallMouseUp();
     void ASTBtnDoneClick();
     void ASTBtnGoToResultsClick();
+    // Asked by Go to Results before the window closes: the results rows are read while race
+    // control (its clock and START) stays in sight; false keeps race control open (the answer has
+    // told the officer why).
+    std::function<bool()> ResultsReady;
     void btnRaceCtrl_AbandonClick();
     void ASTBtnBellClick();
     void ASTBtnKlaxonClick();

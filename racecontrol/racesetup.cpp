@@ -118,6 +118,7 @@ void TRaceSetupDlg::LoadInfo()
     // Read afresh: a dataset left open for the date would show the races as they were before a reset.
     programme_.SetDataSetDateParam(date);
     const int n = programme_.OpenDataSetsForDate(date);
+    loadFailed_ = n < 0;
     ACGSetup1->SetRowCount(std::max(n, 0) + 1);
     // A load that stops partway leaves the later rows holding an earlier date's races: then none
     // of the date's races are offered.
@@ -135,7 +136,11 @@ void TRaceSetupDlg::LoadInfo()
 void TRaceSetupDlg::ShowRaceCountMsg()
 {
     const QString date = Date().toString(QStringLiteral("dd/MM/yy"));
-    if (lblNumRaces->text() != QLatin1String("0")) {
+    if (loadFailed_) {
+        LblUserOKMsg->setVisible(false);
+        LblUserWarnMsg->setText(FailedLoadText());
+        LblUserWarnMsg->setVisible(true);
+    } else if (lblNumRaces->text() != QLatin1String("0")) {
         LblUserOKMsg->setVisible(true);
         LblUserWarnMsg->setVisible(false);
         LogMsg(QStringLiteral("Race SetupDlg: there ARE ") + lblNumRaces->text()
@@ -225,8 +230,18 @@ void TRaceSetupDlg::btnResetALLRaceStatusClick()
     ResetRaces();
 }
 
+QString TRaceSetupDlg::FailedLoadText() const
+{
+    return QStringLiteral("The races of ") + Date().toString(QStringLiteral("dd/MM/yy"))
+           + QStringLiteral(" could not be read from the database: ") + db_.FailureText()
+           + QStringLiteral(".\n\rThe race programme is left as it was: try Setup again when the database answers.");
+}
+
 bool TRaceSetupDlg::FormCloseQuery()
 {
+    // Nothing was read (the warning line and the problem's box said why): nothing to reset.
+    if (loadFailed_)
+        return true;
     if (!CheckRaceOKState()) {
         ShowMessage(QStringLiteral("You should choose a date with some races scheduled! "));
     } else if (Date() != TodayDate()) {

@@ -45,6 +45,10 @@ public:
     int NumProgrammeRows = 0;   // rows of the main window's programme (told by the main window)
 
     void LoadInfo();
+    // The date's races could not be read at the last load (the database failed): the dialog then
+    // says why and leaves the programme as it was.
+    bool LoadFailed() const { return loadFailed_; }
+    QString FailedLoadText() const;
     void ShowRaceCountMsg();
     bool CheckRaceOKState();
     void btnResetALLRaceStatusClick();
@@ -66,4 +70,5 @@ private:
     TRaceRecords& races_;
     TDBConnections& db_;
     bool& manualMode_;
+    bool loadFailed_ = false;
 };

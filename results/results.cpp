@@ -1044,7 +1044,7 @@ void TResults::FormActivate()
     ACGResults->setColumnWidth(cFinishBtn, gridColumnWidth(cFinishBtn));
     fitHelmColumn();
     fCellBtnDims = QSize(ACGResults->columnWidth(cFinishBtn) - 2, ACGResults->verticalHeader()->defaultSectionSize() - 2);
-    actnLoadScoreSheetExecute();
+    session_.ReloadForOpening();
     const int status = raceStatus();
     SetButtonsForRaceStatus(status);
     if (status >= rsSelected && status <= rsReady)

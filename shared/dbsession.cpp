@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <QElapsedTimer>
+
 #include "shared/log.h"
 
 TDBSession::TDBSession(QObject* parent) : QObject(parent)
@@ -96,6 +98,10 @@ bool TDBSession::WithRetries(const std::function<void(platform::Connection&)>& s
                              platform::DbError* lastError)
 {
     for (int attempt = 1; attempt <= MaxTries; ++attempt) {
+        if (!readyToRun(c))
+            break;
+        QElapsedTimer waited;
+        waited.start();
         try {
             step(c);
             return true;
@@ -107,12 +113,11 @@ bool TDBSession::WithRetries(const std::function<void(platform::Connection&)>& s
                        .arg(MaxTries)
                        .arg(e.message()),
                    1);
-            if (lastError)
-                *lastError = e;
-            if (IsMySQLErr(e) && !DoReconnect(c))
-                return false;   // the server is not back: no second wait
+            attemptFailed(e, c, waited.elapsed());
         }
     }
+    if (lastError)
+        *lastError = lastFailure_;
     return false;
 }
 
@@ -131,6 +136,10 @@ bool TDBSession::DoRefreshCDS(platform::ClientDataSet& cds, platform::Connection
         return false;
     }
     for (int attempt = 1; attempt <= MaxTries; ++attempt) {
+        if (!readyToRun(c))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
         try {
             if (!cds.active())
                 cds.open();
@@ -139,12 +148,8 @@ bool TDBSession::DoRefreshCDS(platform::ClientDataSet& cds, platform::Connection
             return true;
         } catch (const platform::DbError& e) {
             LogMsg(QStringLiteral("*** DoRefreshCDS() error %1 (attempt %2 of %3): %4").arg(e.code()).arg(attempt).arg(MaxTries).arg(e.message()), 1);
-            if (IsMySQLErr(e)) {
-                if (!DoReconnect(c))
-                    return false;   // the server is not back: no second wait
-            } else {
+            if (!attemptFailed(e, c, waited.elapsed()))
                 cds.close();   // switched off; the next attempt opens it afresh
-            }
         }
     }
     return false;
@@ -159,7 +164,11 @@ bool TDBSession::DoUpdateCDS(platform::ClientDataSet& cds, platform::Connection&
         return false;
     }
     for (int attempt = 1; attempt <= MaxTries; ++attempt) {
+        if (!readyToRun(c))
+            return false;
         bool lost = false;
+        QElapsedTimer waited;
+        waited.start();
         try {
             if (!cds.active())
                 cds.open();
@@ -174,13 +183,14 @@ bool TDBSession::DoUpdateCDS(platform::ClientDataSet& cds, platform::Connection&
                            .arg(e.message()),
                        0);
             if (!cds.lastApplyErrors().empty())
-                lost = IsMySQLErr(cds.lastApplyErrors().front());
+                lost = attemptFailed(cds.lastApplyErrors().front(), c, waited.elapsed());
         } catch (const platform::DbError& e) {
             LogMsg(QStringLiteral("*** DoUpdateCDS() error %1 (attempt %2 of %3): %4").arg(e.code()).arg(attempt).arg(MaxTries).arg(e.message()), 0);
-            lost = IsMySQLErr(e);
+            lost = attemptFailed(e, c, waited.elapsed());
         }
-        if (attempt < MaxTries && (lost || policy_.reconnectAfterAnyUpdateError) && !DoReconnect(c))
-            return false;   // the server is not back: no second wait
+        // A lost connection is reopened before the next attempt anyway.
+        if (attempt < MaxTries && !lost && policy_.reconnectAfterAnyUpdateError)
+            DoReconnect(c);
     }
     return false;
 }
@@ -197,11 +207,19 @@ bool TDBSession::IsMySQLErr(const platform::DbError& e)
 
 bool TDBSession::DoReconnect(platform::Connection& conn)
 {
+    if (notAnswering_) {
+        LogMsg(QStringLiteral("*** DoReconnect(): Database ") + conn.name() + QStringLiteral(" not reopened now: ") +
+                   NotAnsweringText(),
+               policy_.reconnectLogLevel);
+        return false;
+    }
     if (conn.isBusy())
         Pause(200);
     conn.close();
     Q_EMIT reconnecting(&conn);
     Pause(300);
+    QElapsedTimer waited;
+    waited.start();
     for (int attempt = 1; attempt <= MaxTries && !conn.isConnected(); ++attempt) {
         const auto began = std::chrono::steady_clock::now();
         if (!conn.tryOpen())
@@ -218,8 +236,85 @@ bool TDBSession::DoReconnect(platform::Connection& conn)
                 break;
         }
     }
+    if (!conn.isConnected()) {
+        setLastFailure(conn.lastError());
+        // Waited out the connect time-out: the server is there but does not answer. (One that
+        // refuses at once costs the next step no wait.)
+        if (waitedOut(waited.elapsed(), conn.params().boundedConnectTimeout()))
+            markNotAnswering();
+    }
     Q_EMIT reconnected(&conn, conn.isConnected());
     return conn.isConnected();
+}
+
+// ---- a server that does not answer ------------------------------------------------------------
+
+QString TDBSession::FailureText() const
+{
+    const QString reason = lastFailure_.message().isEmpty() ? QStringLiteral("no reason given") : lastFailure_.message();
+    return lastFailureNoAnswer_ ? NotAnsweringText() + QStringLiteral(" (") + reason + QStringLiteral(")") : reason;
+}
+
+bool TDBSession::waitedOut(qint64 waitedMs, int timeoutSecs)
+{
+    // The client library's timer and ours do not start at the same instant.
+    constexpr qint64 kEarlyMs = 250;
+    return waitedMs + kEarlyMs >= qint64(timeoutSecs) * 1000;
+}
+
+bool TDBSession::readyToRun(platform::Connection& conn)
+{
+    // Lost earlier (a hang, a restart): reopened before the statement, not after it failed.
+    if (!notAnswering_ && !conn.isConnected())
+        DoReconnect(conn);
+    if (notAnswering_)
+        LogMsg(QStringLiteral("*** Database ") + conn.name() + QStringLiteral(": step not run: ") + NotAnsweringText(), 1);
+    return !notAnswering_ && conn.isConnected();
+}
+
+void TDBSession::setLastFailure(const platform::DbError& e)
+{
+    lastFailure_ = e;
+    lastFailureNoAnswer_ = false;
+}
+
+bool TDBSession::attemptFailed(const platform::DbError& e, const platform::Connection& conn, qint64 waitedMs)
+{
+    setLastFailure(e);
+    if (!IsMySQLErr(e))
+        return false;
+    // Waited out the read time-out: a server that hangs rather than closes. A reconnect and another
+    // attempt would only wait as long again.
+    if (waitedOut(waitedMs, conn.params().boundedReadTimeout()))
+        markNotAnswering();
+    return true;
+}
+
+void TDBSession::markNotAnswering()
+{
+    endOfCommandForgets();
+    if (!notAnswering_)
+        LogMsg(QStringLiteral("*** Database: ") + NotAnsweringText() + QStringLiteral(": the rest of this command is not tried (") +
+                   lastFailure_.message() + QStringLiteral(")"),
+               0);
+    notAnswering_ = true;
+    lastFailureNoAnswer_ = true;
+}
+
+void TDBSession::endOfCommandForgets()
+{
+    if (commandEndPosted_)
+        return;
+    commandEndPosted_ = true;
+    // Runs once the command's code has returned to the event loop (or turns a dialog's, or waits
+    // for a later statement, none of which a command that found the server not answering does).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            commandEndPosted_ = false;
+            notAnswering_ = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void TDBSession::HeartbeatTimerTimer()

@@ -96,8 +96,21 @@ public:
 
     // Closes and reopens a connection (two opens at most, after a 300 ms pause; an open that waited
     // out its time-out is not followed by a second one, which would only wait as long again).
-    // Whoever polls messages over it hears reconnecting() first and reconnected() after.
+    // Whoever polls messages over it hears reconnecting() first and reconnected() after. Nothing is
+    // tried while the server is not answering (below).
     bool DoReconnect(platform::Connection& conn);
+
+    // ---- a server that does not answer ----
+    // Every wait of one command (a tap, a key, a timer tick) is bounded by one read time-out plus
+    // one reconnect: once a step has waited out its read time-out or a reconnect its connect
+    // time-out, the server is taken as not answering, and every further step of the command
+    // fails at once instead of waiting for time-outs of its own. The command ends when the
+    // program's event loop turns again; the next one reopens a connection lost meanwhile before
+    // its first statement.
+    bool ServerNotAnswering() const { return notAnswering_; }
+    // What the officer or helm reads about the last failure of a database step.
+    QString FailureText() const;
+    static QString NotAnsweringText() { return QStringLiteral("the database server is not answering"); }
 
     // ---- keep-alive ----
     // Every `periodMs` a "SELECT CURDATE();" on `conn` while enabled (not while another call of the
@@ -132,9 +145,25 @@ Q_SIGNALS:
     void reconnected(platform::Connection* conn, bool ok);
 
 private:
+    // Before an attempt: false while the server is not answering; a closed connection is reopened.
+    bool readyToRun(platform::Connection& conn);
+    // After a failed attempt that waited `waitedMs`: kept as the last failure, a lost connection
+    // shown; true when it was a lost connection.
+    bool attemptFailed(const platform::DbError& e, const platform::Connection& conn, qint64 waitedMs);
+    void setLastFailure(const platform::DbError& e);
+    // A failed wait of `waitedMs` lasted its whole time-out.
+    static bool waitedOut(qint64 waitedMs, int timeoutSecs);
+    void markNotAnswering();
+    // What this command found out is forgotten when the event loop turns again.
+    void endOfCommandForgets();
+
     TDBSessionPolicy policy_;
     TPause pause_;
     platform::Connection* keepAliveConn_ = nullptr;
     int keepAliveHolds_ = 0;
     QString shownError_;   // the error last raised and not cleared
+    platform::DbError lastFailure_;
+    bool lastFailureNoAnswer_ = false;   // the last failure found the server not answering
+    bool notAnswering_ = false;
+    bool commandEndPosted_ = false;
 };

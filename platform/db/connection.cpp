@@ -231,10 +231,9 @@ void Connection::openNow()
     }
     // Every wait on the server is bounded: a hung server (not a closed one) would otherwise hold
     // a read for as long as it hangs.
-    auto bounded = [](int value, int def, int max) { return unsigned(value > 0 ? std::min(value, max) : def); };
-    const unsigned timeout = bounded(params_.connectTimeout, 60, ConnectionParams::kMaxConnectTimeout);
-    const unsigned readTimeout = bounded(params_.readTimeout, 5, ConnectionParams::kMaxIoTimeout);
-    const unsigned writeTimeout = bounded(params_.writeTimeout, 5, ConnectionParams::kMaxIoTimeout);
+    const unsigned timeout = unsigned(params_.boundedConnectTimeout());
+    const unsigned readTimeout = unsigned(params_.boundedReadTimeout());
+    const unsigned writeTimeout = unsigned(params_.boundedWriteTimeout());
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
     mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
@@ -366,6 +365,9 @@ DbRows Connection::run(const QString& sql, const QVariantList& params, qint64* a
 {
     if (trace_)
         trace_(sql);
+    // A closed connection fails at once, without a turn of the window's event loop.
+    if (!mysql_)
+        fail(kNotConnected, QStringLiteral("Connection %1 is not open").arg(name_));
     DbRows out;
     blocking([&] { out = runNow(sql, params, affected, drainAll); });
     return out;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -33,6 +34,14 @@ struct ConnectionParams {
     // Upper bounds of the time-outs a setting may ask for (seconds).
     static constexpr int kMaxConnectTimeout = 60;
     static constexpr int kMaxIoTimeout = 30;
+
+    // The time-outs as a connection applies them (seconds): 0 or less means the default.
+    int boundedConnectTimeout() const { return bounded(connectTimeout, 60, kMaxConnectTimeout); }
+    int boundedReadTimeout() const { return bounded(readTimeout, 5, kMaxIoTimeout); }
+    int boundedWriteTimeout() const { return bounded(writeTimeout, 5, kMaxIoTimeout); }
+
+private:
+    static int bounded(int value, int def, int max) { return value > 0 ? std::min(value, max) : def; }
 };
 
 // A row of values; NULL is an invalid QVariant. Integers arrive as qlonglong (qulonglong when

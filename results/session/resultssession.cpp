@@ -90,6 +90,34 @@ bool TResultsSession::ofThisRace(const TResultRow& row) const
            row[cDate] == Race().dDateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+QString TResultsSession::raceKey() const
+{
+    return Race().sEventName + QLatin1Char('#') + QString::number(Race().iRaceNumber) + QLatin1Char('#')
+           + Race().dDateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool TResultsSession::LoadForOpening(QString& why)
+{
+    loadedForOpening_.clear();
+    lastReloadRead_ = false;
+    Reload();
+    if (!lastReloadRead_) {
+        why = QStringLiteral("the score sheet could not be read: ") + dm_.DBConnections.FailureText();
+        LogMsg(QStringLiteral("*** Results not opened: ") + why, 0);
+        return false;
+    }
+    loadedForOpening_ = raceKey();
+    return true;
+}
+
+void TResultsSession::ReloadForOpening()
+{
+    const bool loaded = !loadedForOpening_.isEmpty() && loadedForOpening_ == raceKey();
+    loadedForOpening_.clear();
+    if (!loaded)
+        Reload();
+}
+
 void TResultsSession::Reload()
 {
     if (reloading_)
@@ -115,6 +143,7 @@ void TResultsSession::Reload()
 
     try {
         const int n = dm_.ScoreSheet.OpenResultTblForRace(Race());
+        lastReloadRead_ = dm_.ScoreSheet.LastReadOk();
         if (!dm_.ScoreSheet.cds_scoresheet.active()) {
             // The score sheet cannot be read: the rows shown stay as they are, unless they are
             // another race's.

@@ -52,6 +52,12 @@ public:
     // Reads the race's score-sheet rows afresh. Results not yet written are written first; those
     // that still cannot be written are kept over the rows read back.
     void Reload();
+    // Reads the rows before the window opens, while race control (its clock and START) stays in
+    // sight; false, with the reason in `why`, when the score sheet could not be read. The window's
+    // next opening shows these rows without reading them again.
+    bool LoadForOpening(QString& why);
+    // The opening's read: skipped once after LoadForOpening() read the rows of the same race.
+    void ReloadForOpening();
     // The rows from the score sheet already read.
     bool LoadRecordsToGrid();
     // A new entry may have reached the score sheet: reloads when the rows shown are not all of it.
@@ -229,6 +235,9 @@ private:
     bool classOrderLoaded_ = false;
     int position_ = 0;
     bool reloading_ = false;
+    bool lastReloadRead_ = false;   // the last Reload() read the score sheet afresh
+    QString loadedForOpening_;      // the race whose rows LoadForOpening() read (empty: none)
+    QString raceKey() const;
     bool elapsedDisplay_ = false;
     bool proUpdatedDB_ = false;
 };

@@ -331,3 +331,41 @@ TEST_F(RaceFaultsTest, ATapThatReadsTheHungServerHoldsNeitherTheSignalsNorTheWin
     EXPECT_EQ(shown.front(), TDBSession::WaitingText());
     ASSERT_TRUE(day.conns.RaceWork.WaitIdle(15000));
 }
+
+TEST_F(RaceFaultsTest, ATapWaitsForAHungServerOnceAndTheNextTapReconnectsBeforeItReads)
+{
+    testsupport::TestDatabase db("faults_once");
+    TDBConnections conns;
+    conns.SetPause(TPause::None());
+    ConnectionParams p = testsupport::ConnectionParamsFor(db);
+    p.readTimeout = 1;
+    p.writeTimeout = 1;
+    p.connectTimeout = 1;
+    conns.DB1.setParams(p);
+    conns.DB1.open();
+    int sent = 0;
+    conns.DB1.setTraceHook([&](const QString&) { ++sent; });
+    platform::DbRows rows;
+    int sentInTheTap = 0;
+    {
+        testsupport::HungServer hung;
+        ASSERT_TRUE(hung.hung());
+        EXPECT_FALSE(conns.SelectWithRetries("SELECT COUNT(*) FROM tblraces", {}, rows));
+        EXPECT_TRUE(conns.ServerNotAnswering());
+        EXPECT_TRUE(conns.FailureText().startsWith(TDBSession::NotAnsweringText())) << conns.FailureText().toStdString();
+        // The rest of the same tap asks the server nothing more (and so waits for nothing).
+        sentInTheTap = sent;
+        qint64 count = 0;
+        EXPECT_FALSE(conns.RunTmpQry("SELECT 1", count));
+        EXPECT_FALSE(conns.DoReconnect(conns.DB1));
+        EXPECT_EQ(sent, sentInTheTap);
+    }
+    // The next tap, once the server answers again: the lost connection is replaced, then the read
+    // runs once.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(conns.ServerNotAnswering());
+    ASSERT_TRUE(conns.SelectWithRetries("SELECT COUNT(*) FROM tblraces", {}, rows));
+    EXPECT_EQ(sent, sentInTheTap + 1);
+    EXPECT_TRUE(conns.DB1.isConnected());
+    conns.DB1.setTraceHook({});
+}

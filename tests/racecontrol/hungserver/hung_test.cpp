@@ -1,0 +1,159 @@
+// The race officer's taps while the database server hangs (stopped, not closed): each wait ends
+// within one read time-out plus one reconnect, race control stays in sight until the results
+// window has its rows, and once the server answers again the next tap reconnects and works. This
+// suite stops the shared test server for moments, so it runs alone (RUN_SERIAL).
+#include "tests/support/kestrel/wiredresultsfixture.h"
+
+#include "platform/ui/buttons.h"
+#include "results/results.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <memory>
+
+namespace {
+
+class HungServerTaps : public mwtest::WiredResultsFixture {
+protected:
+    static constexpr int kReadTimeout = 1;
+    static constexpr int kConnectTimeout = 1;
+
+    void SetUp() override
+    {
+        WiredResultsFixture::SetUp();
+        if (IsSkipped())
+            return;
+        for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2}) {
+            platform::ConnectionParams p = c->params();
+            p.readTimeout = kReadTimeout;
+            p.writeTimeout = kReadTimeout;
+            p.connectTimeout = kConnectTimeout;
+            c->setParams(p);
+            c->open();
+        }
+        // Whether race control is in sight whenever the officer is told that the server is not answering.
+        QObject::connect(&dm1->DBConnections.CallRunner, &platform::ServerCallRunner::slowServer, raceCtrl.get(),
+                         [this](bool waiting) {
+                             if (waiting)
+                                 raceCtrlInSightWhileWaiting << raceCtrl->isVisible();
+                         });
+    }
+
+    // One read time-out plus one reconnect, with room for a loaded machine.
+    static qint64 boundMs() { return (kReadTimeout + kConnectTimeout) * 1000 + 1500; }
+
+    // The officer's next tap comes after the program's event loop has turned.
+    static void nextTap() { QCoreApplication::processEvents(); }
+
+    QString logText() const
+    {
+        QFile f(Log().PlannedFileName());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    int signedOn()
+    {
+        return db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series'"
+                         " AND rcsRaceNumber = 1").toInt();
+    }
+
+    QList<bool> raceCtrlInSightWhileWaiting;
+};
+
+} // namespace
+
+TEST_F(HungServerTaps, SetupWaitsOneReadTimeOutAndAReconnectKeepsTheProgrammeAndWorksOnceTheServerAnswers)
+{
+    startUpSetup();
+    const int races = form->Programme->RowCount();
+    ASSERT_GT(races, 0);
+    qint64 waitedMs = 0;
+    {
+        testsupport::HungServer hung;
+        ASSERT_TRUE(hung.hung());
+        QElapsedTimer waited;
+        waited.start();
+        form->ActnHSetupExecute(form->BtnHome_Setup);
+        waitedMs = waited.elapsed();
+    }
+    EXPECT_LT(waitedMs, boundMs());
+    // Told why, and the day's programme is still there to run.
+    EXPECT_TRUE(dialogs.texts().join("|").contains(TDBSession::NotAnsweringText())) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(form->Programme->RowCount(), races);
+    EXPECT_EQ(dm1->Programme.NumRaces, races);
+
+    // The server answers again: the lost connection is replaced before the races are read.
+    nextTap();
+    dialogs.clear();
+    form->ActnHSetupExecute(form->BtnHome_Setup);
+    EXPECT_EQ(form->Programme->RowCount(), races);
+    EXPECT_EQ(form->Programme->Cells(1).EventName, "Sunday Series");
+    EXPECT_FALSE(dialogs.texts().join("|").contains("Could not connect")) << dialogs.texts().join("|").toStdString();
+    EXPECT_TRUE(dm1->DBConnections.DB1.isConnected());
+    EXPECT_FALSE(logText().contains("OUTER EXCEPT"));
+}
+
+TEST_F(HungServerTaps, GoToResultsKeepsRaceControlInSightUntilTheResultsRowsAreLoaded)
+{
+    startUpSetup();
+    ASSERT_GT(signedOn(), 0);
+
+    // Go to Results while the server hangs; the hang lasts until the main window's next idle
+    // moment, when the results window would open.
+    std::unique_ptr<testsupport::HungServer> hung;
+    QElapsedTimer waited;
+    bool stayedOpen = false;
+    dialogs.onForm([&](QWidget& w) {
+        auto* rc = qobject_cast<TRaceCtrl*>(&w);
+        if (!rc)
+            return int(platform::mrCancel);
+        rc->show();
+        hung = std::make_unique<testsupport::HungServer>();
+        waited.start();
+        rc->ASTBtnGoToResultsClick();
+        stayedOpen = rc->isVisible();
+        return rc->ModalResult();
+    });
+    form->ActnHRaceCtrlExecute(form->BtnHome_RaceControl);
+    form->ApplicationEvents1Idle();
+    const qint64 waitedMs = waited.elapsed();
+    ASSERT_TRUE(hung && hung->hung());
+    hung.reset();
+
+    EXPECT_LT(waitedMs, boundMs());
+    ASSERT_FALSE(raceCtrlInSightWhileWaiting.isEmpty()) << "the read did not wait for the server";
+    EXPECT_FALSE(raceCtrlInSightWhileWaiting.contains(false));
+    // Race control stays, and says why the results did not open.
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_NE(form->iNextWin, 3);
+    EXPECT_TRUE(dm1->RaceModel.lblErrorsVisible);
+    EXPECT_TRUE(dm1->RaceModel.lblErrors.startsWith("Results NOT opened")) << dm1->RaceModel.lblErrors.toStdString();
+    EXPECT_TRUE(dm1->RaceModel.lblErrors.contains(TDBSession::NotAnsweringText())) << dm1->RaceModel.lblErrors.toStdString();
+
+    // The server answers again: the next tap reads the rows, then the results window opens with them.
+    nextTap();
+    raceCtrl->hide();
+    dialogs.onForm([&](QWidget& w) {
+        auto* rc = qobject_cast<TRaceCtrl*>(&w);
+        if (!rc)
+            return int(platform::mrCancel);
+        rc->show();
+        rc->ASTBtnGoToResultsClick();
+        return rc->ModalResult();
+    });
+    int shownRows = -1;
+    dialogs.onForm([&](QWidget& w) {
+        auto* r = qobject_cast<TResults*>(&w);
+        if (!r)
+            return int(platform::mrCancel);
+        shownRows = r->Model()->RowCount();
+        r->btnCloseWindow->Click();
+        return r->ModalResult();
+    });
+    form->ActnHRaceCtrlExecute(form->BtnHome_RaceControl);
+    EXPECT_EQ(form->iNextWin, 3);
+    form->ApplicationEvents1Idle();
+    EXPECT_EQ(shownRows, signedOn());
+    EXPECT_FALSE(logText().contains("OUTER EXCEPT"));
+}
