@@ -1,9 +1,9 @@
 // Sign-on on the race day, both stations on one screen: the race officer selects the Frostbite
 // Trophy's race on Kestrel's programme and opens sign-on; on Plover a helm signs on by sail number
 // (the number pad and its sign key), one by name (the letter keys and a tap on the boat), the helm of
-// a club boat gives the name on the helm-name dialog's keys; the officer then moves to a race of the
-// Sunday Series and a helm signs on for it through the race picker. Every row written carries the
-// series and flight of its own event.
+// a club boat gives the name on the helm-name dialog's keys, a guest signs on through GUEST Sign In by
+// touch alone; the officer then moves to a race of the Sunday Series and a helm signs on for it
+// through the race picker. Every row written carries the series and flight of its own event.
 #include "tests/desktop/bench.h"
 #include "tests/support/kestrel/mwfixture.h"
 #include "tests/support/plover/ploverfixture.h"
@@ -19,7 +19,10 @@
 #include "signon/somain.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QWindow>
+#include <QtTest/QTest>
 
 using namespace desktop;
 using plover::TSignOn;
@@ -55,6 +58,24 @@ void TypeOn(platform::TTouchKeyboard& kbd, const QString& text)
         ASSERT_GE(key, 0) << "no key types '" << QString(c).toStdString() << "'";
         Tap(*kbd.KeyButton(key));
     }
+}
+
+// Opens a typed-in list by its arrow and taps the item with this text.
+void ChooseFromList(QComboBox& list, const QString& text)
+{
+    const int index = list.findText(text);
+    ASSERT_GE(index, 0) << "no item " << text.toStdString();
+    Tap(list, QPoint(list.width() - 12, list.height() / 2));
+    QAbstractItemView* view = list.view();
+    ASSERT_TRUE(WaitUntil([&] { return view->isVisible(); })) << "the list did not open\n" << OnScreen().toStdString();
+    const QModelIndex item = list.model()->index(index, list.modelColumn());
+    view->scrollTo(item);
+    const QPoint at = view->visualRect(item).center();
+    if (QWindow* w = view->viewport()->window()->windowHandle())
+        QTest::mouseMove(w, view->viewport()->mapTo(view->viewport()->window(), at));
+    Tap(*view->viewport(), at);
+    EXPECT_TRUE(WaitUntil([&] { return !view->isVisible(); })) << OnScreen().toStdString();
+    EXPECT_EQ(list.currentText(), text);
 }
 
 class SignOnOnTheScreen : public mwtest::MainWindowFixture {
@@ -202,6 +223,24 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     answers.Done();
     EXPECT_EQ(entries("Frostbite Trophy", "Nell Grayson-Hunt"), "1:Slow Handicap:2:C77");
     EXPECT_EQ(w.RaceListCount(), 3);
+
+    // A guest: GUEST Sign In, every detail by touch, the usual confirmation.
+    answers.Then("GUESTS - REGISTER HERE", [](QWidget& f) {
+        auto& d = static_cast<plover::TSOAddDetails&>(f);
+        ChooseFromList(*d.classGUEST, "Enterprise");
+        Tap(*d.SailNumGUEST);
+        TypeOn(*d.ASTKbd2, "4321");
+        Tap(*d.HelmGUEST);
+        TypeOn(*d.ASTKbd2, "ROSA VANE");
+        Tap(*d.ClubGUEST);
+        TypeOn(*d.ASTKbd2, "LAKESIDE");
+        Tap(*d.btnOkGUEST);
+    });
+    answers.Press("SIGN IN", "SIGN IN");
+    Tap(*w.ASTbtnGuestSignIn);
+    answers.Done();
+    EXPECT_EQ(entries("Frostbite Trophy", "Rosa Vane"), "1:Slow Handicap:2:4321");
+    EXPECT_EQ(db->value("SELECT rcsClub FROM tblracescoresheet WHERE rcsHelmName = 'Rosa Vane'"), "Lakeside");
 
     // The officer moves on to race 2 of the Sunday Series: sign-on for the Frostbite Trophy closes
     // first, the Sunday Series' race is selected and its sign-on opened.
