@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include <QElapsedTimer>
 
@@ -283,10 +284,14 @@ bool TDBSession::attemptFailed(const platform::DbError& e, const platform::Conne
     setLastFailure(e);
     if (!IsMySQLErr(e))
         return false;
-    // Waited out the read time-out: a server that hangs rather than closes. A reconnect and another
-    // attempt would only wait as long again.
-    if (waitedOut(waitedMs, conn.params().boundedReadTimeout()))
-        markNotAnswering();
+    // Waited out the read time-out: a server that hangs rather than closes. One reconnect tells
+    // whether it is back; a second read that waits as long ends the command's tries.
+    if (waitedOut(waitedMs, conn.params().boundedReadTimeout())) {
+        if (std::exchange(readWaitedOut_, true))
+            markNotAnswering();
+        else
+            endOfCommandForgets();
+    }
     return true;
 }
 
@@ -313,6 +318,7 @@ void TDBSession::endOfCommandForgets()
         [this] {
             commandEndPosted_ = false;
             notAnswering_ = false;
+            readWaitedOut_ = false;
         },
         Qt::QueuedConnection);
 }

@@ -102,8 +102,10 @@ public:
 
     // ---- a server that does not answer ----
     // Every wait of one command (a tap, a key, a timer tick) is bounded by one read time-out plus
-    // one reconnect: once a step has waited out its read time-out or a reconnect its connect
-    // time-out, the server is taken as not answering, and every further step of the command
+    // one reconnect: a step that waited out its read time-out is followed by one reconnect (a
+    // server that answers it gets the step again, so an answer lost in the hang is not taken for
+    // a failure); once that reconnect has waited out its connect time-out, or a second read its
+    // read time-out, the server is taken as not answering, and every further step of the command
     // fails at once instead of waiting for time-outs of its own. The command ends when the
     // program's event loop turns again; the next one reopens a connection lost meanwhile before
     // its first statement.
@@ -165,5 +167,6 @@ private:
     platform::DbError lastFailure_;
     bool lastFailureNoAnswer_ = false;   // the last failure found the server not answering
     bool notAnswering_ = false;
+    bool readWaitedOut_ = false;         // a read of this command waited out its time-out
     bool commandEndPosted_ = false;
 };

@@ -296,7 +296,7 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
         sailTo(18 * 60);
         find(r, boats.c);
         key(r, vk::Finish);
-        finishedAt = clockOfDay.now().time();
+        finishedAt = dm1->RaceClock.TimeOfDay();   // the race's time of day, which Go FAST put ahead
         EXPECT_EQ(position(r, boats.a), "1");
         EXPECT_EQ(position(r, boats.b), "2");
         EXPECT_EQ(position(r, boats.c), "3");
@@ -430,8 +430,9 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
     EXPECT_EQ(field("rcsLap2", boats.b), std::to_string(15 * 60));
     EXPECT_EQ(field("rcsElapsed", boats.a), std::to_string(16 * 60));
     EXPECT_EQ(field("rcsElapsed", boats.c), std::to_string(18 * 60));
-    // The time of day of a finish is the time of day it was given at: the start signal's time of
-    // day and the flight's clock agree, though the sequence ran fast between its signals.
+    // The time of day of a finish is the race clock's time of day it was given at: the start
+    // signal's time of day and the flight's clock agree, though the sequence ran fast between its
+    // signals.
     EXPECT_EQ(field("rcsFinishTime", boats.c), finishedAt.toString("hh:mm:ss").toStdString());
     const QTime start = finishedAt.addSecs(-18 * 60);
     EXPECT_EQ(field("rcsFinishTime", boats.a), start.addSecs(16 * 60).toString("hh:mm:ss").toStdString());

@@ -33,16 +33,6 @@ namespace {
 constexpr int SundaySeriesRace2 = 2;
 constexpr int FrostbiteRace1 = 3;
 
-// A club boat known in both events, whose helm cell carries the club's name: whoever sails it
-// gives the real name at sign-on.
-const char* kClubBoat = R"(
-INSERT INTO tblboats (boaClass, boaSailNumber, boaHelmName, boaClub)
-  SELECT clsID, 'C77', 'Club Wayfarer', 'Club boat' FROM tblclasses WHERE clsName = 'Wayfarer';
-INSERT INTO tblboatplaces (bplBoat, bplEvent)
-  SELECT b.boaID, e.evtID FROM tblboats b, tblevents e
-   WHERE b.boaHelmName = 'Club Wayfarer' AND e.evtName IN ('Frostbite Trophy', 'Sunday Series');
-)";
-
 QString quoted(const QString& s) { return "'" + QString(s).replace("'", "''") + "'"; }
 
 // Taps the keys that type `text` on an on-screen keyboard (letters ignoring case).
@@ -85,7 +75,6 @@ protected:
         MainWindowFixture::SetUp();
         if (IsSkipped())
             return;
-        db->exec(kClubBoat);
         platform::setDialogService(nullptr);   // real boxes
         // Plover in the same program folder, on the same database, with its event's own sign-on mode.
         folder.copyData("signon-keyboard.layout");
@@ -209,7 +198,8 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     answers.Done();
     EXPECT_EQ(entries("Frostbite Trophy", byName[0]), "1:Fast Handicap:1:" + byName[1]);
 
-    // The club boat: its helm gives the name on the dialog's keys, then confirms.
+    // The demo club's Wayfarer, entered under the boat's name: its helm gives the name on the
+    // dialog's keys, then confirms.
     Tap(*w.ASTBtnHelmSeek);
     ASSERT_TRUE(WaitUntil([&] { return w.edHelmSeek->hasFocus(); })) << OnScreen().toStdString();
     TypeOn(*w.ASTKbd, "club w");
@@ -221,7 +211,7 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     answers.Press("SIGN IN", "SIGN IN");
     tapBoat("Club Wayfarer");
     answers.Done();
-    EXPECT_EQ(entries("Frostbite Trophy", "Nell Grayson-Hunt"), "1:Slow Handicap:2:C77");
+    EXPECT_EQ(entries("Frostbite Trophy", "Nell Grayson-Hunt"), "1:Slow Handicap:2:C43");
     EXPECT_EQ(w.RaceListCount(), 3);
 
     // A guest: GUEST Sign In, every detail by touch, the usual confirmation.

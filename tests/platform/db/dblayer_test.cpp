@@ -265,9 +265,10 @@ TEST_F(DbLayer, ADatasetOnItsWayIsNotChangedByCodeRunDuringTheWait)
 
 TEST_F(DbLayer, AReconnectAsksARefusingServerTwiceAndAStepItCouldNotReopenIsGivenUp)
 {
-    // A server that refuses at once (one starting up) is asked twice by a reconnect; a step whose
-    // reconnect failed is not tried again on the closed connection (that would only reconnect
-    // again, and wait again on a server that does not answer).
+    // A server that refuses at once (one starting up) is asked twice by a reconnect; a connection
+    // that is not open is opened before the step runs, and a step whose reconnect failed is not run
+    // on the closed connection (that would only reconnect again, and wait again on a server that
+    // does not answer).
     TDBSession session;
     session.SetPause(TPause::None());
     QStringList told;
@@ -279,6 +280,6 @@ TEST_F(DbLayer, AReconnectAsksARefusingServerTwiceAndAStepItCouldNotReopenIsGive
     refused.setParams(p);
     int steps = 0;
     EXPECT_FALSE(session.WithRetries([&](Connection& c) { ++steps; c.select("SELECT 1"); }, refused));
-    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(steps, 0);
     EXPECT_EQ(told.count("Lost connection to MySQL Database!"), 2);
 }

@@ -75,6 +75,9 @@ protected:
         dialogs.clear();
     }
     TSignOn& win() { return app->signOn(); }
+    // A helm's tap comes through the event loop, which ends the command before it (and with it
+    // what that command found about the server).
+    static void turnTheEventLoop() { QCoreApplication::processEvents(); }
     int boatRow(const QString& helm)
     {
         for (int r = 1; r < win().boatlist->RowCount(); ++r)
@@ -146,6 +149,7 @@ TEST_F(HungServerTest, ASignOnTheServerDoesNotAnswerIsRefusedAsUnansweredWhileTh
     EXPECT_EQ(rowsOf("Nora Quill"), "");
 
     // the server is back: the same tap signs the helm on, once
+    turnTheEventLoop();
     dialogs.clear();
     tap("Nora Quill");
     EXPECT_EQ(rowsOf("Nora Quill"), "1:Handicap:1");
@@ -213,6 +217,7 @@ TEST_F(HungServerTest, AChangeOfAnEntryTheServerDoesNotAnswerLeavesTheEntryAsItW
          }},
     };
     for (const Case& c : cases) {
+        turnTheEventLoop();
         dialogs.clear();
         const int before = reconnectsGivenUp();
         {
@@ -247,6 +252,7 @@ TEST_F(HungServerTest, AClassCheckTheServerDoesNotAnswerRefusesTheTapAndKeepsChe
     EXPECT_TRUE(dm.Settings.CheckClassCanRace);
     EXPECT_EQ(rowsOf("Nora Quill"), "");
 
+    turnTheEventLoop();
     dialogs.clear();
     tap("Nora Quill");
     EXPECT_EQ(dialogs.texts(), QStringList{"SOConfirm"});
