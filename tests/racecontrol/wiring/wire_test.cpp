@@ -51,6 +51,18 @@ protected:
             press(code);
     }
 
+    // The demo day's first race selected, its sign-on open and answered: START may go. Clock
+    // seconds are not waited for.
+    void firstRaceReadyToStart()
+    {
+        startUpSetup();
+        tap(1, TProgrammeGrid::Col::colNextRace);
+        tap(1, TProgrammeGrid::Col::colOpenSignIn);
+        ASSERT_EQ(form->Programme->Control(1), 2);
+        dm2->SignOnPC_State = 21;
+        dm1->Engine.WaitForClockSecond = [] {};
+    }
+
     // The sail number and helm of a boat signed on for flight 1 of the demo day's first race.
     std::pair<QString, QString> flightOneBoat()
     {
@@ -124,12 +136,9 @@ TEST_F(ResultsWiring, TheRaceTellsTheWindow)
 
 TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinish)
 {
-    startUpSetup();
-    tap(1, TProgrammeGrid::Col::colNextRace);
-    tap(1, TProgrammeGrid::Col::colOpenSignIn);
-    ASSERT_EQ(form->Programme->Control(1), 2);
-    dm2->SignOnPC_State = 21;
-    dm1->Engine.WaitForClockSecond = [] {};
+    firstRaceReadyToStart();
+    if (HasFatalFailure())
+        return;
     // An ILCA boat sails in flight 1, the first to start.
     const auto [sail, helm] = flightOneBoat();
 
@@ -188,12 +197,9 @@ TEST_F(ResultsWiring, WithGoFastAFinishLiesWhereTheRaceClockStands)
     // faster, and keeps doing so once the flights have started. A boat finishing then finishes at
     // the time of day the race's clock shows, its elapsed time is its flight's clock, and its
     // flight started at the finish less that time: no finish lies minutes in the future.
-    startUpSetup();
-    tap(1, TProgrammeGrid::Col::colNextRace);
-    tap(1, TProgrammeGrid::Col::colOpenSignIn);
-    ASSERT_EQ(form->Programme->Control(1), 2);
-    dm2->SignOnPC_State = 21;
-    dm1->Engine.WaitForClockSecond = [] {};
+    firstRaceReadyToStart();
+    if (HasFatalFailure())
+        return;
     const auto [sail, helm] = flightOneBoat();
     QString flightOneStart;
     QObject::connect(&dm1->Engine, &TRaceEngine::startLabelChanged, [&](int flight, const QString& text) {
