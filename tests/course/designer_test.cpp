@@ -6,6 +6,7 @@
 #include "shared/dbsession.h"
 #include "tests/course/coursefixture.h"
 #include "platform/ui/htmlabel.h"
+#include "tests/support/pictures.h"
 #include "tests/support/activation.h"
 #include "tests/support/tempfolder.h"
 
@@ -476,8 +477,7 @@ TEST(Designer, FlightRowsAreFingerHighOnTheScreenAndAllShownInThePicture)
     d.HideDesignerControls();
     EXPECT_EQ(rowsInView(), g->rowCount());
     EXPECT_LE(g->parentWidget()->height(), screenPanel.height() + 10);
-    if (const QString folder = qEnvironmentVariable("RACEDAY_SCREENSHOTS"); !folder.isEmpty())
-        d.Client->grab().save(folder + "/coursedesigner-picture.png");
+    testsupport::KeepPicture(*d.Client, "coursedesigner-picture");
     d.ShowDesignerControls();
     EXPECT_EQ(g->parentWidget()->geometry(), screenPanel);
     EXPECT_GE(g->rowHeight(g->rowCount() - 1), 44);

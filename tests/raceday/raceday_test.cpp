@@ -5,6 +5,7 @@
 #include "kestrelcore/racerecord.h"
 #include "signon/core/settings.h"
 #include "signon/signonform.h"
+#include "tests/support/pictures.h"
 #include "tests/support/plover/ploverfixture.h"
 
 #include "platform/ui/buttons.h"
@@ -436,8 +437,7 @@ TEST_F(RaceDay, FrontPicturesRotateAndTheWindowShowsTheRace)
     EXPECT_EQ(img.size(), QSize(1024, 768));
     for (QWidget* w : std::initializer_list<QWidget*>{f.BtnExit, f.BtnSignOn, f.LblStatus, f.LblPROStatus})
         EXPECT_GE(w->height(), 44) << w->objectName().toStdString();
-    if (!qEnvironmentVariable("RACEDAY_GRAB_DIR").isEmpty())
-        img.save(qEnvironmentVariable("RACEDAY_GRAB_DIR") + "/plover-front.png");
+    testsupport::KeepPicture(img, "plover-front");
 }
 
 TEST_F(RaceDay, TheSignOnWindowShowsTheFlightsStartsAndRecalls)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include "tests/support/pictures.h"
 #include "tests/support/plover/ploverfixture.h"
 
 using namespace plovertest;
@@ -123,8 +124,7 @@ TEST_F(RegisterTest, TheTrainingButtonOpensTheRegisterForTheActiveSession)
         welcome = reg.LastMessage;
         reg.edNameSeek->setText("JS");
         EXPECT_EQ(reg.Mode(), 2);           // attending: Leave Session
-        if (!qEnvironmentVariable("RACEDAY_GRAB_DIR").isEmpty())
-            reg.grab().save(qEnvironmentVariable("RACEDAY_GRAB_DIR") + "/plover-register.png");
+        testsupport::KeepPicture(reg, "plover-register");
         reg.edNameSeek->setText("x");
         reg.ActionKeyClick();               // a single word is not a name
         EXPECT_EQ(reg.LastMessage, " Must be FirstName + LastName");

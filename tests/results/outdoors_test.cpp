@@ -2,6 +2,7 @@
 // cut off, the finish time of day shows without scrolling sideways, the texts of the rows stand
 // out from their colours and the Lap and Finish captions in the cells are large.
 // RACEDAY_GRAB_DIR=<folder> saves the window as pictures there.
+#include "tests/support/pictures.h"
 #include "tests/results/resultsfixture.h"
 
 #include <QAbstractButton>
@@ -89,8 +90,7 @@ protected:
     }
     void grab(const QString& name)
     {
-        if (const QString folder = qEnvironmentVariable("RACEDAY_GRAB_DIR"); !folder.isEmpty())
-            win->grab().save(folder + "/" + name + ".png");
+        testsupport::KeepPicture(*win, name);
     }
     void TearDown() override
     {

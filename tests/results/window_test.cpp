@@ -1,5 +1,6 @@
 // The results window on a database: loading the grid, writing rows back, laps and finishes with
 // their sounds, codes and undo, edit checks, a lost connection, the keys and the buttons.
+#include "tests/support/pictures.h"
 #include "tests/results/resultsfixture.h"
 
 #include "platform/ui/buttons.h"
@@ -593,9 +594,7 @@ TEST_F(ResultsFixture, ClassColumnStaysInViewAndATapOnItIsATapOnTheRow)
     QTableView* fixed = grid->Fixed->LeftView();
     EXPECT_TRUE(fixed->isVisible());
 
-    const QString screenshots = qEnvironmentVariable("RACEDAY_SCREENSHOTS");   // to look at
-    if (!screenshots.isEmpty())
-        win->grab().save(screenshots + "/results.png");
+    testsupport::KeepPicture(*win, "results");
     // Scrolled to the far right (crew, club ...): the class is still there, row by row. The bar
     // is thick enough for a finger to drag.
     QScrollBar* bar = grid->horizontalScrollBar();
@@ -607,8 +606,7 @@ TEST_F(ResultsFixture, ClassColumnStaysInViewAndATapOnItIsATapOnTheRow)
     const QRect cellRect = fixed->visualRect(bob);
     EXPECT_TRUE(fixed->viewport()->rect().contains(cellRect));
     EXPECT_EQ(bob.data().toString(), "Solo");
-    if (!screenshots.isEmpty())
-        win->grab().save(screenshots + "/results-scrolled.png");
+    testsupport::KeepPicture(*win, "results-scrolled");
 
     // A tap on it selects Bob's row where the grid stands.
     const int offset = bar->value();

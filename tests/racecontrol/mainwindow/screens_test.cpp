@@ -1,8 +1,9 @@
 // The windows on a touch screen in sunlight, checked by numbers: every target a finger hits at
 // least 44 pixels high, the programme's selected row readable (4.5:1), race control's lamps and
 // rows staying where they are while a race starts; and the questions that guard Abandon and
-// "Reset ALL Races", the help window and the "Poll" indicator. RACEDAY_SCREENSHOTS=<folder>
+// "Reset ALL Races", the help window and the "Poll" indicator. RACEDAY_GRAB_DIR=<folder>
 // writes each window checked as a PNG (to look at, never compared).
+#include "tests/support/pictures.h"
 #include "tests/support/kestrel/mwfixture.h"
 
 #include "course/coursecreateform.h"
@@ -39,14 +40,7 @@ using namespace platform;
 
 namespace {
 
-void snapshot(QWidget& w, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("RACEDAY_SCREENSHOTS");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        w.grab().save(folder + "/" + name + ".png");
-    }
-}
+void snapshot(QWidget& w, const QString& name) { testsupport::KeepPicture(w, name); }
 
 // Shows the window offscreen at its real size and lists what a finger can hit that is too small.
 QStringList smallTargets(QWidget& w)

@@ -1,5 +1,6 @@
 // The front window's day results as a helm reads them between races: text a step away can read,
 // paging by the rows in view, and taps on the headers.
+#include "tests/support/pictures.h"
 #include "tests/support/plover/ploverfixture.h"
 
 #include "platform/ui/buttons.h"
@@ -83,8 +84,7 @@ TEST_F(DayResultsPanel, RowsReadAt16PixelsAndPagesMoveByTheRowsInView)
     for (QRadioButton* order : {front().rbPosition, front().rbFlight, front().rbFlightClass})
         EXPECT_GE(order->width(), order->fontMetrics().horizontalAdvance(order->text()) + platform::TouchIndicatorSize)
             << order->text().toStdString();
-    if (!qEnvironmentVariable("RACEDAY_GRAB_DIR").isEmpty())
-        front().grab().save(qEnvironmentVariable("RACEDAY_GRAB_DIR") + "/plover-dayresults.png");
+    testsupport::KeepPicture(front(), "plover-dayresults");
 
     // pages of the rows in view; the last page ends with the last row; back to the first
     std::vector<int> tops{0};

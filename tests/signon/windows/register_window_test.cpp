@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <tuple>
+#include "tests/support/pictures.h"
 #include "tests/support/plover/ploverfixture.h"
 
 using namespace plovertest;
@@ -111,8 +112,7 @@ TEST_F(RegisterWindowTest, TheAttendanceTickBoxesAndClassAreWrittenAsTheyAreTouc
     reg.AdvAttendsGridClickCell(1, TRegister::acAttending);
     EXPECT_EQ(reg.Mode(), 2);
 
-    if (!qEnvironmentVariable("RACEDAY_GRAB_DIR").isEmpty())
-        reg.grab().save(qEnvironmentVariable("RACEDAY_GRAB_DIR") + "/plover-register-attends.png");
+    testsupport::KeepPicture(reg, "plover-register-attends");
 
     // a write that finds nothing to change (she left at another station) is shown, and the grid
     // shows what the server holds

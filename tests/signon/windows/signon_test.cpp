@@ -1,5 +1,6 @@
 // The sign-on window: flights of classes, the boat-list search, the keyboards, signing on and off
 // (one race and the event's races), remote closes, duplicates, guest, manual and changed entries.
+#include "tests/support/pictures.h"
 #include "tests/support/activation.h"
 #include "tests/support/plover/ploverfixture.h"
 
@@ -469,8 +470,7 @@ TEST_F(SignOnTest, BothGridsShowTheirTextAt16PixelsInRowsTallEnough)
     check(*w.boatlist, [](int) { return 1; });
     check(*w.ACGRaceList, [&](int r) { return w.ACGRaceList->CellNote(w.fHelmCol, r).isEmpty() ? 1 : 2; });
     EXPECT_FALSE(w.ACGRaceList->CellNote(w.fHelmCol, 2).isEmpty()) << "John Smith's crew shows under him";
-    if (!qEnvironmentVariable("RACEDAY_GRAB_DIR").isEmpty())
-        w.grab().save(qEnvironmentVariable("RACEDAY_GRAB_DIR") + "/plover-signon.png");
+    testsupport::KeepPicture(w, "plover-signon");
     QApplication::setFont(views, "QAbstractItemView");
     QApplication::setFont(heads, "QHeaderView");
 }
@@ -500,8 +500,7 @@ TEST_F(SignOnTest, TheRaceListShowsEveryHeaderAndEntryWholeBesideARoomyHelmColum
     // and the boat list keeps room for the helms' names too
     platform::TRowGrid& boats = *w.boatlist;
     EXPECT_GE(boats.columnWidth(TSignOn::HelmCol(boats)), cell.horizontalAdvance("Bob Goldsmith") + 6);
-    if (!qEnvironmentVariable("RACEDAY_GRAB_DIR").isEmpty())
-        w.grab().save(qEnvironmentVariable("RACEDAY_GRAB_DIR") + "/plover-signon-racelist.png");
+    testsupport::KeepPicture(w, "plover-signon-racelist");
 }
 
 TEST_F(SignOnTest, ClubBoatAsksTheHelmAndARemoteCloseWritesNothing)
