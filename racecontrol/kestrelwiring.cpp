@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <functional>
 #include <type_traits>
 
 namespace kestrel {
@@ -247,7 +248,7 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
     if (Results)
         WireResults(dm1, dm2, main, raceCtrl, *Results);
     if (PursuitWin && PursuitCtrl)
-        WirePursuit(dm1, dm2, main, *PursuitWin, *PursuitCtrl);
+        WirePursuit(dm1, dm2, main, *PursuitWin, *PursuitCtrl, Results);
     if (CourseDesign && DM5)
         WireCourseDesigner(dm1, main, *DM5, *CourseDesign);
 }
@@ -277,11 +278,25 @@ public:
 private:
     TPursuitWin& calc_;
 };
+
+// Go to Results, on race control or the pursuit start window: the results rows are read while the
+// window tapped (its clock and START) stays in sight. When they cannot be read the hook answers
+// false once `tell` has told the officer why, and that window stays open.
+std::function<bool()> resultsReadyHook(TResults& results, std::function<void(const QString&)> tell)
+{
+    return [shown = QPointer<TResults>(&results), tell = std::move(tell)] {
+        QString why;
+        if (!shown || shown->Session().LoadForOpening(why))
+            return true;
+        tell(QStringLiteral("Results NOT opened - ") + why);
+        return false;
+    };
+}
 } // namespace
 
 // The two pursuit windows: the main window's Pursuit Race button shows once both are registered;
 // the race clock hands its seconds to the pursuit start once its first start has been given.
-void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPursuitCtrl& ctrl)
+void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPursuitCtrl& ctrl, TResults* results)
 {
     // The commands belong to the calculator window; the main window forgets them with it.
     main.SetPursuitCommands(new TPursuitCalcCommands(calc));
@@ -295,6 +310,12 @@ void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPurs
     QObject::connect(&ctrl, &TPursuitCtrl::helpRequested, &main, &TMainForm::ShowHelpTopic);
     main.RegisterWindow(TMainForm::TModalWin::PursuitCalc, [&calc] { return static_cast<platform::TForm*>(&calc); });
     main.RegisterWindow(TMainForm::TModalWin::PursuitStart, [&ctrl] { return static_cast<platform::TForm*>(&ctrl); });
+    // Its Go To Results reads the results rows as race control's does; the window has no error
+    // line, so a box says why they could not be read.
+    if (results)
+        ctrl.ResultsReady = resultsReadyHook(*results, [](const QString& text) {
+            platform::MessageDlg(text, platform::DlgType::Error, platform::mbOK);
+        });
 }
 
 void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results)
@@ -352,13 +373,8 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
 
     // Race control's Go to Results: the rows are read while race control, its clock and START are
     // still in sight; when they cannot be read it stays, and says why.
-    raceCtrl.ResultsReady = [shown = QPointer<TResults>(&results), &dm1] {
-        QString why;
-        if (!shown || shown->Session().LoadForOpening(why))
-            return true;
-        dm1.DBConnections.ShowMySQLError(QStringLiteral("Results NOT opened - ") + why);
-        return false;
-    };
+    raceCtrl.ResultsReady =
+        resultsReadyHook(results, [&dm1](const QString& text) { dm1.DBConnections.ShowMySQLError(text); });
 
     // What the window tells the others.
     QObject::connect(&results, &TResults::abandonPressed, &main, &TMainForm::ASTbtnAbandonClick);

@@ -33,8 +33,9 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
 // What the results session asks of the program: the race clock, the programme, race control's
 // flight buttons and the main window's active races. Handed to the results window as it is made.
 std::unique_ptr<results::ResultsProgramPort> MakeResultsProgram(TDM1& dm1, TMainForm& main, TRaceCtrl& raceCtrl);
-// The pursuit calculator and start window (WireKestrel calls it when both exist).
-void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPursuitCtrl& ctrl);
+// The pursuit calculator and start window (WireKestrel calls it when both exist); the start
+// window's Go To Results reads the rows of `results` first, when it exists.
+void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPursuitCtrl& ctrl, TResults* results);
 
 // The race officer's answers to the race engine's and the race state actions' questions, through
 // the dialogs.

@@ -669,6 +669,8 @@ void TPursuitCtrl::ASTBtnCloseClick()
 void TPursuitCtrl::ASTBtnGoToResultsClick()
 {
     LogMsg(QStringLiteral(">>> PURSUIT CONTROL: User pressed GOTO RESULTS"), 1);
+    if (ResultsReady && !ResultsReady())
+        return;
     fMyModalResult = rwOpenNext;
     Close();
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -153,6 +154,10 @@ public:
     void ASTBtnAbandonClick();
     void ASTBtnCloseClick();
     void ASTBtnGoToResultsClick();
+    // Asked by Go To Results before the window closes: the results rows are read while this
+    // window (its clock and START) stays in sight; false keeps it open (the answer has told the
+    // officer why).
+    std::function<bool()> ResultsReady;
     void ASTBtnHelpClick();
     void ShowTestControls1Click();
     void cbStartSeqSelect(int index);

@@ -5,6 +5,9 @@
 #include "tests/support/kestrel/wiredresultsfixture.h"
 
 #include "platform/ui/buttons.h"
+#include "racecontrol/kestrelwiring.h"
+#include "results/pursuitcalc.h"
+#include "results/pursuitctrl.h"
 #include "results/results.h"
 
 #include <QCoreApplication>
@@ -52,13 +55,83 @@ protected:
         QFile f(Log().PlannedFileName());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
-    int signedOn()
+    int signedOn(const QString& event = "Sunday Series")
     {
-        return db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series'"
-                         " AND rcsRaceNumber = 1").toInt();
+        return db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsEventName = '" + event
+                         + "' AND rcsRaceNumber = 1").toInt();
     }
 
     QList<bool> raceCtrlInSightWhileWaiting;
+};
+
+// The pursuit start window beside them, wired as the program wires it, and the evening's pursuit
+// race selected with a calculation accepted: race control's button offers the pursuit start window.
+class HungServerPursuitTaps : public HungServerTaps {
+protected:
+    void SetUp() override
+    {
+        HungServerTaps::SetUp();
+        if (IsSkipped())
+            return;
+        calc = std::make_unique<TPursuitWin>(&dm1->Programme);
+        PursuitWin = calc.get();
+        ctrl = std::make_unique<TPursuitCtrl>(*dm1, calc->Calc);
+        PursuitCtrl = ctrl.get();
+        kestrel::WirePursuit(*dm1, *dm2, *form, *calc, *ctrl, results.get());
+        QObject::connect(&dm1->DBConnections.CallRunner, &platform::ServerCallRunner::slowServer, ctrl.get(),
+                         [this](bool waiting) {
+                             if (waiting)
+                                 pursuitInSightWhileWaiting << ctrl->isVisible();
+                         });
+    }
+    void TearDown() override
+    {
+        ctrl.reset();
+        PursuitCtrl = nullptr;
+        calc.reset();
+        PursuitWin = nullptr;
+        HungServerTaps::TearDown();
+    }
+
+    void selectPursuitRace()
+    {
+        const auto& recs = dm1->RaceRecords.RaceRecs;
+        for (std::size_t r = 0; r < recs.size(); ++r)
+            if (recs[r].sEventName == kPursuit && form->Programme->ValidRow(int(r)))
+                form->ACGRaceInfo->SetRow(int(r));
+        calc->Calc.UseKTL = true;
+    }
+
+    // Race control's button opens the pursuit start window, where the officer taps Go To Results
+    // (`before` runs just before the tap); what the boxes said from the tap on is kept in `told`.
+    // True when the window was still open after the tap.
+    bool goToResultsFromPursuitStart(const std::function<void()>& before = {})
+    {
+        bool stayedOpen = false;
+        confirm(true);   // "This is a Pursuit race: run it from the Pursuit window?"
+        dialogs.onForm([&](QWidget& w) {
+            auto* p = qobject_cast<TPursuitCtrl*>(&w);
+            if (!p)
+                return int(platform::mrCancel);
+            p->show();
+            const int shownBefore = int(dialogs.shown().size());
+            if (before)
+                before();
+            p->ASTBtnGoToResults->Click();
+            stayedOpen = p->isVisible();
+            told = dialogs.texts().mid(shownBefore);
+            p->hide();
+            return p->MyModalResult();
+        });
+        form->ActnHRaceCtrlExecute(form->BtnHome_RaceControl);
+        return stayedOpen;
+    }
+
+    static constexpr const char* kPursuit = "Evening Pursuit";
+    std::unique_ptr<TPursuitWin> calc;
+    std::unique_ptr<TPursuitCtrl> ctrl;
+    QList<bool> pursuitInSightWhileWaiting;
+    QStringList told;
 };
 
 } // namespace
@@ -155,5 +228,52 @@ TEST_F(HungServerTaps, GoToResultsKeepsRaceControlInSightUntilTheResultsRowsAreL
     EXPECT_EQ(form->iNextWin, 3);
     form->ApplicationEvents1Idle();
     EXPECT_EQ(shownRows, signedOn());
+    EXPECT_FALSE(logText().contains("OUTER EXCEPT"));
+}
+
+TEST_F(HungServerPursuitTaps, GoToResultsKeepsThePursuitStartInSightUntilTheResultsRowsAreLoaded)
+{
+    startUpSetup();
+    selectPursuitRace();
+    ASSERT_GT(signedOn(kPursuit), 0);
+
+    // Go To Results while the server hangs; the hang lasts until the main window's next idle
+    // moment, when the results window would open.
+    std::unique_ptr<testsupport::HungServer> hung;
+    QElapsedTimer waited;
+    const bool stayedOpen = goToResultsFromPursuitStart([&] {
+        hung = std::make_unique<testsupport::HungServer>();
+        waited.start();
+    });
+    form->ApplicationEvents1Idle();
+    const qint64 waitedMs = waited.elapsed();
+    ASSERT_TRUE(hung && hung->hung());
+    hung.reset();
+
+    EXPECT_LT(waitedMs, boundMs());
+    ASSERT_FALSE(pursuitInSightWhileWaiting.isEmpty()) << "the read did not wait for the server";
+    EXPECT_FALSE(pursuitInSightWhileWaiting.contains(false));
+    // The window stays, and a box says why the results did not open.
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_NE(form->iNextWin, 3);
+    const QString why = told.filter("Results NOT opened").join("|");
+    EXPECT_TRUE(why.contains(TDBSession::NotAnsweringText())) << told.join("|").toStdString();
+
+    // The server answers again: the next tap reads the rows, then the results window opens with them.
+    nextTap();
+    EXPECT_FALSE(goToResultsFromPursuitStart());
+    EXPECT_TRUE(told.filter("Results NOT opened").isEmpty()) << told.join("|").toStdString();
+    EXPECT_EQ(form->iNextWin, 3);
+    int shownRows = -1;
+    dialogs.onForm([&](QWidget& w) {
+        auto* r = qobject_cast<TResults*>(&w);
+        if (!r)
+            return int(platform::mrCancel);
+        shownRows = r->Model()->RowCount();
+        r->btnCloseWindow->Click();
+        return r->ModalResult();
+    });
+    form->ApplicationEvents1Idle();
+    EXPECT_EQ(shownRows, signedOn(kPursuit));
     EXPECT_FALSE(logText().contains("OUTER EXCEPT"));
 }

@@ -34,7 +34,7 @@ protected:
         PursuitWin = calc.get();
         ctrl = std::make_unique<TPursuitCtrl>(*dm1, calc->Calc);
         PursuitCtrl = ctrl.get();
-        kestrel::WirePursuit(*dm1, *dm2, *form, *calc, *ctrl);
+        kestrel::WirePursuit(*dm1, *dm2, *form, *calc, *ctrl, results.get());
         QObject::connect(&dm1->Sounds, &TSounds::indicatorsChanged, [this] {
             if (dm1->Sounds.KlaxonIsOn && !klaxonOn)
                 klaxons << second;
