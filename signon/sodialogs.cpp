@@ -24,8 +24,14 @@ namespace plover {
 namespace {
 void touchSized(QWidget* w) { w->setMinimumHeight(kTouchHeight); }
 
-// The focus widget `w` is the control or inside it (a drop-down's own edit).
-bool partOf(const QWidget* w, const QWidget* control) { return w && (w == control || control->isAncestorOf(w)); }
+// The focus widget `w` is the control or inside it (a drop-down's own edit, or its open list).
+bool partOf(const QWidget* w, const QWidget* control)
+{
+    for (; w; w = w->parentWidget())
+        if (w == control)
+            return true;
+    return false;
+}
 
 platform::TButton* touchButton(const QString& caption, int modalResult, QWidget* parent)
 {
@@ -511,34 +517,66 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
     lay->addWidget(new QLabel(QStringLiteral("( Either upper or lower case letters are fine - it will be corrected when "
                                              "press OK! )"),
                               this));
+    // the keys: letters and the number pad side by side, four rows a finger high
     ASTKbd2 = new platform::TTouchKeyboard(this);
-    ASTKbd2->SetKeyboardType(platform::TTouchKeyboard::ktQWERTY);
-    ASTKbd2->setMinimumSize(720, 5 * (kTouchHeight + 3) + 3);
+    ASTKbd2->SetKeyboardType(platform::TTouchKeyboard::ktCUSTOM);
     using K = platform::TTouchKeyboard;
-    ASTKbd2->SetKeyCaption(58, QStringLiteral("Clear"), 0, K::Special::None, platform::clMedGray);
-    ASTKbd2->SetKeyCaption(59, QStringLiteral("-"), '-', K::Special::None, platform::clNone);
-    ASTKbd2->SetKeyCaption(60, QStringLiteral("OK"), 0, K::Special::None, 0x80FF80);
+    const platform::TColor grey = platform::clMedGray, green = 0x80FF80;
+    ASTKbd2->SetKeyCaption(KeyTab, QStringLiteral("Tab"), '\t', K::Special::None, grey);
+    ASTKbd2->SetKeyCaption(KeyBack, QStringLiteral("Back"), 8, K::Special::Backspace, grey);
+    ASTKbd2->SetKeyCaption(KeyCapsLock, QStringLiteral("Caps Lock"), 0, K::Special::None, grey);
+    ASTKbd2->SetKeyCaption(KeyClear, QStringLiteral("Clear"), 0, K::Special::None, grey);
+    ASTKbd2->SetKeyCaption(KeyOK, QStringLiteral("OK"), 0, K::Special::None, green);
+    ASTKbd2->SetKeyCaption(KeyOK2, QStringLiteral("OK"), 0, K::Special::None, green);
+    constexpr int rows = 4;
+    ASTKbd2->setMinimumSize(720, rows * (kTouchHeight + 3) + 3);
     ASTKbd2->OnKeyClick = [this](int i) {
-        if (i == 58 && ASTKbd2->Target())
+        if (i == KeyClear && ASTKbd2->Target())
             ASTKbd2->Target()->clear();   // the focused edit or list
-        else if (i == 60)
+        else if (i == KeyOK || i == KeyOK2)
             PressOK();
     };
     ASTKbd2->FollowFocus(this);
-    lay->addWidget(ASTKbd2);
-    // Nothing is refused while the helm moves from field to field: a message shown as a list
-    // loses the focus takes the focus again and comes back at every tap, and the tap itself
-    // (on Cancel too) is lost. The details are checked on OK.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        for (QComboBox* c : {classTWC, classGUEST}) {
-            if (partOf(old, c) && !partOf(now, c)) {
-                c->setEditText(NormaliseClassName(c->currentText()));
-                MatchComboItem(c);
-            }
-        }
-        if (partOf(now, seriesList()))
-            classChosen(fsoIsTWC ? classTWC : classGUEST);
-    });
+    AdvSmoothTouchKeyBoard1 = new platform::TTouchKeyboard(this);
+    QString padError;
+    const bool padBuilt = AdvSmoothTouchKeyBoard1->SetLayout(QStringLiteral(R"(
+row
+key 7
+key 8
+key 9
+row
+key 4
+key 5
+key 6
+row
+key 1
+key 2
+key 3
+row
+key .
+key 0
+key Back value=8 special=backspace color=%1
+)").arg(platform::ColorToString(grey)),
+                                                             &padError);
+    Q_ASSERT_X(padBuilt, "TSOAddDetails", qPrintable(padError));
+    AdvSmoothTouchKeyBoard1->setMinimumSize(3 * 70, rows * (kTouchHeight + 3) + 3);
+    AdvSmoothTouchKeyBoard1->FollowFocus(this);
+    auto* keys = new QHBoxLayout;
+    keys->addWidget(ASTKbd2, 11);   // the widest letter row is 11 keys, the pad's 3
+    keys->addWidget(AdvSmoothTouchKeyBoard1, 3);
+    lay->addLayout(keys);
+    // the Tab key and the Tab press go through the fields as they lie on the form
+    for (const auto& order : {std::initializer_list<QWidget*>{classTWC, SailnumTWC, HelmTWC, CrewTWC, SeriesTWC,
+                                                               cbSingleHandedTWC, btnOkTWC, BtnCancelTWC},
+                              std::initializer_list<QWidget*>{classGUEST, SailNumGUEST, HelmGUEST, CrewGUEST, ClubGUEST,
+                                                               cbSingleHandedGUEST, SeriesGUEST, btnOkGUEST, BtnCancelGUEST}}) {
+        for (auto it = order.begin(); it + 1 != order.end(); ++it)
+            setTabOrder(*it, *(it + 1));
+    }
+    // Nothing about the class is refused while the helm moves from field to field: a message
+    // shown as a list loses the focus takes the focus again and comes back at every tap, and the
+    // tap itself (on Cancel too) is lost. The details are checked on OK.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { focusMoved(old, now); });
     btnOkTWC->OnClick = [this](QObject*) { PressOK(); };
     btnOkGUEST->OnClick = [this](QObject*) { PressOK(); };
     auto cancel = [this](QObject*) {
@@ -552,6 +590,46 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
 }
 
 QComboBox* TSOAddDetails::seriesList() const { return fsoIsTWC ? SeriesTWC : SeriesGUEST; }
+
+void TSOAddDetails::focusMoved(QWidget* old, QWidget* now)
+{
+    if (saying_)
+        return;   // the focus moving for a message box, or back from it
+    for (QComboBox* c : {classTWC, classGUEST}) {
+        if (partOf(old, c) && !partOf(now, c)) {
+            c->setEditText(NormaliseClassName(c->currentText()));
+            MatchComboItem(c);
+        }
+    }
+    QComboBox* series = seriesList();
+    QComboBox* cls = fsoIsTWC ? classTWC : classGUEST;
+    // what the helm does on the form itself; closing it (OK checks the series, Cancel drops
+    // it) and a message box or list popping up are not mistakes of a field
+    const bool onForm = isVisible() && now && now->window() == this && now != btnOkTWC && now != btnOkGUEST
+                        && now != BtnCancelTWC && now != BtnCancelGUEST;
+    if (partOf(old, series) && !partOf(now, series) && onForm) {
+        const QString typed = series->currentText().trimmed();
+        if (!typed.isEmpty() && !MatchComboItem(series))
+            sayOnce(nullptr, QStringLiteral("Please select a valid Series and/or Class"));
+    }
+    if (partOf(now, series) && !partOf(old, series)) {
+        if (onForm && series == SeriesTWC && cls->currentText().trimmed().isEmpty())
+            sayOnce(cls, QStringLiteral("Please enter the boat CLASS first"));
+        else
+            classChosen(cls);
+    }
+}
+
+void TSOAddDetails::sayOnce(QWidget* focus, const QString& message)
+{
+    saying_ = true;
+    if (focus)
+        focus->setFocus();
+    LastMessage = message;
+    LogMsg(QStringLiteral(" Message to user: ") + message, 2);
+    platform::ShowMessage(message);
+    saying_ = false;
+}
 
 void TSOAddDetails::classChosen(QComboBox* list)
 {

@@ -142,7 +142,15 @@ public:
     QLineEdit *SailNumGUEST = nullptr, *HelmGUEST = nullptr, *CrewGUEST = nullptr, *ClubGUEST = nullptr;
     QCheckBox* cbSingleHandedGUEST = nullptr;
     platform::TButton *btnOkTWC = nullptr, *BtnCancelTWC = nullptr, *btnOkGUEST = nullptr, *BtnCancelGUEST = nullptr;
+    // The letter keys and the number pad below the panels; both type into the focused edit or
+    // list. The letter keys are the custom keyboard relabelled by index:
+    //   Q .. P
+    //   Tab, A .. L, Back
+    //   Caps Lock, Z .. M, -, Clear
+    //   OK, space bar, OK
     platform::TTouchKeyboard* ASTKbd2 = nullptr;
+    platform::TTouchKeyboard* AdvSmoothTouchKeyBoard1 = nullptr;   // 7 8 9 / 4 5 6 / 1 2 3 / . 0 Back
+    static constexpr int KeyTab = 10, KeyBack = 20, KeyCapsLock = 21, KeyClear = 30, KeyOK = 31, KeyOK2 = 33;
 
     // Lists of classes (and helms) filled when empty.
     void LoadCombosIfEmpty();
@@ -171,6 +179,13 @@ private:
     // A class picked from a class list (or typed there before the series list was touched):
     // the series lists follow it, without a question or message about the class.
     void classChosen(QComboBox* list);
+    // The focus moved from `old` to `now`: a class list left is matched to its item; a series
+    // list entered without a class, or left with a text that is none of its items, is said once.
+    void focusMoved(QWidget* old, QWidget* now);
+    // A message box about the series lists; the focus moves where it belongs before the box
+    // shows, so closing it brings nothing back.
+    void sayOnce(QWidget* focus, const QString& message);
+    bool saying_ = false;
     void takeClass(const QString& cls);
     TRaceList& raceList_;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStringDecoder>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -293,6 +294,16 @@ bool TTouchKeyboard::LoadKeybdLayout(const QString& fileName, QString* error)
     return true;
 }
 
+bool TTouchKeyboard::SetLayout(const QString& text, QString* error)
+{
+    std::vector<Key> keys;
+    if (!ParseLayout(text, keys, error))
+        return false;
+    keys_ = std::move(keys);
+    rebuild();
+    return true;
+}
+
 bool TTouchKeyboard::ReadLayoutFile(const QString& fileName, std::vector<Key>& keys, QString* error)
 {
     auto fail = [&](const QString& why) {
@@ -411,7 +422,17 @@ void TTouchKeyboard::PressKey(int index)
     if (index < 0 || index >= KeyCount())
         return;
     const Key& k = keys_[size_t(index)];
-    if (target_) {
+    if (k.special == Special::None && k.value == '\t') {
+        // the focused field (else the target) gets a Tab press: the focus moves on as a real
+        // Tab key moves it, and nothing is typed
+        QWidget* at = QApplication::focusWidget();
+        if (!at || at->window() != window())
+            at = target_;
+        if (at) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(at, &tab);
+        }
+    } else if (target_) {
         if (k.special == Special::Backspace)
             target_->backspace();
         else if (k.special == Special::None && k.value > 0)

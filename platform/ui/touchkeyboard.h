@@ -20,7 +20,8 @@ class TSmoothButton;
 // (never below MinKeyHeight).
 //
 // A tap on a key types into the target edit (a key with a value types its caption, a backspace
-// key deletes the character before the cursor) and then runs OnKeyClick(index).
+// key deletes the character before the cursor, a key of value 9 moves the focus on to the next
+// field as the Tab key does) and then runs OnKeyClick(index).
 //
 // Layout files (our own format, one key per line):
 //   # a comment
@@ -59,6 +60,9 @@ public:
     // larger than MaxLayoutBytes, is not UTF-8 text, or holds no key. `error` names the file and
     // the line at fault.
     bool LoadKeybdLayout(const QString& fileName, QString* error = nullptr);
+    // Takes its keys from layout text (the file format above); false (keys unchanged) when the
+    // text is not understood.
+    bool SetLayout(const QString& text, QString* error = nullptr);
     // Reads and parses a layout file as LoadKeybdLayout does, without a keyboard (a check at
     // start-up).
     static bool ReadLayoutFile(const QString& fileName, std::vector<Key>& keys, QString* error = nullptr);

@@ -219,7 +219,7 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
         auto& d = static_cast<plover::TSOAddDetails&>(f);
         ChooseFromList(*d.classGUEST, "Enterprise");
         Tap(*d.SailNumGUEST);
-        TypeOn(*d.ASTKbd2, "4321");
+        TypeOn(*d.AdvSmoothTouchKeyBoard1, "4321");
         Tap(*d.HelmGUEST);
         TypeOn(*d.ASTKbd2, "ROSA VANE");
         Tap(*d.ClubGUEST);

@@ -289,3 +289,27 @@ TEST(TouchKeyboard, TypesIntoTheFocusedEditOrListAndKeepsItsTargetOnAButton)
         EXPECT_EQ(list->currentText(), s.list);
     }
 }
+
+TEST(TouchKeyboard, ATabKeyMovesTheFocusOnAndTypesNothing)
+{
+    QWidget window;
+    auto* first = new QLineEdit(&window);
+    auto* list = new QComboBox(&window);
+    list->setEditable(true);
+    auto* last = new QLineEdit(&window);
+    auto* keys = new TTouchKeyboard(&window);
+    QString error;
+    ASSERT_TRUE(keys->SetLayout("row\nkey \"->\" value=9 shift=\"<-\"\nkey A\n", &error)) << error.toStdString();
+    keys->FollowFocus(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    first->setFocus();
+    keys->PressKey(0);   // "->" (a layout's tab key)
+    keys->PressKey(1);
+    keys->PressKey(0);
+    keys->PressKey(1);
+    EXPECT_EQ(first->text(), "");
+    EXPECT_EQ(list->currentText(), "A");
+    EXPECT_EQ(last->text(), "A");
+    EXPECT_TRUE(last->hasFocus());
+}

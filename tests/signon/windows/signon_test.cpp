@@ -806,17 +806,37 @@ TEST_F(SignOnTest, GuestAndManualSignOn)
 }
 
 namespace {
-// Taps the keys of `text` (letters, digits, blanks) on an on-screen keyboard.
-void typeOn(TTouchKeyboard& k, const QString& text)
+// Taps the keys of `text` (letters, digits, blanks, "-" and ".") on the details form's keys: the
+// letters on its keyboard, digits and the point on its number pad.
+void typeOn(plover::TSOAddDetails& d, const QString& text)
 {
     for (const QChar c : text) {
-        int key = -1;
-        for (int i = 0; i < k.KeyCount() && key < 0; ++i)
-            if (c == QLatin1Char(' ') ? k.KeyAt(i).value == ' ' : k.KeyAt(i).caption == QString(c.toUpper()))
-                key = i;
-        ASSERT_GE(key, 0) << "no key " << QString(c).toStdString();
-        k.PressKey(key);
+        bool typed = false;
+        for (TTouchKeyboard* k : {d.ASTKbd2, d.AdvSmoothTouchKeyBoard1}) {
+            for (int i = 0; i < k->KeyCount() && !typed; ++i) {
+                if (c == QLatin1Char(' ') ? k->KeyAt(i).value == ' ' : k->KeyAt(i).caption == QString(c.toUpper())) {
+                    k->PressKey(i);
+                    typed = true;
+                }
+            }
+        }
+        ASSERT_TRUE(typed) << "no key " << QString(c).toStdString();
     }
+}
+// The index of the key with this caption (the first one).
+int keyOf(const TTouchKeyboard& k, const QString& caption)
+{
+    for (int i = 0; i < k.KeyCount(); ++i)
+        if (k.KeyAt(i).caption == caption)
+            return i;
+    ADD_FAILURE() << "no key " << caption.toStdString();
+    return -1;
+}
+// The focus is on the control or inside it (a list's own edit).
+bool focusIn(const QWidget* control)
+{
+    const QWidget* f = QApplication::focusWidget();
+    return f && (f == control || control->isAncestorOf(f));
 }
 // The details form as the helm sees it: shown, active, its first field focused.
 void showDetails(plover::TSOAddDetails& d)
@@ -825,7 +845,7 @@ void showDetails(plover::TSOAddDetails& d)
     QApplication::setActiveWindow(&d);
     (d.fsoIsTWC ? d.classTWC : d.classGUEST)->setFocus();
 }
-constexpr int kClearKey = 58, kOKKey = 60;
+constexpr int kClearKey = plover::TSOAddDetails::KeyClear, kOKKey = plover::TSOAddDetails::KeyOK;
 } // namespace
 
 TEST_F(SignOnTest, AGuestSignsOnByTouchAloneAndIsToldOfAMistakeOnlyOnOK)
@@ -845,18 +865,18 @@ TEST_F(SignOnTest, AGuestSignsOnByTouchAloneAndIsToldOfAMistakeOnlyOnOK)
         whileMoving = dialogs.texts();
         // the keys type into the focused list, and Clear empties it (not another field)
         d.SailNumGUEST->setFocus();
-        typeOn(k, "3002");
+        typeOn(d, "3002");
         d.classGUEST->setFocus();
-        typeOn(k, "MIRR");
+        typeOn(d, "MIRR");
         k.PressKey(kClearKey);
         EXPECT_EQ(d.SailNumGUEST->text(), "3002");
         EXPECT_EQ(d.classGUEST->currentText(), "");
-        typeOn(k, "solo");
+        typeOn(d, "solo");
         EXPECT_EQ(d.classGUEST->currentText(), "SOLO");
         d.HelmGUEST->setFocus();
-        typeOn(k, "nora quill");
+        typeOn(d, "nora quill");
         d.ClubGUEST->setFocus();
-        typeOn(k, "bala");
+        typeOn(d, "bala");
         EXPECT_EQ(d.classGUEST->currentText(), "Solo") << "the class typed takes the list's spelling";
         // the series list follows the class; the helm's choice is the one written
         d.SeriesGUEST->setFocus();
@@ -881,7 +901,7 @@ TEST_F(SignOnTest, AGuestSignsOnByTouchAloneAndIsToldOfAMistakeOnlyOnOK)
         for (auto [field, text] : std::initializer_list<std::pair<QWidget*, QString>>{
                  {d.classGUEST, "ZZ 9"}, {d.SailNumGUEST, "1"}, {d.HelmGUEST, "Al Gee"}, {d.ClubGUEST, "Kent"}}) {
             field->setFocus();
-            typeOn(*d.ASTKbd2, text);
+            typeOn(d, text);
         }
         d.PressOK();
         EXPECT_TRUE(d.isVisible());
@@ -951,6 +971,181 @@ TEST_F(SignOnTest, TheDetailsFormClosesByCancelWhereverTheFocusIsAndIsSizedForAF
     }
     EXPECT_LE(helm.height(), 720 - 30);
     helm.hide();
+}
+
+TEST_F(SignOnTest, TheDetailsKeysAreLettersBesideANumberPadAndTypeIntoTheFocusedField)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    // each keyboard's rows, captions in key order
+    auto keyRows = [](const TTouchKeyboard& k) {
+        QStringList rows;
+        for (int i = 0; i < k.KeyCount(); ++i) {
+            const int r = k.KeyAt(i).row;
+            while (rows.size() <= r)
+                rows << QString();
+            rows[r] += (rows[r].isEmpty() ? "" : "|") + k.KeyAt(i).caption;
+        }
+        return rows;
+    };
+    plover::TSOAddDetails& form = *w.SOAddDetails;
+    EXPECT_EQ(keyRows(*form.ASTKbd2), (QStringList{"Q|W|E|R|T|Y|U|I|O|P", "Tab|A|S|D|F|G|H|J|K|L|Back",
+                                                   "Caps Lock|Z|X|C|V|B|N|M|-|Clear", "OK|Space|OK"}));
+    EXPECT_EQ(keyRows(*form.AdvSmoothTouchKeyBoard1), (QStringList{"7|8|9", "4|5|6", "1|2|3", ".|0|Back"}));
+    EXPECT_EQ(form.ASTKbd2->KeyAt(plover::TSOAddDetails::KeyClear).caption, "Clear");
+    EXPECT_EQ(form.ASTKbd2->KeyAt(plover::TSOAddDetails::KeyOK2).caption, "OK");
+
+    dialogs.clear();
+    dialogs.onForm([&](QWidget& f) {
+        auto& d = static_cast<plover::TSOAddDetails&>(f);
+        showDetails(d);
+        // every key a finger wide and high, no key over another, the form on a 720 px screen
+        std::vector<std::pair<QString, QRect>> placed;
+        for (TTouchKeyboard* k : {d.ASTKbd2, d.AdvSmoothTouchKeyBoard1}) {
+            for (int i = 0; i < k->KeyCount(); ++i) {
+                QWidget* b = k->KeyButton(i);
+                EXPECT_TRUE(b->isVisibleTo(&d)) << k->KeyAt(i).caption.toStdString();
+                EXPECT_GE(b->height(), 44) << k->KeyAt(i).caption.toStdString();
+                EXPECT_GE(b->width(), 44) << k->KeyAt(i).caption.toStdString();
+                const QRect at(b->mapTo(&d, QPoint(0, 0)), b->size());
+                for (const auto& [caption, other] : placed)
+                    EXPECT_FALSE(at.intersects(other)) << caption.toStdString() << " / " << k->KeyAt(i).caption.toStdString();
+                EXPECT_TRUE(d.rect().contains(at)) << k->KeyAt(i).caption.toStdString();
+                placed.emplace_back(k->KeyAt(i).caption, at);
+            }
+        }
+        EXPECT_LE(d.height(), 720 - 30);
+        shot(d, "details-keys");
+        TTouchKeyboard& letters = *d.ASTKbd2;
+        TTouchKeyboard& pad = *d.AdvSmoothTouchKeyBoard1;
+        // the sail number on the pad, its Back mending a slip; Tab moves on and types nothing
+        d.SailnumTWC->setFocus();
+        typeOn(d, "12.5");
+        pad.PressKey(keyOf(pad, "Back"));
+        pad.PressKey(keyOf(pad, "Back"));
+        EXPECT_EQ(d.SailnumTWC->text(), "12");
+        letters.PressKey(plover::TSOAddDetails::KeyTab);
+        EXPECT_TRUE(focusIn(d.HelmTWC));
+        EXPECT_EQ(d.SailnumTWC->text(), "12");
+        // a double-barrelled name on the letter keys, into the focused list
+        typeOn(d, "ann smith-jonesx");
+        letters.PressKey(plover::TSOAddDetails::KeyBack);
+        EXPECT_EQ(d.HelmTWC->currentText(), "ANN SMITH-JONES");
+        letters.PressKey(plover::TSOAddDetails::KeyTab);
+        EXPECT_TRUE(focusIn(d.CrewTWC));
+        typeOn(d, "bo");
+        letters.PressKey(plover::TSOAddDetails::KeyClear);
+        EXPECT_EQ(d.CrewTWC->text(), "");
+        EXPECT_EQ(d.HelmTWC->currentText(), "ANN SMITH-JONES");
+        d.classTWC->setFocus();
+        typeOn(d, "laser");
+        letters.PressKey(plover::TSOAddDetails::KeyTab);
+        EXPECT_TRUE(focusIn(d.SailnumTWC));
+        EXPECT_EQ(d.classTWC->currentText(), "Laser");
+        // the right-hand OK key is the form's OK
+        letters.PressKey(plover::TSOAddDetails::KeyOK2);
+        EXPECT_FALSE(d.isVisible());
+        return d.ModalResult();
+    });
+    yes();
+    w.btnTWCManualSignOnClick();
+    EXPECT_EQ(dialogs.texts().first(), "SOAddDetails");
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsClass, '|', rcsSailNumber, '|', rcsHelmName, '|', rcsSeries) FROM tblracescoresheet"),
+              "Laser|12|" + ProperName("ANN SMITH-JONES") + "|Handicap");
+}
+
+TEST_F(SignOnTest, TheSeriesListsSayEachMistakeOnceAndCancelStillCloses)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    const QString noClass = "Please enter the boat CLASS first", badSeries = "Please select a valid Series and/or Class";
+    // a club member enters the series list before giving a class
+    dialogs.clear();
+    dialogs.onForm([&](QWidget& f) {
+        auto& d = static_cast<plover::TSOAddDetails&>(f);
+        showDetails(d);
+        d.SeriesTWC->setFocus();
+        EXPECT_EQ(dialogs.texts(), (QStringList{"SOAddDetails", noClass}));
+        EXPECT_TRUE(focusIn(d.classTWC)) << "the class list is where the helm goes on";
+        // leaving the class list, and coming back to it, says nothing more
+        for (QWidget* field : std::initializer_list<QWidget*>{d.SailnumTWC, d.classTWC, d.HelmTWC, d.classTWC})
+            field->setFocus();
+        EXPECT_EQ(dialogs.texts().size(), 2);
+        d.BtnCancelTWC->setFocus();
+        d.BtnCancelTWC->Click();
+        EXPECT_FALSE(d.isVisible()) << "Cancel closes at the first tap";
+        return d.ModalResult();
+    });
+    w.btnTWCManualSignOnClick();
+    EXPECT_EQ(dialogs.texts(), (QStringList{"SOAddDetails", noClass}));
+
+    // a series typed wrong: said once when the list is left, never when left for OK or Cancel
+    struct Panel {
+        bool member;
+        std::function<QComboBox*(plover::TSOAddDetails&)> cls, series;
+        std::function<QWidget*(plover::TSOAddDetails&)> next;
+        std::function<platform::TButton*(plover::TSOAddDetails&)> ok, cancel;
+    };
+    const Panel panels[] = {
+        {true, [](auto& d) { return d.classTWC; }, [](auto& d) { return d.SeriesTWC; }, [](auto& d) { return d.CrewTWC; },
+         [](auto& d) { return d.btnOkTWC; }, [](auto& d) { return d.BtnCancelTWC; }},
+        {false, [](auto& d) { return d.classGUEST; }, [](auto& d) { return d.SeriesGUEST; },
+         [](auto& d) { return d.ClubGUEST; }, [](auto& d) { return d.btnOkGUEST; }, [](auto& d) { return d.BtnCancelGUEST; }},
+    };
+    for (const Panel& p : panels) {
+        SCOPED_TRACE(p.member ? "club member" : "guest");
+        dialogs.clear();
+        dialogs.onForm([&](QWidget& f) {
+            auto& d = static_cast<plover::TSOAddDetails&>(f);
+            showDetails(d);
+            for (auto [field, text] : std::initializer_list<std::pair<QWidget*, QString>>{
+                     {p.cls(d), "laser"},
+                     {p.member ? static_cast<QWidget*>(d.SailnumTWC) : d.SailNumGUEST, "5150"},
+                     {p.member ? static_cast<QWidget*>(d.HelmTWC) : d.HelmGUEST, "eve hart"},
+                     {d.ClubGUEST, "bala"}}) {
+                if (field->isVisibleTo(&d)) {
+                    field->setFocus();
+                    typeOn(d, text);
+                }
+            }
+            QComboBox* series = p.series(d);
+            series->setFocus();
+            EXPECT_EQ(series->currentText(), "Handicap") << "the class's series, without a word";
+            d.ASTKbd2->PressKey(plover::TSOAddDetails::KeyClear);
+            typeOn(d, "hcap");
+            p.next(d)->setFocus();
+            EXPECT_EQ(dialogs.texts(), (QStringList{"SOAddDetails", badSeries}));
+            // a text that is one of the series takes its spelling
+            series->setFocus();
+            d.ASTKbd2->PressKey(plover::TSOAddDetails::KeyClear);
+            typeOn(d, "handicap");
+            p.next(d)->setFocus();
+            EXPECT_EQ(series->currentText(), "Handicap");
+            // left wrong for OK: only OK's own message
+            series->setFocus();
+            d.ASTKbd2->PressKey(plover::TSOAddDetails::KeyClear);
+            typeOn(d, "hcap");
+            p.ok(d)->setFocus();
+            p.ok(d)->Click();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(dialogs.texts(), (QStringList{"SOAddDetails", badSeries, "Series is not recognised! - please re-select"}));
+            // left wrong for Cancel: no message, and the form closes at the first tap
+            series->setFocus();
+            typeOn(d, "zz");
+            p.cancel(d)->setFocus();
+            p.cancel(d)->Click();
+            EXPECT_FALSE(d.isVisible());
+            return d.ModalResult();
+        });
+        if (p.member)
+            w.btnTWCManualSignOnClick();
+        else
+            w.btnGuestSignInClick();
+        EXPECT_EQ(dialogs.texts().size(), 3) << dialogs.texts().join(" / ").toStdString();
+    }
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "0");
 }
 
 // ---- the window itself ---------------------------------------------------------------------------
