@@ -73,24 +73,12 @@ protected:
         HungServerTaps::SetUp();
         if (IsSkipped())
             return;
-        calc = std::make_unique<TPursuitWin>(&dm1->Programme);
-        PursuitWin = calc.get();
-        ctrl = std::make_unique<TPursuitCtrl>(*dm1, calc->Calc);
-        PursuitCtrl = ctrl.get();
-        kestrel::WirePursuit(*dm1, *dm2, *form, *calc, *ctrl, results.get());
+        MakePursuitWindows();
         QObject::connect(&dm1->DBConnections.CallRunner, &platform::ServerCallRunner::slowServer, ctrl.get(),
                          [this](bool waiting) {
                              if (waiting)
                                  pursuitInSightWhileWaiting << ctrl->isVisible();
                          });
-    }
-    void TearDown() override
-    {
-        ctrl.reset();
-        PursuitCtrl = nullptr;
-        calc.reset();
-        PursuitWin = nullptr;
-        HungServerTaps::TearDown();
     }
 
     void selectPursuitRace()
@@ -128,8 +116,6 @@ protected:
     }
 
     static constexpr const char* kPursuit = "Evening Pursuit";
-    std::unique_ptr<TPursuitWin> calc;
-    std::unique_ptr<TPursuitCtrl> ctrl;
     QList<bool> pursuitInSightWhileWaiting;
     QStringList told;
 };

@@ -30,24 +30,12 @@ protected:
         WiredResultsFixture::SetUp();
         if (IsSkipped())
             return;
-        calc = std::make_unique<TPursuitWin>(&dm1->Programme);
-        PursuitWin = calc.get();
-        ctrl = std::make_unique<TPursuitCtrl>(*dm1, calc->Calc);
-        PursuitCtrl = ctrl.get();
-        kestrel::WirePursuit(*dm1, *dm2, *form, *calc, *ctrl, results.get());
+        MakePursuitWindows();
         QObject::connect(&dm1->Sounds, &TSounds::indicatorsChanged, [this] {
             if (dm1->Sounds.KlaxonIsOn && !klaxonOn)
                 klaxons << second;
             klaxonOn = dm1->Sounds.KlaxonIsOn;
         });
-    }
-    void TearDown() override
-    {
-        ctrl.reset();
-        PursuitCtrl = nullptr;
-        calc.reset();
-        PursuitWin = nullptr;
-        WiredResultsFixture::TearDown();
     }
     // One race-clock second as the clock delivers it, then the sound timers' ticks of that second.
     void raceSecond()
@@ -98,8 +86,6 @@ protected:
             if (r.ASTkbd->KeyCode(i) == vk::Finish)
                 r.ASTkbd->PressKey(i);
     }
-    std::unique_ptr<TPursuitWin> calc;
-    std::unique_ptr<TPursuitCtrl> ctrl;
     int second = 0;
     bool klaxonOn = false;
     QList<int> klaxons;   // the seconds at which the klaxon sounded

@@ -5,6 +5,8 @@
 
 #include "racecontrol/kestrelwiring.h"
 #include "results/dm4.h"
+#include "results/pursuitcalc.h"
+#include "results/pursuitctrl.h"
 #include "results/results.h"
 
 namespace mwtest {
@@ -28,8 +30,21 @@ protected:
         Results = results.get();
         kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, *results);
     }
+    // The pursuit calculator and start window beside them, wired as the program wires them.
+    void MakePursuitWindows()
+    {
+        calc = std::make_unique<TPursuitWin>(&dm1->Programme);
+        PursuitWin = calc.get();
+        ctrl = std::make_unique<TPursuitCtrl>(*dm1, calc->Calc);
+        PursuitCtrl = ctrl.get();
+        kestrel::WirePursuit(*dm1, *dm2, *form, *calc, *ctrl, results.get());
+    }
     void TearDown() override
     {
+        ctrl.reset();
+        PursuitCtrl = nullptr;
+        calc.reset();
+        PursuitWin = nullptr;
         results.reset();
         Results = nullptr;
         dm4.reset();
@@ -40,6 +55,8 @@ protected:
     bool timerRuns = false;   // the race clock's seconds are given by hand: the test says whether it runs
     std::unique_ptr<TDM4> dm4;
     std::unique_ptr<TResults> results;
+    std::unique_ptr<TPursuitWin> calc;     // made by MakePursuitWindows
+    std::unique_ptr<TPursuitCtrl> ctrl;
 
 private:
     bool withCategories_;
