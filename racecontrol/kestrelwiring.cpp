@@ -282,16 +282,28 @@ private:
 // Go to Results, on race control or the pursuit start window: the results rows are read while the
 // window tapped (its clock and START) stays in sight. When they cannot be read the hook answers
 // false once `tell` has told the officer why, and that window stays open.
-std::function<bool()> resultsReadyHook(TResults& results, std::function<void(const QString&)> tell)
-{
-    return [shown = QPointer<TResults>(&results), tell = std::move(tell)] {
+// Go to Results of race control and of the pursuit start window: the results rows are read while
+// the window stays in sight; when they cannot be read it stays, and `tell` says why. Owned by the
+// window it serves.
+class TResultsOpening final : public QObject, public results::ResultsOpeningPort {
+public:
+    TResultsOpening(TResults& results, std::function<void(const QString&)> tell, QObject* window)
+        : QObject(window), results_(&results), tell_(std::move(tell))
+    {
+    }
+    bool ReadyToOpen() override
+    {
         QString why;
-        if (!shown || shown->Session().LoadForOpening(why))
+        if (!results_ || results_->Session().LoadForOpening(why))
             return true;
-        tell(QStringLiteral("Results NOT opened - ") + why);
+        tell_(QStringLiteral("Results NOT opened - ") + why);
         return false;
-    };
-}
+    }
+
+private:
+    QPointer<TResults> results_;
+    std::function<void(const QString&)> tell_;
+};
 } // namespace
 
 // The two pursuit windows: the main window's Pursuit Race button shows once both are registered;
@@ -313,9 +325,8 @@ void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPurs
     // Its Go To Results reads the results rows as race control's does; the window has no error
     // line, so a box says why they could not be read.
     if (results)
-        ctrl.ResultsReady = resultsReadyHook(*results, [](const QString& text) {
-            platform::MessageDlg(text, platform::DlgType::Error, platform::mbOK);
-        });
+        ctrl.SetResultsOpening(new TResultsOpening(
+            *results, [](const QString& text) { platform::MessageDlg(text, platform::DlgType::Error, platform::mbOK); }, &ctrl));
 }
 
 void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results)
@@ -373,8 +384,8 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
 
     // Race control's Go to Results: the rows are read while race control, its clock and START are
     // still in sight; when they cannot be read it stays, and says why.
-    raceCtrl.ResultsReady =
-        resultsReadyHook(results, [&dm1](const QString& text) { dm1.DBConnections.ShowMySQLError(text); });
+    raceCtrl.SetResultsOpening(new TResultsOpening(
+        results, [&dm1](const QString& text) { dm1.DBConnections.ShowMySQLError(text); }, &raceCtrl));
 
     // What the window tells the others.
     QObject::connect(&results, &TResults::abandonPressed, &main, &TMainForm::ASTbtnAbandonClick);

@@ -600,7 +600,7 @@ void TRaceCtrl::ASTBtnDoneClick()
 void TRaceCtrl::ASTBtnGoToResultsClick()
 {
     LogMsg(QStringLiteral(">>> User clicked RaceControl \"Goto Results\" btn"), 3);
-    if (ResultsReady && !ResultsReady())
+    if (resultsOpening_ && !resultsOpening_->ReadyToOpen())
         return;
     fRaceModalResult = rwOpenNext;
     Close();

@@ -5,6 +5,7 @@
 // engine (Engine), which holds the window's logic.
 #include "platform/ui/form.h"
 #include "kestrelcore/raceengine.h"
+#include "results/session/resultsports.h"
 
 #include <QPointer>
 #include <QString>
@@ -103,10 +104,9 @@ public:
     void ASTBtnIndivRecallMouseUp();
     void ASTBtnDoneClick();
     void ASTBtnGoToResultsClick();
-    // Asked by Go to Results before the window closes: the results rows are read while race
-    // control (its clock and START) stays in sight; false keeps race control open (the answer has
-    // told the officer why).
-    std::function<bool()> ResultsReady;
+    // Go to Results asks it before the window closes (see ResultsOpeningPort); none: the results
+    // window reads its rows itself once it opens.
+    void SetResultsOpening(results::ResultsOpeningPort* port) { resultsOpening_ = port; }
     void btnRaceCtrl_AbandonClick();
     void ASTBtnBellClick();
     void ASTBtnKlaxonClick();
@@ -171,6 +171,7 @@ private:
     TSounds& sounds_;
     RaceBoxPort& box_;
     RaceLinkPort& link_;
+    results::ResultsOpeningPort* resultsOpening_ = nullptr;
     bool renderQueued_ = false;
     bool testOptionsEnabled_ = false;
     QPointer<TTestLampsFrm> lampTest_;

@@ -669,7 +669,7 @@ void TPursuitCtrl::ASTBtnCloseClick()
 void TPursuitCtrl::ASTBtnGoToResultsClick()
 {
     LogMsg(QStringLiteral(">>> PURSUIT CONTROL: User pressed GOTO RESULTS"), 1);
-    if (ResultsReady && !ResultsReady())
+    if (resultsOpening_ && !resultsOpening_->ReadyToOpen())
         return;
     fMyModalResult = rwOpenNext;
     Close();

@@ -8,6 +8,7 @@
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/racemodel.h"
 #include "platform/ui/form.h"
+#include "results/session/resultsports.h"
 
 #include <QObject>
 #include <QString>
@@ -154,10 +155,9 @@ public:
     void ASTBtnAbandonClick();
     void ASTBtnCloseClick();
     void ASTBtnGoToResultsClick();
-    // Asked by Go To Results before the window closes: the results rows are read while this
-    // window (its clock and START) stays in sight; false keeps it open (the answer has told the
-    // officer why).
-    std::function<bool()> ResultsReady;
+    // Go to Results asks it before the window closes (see ResultsOpeningPort); none: the results
+    // window reads its rows itself once it opens.
+    void SetResultsOpening(results::ResultsOpeningPort* port) { resultsOpening_ = port; }
     void ASTBtnHelpClick();
     void ShowTestControls1Click();
     void cbStartSeqSelect(int index);
@@ -206,6 +206,7 @@ private:
     pursuit::TPursuitCalc& calc_;
     TDM1PursuitRace port_;
     TPursuitStarter* starter_ = nullptr;
+    results::ResultsOpeningPort* resultsOpening_ = nullptr;
     int fMyModalResult = 0;
 };
 

@@ -9,6 +9,15 @@
 
 namespace results {
 
+// Asked by a window's Go to Results (race control's, the pursuit start window's) before it closes:
+// the results rows are read while that window, its clock and START, stays in sight. False keeps
+// the window open; the port has then told the officer why.
+class ResultsOpeningPort {
+public:
+    virtual ~ResultsOpeningPort() = default;
+    virtual bool ReadyToOpen() = 0;
+};
+
 // The answers of the program: the race clock, the programme's eligibility rows, race control's
 // flight buttons and the main window's count of active races.
 class ResultsProgramPort {
