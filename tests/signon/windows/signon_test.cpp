@@ -1000,6 +1000,7 @@ TEST_F(SignOnTest, TheDetailsKeysAreLettersBesideANumberPadAndTypeIntoTheFocused
     dialogs.onForm([&](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
         showDetails(d);
+        testsupport::KeepPicture(d, "plover-details");
         // every key a finger wide and high, no key over another, the form on a 720 px screen
         std::vector<std::pair<QString, QRect>> placed;
         for (TTouchKeyboard* k : {d.ASTKbd2, d.AdvSmoothTouchKeyBoard1}) {
