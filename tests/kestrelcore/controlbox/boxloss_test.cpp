@@ -23,6 +23,27 @@ struct Mapping final : BoxSettingsPort {
     std::optional<QStringList> CommPortLines() override { return lines; }
 };
 
+// The box module on the port `map` names, opened, its commands queued and its log in `log`; null
+// (with the test failed) when the port does not open.
+std::unique_ptr<TDM3> OpenedBox(Mapping& map, cbtest::LogRecorder& log)
+{
+    auto dm3 = std::make_unique<TDM3>(nullptr, cbtest::commandFile());
+    dm3->setLog(log.fn());
+    dm3->setPause(TPause::None());
+    dm3->SetSettingsPort(&map);
+    if (!dm3->InitSerialPort(map.lines)) {
+        ADD_FAILURE() << "the port's settings were refused";
+        return nullptr;
+    }
+    if (!dm3->VaComm1.open()) {
+        ADD_FAILURE() << dm3->VaComm1.errorString().toStdString();
+        return nullptr;
+    }
+    dm3->BoxCommsOK = true;
+    dm3->QueuedWrites = true;
+    return dm3;
+}
+
 } // namespace
 
 TEST(BoxLoss, ALostBoxIsShownReopenedOnItsDeviceAndGetsTheNextCommand)
@@ -43,14 +64,9 @@ TEST(BoxLoss, ALostBoxIsShownReopenedOnItsDeviceAndGetsTheNextCommand)
         Mapping map;
         map.lines = {"PortNum=1", "COM1=" + (c.samePath ? link : box1->devicePath())};
         cbtest::LogRecorder log;
-        TDM3 dm3(nullptr, cbtest::commandFile());
-        dm3.setLog(log.fn());
-        dm3.setPause(TPause::None());
-        dm3.SetSettingsPort(&map);
-        ASSERT_TRUE(dm3.InitSerialPort(map.lines));
-        ASSERT_TRUE(dm3.VaComm1.open()) << dm3.VaComm1.errorString().toStdString();
-        dm3.BoxCommsOK = true;
-        dm3.QueuedWrites = true;
+        const std::unique_ptr<TDM3> opened = OpenedBox(map, log);
+        ASSERT_TRUE(opened);
+        TDM3& dm3 = *opened;
         std::vector<std::pair<bool, QString>> states;
         QObject::connect(&dm3, &TDM3::boxStateChanged, [&](bool ok, const QString& t) { states.emplace_back(ok, t); });
 
@@ -142,14 +158,9 @@ TEST(BoxLoss, ABoxThatStopsAnsweringIsFoundAndGetsItsLampsBackButNoLateSound)
     Mapping map;
     map.lines = {"PortNum=1", "COM1=" + box.devicePath()};
     cbtest::LogRecorder log;
-    TDM3 dm3(nullptr, cbtest::commandFile());
-    dm3.setLog(log.fn());
-    dm3.setPause(TPause::None());
-    dm3.SetSettingsPort(&map);
-    ASSERT_TRUE(dm3.InitSerialPort(map.lines));
-    ASSERT_TRUE(dm3.VaComm1.open()) << dm3.VaComm1.errorString().toStdString();
-    dm3.BoxCommsOK = true;
-    dm3.QueuedWrites = true;
+    const std::unique_ptr<TDM3> opened = OpenedBox(map, log);
+    ASSERT_TRUE(opened);
+    TDM3& dm3 = *opened;
     std::vector<bool> states;
     QObject::connect(&dm3, &TDM3::boxStateChanged, [&](bool ok, const QString&) { states.push_back(ok); });
 
