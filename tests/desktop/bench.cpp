@@ -1,5 +1,8 @@
 #include "tests/desktop/bench.h"
 
+#include "platform/ui/buttons.h"
+#include "platform/ui/touchkeyboard.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -9,6 +12,8 @@
 #include <QDrag>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -132,6 +137,55 @@ QPoint inWindow(QWidget& widget, QPoint at)
         at = widget.rect().center();
     return widget.mapTo(widget.window(), at);
 }
+
+// Drops the key events that come through the window system (a key clicked with QTest on a widget
+// comes as such too) and fails the test once for each key pressed. The program's own key events
+// (an on-screen key's Tab) are not spontaneous and pass. A shortcut is checked before its key:
+// the window system's check is refused silently (accepting it keeps the shortcut map out, and the
+// key itself is told), and a shortcut that acts all the same (QTest's check on a widget) is
+// refused and told.
+class KeyRefusal : public QObject {
+public:
+    static constexpr const char* Name = "desktop-touch-only";
+    explicit KeyRefusal(QObject* app) : QObject(app) { setObjectName(QLatin1String(Name)); }
+
+protected:
+    bool eventFilter(QObject* to, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyRelease:
+            if (!e->spontaneous())
+                return false;
+            e->accept();
+            return true;
+        case QEvent::KeyPress: {
+            if (!e->spontaneous())
+                return false;
+            const auto* key = static_cast<QKeyEvent*>(e);
+            refuse(QKeySequence(key->keyCombination()), to);
+            return true;
+        }
+        case QEvent::Shortcut:
+            refuse(static_cast<QShortcutEvent*>(e)->key(), to);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    static void refuse(const QKeySequence& key, QObject* to)
+    {
+        const QWidget* w = qobject_cast<QWidget*>(to) ? static_cast<QWidget*>(to) : QApplication::focusWidget();
+        const QString where = w ? QString::fromLatin1(w->metaObject()->className()) + ' ' + w->objectName()
+                                      + QStringLiteral(" in the window \"") + w->window()->windowTitle() + '"'
+                                : QString::fromLatin1(to->metaObject()->className());
+        ADD_FAILURE() << "touch-only: the key " << key.toString().toStdString() << " was sent to " << where.toStdString()
+                      << "; a flow in touch-only mode types on the on-screen keys only\nOn the screen:\n"
+                      << OnScreen().toStdString();
+    }
+};
 
 QWindow* windowOf(QWidget& widget)
 {
@@ -337,6 +391,30 @@ void Choose(QComboBox& combo, const QString& text)
     EXPECT_TRUE(WaitUntil([&] { return !list->isVisible(); }))
         << "the list of " << combo.objectName().toStdString() << " stayed open\n" << OnScreen().toStdString();
     EXPECT_EQ(combo.currentText(), text);
+}
+
+TouchOnly::TouchOnly()
+{
+    if (!qApp->findChild<QObject*>(QLatin1String(KeyRefusal::Name), Qt::FindDirectChildrenOnly)) {
+        filter_ = std::make_unique<KeyRefusal>(qApp);
+        qApp->installEventFilter(filter_.get());
+    }
+}
+
+TouchOnly::~TouchOnly() = default;   // the filter leaves the application as it goes
+
+void TypeOn(platform::TTouchKeyboard& keyboard, const QString& text)
+{
+    for (const QChar c : text) {
+        int key = -1;
+        for (int i = 0; i < keyboard.KeyCount() && key < 0; ++i) {
+            const auto& k = keyboard.KeyAt(i);
+            if (k.value != 0 && (k.value == c.unicode() || k.caption.compare(QString(c), Qt::CaseInsensitive) == 0))
+                key = i;
+        }
+        ASSERT_GE(key, 0) << "no key types '" << QString(c).toStdString() << "'\n" << OnScreen().toStdString();
+        Tap(*keyboard.KeyButton(key));
+    }
 }
 
 void CloseModalWindows()

@@ -21,6 +21,10 @@
 class QComboBox;
 class QTimer;
 
+namespace platform {
+class TTouchKeyboard;
+}
+
 namespace desktop {
 
 constexpr std::chrono::milliseconds Bound{10000};
@@ -95,6 +99,28 @@ private:
     std::chrono::steady_clock::time_point unexpectedSince_;
     QList<QPointer<QWidget>> acting_;     // windows whose answer is acting on them now
 };
+
+// Touch-only mode: while a TouchOnly lives, the flow may only tap. Every key event that comes
+// through the window system (a real key, or a key clicked with QTest on a widget or a window) is
+// dropped, and the test fails naming the key and the widget it was for. What the program sends
+// itself (an on-screen key's Tab, which moves the focus on) still passes.
+// Make it a member of a flow's fixture to run the whole flow touch-only:
+//     class MyFlow : public ::testing::Test { ... TouchOnly touchOnly; };
+// or hold one in a scope of a test. Guards nest: the mode ends when the first one goes.
+class TouchOnly {
+public:
+    TouchOnly();
+    ~TouchOnly();
+    TouchOnly(const TouchOnly&) = delete;
+    TouchOnly& operator=(const TouchOnly&) = delete;
+
+private:
+    std::unique_ptr<QObject> filter_;
+};
+
+// Taps the keys of an on-screen keyboard that type `text` (letters ignoring case); the test
+// fails for a character no key types.
+void TypeOn(platform::TTouchKeyboard& keyboard, const QString& text);
 
 // Closes every visible modal window (the end of a flow that went wrong).
 void CloseModalWindows();

@@ -1,9 +1,10 @@
 // Sign-on on the race day, both stations on one screen: the race officer selects the Frostbite
 // Trophy's race on Kestrel's programme and opens sign-on; on Plover a helm signs on by sail number
 // (the number pad and its sign key), one by name (the letter keys and a tap on the boat), the helm of
-// a club boat gives the name on the helm-name dialog's keys, a guest signs on through GUEST Sign In by
-// touch alone; the officer then moves to a race of the Sunday Series and a helm signs on for it
-// through the race picker. Every row written carries the series and flight of its own event.
+// a club boat gives the name on the helm-name dialog's keys, a guest signs on through GUEST Sign In;
+// the officer then moves to a race of the Sunday Series and a helm signs on for it through the race
+// picker. All by taps alone (touch-only mode). Every row written carries the series and flight of
+// its own event.
 #include "tests/desktop/bench.h"
 #include "tests/support/kestrel/mwfixture.h"
 #include "tests/support/plover/ploverfixture.h"
@@ -34,21 +35,6 @@ constexpr int SundaySeriesRace2 = 2;
 constexpr int FrostbiteRace1 = 3;
 
 QString quoted(const QString& s) { return "'" + QString(s).replace("'", "''") + "'"; }
-
-// Taps the keys that type `text` on an on-screen keyboard (letters ignoring case).
-void TypeOn(platform::TTouchKeyboard& kbd, const QString& text)
-{
-    for (const QChar c : text) {
-        int key = -1;
-        for (int i = 0; i < kbd.KeyCount() && key < 0; ++i) {
-            const auto& k = kbd.KeyAt(i);
-            if (k.value != 0 && (k.value == c.unicode() || k.caption.compare(QString(c), Qt::CaseInsensitive) == 0))
-                key = i;
-        }
-        ASSERT_GE(key, 0) << "no key types '" << QString(c).toStdString() << "'";
-        Tap(*kbd.KeyButton(key));
-    }
-}
 
 // Opens a typed-in list by its arrow and taps the item with this text.
 void ChooseFromList(QComboBox& list, const QString& text)
@@ -163,6 +149,7 @@ protected:
 
     std::unique_ptr<plover::TPloverApp> plover;
     Answers answers;
+    TouchOnly touchOnly;   // the helms and the officer only tap
 };
 
 } // namespace
