@@ -76,7 +76,13 @@ TPloverApp::TPloverApp()
     SignOn = signOn_.get();
     dm1_->RaceList.SetQuestions(signOn_.get());   // the helm answers the race list's questions there
     order_.push_back(QStringLiteral("SignOn"));
+    // The operator's way in (the developer menu) opens only what race control has opened.
     connect(soMain_.get(), &TSoMain::signOnRequested, signOn_.get(), [this] {
+        if (!dm1_->SignOnRaces.SignOnOpen()) {
+            LogMsg(QStringLiteral("*** Sign-on window not opened: ") + kSignOnNotOpen, 1);
+            ShowMsg(kSignOnNotOpen);
+            return;
+        }
         signOn_->Show();
         if (signOn_->fSoFormState == 0)
             signOn_->DoActivate();   // the showing did not activate it: load it now
@@ -203,6 +209,7 @@ void TPloverApp::WireLink()
     connect(dm3, &TDM3::FlightListLoaded, dm1_.get(), [this](const QStringList& flights) {
         dm1_->RaceRecords.SetFlightsFromHashStr(flights.join(QLatin1Char('#')) + QLatin1Char('#'));
     });
+    connect(dm3, &TDM3::SignOnOpenChanged, dm1_.get(), [this](bool open) { dm1_->SignOnRaces.SetSignOnOpen(open); });
     connect(dm3, &TDM3::OpenSignOnWindow, signOn, [signOn, front] {
         signOn->fSoFormState = 0;
         signOn->Show();

@@ -250,10 +250,6 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
     BtnExit->setMinimumSize(140, 48);   // a finger's size
     BtnExit->OnClick = [this](QObject*) { Close(); };
-    BtnSignOn = new platform::TButton(QStringLiteral("Sign On"), this);
-    BtnSignOn->setObjectName(QStringLiteral("BtnSignOn"));
-    BtnSignOn->setMinimumSize(140, 48);
-    BtnSignOn->OnClick = [this](QObject*) { Q_EMIT signOnRequested(); };
     HomeBtn_Help = new platform::TButton(QStringLiteral("HELP"), this);
     HomeBtn_Help->setObjectName(QStringLiteral("HomeBtn_Help"));
     HomeBtn_Help->setMinimumSize(140, 48);
@@ -269,7 +265,6 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     ASTBtnRegistration->setMinimumSize(220, 48);
     ASTBtnRegistration->OnClick = [this](QObject*) { Q_EMIT registrationRequested(); };
     auto* row = new QHBoxLayout();
-    row->addWidget(BtnSignOn);
     row->addWidget(ASTBtnRegistration);
     row->addWidget(sbChangeImage);
     row->addWidget(HomeBtn_Help);

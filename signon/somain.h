@@ -44,7 +44,6 @@ public:
     QLabel* LblLinkError = nullptr;
     platform::TButton* BtnExit = nullptr;
     // Opens the sign-on window by hand (before race control opens sign-on, or without it).
-    platform::TButton* BtnSignOn = nullptr;
     platform::TButton* HomeBtn_Help = nullptr;   // "HELP": how to sign on, and where help is
     void SetRaceText(const QString& text);
 

@@ -252,6 +252,13 @@ void TDM3::DoMsgActions()
     }
 
     bool known = true;
+    // Sign-on is open from 21..29 until race control moves on; nothing else opens it. (Race
+    // control's start, 1, leaves it: a race control that restarts sends 20 + row again.)
+    if (in(id, 21, 29))
+        setSignOnOpen(true);
+    else if (id == 2 || id == miShutDown || in(id, 11, 19) || in(id, 60, 69) || in(id, 80, 99) || id == miReset)
+        setSignOnOpen(false);
+
     if (id == 1 || id == 2) {
         Q_EMIT SignOnReset();
         Q_EMIT RaceStateHidden();
@@ -415,6 +422,15 @@ void TDM3::setRaceClockRunning(bool on)
 {
     RaceTimer.SetEnabled(on);
     Q_EMIT RaceTimeVisible(on);
+}
+
+void TDM3::setSignOnOpen(bool open)
+{
+    if (open == signOnOpen_)
+        return;
+    signOnOpen_ = open;
+    LogMsg(open ? QStringLiteral("    Sign-on OPEN: helms may sign on") : QStringLiteral("    Sign-on not open: nothing is written"), 2);
+    Q_EMIT SignOnOpenChanged(open);
 }
 
 void TDM3::RaceTimerTimer()

@@ -50,6 +50,9 @@ public:
     QString SignOnPC_StateName = QStringLiteral("On-Line");
     int RaceSecs = 0;           // Plover's race clock, negative before the first start
     bool BoatStart = false;     // the race's starts are signalled from a committee boat
+    // Race control has opened sign-on (21..29) and not closed it since (a new race, the sign-on's
+    // close, the finish, an abandonment, a reset or the shut-down).
+    bool SignOnOpen() const { return signOnOpen_; }
     int Tag = 0;                // 1 once Plover has announced itself
     TProSoRecord RxMsgRec;      // the row being handled
     TProSoRecord TxMsgRec;      // the last answer composed
@@ -111,6 +114,7 @@ Q_SIGNALS:
     void SignOnReset();                                // sign-on window reset (1, 2, 11..19, 101)
     void CloseSignOnWindow();
     void OpenSignOnWindow();                           // 21..29: shown and its classes loaded
+    void SignOnOpenChanged(bool open);                 // SignOnOpen() changed
     void CancelConfirmation();                         // 11..19: an open confirmation box is cancelled
     void CloseRegisterWindow();
     void TrainingButtonHidden();
@@ -130,11 +134,13 @@ private:
     bool writePending();
     msglink::TSoAnswerContext context() const;
     void setRaceClockRunning(bool on);
+    void setSignOnOpen(bool open);
 
     TDBSession* session_ = nullptr;
     TRaceRecord* thisRace_ = nullptr;
     TRaceRecord* ownRace_ = nullptr;   // when nothing is attached
     bool inTick_ = false;
+    bool signOnOpen_ = false;
     bool pollingBeforeReconnect_ = false;
     std::vector<TProSoRecord> pending_;
 };

@@ -10,6 +10,12 @@ void tell(QStringList& texts, const TWriteOutcome& out)
     if (!out.text.isEmpty())
         texts << out.text;
 }
+// A write asked while sign-on is not open: logged and told, nothing written.
+void refuseClosed(QStringList& texts, const QString& what)
+{
+    LogMsg(QStringLiteral("*** Refused (sign-on not open): ") + what, 1);
+    texts << kSignOnNotOpen;
+}
 } // namespace
 
 TSignOnRaces::TSignOnRaces(TRaceList& raceList, TRaceRecords& races) : rl_(raceList), races_(races) {}
@@ -28,6 +34,10 @@ TSignOnOutcome TSignOnRaces::SignOn(TEntry e, const TRaceChoice& choice)
 {
     TRaceRecord& r = race();
     TSignOnOutcome out;
+    if (!open_) {
+        refuseClosed(out.texts, QStringLiteral("sign on ") + e.Helm);
+        return out;
+    }
     cesInfo info;
     const TEligibleRead read = rl_.getEligibleInfoForEventAndClass(r.sEventName, e.Class, info);
     if (read == TEligibleRead::NoAnswer) {
@@ -76,7 +86,8 @@ TSignOnOutcome TSignOnRaces::SignOn(TEntry e, const TRaceChoice& choice)
     }
     if (current >= 1 && current <= MaxEventRaces)
         r.RaceSignedIn[size_t(current)] = true;
-    LogMsg(QStringLiteral("Boat Added to tblRaceScoreSheet:") + e.Class + QStringLiteral(", ") + e.SailNum
+    if (added.written())   // an entry another station wrote meanwhile was not added here
+        LogMsg(QStringLiteral("Boat Added to tblRaceScoreSheet:") + e.Class + QStringLiteral(", ") + e.SailNum
                + QStringLiteral(", ") + e.Helm + QStringLiteral(", in series:") + e.Series,
            2);
     if (!eventMode)
@@ -117,6 +128,10 @@ TEntryOutcome TSignOnRaces::SignOff(const TEntry& e, const TRaceChoice& kept)
 {
     TRaceRecord& r = race();
     TEntryOutcome out;
+    if (!open_) {
+        refuseClosed(out.texts, QStringLiteral("sign off ") + e.Helm);
+        return out;
+    }
     if (!rl_.EventMode()) {
         if (rl_.RaceSheetTbl_SetQueryToThisRace() || !rl_.NoAnswer()) {
             const TWriteOutcome d = rl_.RaceSheetTbl_Delete(e.Class, e.SailNum, e.Helm);
@@ -152,6 +167,10 @@ TEntryOutcome TSignOnRaces::SetSingleHanded(const TEntry& e, bool singleHanded)
 {
     TRaceRecord& r = race();
     TEntryOutcome out;
+    if (!open_) {
+        refuseClosed(out.texts, QStringLiteral("single-handed mark of ") + e.Helm);
+        return out;
+    }
     const bool eventMode = rl_.EventMode();
     if (eventMode)
         races_.syncRaceNdxToSingleRace();
@@ -197,6 +216,11 @@ TEntryOutcome TSignOnRaces::SetSingleHanded(const TEntry& e, bool singleHanded)
 TEntryOutcome TSignOnRaces::ReplaceEntry(const QString& oldClass, const QString& oldHelm, TEntry e)
 {
     TRaceRecord& r = race();
+    if (!open_) {
+        TEntryOutcome out;
+        refuseClosed(out.texts, QStringLiteral("change of ") + oldHelm);
+        return out;
+    }
     std::vector<TRaceKey> raceKeys;
     if (rl_.EventMode()) {
         for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i)

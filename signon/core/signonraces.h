@@ -33,9 +33,18 @@ struct TEntryOutcome {
     QStringList texts;       // what the helm is to be told, in order
 };
 
+// What the helm is told when a write is asked while no race's sign-on is open.
+inline const QString kSignOnNotOpen =
+    QStringLiteral("Sign-on is not open - race control has not opened sign-on for a race, nothing was written");
+
 class TSignOnRaces {
 public:
     TSignOnRaces(TRaceList& raceList, TRaceRecords& races);
+
+    // Race control has opened sign-on for the current race (and not closed it since). While it is
+    // not open, every write below is refused with kSignOnNotOpen and nothing reaches the database.
+    void SetSignOnOpen(bool open) { open_ = open; }
+    bool SignOnOpen() const { return open_; }
 
     // Before the helm is asked about an entry: in event mode, which of the event's races the helm is
     // signed on for, and the current race's place in the list.
@@ -59,6 +68,7 @@ private:
     TRaceRecord& race() const;
     TRaceList& rl_;
     TRaceRecords& races_;
+    bool open_ = false;
 };
 
 } // namespace plover

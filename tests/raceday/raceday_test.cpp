@@ -435,7 +435,7 @@ TEST_F(RaceDay, FrontPicturesRotateAndTheWindowShowsTheRace)
     f.resize(1024, 768);
     const QImage img = f.grab().toImage();
     EXPECT_EQ(img.size(), QSize(1024, 768));
-    for (QWidget* w : std::initializer_list<QWidget*>{f.BtnExit, f.BtnSignOn, f.LblStatus, f.LblPROStatus})
+    for (QWidget* w : std::initializer_list<QWidget*>{f.BtnExit, f.HomeBtn_Help, f.LblStatus, f.LblPROStatus})
         EXPECT_GE(w->height(), 44) << w->objectName().toStdString();
     testsupport::KeepPicture(img, "plover-front");
 }
@@ -477,6 +477,63 @@ TEST_F(RaceDay, TheSignOnWindowShowsTheFlightsStartsAndRecalls)
     EXPECT_EQ(list->item(0)->text(), "Flight 1: Lasers  - Flight 1 is RECALLED");
     EXPECT_TRUE(list->item(0)->flags() & Qt::ItemIsEnabled);
     EXPECT_EQ(link().SignOnPC_StateName, "Flight 1 Recalled");
+}
+
+// A helm can sign on only while race control has opened sign-on for the race: not before it is
+// opened, not after it closed, after the finish, the abandonment or another race's selection. The
+// operator's way into the sign-on window refuses then too, and says why.
+TEST_F(RaceDay, NothingIsWrittenForARaceWhoseSignOnIsNotOpen)
+{
+    db->loadFile(testsupport::sourcePath("db/demo.sql"));
+    const QString helm = db->value("SELECT bpsHelmName FROM vwboatplacesearchnew WHERE bpsClass = 'Enterprise' "
+                                   "AND bpsEventName = 'Frostbite Trophy' ORDER BY bpsHelmName LIMIT 1");
+    ASSERT_FALSE(helm.isEmpty());
+    TSignOn& w = app->signOn();
+    front().StartLink();
+    race = raceOf(1, "Frostbite Trophy", true, {"Fast Handicap", "Slow Handicap", "", "", "", ""});
+    auto tapHelm = [&] {
+        int row = -1;
+        for (int r = 1; r < w.boatlist->RowCount() && row < 0; ++r)
+            if (w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), r) == helm)
+                row = r;
+        ASSERT_GT(row, 0);
+        dialogs.onForm([](QWidget&) { return platform::mrOk; });
+        w.boatlistClickCell(w.boatlist, row, TSignOn::HelmCol(*w.boatlist));
+    };
+    auto entries = [&] { return db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsHelmName = '" + helm + "'"); };
+    struct Case {
+        const char* after;
+        std::vector<int> ids;
+    } cases[] = {
+        {"the race selected, sign-on not opened", {11}},
+        {"sign-on closed", {21, 61}},
+        {"the race finished", {21, 81}},
+        {"the race abandoned", {21, 91}},
+        {"another race selected", {21, 12}},
+        {"the race deselected", {21, 2}},
+    };
+    for (const Case& c : cases) {
+        for (int id : c.ids)
+            exchange(id);
+        dialogs.clear();
+        Q_EMIT front().signOnRequested();
+        EXPECT_FALSE(w.isVisible()) << c.after;
+        EXPECT_EQ(dialogs.texts(), QStringList{kSignOnNotOpen}) << c.after;
+        // a window left open (shown by hand, by a fault) writes nothing either
+        w.Show();
+        w.DoActivate();
+        dialogs.clear();
+        tapHelm();
+        EXPECT_EQ(entries(), "0") << c.after;
+        EXPECT_TRUE(dialogs.texts().contains(kSignOnNotOpen)) << c.after;
+        w.hide();
+    }
+    // opened: the same tap signs the helm on
+    exchange(11);
+    exchange(21);
+    ASSERT_TRUE(w.isVisible());
+    tapHelm();
+    EXPECT_EQ(entries(), "1");
 }
 
 // Race control moves from one event of the demo day to another while Plover runs: by a new race

@@ -68,6 +68,7 @@ protected:
         r.ThisRace.sSQLDate = SQLDate(today);
         r.SetFlightsFromHashStr("Flight1=Handicap#");
         r.StartupSQLDate = SQLDate(today);
+        app->dm1().SignOnRaces.SetSignOnOpen(true);   // race control has opened sign-on
         win().DoActivate();
         // a helm signs on while the server answers: the station has read what it keeps
         tap("Ann Other");

@@ -117,6 +117,7 @@ protected:
         if (eventMode) {
             ASSERT_EQ(r.SetNotStartedEventRaceNums(today), 4);
         }
+        dm().SignOnRaces.SetSignOnOpen(true);   // race control has opened sign-on for race 1
         win().DoActivate();
         ASSERT_GE(win().boatlist->RowCount(), 7);
     }
@@ -1325,7 +1326,7 @@ TEST_F(SignOnTest, FrontWindowOpensSignOnForAnEventNamedWithQuotes)
     startOnDatabase(false, event);
     TSignOn& w = win();
     w.Cmd_CloseSignOnForm();
-    app->soMain().BtnSignOn->Click();
+    Q_EMIT app->soMain().signOnRequested();   // the developer menu's way back in
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.fSoFormState, 1);
     yes();
@@ -1384,8 +1385,9 @@ TEST_F(SignOnTest, DemoDayDefaultRace)
     connectAll();
     app->soMain().Tag = 1;
     TSignOn& w = win();
-    // before race control speaks: the default race of the listing event, one Handicap flight
-    app->soMain().BtnSignOn->Click();
+    // the default race of the listing event, one Handicap flight, once race control opened sign-on
+    dm().SignOnRaces.SetSignOnOpen(true);
+    Q_EMIT app->soMain().signOnRequested();
     ASSERT_GT(w.boatlist->RowCount(), 5);
     const int first = 1;
     const QString helm = w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), first);
