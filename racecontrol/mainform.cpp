@@ -24,6 +24,7 @@
 #include "shared/msglink.h"
 #include "shared/timeutils.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -119,6 +120,7 @@ TMainForm::~TMainForm()
 {
     if (Programme)
         Application().SetOnIdle({});
+    delete adminDataForm_.data();   // it shows this window's finish groups, wherever it was opened
     OutputDebugString(QStringLiteral("MAINFORM destroyed"));
     LogMsg(QStringLiteral("SHUTDOWN COMPLETED OK\n\r===================="), 2);
     if (MainForm == this)
@@ -226,6 +228,7 @@ void TMainForm::buildControls()
     PnlCourse->setFixedSize(215, 146);
     CourseMimic->installEventFilter(this);
     lower->addWidget(PnlCourse);
+    courseHome_ = lower;
     body->addLayout(lower);
 
     // The commands.
@@ -1256,6 +1259,12 @@ void TMainForm::ActnHAdminData()
     }
     if (!adminDataForm_)
         adminDataForm_ = new TAdminDataForm(DM1->AdminTables, *this, this);
+    // Asked for from a modal window (race control), it opens above that window, not behind it.
+    QWidget* over = QApplication::activeModalWidget();
+    if (!over || over == adminDataForm_)
+        over = this;
+    if (adminDataForm_->parentWidget() != over)
+        adminDataForm_->setParent(over, adminDataForm_->windowFlags());
     adminDataForm_->Tag = 1;
     adminDataForm_->Refresh();
     adminDataForm_->Show();
@@ -1303,8 +1312,11 @@ void TMainForm::CourseMimicClick()
         PnlCourse->show();
         PnlCourse->raise();
     } else {
+        // Back into its place in the layout, beside the commands it was lying over.
+        PnlCourse->setParent(PnlBody);
         PnlCourse->setFixedSize(215, 146);
-        PnlCourse->move(1052, 346);
+        courseHome_->addWidget(PnlCourse);
+        PnlCourse->show();
     }
 }
 
@@ -1318,6 +1330,9 @@ void TMainForm::ShowNoCourse()
 bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == CourseMimic && e->type() == QEvent::MouseButtonRelease) {
+        // The picture takes the tap: the press that reached the window starts no admin hold.
+        if (holdTimer_)
+            holdTimer_->stop();
         Dispatch(this, [this] { CourseMimicClick(); });
         return true;
     }
@@ -1329,6 +1344,7 @@ void TMainForm::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton && AdminMenu) {
         if (!holdTimer_) {
             holdTimer_ = new QTimer(this);
+            holdTimer_->setObjectName(QStringLiteral("holdForAdminMenu"));
             holdTimer_->setSingleShot(true);
             holdTimer_->setInterval(HoldForMenuMs);
             connect(holdTimer_, &QTimer::timeout, this, [this] { Dispatch(this, [this] { HoldTimerFired(); }); });

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QPoint>
+#include <QPointer>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -17,6 +18,7 @@
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QBoxLayout;
 class QVBoxLayout;
 class QWidget;
 class TAdminDataForm;
@@ -253,7 +255,9 @@ private:
     bool rendering_ = false;
     bool firstActivationDone_ = false;
     bool coursePictureLarge_ = false;
-    TAdminDataForm* adminDataForm_ = nullptr;
+    QBoxLayout* courseHome_ = nullptr;   // the row the small course picture sits in
+    // Owned by the window it opened over (this one, or race control); deleted with this one.
+    QPointer<TAdminDataForm> adminDataForm_;
     THelpWindow* helpWindow_ = nullptr;
     // A press held still on the window's background opens the admin menu, as a right-click does
     // (a touch screen has no right button).

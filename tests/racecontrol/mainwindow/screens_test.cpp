@@ -11,6 +11,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/widgets.h"
+#include "racecontrol/admindataform.h"
 #include "racecontrol/controlboxform.h"
 #include "racecontrol/helpwindow.h"
 #include "racecontrol/lamptest.h"
@@ -33,6 +34,7 @@
 #include <QSpinBox>
 #include <QStyleOptionSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 using Col = TProgrammeGrid::Col;
@@ -414,4 +416,61 @@ TEST_F(ScreensTest, AWaitForTheDatabaseIsSaidOverTheDialogInFrontAndMovesNothing
     QApplication::processEvents();
     EXPECT_FALSE(strip->isVisible());
     EXPECT_EQ(placeOf(form->BtnHome_TestComms), check);
+}
+
+TEST_F(ScreensTest, ATapOnTheCoursePictureOnlyEnlargesItAndItGoesBackIntoItsPlace)
+{
+    startUpSetup();
+    form->show();
+    QApplication::processEvents();
+    auto placeOf = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+    const QRect small = placeOf(form->PnlCourse);
+    auto tapPicture = [&] {
+        const QPointF at(20, 20);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, form->CourseMimic->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(form->CourseMimic, &e);
+        }
+        QApplication::processEvents();
+        // The press reached the window, yet no press-and-hold is left running to ask for the admin password.
+        auto* hold = form->findChild<QTimer*>("holdForAdminMenu");
+        EXPECT_FALSE(hold && hold->isActive());
+    };
+    tapPicture();
+    EXPECT_GT(form->PnlCourse->width(), small.width());
+    tapPicture();
+    EXPECT_EQ(placeOf(form->PnlCourse), small);
+    EXPECT_EQ(form->PnlCourse->parentWidget(), form->ASTBtnShowResults->parentWidget());
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+        if (b->isVisible())
+            EXPECT_FALSE(placeOf(b).intersects(small)) << b->objectName().toStdString() << " under the picture";
+}
+
+TEST_F(ScreensTest, AdminDataAskedForFromRaceControlOpensAboveIt)
+{
+    startUpSetup();
+    form->show();
+    raceCtrl->setWindowModality(Qt::ApplicationModal);
+    raceCtrl->show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), raceCtrl.get());
+    raceCtrl->ShowAdminData1->trigger();
+    QApplication::processEvents();
+    // A window of the modal race control's own stands above it and takes taps.
+    auto* admin = raceCtrl->findChild<TAdminDataForm*>();
+    ASSERT_NE(admin, nullptr) << "the admin data opened behind race control";
+    EXPECT_TRUE(admin->isVisible());
+    EXPECT_TRUE(admin->isWindow());
+    raceCtrl->hide();
+}
+
+TEST_F(ScreensTest, TheSignOnButtonTheStartRefusalNamesIsAtTheLeft)
+{
+    startUpSetup();
+    form->show();
+    QApplication::processEvents();
+    // START's refusal sends the officer to the sign-on connection button at the left.
+    ASSERT_TRUE(form->BtnHome_SOStatus->isVisible());
+    EXPECT_LT(form->BtnHome_SOStatus->mapTo(form.get(), form->BtnHome_SOStatus->rect().center()).x(), form->width() / 2);
 }
