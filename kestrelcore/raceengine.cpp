@@ -324,7 +324,7 @@ int TRaceEngine::ASTBtnStartClick()
     }
     if (!refusal.isEmpty()) {
         refusal += QStringLiteral("\n\r\n\r") + "Please close this window, then click the " + "\"" +
-                   "SignOn Connection button at bottom right of the Main Window and try again. "
+                   "SignOn Connection\" button at the left of the Main Window and try again. "
                    "(If you STILL see this message, please restart the SignOn PC and try again)";
         LogMsg("Start Button pressed: Result message is: " + refusal, 0);
         Q_EMIT actionRefused(refusal);

@@ -282,8 +282,8 @@ TEST(Recalls, IndividualRecallWithTagZeroStillSoundsTheKlaxon)
 
 TEST(StartButton, DecisionBySignOnState)
 {
-    const QString appendix = "\n\r\n\rPlease close this window, then click the \"SignOn Connection button at bottom "
-                             "right of the Main Window and try again. (If you STILL see this message, please restart "
+    const QString appendix = "\n\r\n\rPlease close this window, then click the \"SignOn Connection\" button at the "
+                             "left of the Main Window and try again. (If you STILL see this message, please restart "
                              "the SignOn PC and try again)";
     struct Case {
         int state;
