@@ -2,6 +2,7 @@
 
 #include "kestrelcore/dm1.h"
 #include "results/dm4.h"
+#include "results/cellkeys.h"
 #include "results/resultsdialogs.h"
 #include "platform/os/clock.h"
 #include "platform/ui/application.h"
@@ -133,17 +134,22 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         const int col = index.column();
-        if (col == cLapTime || col == cFinishDisplay) {
-            auto* e = new platform::TMaskEdit(parent);
-            e->SetEditMask(col == cLapTime ? kLapMask : kFinishMask);
-            return e;
-        }
         if (col >= cCat4 && col <= cCat1) {
             auto* c = new QComboBox(parent);
             c->addItems(form_.Session().CatValues(col));
             return c;
         }
-        return new QLineEdit(parent);
+        QLineEdit* e = nullptr;
+        if (col == cLapTime || col == cFinishDisplay) {
+            auto* m = new platform::TMaskEdit(parent);
+            m->SetEditMask(col == cLapTime ? kLapMask : kFinishMask);
+            e = m;
+        } else {
+            e = new QLineEdit(parent);
+        }
+        // times and positions are digits: the number pad comes up in the sail-number keypad's place
+        form_.CellKeys->Open(e, form_.ASTkbd);
+        return e;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -533,6 +539,7 @@ void TResults::buildControls()
     }
     ASTkbd->OnKey = [this](int code) { KeypadKey(code); };
     left->addWidget(ASTkbd);
+    CellKeys = new results::TCellKeys(PnlLeft);
     auto* help = label(QStringLiteral("(Use the Keypad to find a sail number, then click the Lap or Finish Buttons)"),
                        "lblKeypadHelp", PnlLeft);
     help->setWordWrap(true);

@@ -30,6 +30,9 @@ class TPanel;
 class TSmoothButton;
 class TTouchKeypad;
 }
+namespace results {
+class TCellKeys;
+}
 
 // The key codes of the keypad and of the window's keys.
 namespace vk {
@@ -198,6 +201,7 @@ public:
     QLabel* lblNumRecs = nullptr;
     QLabel* lblNumSignedOn = nullptr;
     platform::TTouchKeypad* ASTkbd = nullptr;
+    results::TCellKeys* CellKeys = nullptr;   // the cell editor's number pad, over ASTkbd while it is open
     platform::TPanel* PnlSailorStates = nullptr;
     platform::TSmoothButton* btnDNS = nullptr;
     platform::TSmoothButton* btnDNF = nullptr;

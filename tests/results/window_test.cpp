@@ -5,6 +5,8 @@
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/keypad.h"
+#include "platform/ui/touchkeyboard.h"
+#include "results/cellkeys.h"
 #include "platform/ui/application.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
@@ -313,6 +315,71 @@ TEST_F(ResultsFixture, EditedFinishTimesAreCheckedAndKeptInStep)
     EXPECT_TRUE(win->ACGResultsEditCell(cFinishDisplay, ann, "  :  :  "));
     EXPECT_EQ(dialogs.texts().value(0), "Time must not be blank for handicap race!");
     EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), "NULL");
+}
+
+// A result corrected by touch: a tap on a cell of the selected row opens its editor, the number pad
+// comes up in the keypad's place and types into it; OK hands the entry in as Enter does, Cancel
+// drops it, and the pad goes with the editor. The cell's text is selected when the editor opens.
+TEST_F(ResultsFixture, CellEditsTypedOnTheNumberPad)
+{
+    addEntry("101", "Ann", "A", 1, "1");
+    addEntry("102", "Bob", "A", 1, "2");
+    db->exec("UPDATE tblracescoresheet SET rcsFinishTime = '14:45:00', rcsElapsed = 2700 WHERE rcsHelmName = 'Ann'");
+    open();
+    win->show();
+    // keys by caption: digits, C(lear), <(BkSpc), X (Cancel), = (OK)
+    auto keyOf = [](QChar c) {
+        switch (c.unicode()) {
+        case 'C': return TCellKeys::ClearKey;
+        case '<': return TCellKeys::BackKey;
+        case 'X': return TCellKeys::CancelKey;
+        case '=': return TCellKeys::OKKey;
+        case '0': return TCellKeys::ZeroKey;
+        default: return 6 - 3 * ((c.digitValue() - 1) / 3) + (c.digitValue() - 1) % 3;   // 7 8 9 / 4 5 6 / 1 2 3
+        }
+    };
+    struct Case {
+        const char* helm;
+        int col;
+        const char* keys;
+        const char* shown;                 // the cell afterwards
+        const char* column;                // its score-sheet column
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Ann", cFinishDisplay, "C144600=", "14:46:00", "rcsElapsed", "2760"},
+        {"Ann", cFinishDisplay, "144630=", "14:46:30", "rcsFinishTime", "14:46:30"},   // the entry replaces the cell's
+        {"Ann", cFinishDisplay, "C15X", "14:46:30", "rcsFinishTime", "14:46:30"},
+        {"Bob", cPosition, "<3=", "3", "rcsPosition", "3"},
+        {"Bob", cPosition, "C7X", "3", "rcsPosition", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.helm) + " " + c.keys);
+        win->SelectRow(rowOf(c.helm));
+        const QModelIndex at = win->View()->mapFromSource(win->Model()->index(rowOf(c.helm), c.col));
+        win->ACGResults->setCurrentIndex(at);
+        win->ACGResults->edit(at);
+        ASSERT_TRUE(win->ACGResults->IsEditing());
+        ASSERT_TRUE(win->CellKeys->isVisible());
+        EXPECT_EQ(win->CellKeys->geometry(), win->ASTkbd->geometry());
+        EXPECT_EQ(win->CellKeys->Keys->Target(), win->CellKeys->Editor());
+        for (QChar k : QString::fromLatin1(c.keys))
+            win->CellKeys->Keys->PressKey(keyOf(k));
+        EXPECT_FALSE(win->ACGResults->IsEditing());
+        EXPECT_FALSE(win->CellKeys->isVisible());
+        EXPECT_EQ(cell(c.col, c.helm), c.shown);
+        EXPECT_EQ(dbValue(c.helm, c.column), c.stored);
+    }
+    // A refused entry keeps the editor and its pad open with the message beside the cell.
+    const QModelIndex at = win->View()->mapFromSource(win->Model()->index(rowOf("Ann"), cFinishDisplay));
+    win->SelectRow(rowOf("Ann"));
+    win->ACGResults->setCurrentIndex(at);
+    win->ACGResults->edit(at);
+    for (QChar k : QStringLiteral("C080000="))
+        win->CellKeys->Keys->PressKey(keyOf(k));
+    EXPECT_TRUE(win->ACGResults->IsEditing());
+    EXPECT_TRUE(win->CellKeys->isVisible());
+    EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), "14:46:30");
 }
 
 TEST_F(ResultsFixture, EditedLapTimesAreChecked)
