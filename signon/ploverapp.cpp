@@ -154,6 +154,7 @@ void TPloverApp::WireLink()
     connect(dm3, &TDM3::ShutDownOrdered, front, &TSoMain::ShutDownByRaceControl);
     connect(dm3, &TDM3::UnknownRequest, front, [](const QString& text) { ShowMsg(text); });
     connect(dm3, &TDM3::LinkError, front, &TSoMain::ShowLinkError);
+    connect(dm3, &TDM3::LinkWorking, front, &TSoMain::ShowLinkWorking);
     connect(dm3, &TDM3::HeartbeatEnabled, dm1_.get(), [this](bool on) { dm1_->Session.HeartbeatTimer.SetEnabled(on); });
     connect(dm3, &TDM3::CopyLogs, dm1_.get(), [](int days) { Log().CopyLogsToServer(days, false); });
     connect(dm3, &TDM3::SignOnDateChanged, dm1_.get(), [this](const QString& d) { dm1_->RaceRecords.StartupSQLDate = d; });

@@ -11,6 +11,7 @@
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
 
+#include <utility>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -643,6 +644,7 @@ bool TSoMain::GenerateDayResults(const QDate& date)
     } catch (const platform::DbError& e) {
         LogMsg("*** Day results not read: " + e.message(), 0);
         ShowLinkError(QStringLiteral("Day results not read: ") + e.message());
+        linkFailureShown_ = false;   // not the link's: a poll does not take it away
         return false;
     }
     for (const QString& t : Results.notFound)
@@ -759,6 +761,7 @@ void TSoMain::ShowAnswered()
     paint(LblStatus, QColor(0, 0x80, 0), Qt::white);
     LblStatus->setText(QStringLiteral("Online"));
     LblLinkError->hide();
+    linkFailureShown_ = false;
 }
 
 void TSoMain::ShowRaceState(int state, const QString& text)
@@ -783,6 +786,15 @@ void TSoMain::ShowLinkError(const QString& text)
 {
     LblLinkError->setText(QStringLiteral("Link to race control: ") + text);
     LblLinkError->show();
+    linkFailureShown_ = true;
+}
+
+void TSoMain::ShowLinkWorking()
+{
+    if (!std::exchange(linkFailureShown_, false))
+        return;
+    LogMsg(QStringLiteral("Link to race control works again: ") + LblLinkError->text() + QStringLiteral(" taken away"), 1);
+    LblLinkError->hide();
 }
 
 void TSoMain::StartLink()

@@ -56,6 +56,8 @@ public:
     void ShowRaceTime(int secs);
     void SetRaceTimeVisible(bool visible);
     void ShowLinkError(const QString& text);
+    // The link works again: a link failure shown is taken away (a day-results failure stays).
+    void ShowLinkWorking();
     // Race control ordered the shut-down (message 9): closes without a question, exit code 15000.
     void ShutDownByRaceControl();
     // The first activation starts the link: announcement, replay, polling.
@@ -166,6 +168,7 @@ private:
     void buildResultsPanel();
     void giveResultsTheRoom(bool shown);
     bool closed_ = false;
+    bool linkFailureShown_ = false;   // the banner shows a failure of the link (not of the day results)
 };
 
 extern TSoMain* SoMain;

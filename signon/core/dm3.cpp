@@ -138,6 +138,11 @@ void TDM3::ProMsgPollTimerTimer()
     if (session_ && session_->WaitingForServer())
         return;   // a call of the windows waits for the server: the rows wait for a later tick
     FlagGuard guard(inTick_);
+    // A link the server did not let reopen earlier is reopened here, at a later tick.
+    if (!DB2.isConnected() && session_ && !session_->DoReconnect(DB2)) {
+        Q_EMIT LinkError(DB2.lastError().message());
+        return;
+    }
     writePending();
     std::vector<TProSoRecord> rows;
     try {
@@ -149,6 +154,8 @@ void TDM3::ProMsgPollTimerTimer()
             session_->DoReconnect(DB2);
         return;
     }
+    if (pending_.empty())
+        Q_EMIT LinkWorking();   // read, and every answer written: whatever went wrong is over
     for (const TProSoRecord& row : rows) {
         if (row.ID <= ProLastID)
             continue;

@@ -10,6 +10,8 @@
 #include "shared/timeutils.h"
 #include "signon/core/racelist.h"
 #include "signon/signonform.h"
+#include "signon/somain.h"
+#include <QLabel>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -259,4 +261,23 @@ TEST_F(HungServerTest, AClassCheckTheServerDoesNotAnswerRefusesTheTapAndKeepsChe
     EXPECT_EQ(dialogs.texts(), QStringList{"SOConfirm"});
     EXPECT_EQ(dm.slRaceClasses, QStringList{"Enterprise"});
     EXPECT_EQ(rowsOf("Nora Quill"), "1:Handicap:1");
+}
+
+TEST_F(HungServerTest, TheLinkBannerSaysTheLinkFailedAndGoesAtTheFirstPollOnceTheServerIsBack)
+{
+    // A poll meets the hang (its reopening of the link too); the banner says so. The server comes
+    // back: the next poll reopens the link, reads, and the banner goes.
+    plover::TSoMain& front = app->soMain();
+    plover::TDM3& link = app->dm3();
+    {
+        testsupport::HungServer hung;
+        ASSERT_TRUE(hung.hung());
+        link.ProMsgPollTimerTimer();
+    }
+    EXPECT_FALSE(front.LblLinkError->isHidden());
+    EXPECT_TRUE(front.LblLinkError->text().startsWith("Link to race control: "));
+    turnTheEventLoop();
+    link.ProMsgPollTimerTimer();
+    EXPECT_TRUE(link.DB2.isConnected());
+    EXPECT_TRUE(front.LblLinkError->isHidden()) << front.LblLinkError->text().toStdString();
 }
