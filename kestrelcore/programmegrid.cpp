@@ -787,6 +787,9 @@ int TProgrammeGrid::SetupRaceControl()
         if (!dm1_.RaceRecords.ThisRace.IsAuto())
             e->ShowStartBtnManualRace();
         flights = e->SetRaceFlightOrder();
+        // The clear-down above left START "NOT Ready": a race whose sign-on is open stays ready
+        // whether or not the sign-on station has answered (START asks when it is off line).
+        e->ShowStartBtnStatus();
     } else {
         for (int f = 1; f <= MaxFlightBtns; ++f)
             if (!dm1_.RaceRecords.ThisRace.aFlights[std::size_t(f)].isEmpty())

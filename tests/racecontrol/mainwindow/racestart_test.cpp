@@ -138,6 +138,27 @@ TEST_F(RaceStartTest, DecisionTableWithSignedOnFlights)
     stopRace();
 }
 
+// The sign-on station stopped (nothing has answered): Open SignIn, with the grid's own click that
+// follows the tick, leaves START ready; START asks whether to start without it, and Yes starts.
+TEST_F(RaceStartTest, SignOnStationStoppedTheReadyRaceStartsAfterTheQuestion)
+{
+    startUpSetup();
+    ASSERT_EQ(DM2->SignOnPC_State, 0);
+    tap(1, Col::colNextRace);
+    tap(1, Col::colOpenSignIn);
+    ASSERT_EQ(form->Programme->Control(1), 2);
+    raceCtrl->Render();
+    EXPECT_EQ(dm1->RaceModel.ASTBtnStart.StatusText, "Ready");
+    ASSERT_TRUE(raceCtrl->ASTBtnStart->isEnabled());
+
+    dialogs.clear();
+    dialogs.answer(mrYes);
+    raceCtrl->ASTBtnStart->Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{kNotAlive});
+    EXPECT_TRUE(dm1->RaceModel.isStarted);
+    stopRace();
+}
+
 // A signed-on row without a flight gets it from the eligibility of its class, is written back to
 // the score sheet, and counts in the flight check; releasing a flight with helms in it is refused.
 TEST_F(RaceStartTest, RowsWithoutAFlightAndReleasingAFlightWithHelms)
