@@ -45,18 +45,23 @@ TDBConnections::TDBConnections(QObject* parent) : TDBSession(parent)
 
 TDBConnections::~TDBConnections()
 {
+    DB1.setAfterDisconnect({});
+    CloseForShutDown();
+    DB2.close();
+    DontWaitOnWindow(DB1);
+    DontWaitOnWindow(DB2);
+}
+
+void TDBConnections::CloseForShutDown()
+{
     // Messages of the shut-down and the last race writes go out before the program ends.
-    if (RaceWork.Active() && !RaceWork.WaitIdle(5000))
+    if (RaceWork.Active() && !RaceWork.WaitIdle(ShutDownWriteWaitMs))
         LogMsg(QStringLiteral("*** ERROR: database writes still waiting at shut-down: ") +
                    QString::number(RaceWork.Pending()),
                0);
     RaceWork.Stop();
-    HeartbeatTimer.SetEnabled(false);
-    DB2.close();
-    DB1.setAfterDisconnect({});
+    EndSession();
     DB1.close();
-    DontWaitOnWindow(DB1);
-    DontWaitOnWindow(DB2);
 }
 
 bool TDBConnections::WriteRace(const QString& what, const QString& sql, const QVariantList& params)

@@ -33,6 +33,11 @@ public:
     // DB1's parameters once the program runs; while it is not started, that work runs directly).
     TDBWorkQueue RaceWork;
     void StartRaceWork() { RaceWork.Start(DB1.params()); }
+    // The shut-down's end of the database: the race writes and messages still queued go out
+    // (waiting at most ShutDownWriteWaitMs), the queue stops, the session ends (nothing is
+    // reconnected from here on) and DB1 closes (DB2 closes with the module).
+    static constexpr int ShutDownWriteWaitMs = 5000;
+    void CloseForShutDown();
     // A race write of one statement: queued while RaceWork runs (true: it will be written, in
     // order, however long the server is away), else run at once with retries (true when written).
     bool WriteRace(const QString& what, const QString& sql, const QVariantList& params);

@@ -92,16 +92,21 @@ void TDM1::DataModuleCreate()
     }
 }
 
-void TDM1::DataModuleDestroy()
+void TDM1::StopTimers()
 {
     Sounds.EndNoisesQueueTimer.SetEnabled(false);
     Sounds.NoiseTimer.SetEnabled(false);
     RaceClock.RaceTimer.SetEnabled(false);
     RaceClock.TofDayTimer.SetEnabled(false);
-    // The main window switches the lamps off before it closes the port; a port still open here
-    // (a shut-down that skipped it) gets the all-off now.
-    if (DM3 && DM3->BoxCommsOK && DM3->VaComm1.isOpen())
-        DM3->Lbx_ALLOFF();
+}
+
+void TDM1::DataModuleDestroy()
+{
+    StopTimers();
+    // The main window's shut-down switches the lamps off before the port closes; one that did
+    // not run (start-up ended early) does it here, the same way.
+    if (DM3)
+        DM3->SwitchOffAndClose();
     slActiveConnSettings.clear();
     Sounds.NoiseQueue.clear();
     Programme.slRaceClasses.clear();

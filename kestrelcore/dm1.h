@@ -45,6 +45,8 @@ public:
     // and DataModuleDestroy before deleting it; the constructor itself reads no file) ----
     void DataModuleCreate();
     void DataModuleDestroy();
+    // The signal-queue, signal, race and time-of-day timers stop (the shut-down's first step).
+    void StopTimers();
     // AppDir := the current folder, the configuration file's full path; false (ErMsg set) when
     // the file is missing.
     bool SetAppDirectoryVars(QString& ErMsg);

@@ -7,12 +7,15 @@
 #include "shared/inifuncs.h"
 #include "shared/log.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 TDM3* DM3 = nullptr;
 
@@ -288,6 +291,11 @@ void TDM3::SetBoxFault(const QString& why)
 {
     if (HardwareDisabled || !BoxCommsOK)
         return;   // no box in use: nothing the officer relies on
+    if (shuttingDown_) {
+        // The program is closing: nothing is reopened and no band is shown any more.
+        Log(QStringLiteral("*** Control box at shut-down: ") + why, 0);
+        return;
+    }
     probing_ = false;
     if (!BoxFault) {
         BoxFault = true;
@@ -302,12 +310,54 @@ void TDM3::SetBoxFault(const QString& why)
     ReopenTimer.SetEnabled(true);
 }
 
+void TDM3::BeginShutDown()
+{
+    shuttingDown_ = true;
+    ReopenTimer.SetEnabled(false);
+    ReplyWatchTimer.SetEnabled(false);
+}
+
+bool TDM3::SwitchOffAndClose()
+{
+    if (std::exchange(switchedOff_, true))
+        return true;
+    BeginShutDown();
+    bool answered = true;
+    if (BoxCommsOK && !HardwareDisabled && VaComm1.isOpen()) {
+        Lbx_ALLOFF();
+        answered = awaitAnswers(ShutDownReplyMs);
+        if (answered)
+            Log(QStringLiteral("Control box: ALL OFF answered, port closing"), 1);
+        else
+            Log(QStringLiteral("*** Control box did not answer the ALL OFF within %1 ms: lamps may still be on").arg(ShutDownReplyMs), 0);
+    }
+    VaComm1.close();
+    return answered;
+}
+
+bool TDM3::awaitAnswers(int ms)
+{
+    // Only the port's own replies are handled here: no timer or tap runs during the shut-down.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QCoreApplication::sendPostedEvents(&VaComm1);
+        if ((VaComm1.queuedWrites() == 0 && unanswered_ == 0) || !VaComm1.isOpen())
+            return unanswered_ == 0;
+        if (waited.elapsed() >= ms)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 void TDM3::noteSent()
 {
     if (BoxFault)
         return;   // the probe's answer clears the fault; nothing else is waited for meanwhile
     ++unanswered_;
-    ReplyWatchTimer.SetEnabled(true);
+    // At shut-down the answer is awaited by SwitchOffAndClose, not watched.
+    if (!shuttingDown_)
+        ReplyWatchTimer.SetEnabled(true);
 }
 
 void TDM3::ReplyWatchTimerTimer()

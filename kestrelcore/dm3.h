@@ -78,6 +78,17 @@ public:
     void ReplyWatchTimerTimer();
     int UnansweredCommands() const { return unanswered_; }
 
+    // The program's shut-down has begun: from here on nothing watches or reopens the port, and a
+    // fault is only logged (no band).
+    void BeginShutDown();
+    // The end of the box's day, the one way the program lets go of it (BeginShutDown first): the
+    // all-off goes out after any command still queued (when the box answered at start-up) and its
+    // answer is awaited, at most ShutDownReplyMs, before the port closes. False when the box did
+    // not answer in time (logged). Later calls do nothing.
+    static constexpr int ShutDownReplyMs = platform::SerialPort::kReadTimeoutMs;
+    bool SwitchOffAndClose();
+    bool ShuttingDown() const { return shuttingDown_; }
+
     // The box's serial port.
     platform::SerialPort& VaComm1;
 
@@ -133,7 +144,11 @@ private:
     void clearBoxFault();
     void noteSent();
     void restoreLamps();
+    // Handles the port's replies until every command written has its answer or `ms` have passed.
+    bool awaitAnswers(int ms);
     BoxSettingsPort* settingsPort_ = nullptr;
+    bool shuttingDown_ = false;
+    bool switchedOff_ = false;
     bool probing_ = false;   // a reopened port was probed; its "k" clears the fault
     int unanswered_ = 0;     // commands written whose answer has not come
     int silentLooks_ = 0;    // looks of the reply watch that found them still unanswered

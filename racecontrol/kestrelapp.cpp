@@ -2,6 +2,7 @@
 
 #include "course/coursecreateform.h"
 #include "course/data5.h"
+#include "platform/os/stopsignals.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "racecontrol/controlboxform.h"
@@ -186,6 +187,15 @@ int RunKestrel(int argc, char** argv)
         hintFont.setPointSize(10);
         QToolTip::setFont(hintFont);
         QObject::connect(&program.mainForm(), &QDialog::finished, &app, &QCoreApplication::quit);
+        // A system shut-down (SIGTERM) or Ctrl+C (SIGINT) runs the program's own shut-down: lamps
+        // off, the sign-on station told, the log closed; then every event loop ends.
+        platform::StopSignals stopSignals;
+        QObject::connect(&stopSignals, &platform::StopSignals::stopRequested, &app, [&program, &stopSignals](int sig) {
+            platform::Dispatch(&stopSignals, [&program, sig] {
+                program.mainForm().ShutDownWithoutQuestions(platform::StopSignals::Name(sig));
+            });
+            QCoreApplication::exit(0);
+        });
         code = app.exec();
         platform::SetExceptionHandler({});
     }

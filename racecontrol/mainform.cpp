@@ -971,6 +971,9 @@ void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
             cells.RaceStatus = QStringLiteral("Selected");
             cells.OpenSignIn = false;
             cells.SignInStatus = QStringLiteral("CLOSED");
+            // The sign-on station is told too: when it comes back it replays from this selection
+            // and keeps sign-on closed, as it is shown here.
+            DM1->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
         }
         break;
     default: break;
@@ -1425,9 +1428,14 @@ int TMainForm::DecideClose()
     return decision;
 }
 
-void TMainForm::TellSignOnAndStop()
+void TMainForm::TellSignOnAndStop(bool quiet)
 {
     LogMsg(QStringLiteral("    (INFO: MainForm.CloseQuery - Stop Polling)"), 2);
+    // The race second sends nothing more: no lamp after the all-off, no message after 0.
+    if (DM1)
+        DM1->StopTimers();
+    if (DM3)
+        DM3->BeginShutDown();
     const int state = signOnState();
     if (state != miOffLine && state != miShutDown) {
         if (Tag == 999 || hardwareDisabled()) {
@@ -1437,8 +1445,12 @@ void TMainForm::TellSignOnAndStop()
             pause_(1000);
         } else {
             const QString text = QStringLiteral("Please Note: \"Vudu Zu Davodid\" program will not be closed ");
-            WriteLogLine(QStringLiteral("*** USER MESSAGE shown: ") + text);
-            platform::ShowMessage(text);
+            if (quiet) {
+                WriteLogLine(QStringLiteral("*** USER MESSAGE (not shown): ") + text);
+            } else {
+                WriteLogLine(QStringLiteral("*** USER MESSAGE shown: ") + text);
+                platform::ShowMessage(text);
+            }
         }
     }
     if (DM2) {
@@ -1450,6 +1462,8 @@ void TMainForm::TellSignOnAndStop()
 
 bool TMainForm::FormCloseQuery()
 {
+    if (stoppedBySystem_)
+        return true;
     const int decision = DecideClose();
     if (decision < 998) {
         Tag = 111;
@@ -1465,6 +1479,24 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
+    if (!stoppedBySystem_)
+        ShutDown(false);
+}
+
+void TMainForm::ShutDownWithoutQuestions(const QString& why)
+{
+    if (std::exchange(stoppedBySystem_, true))
+        return;
+    LogMsg(QStringLiteral("*** Kestrel asked to stop by the system (") + why +
+               QStringLiteral("): shut-down without questions, as exit without scoring"),
+           0);
+    Tag = 998;
+    TellSignOnAndStop(true);
+    ShutDown(true);
+}
+
+void TMainForm::ShutDown(bool quiet)
+{
     iNextWin = nwNone;
     const QString closing = QStringLiteral("Closing DB. ") + QStringLiteral("\n\r");
     LogMsg(closing, 0);
@@ -1472,20 +1504,20 @@ void TMainForm::FormClose()
         DM1->Programme.ClientDS_ProgEvents.close();
         DM1->Programme.ClientDS_RacesDetail.close();
         DM1->ScoreSheet.cds_scoresheet.close();
-        DM1->DBConnections.DB1.close();
+        DM1->DBConnections.CloseForShutDown();
     }
-    if (!hardwareDisabled()) {
+    const bool hardware = !hardwareDisabled();
+    if (hardware) {
         LogMsg(QStringLiteral("GOTO copy log file(s) to server"), 0);
-        Q_EMIT pleaseWaitRequested(QStringLiteral("Saving logs... then please exit Windows and switch off the pc"));
+        if (!quiet)
+            Q_EMIT pleaseWaitRequested(QStringLiteral("Saving logs... then please exit Windows and switch off the pc"));
         CopyLogsToServer(8, false);
         pause_(500);
-        if (DM3) {
-            // The lamps go off while the port is still open: the data module's own all-off comes
-            // after the port has closed.
-            if (DM3->BoxCommsOK)
-                DM3->Lbx_ALLOFF();
-            DM3->VaComm1.close();
-        }
+    }
+    // The lamps go off, and the box has answered (or its wait is over), before the port closes.
+    if (DM3)
+        DM3->SwitchOffAndClose();
+    if (hardware && !quiet) {
         Q_EMIT pleaseWaitRequested(QString());
         ShowOK(QStringLiteral("Please remember to switch off the SIGNON computer before you go home!"));
         pause_(500);

@@ -217,8 +217,17 @@ public:
     // returns the new Tag (111, 998 or 999).
     int DecideClose();
     // The leaving part of the close query: messages 9 and 0 to the sign-on station, polling
-    // stopped, course pictures removed.
-    void TellSignOnAndStop();
+    // stopped, course pictures removed. `quiet`: no box is shown (a note is only logged).
+    void TellSignOnAndStop(bool quiet = false);
+    // The program's one shut-down after the decision to leave (the close query's or a stop asked
+    // by the system): the race timers stop, the sign-on station is told, the database closes for
+    // good, the logs go to the server, the control box is switched off and its port closed.
+    // `quiet`: without the boxes and reminders (nobody may be there to answer them).
+    void ShutDown(bool quiet);
+    // A stop asked by the system (SIGTERM, SIGINT): the shut-down without its questions, as an
+    // exit without scoring. The caller ends the event loop afterwards.
+    void ShutDownWithoutQuestions(const QString& why);
+    bool StoppedBySystem() const { return stoppedBySystem_; }
 
 Q_SIGNALS:
     // Steps of the close sequence that other parts carry out (not connected: the step is skipped).
@@ -273,6 +282,7 @@ private:
     ResultsCommands* resultsCommands_ = nullptr;
     PursuitCommands* pursuitCommands_ = nullptr;
     TPause pause_;
+    bool stoppedBySystem_ = false;   // the shut-down without questions has run
 };
 
 // The design's global instance; created first among the program's windows, nullptr before and after.

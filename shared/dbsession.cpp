@@ -57,14 +57,23 @@ platform::ConnectionParams TDBSession::ParseConnectionParams(const QStringList& 
         p.userName = *v;
     if (const auto v = SettingValue(settings, QStringLiteral("Password")))
         p.password = *v;
-    // Waits have an upper bound: a huge value would let a hung server freeze the program.
+    // Waits have an upper bound: a huge value would let a hung server freeze the program. A value
+    // outside 1..max takes the nearest bound (0 is the shortest wait, not the longest); what is
+    // not a number keeps the default. Either way the log says which value is used.
     auto seconds = [&](const char* name, int& field, int max) {
-        if (const auto v = SettingValue(settings, QLatin1String(name))) {
-            bool ok = false;
-            const int t = v->trimmed().toInt(&ok);
-            if (ok && t > 0)
-                field = std::min(t, max);
-        }
+        const auto v = SettingValue(settings, QLatin1String(name));
+        if (!v)
+            return;
+        bool ok = false;
+        const int t = v->trimmed().toInt(&ok);
+        const int used = !ok ? field : std::clamp(t, 1, max);
+        if (!ok || used != t)
+            LogMsg(QStringLiteral("*** %1=%2 is not a number of seconds from 1 to %3: %4 s is used")
+                       .arg(QLatin1String(name), v->trimmed())
+                       .arg(max)
+                       .arg(used),
+                   0);
+        field = used;
     };
     seconds("ConnectTimeout", p.connectTimeout, platform::ConnectionParams::kMaxConnectTimeout);
     seconds("ReadTimeout", p.readTimeout, platform::ConnectionParams::kMaxIoTimeout);
@@ -206,8 +215,19 @@ bool TDBSession::IsMySQLErr(const platform::DbError& e)
     return true;
 }
 
+void TDBSession::EndSession()
+{
+    ended_ = true;
+    HeartbeatTimer.SetEnabled(false);
+}
+
 bool TDBSession::DoReconnect(platform::Connection& conn)
 {
+    if (ended_) {
+        LogMsg(QStringLiteral("*** DoReconnect(): Database ") + conn.name() + QStringLiteral(" not reopened: the program is closing"),
+               policy_.reconnectLogLevel);
+        return false;
+    }
     if (notAnswering_) {
         LogMsg(QStringLiteral("*** DoReconnect(): Database ") + conn.name() + QStringLiteral(" not reopened now: ") +
                    NotAnsweringText(),
@@ -266,7 +286,7 @@ bool TDBSession::waitedOut(qint64 waitedMs, int timeoutSecs)
 bool TDBSession::readyToRun(platform::Connection& conn)
 {
     // Lost earlier (a hang, a restart): reopened before the statement, not after it failed.
-    if (!notAnswering_ && !conn.isConnected())
+    if (!notAnswering_ && !ended_ && !conn.isConnected())
         DoReconnect(conn);
     if (notAnswering_)
         LogMsg(QStringLiteral("*** Database ") + conn.name() + QStringLiteral(": step not run: ") + NotAnsweringText(), 1);

@@ -99,6 +99,10 @@ public:
     // Whoever polls messages over it hears reconnecting() first and reconnected() after. Nothing is
     // tried while the server is not answering (below).
     bool DoReconnect(platform::Connection& conn);
+    // The program is closing: from here on no connection is reopened (a step on a closed one
+    // fails at once) and the keep-alive query stops.
+    void EndSession();
+    bool SessionEnded() const { return ended_; }
 
     // ---- a server that does not answer ----
     // Every wait of one command (a tap, a key, a timer tick) is bounded by one read time-out plus
@@ -147,6 +151,7 @@ Q_SIGNALS:
     void reconnected(platform::Connection* conn, bool ok);
 
 private:
+    bool ended_ = false;
     // Before an attempt: false while the server is not answering; a closed connection is reopened.
     bool readyToRun(platform::Connection& conn);
     // After a failed attempt that waited `waitedMs`: kept as the last failure, a lost connection

@@ -196,3 +196,44 @@ TEST(BoxLoss, ABoxThatStopsAnsweringIsFoundAndGetsItsLampsBackButNoLateSound)
     }
     EXPECT_FALSE(box.rawReceived().contains(dm3.LbxCommand("Klaxon", true).toLatin1())) << "a late horn";
 }
+
+TEST(BoxShutDown, TheAllOffReachesTheBoxBeforeThePortClosesAndNothingReopensIt)
+{
+    // The lamps of a race are on when the program closes: the all-off is the last command the
+    // box records, its answer has come when the port closes, and a fault met from then on (the
+    // box's terminal gone) is only logged: no red band, no reopening.
+    QTemporaryDir dir;
+    const QString record = dir.filePath("box.record");
+    ControlBoxStandIn box;
+    ASSERT_TRUE(box.isValid()) << box.errorString().toStdString();
+    ASSERT_TRUE(box.setRecordFile(record));
+    box.start();
+    Mapping map;
+    map.lines = {"PortNum=1", "COM1=" + box.devicePath()};
+    cbtest::LogRecorder log;
+    const std::unique_ptr<TDM3> opened = OpenedBox(map, log);
+    ASSERT_TRUE(opened);
+    TDM3& dm3 = *opened;
+    std::vector<bool> states;
+    QObject::connect(&dm3, &TDM3::boxStateChanged, [&](bool ok, const QString&) { states.push_back(ok); });
+    for (const char* lamp : {"B1", "B2"})
+        ASSERT_TRUE(dm3.SendLBXLampCmd(lamp, true));
+
+    dm3.BeginShutDown();
+    EXPECT_TRUE(dm3.SwitchOffAndClose()) << log.dump().toStdString();
+    EXPECT_FALSE(dm3.VaComm1.isOpen());
+    EXPECT_EQ(dm3.UnansweredCommands(), 0);
+    box.stop();
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    EXPECT_TRUE(lines.last().endsWith(dm3.HWResetCmd.toLatin1().trimmed())) << lines.last().toStdString();
+
+    dm3.SetBoxFault(QStringLiteral("device gone"));
+    dm3.ReplyWatchTimerTimer();
+    EXPECT_FALSE(dm3.ReopenTimer.Enabled());
+    EXPECT_FALSE(dm3.ReplyWatchTimer.Enabled());
+    EXPECT_FALSE(dm3.VaComm1.isOpen());
+    EXPECT_TRUE(states.empty());
+    EXPECT_TRUE(dm3.SwitchOffAndClose()) << "a second call does nothing";
+}

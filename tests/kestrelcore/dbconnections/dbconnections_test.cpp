@@ -2,6 +2,7 @@
 #include "tests/support/kestrel/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -50,25 +51,41 @@ TEST(DbConnectionSettings, EmptyParametersAreRefusedWithTheirTexts)
 
 TEST(DbConnectionSettings, WaitsHaveAnUpperBound)
 {
-    // A wait of 68 years would let a hung server freeze the program: every wait is bounded.
+    // A wait of 68 years would let a hung server freeze the program: every wait is bounded. A
+    // value out of range takes the nearest bound (0 is not the longest wait) and the log says so
+    // with the value used; a value that is no number keeps the default, also logged.
+    testsupport::TempProgramFolder folder;
+    SetAppDir(folder.path());
+    Log().ResetFileName();
     struct Case {
         QString lines;
         int connect, read, write;
+        QStringList logged;
     };
     const Case cases[] = {
-        {"ConnectTimeout=2147483647", 60, 5, 5},
-        {"ConnectTimeout=7\nReadTimeout=3\nWriteTimeout=4", 7, 3, 4},
-        {"ReadTimeout=999\nWriteTimeout=100000", 60, 30, 30},
-        {"ConnectTimeout=0\nReadTimeout=-2\nWriteTimeout=x", 60, 5, 5},
+        {"ConnectTimeout=2147483647", 60, 5, 5, {"ConnectTimeout=2147483647 is not a number of seconds from 1 to 60: 60 s is used"}},
+        {"ConnectTimeout=7\nReadTimeout=3\nWriteTimeout=4", 7, 3, 4, {}},
+        {"ReadTimeout=999\nWriteTimeout=100000", 60, 30, 30,
+         {"ReadTimeout=999 is not a number of seconds from 1 to 30: 30 s is used",
+          "WriteTimeout=100000 is not a number of seconds from 1 to 30: 30 s is used"}},
+        {"ConnectTimeout=0\nReadTimeout=-2\nWriteTimeout=x", 1, 1, 5,
+         {"ConnectTimeout=0 is not a number of seconds from 1 to 60: 1 s is used",
+          "ReadTimeout=-2 is not a number of seconds from 1 to 30: 1 s is used",
+          "WriteTimeout=x is not a number of seconds from 1 to 30: 5 s is used"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.toStdString());
+        QFile::remove(folder.file("logs/PRO-RaceControl.log"));
         QString missing;
         const platform::ConnectionParams p =
             TDBSession::ParseConnectionParams(c.lines.split('\n'), platform::ConnectionParams{}, missing);
         EXPECT_EQ(p.connectTimeout, c.connect);
         EXPECT_EQ(p.readTimeout, c.read);
         EXPECT_EQ(p.writeTimeout, c.write);
+        const QString log = folder.read("logs/PRO-RaceControl.log");
+        for (const QString& line : c.logged)
+            EXPECT_TRUE(log.contains(line)) << log.toStdString();
+        EXPECT_EQ(log.count(" s is used"), c.logged.size()) << log.toStdString();
     }
 }
 

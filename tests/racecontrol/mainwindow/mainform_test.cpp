@@ -234,8 +234,12 @@ TEST_F(MainFormTest, RaceControlResultCodesAndTheChainingOfWindows)
 
     // 7: START declined with the sign-on station off line: back to "Selected", sign-on closed.
     openSignOn();
+    clearProInfo();
     windowCloses(7);
     form->ActnHRaceCtrlExecute(form->BtnHome_RaceControl);
+    // The sign-on station is told that sign-on is closed (row + 10), so that a sign-on station
+    // started later replays from there and does not open it.
+    EXPECT_EQ(proIds(), QStringList{"11"});
     EXPECT_EQ(form->Programme->Control(1), 1);
     EXPECT_EQ(statusText(1), "Selected");
     EXPECT_FALSE(form->Programme->Cells(1).OpenSignIn);
