@@ -4,8 +4,14 @@
 #include "racecontrol/mainform.h"
 #include "tests/racecontrol/startup/startupfixture.h"
 
+#include "kestrelcore/dm3.h"
+#include "platform/db/dberror.h"
 #include "platform/ui/buttons.h"
 #include "shared/confirm.h"
+#include "tools/controlbox/controlboxstandin.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace startuptest;
 
@@ -120,4 +126,54 @@ TEST_F(ShutdownTest, LeavingTellsTheSignOnStation)
             EXPECT_FALSE(form.BtnHome_ShutDown->Down());
         }
     }
+}
+
+// A stop from the system (SIGTERM at a system shut-down, or Ctrl+C) runs the same shut-down as the
+// main window's, without a question or a box: message 0 to the sign-on station (as an exit without
+// scoring), the database closed for good, the lamps switched off on the box (its record ends with
+// the all-off) and the log closed; a database error met afterwards reopens nothing.
+TEST_F(ShutdownTest, AStopFromTheSystemRunsTheShutDownWithoutQuestions)
+{
+    QTemporaryDir dir;
+    const QString record = dir.filePath("box.record");
+    controlbox::ControlBoxStandIn box;
+    ASSERT_TRUE(box.isValid()) << box.errorString().toStdString();
+    ASSERT_TRUE(box.setRecordFile(record));
+    box.start();
+    TDM3 dm3(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
+    DM3 = &dm3;
+    dm3.setPause(TPause::None());
+    ASSERT_TRUE(dm3.InitSerialPort(QStringList{"PortNum=1", "COM1=" + box.devicePath()}));
+    ASSERT_TRUE(dm3.VaComm1.open()) << dm3.VaComm1.errorString().toStdString();
+    dm3.BoxCommsOK = true;
+    dm3.QueuedWrites = true;
+    dm3.SendLBXLampCmd("B1", true);   // a lamp of the race is on
+
+    db->exec("DELETE FROM pro_info");
+    dialogs.clear();
+    dm1->Settings.HardwareDisabled = false;
+    dm2->SignOnPC_State = 21;
+    TMainForm form;
+    form.SetPause(TPause::None());
+    form.Show();
+    form.ShutDownWithoutQuestions("SIGTERM");
+
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_EQ(proRows(), QStringList{"0"});
+    EXPECT_FALSE(dm1->DBConnections.DB1.isConnected());
+    EXPECT_FALSE(dm3.VaComm1.isOpen());
+    EXPECT_EQ(dm3.UnansweredCommands(), 0);
+    box.stop();
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().trimmed().split('\n').last().endsWith(dm3.HWResetCmd.toLatin1().trimmed()));
+    const QString log = logText();
+    EXPECT_TRUE(log.contains("SIGTERM")) << log.toStdString();
+    EXPECT_TRUE(log.contains("*** Kestrel IS QUITTING. "));
+
+    dm1->DBConnections.Data1_HandleException(nullptr, platform::DbError(2006, "Connection DB1 is not open"));
+    EXPECT_FALSE(dm1->DBConnections.DB1.isConnected());
+    EXPECT_TRUE(form.Close()) << "the window closes without asking";
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
+    DM3 = nullptr;
 }
