@@ -10,6 +10,7 @@
 #include "shared/log.h"
 #include "shared/timeutils.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -112,8 +113,13 @@ TAddNewBoat::TAddNewBoat(results::NewBoatPort& race, QWidget* parent) : platform
     };
     btnCancel->OnClick = [this](QObject*) { SetModalResult(platform::mrCancel); };
     connect(boatClass, &QComboBox::activated, this, [this] { ClassEntered(); });
-    connect(boatClass->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (!btnCancel->underMouse())
+    // The class is taken when the officer moves on to another field of the form; its own list
+    // opening, a message box and the form's buttons (Cancel drops it, Add New Boat checks it)
+    // leave it alone, or a message for an empty class would come back at every tap.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto within = [](QWidget* w, QWidget* control) { return w && (w == control || control->isAncestorOf(w)); };
+        if (within(old, boatClass) && !within(now, boatClass) && now && now->window() == this && now != btnOK
+            && now != btnCancel && isVisible())
             ClassEntered();
     });
     connect(cbSeries, &QComboBox::activated, this, &TAddNewBoat::SeriesChosen);

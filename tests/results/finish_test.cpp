@@ -11,6 +11,7 @@
 #include "results/resultsdialogs.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -253,6 +254,34 @@ TEST(ResultsFinishDialogs, NewBoatClassSeriesAndFlightWithTheOfficersOverride)
     // The next showing starts without the override.
     d.DoActivate();
     EXPECT_FALSE(d.Override());
+}
+
+// The class list opened on an empty class is no mistake of the class: only moving on to another
+// field says "Class must not be empty!", once, and brings the cursor back.
+TEST(ResultsFinishDialogs, NewBoatEmptyClassIsSaidOnceWhenTheOfficerMovesOn)
+{
+    testsupport::ScriptedDialogs dialogs;
+    struct Race final : results::NewBoatPort {
+        bool ClassCanRace(const QString&) override { return true; }
+        bool EligibleInfo(const QString&, std::vector<QStringList>&) override { return false; }
+        QStringList HelmNames() override { return {}; }
+    } race;
+    TAddNewBoat d(race);
+    d.RaceClasses = {"Solo", "GP 14"};
+    d.show();
+    d.DoActivate();
+    QApplication::setActiveWindow(&d);
+    d.boatClass->setFocus();
+    ASSERT_TRUE(d.boatClass->hasFocus() || d.boatClass->lineEdit()->hasFocus());
+    d.boatClass->showPopup();
+    QCoreApplication::processEvents();
+    d.boatClass->hidePopup();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.texts(), QStringList());
+    d.edrcsSailNumber->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.texts(), QStringList({"Class must not be empty!"}));
+    EXPECT_TRUE(d.boatClass->lineEdit()->hasFocus());
 }
 
 // ---------------------------------------------------------------------------------------------
