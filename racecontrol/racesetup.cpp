@@ -115,6 +115,7 @@ void TRaceSetupDlg::LoadInfo()
 {
     const int height = ACGSetup1->height();
     const QDate date = Date();
+    loadedDate_ = date;
     // Read afresh: a dataset left open for the date would show the races as they were before a reset.
     programme_.SetDataSetDateParam(date);
     const int n = programme_.OpenDataSetsForDate(date);
@@ -239,6 +240,10 @@ QString TRaceSetupDlg::FailedLoadText() const
 
 bool TRaceSetupDlg::FormCloseQuery()
 {
+    // The list shown follows the date picked at the last load: a date picked since (today again
+    // after a template day) is what the programme must hold, not the races of the other day.
+    if (Date() != loadedDate_)
+        LoadInfo();
     // Nothing was read (the warning line and the problem's box said why): nothing to reset.
     if (loadFailed_)
         return true;

@@ -71,4 +71,5 @@ private:
     TDBConnections& db_;
     bool& manualMode_;
     bool loadFailed_ = false;
+    QDate loadedDate_;   // the date whose races the list holds
 };

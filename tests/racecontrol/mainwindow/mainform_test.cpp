@@ -399,6 +399,19 @@ TEST_F(MainFormTest, SetupOnTodayAndOnATemplateDayWithAScoredRace)
         EXPECT_EQ(form->SetupTemplateDate, template_);
         EXPECT_EQ(proIds(), c.ids);
     }
+
+    // Back to today: the dialog opens on the template day kept and today is picked; the programme
+    // holds today's races only, and no working date is sent for today.
+    clearProInfo();
+    confirmTexts.clear();
+    runSetup(today);
+    form->ActnHSetupExecute(form->BtnHome_Setup);
+    EXPECT_TRUE(confirmTexts.isEmpty());
+    EXPECT_EQ(form->Programme->RowCount(), 5);
+    for (int r = 1; r <= form->Programme->RowCount(); ++r)
+        EXPECT_EQ(form->Programme->Cells(r).Date, today.toString("dd/MM/yy")) << r;
+    EXPECT_EQ(form->SetupTemplateDate, today);
+    EXPECT_FALSE(proIds().contains("20"));
 }
 
 TEST_F(MainFormTest, AtMostNineProgrammeRowsAndTheOfficerIsTold)
