@@ -245,7 +245,7 @@ void TDM2::SetPollMsgTimerDelay(int iVal)
     MsgPollTimer.SetEnabled(enabled);
 }
 
-void TDM2::SetStartupUpPollState()
+bool TDM2::SetStartupUpPollState()
 {
     SignOnPC_State = 0;
     SoLastID = 0;
@@ -258,11 +258,36 @@ void TDM2::SetStartupUpPollState()
             throw error;
         if (!rows.empty())
             ApplyNewestSoRow(rows.back());
+        return true;
     } catch (const std::exception& e) {
         const QString msg = QString::fromUtf8(e.what());
         LogMsg("***ERROR *** SetStartupPollState error: " + msg, 0);
         Q_EMIT problemFound("SetStartupPollState error: " + msg);
+        return false;
     }
+}
+
+void TDM2::TakeStartBaseline()
+{
+    if (!conns_.RaceWork.Active()) {
+        baselineTaken_ = SetStartupUpPollState();
+        return;
+    }
+    pollReading_ = true;
+    auto rows = std::make_shared<std::vector<TProSoRecord>>();
+    conns_.RaceWork.Read(
+        QStringLiteral("sign-on state at start"),
+        [rows](platform::Connection& db, int) { *rows = msgtable::FetchNewestRows(db, MsgTable::SoInfo, 1); },
+        [self = QPointer<TDM2>(this), rows](bool ok) {
+            if (!self)
+                return;
+            self->pollReading_ = false;
+            if (!ok)
+                return;   // the first poll takes it
+            self->baselineTaken_ = true;
+            if (!rows->empty())
+                self->ApplyNewestSoRow(rows->back());
+        });
 }
 
 void TDM2::ApplyNewestSoRow(const TProSoRecord& newest)
@@ -281,7 +306,7 @@ void TDM2::MsgPollTimerTimer()
         logReadWhilePosting();
         return;
     }
-    if (SoLastID < 1) {
+    if (SoLastID < 1 && !baselineTaken_) {
         if (!conns_.RaceWork.Active()) {
             SetStartupUpPollState();
             return;

@@ -69,7 +69,13 @@ public:
     void StartPolling();
     void StopPolling();
     void SetPollMsgTimerDelay(int iVal);
-    void SetStartupUpPollState();
+    // The baseline: the newest so_info row is taken as handled (not acted on). False when it
+    // could not be read (the next poll tries again).
+    bool SetStartupUpPollState();
+    // Kestrel's start, before its first message: the baseline is taken now (on the race work
+    // queue, ahead of the message), so that every answer to this run's messages is acted on,
+    // even one written before the first poll.
+    void TakeStartBaseline();
     void MsgPollTimerTimer();
     void ProcessPolledRows(const std::vector<TProSoRecord>& rows);
     void ShowSignOnErrors();
@@ -105,6 +111,7 @@ private:
     std::deque<int> soMsgQueue_;
     int lastProID_ = -1;
     bool pollReading_ = false;   // a poll read is on the race work queue
+    bool baselineTaken_ = false; // SoLastID is the baseline (0 too: the table was empty)
     QStringList unknownIds_;     // error codes of the sign-on station not yet shown
     bool errorNoticeOpen_ = false;   // uiID of the last pro_info row this module wrote; -1 before the first
 };

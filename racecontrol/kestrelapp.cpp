@@ -119,6 +119,7 @@ int HandOverToBoxCheck(int mainTag, const std::function<int()>& boxCheck, TDM2& 
         mainTag = 0;
     else
         mainTag += result;
+    dm2.TakeStartBaseline();
     dm2.SetTxMsgRec(miOnLine);
     dm2.RequestSignOn_Status();
     if (mainTag <= 0) {

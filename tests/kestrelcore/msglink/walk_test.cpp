@@ -146,6 +146,35 @@ TEST_F(RaceDayWalk, StationStartedMidDayReplaysFromTheLastSelection)
     EXPECT_EQ(late.Sent.size(), 1u);   // only its own 1: nothing after 62 to replay
 }
 
+// Kestrel restarted with sign-on open: the baseline is taken before its first message, so the
+// station's answers to the re-sent 12 and 22 count even when they are written before Kestrel's
+// first poll (START then finds sign-on open).
+TEST_F(RaceDayWalk, AnswersWrittenBeforeTheFirstPollAreActedOn)
+{
+    soRow(22, "SignOn is OPEN");   // the last day's session left sign-on open
+    dm2->TakeStartBaseline();
+    for (int id : {1, 10, 12, 22})
+        dm2->SetTxMsgRec(id, QString());
+    standIn->Tick();
+    dm2->StopPolling();
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(dm2->SignOnPC_State, 22);
+    EXPECT_EQ(win.gridAck.back(), 22);
+}
+
+// START declined with the station off line closes sign-on (12 sent after the 22): a station
+// started afterwards replays from that selection and keeps sign-on closed.
+TEST_F(RaceDayWalk, StationStartedAfterADeclinedStartKeepsSignOnClosed)
+{
+    for (int id : {1, 10, 12, 22, 12})
+        dm2->SetTxMsgRec(id, QString());
+    standIn->Announce();
+    QStringList answered;
+    for (const auto& r : standIn->Sent)
+        answered << QString::number(r.MsgID);
+    EXPECT_EQ(answered, (QStringList{"1", "12"}));
+}
+
 TEST_F(RaceDayWalk, StationReportsRequestsItDoesNotKnow)
 {
     struct Case {
