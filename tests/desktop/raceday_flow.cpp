@@ -9,6 +9,7 @@
 // The race clock runs on the fixture's fake time: each tick moves it one period of the clock (50 ms
 // in "Go FAST", else a second) and the time of day with it, so nothing waits for real time.
 #include "tests/desktop/bench.h"
+#include "tests/support/pictures.h"
 #include "tests/support/kestrel/wiredresultsfixture.h"
 #include "tools/controlbox/controlboxstandin.h"
 #include "tools/signonstandin/signonstandin.h"
@@ -16,6 +17,8 @@
 #include "kestrelcore/dm3.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/keypad.h"
+#include "platform/ui/touchkeyboard.h"
+#include "results/cellkeys.h"
 #include "results/resultslogic.h"
 
 #include <QCheckBox>
@@ -27,6 +30,8 @@
 #include <QToolButton>
 #include <QWindow>
 #include <QtTest/QTest>
+
+#include <optional>
 
 using namespace desktop;
 
@@ -163,24 +168,27 @@ protected:
         return -1;
     }
     std::string position(TResults& r, const QString& sail) { return r.Model()->Cell(results::cPosition, rowOf(r, sail)).toStdString(); }
-    // A double tap on the boat's position cell opens its editor; the text typed replaces what it held.
-    void typePosition(TResults& r, const QString& sail, const QString& text)
+    // A double tap on the boat's cell opens its editor and the number pad in the keypad's place;
+    // the digits tapped on the pad replace what the cell held (Clear first), and OK hands them in.
+    void typeInCell(TResults& r, const QString& sail, int col, const QString& digits)
     {
         key(r, vk::ShowAll);   // every row shown
-        const QModelIndex cell = r.View()->mapFromSource(r.Model()->index(rowOf(r, sail), results::cPosition));
+        const QModelIndex cell = r.View()->mapFromSource(r.Model()->index(rowOf(r, sail), col));
         ASSERT_TRUE(cell.isValid()) << sail.toStdString();
         r.ACGResults->scrollTo(cell);
         QWidget& viewport = *r.ACGResults->viewport();
         const QPoint at = viewport.mapTo(r.window(), r.ACGResults->visualRect(cell).center());
-        QWindow* w = r.windowHandle();
-        QTest::mouseDClick(w, Qt::LeftButton, {}, at);
-        ASSERT_TRUE(WaitUntil([&] { return r.ACGResults->IsEditing(); })) << "no editor on the position of " << sail.toStdString();
-        QTest::keyClick(w, Qt::Key_Backspace);
-        for (QChar c : text)
-            QTest::keyClick(w, c.toLatin1());
-        QTest::keyClick(w, Qt::Key_Return);
-        EXPECT_TRUE(WaitUntil([&] { return !r.ACGResults->IsEditing(); }));
+        QTest::mouseDClick(r.windowHandle(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(WaitUntil([&] { return r.ACGResults->IsEditing() && r.CellKeys->isVisible(); }))
+            << "no editor and pad on the cell of " << sail.toStdString();
+        platform::TTouchKeyboard& pad = *r.CellKeys->Keys;
+        Tap(*pad.KeyButton(results::TCellKeys::ClearKey));
+        TypeOn(pad, digits);
+        testsupport::KeepPicture(r, "results-cell-pad");
+        Tap(*pad.KeyButton(results::TCellKeys::OKKey));
+        EXPECT_TRUE(WaitUntil([&] { return !r.ACGResults->IsEditing() && !r.CellKeys->isVisible(); }));
     }
+    void typePosition(TResults& r, const QString& sail, const QString& text) { typeInCell(r, sail, results::cPosition, text); }
 
     // ---- the database ----
     std::string field(const QString& name, const QString& sail)
@@ -387,7 +395,10 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
     ASSERT_TRUE(answers.Done());
     EXPECT_EQ(racStatus(), "scored");
 
-    // Re-opened: C's position cleared keeps the window open until it is given again.
+    // Re-opened: C's position cleared keeps the window open until it is given again; B's finish
+    // is corrected by half a minute. The officer only taps from here on.
+    std::optional<TouchOnly> touchOnly(std::in_place);
+    const QTime flightStart = finishedAt.addSecs(-18 * 60);
     QString refusal;
     answers.Press("Do you need to edit the results?", "Yes");
     answers.Press("Race is unscored", "OK");
@@ -404,6 +415,7 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
         answers.Done();
         EXPECT_TRUE(r.isVisible()) << "closed with a position missing";
         typePosition(r, boats.c, "3");
+        typeInCell(r, boats.b, results::cFinishDisplay, flightStart.addSecs(17 * 60 + 30).toString("hhmmss"));
         Tap(*r.btnCloseWindow);
     });
     Tap(*form->BtnHome_Results);
@@ -438,4 +450,13 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
     EXPECT_EQ(field("rcsFinishTime", boats.a), start.addSecs(16 * 60).toString("hh:mm:ss").toStdString());
     EXPECT_EQ(field("rcsElapsed", boats.d), "NULL");
     EXPECT_EQ(racStatus(), "finished");
+
+    // B's corrected finish, kept in step, and the race scored again.
+    EXPECT_EQ(field("rcsFinishTime", boats.b), flightStart.addSecs(17 * 60 + 30).toString("hh:mm:ss").toStdString());
+    EXPECT_EQ(field("rcsElapsed", boats.b), std::to_string(17 * 60 + 30));
+    answers.Then("THIS RACE IS:", [&](QWidget& w) { Tap(*static_cast<TResults&>(w).btnScoreAndPublish); });
+    Tap(*form->BtnHome_Results);
+    ASSERT_TRUE(answers.Done());
+    EXPECT_EQ(racStatus(), "scored");
+    touchOnly.reset();
 }
