@@ -37,28 +37,52 @@ TCoursePictureSlot NextCoursePicturePath(const QString& dir, const QString& name
     }
 }
 
+namespace {
+
+// A folder made when it is not there yet; false when it cannot be.
+bool MakeFolder(const QString& dir)
+{
+    return QFileInfo(dir).isDir() || QDir().mkpath(dir);
+}
+
+// What the officer is told is also kept in the log.
+TPublishResult Refused(const QString& error)
+{
+    TPublishResult r;
+    r.Error = error;
+    LogMsg(QStringLiteral("Course NOT published: ") + error, 0);
+    return r;
+}
+
+} // namespace
+
+QString StoredCourseFileName(const QString& localPath)
+{
+    return QStringLiteral("./courses/") + QFileInfo(localPath).fileName();
+}
+
 TPublishResult PublishCourse(const QImage& picture, TCourseModel& model, TDM5& dm5, const TCourseRecordSource& src,
                              const TPublishPlaces& places, const QDate& today)
 {
     TPublishResult r;
     const QString name = CoursePictureName(today, src.Race.EventName, src.Race.RaceNumber);
-    if (!QFileInfo(places.CoursesDir).isDir()) {
-        r.Error = QStringLiteral("The courses folder \"%1\" does not exist: the course is not published").arg(places.CoursesDir);
-        return r;
-    }
+    // The program's courses folder is made on first use.
+    if (!MakeFolder(places.CoursesDir))
+        return Refused(QStringLiteral("The courses folder \"%1\" cannot be made: the course is not published").arg(places.CoursesDir));
     const TCoursePictureSlot slot = NextCoursePicturePath(places.CoursesDir, name);
     QString err;
-    if (!platform::SaveJpeg(picture, slot.Path, CoursePictureQuality, true, &err)) {
-        r.Error = err + QStringLiteral(": the course is not published");
-        return r;
-    }
+    if (!platform::SaveJpeg(picture, slot.Path, CoursePictureQuality, true, &err))
+        return Refused(err + QStringLiteral(": the course is not published"));
     r.LocalPath = slot.Path;
 
-    // The club's web folder receives the same picture under the same name.
+    // The club's web folder receives the same picture under the same name, in its own courses
+    // folder (made on first use while the web folder itself is there).
     if (!places.WebDir.isEmpty()) {
         const QString webCourses = QDir(places.WebDir).filePath(QStringLiteral("courses"));
-        if (!QFileInfo(webCourses).isDir()) {
-            r.Warning = QStringLiteral("The web folder \"%1\" does not exist: the course picture was not copied there").arg(webCourses);
+        if (!QFileInfo(places.WebDir).isDir()) {
+            r.Warning = QStringLiteral("The web folder \"%1\" does not exist: the course picture was not copied there").arg(places.WebDir);
+        } else if (!MakeFolder(webCourses)) {
+            r.Warning = QStringLiteral("The web folder \"%1\" cannot be made: the course picture was not copied there").arg(webCourses);
         } else {
             const QString webPath = QDir(webCourses).filePath(QFileInfo(slot.Path).fileName());
             if (platform::SaveJpeg(picture, webPath, CoursePictureQuality, true, &err))
@@ -66,11 +90,13 @@ TPublishResult PublishCourse(const QImage& picture, TCourseModel& model, TDM5& d
             else
                 r.Warning = QStringLiteral("The course picture was not copied to the web folder: ") + err;
         }
+        if (!r.Warning.isEmpty())
+            LogMsg(r.Warning, 0);
     }
 
     if (places.StoreRow) {
         TCourseRecordSource withFile = src;
-        withFile.FileName = slot.Path;
+        withFile.FileName = StoredCourseFileName(slot.Path);
         QString dbError;
         bool stored = false;
         try {
@@ -85,9 +111,7 @@ TPublishResult PublishCourse(const QImage& picture, TCourseModel& model, TDM5& d
             QFile::remove(slot.Path);
             if (!r.WebPath.isEmpty())
                 QFile::remove(r.WebPath);
-            r = TPublishResult{};
-            r.Error = QStringLiteral("The course could not be stored (") + dbError + "): the course is not published";
-            return r;
+            return Refused(QStringLiteral("The course could not be stored (") + dbError + "): the course is not published");
         }
     }
     for (const QString& old : slot.Older)

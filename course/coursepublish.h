@@ -28,17 +28,21 @@ struct TPublishResult {
     bool Ok = false;
     QString LocalPath;    // the picture in the courses folder
     QString WebPath;      // its copy in the web folder, empty when none was made
-    QString Error;        // why publishing failed (nothing then remains of it)
-    QString Warning;      // published, but the officer should know (the web copy failed)
+    QString Error;        // why publishing failed (nothing then remains of it); also logged
+    QString Warning;      // published, but the officer should know (the web copy failed); also logged
 };
 
 struct TPublishPlaces {
-    QString CoursesDir;   // the program's "courses" folder
-    QString WebDir;       // the club's web folder (its "courses" folder receives the copy); may be empty
+    QString CoursesDir;   // the program's "courses" folder (made when missing)
+    QString WebDir;       // the club's web folder (its "courses" folder, made when missing, receives the copy); may be empty
     bool StoreRow = true; // the race officer's station stores the course
 };
 
-// Saves the picture, copies it to the web folder and stores the row. When the picture cannot be
+// The picture's path as the course's row keeps it: relative to the program folder
+// ("./courses/2025-03-05-spring_seriesR3.1.jpg"), so the row holds for any installation.
+QString StoredCourseFileName(const QString& localPath);
+
+// Saves the picture (the courses folder, and the web folder's, made on first use), copies it to the web folder and stores the row. When the picture cannot be
 // saved nothing is stored; when the row cannot be stored the pictures just written are removed.
 TPublishResult PublishCourse(const QImage& picture, TCourseModel& model, TDM5& dm5, const TCourseRecordSource& src,
                              const TPublishPlaces& places, const QDate& today);

@@ -135,16 +135,18 @@ bool ShowPreviousCourse(TCourseModel& model, TDM5& dm5, TCourseDrawing& drawing)
         if (!dm5.loadPreviousCourse(row))
             row.cseID = 0;
     } catch (const std::exception& e) {
-        LogMsg(QStringLiteral("ShowPreviousCourse: ") + QString::fromUtf8(e.what()), 1);
+        LogMsg(QStringLiteral("Load Previous Course refused: ") + QString::fromUtf8(e.what()), 0);
         row.cseID = 0;
     }
     if (row.cseID <= 0) {
+        LogMsg(QStringLiteral("Load Previous Course: no stored course"), 0);
         ShowNoticeDlg(QStringLiteral("Previous course not available"));
         return false;
     }
     TParsedCourse course;
     QString error;
     if (!ParseCourseRow(row, course, error)) {
+        LogMsg(QStringLiteral("Load Previous Course: course ") + QString::number(row.cseID) + " refused: " + error, 0);
         platform::ShowMessage(QStringLiteral("The stored course cannot be loaded: ") + error);
         return false;
     }
@@ -164,14 +166,18 @@ bool DisplaySuggestedCourse(TCourseModel& model, TDM5& dm5, TCourseDrawing& draw
     try {
         row = dm5.LoadSuggestedCourse(name);
     } catch (const platform::DbError& e) {
+        LogMsg(QStringLiteral("Suggested course \"") + name + "\" not loaded: " + e.message(), 0);
         platform::ShowMessage(QStringLiteral("ERROR: could not load course \"") + name + "\": " + e.message());
         return false;
     }
-    if (row.cseID == -1)
+    if (row.cseID == -1) {
+        LogMsg(QStringLiteral("Suggested course \"") + name + "\" not loaded: no such course", 0);
         return false;
+    }
     TParsedCourse course;
     QString error;
     if (!ParseCourseRow(row, course, error)) {
+        LogMsg(QStringLiteral("Suggested course \"") + name + "\" refused: " + error, 0);
         platform::ShowMessage(QStringLiteral("The suggested course \"") + name + "\" cannot be loaded: " + error);
         return false;
     }

@@ -157,9 +157,9 @@ TEST(Designer, ClickedCourseDrawnCheckedAndPublished)
     EXPECT_EQ(published.size(), QSize(1264, 661));
     EXPECT_TRUE(d.btnPublishCourse->isVisibleTo(&d));   // the controls are back
 
-    // A failed save keeps the window and says so.
-    QDir(folder.path()).rmpath("courses");
+    // A failed save keeps the window and says so (a file stands where the folder would be made).
     QDir(folder.file("courses")).removeRecursively();
+    folder.write("courses", "not a folder");
     r.dlg.clear();
     d.ActnPublishCourse();
     ASSERT_FALSE(r.dlg.texts().isEmpty());
@@ -583,6 +583,60 @@ TEST(Designer, MarksAndListReadOutdoors)
     }
     for (const QWidget* w : list)
         EXPECT_TRUE(readable(w->font())) << w->objectName().toStdString();
+}
+
+// The published picture read on the notice screen: the race information's values and the
+// flights in bold of at least 16 px under captions of at least 14 px, every mark's letters inside
+// its ring, and a THRU row only for a course with a THRU gate (the list closes up without one).
+TEST(Designer, PublishedPictureReadsOnTheNoticeScreen)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    auto pixels = [](const QFont& f) { return QFontInfo(f).pixelSize(); };
+    d.HideDesignerControls();
+    for (QLineEdit* e : {d.edEventName, d.edRaceNumber, d.edStartTime, d.edLaps}) {
+        EXPECT_TRUE(e->font().bold()) << e->objectName().toStdString();
+        EXPECT_GE(pixels(e->font()), 16) << e->objectName().toStdString();
+    }
+    for (const char* caption : {"lblEvent", "lblRace", "lblStart", "lblLaps"}) {
+        const QLabel* l = d.pnlRaceInfo->findChild<QLabel*>(caption);
+        ASSERT_TRUE(l) << caption;
+        EXPECT_GE(pixels(l->font()), 14) << caption;
+        EXPECT_LE(l->sizeHint().height(), l->height()) << caption;
+        EXPECT_LE(l->geometry().bottom(), d.edEventName->y()) << caption;
+    }
+    for (int row = 0; row < d.ACGFlights->rowCount(); ++row)
+        for (int col : {1, 3}) {
+            const QFont f = d.ACGFlights->item(row, col)->font();
+            EXPECT_TRUE(f.bold() && pixels(f) >= 16) << row << "," << col;
+        }
+    // No THRU gate: no THRU row, and the finish follows the last entry's slot.
+    EXPECT_FALSE(d.pnlCourseGate->isVisibleTo(d.pnlCourseList));
+    const int bottomWithout = d.findChild<QWidget*>("pnlCourseBottom")->y();
+    d.ShowDesignerControls();
+    EXPECT_TRUE(d.pnlCourseGate->isVisibleTo(d.pnlCourseList)) << "the officer sets the gate on the screen";
+
+    r.DrawCourse({"E", "F", "G"});
+    d.LUThruFrom->setCurrentIndex(d.LUThruFrom->findText("X"));
+    d.LUThruTo->setCurrentIndex(d.LUThruTo->findText("Y"));
+    d.HideDesignerControls();
+    EXPECT_TRUE(d.pnlCourseGate->isVisibleTo(d.pnlCourseList));
+    EXPECT_GT(d.findChild<QWidget*>("pnlCourseBottom")->y(), bottomWithout);
+    d.ShowDesignerControls();
+
+    // Every mark's letters lie inside the ring's inner edge.
+    for (const TMarkShape* s : d.MarkShapes) {
+        const TMarkRecord& m = d.Model.Marks[std::size_t(s->Index)];
+        if (m.Text.isEmpty())
+            continue;
+        const QString text = m.Text == "Shore" ? QStringLiteral("Sh") : m.Text;
+        const QRectF box = TMarkShape::LetterPath(TMarkShape::LetterFont(s->font(), m.Size), text, m.Size).boundingRect();
+        const QPointF centre(m.Size.width() / 2.0, m.Size.height() / 2.0);
+        const double inner = m.Size.width() / 2.0 - TMarkShape::RingWidth;
+        for (const QPointF corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+            EXPECT_LE(QLineF(centre, corner).length(), inner) << m.Name.toStdString();
+        EXPECT_GE(box.height(), 9) << m.Name.toStdString() << ": narrowed, never lowered";
+    }
 }
 
 // A mark of a drawn course (on its list or one of its lines) moved afterwards: the drawing is no

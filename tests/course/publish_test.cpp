@@ -4,6 +4,7 @@
 #include "course/lakepicture.h"
 #include "platform/image/jpeg.h"
 #include "shared/dbsession.h"
+#include "shared/log.h"
 #include "tests/course/coursefixture.h"
 #include "tests/support/dbsupport.h"
 #include "tests/support/tempfolder.h"
@@ -136,7 +137,8 @@ TEST_F(CoursePublish, NumberedPicturesWebCopyAndRow)
     EXPECT_EQ(Local(), QStringList{n + ".1.jpg"});
     EXPECT_EQ(Web(), QStringList{n + ".1.jpg"});
     EXPECT_TRUE(Inspect(ReadAll(r.WebPath)).progressive);
-    EXPECT_EQ(db_->value("SELECT cseFileName FROM courses"), r.LocalPath);
+    // The row names the picture in the program's courses folder, not this machine's path.
+    EXPECT_EQ(db_->value("SELECT cseFileName FROM courses"), "./courses/" + n + ".1.jpg");
     EXPECT_EQ(db_->value("SELECT cseMarkInfo FROM courses"), "E=X720Y379#F=X797Y187#G=X580Y187#");
 
     ASSERT_TRUE(Publish().Ok);                       // the same race again: only .2 is left
@@ -148,17 +150,39 @@ TEST_F(CoursePublish, NumberedPicturesWebCopyAndRow)
     EXPECT_EQ(Local(), QStringList{n + ".3.jpg"});
     EXPECT_EQ(Web(), QStringList{n + ".3.jpg"});
     EXPECT_EQ(db_->value("SELECT COUNT(*) FROM courses"), "1");
-    EXPECT_TRUE(db_->value("SELECT cseFileName FROM courses").endsWith(n + ".3.jpg"));
+    EXPECT_EQ(db_->value("SELECT cseFileName FROM courses"), "./courses/" + n + ".3.jpg");
 }
 
-TEST_F(CoursePublish, MissingCoursesFolderPublishesNothing)
+// A fresh installation: the courses folders, the program's and the web folder's, are made by the
+// first publish.
+TEST_F(CoursePublish, MissingCoursesFoldersAreMadeOnFirstUse)
 {
-    places_.CoursesDir = folder_.file("no-such-folder");
+    places_.CoursesDir = folder_.file("fresh/courses");
+    places_.WebDir = folder_.file("freshweb");
+    QDir().mkpath(places_.WebDir);
+    const TPublishResult r = Publish();
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_TRUE(r.Warning.isEmpty()) << r.Warning.toStdString();
+    EXPECT_TRUE(QFile::exists(r.LocalPath));
+    EXPECT_EQ(r.WebPath, folder_.file("freshweb/courses/2025-03-05-spring_seriesR3.1.jpg"));
+    EXPECT_TRUE(QFile::exists(r.WebPath));
+    EXPECT_EQ(db_->value("SELECT COUNT(*) FROM courses"), "1");
+}
+
+// A courses folder that cannot be made (a file stands in its way): nothing is published, and the
+// refusal is in the log as well as on the screen.
+TEST_F(CoursePublish, CoursesFolderThatCannotBeMadePublishesNothingAndIsLogged)
+{
+    folder_.write("blocked", "a file, not a folder");
+    places_.CoursesDir = folder_.file("blocked/courses");
     const TPublishResult r = Publish();
     EXPECT_FALSE(r.Ok);
-    EXPECT_TRUE(r.Error.contains("does not exist")) << r.Error.toStdString();
+    EXPECT_TRUE(r.Error.contains("cannot be made")) << r.Error.toStdString();
     EXPECT_EQ(db_->value("SELECT COUNT(*) FROM courses"), "0");
     EXPECT_TRUE(Web().isEmpty());
+    QFile log(Log().PlannedFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("Course NOT published: " + r.Error));
 }
 
 TEST_F(CoursePublish, WebFolderMissingIsReportedButPublished)

@@ -7,6 +7,9 @@
 #include "tests/support/fakeclock.h"
 #include "tests/support/testdatabase.h"
 
+#include "shared/log.h"
+
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace coursetest;
@@ -261,6 +264,13 @@ TEST_F(CourseStorage, BrokenStoredRowLeavesTheDesignerAsItWas)
     EXPECT_FALSE(DisplaySuggestedCourse(m, dm5(), drawing, "Course 090-1"));
     EXPECT_EQ(m.List, listBefore);
     EXPECT_TRUE(m.fCourseIsDrawn);
+
+    // Both refusals are in the log.
+    QFile log(Log().PlannedFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("Load Previous Course: course ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Suggested course \"Course 090-1\" refused: ")) << text.toStdString();
 }
 
 TEST_F(CourseStorage, LoadPreviousWithNothingStored)
