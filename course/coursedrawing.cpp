@@ -327,7 +327,9 @@ TCourseDrawing::TClickResult TCourseDrawing::AddClickedPoint(const QPoint& p)
     }
     const int onMark = model_.MarkAtLakePoint(p);
     if (onMark >= 0 && model_.MarkCount >= TCourseModel::ListEntries) {
-        ShowErrorDlg(QStringLiteral("PaintBox1MouseDown Error adding mark to courselist: the list holds ten marks"));
+        ShowErrorDlg(QStringLiteral("The course list is full: a course can have at most %1 marks.\n"
+                                    "Undo Line or Reset Course to change it.")
+                         .arg(TCourseModel::ListEntries));
         return TClickResult::Ignored;
     }
     model_.HelpStep = 2;

@@ -117,3 +117,28 @@ TEST(ClickedCourse, MarksWaterAndUndo)
     EXPECT_EQ(m.FindMarkRecord("E")->FillColor, m.FindMarkRecord("E")->BrushColor);
     EXPECT_EQ(dlg.texts().back(), "To begin a course, set valid Start Marks");
 }
+
+// The list holds ten marks: an eleventh clicked is refused in the officer's words and leaves the
+// course as it was.
+TEST(ClickedCourse, EleventhMarkIsRefusedInPlainWords)
+{
+    testsupport::ScriptedDialogs dlg;
+    TCourseModel m;
+    QImage img = Surface();
+    TCourseDrawing drawing(m, img);
+    m.SetCourseMode(TCourseModeActions::CreateCourse);
+    SetGate(m, TGateName::Start, "A", "B");
+    const char* marks[] = {"C", "D", "E", "F", "G", "H", "I", "M", "X", "Y"};
+    for (const char* n : marks)
+        ASSERT_EQ(drawing.AddClickedPoint(m.FindMarkRecord(n)->Centre()), TCourseDrawing::TClickResult::Added) << n;
+    ASSERT_EQ(m.MarkCount, 10);
+    const auto path = m.CoursePath;
+    dlg.clear();
+    EXPECT_EQ(drawing.AddClickedPoint(m.FindMarkRecord("Z")->Centre()), TCourseDrawing::TClickResult::Ignored);
+    ASSERT_EQ(dlg.texts().size(), 1);
+    EXPECT_EQ(dlg.texts().front(),
+              "The course list is full: a course can have at most 10 marks.\nUndo Line or Reset Course to change it.");
+    EXPECT_EQ(m.MarkCount, 10);
+    EXPECT_EQ(m.CoursePath, path);
+    EXPECT_TRUE(m.List[11].isEmpty());
+}
