@@ -15,6 +15,10 @@
 namespace {
 
 constexpr int ArrowWidth = 69, ArrowHeight = 58;
+// The text's margins, the room kept for the close button right of the title and for the Next
+// button below the text.
+constexpr int LabelLeft = 8, LabelRight = 10, CloseRoom = 52, ButtonRoom = 56;
+constexpr int MaxFittedWidth = 480;
 
 // The gradient panel with rounded corners that carries the balloon's content.
 class TTourPanel : public QWidget {
@@ -95,8 +99,14 @@ QSize TourBalloonSize(const QString& html)
 TTourPlacement PlaceTourBalloon(const QString& html, bool hasTarget, const QPoint& p, const QSize& target,
                                 const QSize& screen)
 {
+    return PlaceTourBalloon(TourBalloonSize(html), hasTarget, p, target, screen);
+}
+
+TTourPlacement PlaceTourBalloon(const QSize& size, bool hasTarget, const QPoint& p, const QSize& target,
+                                const QSize& screen)
+{
     TTourPlacement out;
-    out.Size = TourBalloonSize(html);
+    out.Size = size;
     if (!hasTarget) {
         out.Pos = {300, 200};
         return out;
@@ -129,13 +139,15 @@ TFormTour::TFormTour(QWidget* parent) : TForm(parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumSize(260, 150);
-    setMaximumSize(380, 230);
     Tag = 200;
     resize(260, 160);
 
     panel_ = new TTourPanel(this);
     title_ = new QLabel(QStringLiteral("Course Designer Help Tour"), panel_);
-    title_->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    title_->setStyleSheet(QStringLiteral("color: white;"));
+    QFont bold = title_->font();
+    bold.setBold(true);
+    title_->setFont(bold);   // measured when the balloon is sized
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     HTMLTourMessage = new platform::THTMLabel(panel_);
@@ -178,7 +190,7 @@ void TFormTour::resizeEvent(QResizeEvent* e)
     TForm::resizeEvent(e);
     const int w = width(), h = height();
     panel_->setGeometry(0, 0, w, h);
-    title_->setGeometry(ArrowWidth - 8, 8, w - ArrowWidth - 50, 24);
+    title_->setGeometry(titleLeft(), 8, w - titleLeft() - CloseRoom, 24);
     ArrowTL->move(-8, -4);
     ArrowTR->move(w - ArrowWidth + 8, -4);
     ArrowBL->move(-8, h - ArrowHeight + 4);
@@ -186,7 +198,28 @@ void TFormTour::resizeEvent(QResizeEvent* e)
     // Touch-sized buttons: Next at the bottom right, close at the top right.
     btnNext->setGeometry(w - 100 - 12, h - 44 - 8, 100, 44);
     btnClose->setGeometry(w - 44 - 4, 4, 44, 44);
-    HTMLTourMessage->setGeometry(8, placement_.LabelTop, w - 8 - 10, std::max(h - placement_.LabelTop - 56, 20));
+    HTMLTourMessage->setGeometry(LabelLeft, placement_.LabelTop, w - LabelLeft - LabelRight,
+                                 std::max(h - placement_.LabelTop - ButtonRoom, 20));
+}
+
+int TFormTour::titleLeft() const
+{
+    // Clear of the top-left arrow when it shows.
+    return placement_.Arrow == TTourArrow::TopLeft ? ArrowWidth - 8 : 16;
+}
+
+QSize TFormTour::fittedSize(const QSize& base, int labelTop) const
+{
+    // The text and the title are shown whole: the balloon grows wider first (up to
+    // MaxFittedWidth), then taller, from its size by lines.
+    const int titleWidth = title_->fontMetrics().horizontalAdvance(title_->text()) + 2;
+    int w = std::max(base.width(), titleLeft() + titleWidth + CloseRoom);
+    auto heightFor = [&](int width) {
+        return std::max(base.height(), labelTop + HTMLTourMessage->heightForWidth(width - LabelLeft - LabelRight) + ButtonRoom);
+    };
+    while (heightFor(w) > std::max(base.height(), 230) && w < MaxFittedWidth)
+        w = std::min(w + 40, MaxFittedWidth);
+    return {w, heightFor(w)};
 }
 
 void TFormTour::hideArrows()
@@ -203,7 +236,11 @@ void TFormTour::SetUpTourStep(QWidget* target, const QPoint& offset, const QStri
     if (QScreen* s = target && target->screen() ? target->screen() : QGuiApplication::primaryScreen())
         screen = s->geometry().size();
     const QPoint p = target ? target->mapToGlobal(offset) : QPoint();
-    placement_ = PlaceTourBalloon(html, target != nullptr, p, target ? target->size() : QSize(), screen);
+    const QSize targetSize = target ? target->size() : QSize();
+    // Where it points decides the arrow and where the text begins; the text then decides the size.
+    placement_ = PlaceTourBalloon(html, target != nullptr, p, targetSize, screen);
+    placement_ = PlaceTourBalloon(fittedSize(TourBalloonSize(html), placement_.LabelTop), target != nullptr, p,
+                                  targetSize, screen);
     switch (placement_.Arrow) {
     case TTourArrow::TopLeft: ArrowTL->show(); break;
     case TTourArrow::TopRight: ArrowTR->show(); break;

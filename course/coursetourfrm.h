@@ -32,8 +32,10 @@ int TourTextLines(const QString& html);
 // The balloon's size for a text.
 QSize TourBalloonSize(const QString& html);
 // Placement of a balloon pointing at a target whose offset point lies at `p` on the screen;
-// without a target it goes to (300, 200).
+// without a target it goes to (300, 200). The first form takes the size by lines of the text.
 TTourPlacement PlaceTourBalloon(const QString& html, bool hasTarget, const QPoint& p, const QSize& target,
+                                const QSize& screen);
+TTourPlacement PlaceTourBalloon(const QSize& size, bool hasTarget, const QPoint& p, const QSize& target,
                                 const QSize& screen);
 
 class TFormTour : public platform::TForm {
@@ -48,8 +50,10 @@ public:
     QLabel* ArrowBR = nullptr;
     QPushButton* btnNext = nullptr;
     QPushButton* btnClose = nullptr;
+    QLabel* Title() const { return title_; }
 
-    // Places and fills the balloon for a target (nullptr: no target) and its offset point.
+    // Places and fills the balloon for a target (nullptr: no target) and its offset point. The
+    // balloon takes its size by lines, larger where its title or text would not fit whole.
     void SetUpTourStep(QWidget* target, const QPoint& offset, const QString& html);
     TTourPlacement Placement() const { return placement_; }
 
@@ -60,6 +64,8 @@ protected:
 
 private:
     void hideArrows();
+    int titleLeft() const;
+    QSize fittedSize(const QSize& base, int labelTop) const;
     TTourPlacement placement_;
     QWidget* panel_ = nullptr;
     QLabel* title_ = nullptr;

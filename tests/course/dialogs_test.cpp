@@ -164,3 +164,27 @@ TEST(Tour, Offer)
     EXPECT_TRUE(OfferTour());   // unanswered: Yes, the first button
     EXPECT_EQ(dlg.texts()[0], "Would you like to take a Tour \\rof the main parts of this app?");
 }
+
+// Every step of the tour, pointed at from each quarter of the screen: the balloon's title and its
+// text are shown whole, clear of the Next button.
+TEST(TourBalloon, EveryStepShowsItsTitleAndTextWhole)
+{
+    QWidget designer;
+    designer.setGeometry(0, 0, 1264, 661);
+    auto* target = new QPushButton("target", &designer);
+    for (const QPoint at : {QPoint(40, 40), QPoint(1100, 40), QPoint(40, 560), QPoint(1100, 560)}) {
+        target->setGeometry(QRect(at, QSize(80, 44)));
+        for (std::size_t i = 0; i < TourSteps().size(); ++i) {
+            TFormTour balloon(&designer);
+            balloon.SetUpTourStep(target, {0, 0}, TourSteps()[i].Text);
+            const QLabel& text = *balloon.HTMLTourMessage;
+            const QLabel& title = *balloon.Title();
+            const std::string where = "step " + std::to_string(i + 1) + " at " + std::to_string(at.x()) + "," +
+                                      std::to_string(at.y());
+            EXPECT_LE(text.heightForWidth(text.width()), text.height()) << where;
+            EXPECT_LE(title.fontMetrics().horizontalAdvance(title.text()), title.width()) << where;
+            EXPECT_LT(text.geometry().bottom(), balloon.btnNext->y()) << where;
+            EXPECT_TRUE(balloon.rect().contains(title.geometry())) << where;
+        }
+    }
+}
