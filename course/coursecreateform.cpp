@@ -47,8 +47,19 @@ constexpr int FlightRowsInView = 4;
 constexpr int FlightScrollBarWidth = platform::MinTouchScrollBar;
 constexpr int FlightGridWidth = 405;
 constexpr int PictureFlightRowHeight = 26;
-// What a helm reads in the course list on the notice screen (marks, gate ends, rounding sides).
+// What a helm reads in the course list on the notice screen (marks, gate ends, rounding sides),
+// in the race information and in the flights.
 constexpr int ListFontPixels = 16;
+// The race information's captions above its values.
+constexpr int RaceInfoCaptionPixels = 14;
+constexpr int RaceInfoCaptionHeight = 18;
+
+QFont ReadableFont(QFont f)
+{
+    f.setBold(true);
+    f.setPixelSize(ListFontPixels);
+    return f;
+}
 
 // A list combo as published: flat, without its frame and drop-down button.
 const QString FlatCombo = QStringLiteral(
@@ -114,6 +125,23 @@ QFont TMarkShape::LetterFont(QFont base, const QSize& mark)
     return base;
 }
 
+QPainterPath TMarkShape::LetterPath(const QFont& font, const QString& text, const QSize& mark)
+{
+    QPainterPath letters;
+    letters.addText(0, 0, font, text);
+    const QRectF box = letters.boundingRect();
+    // Inside the ring (its pen 3 wide): letters too wide for it are narrowed, never lowered.
+    const double inner = mark.width() / 2.0 - RingWidth - 1;   // the letters' dark rim stays inside too
+    const double halfHeight = box.height() / 2;
+    const double room = std::sqrt(std::max(inner * inner - halfHeight * halfHeight, 1.0));
+    const double narrow = std::min(1.0, room / (box.width() / 2));
+    QTransform t;
+    t.translate(mark.width() / 2.0, mark.height() / 2.0);
+    t.scale(narrow, 1.0);
+    t.translate(-box.center().x(), -box.center().y());
+    return t.map(letters);
+}
+
 void TMarkShape::paintEvent(QPaintEvent*)
 {
     const TMarkRecord& r = design_.Model.Marks[std::size_t(Index)];
@@ -123,7 +151,7 @@ void TMarkShape::paintEvent(QPaintEvent*)
     const QMargins pad = TouchPad(r.Size);
     p.translate(pad.left(), pad.top());
     const QRect markRect(QPoint(0, 0), r.Size);
-    const QRectF box = QRectF(markRect).adjusted(1.5, 1.5, -1.5, -1.5);
+    const QRectF box = QRectF(markRect).adjusted(RingWidth / 2.0, RingWidth / 2.0, -RingWidth / 2.0, -RingWidth / 2.0);
     if (r.HasPicture) {
         // The committee boat: a small hull with a flag.
         p.setBrush(Qt::white);
@@ -142,16 +170,12 @@ void TMarkShape::paintEvent(QPaintEvent*)
     else if (r.BrushStyle == TBrushStyle::bsVertical)
         brush = QBrush(ToQColor(r.BrushColor), Qt::VerPattern);
     p.setBrush(brush);
-    p.setPen(QPen(ToQColor(r.PenColor == clNone ? clBlack : r.PenColor), 3));
+    p.setPen(QPen(ToQColor(r.PenColor == clNone ? clBlack : r.PenColor), RingWidth));
     p.drawEllipse(box);
     // Dark letters on a filled mark and in the (cream) park; white ones on the water, with a
-    // dark rim so that they stand out on bright water and where a line crosses them. The
-    // letters may reach past the ring into the touch area.
-    const QFont f = LetterFont(font(), r.Size);
+    // dark rim so that they stand out on bright water and where a line crosses them.
     const QString text = r.Text == "Shore" ? QStringLiteral("Sh") : r.Text;
-    const QPointF centre = QRectF(markRect).center() - QFontMetricsF(f).tightBoundingRect(text).center();
-    QPainterPath letters;
-    letters.addText(centre, f, text);
+    const QPainterPath letters = LetterPath(LetterFont(font(), r.Size), text, r.Size);
     const bool onWater = r.FillColor == clNone && r.OnLake();
     if (onWater)
         p.strokePath(letters, QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -291,9 +315,14 @@ void TCourseDesign::buildLayout()
     const int widths[] = {44, 163, 30, 163};
     for (int c = 0; c < 4; ++c)
         ACGFlights->setColumnWidth(c, widths[c]);
+    const QFont flightFont = ReadableFont(ACGFlights->font());
     for (int r = 0; r < 7; ++r) {
-        for (int c = 0; c < 4; ++c)
-            ACGFlights->setItem(r, c, new QTableWidgetItem);
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem;
+            if (c > 0)
+                item->setFont(flightFont);   // the start marks and the flights' classes
+            ACGFlights->setItem(r, c, item);
+        }
         ACGFlights->item(r, 0)->setFlags(Qt::ItemIsEnabled);
         ACGFlights->item(r, 2)->setFlags(Qt::ItemIsEnabled);
         ACGFlights->item(r, 0)->setText(r == 0 ? QStringLiteral("Start:") : QString::number(r));
@@ -316,19 +345,26 @@ void TCourseDesign::buildLayout()
 
     // Race information.
     pnlRaceInfo = Panel("pnlRaceInfo", Client, {461, 2, 499, 63}, QColor(0xe8, 0xe8, 0xe8));
-    edEventName = Edit("edEventName", pnlRaceInfo, {4, 16, 200, TouchHeight});
+    const int editTop = RaceInfoCaptionHeight;
+    edEventName = Edit("edEventName", pnlRaceInfo, {4, editTop, 200, TouchHeight});
     edEventName->setText(QStringLiteral("(Event Name)"));
-    edRaceNumber = Edit("edRaceNumber", pnlRaceInfo, {210, 16, 60, TouchHeight});
+    edRaceNumber = Edit("edRaceNumber", pnlRaceInfo, {210, editTop, 60, TouchHeight});
     edRaceNumber->setText(QStringLiteral("1"));
-    edStartTime = Edit("edStartTime", pnlRaceInfo, {276, 16, 80, TouchHeight});
+    edStartTime = Edit("edStartTime", pnlRaceInfo, {276, editTop, 80, TouchHeight});
     edStartTime->setInputMask(QStringLiteral("90:00;_"));
-    edLaps = Edit("edLaps", pnlRaceInfo, {362, 16, 60, TouchHeight});
+    edLaps = Edit("edLaps", pnlRaceInfo, {362, editTop, 60, TouchHeight});
     edLaps->setText(QStringLiteral("1"));
     const std::pair<const char*, int> captions[] = {{"Event", 4}, {"Race", 210}, {"Start", 276}, {"Laps", 362}};
+    QFont captionFont = pnlRaceInfo->font();
+    captionFont.setPixelSize(RaceInfoCaptionPixels);
     for (auto [text, x] : captions) {
         auto* l = new QLabel(QString::fromLatin1(text), pnlRaceInfo);
-        l->setGeometry(x, 0, 60, 16);
+        l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(text));
+        l->setFont(captionFont);
+        l->setGeometry(x, 0, 60, RaceInfoCaptionHeight);
     }
+    for (QLineEdit* e : {edEventName, edRaceNumber, edStartTime, edLaps})
+        e->setFont(ReadableFont(e->font()));
     for (QLineEdit* e : {edEventName, edRaceNumber, edStartTime, edLaps})
         connect(e, &QLineEdit::textEdited, this, [this] { SetRaceInfoValid(false); });
     edEventName->installEventFilter(this);
@@ -430,9 +466,7 @@ void TCourseDesign::buildCourseList()
         w->installEventFilter(this);
     auto* lblCourse = new QLabel(QStringLiteral("Course:"), pnlCourseList);
     lblCourse->setGeometry(4, 50, 100, 13);
-    QFont listFont = pnlCourseList->font();
-    listFont.setBold(true);
-    listFont.setPixelSize(ListFontPixels);
+    const QFont listFont = ReadableFont(pnlCourseList->font());
 
     for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
         auto* c = new QComboBox(pnlCourseList);
@@ -548,9 +582,11 @@ void TCourseDesign::syncMarks()
         ShowStartInFlightsHeader();   // the centre mark's colour may have changed
 }
 
-void TCourseDesign::layOutCourseList()
+void TCourseDesign::layOutCourseList(bool withThru)
 {
-    const int thru = Model.ThruSlot();
+    // Without the THRU row the entries close up and the panel is hidden.
+    const int thru = withThru ? Model.ThruSlot() : TCourseModel::ListEntries + 2;
+    pnlCourseGate->setVisible(withThru);
     const int visible = std::max((Model.ListPanelHeight - 198) / 28, 4);
     auto slotTop = [](int slot) { return ListSlotTop + (slot - 1) * ListSlotHeight; };
     for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
@@ -562,7 +598,7 @@ void TCourseDesign::layOutCourseList()
         advDir[std::size_t(i)]->setVisible(shown);
     }
     pnlCourseGate->move(0, slotTop(std::min(thru, visible + 1)));
-    pnlCourseBottom->move(0, slotTop(visible + 2));
+    pnlCourseBottom->move(0, slotTop(visible + (withThru ? 2 : 1)));
 }
 
 void TCourseDesign::syncCourseList()
@@ -913,6 +949,8 @@ void TCourseDesign::HideDesignerControls()
     ACGFlights->clearSelection();
     ACGFlights->setCurrentItem(nullptr);
     sizeFlightsGrid(true);
+    // A course without a THRU gate shows no THRU row.
+    layOutCourseList(IsCourseMarkName(Model.ThruFrom) && IsCourseMarkName(Model.ThruTo));
 }
 
 void TCourseDesign::ShowDesignerControls()
@@ -925,6 +963,7 @@ void TCourseDesign::ShowDesignerControls()
     for (QComboBox* c : flatCombos())
         c->setStyleSheet(QString());
     sizeFlightsGrid(false);
+    layOutCourseList();
 }
 
 std::vector<QComboBox*> TCourseDesign::flatCombos() const

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMargins>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTableWidget>
 #include <array>
@@ -35,6 +36,10 @@ public:
     // The letters on a mark of that size: bold and large enough to read on the touch screen in
     // daylight and on the notice screen.
     static QFont LetterFont(QFont base, const QSize& mark);
+    // The letters' outline in the mark's own coordinates: centred, and narrowed where they would
+    // reach past the inside of the ring ("D1" on a small Dan mark).
+    static QPainterPath LetterPath(const QFont& font, const QString& text, const QSize& mark);
+    static constexpr int RingWidth = 3;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -213,7 +218,7 @@ private:
     void syncMarks();
     void syncCourseList();
     void syncGates();
-    void layOutCourseList();
+    void layOutCourseList(bool withThru = true);
     // The flights grid as used on the screen (finger-high rows, scrolling) or as published.
     void sizeFlightsGrid(bool forPicture);
     void updatePublishEnabled();

@@ -126,7 +126,7 @@ void TSailingCourseDrawer::DrawLegArrow(TCanvas& canvas, const QPointF& a, const
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     if (std::hypot(dx, dy) <= 20.0)
         return;
-    DrawArrowHead(canvas, 16, a.x() + 0.8 * dx, a.y() + 0.8 * dy, std::atan2(dy, dx));
+    DrawArrowHead(canvas, LegArrowSize, a.x() + 0.8 * dx, a.y() + 0.8 * dy, std::atan2(dy, dx));
 }
 
 void TSailingCourseDrawer::drawLegArrow(TCanvas& canvas, TPass pass, const QPointF& a, const QPointF& b)

@@ -60,6 +60,8 @@ public:
 
     void DrawRoundingArc(TCanvas& canvas, bool turn, double cx, double cy, double r, double aIn, double aOut) const;
     static void DrawArrowHead(TCanvas& canvas, double size, double tipX, double tipY, double angle);
+    // The arrowhead on a leg: large enough to be read on the notice screen from across the room.
+    static constexpr double LegArrowSize = 24;
     static void DrawLegArrow(TCanvas& canvas, const QPointF& a, const QPointF& b);
 
 private:

@@ -57,7 +57,8 @@ TEST(CourseDrawing, LegColourWidthAndArrowhead)
     const double tipX = a.x() + 0.8 * (entry.x() - a.x()), tipY = a.y() + 0.8 * (entry.y() - a.y());
     EXPECT_EQ(img.pixel(int(std::lround(tipX - 8 * ux)), int(std::lround(tipY - 8 * uy))), Rgb(platform::clWhite));
     const double angle = std::atan2(uy, ux);
-    const QPoint corner(qRound(tipX - 16 * std::cos(angle + 0.5)), qRound(tipY - 16 * std::sin(angle + 0.5)));
+    const double size = TSailingCourseDrawer::LegArrowSize;
+    const QPoint corner(qRound(tipX - size * std::cos(angle + 0.5)), qRound(tipY - size * std::sin(angle + 0.5)));
     EXPECT_EQ(img.pixel(corner), Rgb(platform::clBlack));
     // The arc swings round the mark; the mark's centre itself stays clear.
     EXPECT_EQ(img.pixel(b), 0u);
