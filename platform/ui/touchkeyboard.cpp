@@ -414,6 +414,8 @@ void TTouchKeyboard::FollowFocus(QWidget* scope)
             return;
         if (QLineEdit* edit = TypedEdit(now))
             SetTarget(edit);
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(now); memo && !memo->isReadOnly())
+            SetMemoTarget(memo);
     });
 }
 
@@ -427,16 +429,29 @@ void TTouchKeyboard::PressKey(int index)
         // Tab key moves it, and nothing is typed
         QWidget* at = QApplication::focusWidget();
         if (!at || at->window() != window())
-            at = target_;
+            at = target_ ? static_cast<QWidget*>(target_) : memo_;
         if (at) {
             QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
             QApplication::sendEvent(at, &tab);
         }
-    } else if (target_) {
-        if (k.special == Special::Backspace)
-            target_->backspace();
-        else if (k.special == Special::None && k.value > 0)
-            target_->insert(k.value == ' ' ? QStringLiteral(" ") : k.caption);
+    } else if (k.special == Special::Backspace || (k.special == Special::None && k.value > 0)) {
+        const QString typed = k.value == ' ' ? QStringLiteral(" ") : k.caption;
+        if (target_) {
+            if (k.special == Special::Backspace)
+                target_->backspace();
+            else
+                target_->insert(typed);
+        } else if (memo_) {
+            QTextCursor c = memo_->textCursor();
+            if (k.special == Special::Backspace) {
+                if (!c.hasSelection())
+                    c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+            } else {
+                c.insertText(typed);
+            }
+            memo_->setTextCursor(c);
+        }
     }
     if (OnKeyClick)
         OnKeyClick(index);

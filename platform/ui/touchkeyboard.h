@@ -2,6 +2,7 @@
 #include "platform/ui/colors.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -19,9 +20,9 @@ class TSmoothButton;
 // Keys lie in rows; each row is scaled to the keyboard's width and the rows share its height
 // (never below MinKeyHeight).
 //
-// A tap on a key types into the target edit (a key with a value types its caption, a backspace
-// key deletes the character before the cursor, a key of value 9 moves the focus on to the next
-// field as the Tab key does) and then runs OnKeyClick(index).
+// A tap on a key types into the target edit or memo (a key with a value types its caption, a
+// backspace key deletes the character before the cursor, a key of value 9 moves the focus on to
+// the next field as the Tab key does) and then runs OnKeyClick(index).
 //
 // Layout files (our own format, one key per line):
 //   # a comment
@@ -83,12 +84,22 @@ public:
     void DeleteKey(int index);
     TSmoothButton* KeyButton(int index) const;
 
-    // Where the keys type; nullptr types nowhere.
-    void SetTarget(QLineEdit* edit) { target_ = edit; }
+    // Where the keys type: an edit, or a memo; nullptr types nowhere.
+    void SetTarget(QLineEdit* edit)
+    {
+        target_ = edit;
+        memo_ = nullptr;
+    }
+    void SetMemoTarget(QPlainTextEdit* memo)
+    {
+        target_ = nullptr;
+        memo_ = memo;
+    }
     QLineEdit* Target() const { return target_; }
-    // From now on the keys type into whichever edit or typed-into list (an editable drop-down)
-    // inside `scope` has the focus; the target stays where it was while a control without text
-    // (a button, a tick box) has it.
+    QPlainTextEdit* TargetMemo() const { return memo_; }
+    // From now on the keys type into whichever edit, memo or typed-into list (an editable
+    // drop-down) inside `scope` has the focus; the target stays where it was while a control
+    // without text (a button, a tick box) has it.
     void FollowFocus(QWidget* scope);
     // The edit a control's typing goes to: the edit itself, an editable drop-down's edit, else
     // nullptr.
@@ -113,6 +124,7 @@ private:
     std::vector<Key> keys_;
     std::vector<TSmoothButton*> buttons_;
     QPointer<QLineEdit> target_;
+    QPointer<QPlainTextEdit> memo_;
 };
 
 } // namespace platform

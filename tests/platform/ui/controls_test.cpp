@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <QFocusEvent>
@@ -259,12 +260,13 @@ TEST(TouchSizes, DropDownItemsAreAFingerHighWhateverTheFont)
         EXPECT_GE(list->view()->sizeHintForRow(i), platform::MinTouchHeight) << i;
 }
 
-TEST(TouchKeyboard, TypesIntoTheFocusedEditOrListAndKeepsItsTargetOnAButton)
+TEST(TouchKeyboard, TypesIntoTheFocusedEditListOrMemoAndKeepsItsTargetOnAButton)
 {
     QWidget window;
     auto* edit = new QLineEdit(&window);
     auto* list = new QComboBox(&window);
     list->setEditable(true);
+    auto* memo = new QPlainTextEdit("Weather:", &window);
     auto* button = new QPushButton("OK", &window);
     auto* keys = new TTouchKeyboard(&window);
     keys->SetKeyboardType(TTouchKeyboard::ktQWERTY);
@@ -272,21 +274,28 @@ TEST(TouchKeyboard, TypesIntoTheFocusedEditOrListAndKeepsItsTargetOnAButton)
     window.show();
     window.activateWindow();
     QApplication::setActiveWindow(&window);
+    memo->moveCursor(QTextCursor::End);
     struct Step {
         QWidget* focus;
-        int key;            // 15 "Q", 29 "A"
-        QString edit, list;
+        int key;            // 15 "Q", 29 "A", 55 Space, 12 backspace
+        QString edit, list, memo;
     } steps[] = {
-        {edit, 15, "Q", ""},
-        {list, 29, "Q", "A"},
-        {button, 29, "Q", "AA"},   // a button takes no typing: the list it came from does
-        {edit, 15, "QQ", "AA"},
+        {edit, 15, "Q", "", "Weather:"},
+        {list, 29, "Q", "A", "Weather:"},
+        {button, 29, "Q", "AA", "Weather:"},   // a button takes no typing: the list it came from does
+        {edit, 15, "QQ", "AA", "Weather:"},
+        {memo, 55, "QQ", "AA", "Weather: "},
+        {memo, 15, "QQ", "AA", "Weather: Q"},
+        {button, 12, "QQ", "AA", "Weather: "},
+        {memo, 12, "QQ", "AA", "Weather:"},
     };
     for (const Step& s : steps) {
+        SCOPED_TRACE(s.memo.toStdString());
         s.focus->setFocus();
         keys->PressKey(s.key);
         EXPECT_EQ(edit->text(), s.edit);
         EXPECT_EQ(list->currentText(), s.list);
+        EXPECT_EQ(memo->toPlainText(), s.memo);
     }
 }
 
