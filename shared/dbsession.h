@@ -83,6 +83,8 @@ public:
     void KeepWindowLive(platform::Connection& conn) { conn.setCallRunner(&CallRunner); }
     static void DontWaitOnWindow(platform::Connection& conn) { conn.setCallRunner(nullptr); }
     static QString WaitingText() { return QStringLiteral("Waiting for the Database - the server is not answering"); }
+    // Said with it when a tap made meanwhile was not taken (a runner that refuses taps while it waits).
+    static QString TapNotTakenText() { return QStringLiteral("Your tap was not taken - please tap again when this notice has gone"); }
     platform::ServerCallRunner CallRunner;
 
     // The session's pauses spent on the runner, so the window goes on during them too.

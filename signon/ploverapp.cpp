@@ -53,6 +53,11 @@ TPloverApp::TPloverApp()
                 else
                     strip->Hide();
             });
+    connect(&dm1_->Session.CallRunner, &platform::ServerCallRunner::inputRefused, waitingStrip_.get(),
+            [strip = waitingStrip_.get()] {
+                LogMsg(QStringLiteral("** A tap made while the database was waited for was not taken (told)"), 1);
+                strip->Show(TDBSession::WaitingText() + QLatin1Char('\n') + TDBSession::TapNotTakenText());
+            });
 
     dm3_ = std::make_unique<TDM3>(dm1_->Settings.ProMsgPollInterval);
     DM3 = dm3_.get();

@@ -1,6 +1,8 @@
 #include "platform/db/callrunner.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QInputEvent>
 #include <QThread>
 #include <QTimer>
 
@@ -19,6 +21,81 @@ struct ServerCallRunner::Job {
 };
 
 ServerCallRunner::ServerCallRunner(QObject* parent) : QObject(parent) {}
+
+// Catches what the user does while a call waits (refusing mode): taps, keys and drags made by the
+// user, at the first object they reach (a window, or a widget for input sent to it directly).
+class ServerCallRunner::InputGate : public QObject {
+public:
+    explicit InputGate(ServerCallRunner& runner) : runner_(runner) { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputGate() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    static bool userInput(const QEvent* e)
+    {
+        if (!e->spontaneous())
+            return false;   // sent by the program itself (a replayed tap included)
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Wheel:
+            return true;
+        case QEvent::MouseMove:
+            return static_cast<const QMouseEvent*>(e)->buttons() != Qt::NoButton;   // a drag
+        default:
+            return false;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override
+    {
+        if (!userInput(e))
+            return false;
+        runner_.userInput(receiver, e);
+        return true;
+    }
+
+private:
+    ServerCallRunner& runner_;
+};
+
+ServerCallRunner::GiveWay::GiveWay(ServerCallRunner& runner, std::function<void()> abort)
+    : runner_(runner), outer_(runner.giveWay_), abort_(std::move(abort))
+{
+    runner_.giveWay_ = this;
+}
+
+ServerCallRunner::GiveWay::~GiveWay()
+{
+    runner_.giveWay_ = outer_;
+    // What the user did meanwhile, in the order done, before the work that waits in the queue.
+    for (auto& [receiver, e] : held_)
+        if (receiver)
+            QCoreApplication::postEvent(receiver, e.release(), Qt::HighEventPriority);
+}
+
+bool ServerCallRunner::GiveWay::UserWaiting() const { return !held_.empty(); }
+
+void ServerCallRunner::userInput(QObject* receiver, QEvent* e)
+{
+    if (GiveWay* g = giveWay_) {
+        g->held_.emplace_back(receiver, std::unique_ptr<QEvent>(e->clone()));
+        if (!std::exchange(g->aborted_, true) && g->abort_)
+            g->abort_();
+        return;
+    }
+    const auto t = e->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::TouchBegin && t != QEvent::KeyPress)
+        return;
+    if (!std::exchange(told_, true))
+        Q_EMIT slowServer(true);   // the wait is told now, so its end takes the words away again
+    Q_EMIT inputRefused();
+}
 
 ServerCallRunner::~ServerCallRunner()
 {
@@ -104,7 +181,12 @@ void ServerCallRunner::run(const std::function<void()>& call)
                 });
                 const auto waited = duration_cast<milliseconds>(steady_clock::now() - waitBegan_).count();
                 notice.start(int(std::max<long long>(0, kNoticeMs - waited)));
-                loop.exec(QEventLoop::ExcludeUserInputEvents);
+                if (refuseInput_) {
+                    const InputGate gate(*this);
+                    loop.exec();
+                } else {
+                    loop.exec(QEventLoop::ExcludeUserInputEvents);
+                }
             }
             // The loop may also have ended because the program is closing: the call still uses
             // the caller's data, so it is waited for before anything goes out of scope.

@@ -5,10 +5,18 @@
 // made meanwhile are held by the event loop and handled once the call is back, so no command of
 // the user starts in the middle of another one.
 //
+// A program can refuse them instead (SetRefuseInputWhileWaiting): a tap or key made while a call
+// waits is then not handled at all and inputRefused() tells it, so that a tap can never be handled
+// inside the dialogs of the command it came after. Calls made while a GiveWay lives (a background
+// read, such as a message poll) give way to the user instead: a tap made while one waits ends it
+// (through the GiveWay's abort) and is handled right after, before anything else that waits.
+//
 // Calls are worked one at a time in the order they were made; a call made by code that runs during
 // another one's wait (a timer, a posted second) therefore waits behind it and never uses the
 // connection at the same time. A call made on any other thread than the runner's runs in place.
+#include <QEvent>
 #include <QObject>
+#include <QPointer>
 
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +26,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -43,13 +53,44 @@ public:
     // Calls of this thread waiting for the server now (nested waits counted).
     int Waiting() const { return waiting_; }
 
+    // Taps and keys made while a call waits are refused (and told) instead of held.
+    void SetRefuseInputWhileWaiting(bool refuse) { refuseInput_ = refuse; }
+
+    // While one lives, the calls of the runner's thread give way to the user: the first tap or key
+    // made while one of them waits runs `abort` (which must end the waiting call soon, e.g.
+    // Connection::abortStatement), and every tap and key made meanwhile is handled once this
+    // object goes, ahead of other posted work. Only with SetRefuseInputWhileWaiting.
+    class GiveWay {
+    public:
+        GiveWay(ServerCallRunner& runner, std::function<void()> abort);
+        ~GiveWay();
+        GiveWay(const GiveWay&) = delete;
+        GiveWay& operator=(const GiveWay&) = delete;
+        // A tap or key came while a call waited: what the caller still meant to do waits for a
+        // later turn, so the user's command goes first.
+        bool UserWaiting() const;
+
+    private:
+        ServerCallRunner& runner_;
+        GiveWay* outer_;
+        std::function<void()> abort_;
+        bool aborted_ = false;
+        std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
+        friend class ServerCallRunner;
+    };
+
 Q_SIGNALS:
     // True once a call has waited kNoticeMs; false when no call waits any more.
     void slowServer(bool waiting);
+    // A tap or key made while a call waited was not handled (SetRefuseInputWhileWaiting).
+    void inputRefused();
 
 private:
     struct Job;
+    class InputGate;
     void work();
+    // A tap or key reached the window thread while a call waited: held for a GiveWay, or refused.
+    void userInput(QObject* receiver, QEvent* e);
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -57,6 +98,8 @@ private:
     bool stop_ = false;
     std::thread worker_;   // started at the first call
     int waiting_ = 0;
+    bool refuseInput_ = false;
+    GiveWay* giveWay_ = nullptr;
     bool told_ = false;
     std::chrono::steady_clock::time_point waitBegan_{};
     std::chrono::steady_clock::time_point waitEnded_{};

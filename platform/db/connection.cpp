@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include <sys/socket.h>
+
 namespace platform {
 
 namespace {
@@ -257,6 +259,10 @@ void Connection::openNow()
         fail(code, msg, state);
     }
     mysql_ = m;
+    {
+        const std::lock_guard lock(socketMutex_);
+        socket_ = int(mysql_get_socket(m));
+    }
     state_ = State::Open;
     lastThreadId_ = mysql_thread_id(mysql_);
     lastError_ = DbError();
@@ -281,12 +287,24 @@ void Connection::closeNow()
         return;
     }
     state_ = State::Disconnecting;
+    {
+        const std::lock_guard lock(socketMutex_);
+        socket_ = -1;
+    }
     stmts_.clear();
     mysql_close(mysql_);
     mysql_ = nullptr;
     state_ = State::Closed;
     if (afterDisconnect_)
         afterDisconnect_();
+}
+
+void Connection::abortStatement()
+{
+    const std::lock_guard lock(socketMutex_);
+    const State s = state_;
+    if (socket_ >= 0 && (s == State::Executing || s == State::Fetching))
+        ::shutdown(socket_, SHUT_RDWR);   // the waiting read returns at once: a lost connection
 }
 
 unsigned long Connection::serverThreadId() const { return mysql_ ? mysql_thread_id(mysql_) : 0; }

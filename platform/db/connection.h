@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -105,6 +106,11 @@ public:
     // turning its event loop (nullptr: in place). The runner must outlive the connection's use.
     void setCallRunner(ServerCallRunner* runner) { runner_ = runner; }
 
+    // Ends a statement waiting for the server now (from another thread than the one running it):
+    // the statement fails as a lost connection and the connection is closed. Nothing happens while
+    // no statement runs (an open, a close, or nothing at all).
+    void abortStatement();
+
     // Called after an open connection was closed (also when the server dropped it).
     void setAfterDisconnect(std::function<void()> hook) { afterDisconnect_ = std::move(hook); }
 
@@ -135,6 +141,10 @@ private:
     unsigned long lastThreadId_ = 0;
     std::function<void(const QString&)> trace_;
     std::function<void()> afterDisconnect_;
+    // The open session's socket (-1 when closed), for abortStatement(); the mutex keeps a closed
+    // (and perhaps reused) socket from being shut.
+    std::mutex socketMutex_;
+    int socket_ = -1;
 };
 
 } // namespace platform

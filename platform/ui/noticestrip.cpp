@@ -28,8 +28,9 @@ void TNoticeStrip::Show(const QString& text)
     if (!label_) {
         label_ = std::make_unique<QLabel>();
         label_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::WindowDoesNotAcceptFocus);
+                               Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
         label_->setAttribute(Qt::WA_ShowWithoutActivating);
+        // taps go through to the control below, on the screen as in the program
         label_->setAttribute(Qt::WA_TransparentForMouseEvents);
         label_->setObjectName(QStringLiteral("noticeStrip"));
         label_->setAlignment(Qt::AlignCenter);

@@ -34,6 +34,9 @@ TDM1::TDM1(QObject* parent) : QObject(parent)
     // The station's windows repaint and its race clock runs while the server is slow or hung.
     Session.KeepWindowLive(DB1);
     Session.SetPause(Session.WindowLivePause());
+    // A helm's tap made while a call waits is refused and told, never handled later inside the
+    // dialogs of the command before it; a message poll that waits gives way to it instead.
+    Session.CallRunner.SetRefuseInputWhileWaiting(true);
 }
 
 TDM1::~TDM1()

@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 namespace plover {
 
 TDM3* DM3 = nullptr;
@@ -139,20 +141,40 @@ void TDM3::ProMsgPollTimerTimer()
         return;   // a call of the windows waits for the server: the rows wait for a later tick
     FlagGuard guard(inTick_);
     // A link the server did not let reopen earlier is reopened here, at a later tick.
-    if (!DB2.isConnected() && session_ && !session_->DoReconnect(DB2)) {
-        Q_EMIT LinkError(DB2.lastError().message());
-        return;
+    if (!DB2.isConnected() && session_) {
+        // a helm's tap made meanwhile goes first (and shares what this found out about the server)
+        const platform::ServerCallRunner::GiveWay giveWay(session_->CallRunner, {});
+        if (!session_->DoReconnect(DB2)) {
+            Q_EMIT LinkError(DB2.lastError().message());
+            return;
+        }
+        if (giveWay.UserWaiting())
+            return;   // the rows are read at the next tick
     }
     writePending();
     std::vector<TProSoRecord> rows;
-    try {
-        rows = msgtable::FetchRowsAbove(DB2, MsgTable::ProInfo, ProLastID, MaxRowsPerTick);
-    } catch (const platform::DbError& e) {
-        LogMsg(QStringLiteral("*** ERROR reading pro_info: ") + e.message(), 0);
-        Q_EMIT LinkError(e.message());
-        if (e.isLostConnection() && session_)
-            session_->DoReconnect(DB2);
-        return;
+    {
+        // The read gives way to a helm's tap made while it waits: the tap is handled at once and
+        // the rows are read at the next tick.
+        std::optional<platform::ServerCallRunner::GiveWay> giveWay;
+        if (session_)
+            giveWay.emplace(session_->CallRunner, [this] { DB2.abortStatement(); });
+        const auto userWaiting = [&giveWay] { return giveWay && giveWay->UserWaiting(); };
+        try {
+            rows = msgtable::FetchRowsAbove(DB2, MsgTable::ProInfo, ProLastID, MaxRowsPerTick);
+        } catch (const platform::DbError& e) {
+            if (userWaiting()) {
+                LogMsg(QStringLiteral("    Message poll gave way to a tap: ") + e.message(), 3);
+                return;   // the link is reopened at the next tick
+            }
+            LogMsg(QStringLiteral("*** ERROR reading pro_info: ") + e.message(), 0);
+            Q_EMIT LinkError(e.message());
+            if (e.isLostConnection() && session_)
+                session_->DoReconnect(DB2);
+            return;
+        }
+        if (userWaiting())
+            return;
     }
     if (pending_.empty())
         Q_EMIT LinkWorking();   // read, and every answer written: whatever went wrong is over

@@ -4,6 +4,9 @@
 #include "shared/dbsession.h"
 #include "tests/support/kestrel/dbfixture.h"
 
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -228,6 +231,47 @@ TEST_F(DbLayer, AWindowConnectionWaitsForTheServerWithItsEventLoopTurning)
     EXPECT_FALSE(conn_.isConnected());
     conn_.open();
     EXPECT_EQ(conn_.select("SELECT 2").rows.at(0).at(0).toLongLong(), 2);
+    conn_.setCallRunner(nullptr);
+}
+
+TEST_F(DbLayer, ATapWhileACallWaitsIsRefusedOrTheReadGivesWayToIt)
+{
+    // A runner that refuses what the user does while a call waits: the tap is never handled (not
+    // then, not later inside whatever the waiting command does next) and it is told. A read that
+    // gives way to the user ends as soon as a tap comes, and the tap is handled once the read is
+    // over, before work posted meanwhile.
+    platform::ServerCallRunner runner;
+    runner.SetRefuseInputWhileWaiting(true);
+    conn_.setCallRunner(&runner);
+    QPushButton button("Help");
+    button.show();
+    QStringList done;
+    QObject::connect(&button, &QPushButton::clicked, [&] { done << "tap"; });
+    int refused = 0;
+    QObject::connect(&runner, &platform::ServerCallRunner::inputRefused, [&] { ++refused; });
+    auto tapSoon = [&] { QTimer::singleShot(100, [&] { QTest::mouseClick(&button, Qt::LeftButton); }); };
+
+    tapSoon();
+    conn_.select("SELECT SLEEP(0.5)");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done, QStringList{});
+    EXPECT_EQ(refused, 1);
+
+    {
+        const platform::ServerCallRunner::GiveWay giveWay(runner, [&] { conn_.abortStatement(); });
+        tapSoon();
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_THROW(conn_.select("SELECT SLEEP(5)"), DbError);
+        EXPECT_LT(waited.elapsed(), 2000);
+        EXPECT_TRUE(giveWay.UserWaiting());
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { done << "posted meanwhile"; }, Qt::QueuedConnection);
+        EXPECT_EQ(done, QStringList{});
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done, (QStringList{"tap", "posted meanwhile"}));
+    EXPECT_EQ(refused, 1);
+    EXPECT_FALSE(conn_.isConnected());
     conn_.setCallRunner(nullptr);
 }
 

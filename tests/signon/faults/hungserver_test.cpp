@@ -5,6 +5,7 @@
 #include "tests/support/plover/ploverfixture.h"
 
 #include "platform/db/callrunner.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/noticestrip.h"
 #include "platform/ui/rowgrid.h"
 #include "shared/timeutils.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -280,4 +282,62 @@ TEST_F(HungServerTest, TheLinkBannerSaysTheLinkFailedAndGoesAtTheFirstPollOnceTh
     link.ProMsgPollTimerTimer();
     EXPECT_TRUE(link.DB2.isConnected());
     EXPECT_TRUE(front.LblLinkError->isHidden()) << front.LblLinkError->text().toStdString();
+}
+
+TEST_F(HungServerTest, SignInThenHelpDuringAHangHelpIsNotTakenAndNothingRunsAfterTheSignOn)
+{
+    // The helm signs on with the keyboard's sign key while the server hangs and taps Help during the
+    // wait. The Help tap is not taken, and the waiting notice says so; the sign-on ends with its own
+    // answer, and the Help tap runs neither inside it nor after it.
+    TSignOn& w = win();
+    w.show();
+    w.SeekEditEnter(w.edHelmSeek);
+    w.edHelmSeek->setText("Nora");
+    ASSERT_EQ(w.SignKeyCaption(), "Sign IN");
+    QString notice;
+    QObject::connect(&app->dm1().Session.CallRunner, &platform::ServerCallRunner::inputRefused,
+                     [&] { notice = app->waitingStrip().Text(); });
+    {
+        testsupport::HungServer hung;
+        ASSERT_TRUE(hung.hung());
+        QTimer::singleShot(300, [&] { QTest::mouseClick(w.BtnHelp, Qt::LeftButton); });
+        w.ASTKbdKeyClick(w.SignKeyIndex());
+    }
+    turnTheEventLoop();
+    EXPECT_EQ(dialogs.texts(), QStringList{plover::kDatabaseDidNotAnswer});
+    EXPECT_EQ(notice, TDBSession::WaitingText() + "\n" + TDBSession::TapNotTakenText());
+    EXPECT_FALSE(app->waitingStrip().Showing());
+    EXPECT_EQ(rowsOf("Nora Quill"), "");
+}
+
+TEST_F(HungServerTest, ATapWhileAMessagePollWaitsIsAnsweredWithinOneReadTimeOutAndOneReconnect)
+{
+    // The message poll waits for the hung server when the helm taps the race list's refresh: the
+    // poll gives way, the tap is handled at once and answered within its own bound, and the poll
+    // reads race control's rows at its next tick.
+    TSignOn& w = win();
+    w.show();
+    QElapsedTimer sinceTap;
+    qint64 toldAfter = -1;
+    QObject::connect(&app->dm1().RaceList, &plover::TRaceList::problem, [&](const QString& text) {
+        if (text == plover::kDatabaseDidNotAnswer && toldAfter < 0)
+            toldAfter = sinceTap.elapsed();
+    });
+    {
+        testsupport::HungServer hung;
+        ASSERT_TRUE(hung.hung());
+        QTimer::singleShot(100, [&] {
+            sinceTap.start();
+            QTest::mouseClick(w.bbRefreshRaceList, Qt::LeftButton);
+        });
+        app->dm3().ProMsgPollTimerTimer();
+        turnTheEventLoop();   // the tap, handled once the poll has given way
+    }
+    ASSERT_GE(toldAfter, 0);
+    EXPECT_LT(toldAfter, (kReadTimeout + kConnectTimeout) * 1000 + 1200);
+    EXPECT_EQ(dialogs.texts(), QStringList{plover::kDatabaseDidNotAnswer});
+    EXPECT_TRUE(logText().contains("Message poll gave way to a tap"));
+    turnTheEventLoop();
+    app->dm3().ProMsgPollTimerTimer();
+    EXPECT_TRUE(app->dm3().DB2.isConnected());
 }
