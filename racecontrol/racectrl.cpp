@@ -85,6 +85,9 @@ void widthFromLayout(QWidget* w)
 // hidden so that nothing moves when one comes or goes.
 constexpr int BandHeight = 46;
 
+// START's border and the least space beside its text.
+constexpr int StartTextMargin = 8;
+
 } // namespace
 
 void TRaceCtrl::build()
@@ -178,12 +181,14 @@ void TRaceCtrl::build()
     };
     ASTBtnStart = smooth(QStringLiteral("START"), "ASTBtnStart", true);
     // START carries its state as its face colour and its state or countdown in large type.
-    ASTBtnStart->setMinimumHeight(2 * MinTouchHeight + 12);
     {
         QFont f = ASTBtnStart->font();
         f.setPointSize(20);
         f.setBold(true);
         ASTBtnStart->setFont(f);
+        // START over two lines of its state.
+        ASTBtnStart->setMinimumHeight(std::max(2 * MinTouchHeight + 12, 3 * QFontMetrics(f).lineSpacing() + StartTextMargin));
+        ASTBtnStart->installEventFilter(this);
     }
     ASTBtnIndivRecall = smooth(QStringLiteral("Individual  RECALL"), "ASTBtnIndivRecall");
     ASTBtnGenRecall = smooth(QStringLiteral(" General    RECALL  "), "ASTBtnGenRecall");
@@ -407,9 +412,27 @@ void TRaceCtrl::scheduleRender()
 }
 
 // START: its face takes the state colour and its caption the state or the countdown.
+// The words of `text` in lines no wider than `width` in `font` (a word wider than that keeps a line
+// of its own).
+static QString wrappedToWidth(const QString& text, const QFont& font, int width)
+{
+    const QFontMetrics fm(font);
+    QStringList lines;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && fm.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= width)
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines << word;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 static void drawStartButton(TSmoothButton* b, const TStatusButton& s)
 {
-    b->SetCaption(s.StatusText.isEmpty() ? QStringLiteral("START") : QStringLiteral("START\n") + s.StatusText);
+    // The state under START, in lines that fit the button ("MANUAL RACE SELECTED" takes two).
+    b->SetCaption(s.StatusText.isEmpty()
+                      ? QStringLiteral("START")
+                      : QStringLiteral("START\n") + wrappedToWidth(s.StatusText, b->font(), b->width() - StartTextMargin));
     b->SetStatusCaption(s.StatusText);
     b->SetStatusVisible(false);
     b->SetStatusColor(s.StatusColor);
@@ -435,6 +458,13 @@ static void drawStatusButton(TSmoothButton* b, const TStatusButton& s)
     b->SetDown(s.Down);
     b->setVisible(s.Visible);
     b->Tag = s.Tag;
+}
+
+bool TRaceCtrl::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ASTBtnStart && e->type() == QEvent::Resize)
+        drawStartButton(ASTBtnStart, model_.ASTBtnStart);
+    return TForm::eventFilter(watched, e);
 }
 
 void TRaceCtrl::Render()

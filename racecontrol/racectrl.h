@@ -153,6 +153,8 @@ Q_SIGNALS:
     void adminDataRequested();      // "Show Admin Data"
 
 protected:
+    // START's state is wrapped to the button's width: it is wrapped again when that changes.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     // Every activation, also after a dialog opened over the window closes: it shows the start
     // time and test state again and asks nothing.
     void FormActivate() override;

@@ -81,6 +81,15 @@ TRaceOptions::TRaceOptions(QWidget* parent) : TForm(parent)
     BtnHelp->OnClick = [this](QObject*) { BtnHelpClick(); };
     sbAuto->SetDown(true);
     SetRaceType();
+    setMinimumWidth(MinWidth);
+}
+
+void TRaceOptions::fitTexts()
+{
+    layout()->activate();
+    const int need = layout()->totalHeightForWidth(width());
+    if (need > height())
+        resize(width(), need);
 }
 
 void TRaceOptions::SetRaceType()
@@ -114,6 +123,7 @@ void TRaceOptions::FormActivate()
     showAvLap();
     LblRaceType->SetHTMLText(IsPursuit ? QStringLiteral("<P><B><FONT color=\"#FF0080\">Pursuit</FONT></B></P>")
                                        : QStringLiteral("<P><B><FONT color=\"#000080\">Standard</FONT></B></P>"));
+    fitTexts();
 }
 
 void TRaceOptions::sbAutoClick()

@@ -21,6 +21,7 @@ class TRaceOptions : public platform::TForm {
     Q_OBJECT
 public:
     explicit TRaceOptions(QWidget* parent = nullptr);
+    static constexpr int MinWidth = 520;   // the choice and its explanations side by side
 
     QString LogMsgs;            // text collected for the closing log line
     int iNumFlights = 0;
@@ -57,6 +58,8 @@ protected:
     void FormActivate() override;
 
 private:
+    // Tall enough for its wrapped texts at its width.
+    void fitTexts();
     void showAvLap();
 };
 

@@ -67,9 +67,14 @@ void ShowCountdownOn(platform::TSmoothButton& b, bool visible, const QString& ca
     b.SetColor(platform::TColor(colour));
     b.SetColorDown(platform::TColor(colour));
     b.SetFontColor(platform::ReadableTextOn(platform::TColor(colour)));
+    // Large, as long as both lines stay inside the button (at least the 16 px of every text).
     QFont large = b.property("countdownFont").value<QFont>();
-    large.setPixelSize(CountdownPixelSize);
     large.setBold(true);
+    for (int px = CountdownPixelSize; px >= 16; --px) {
+        large.setPixelSize(px);
+        if (2 * QFontMetrics(large).height() + 4 <= b.height())
+            break;
+    }
     b.setFont(large);
     // Room for the widest step, so that the button does not change its width every second.
     const int need = QFontMetrics(large).horizontalAdvance(QString(4, QLatin1Char(' ')) + caption) + 24;

@@ -39,7 +39,8 @@ class TSmoothButton;
 }
 
 // The countdown on a button's face (the Finish Race button's): its caption with the time left
-// below it, in large bold type readable on the countdown's colour; hidden, the button as it was.
+// below it, in large bold type readable on the countdown's colour (CountdownPixelSize, smaller as
+// far as 16 px when the button is too low for two such lines); hidden, the button as it was.
 constexpr int CountdownPixelSize = 24;
 void ShowCountdownOn(platform::TSmoothButton& button, bool visible, const QString& caption, unsigned colour, int leftOffset);
 

@@ -89,6 +89,8 @@ int gridColumnWidth(int col)
     case cFinishDisplay:
     case cFinishTime:
         return 80;
+    case cLapTime:
+        return 68;   // "00:12:34" and its header whole; beside the categories Finish ToD stays in view
     default:
         return Columns()[std::size_t(col)].width;
     }
@@ -353,7 +355,7 @@ TResults::TResults(TDM1& dm, std::unique_ptr<ResultsProgramPort> program, QWidge
     setObjectName(QStringLiteral("Results"));
     SetCaption(QStringLiteral("Results"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    resize(1228, 697);
+    resize(1278, 697);   // as wide as it may be: Finish ToD stays in view beside two categories
     setMinimumSize(1020, 697);
     setMaximumSize(1278, 800);
     KeyPreview = true;

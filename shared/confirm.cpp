@@ -101,7 +101,8 @@ void TProConfirm::FitConfirm(const QString& text)
 
     const double points = QFontInfo(HTMLMsg->font()).pointSizeF();
     const int width = std::max(550, chars * RoundHalfEven(0.7 * points));
-    resize(width, height);
+    fitted_ = QSize(width, height);
+    resize(fitted_);
 }
 
 void TProConfirm::FormActivate()
@@ -109,6 +110,12 @@ void TProConfirm::FormActivate()
     HTMLMsg->SetColor(MsgColor == 0 ? clWhite : MsgColor);
     HTMLMsg->SetHTMLText(Msg);
     DoCancel = false;
+    // Sized for this message: an earlier, longer one's text held the form at its height when
+    // it was fitted.
+    if (fitted_.isValid()) {
+        layout()->activate();
+        resize(fitted_);
+    }
     // A form reaching below the bottom of the screen is centred on the screen.
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const QRect s = screen->availableGeometry();

@@ -2,6 +2,7 @@
 #include "platform/ui/colors.h"
 #include "platform/ui/form.h"
 
+#include <QSize>
 #include <QString>
 
 namespace platform {
@@ -36,6 +37,9 @@ public:
 protected:
     void FormActivate() override;
     void FormClose() override;
+
+private:
+    QSize fitted_;   // the size FitConfirm gave for the message being shown
 };
 
 // The form: the one a program's application object created at start-up and made current with

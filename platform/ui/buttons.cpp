@@ -7,7 +7,9 @@
 #include "platform/ui/form.h"
 
 #include <QCheckBox>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -46,6 +48,19 @@ void ApplyTouchSizes(QWidget* root)
             c->setMinimumHeight(MinTouchHeight);
         SetTouchRows(*c);
     }
+    for (QDateTimeEdit* d : root->findChildren<QDateTimeEdit*>())
+        if (d->calendarPopup())
+            SetTouchCalendar(*d->calendarWidget());
+}
+
+void SetTouchCalendar(QCalendarWidget& calendar)
+{
+    // Seven rows (the week-day names and six weeks) of seven days under the month's buttons.
+    constexpr int rows = 7, days = 7;
+    const int barHeight = MinTouchHeight + 4;
+    calendar.setMinimumSize(days * MinTouchHeight + MinTouchHeight, barHeight + rows * MinTouchHeight + 4);
+    for (QToolButton* b : calendar.findChildren<QToolButton*>())   // the months back and forth, the month, the year
+        b->setMinimumSize(MinTouchHeight, MinTouchHeight);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAbstractScrollArea;
+class QCalendarWidget;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -29,6 +30,8 @@ void ApplyTouchSizes(QMenu* menu);
 // Items of at least MinTouchHeight in a drop-down's list (a style sheet cannot give them: the
 // list's own drawing ignores it).
 void SetTouchRows(QComboBox& list);
+// Day cells (and week-day names) of at least MinTouchHeight for a calendar.
+void SetTouchCalendar(QCalendarWidget& calendar);
 // The least thickness of a scroll bar a finger drags, and the scroll bars of `area` given it.
 inline constexpr int MinTouchScrollBar = 32;
 void SetTouchScrollBars(QAbstractScrollArea& area);

@@ -1,0 +1,17 @@
+#pragma once
+// Measures a window as a race officer or a helm sees it on the touch screen: every visible label,
+// button and grid header whose text is wider (or taller) than the room it is given, measured with
+// the font's own metrics, and every tap target under MinTouchHeight. Each finding is one line
+// naming the control, its text and the room it has, so a failing test says what to widen.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace testsupport {
+
+// `window` must be shown at its normal size first. Hidden controls, and controls outside what
+// the window shows (scrolled away), are not measured; text a parent cuts off is.
+QStringList UnreadableTextsAndSmallTargets(QWidget& window);
+
+} // namespace testsupport
