@@ -717,6 +717,7 @@ void TProgrammeGrid::ChangeStartTime(int row)
             t = Now().time().addSecs(15 * 60);
         questions_->GetStartTime(t);
         doSetThisRaceStartTime(row, t);
+        dm1_.RaceRecords.UpdateRaceStartTime(record(row));
     }
     TRaceRecords& races = dm1_.RaceRecords;
     if (races.ThisRaceNum > 0 && ValidRow(races.ThisRaceNum)) {

@@ -122,6 +122,27 @@ int TRaceRecords::UpdateRaceAvLap(const TRaceRecord& race)
     return int(n);
 }
 
+bool TRaceRecords::UpdateRaceStartTime(const TRaceRecord& race)
+{
+    const QTime t = QTime::fromString(race.sStartTime, QStringLiteral("hh:mm"));
+    qint64 n = 0;
+    if (!t.isValid()
+        || !db_.RunTmpQry(QStringLiteral("UPDATE tblraces SET racStartTime = ? WHERE racID = ? LIMIT 1"),
+                          {t.toString(QStringLiteral("hh:mm:ss")), race.iRacID}, n)) {
+        LogMsg(QStringLiteral("*** Start time of ") + race.sEventName + QStringLiteral(" ") + race.sRaceName +
+                   QStringLiteral(" NOT stored: ") + race.sStartTime,
+               0);
+        Q_EMIT problemFound(QStringLiteral("*** The new start time of ") + race.sRaceName +
+                            QStringLiteral(" could NOT be stored in the database (see the log): after a restart the "
+                                           "old time would be shown."));
+        return false;
+    }
+    LogMsg(QStringLiteral("   Start time of ") + race.sEventName + QStringLiteral(" ") + race.sRaceName +
+               QStringLiteral(" stored: ") + race.sStartTime,
+           2);
+    return true;
+}
+
 bool TRaceRecords::SetPursuit(TRaceRecord& race, bool flag)
 {
     race.iRacIsPursuit = flag ? 1 : 0;

@@ -92,6 +92,9 @@ public:
     // Stores the average-lap flag; rows changed, -1 when the statement failed (logged at level 0 and
     // told to the race officer).
     int UpdateRaceAvLap(const TRaceRecord& race);
+    // Stores a race's expected start time (its sStartTime, "hh:mm"), so that a restart shows and
+    // announces the time the officer set. False when it could not be stored (said by problemFound).
+    bool UpdateRaceStartTime(const TRaceRecord& race);
     // Sets the pursuit flag of the race and stores it; false when it could not be stored (logged at
     // level 0 and told; the record keeps the new value).
     bool SetPursuit(TRaceRecord& race, bool flag);

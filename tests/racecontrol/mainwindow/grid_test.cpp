@@ -239,6 +239,19 @@ TEST_F(GridTest, StartTimeEditingKeepsHoursAndMinutes)
     EXPECT_EQ(form->Programme->Cells(2).StartTime, "11:45");
     EXPECT_EQ(dm1->RaceRecords.RaceRecs[2].sStartTime, "11:45");
     EXPECT_EQ(dm1->RaceRecords.RaceRecs[2].sEventHashStr, "Race 2#Sunday Series#11:45");
+    // Stored: after a restart the race shows the new time and the sign-on station is sent it.
+    EXPECT_EQ(db->value("SELECT racStartTime FROM tblraces r JOIN tblevents e ON e.evtID = r.racEvent"
+                        " WHERE e.evtName = 'Sunday Series' AND r.racNumber = 2 AND r.racDate = CURDATE()"),
+              "11:45:00");
+    tap(2, Col::colNextRace);
+    clearProInfo();
+    startUpSetup();
+    const int row = dm1->RaceRecords.ThisRaceNum;
+    EXPECT_EQ(dm1->RaceRecords.ThisRace.sRaceName, "Race 2");
+    EXPECT_EQ(form->Programme->Cells(row).StartTime, "11:45");
+    EXPECT_TRUE(proRows().value(0).startsWith(QString::number(10 + row) + "|")) << proRows().join(" / ").toStdString();
+    EXPECT_TRUE(db->value("SELECT uiMsgInfo FROM pro_info ORDER BY uiID LIMIT 1").endsWith("11:45"))
+        << db->value("SELECT uiMsgInfo FROM pro_info ORDER BY uiID LIMIT 1").toStdString();
     // A blank start time offers now + 15 minutes.
     QTime offered;
     form->Programme->Cells(3).StartTime = "";
