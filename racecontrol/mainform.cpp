@@ -829,22 +829,25 @@ bool TMainForm::RecoverRaceInProgress()
     DM1->RaceState.DoRaceStartSeqEnded();
     race.sStartTime = first.toString(QStringLiteral("hh:mm:ss"));
     const int nowSecs = TimeToSecs(DM1->RaceClock.TimeOfDay());
+    // Seconds since a stored start. A start up to half a day ahead of the clock is still to come
+    // (a training race run with Go FAST stored starts ahead of the time of day): its count stays
+    // negative and reaches 0 at that start. Further ahead, the race went past midnight.
     auto since = [nowSecs](const QTime& t) {
         int s = nowSecs - TimeToSecs(t);
-        if (s < 0)
-            s += 24 * 3600;   // the race went past midnight
+        if (s < -12 * 3600)
+            s += 24 * 3600;
         return s;
     };
     TRaceModel& m = DM1->RaceModel;
     const int raceSecs = since(first);
-    m.RaceTime = raceSecs / 86400.0;
-    m.LedLblRaceTime.CountingUp = true;
+    m.RaceTime = std::abs(raceSecs) / 86400.0;
+    m.LedLblRaceTime.CountingUp = raceSecs >= 0;
     for (int f = 1; f <= MaxFlightBtns; ++f) {
         const QTime t = race.aFlight_StartToD[std::size_t(f)];
         if (race.FlightStartKnown(f)) {
             DM1->RaceClock.SetFlightElapsed(f, since(t));
             if (f == firstFlight) {
-                m.LedLblRaceTime.TimeSecs = raceSecs;
+                m.LedLblRaceTime.TimeSecs = std::abs(raceSecs);
                 m.LedLblRaceTime.Value = raceSecs;
             }
         }
@@ -854,6 +857,8 @@ bool TMainForm::RecoverRaceInProgress()
         race.SetActualStarts(true);
         race.SetRaceStatus(rsInProgress);
     }
+    if (status != race.GetRaceStatus())
+        races.updateTblRaces_RacNote(race);   // stored as it goes on, not left as Started
     m.isStarted = true;
     m.NoTimings = false;
     m.CurActnMins = NoFurtherSignal;

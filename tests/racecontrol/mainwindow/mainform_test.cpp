@@ -29,13 +29,15 @@ protected:
         return out;
     }
     // Stores a race of today as in progress with flight start times (seconds before now; -1 none).
+    // secsAgo: each flight's start, seconds before now (negative: still to come); kNoStart: none.
+    static constexpr int kNoStart = -1;
     void storeRaceInProgress(const QString& event, int n, const QString& notes, const std::vector<int>& secsAgo)
     {
         db->exec("UPDATE tblraces r JOIN tblevents e ON e.evtID = r.racEvent SET r.racNotes = '" + notes +
                  "', r.racStatus = 'started' WHERE e.evtName = '" + event + "' AND r.racNumber = " + QString::number(n) +
                  " AND r.racDate = CURDATE()");
         for (int f = 1; f <= int(secsAgo.size()); ++f) {
-            if (secsAgo[std::size_t(f - 1)] < 0)
+            if (secsAgo[std::size_t(f - 1)] == kNoStart)
                 continue;
             const QString t = platform::Now().time().addSecs(-secsAgo[std::size_t(f - 1)]).toString("hh:mm:ss");
             db->exec("UPDATE tblflightstarts f JOIN tblraces r ON r.racID = f.fstRace JOIN tblevents e ON e.evtID = r.racEvent"
@@ -142,10 +144,43 @@ TEST_F(MainFormTest, RecoveryIsOfferedOnceOneFlightHasStarted)
     EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.TimeSecs, 200);
     EXPECT_EQ(dm1->RaceClock.FlightElapsed[1].fSecs, 200);
     EXPECT_EQ(statusText(1), "In Progress");
+    EXPECT_EQ(racNotes("Sunday Series", 1), "ATHS4.");   // stored as it goes on
     if (!dm1->RaceRecords.ThisRace.aFlights[2].isEmpty()) {
         const QString told = dialogs.texts().join("\n");
         EXPECT_TRUE(told.contains("Flight(s) 2") && told.contains("had not started when Kestrel stopped"))
             << told.toStdString();
+    }
+}
+
+// A training race run with Go FAST stored starts ahead of the time of day. Recovered, a start still
+// to come counts up from below zero to it (no wrap to "23:57:31"), so a finish before it is
+// refused; the race clock counts down to the first start when that is still to come.
+TEST_F(MainFormTest, RecoveredStartsAheadOfTheClockAreStillToCome)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> secsAgo;
+        bool countingUp;
+        int ledSecs;
+    };
+    const Case cases[] = {
+        {"second start ahead", {600, -149}, true, 600},
+        {"every start ahead", {-149, -449}, false, 149},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec("UPDATE tblflightstarts SET fstStartTime = NULL");
+        storeRaceInProgress("Sunday Series", 1, "ATHS4.", c.secsAgo);
+        confirm(true);
+        startUpSetup();
+        ASSERT_TRUE(confirmTexts.contains(kRecover)) << confirmTexts.join("\n").toStdString();
+        EXPECT_EQ(dm1->RaceClock.FlightElapsed[1].fSecs, c.secsAgo[0]);
+        EXPECT_EQ(dm1->RaceClock.FlightElapsed[2].fSecs, c.secsAgo[1]);
+        EXPECT_EQ(dm1->RaceClock.FlightElapsed[2].fTimeStr, "00:00:00");
+        EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.CountingUp, c.countingUp);
+        EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.TimeSecs, c.ledSecs);
+        dm1->RaceClock.StopRaceTimer();
+        confirmTexts.clear();
     }
 }
 
