@@ -1030,6 +1030,9 @@ void TMainForm::ActnHResultsExecute(QObject* sender)
     case rwFinished: SetThisRaceStatus(rsFinished); break;
     default: break;
     }
+    // The buttons follow the race's state at once (a finished race: Setup back, Race Control off).
+    SetBtnsToRaceState();
+    RenderGrid();
     const int row = Programme->Row();
     const int status = Programme->Control(row);
     if (row == Programme->RowCount() && (status == rsFinished || status == rsAbandoned)

@@ -311,6 +311,16 @@ TEST_F(MainFormTest, RaceControlResultCodesAndTheChainingOfWindows)
     form->ActnHRaceCtrlExecute(form.get());
     EXPECT_EQ(form->Programme->Control(1), 7);
     EXPECT_EQ(statusText(1), "Abandoned");
+
+    // 10 from results: the race is finished, and at once Setup is enabled and Race Control not.
+    form->SetThisRaceStatus(4);
+    form->SetBtnsToRaceState();
+    ASSERT_FALSE(form->BtnHome_Setup->isEnabled());
+    windowCloses(10);
+    form->ActnHResultsExecute(form.get());
+    EXPECT_EQ(form->Programme->Control(1), 6);
+    EXPECT_TRUE(form->BtnHome_Setup->isEnabled());
+    EXPECT_FALSE(form->BtnHome_RaceControl->isEnabled());
 }
 
 TEST_F(MainFormTest, AbandonAndPostpone)
