@@ -24,6 +24,17 @@ namespace plover {
 namespace {
 void touchSized(QWidget* w) { w->setMinimumHeight(kTouchHeight); }
 
+// A field for a score-sheet column takes no more than the column holds: typing stops at the limit
+// and the helm is told, instead of a database error at sign-on.
+void boundToColumn(QLineEdit* e)
+{
+    e->setMaxLength(kScoreSheetTextWidth);
+    QObject::connect(e, &QLineEdit::inputRejected, e, [e] {
+        if (e->text().size() >= e->maxLength())
+            ShowMsg(kTextTooLong);
+    });
+}
+
 // The focus widget `w` is the control or inside it (a drop-down's own edit, or its open list).
 bool partOf(const QWidget* w, const QWidget* control)
 {
@@ -95,6 +106,7 @@ THelmNameDlg::THelmNameDlg(QWidget* parent) : TForm(parent)
     lay->addWidget(new QLabel(QStringLiteral("Please Enter your Helm Name"), this));
     edRealHelmName = new QLineEdit(this);
     touchSized(edRealHelmName);
+    boundToColumn(edRealHelmName);
     lay->addWidget(edRealHelmName);
     ASTKbd1 = new platform::TTouchKeyboard(this);
     ASTKbd1->SetKeyboardType(platform::TTouchKeyboard::ktQWERTY);
@@ -448,12 +460,15 @@ TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(paren
         c->setInsertPolicy(QComboBox::NoInsert);
         touchSized(c);
         platform::SetTouchRows(*c);
+        if (editable)
+            boundToColumn(c->lineEdit());
         return c;
     };
     auto makeEdit = [this](const QString& placeholder) {
         auto* e = new QLineEdit(this);
         e->setPlaceholderText(placeholder);
         touchSized(e);
+        boundToColumn(e);
         return e;
     };
     // Two fields a row, so the form and its keys fit a 720 px high screen. Each field is placed

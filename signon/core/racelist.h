@@ -37,6 +37,11 @@ struct TEntry {
     bool SingleH = false;
 };
 
+// The score sheet's text columns (class, sail number, helm, crew, club, series) hold this many
+// characters (db/schema.sql): a field the helm types for one of them takes no more.
+inline constexpr int kScoreSheetTextWidth = 150;
+inline const QString kTextTooLong = QStringLiteral("That is as much as fits here: at most 150 characters");
+
 // What the helm is told when the database did not answer a step of theirs (nothing else is said
 // about that step: the reason is not known, only that the server did not answer in time).
 inline const QString kDatabaseDidNotAnswer = QStringLiteral("Sorry, the database did not answer - please try again");

@@ -5,7 +5,13 @@
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "shared/confirm.h"
+#include "signon/core/racelist.h"
+#include "signon/signonform.h"
+#include "signon/sodialogs.h"
 #include "signon/utils.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 #include <QPushButton>
 
@@ -85,4 +91,33 @@ TEST_F(PloverFixture, QuestionAtAControlOpensBelowItAndLeavesPollingAsItWas)
     dialogs.onForm([](QWidget&) { return platform::mrCancel; });
     EXPECT_FALSE(ConfirmAtControl(button, "Sign on?", 0, platform::clYellow, 10));
     EXPECT_FALSE(app->dm3().IsPolling());
+}
+
+TEST_F(PloverFixture, EveryFieldTheHelmTypesIntoStopsAtItsColumnsWidthAndSaysSo)
+{
+    // What the helm types goes into a score-sheet column of 150 characters: the field takes no more,
+    // and a key (or a pasted text) beyond that is refused with a word instead of a database error
+    // at sign-on.
+    createApp("[Installation]\n");
+    TSOAddDetails& d = *app->signOn().SOAddDetails;
+    QLineEdit* fields[] = {d.classTWC->lineEdit(), d.SailnumTWC,  d.HelmTWC->lineEdit(), d.CrewTWC,
+                           d.SeriesTWC->lineEdit(), d.classGUEST->lineEdit(), d.SailNumGUEST, d.HelmGUEST,
+                           d.CrewGUEST, d.ClubGUEST, d.SeriesGUEST->lineEdit(), HelmNameDlg().edRealHelmName};
+    for (QLineEdit* f : fields) {
+        const std::string name = f->placeholderText().toStdString() + "/" + f->parentWidget()->objectName().toStdString();
+        f->clear();
+        dialogs.clear();
+        f->insert(QString(kScoreSheetTextWidth - 1, 'a'));
+        f->insert("b");   // the last one that fits
+        EXPECT_EQ(dialogs.texts(), QStringList{}) << name;
+        f->insert("c");
+        EXPECT_EQ(f->text().size(), kScoreSheetTextWidth) << name;
+        EXPECT_TRUE(f->text().endsWith('b')) << name;
+        EXPECT_EQ(dialogs.texts(), QStringList{kTextTooLong}) << name;
+        f->clear();
+        dialogs.clear();
+        f->insert(QString(10000, 'x'));
+        EXPECT_EQ(f->text().size(), kScoreSheetTextWidth) << name;
+        EXPECT_EQ(dialogs.texts(), QStringList{kTextTooLong}) << name;
+    }
 }
