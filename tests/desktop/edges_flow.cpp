@@ -1,0 +1,129 @@
+// The edges of a race day on the screen, by taps only: the sign-on station is off line (nothing
+// answers race control's messages) and the officer starts the race anyway; and Kestrel is closed
+// with a lamp on, after which the control-box stand-in's record ends with the all-off.
+#include "tests/desktop/bench.h"
+#include "tests/support/pictures.h"
+#include "tests/support/kestrel/wiredresultsfixture.h"
+#include "tools/controlbox/controlboxstandin.h"
+
+#include "kestrelcore/dm3.h"
+#include "platform/ui/buttons.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace desktop;
+
+namespace {
+
+class EdgesOnTheScreen : public mwtest::WiredResultsFixture {
+protected:
+    void SetUp() override
+    {
+        // The control box: the stand-in answers on its pseudo-terminal and records what it gets.
+        ASSERT_TRUE(box.isValid()) << box.errorString().toStdString();
+        ASSERT_TRUE(box.setRecordFile(recordDir.filePath("box.record")));
+        box.start();
+        dm3 = std::make_unique<TDM3>(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
+        ASSERT_TRUE(dm3->InitSerialPort(QStringList{QStringLiteral("PortNum=1"), QStringLiteral("COM1=") + box.devicePath()}));
+        ASSERT_TRUE(dm3->VaComm1.open()) << dm3->VaComm1.errorString().toStdString();
+        dm3->BoxCommsOK = true;
+        dm3->QueuedWrites = true;
+        DM3 = dm3.get();
+
+        WiredResultsFixture::SetUp();
+        if (IsSkipped())
+            return;
+        platform::setDialogService(nullptr);   // real boxes
+        dm1->Settings.HardwareDisabled = false;
+        dm1->Engine.WaitForClockSecond = [this] { clockOfDay.advanceMs(1000 - clockOfDay.now().time().msec()); };
+    }
+    void TearDown() override
+    {
+        CloseModalWindows();
+        if (dm1)
+            dm1->RaceClock.StopRaceTimer();
+        if (form)
+            form->hide();
+        WiredResultsFixture::TearDown();
+        DM3 = nullptr;
+        dm3.reset();
+        box.stop();
+    }
+
+    // The main window shown, and race 1 made the next race with its sign-on opened by taps.
+    void openSignOnOfRace1()
+    {
+        form->Show();
+        ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+        dm2->StartPolling();
+        platform::TStringGrid& grid = *form->ACGRaceInfo;
+        auto tapCell = [&](TProgrammeGrid::Col col) {
+            Tap(*grid.viewport(), grid.visualRect(grid.model()->index(1, int(col))).center());
+        };
+        answers.Press("Click \"Open SignIn\" when ready", "OK");
+        tapCell(TProgrammeGrid::Col::colNextRace);
+        ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+        tapCell(TProgrammeGrid::Col::colOpenSignIn);
+        ASSERT_TRUE(WaitUntil([this] { return form->Programme->Control(1) == rsReady; })) << OnScreen().toStdString();
+    }
+
+    QList<QByteArray> recorded()
+    {
+        QFile file(recordDir.filePath("box.record"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().split('\n') : QList<QByteArray>{};
+    }
+
+    QTemporaryDir recordDir;
+    controlbox::ControlBoxStandIn box;
+    std::unique_ptr<TDM3> dm3;
+    Answers answers;
+    TouchOnly touchOnly;
+};
+
+} // namespace
+
+TEST_F(EdgesOnTheScreen, TheSignOnStationIsOffLineAndTheOfficerStartsTheRaceAnyway)
+{
+    openSignOnOfRace1();
+    ASSERT_EQ(dm2->SignOnPC_State, 0) << "nothing answers: the sign-on station is off line";
+
+    TRaceCtrl& rc = *raceCtrl;
+    answers.Then("GoTo Results", [&](QWidget&) {
+        ASSERT_TRUE(rc.ASTBtnStart->isEnabled()) << "START is not ready: " << OnScreen().toStdString();
+        testsupport::KeepPicture(rc, "racecontrol-signon-offline");
+        answers.Press("SignOn app is NOT Alive... do you still want to start the race ?", "Yes");
+        Tap(*rc.ASTBtnStart);
+        ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+        EXPECT_TRUE(dm1->RaceModel.isStarted);
+        Tap(*rc.ASTBtnDone);
+    });
+    Tap(*form->BtnHome_RaceControl);
+    ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+    EXPECT_TRUE(dm1->RaceModel.isStarted);
+    EXPECT_TRUE(dm1->RaceClock.RaceTimer.Enabled());
+}
+
+TEST_F(EdgesOnTheScreen, KestrelClosedWithALampOnLeavesTheBoxSwitchedOff)
+{
+    form->Show();
+    ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+    ASSERT_TRUE(dm3->SendLBXLampCmd("B1", true));
+    const QByteArray lampOn = dm3->LbxCommand("B1", true).toLatin1();
+    ASSERT_TRUE(WaitUntil([&] { return box.rawReceived().contains(lampOn); }));
+
+    answers.Press("Score all Races?", "No");
+    answers.Press("Close the Progam (without scoring) ?", "Yes");
+    answers.Press("Please remember to switch off the SIGNON computer", "OK");
+    answers.Press("and switch off THIS computer - Thank you!", "OK");
+    Tap(*form->BtnHome_ShutDown);
+    ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitUntil([this] { return !form->isVisible(); })) << OnScreen().toStdString();
+
+    EXPECT_FALSE(dm3->VaComm1.isOpen());
+    EXPECT_EQ(dm3->UnansweredCommands(), 0) << "the all-off was answered before the port closed";
+    box.stop();
+    const QList<QByteArray> lines = recorded();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(dm3->HWResetCmd.toLatin1().trimmed())) << lines.last().toStdString();
+}
