@@ -231,10 +231,13 @@ void ShowFlightListTexts(QLabel* header, QLabel* footer, int state, bool boatSta
 void ShowSignOnMode(QLabel* mode1, QLabel* mode2, bool allRaces)
 {
     const QString text = allRaces ? QStringLiteral("Sign on for: this EVENT:") : QStringLiteral("Sign on for: this Race ONLY");
+    // dark red, not pure red: readable on white (contrast above 4.5:1)
+    const QColor colour = allRaces ? QColor(0x00, 0x80, 0x00) : QColor(0xC0, 0x00, 0x00);
     for (QLabel* l : {mode1, mode2}) {
         l->setText(text);
-        // dark red, not pure red: readable on white (contrast above 4.5:1)
-        paint(l, Qt::white, allRaces ? QColor(0x00, 0x80, 0x00) : QColor(0xC0, 0x00, 0x00));
+        paint(l, Qt::white, colour);
+        // the label's own rule, over the window's black for every label
+        l->setStyleSheet(QStringLiteral("QLabel { color: %1; background: #FFFFFF; }").arg(colour.name()));
         l->show();
     }
 }

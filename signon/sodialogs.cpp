@@ -62,6 +62,7 @@ TSoShowMsg::TSoShowMsg(QWidget* parent) : TForm(parent)
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     auto* lay = new QVBoxLayout(this);
     auto* bang = new QLabel(QStringLiteral("!"), this);
+    bang->setObjectName(QStringLiteral("bang"));
     bang->setStyleSheet(QStringLiteral("color:#b00000; font: bold 32px;"));
     HTMLMsg = new platform::THTMLabel(this);
     HTMLMsg->setWordWrap(true);
@@ -79,7 +80,7 @@ void TSoShowMsg::FormActivate() { HTMLMsg->SetHTMLText(sMsg); }
 
 void TSoShowMsg::ShowMessage(const QString& text)
 {
-    if (IsModal()) {
+    if (showing_) {
         sMsg += QStringLiteral("<br>") + text;
         HTMLMsg->SetHTMLText(sMsg);
         return;
@@ -87,7 +88,10 @@ void TSoShowMsg::ShowMessage(const QString& text)
     sMsg = text;
     HTMLMsg->SetHTMLText(sMsg);
     adjustSize();
-    ShowModal();
+    showing_ = true;
+    // the station's own box (its red "!"), answered as a message box where no one is there to read it
+    platform::dialogs().customMessageDlg(*this, text, platform::DlgType::Information, platform::mbOK);
+    showing_ = false;
 }
 
 TSoShowMsg& SoShowMsg()

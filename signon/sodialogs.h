@@ -40,6 +40,9 @@ public:
 
 protected:
     void FormActivate() override;
+
+private:
+    bool showing_ = false;   // a message shown now: the next one joins it
 };
 TSoShowMsg& SoShowMsg();
 

@@ -1,4 +1,5 @@
 #include "signon/utils.h"
+#include "signon/sodialogs.h"
 
 #include "platform/ui/dialogs.h"
 #include "shared/confirm.h"
@@ -58,7 +59,7 @@ QPoint PopupPosNearControl(const QWidget* control, const QWidget* window, int of
 void ShowMsg(const QString& text)
 {
     FatalMsgShown = text.contains(QStringLiteral("FATAL"));
-    platform::ShowMessage(text);
+    SoShowMsg().ShowMessage(text);
 }
 
 bool ShowConfirmModal(const QString& message) { return ::ConfirmYesNo(message); }

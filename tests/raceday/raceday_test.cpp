@@ -4,6 +4,7 @@
 #include "kestrelcore/dm2.h"
 #include "kestrelcore/racerecord.h"
 #include "signon/core/settings.h"
+#include "signon/racestate.h"
 #include "signon/signonform.h"
 #include "tests/support/pictures.h"
 #include "tests/support/plover/ploverfixture.h"
@@ -457,8 +458,17 @@ TEST_F(RaceDay, TheSignOnWindowShowsTheFlightsStartsAndRecalls)
     TSignOn& so = app->signOn();
     EXPECT_TRUE(so.FlightListHeader->text().contains("Spring Series: Race 3 14:30"));
     EXPECT_TRUE(so.FlightListFooter->text().contains("Sign On is OPEN"));
-    EXPECT_TRUE(so.LblEventSignOn1->text().startsWith("Sign on for: this "));
+    EXPECT_EQ(so.LblEventSignOn1->text(), "Sign on for: this Race ONLY");
     EXPECT_EQ(so.LblEventSignOn2->text(), so.LblEventSignOn1->text());
+    // red for one race, green for the event, as drawn on the window (not the window's black)
+    for (bool event : {false, true}) {
+        ShowSignOnMode(so.LblEventSignOn1, so.LblEventSignOn2, event);
+        for (QLabel* l : {so.LblEventSignOn1, so.LblEventSignOn2}) {
+            l->ensurePolished();
+            EXPECT_EQ(l->palette().color(QPalette::WindowText), event ? QColor(0, 0x80, 0) : QColor(0xC0, 0, 0))
+                << l->text().toStdString();
+        }
+    }
     exchange(33);
     EXPECT_TRUE(so.FlightListFooter->text().contains("Race has STARTED"));
     // the race time: the race's text moves to the footer, the header shows the clock

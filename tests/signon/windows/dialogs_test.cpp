@@ -11,6 +11,7 @@
 #include "signon/utils.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <QPushButton>
@@ -120,4 +121,35 @@ TEST_F(PloverFixture, EveryFieldTheHelmTypesIntoStopsAtItsColumnsWidthAndSaysSo)
         EXPECT_EQ(f->text().size(), kScoreSheetTextWidth) << name;
         EXPECT_EQ(dialogs.texts(), QStringList{kTextTooLong}) << name;
     }
+}
+
+TEST_F(PloverFixture, TheStationsMessagesShowInItsOwnBoxWithARedExclamationMark)
+{
+    createApp("[Installation]\n");
+    // a service that keeps what the custom box looked like when it was asked
+    struct Keeper final : platform::DialogService {
+        QString box, bang, text;
+        QColor colour;
+        int messageDlg(const QString&, platform::DlgType, int, const QString&) override { return platform::mrOk; }
+        int showModal(QWidget&) override { return platform::mrOk; }
+        bool inputQuery(const QString&, const QString&, QString&, bool) override { return false; }
+        int customMessageDlg(QWidget& b, const QString& t, platform::DlgType, int) override
+        {
+            box = b.objectName();
+            text = t;
+            if (const auto* l = b.findChild<QLabel*>("bang")) {
+                bang = l->text();
+                b.ensurePolished();
+                colour = l->palette().color(QPalette::WindowText);
+            }
+            return platform::mrOk;
+        }
+    } keeper;
+    platform::setDialogService(&keeper);
+    ShowMsg("Oops: problem loading the list of boats from DB");
+    platform::setDialogService(&dialogs);
+    EXPECT_EQ(keeper.box, "SoShowMsg");
+    EXPECT_EQ(keeper.text, "Oops: problem loading the list of boats from DB");
+    EXPECT_EQ(keeper.bang, "!");
+    EXPECT_EQ(keeper.colour, QColor(0xB0, 0, 0));
 }
