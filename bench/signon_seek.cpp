@@ -7,7 +7,7 @@
 //          list of 60 entries, the sign key redrawn); the plain model scans its boats and resets
 // The seek detail of each keystroke is printed with SEEK_DETAIL=1. Prints min/median/max of each
 // and the ratios of the medians. Aims (exit code 1 when missed):
-//   every keystroke of the window under 10 ms with 5,000 boats (its worst, not its median), in
+//   every keystroke of the window under 10 ms with 50,000 boats (its worst, not its median), in
 //   the processor time of the window's thread (the wall clock is printed beside it: on a shared
 //   machine its worst is mostly the time other programs held the processor);
 //   loading grows linearly: 50,000 boats within 13x of 5,000 (10x and a margin for the caches;
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     met &= aim("linear: 50,000 boats within 13x of 5,000", growth <= 13.0);
 
     // ---- seek ----
-    const int n = 5000;
+    const int n = 50000;
     const std::vector<TBoatPlace> boats = makeBoats(n);
     plover::ShowBoatPlaces(g, boats);
     plainModel.load(boats);

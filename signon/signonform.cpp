@@ -270,6 +270,8 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     boatlist = new TRowGrid(lowerLeft);
     boatlist->setObjectName(QStringLiteral("boatlist"));
     setUpColumns(*boatlist, false);
+    // the two columns the seek edits narrow the list by, at every key
+    boatlist->Model().SetSearchColumns({SailNumCol(*boatlist), HelmCol(*boatlist)});
     ll->addWidget(boatlist);
     grid->addWidget(lowerLeft, 1, 0);
 

@@ -1,5 +1,7 @@
 #include "platform/ui/rowgrid.h"
 
+#include <algorithm>
+
 #include "platform/ui/application.h"
 
 #include <QHeaderView>
@@ -54,6 +56,7 @@ void TRowsModel::SetCell(int col, int row, const QString& text)
     if (row < 0 || row >= Count() || col < 0 || col >= ColCount())
         return;
     rows_[size_t(row)][col] = text;
+    staleSearch(col);
     if (const int shown = ShownRow(row); shown >= 0) {
         const QModelIndex i = index(shown, col);
         Q_EMIT dataChanged(i, i);
@@ -75,6 +78,7 @@ void TRowsModel::SetRows(std::vector<QStringList> rows)
         r.resize(ColCount());
     filterCol_ = -1;
     filterText_.clear();
+    staleSearch(-1);   // made again at the next filter
     shown_.resize(rows_.size());
     place_.resize(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
@@ -85,6 +89,7 @@ void TRowsModel::SetRows(std::vector<QStringList> rows)
 void TRowsModel::Resize(int count)
 {
     count = qMax(0, count);
+    staleSearch(-1);
     if (count >= Count()) {
         // new rows are shown, after the rows shown now
         if (count == Count())
@@ -108,14 +113,103 @@ void TRowsModel::Resize(int count)
     endResetModel();
 }
 
+namespace {
+// "contains, in any case" for what a helm types (letters, digits, marks: ASCII) over tens of
+// thousands of cells at each key: a plain loop, as fast as the cells are long. A cell with other
+// characters (a few fold into ASCII ones) and any other text are compared as Qt compares them.
+class CaseBlindFinder {
+public:
+    explicit CaseBlindFinder(const QString& needle) : needle_(needle), lower_(needle.toLower()), upper_(needle.toUpper())
+    {
+        ascii_ = !needle.isEmpty() && lower_.size() == needle.size() && upper_.size() == needle.size();
+        for (const QChar c : needle)
+            ascii_ = ascii_ && c.unicode() < 0x80;
+    }
+    bool in(QStringView hay) const
+    {
+        if (!ascii_)
+            return hay.contains(needle_, Qt::CaseInsensitive);
+        const qsizetype n = needle_.size();
+        const QChar* h = hay.constData();
+        const QChar* lo = lower_.constData();
+        const QChar* up = upper_.constData();
+        for (qsizetype i = 0; i + n <= hay.size(); ++i) {
+            const char16_t c = h[i].unicode();
+            if (c >= 0x80)
+                return hay.contains(needle_, Qt::CaseInsensitive);
+            if (c != lo[0].unicode() && c != up[0].unicode())
+                continue;
+            qsizetype j = 1;
+            while (j < n && (h[i + j] == lo[j] || h[i + j] == up[j]))
+                ++j;
+            if (j == n)
+                return true;
+        }
+        for (qsizetype i = std::max<qsizetype>(0, hay.size() - n + 1); i < hay.size(); ++i)
+            if (h[i].unicode() >= 0x80)   // the tail not scanned above: a cell of other characters
+                return hay.contains(needle_, Qt::CaseInsensitive);
+        return false;
+    }
+
+private:
+    QString needle_, lower_, upper_;
+    bool ascii_ = false;
+};
+} // namespace
+
+void TRowsModel::SetSearchColumns(const QList<int>& cols)
+{
+    search_.clear();
+    for (int c : cols)
+        search_.push_back({c, true, {}, {}});
+}
+
+void TRowsModel::staleSearch(int col)
+{
+    for (SearchText& st : search_)
+        if (col < 0 || st.col == col)
+            st.stale = true;
+}
+
+TRowsModel::SearchText* TRowsModel::searchText(int col)
+{
+    for (SearchText& st : search_) {
+        if (st.col != col)
+            continue;
+        if (st.stale && col >= 0 && col < ColCount()) {
+            qsizetype size = 0;
+            for (const QStringList& r : rows_)
+                size += r[col].size() + 1;
+            st.text.clear();
+            st.text.reserve(size);
+            st.start.clear();
+            st.start.reserve(rows_.size() + 1);
+            for (const QStringList& r : rows_) {
+                st.start.push_back(st.text.size());
+                st.text += r[col];
+                st.text += QChar(0);
+            }
+            st.start.push_back(st.text.size());
+            st.stale = false;
+        }
+        return st.stale ? nullptr : &st;
+    }
+    return nullptr;
+}
+
 int TRowsModel::Filter(int col, const QString& text)
 {
     if (col < 0 || col >= ColCount())
         return int(shown_.size());
     const bool narrowing = col == filterCol_ && text.startsWith(filterText_, Qt::CaseInsensitive);
     std::vector<int> shown;
+    const CaseBlindFinder finder(text);
+    const SearchText* flat = searchText(col);
     auto keep = [&](int r) {
-        if (rows_[size_t(r)][col].contains(text, Qt::CaseInsensitive))
+        const bool hit = flat ? finder.in(QStringView(flat->text).sliced(flat->start[size_t(r)],
+                                                                          flat->start[size_t(r) + 1] - flat->start[size_t(r)] - 1))
+                              : finder.in(rows_[size_t(r)][col]);
+        if (hit)
             shown.push_back(r);
     };
     if (narrowing) {

@@ -44,6 +44,11 @@ public:
     // Keeps the rows whose cell in `col` contains `text` (any case); the rows left. A text that
     // only adds to the last one in the same column looks at the rows still shown alone.
     int Filter(int col, const QString& text);
+    // Columns filtered at every key of a seek: their texts are kept in one piece of memory as well,
+    // so a filter over tens of thousands of rows
+    // reads memory in order instead of a cell here and a cell there (made at a column's first
+    // filter after a change of its cells).
+    void SetSearchColumns(const QList<int>& cols);
     void ClearFilter();
     bool IsFiltered() const { return filterCol_ >= 0; }
     bool IsShown(int row) const;
@@ -66,6 +71,16 @@ private:
     std::vector<int> place_;   // per row: its model row, -1 while filtered out
     int filterCol_ = -1;
     QString filterText_;
+    // A search column's texts one after another, each ended by a 0; start[r] is where row r's is.
+    struct SearchText {
+        int col = -1;
+        bool stale = true;
+        QString text;
+        std::vector<qsizetype> start;
+    };
+    std::vector<SearchText> search_;
+    SearchText* searchText(int col);
+    void staleSearch(int col);
 };
 
 // A read-only view of a TRowsModel, addressed as the string grid is: row 0 is the header (its

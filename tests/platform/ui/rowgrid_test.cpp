@@ -87,11 +87,24 @@ TEST_F(RowGrid, AFilterKeepsTheRowsContainingTheTextInAnyCaseWhateverWasTypedBef
         {helm, "zoë o'", {"Zoë O'Brien"}},
         {helm, "ZOË", {"Zoë O'Brien"}},
     };
-    for (const Step& s : steps) {
-        EXPECT_EQ(grid.FilterRows(s.col, s.text), s.helms.size()) << s.text.toStdString();
-        EXPECT_EQ(shownHelms(), s.helms) << s.text.toStdString();
-        EXPECT_EQ(grid.Model().rowCount(), s.helms.size()) << "the view shows the rows left";
+    // the same with the columns kept for searching in one piece
+    for (bool searchColumns : {false, true}) {
+        if (searchColumns)
+            grid.Model().SetSearchColumns({sail, helm});
+        grid.ShowAllRows();
+        for (const Step& s : steps) {
+            EXPECT_EQ(grid.FilterRows(s.col, s.text), s.helms.size()) << s.text.toStdString() << searchColumns;
+            EXPECT_EQ(shownHelms(), s.helms) << s.text.toStdString() << searchColumns;
+            EXPECT_EQ(grid.Model().rowCount(), s.helms.size()) << "the view shows the rows left";
+        }
     }
+    // a cell changed, and a cell whose letters fold into those typed (the Kelvin sign into k)
+    grid.ShowAllRows();
+    grid.SetCell(helm, 4, "Jim Kelly");
+    grid.SetCell(helm, 1, QString::fromUtf8("John \u212Aelly"));
+    EXPECT_EQ(grid.FilterRows(helm, "kelly"), 2);
+    EXPECT_EQ(shownHelms(), (QStringList{QString::fromUtf8("John \u212Aelly"), "Jim Kelly"}));
+    EXPECT_EQ(grid.FilterRows(helm, "jones"), 0);
     grid.ShowAllRows();
     EXPECT_EQ(shownHelms().size(), 4);
     // new rows of a narrowed list: the filter is cleared
