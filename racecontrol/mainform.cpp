@@ -979,6 +979,9 @@ void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
             // The sign-on station is told too: when it comes back it replays from this selection
             // and keeps sign-on closed, as it is shown here.
             DM1->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
+            // START is ready again only when sign-on is opened again.
+            if (TRaceEngine* e = raceEngine())
+                e->ShowStartBtnStatus();
         }
         break;
     default: break;

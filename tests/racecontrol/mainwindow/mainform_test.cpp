@@ -275,6 +275,8 @@ TEST_F(MainFormTest, RaceControlResultCodesAndTheChainingOfWindows)
     // The sign-on station is told that sign-on is closed (row + 10), so that a sign-on station
     // started later replays from there and does not open it.
     EXPECT_EQ(proIds(), QStringList{"11"});
+    EXPECT_EQ(dm1->RaceModel.ASTBtnStart.StatusText, "NOT Ready");
+    EXPECT_FALSE(dm1->RaceModel.ASTBtnStart.Enabled);
     EXPECT_EQ(form->Programme->Control(1), 1);
     EXPECT_EQ(statusText(1), "Selected");
     EXPECT_FALSE(form->Programme->Cells(1).OpenSignIn);
