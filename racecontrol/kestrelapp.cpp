@@ -161,6 +161,17 @@ int TKestrelApp::StartUp()
     return main.Tag;
 }
 
+void StopOnSignals(platform::StopSignals& signals, TMainForm& main, std::function<void()> quit)
+{
+    QObject::connect(&signals, &platform::StopSignals::stopRequested, &main,
+                     [&signals, &main, quit = std::move(quit)](int sig) {
+                         platform::Dispatch(&signals, [&main, sig] {
+                             main.ShutDownWithoutQuestions(platform::StopSignals::Name(sig));
+                         });
+                         quit();
+                     });
+}
+
 int RunKestrel(int argc, char** argv)
 {
     platform::TGuardedApplication app(argc, argv);
@@ -191,12 +202,7 @@ int RunKestrel(int argc, char** argv)
         // A system shut-down (SIGTERM) or Ctrl+C (SIGINT) runs the program's own shut-down: lamps
         // off, the sign-on station told, the log closed; then every event loop ends.
         platform::StopSignals stopSignals;
-        QObject::connect(&stopSignals, &platform::StopSignals::stopRequested, &app, [&program, &stopSignals](int sig) {
-            platform::Dispatch(&stopSignals, [&program, sig] {
-                program.mainForm().ShutDownWithoutQuestions(platform::StopSignals::Name(sig));
-            });
-            QCoreApplication::exit(0);
-        });
+        StopOnSignals(stopSignals, program.mainForm(), [] { QCoreApplication::exit(0); });
         code = app.exec();
         platform::SetExceptionHandler({});
     }

@@ -27,6 +27,10 @@ class TGetDutyForm;
 class TProConfirm;
 class TCourseDesign;
 
+namespace platform {
+class StopSignals;
+}
+
 // Kestrel's program entry and the life of its long-lived windows and data modules.
 namespace kestrel {
 
@@ -131,6 +135,10 @@ private:
 // start-up does not go on (Tag 0 or less) after 1 and 10 went out, message 0 tells the sign-on
 // station that Kestrel is off line again. Returns the new Tag.
 int HandOverToBoxCheck(int mainTag, const std::function<int()>& boxCheck, TDM2& dm2);
+
+// A stop asked by the system (SIGTERM at a system shut-down, SIGINT from Ctrl+C) runs the main
+// window's shut-down without its questions, then `quit` (which ends the event loops).
+void StopOnSignals(platform::StopSignals& signals, TMainForm& main, std::function<void()> quit);
 
 // The whole program; returns the exit code.
 int RunKestrel(int argc, char** argv);

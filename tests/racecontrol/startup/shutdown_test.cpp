@@ -6,12 +6,16 @@
 
 #include "kestrelcore/dm3.h"
 #include "platform/db/dberror.h"
+#include "platform/os/stopsignals.h"
 #include "platform/ui/buttons.h"
 #include "shared/confirm.h"
 #include "tools/controlbox/controlboxstandin.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 using namespace startuptest;
 
@@ -156,7 +160,14 @@ TEST_F(ShutdownTest, AStopFromTheSystemRunsTheShutDownWithoutQuestions)
     TMainForm form;
     form.SetPause(TPause::None());
     form.Show();
-    form.ShutDownWithoutQuestions("SIGTERM");
+    platform::StopSignals stopSignals;
+    bool quit = false;
+    kestrel::StopOnSignals(stopSignals, form, [&quit] { quit = true; });
+    std::raise(SIGTERM);
+    for (int i = 0; i < 300 && !quit; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(quit) << "the stop was not heard";
+    EXPECT_TRUE(form.StoppedBySystem());
 
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
     EXPECT_EQ(proRows(), QStringList{"0"});
