@@ -407,10 +407,12 @@ CREATE OR REPLACE VIEW vwboatplacesearchnew AS
          b.boaCrewName   AS bpsCrewName,
          b.boaClub       AS bpsClub,
          e.evtName       AS bpsEventName
-    FROM tblboatplaces p
-    JOIN tblboats b   ON b.boaID = p.bplBoat
-    JOIN tblclasses c ON c.clsID = b.boaClass
-    JOIN tblevents e  ON e.evtID = p.bplEvent;
+    -- read from the event: an event's boats are found by ix_bpl_event and then by their keys,
+    -- whatever the statistics say, never by walking every boat of the table
+    FROM tblevents e
+    STRAIGHT_JOIN tblboatplaces p ON p.bplEvent = e.evtID
+    STRAIGHT_JOIN tblboats b      ON b.boaID = p.bplBoat
+    STRAIGHT_JOIN tblclasses c    ON c.clsID = b.boaClass;
 
 -- The training session running now: today's, from 30 minutes before its start to its end.
 CREATE OR REPLACE VIEW vwactivetrainsessions AS
