@@ -1,5 +1,6 @@
 #include "course/coursecreateform.h"
 
+#include "course/coursekeys.h"
 #include "course/coursestorage.h"
 #include "course/coursetourfrm.h"
 #include "course/lakepicture.h"
@@ -21,6 +22,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -244,6 +246,9 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
     frame->addWidget(Client);
     buildLayout();
     buildMainMenu();
+    CourseKeys = new TCourseKeys(this, Client);
+    for (QLineEdit* e : {edEventName, edRaceNumber, edStartTime, edLaps})
+        connect(e, &QLineEdit::returnPressed, CourseKeys, &TCourseKeys::Done);
     Drawing = new TCourseDrawing(Model, PaintBox1->Image(), this);
     connect(Drawing, &TCourseDrawing::surfaceChanged, PaintBox1, qOverload<>(&QWidget::update));
     connect(&Model, &TCourseModel::marksChanged, this, [this] { syncMarks(); });
@@ -312,6 +317,10 @@ void TCourseDesign::buildLayout()
     platform::SetTouchScrollBars(*ACGFlights);
     QScroller::grabGesture(ACGFlights->viewport(), QScroller::TouchGesture);   // a swipe scrolls it too
     ACGFlights->setToolTip(QStringLiteral("click \"Flight\" cell to split/unsplit start line"));
+    // A tap on a class opens it for typing on the keys (no double tap, no key needed).
+    ACGFlights->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                                QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
     const int widths[] = {44, 163, 30, 163};
     for (int c = 0; c < 4; ++c)
         ACGFlights->setColumnWidth(c, widths[c]);
@@ -350,10 +359,12 @@ void TCourseDesign::buildLayout()
     edEventName->setText(QStringLiteral("(Event Name)"));
     edRaceNumber = Edit("edRaceNumber", pnlRaceInfo, {210, editTop, 60, TouchHeight});
     edRaceNumber->setText(QStringLiteral("1"));
+    edRaceNumber->setValidator(new QIntValidator(0, 99, edRaceNumber));   // digits only: the number pad
     edStartTime = Edit("edStartTime", pnlRaceInfo, {276, editTop, 80, TouchHeight});
     edStartTime->setInputMask(QStringLiteral("90:00;_"));
     edLaps = Edit("edLaps", pnlRaceInfo, {362, editTop, 60, TouchHeight});
     edLaps->setText(QStringLiteral("1"));
+    edLaps->setValidator(new QIntValidator(0, 99, edLaps));
     const std::pair<const char*, int> captions[] = {{"Event", 4}, {"Race", 210}, {"Start", 276}, {"Laps", 362}};
     QFont captionFont = pnlRaceInfo->font();
     captionFont.setPixelSize(RaceInfoCaptionPixels);
@@ -1313,7 +1324,9 @@ void TCourseDesign::buildMainMenu()
     QMenu* event = MainMenu->addMenu(QStringLiteral("Event Info"));
     auto field = [this, inMode](QLineEdit* e) {
         inMode(TCourseModeActions::CreateCourse, 6);
-        e->setFocus();
+        // The field with its keys; what is typed replaces what stands there.
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
     };
     A.SetRaceNo = act(event, QStringLiteral("Set Race #"), [this, field] { field(edRaceNumber); });
     A.SetStartTime = act(event, QStringLiteral("Set Start Time"), [this, field] { field(edStartTime); });
@@ -1325,6 +1338,7 @@ void TCourseDesign::buildMainMenu()
         inMode(TCourseModeActions::CreateCourse, 7);
         ACGFlights->setCurrentCell(1, 1);
         ACGFlights->setFocus();
+        ACGFlights->editItem(ACGFlights->item(1, 1));   // typed into on the keys
     });
 
     QMenu* publish = MainMenu->addMenu(QStringLiteral("Publish"));

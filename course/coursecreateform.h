@@ -24,6 +24,7 @@
 #include <vector>
 
 class TCourseDesign;
+class TCourseKeys;
 
 // One mark on the lake or in the mark park, drawn from its record in the model.
 class TMarkShape : public QWidget {
@@ -131,6 +132,8 @@ public:
     // The Add Line tool's start point (none until the first click on the lake).
     std::optional<QPoint> AddLineStart;
     bool fAddingNewLine = false;
+    // The keys of the fields that take text (race information, flights' classes).
+    TCourseKeys* CourseKeys = nullptr;
     TGateMarkForm* GateMarkForm = nullptr;
     TCompassForm* CompassForm = nullptr;
 

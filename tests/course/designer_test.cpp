@@ -1,7 +1,10 @@
 // The designer window: it follows the model, builds a course by clicks, checks the race and the
 // flights step by step, and publishes the picture.
 #include "course/coursecreateform.h"
+#include "course/coursekeys.h"
 #include "course/coursestorage.h"
+#include "platform/ui/formkeys.h"
+#include "platform/ui/touchkeyboard.h"
 #include "shared/appdir.h"
 #include "shared/dbsession.h"
 #include "tests/course/coursefixture.h"
@@ -637,6 +640,87 @@ TEST(Designer, PublishedPictureReadsOnTheNoticeScreen)
             EXPECT_LE(QLineF(centre, corner).length(), inner) << m.Name.toStdString();
         EXPECT_GE(box.height(), 9) << m.Name.toStdString() << ": narrowed, never lowered";
     }
+}
+
+// The race information and the flights' classes typed on the keys alone: Set Laps and its
+// siblings give the field its keys (a number pad for numbers and the time, letters for names), a
+// tap on a class opens it for typing, Done puts the keys away; the keys are no part of the picture.
+TEST(Designer, RaceInfoAndFlightsTypedOnTheKeys)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    TCourseKeys& tray = *d.CourseKeys;
+    platform::TTouchKeyboard& keys = *tray.Keys->Keys();
+    auto tapKey = [&](const QString& caption) {
+        for (int i = 0; i < keys.KeyCount(); ++i)
+            if (keys.KeyAt(i).caption.compare(caption, Qt::CaseInsensitive) == 0 && keys.KeyAt(i).value != 0) {
+                keys.PressKey(i);   // as the key button does when tapped
+                return;
+            }
+        ADD_FAILURE() << "no key " << caption.toStdString();
+    };
+    EXPECT_FALSE(tray.isVisible());
+
+    struct Case {
+        QAction* action;
+        QLineEdit* field;
+        platform::TFormKeys::Kind kind;
+        QString typed, shown;
+    };
+    using K = platform::TFormKeys::Kind;
+    const Case cases[] = {
+        {d.Actions.SetLaps, d.edLaps, K::Digits, "3", "3"},
+        {d.Actions.SetRaceNo, d.edRaceNumber, K::Digits, "4", "4"},
+        {d.Actions.SetStartTime, d.edStartTime, K::Digits, "1545", "15:45"},
+        {d.Actions.SetLaps, d.edLaps, K::Digits, "3", "3"},   // the pad again, and what stood there replaced
+        {d.Actions.SetEventName, d.edEventName, K::Letters, "SUMMER", "SUMMER"},
+    };
+    for (const Case& c : cases) {
+        c.action->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), c.field) << c.action->text().toStdString();
+        EXPECT_TRUE(tray.isVisible()) << c.action->text().toStdString();
+        EXPECT_EQ(tray.Keys->Showing(), c.kind) << c.action->text().toStdString();
+        for (const QChar ch : c.typed)
+            tapKey(QString(ch));
+        EXPECT_EQ(c.field->text(), c.shown) << c.action->text().toStdString();
+        EXPECT_FALSE(d.Model.RaceInfoValid);
+        if (c.field == d.edStartTime)
+            testsupport::KeepPicture(d, "coursedesigner-numberpad");
+    }
+    EXPECT_EQ(d.RaceFields().Laps, "3");
+    // The keys lie over the lake, clear of the race information and the flights, and off the
+    // design surface that is published.
+    EXPECT_FALSE(d.Client->isAncestorOf(&tray));
+    EXPECT_FALSE(tray.geometry().intersects(QRect(d.pnlRaceInfo->mapTo(&d, QPoint(0, 0)), d.pnlRaceInfo->size())));
+    EXPECT_FALSE(tray.geometry().intersects(QRect(d.pnlFlights->mapTo(&d, QPoint(0, 0)), d.pnlFlights->size())));
+    EXPECT_TRUE(d.rect().contains(tray.geometry()));
+    EXPECT_GE(tray.btnDone->height(), 44);
+    testsupport::KeepPicture(d, "coursedesigner-letterkeys");
+    tray.btnDone->click();
+    EXPECT_FALSE(tray.isVisible());
+
+    // A tap on flight 2's class opens it on the letter keys; Done keeps what was typed.
+    QTableWidget& g = *d.ACGFlights;
+    const QRect cell = g.visualRect(g.model()->index(2, 1));
+    QMouseEvent press(QEvent::MouseButtonPress, cell.center(), g.viewport()->mapToGlobal(cell.center()), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, cell.center(), g.viewport()->mapToGlobal(cell.center()),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(g.viewport(), &press);
+    QApplication::sendEvent(g.viewport(), &release);
+    QApplication::processEvents();
+    ASSERT_TRUE(tray.isVisible()) << "no keys for the class";
+    EXPECT_EQ(tray.Keys->Showing(), K::Letters);
+    for (const QChar ch : QString("RS"))
+        tapKey(QString(ch));
+    tray.btnDone->click();
+    QApplication::processEvents();
+    EXPECT_EQ(g.item(2, 1)->text(), "RS");
+    EXPECT_FALSE(tray.isVisible());
+    d.hide();
 }
 
 // A mark of a drawn course (on its list or one of its lines) moved afterwards: the drawing is no

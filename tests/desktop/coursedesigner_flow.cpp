@@ -1,16 +1,20 @@
-// The race officer's course on the screen: on the demo day, race 1 is made the next race, Create
-// Course opens the designer, marks are dragged out of the mark park onto the lake, the start line,
-// the course, a THRU gate and the finish are set by taps, the course is drawn, the race and the
-// flights are checked and the course is published; the picture shows on the main window. Opened
-// again, the designer asks once whether to keep the course, and the kept course is published
-// again under the next number.
+// The race officer's course on the screen, by taps alone: on the demo day, race 1 is made the next
+// race, Create Course opens the designer, marks are dragged out of the mark park onto the lake,
+// the start line, the course, a THRU gate and the finish are set by taps, the course is drawn, the
+// laps are set to 3 on the designer's number pad, the race and the flights are checked and the
+// course is published; the picture (with its 3 laps, also in the web folder's copy and the stored
+// row) shows on the main window. Opened again, the designer asks once whether to keep the course,
+// and the kept course is published again under the next number.
 #include "tests/desktop/bench.h"
 #include "tests/support/kestrel/designerfixture.h"
 
 #include "course/coursecreateform.h"
 #include "course/coursegatemarkfrm.h"
+#include "course/coursekeys.h"
 #include "course/data5.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/formkeys.h"
+#include "platform/ui/touchkeyboard.h"
 
 #include <QApplication>
 #include <QDate>
@@ -54,6 +58,19 @@ JpegHeader ReadJpegHeader(const QString& path)
         i += 2 + length;
     }
     return h;
+}
+
+// How far two pictures of one size differ: the mean difference of their grey levels.
+double Difference(const QImage& a, const QImage& b)
+{
+    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8), gb = b.convertToFormat(QImage::Format_Grayscale8);
+    if (ga.size() != gb.size() || ga.isNull())
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < ga.height(); ++y)
+        for (int x = 0; x < ga.width(); ++x)
+            sum += std::abs(int(ga.pixelColor(x, y).red()) - int(gb.pixelColor(x, y).red()));
+    return sum / (ga.width() * ga.height());
 }
 
 class DesignerOnTheScreen : public mwtest::CourseDesignerFixture {
@@ -134,7 +151,28 @@ protected:
         EXPECT_FALSE(design->isVisible());
     }
 
+    // The laps field set by taps: the field, then its number pad (End, back over what stands
+    // there, the new number), then Done.
+    void lapsOnThePad(const QString& laps)
+    {
+        TCourseDesign& d = *design;
+        Tap(*d.edLaps);
+        ASSERT_TRUE(WaitUntil([&] { return d.CourseKeys->isVisible(); })) << "no keys\n" << OnScreen().toStdString();
+        ASSERT_EQ(d.CourseKeys->Keys->Showing(), platform::TFormKeys::Kind::Digits);
+        platform::TTouchKeyboard& pad = *d.CourseKeys->Keys->Keys();
+        Tap(*pad.KeyButton(platform::TFormKeys::PadEnd));
+        for (int i = 0; i < pad.KeyCount(); ++i)
+            if (pad.KeyAt(i).special == platform::TTouchKeyboard::Special::Backspace)
+                for (int n = int(d.edLaps->text().size()); n > 0; --n)
+                    Tap(*pad.KeyButton(i));
+        TypeOn(pad, laps);
+        Tap(*d.CourseKeys->btnDone);
+        EXPECT_EQ(d.edLaps->text(), laps);
+        EXPECT_FALSE(d.CourseKeys->isVisible());
+    }
+
     Answers answers;
+    TouchOnly touchOnly;   // the officer only taps
 };
 
 } // namespace
@@ -192,6 +230,7 @@ TEST_F(DesignerOnTheScreen, APublishedCourseShowsOnTheMainWindowAndIsKeptForTheN
         answers.Done();
         ASSERT_TRUE(d.Model.fCourseIsDrawn) << OnScreen().toStdString();
         backOnTheDesigner();
+        lapsOnThePad("3");
         checkAndPublish();
     });
 
@@ -209,6 +248,25 @@ TEST_F(DesignerOnTheScreen, APublishedCourseShowsOnTheMainWindowAndIsKeptForTheN
         << "quality 100";
     EXPECT_TRUE(QFile::exists(folder.file("web/courses/" + name + ".1.jpg")));
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM courses WHERE cseEvent = '" + race.sEventName + "'"), "1");
+    // The 3 laps set on the keys: in the stored row, in the picture's laps field (closer to the
+    // field showing 3 than to it showing 1), and in the web copy, the same picture.
+    EXPECT_EQ(db->value("SELECT cseLaps FROM courses WHERE cseEvent = '" + race.sEventName + "'"), "3");
+    {
+        const QRect field(d.edLaps->mapTo(d.Client, QPoint(0, 0)), d.edLaps->size());
+        const QImage inPicture = QImage(first).copy(field);
+        auto showing = [&](const QString& laps) {
+            const QString was = d.edLaps->text();
+            d.edLaps->setText(laps);
+            const QImage shown = d.edLaps->grab().toImage();
+            d.edLaps->setText(was);
+            return shown;
+        };
+        const double to3 = Difference(inPicture, showing("3")), to1 = Difference(inPicture, showing("1"));
+        EXPECT_LT(to3, to1) << "the picture's laps field reads 3: " << to3 << " against " << to1;
+        QFile local(first), web(folder.file("web/courses/" + name + ".1.jpg"));
+        ASSERT_TRUE(local.open(QIODevice::ReadOnly) && web.open(QIODevice::ReadOnly));
+        EXPECT_EQ(local.readAll(), web.readAll());
+    }
     const QString thru = db->value("SELECT cseTHRUGate FROM courses WHERE cseEvent = '" + race.sEventName + "'");
     EXPECT_TRUE(thru.startsWith("F=") && thru.contains("|H=")) << thru.toStdString();
     const QImage shown = form->CourseMimic->pixmap().toImage();
