@@ -476,7 +476,7 @@ void TCourseDesign::buildCourseList()
                        static_cast<QWidget*>(LEStartMid), static_cast<QWidget*>(LEStartTo)})
         w->installEventFilter(this);
     auto* lblCourse = new QLabel(QStringLiteral("Course:"), pnlCourseList);
-    lblCourse->setGeometry(4, 50, 100, 13);
+    lblCourse->setGeometry(4, 50, 100, ListSlotTop - 50);   // between the start panel and the first slot
     const QFont listFont = ReadableFont(pnlCourseList->font());
 
     for (int i = 1; i <= TCourseModel::ListEntries; ++i) {

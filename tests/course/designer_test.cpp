@@ -9,6 +9,8 @@
 #include "shared/dbsession.h"
 #include "tests/course/coursefixture.h"
 #include "platform/ui/htmlabel.h"
+#include "course/coursetourfrm.h"
+#include "tests/support/legibility.h"
 #include "tests/support/pictures.h"
 #include "tests/support/activation.h"
 #include "tests/support/tempfolder.h"
@@ -743,4 +745,33 @@ TEST(Designer, MovingAMarkOfTheDrawnCourseAsksForItToBeDrawnAgain)
         d.ActnDrawCourse();
         EXPECT_TRUE(d.Model.fCourseIsDrawn) << moved;
     }
+}
+
+// The designer and its dialogs as the officer meets them: every visible text whole by the font's
+// metrics and every tap target at least 44 px, with the keys shown and with the tour's balloon.
+TEST(Designer, WindowsShowTheirTextsWholeAndTargetsAFingerWide)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    auto measured = [](QWidget& w, const QString& name) {
+        w.show();
+        QApplication::processEvents();
+        testsupport::KeepPicture(w, "legible-" + name);
+        return testsupport::UnreadableTextsAndSmallTargets(w).join("\n").toStdString();
+    };
+    EXPECT_EQ(measured(d, "coursedesigner"), "");
+    QApplication::setActiveWindow(&d);
+    d.Actions.SetEventName->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(d.CourseKeys->isVisible());
+    EXPECT_EQ(measured(d, "coursedesigner-keys"), "");
+    d.CourseKeys->Done();
+    d.hide();
+    EXPECT_EQ(measured(*d.GateMarkForm, "gatemark"), "");
+    d.GateMarkForm->hide();
+    EXPECT_EQ(measured(*d.CompassForm, "compass"), "");
+    d.CompassForm->hide();
+    TFormTour balloon;
+    balloon.SetUpTourStep(nullptr, {}, TourSteps().back().Text);
+    EXPECT_EQ(measured(balloon, "tour"), "");
 }
