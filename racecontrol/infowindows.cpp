@@ -5,6 +5,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formkeys.h"
 #include "platform/ui/htmlabel.h"
 #include "platform/ui/uitimer.h"
 #include "kestrelcore/dm1.h"
@@ -205,6 +206,8 @@ TGetDutyForm::TGetDutyForm(TRaceProgramme& programme, TRaceRecords& races, QWidg
     Other_Info->setPlainText(QStringLiteral("RESCUE TEAM: \nNo shows?:\nGALLEY:\nWeather:"));
     form->addRow(QStringLiteral("P.R.O.  (First + Surname):"), PRO_name);
     form->addRow(QStringLiteral("A.R.O.  (First + Surname):"), ARO_name);
+    // Its four lines shown whole; the form and its keys fit a 1024x768 screen.
+    Other_Info->setFixedHeight(Other_Info->fontMetrics().lineSpacing() * 5 + 12);
     form->addRow(Other_Info);
     layout->addLayout(form);
     RacePages = new QTabWidget(this);
@@ -219,6 +222,8 @@ TGetDutyForm::TGetDutyForm(TRaceProgramme& programme, TRaceRecords& races, QWidg
         RacePages->addTab(AdvTabSheet[k], QStringLiteral("Race ") + QString::number(k));
     }
     layout->addWidget(RacePages, 1);
+    Keys = new platform::TFormKeys(this);
+    layout->addWidget(Keys);
     auto* buttons = new QHBoxLayout;
     btnHelp = new TButton(QStringLiteral("Help!"), this);
     btnHelp->OnClick = [this](QObject*) { btnHelpClick(); };
@@ -231,7 +236,7 @@ TGetDutyForm::TGetDutyForm(TRaceProgramme& programme, TRaceRecords& races, QWidg
     layout->addLayout(buttons);
     BindF1(this, [this] { btnHelpClick(); });
     connect(ARO_name, &QLineEdit::editingFinished, this, [this] { Dispatch(this, [this] { ARO_nameExit(); }); });
-    resize(640, 560);
+    resize(760, 700);
 }
 
 QString TGetDutyForm::PROname() const { return PRO_name->text(); }

@@ -14,6 +14,7 @@ class TRaceRecords;
 struct TDutyStoreProblem;
 namespace platform {
 class TButton;
+class TFormKeys;
 class THTMLabel;
 class TUITimer;
 } // namespace platform
@@ -102,6 +103,7 @@ public:
     QTabWidget* RacePages = nullptr;
     std::array<QWidget*, MaxRaceTabs + 1> AdvTabSheet{};   // [1..9]
     std::array<QPlainTextEdit*, MaxRaceTabs + 1> Race{};   // [1..9]
+    platform::TFormKeys* Keys = nullptr;   // the letter keys that type into the names and notes
     platform::TButton* btnSave = nullptr;
     platform::TButton* btnHelp = nullptr;
 

@@ -5,6 +5,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formkeys.h"
 #include "platform/ui/htmlabel.h"
 #include "platform/ui/keypad.h"
 #include "platform/ui/maskedit.h"
@@ -183,6 +184,8 @@ TGetTimeDlg::TGetTimeDlg(QWidget* parent) : TForm(parent)
     mEdStartTime->SetEditMask(QString::fromLatin1(kTimeMask));
     mEdStartTime->OnExit = [this](QObject*) { mEdStartTimeExit(); };
     layout->addWidget(mEdStartTime);
+    Keys = new TFormKeys(this);
+    layout->addWidget(Keys);
     BtnOK = new TButton(QStringLiteral("OK"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnOK->setDefault(true);
@@ -253,6 +256,7 @@ TGetValueDialog::TGetValueDialog(QWidget* parent) : TForm(parent)
     BtnUseDefault = new TButton(QStringLiteral("Use Default"), this);
     BtnOK = new TButton(QStringLiteral("OK"), this);
     BtnOK->ModalResult = mrOk;
+    BtnOK->setDefault(true);   // the keys' Enter
     BtnCancel = new TButton(QStringLiteral("Cancel"), this);
     BtnCancel->ModalResult = mrCancel;
     layout->addWidget(lblPromptMsg, 0, 0, 1, 3);
@@ -264,9 +268,12 @@ TGetValueDialog::TGetValueDialog(QWidget* parent) : TForm(parent)
     layout->addWidget(lblDefault, 3, 1);
     layout->addWidget(new QLabel(QStringLiteral("Set Value:"), this), 4, 0);
     layout->addWidget(MaskEdit1, 4, 1);
-    layout->addWidget(BtnUseDefault, 5, 0);
-    layout->addWidget(BtnOK, 5, 1);
-    layout->addWidget(BtnCancel, 5, 2);
+    TFormKeys::SetKind(MaskEdit1, TFormKeys::Kind::Digits);   // its mask is set on each showing
+    Keys = new TFormKeys(this);
+    layout->addWidget(Keys, 5, 0, 1, 3);
+    layout->addWidget(BtnUseDefault, 6, 0);
+    layout->addWidget(BtnOK, 6, 1);
+    layout->addWidget(BtnCancel, 6, 2);
     BtnUseDefault->OnClick = [this](QObject*) { MaskEdit1->SetText(QString::number(fDefault)); };
 }
 

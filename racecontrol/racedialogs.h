@@ -8,6 +8,7 @@
 class QLabel;
 namespace platform {
 class TButton;
+class TFormKeys;
 class THTMLabel;
 class TMaskEdit;
 class TSmoothButton;
@@ -72,6 +73,7 @@ public:
 
     QTime NewTime;
     platform::TMaskEdit* mEdStartTime = nullptr;
+    platform::TFormKeys* Keys = nullptr;   // the number pad that types the time
     platform::TButton* BtnOK = nullptr;
 
     // Leaving the edit: the text read as a time; a time outside 06:00:00..21:36:00 (both
@@ -113,6 +115,7 @@ public:
     QLabel* lblMax = nullptr;
     QLabel* lblDefault = nullptr;
     platform::TMaskEdit* MaskEdit1 = nullptr;
+    platform::TFormKeys* Keys = nullptr;   // the number pad that types the value
     platform::TButton* BtnUseDefault = nullptr;
     platform::TButton* BtnOK = nullptr;
     platform::TButton* BtnCancel = nullptr;

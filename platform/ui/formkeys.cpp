@@ -1,5 +1,6 @@
 #include "platform/ui/formkeys.h"
 
+#include "platform/ui/buttons.h"
 #include "platform/ui/touchkeyboard.h"
 
 #include <QAbstractSpinBox>
@@ -92,26 +93,49 @@ void TFormKeys::SetKind(QWidget* field, Kind kind)
         field->setProperty(KindProperty, int(kind));
 }
 
-bool TFormKeys::needsLetters() const
+QList<QWidget*> TFormKeys::fields() const
 {
+    QList<QWidget*> out;
     if (!form_)
-        return true;
-    for (const QWidget* w : form_->findChildren<QWidget*>())
-        if (!keys_->isAncestorOf(w) && typedField(w) && !qobject_cast<const QAbstractSpinBox*>(w->parentWidget())
-            && KindOf(w) == Kind::Letters)
-            return true;
-    return false;
+        return out;
+    // In the order the focus moves through them.
+    for (QWidget* w = form_->nextInFocusChain(); w && w != form_; w = w->nextInFocusChain())
+        if (form_->isAncestorOf(w) && !keys_->isAncestorOf(w) && typedField(w)
+            && !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()) && !out.contains(w))
+            out << w;
+    return out;
+}
+
+QSize TFormKeys::minimumSizeHint() const
+{
+    // As wide as the widest keys the form's fields need, so the form is laid out for them.
+    bool letters = false;
+    for (QWidget* w : fields())
+        letters = letters || KindOf(w) == Kind::Letters;
+    return {letters ? LettersWidth : PadWidth, height()};
+}
+
+bool TFormKeys::event(QEvent* e)
+{
+    // Before the form is first laid out: every edit of it a finger high.
+    if (e->type() == QEvent::Polish)
+        for (QWidget* w : fields())
+            if (qobject_cast<QLineEdit*>(w) && w->minimumHeight() < MinTouchHeight)
+                w->setMinimumHeight(MinTouchHeight);
+    return QWidget::event(e);
 }
 
 void TFormKeys::showEvent(QShowEvent* e)
 {
-    // The least width of the widest keys the form's fields need, before the form is laid out.
-    setMinimumWidth(needsLetters() ? LettersWidth : PadWidth);
-    QWidget* focused = QApplication::focusWidget();
-    if (form_ && focused && form_->isAncestorOf(focused) && typedField(focused))
+    // The keys type into the field with the focus; with none, into the first field, which takes it.
+    const QList<QWidget*> typed = fields();
+    QWidget* focused = form_ ? form_->focusWidget() : nullptr;
+    if (focused && typed.contains(focused))
         follow(focused);
-    else if (field_)
-        follow(field_);
+    else if (!typed.isEmpty() && (!focused || !focused->isVisible()))
+        typed.first()->setFocus();
+    if (!field_ && !typed.isEmpty())
+        follow(typed.first());
     QWidget::showEvent(e);
 }
 

@@ -4,6 +4,8 @@
 // has the focus: a number pad while that field takes only digits or a time, the letter keys
 // while it takes names or notes. A tap on a field gives it the focus, and with it the keys.
 // A physical keyboard keeps working beside it.
+// When the form shows, the keys type into the focused field; with none focused, the first field
+// takes the focus. Every edit of the form is made at least a finger high.
 //
 // Usage: put the panel into the form's layout, below its fields:
 //     layout->addWidget(new platform::TFormKeys(this));
@@ -15,6 +17,7 @@
 // then typed over from its start), its Enter is the Return key (a dialog's default button).
 // The letter keys' Prev and Next move the focus to the previous and next field, their Enter is
 // the Return key (a new line in a memo, a dialog's default button in an edit).
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -48,7 +51,10 @@ public:
     static constexpr int LettersPrev = 58, LettersNext = 59, LettersEnter = 60;
     static constexpr int PadWidth = 320, LettersWidth = 720;
 
+    QSize minimumSizeHint() const override;
+
 protected:
+    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
@@ -56,7 +62,7 @@ private:
     void showKeys(Kind kind);
     void keyClicked(int index);
     void sendKey(int key);
-    bool needsLetters() const;
+    QList<QWidget*> fields() const;   // the form's typed fields
 
     QPointer<QWidget> form_;
     QPointer<QWidget> field_;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/touchkeyboard.h"
+#include "tests/support/touchkeys.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -406,12 +407,7 @@ TouchOnly::~TouchOnly() = default;   // the filter leaves the application as it 
 void TypeOn(platform::TTouchKeyboard& keyboard, const QString& text)
 {
     for (const QChar c : text) {
-        int key = -1;
-        for (int i = 0; i < keyboard.KeyCount() && key < 0; ++i) {
-            const auto& k = keyboard.KeyAt(i);
-            if (k.value != 0 && (k.value == c.unicode() || k.caption.compare(QString(c), Qt::CaseInsensitive) == 0))
-                key = i;
-        }
+        const int key = testsupport::KeyTyping(keyboard, c);
         ASSERT_GE(key, 0) << "no key types '" << QString(c).toStdString() << "'\n" << OnScreen().toStdString();
         Tap(*keyboard.KeyButton(key));
     }

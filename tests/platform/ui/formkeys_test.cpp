@@ -1,6 +1,7 @@
 #include "platform/ui/formkeys.h"
 #include "platform/ui/maskedit.h"
 #include "platform/ui/touchkeyboard.h"
+#include "tests/support/touchkeys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,22 +16,9 @@ using platform::TFormKeys;
 using platform::TMaskEdit;
 using platform::TTouchKeyboard;
 using Kind = TFormKeys::Kind;
+using testsupport::TypeOnKeys;
 
 namespace {
-
-// The keys that type `text` on the keyboard as it is now (letters ignoring case).
-void Type(TTouchKeyboard& keys, const QString& text)
-{
-    for (const QChar c : text) {
-        int key = -1;
-        for (int i = 0; i < keys.KeyCount() && key < 0; ++i)
-            if (keys.KeyAt(i).value != 0
-                && (keys.KeyAt(i).value == c.unicode() || keys.KeyAt(i).caption.compare(QString(c), Qt::CaseInsensitive) == 0))
-                key = i;
-        ASSERT_GE(key, 0) << "no key types " << QString(c).toStdString();
-        keys.PressKey(key);
-    }
-}
 
 TMaskEdit* masked(const QString& delphiMask, QWidget* parent = nullptr)
 {
@@ -88,12 +76,12 @@ TEST(FormKeys, TypeIntoTheFocusedFieldWithItsKindOfKeys)
     form.show();
     QApplication::setActiveWindow(&form);
     const int height = keys->height();
-    EXPECT_GE(keys->minimumWidth(), TFormKeys::LettersWidth) << "a name needs the letters";
+    EXPECT_GE(keys->minimumSizeHint().width(), TFormKeys::LettersWidth) << "a name needs the letters";
 
     TTouchKeyboard& k = *keys->Keys();
     name->setFocus();
     ASSERT_EQ(keys->Showing(), Kind::Letters);
-    Type(k, "Ann Lee");
+    TypeOnKeys(k, "Ann Lee");
     EXPECT_EQ(name->text(), "ANN LEE");
 
     // Next goes on to the time: the number pad, Home, and the time typed over from its start.
@@ -101,7 +89,7 @@ TEST(FormKeys, TypeIntoTheFocusedFieldWithItsKindOfKeys)
     ASSERT_TRUE(time->hasFocus());
     ASSERT_EQ(keys->Showing(), Kind::Digits);
     k.PressKey(TFormKeys::PadHome);
-    Type(k, "1030");
+    TypeOnKeys(k, "1030");
     EXPECT_EQ(time->EditText(), "10:30:00");
     EXPECT_EQ(keys->height(), height) << "the panel keeps its height between kinds";
 
@@ -110,7 +98,7 @@ TEST(FormKeys, TypeIntoTheFocusedFieldWithItsKindOfKeys)
     notes->moveCursor(QTextCursor::End);
     ASSERT_EQ(keys->Showing(), Kind::Letters);
     k.PressKey(TFormKeys::LettersEnter);
-    Type(k, "Dry");
+    TypeOnKeys(k, "Dry");
     EXPECT_EQ(notes->toPlainText(), "Weather:\nDRY");
     EXPECT_TRUE(form.isVisible()) << "Enter in a memo is a new line, not the default button";
 
@@ -130,6 +118,7 @@ TEST(FormKeys, AFormOfNumbersOnlyGetsTheNarrowPad)
     auto* keys = new TFormKeys(&form);
     layout->addWidget(keys);
     form.show();
-    EXPECT_EQ(keys->minimumWidth(), TFormKeys::PadWidth);
+    EXPECT_EQ(keys->minimumSizeHint().width(), TFormKeys::PadWidth);
+    EXPECT_GE(form.width(), TFormKeys::PadWidth) << "the form is laid out for its keys";
     EXPECT_LE(keys->Keys()->width(), TFormKeys::PadWidth);
 }

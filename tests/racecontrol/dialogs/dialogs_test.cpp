@@ -1,5 +1,14 @@
-// The race-day dialogs: race options, start time, integer value and the numeric password.
+// The race-day dialogs: race options, start time, integer value and the numeric password, and
+// the keys of those that ask for text.
 #include "racecontrol/racedialogs.h"
+
+#include "kestrelcore/dbconnections.h"
+#include "kestrelcore/raceprogramme.h"
+#include "kestrelcore/racerecord.h"
+#include "platform/ui/formkeys.h"
+#include "racecontrol/infowindows.h"
+#include "tests/support/pictures.h"
+#include "tests/support/touchkeys.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/htmlabel.h"
@@ -8,8 +17,13 @@
 #include "shared/timeutils.h"
 #include "tests/support/scripteddialogs.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QValidator>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 using platform::mrNo;
@@ -178,4 +192,72 @@ TEST(PasswordDialog, OkOnlyForTheAccessCodeAndDigitsMasked)
     QString letters = "48a1";
     int pos = 0;
     EXPECT_EQ(dlg.Edit1->validator()->validate(letters, pos), QValidator::Invalid);
+}
+
+// Every dialog of race control that asks for text or a number types it on its own keys: the kind
+// of keys the field needs, typing into it from the first showing, buttons a finger can hit, the
+// whole form on a 1024x768 screen.
+TEST(DialogKeys, EachDialogTypesItsFieldOnItsOwnKeys)
+{
+    testsupport::ScriptedDialogs dialogs;
+    TDBConnections connections;
+    TRaceRecords races(connections);
+    TRaceProgramme programme(connections, races);
+    using Kind = platform::TFormKeys::Kind;
+    struct Case {
+        const char* dialog;
+        std::function<std::unique_ptr<platform::TForm>()> make;
+        Kind kind;
+        std::vector<int> firstKeys;   // pressed before the text (the pad's Home)
+        QString typed;
+        std::function<QString(platform::TForm&)> result;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"start time",
+         [] {
+             auto d = std::make_unique<TGetTimeDlg>();
+             d->NewTime = QTime(12, 15, 0);
+             return d;
+         },
+         Kind::Digits, {platform::TFormKeys::PadHome}, "1330",
+         [](platform::TForm& f) { return static_cast<TGetTimeDlg&>(f).mEdStartTime->EditText(); },
+         "13:30:00"},
+        {"integer value",
+         [] {
+             auto d = std::make_unique<TGetValueDialog>();
+             d->SetMin(300);
+             d->SetMax(1100);
+             d->SetDefault(671);
+             d->SetcurrentValue(671);
+             return d;
+         },
+         Kind::Digits, {platform::TFormKeys::PadHome}, "900",
+         [](platform::TForm& f) { return QString::number(static_cast<TGetValueDialog&>(f).Result()); }, "900"},
+        {"duty names",
+         [&] { return std::make_unique<TGetDutyForm>(programme, races); },
+         Kind::Letters, {}, "Ann Lee",
+         [](platform::TForm& f) { return static_cast<TGetDutyForm&>(f).PROname(); }, "ANN LEE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        auto form = c.make();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->DoActivate();
+        auto* keys = form->findChild<platform::TFormKeys*>();
+        ASSERT_TRUE(keys);
+        EXPECT_EQ(keys->Showing(), c.kind);
+        for (int k : c.firstKeys)
+            keys->Keys()->PressKey(k);
+        testsupport::TypeOnKeys(*keys->Keys(), c.typed);
+        for (const QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (b->isVisible())
+                EXPECT_GE(b->height(), platform::MinTouchHeight) << b->text().toStdString();
+        const QSize size = form->frameGeometry().size().expandedTo(form->minimumSizeHint());
+        EXPECT_LE(size.width(), 1024);
+        EXPECT_LE(size.height(), 768 - 40) << "a title bar above it";
+        testsupport::KeepPicture(*form, QString("keys-") + c.dialog);
+        EXPECT_EQ(c.result(*form), c.expected);
+    }
 }
