@@ -4,6 +4,7 @@
 #include "platform/os/environment.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formkeys.h"
 #include "platform/ui/maskedit.h"
 #include "results/dm4.h"
 #include "shared/confirm.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -68,7 +70,6 @@ TAddNewBoat::TAddNewBoat(results::NewBoatPort& race, QWidget* parent) : platform
     head->addWidget(lblEventName);
     head->addWidget(lblRaceNum);
     v->addLayout(head);
-    auto* f = new QFormLayout;
     boatClass = tall(new QComboBox(this));
     boatClass->setEditable(true);
     boatClass->setInsertPolicy(QComboBox::NoInsert);
@@ -88,19 +89,33 @@ TAddNewBoat::TAddNewBoat(results::NewBoatPort& race, QWidget* parent) : platform
     cbStartPos->setVisible(false);
     edrcsStartPosition = tall(new QLineEdit(this));
     edrcsStartPosition->setReadOnly(true);
-    f->addRow(QStringLiteral("Class"), boatClass);
-    f->addRow(QStringLiteral("Sail No."), edrcsSailNumber);
-    f->addRow(QStringLiteral("Helm"), cbHelmNames);
-    f->addRow(QStringLiteral("Club"), cbClub);
-    f->addRow(QStringLiteral("Crew Name (optional)"), edrcsCrewName);
-    f->addRow(QString(), cbSingleHanded);
-    f->addRow(QStringLiteral("(Preferred Series is):"), edPrefSeriesName);
-    f->addRow(QStringLiteral("Boat is assigned to Series:"), cbSeries);
-    f->addRow(QStringLiteral("Flight:"), edrcsStartPosition);
+    // two fields a row, so that the keys fit below them on the screen
+    auto* f = new QGridLayout;
+    auto place = [&](int row, int col, const char* caption, QWidget* field) {
+        if (*caption)
+            f->addWidget(new QLabel(QLatin1String(caption), this), row, col * 2);
+        f->addWidget(field, row, col * 2 + 1);
+    };
+    place(0, 0, "Class", boatClass);
+    place(0, 1, "Sail No.", edrcsSailNumber);
+    place(1, 0, "Helm", cbHelmNames);
+    place(1, 1, "Club", cbClub);
+    place(2, 0, "Crew Name (optional)", edrcsCrewName);
+    place(2, 1, "", cbSingleHanded);
+    place(3, 0, "(Preferred Series is):", edPrefSeriesName);
+    place(3, 1, "Boat is assigned to Series:", cbSeries);
+    place(4, 0, "Flight:", edrcsStartPosition);
+    f->setColumnStretch(1, 1);
+    f->setColumnStretch(3, 1);
     v->addLayout(f);
+    const std::initializer_list<QWidget*> order = {boatClass, edrcsSailNumber, cbHelmNames, cbClub, edrcsCrewName, cbSingleHanded, cbSeries};
+    for (auto it = order.begin(); it + 1 != order.end(); ++it)
+        setTabOrder(*it, *(it + 1));
     auto* note = new QLabel(QStringLiteral("N.B. You can change the series ONLY IF the class is eligible for more than ONE series"), this);
     note->setWordWrap(true);
     v->addWidget(note);
+    Keys = new platform::TFormKeys(this);
+    v->addWidget(Keys);
     auto* buttons = new QHBoxLayout;
     btnOK = button(QStringLiteral("Add New Boat"), this);
     btnCancel = button(QStringLiteral("Cancel"), this);
@@ -133,7 +148,7 @@ TAddNewBoat::TAddNewBoat(results::NewBoatPort& race, QWidget* parent) : platform
         const QString t = matchItem(cbClub, cbClub->currentText(), found);
         cbClub->setEditText(found ? t : ProperName(t));
     });
-    resize(560, 640);
+    resize(780, 640);
 }
 
 void TAddNewBoat::FormActivate()
@@ -326,6 +341,7 @@ TSetFlightStartTimesFrm::TSetFlightStartTimesFrm(TRaceRecord& race, const TRaceC
         mEditF[f] = tall(new platform::TMaskEdit(this));
         mEditF[f]->setObjectName(QStringLiteral("mEditF%1").arg(f));
         mEditF[f]->SetEditMask(QStringLiteral("!90:00:00;1;_"));
+        mEditF[f]->setMinimumWidth(mEditF[f]->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 24);
         LblF[f] = new QLabel(this);
         LblF[f]->setObjectName(QStringLiteral("LblF%1").arg(f));
         row->addWidget(mEditF[f]);
@@ -334,7 +350,12 @@ TSetFlightStartTimesFrm::TSetFlightStartTimesFrm(TRaceRecord& race, const TRaceC
         caption->setObjectName(QStringLiteral("lblFlightF%1").arg(f));
         grid->addRow(caption, row);
     }
-    v->addLayout(grid);
+    // the number pad beside the times, typing into the one with the cursor
+    auto* fields = new QHBoxLayout;
+    fields->addLayout(grid, 1);
+    Keys = new platform::TFormKeys(this);
+    fields->addWidget(Keys, 0, Qt::AlignTop);
+    v->addLayout(fields);
     v->addWidget(new QLabel(QStringLiteral("(If you don't know the times, click CANCEL)"), this));
     auto* buttons = new QHBoxLayout;
     auto* ok = button(QStringLiteral("OK"), this);
@@ -365,6 +386,14 @@ void TSetFlightStartTimesFrm::FormActivate()
         LblF[f]->setText(series);
         const QTime t = race_.aFlight_StartToD[std::size_t(f)];
         mEditF[f]->SetText(known && t.isValid() ? t.toString(QStringLiteral("hh:mm:ss")) : QStringLiteral("00:00:00"));
+    }
+    // the cursor (and the number pad) on the first flight's time
+    for (int f = 1; f <= 5; ++f) {
+        if (mEditF[f]->isVisibleTo(this)) {
+            mEditF[f]->setFocus();
+            mEditF[f]->home(false);
+            break;
+        }
     }
 }
 
@@ -432,6 +461,7 @@ TCategoryData::TCategoryData(TDM4& dm4, TRaceRecord& race, QWidget* parent)
     row->addWidget(edHelmName);
     row->addWidget(LblResult);
     v->addLayout(row);
+    v->addWidget(new platform::TFormKeys(this));
     auto* buttons = new QHBoxLayout;
     auto add = [&](const QString& caption, std::function<void()> f) {
         auto* b = button(caption, this);
@@ -444,7 +474,7 @@ TCategoryData::TCategoryData(TDM4& dm4, TRaceRecord& race, QWidget* parent)
     add(QStringLiteral("Search"), [this] { SearchClick(); });
     add(QStringLiteral("Update Sailor Cats"), [] {});
     v->addLayout(buttons);
-    resize(760, 560);
+    resize(760, 720);
 }
 
 void TCategoryData::fillGrids()

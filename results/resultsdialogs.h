@@ -24,6 +24,7 @@ class QTableWidget;
 class TDM4;
 class TRaceClock;
 namespace platform {
+class TFormKeys;
 class TMaskEdit;
 class TSmoothButton;
 }
@@ -53,6 +54,7 @@ public:
     QLineEdit* edrcsStartPosition = nullptr;
     platform::TSmoothButton* btnOK = nullptr;
     platform::TSmoothButton* btnCancel = nullptr;
+    platform::TFormKeys* Keys = nullptr;   // type into the focused field
     bool Override() const { return override_; }
 
     // A class typed or picked (spelling tidied, matched against the list, eligible series shown).
@@ -94,6 +96,7 @@ public:
     TSetFlightStartTimesFrm(TRaceRecord& race, const TRaceClock& clock, QWidget* parent = nullptr);
     std::array<platform::TMaskEdit*, 6> mEditF{};   // [1..5]
     std::array<QLabel*, 6> LblF{};
+    platform::TFormKeys* Keys = nullptr;   // a number pad typing into the focused time
     QTime GetFirstFlightTime() const { return fFirstFlightTime; }
     // The OK checks: true (times taken into the race) when every shown flight has a time not
     // later than now; otherwise the message is shown and false.

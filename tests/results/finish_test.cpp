@@ -2,9 +2,12 @@
 // printing, adding and deleting boats, a manual race's start times and clock, the categories of
 // entries, the duplicate sail list and the dialogs behind them.
 #include "tests/results/resultsfixture.h"
+#include "tests/support/pictures.h"
 #include "platform/ui/stringgrid.h"
 
 #include "platform/ui/buttons.h"
+#include "platform/ui/formkeys.h"
+#include "platform/ui/touchkeyboard.h"
 #include "platform/ui/maskedit.h"
 #include "results/dm4.h"
 #include "results/printpage.h"
@@ -408,6 +411,63 @@ TEST_F(ResultsFinishTest, ManualRaceStartedFromTypedStartTimes)
     EXPECT_EQ(db->value("SELECT racNotes FROM tblraces"), race().sRacNote);
     // Bob's finish got its time of day from his flight's start.
     EXPECT_EQ(dbValue("Bob", "rcsFinishTime"), "14:25:00");
+}
+
+// Every typed field of the results window's dialogs has keys on the form: the number pad for a
+// time, the letter keys for names; a tap on a key types into the field with the cursor. Each form
+// fits a 1024x768 screen with its keys, and its buttons are a finger high.
+TEST_F(ResultsFinishTest, DialogFieldsAreTypedOnTheFormsKeys)
+{
+    using Kind = platform::TFormKeys::Kind;
+    TAddNewBoat boat(win->Session());
+    TSetFlightStartTimesFrm starts(race(), dm1->RaceClock);
+    TDM4 dm4(dm1->DBConnections);
+    TCategoryData cats(dm4, race());
+    struct Field {
+        platform::TForm* form;
+        QWidget* field;
+        Kind kind;
+    };
+    const Field fields[] = {
+        {&boat, boat.boatClass, Kind::Letters},     {&boat, boat.edrcsSailNumber, Kind::Letters},
+        {&boat, boat.cbHelmNames, Kind::Letters},   {&boat, boat.cbClub, Kind::Letters},
+        {&boat, boat.edrcsCrewName, Kind::Letters}, {&starts, starts.mEditF[1], Kind::Digits},
+        {&starts, starts.mEditF[2], Kind::Digits},  {&cats, cats.edHelmName, Kind::Letters},
+    };
+    for (platform::TForm* form : {static_cast<platform::TForm*>(&boat), static_cast<platform::TForm*>(&starts),
+                                  static_cast<platform::TForm*>(&cats)}) {
+        SCOPED_TRACE(form->windowTitle().toStdString());
+        form->show();
+        form->DoActivate();
+        QApplication::setActiveWindow(form);
+        QCoreApplication::processEvents();
+        EXPECT_LE(form->width(), 1024);
+        EXPECT_LE(form->height(), 768 - 30);   // a title bar above it
+        ASSERT_NE(form->findChild<platform::TFormKeys*>(), nullptr);
+        testsupport::KeepPicture(*form, "results-keys-" + form->windowTitle().simplified().replace(' ', '-'));
+        for (platform::TButton* b : form->findChildren<platform::TButton*>())
+            if (b->isVisible() && !qobject_cast<platform::TTouchKeyboard*>(b->parentWidget()))
+                EXPECT_GE(b->height(), 44) << b->text().toStdString();
+        for (const Field& f : fields) {
+            if (f.form != form)
+                continue;
+            SCOPED_TRACE(f.field->objectName().toStdString() + " " + std::to_string(f.field->y()));
+            f.field->setFocus();
+            QCoreApplication::processEvents();
+            platform::TFormKeys& keys = *form->findChild<platform::TFormKeys*>();
+            EXPECT_EQ(keys.Showing(), f.kind);
+            QLineEdit* edit = platform::TTouchKeyboard::TypedEdit(f.field);
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(keys.Keys()->Target(), edit);
+            if (f.kind == Kind::Digits)
+                keys.Keys()->PressKey(platform::TFormKeys::PadHome);   // a time is typed over from its start
+            for (int i = 0; i < keys.Keys()->KeyCount(); ++i)
+                if (keys.Keys()->KeyAt(i).caption == "7")
+                    keys.Keys()->PressKey(i);
+            EXPECT_TRUE(edit->text().contains('7')) << edit->text().toStdString();
+        }
+        form->hide();
+    }
 }
 
 TEST_F(ResultsFinishTest, CloseSignOnOfAManualRaceTellsTheSignOnStationTwiceAndOnlyOnce)
