@@ -341,7 +341,7 @@ TSetFlightStartTimesFrm::TSetFlightStartTimesFrm(TRaceRecord& race, const TRaceC
         mEditF[f] = tall(new platform::TMaskEdit(this));
         mEditF[f]->setObjectName(QStringLiteral("mEditF%1").arg(f));
         mEditF[f]->SetEditMask(QStringLiteral("!90:00:00;1;_"));
-        mEditF[f]->setMinimumWidth(mEditF[f]->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 24);
+        mEditF[f]->setFixedWidth(mEditF[f]->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 24);
         LblF[f] = new QLabel(this);
         LblF[f]->setObjectName(QStringLiteral("LblF%1").arg(f));
         row->addWidget(mEditF[f]);

@@ -376,7 +376,8 @@ void Choose(QComboBox& combo, const QString& text)
 {
     const int index = combo.findText(text);
     ASSERT_GE(index, 0) << "no item " << text.toStdString() << " in " << combo.objectName().toStdString();
-    Tap(combo);
+    // an editable list opens by its arrow (a tap on its text puts the cursor there)
+    Tap(combo, combo.isEditable() ? QPoint(combo.width() - 8, combo.height() / 2) : QPoint(-1, -1));
     QAbstractItemView* list = combo.view();
     ASSERT_TRUE(WaitUntil([&] { return list->isVisible() && list->window()->isVisible(); }))
         << "the list of " << combo.objectName().toStdString() << " did not open\n" << OnScreen().toStdString();

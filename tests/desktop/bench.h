@@ -62,7 +62,8 @@ void Tap(QWidget& widget, QPoint at = QPoint(-1, -1));
 // Press on `from` at `fromAt`, move and let go on `to` at `toAt` (each in its widget's coordinates):
 // a real drag, carried through the drag's own loop.
 void Drag(QWidget& from, QPoint fromAt, QWidget& to, QPoint toAt);
-// Opens the combo by a tap and taps the item with this text in its list.
+// Opens the combo by a tap (on its arrow when it can be typed into) and taps the item with this
+// text in its list.
 void Choose(QComboBox& combo, const QString& text);
 
 // Answers the modal windows of a flow in the order they appear. Each answer waits for the window

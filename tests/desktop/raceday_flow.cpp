@@ -16,13 +16,18 @@
 
 #include "kestrelcore/dm3.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/formkeys.h"
 #include "platform/ui/keypad.h"
+#include "platform/ui/maskedit.h"
 #include "platform/ui/touchkeyboard.h"
 #include "results/cellkeys.h"
+#include "results/resultsdialogs.h"
 #include "results/resultslogic.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
@@ -459,4 +464,88 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
     ASSERT_TRUE(answers.Done());
     EXPECT_EQ(racStatus(), "scored");
     touchOnly.reset();
+}
+
+// A manual race run from the results window by taps only: the officer types flight 1's actual
+// start on the start-times form's number pad and starts the race clock from it; while the race
+// runs, a boat that did not sign on is added on the new boat form's keys.
+TEST_F(RaceDayOnTheScreen, AManualRaceIsStartedAndABoatAddedByTouch)
+{
+    TouchOnly touchOnly;
+    manualStart = true;
+    form->Show();
+    ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+    dm2->StartPolling();
+    ASSERT_TRUE(WaitUntil([this] { return dm2->SoLastID > 0; })) << "the sign-on station is not heard";
+    platform::TStringGrid& grid = *form->ACGRaceInfo;
+    auto tapCell = [&](TProgrammeGrid::Col col) {
+        Tap(*grid.viewport(), grid.visualRect(grid.model()->index(1, int(col))).center());
+    };
+    answers.Press("Click \"Open SignIn\" when ready", "OK");
+    tapCell(TProgrammeGrid::Col::colNextRace);
+    answers.Done();
+    tapCell(TProgrammeGrid::Col::colOpenSignIn);
+    ASSERT_TRUE(WaitUntil([this] { return form->Programme->Control(1) == rsReady; })) << OnScreen().toStdString();
+    ASSERT_FALSE(dm1->RaceRecords.ThisRace.IsAuto());
+
+    const QString cls = QString::fromStdString(field("rcsClass", boats.a));
+    const QTime started = clockOfDay.now().time().addSecs(-5 * 60);
+    int flight = 0;
+    answers.Then("THIS RACE IS:", [&](QWidget& w) {
+        auto& r = static_cast<TResults&>(w);
+        // The flight's actual start, typed over the form's 00:00:00 on its number pad.
+        answers.Then("Enter the ACTUAL Start Time for EACH flight", [&](QWidget& s) {
+            auto& f = static_cast<TSetFlightStartTimesFrm&>(s);
+            for (int n = 5; n >= 1; --n)
+                if (f.mEditF[n]->isVisible())
+                    flight = n;
+            ASSERT_GT(flight, 0) << OnScreen().toStdString();
+            Tap(*f.mEditF[flight]);
+            platform::TTouchKeyboard& pad = *f.Keys->Keys();
+            ASSERT_EQ(f.Keys->Showing(), platform::TFormKeys::Kind::Digits);
+            Tap(*pad.KeyButton(platform::TFormKeys::PadHome));
+            TypeOn(pad, started.toString("hhmmss"));
+            testsupport::KeepPicture(f, "results-flight-start-times");
+            answers.Press("Start Race Timer?", "Yes");
+            for (platform::TSmoothButton* b : f.findChildren<platform::TSmoothButton*>())
+                if (b->text() == "OK")
+                    Tap(*b);
+        });
+        ASSERT_TRUE(r.btnSetTimes->isEnabled()) << OnScreen().toStdString();
+        Tap(*r.btnSetTimes);
+        ASSERT_TRUE(answers.Done());
+        EXPECT_TRUE(dm1->RaceClock.RaceTimer.Enabled()) << "the race clock did not start";
+        EXPECT_EQ(r.lblRaceType->text(), "AUTO");
+
+        // A boat added while the race runs: class from its list, the rest on the keys.
+        answers.Then("Add New Boat to This Race", [&](QWidget& a) {
+            auto& d = static_cast<TAddNewBoat&>(a);
+            Choose(*d.boatClass, cls);
+            ASSERT_TRUE(WaitUntil([&] { return d.edrcsSailNumber->hasFocus(); })) << OnScreen().toStdString();
+            platform::TTouchKeyboard& keys = *d.Keys->Keys();
+            TypeOn(keys, "4242");
+            Tap(*d.cbHelmNames);
+            TypeOn(keys, "JO BLOGGS");
+            Choose(*d.cbClub, "Tarnwick S.C");
+            testsupport::KeepPicture(d, "results-add-new-boat");
+            Tap(*d.btnOK);
+        });
+        Tap(*r.btnAddBoat);
+        ASSERT_TRUE(answers.Done());
+        EXPECT_GE(rowOf(r, "4242"), 0);
+        Tap(*r.btnCloseWindow);
+    });
+    Tap(*form->BtnHome_Results);
+    ASSERT_TRUE(answers.Done(std::chrono::seconds(30)));
+
+    // The flight's start and the race's marks, and the new boat's row.
+    EXPECT_EQ(db->value("SELECT f.fstStartTime FROM tblflightstarts f JOIN tblraces r ON r.racID = f.fstRace"
+                        " JOIN tblevents e ON e.evtID = r.racEvent WHERE e.evtName = 'Sunday Series' AND r.racNumber = 1"
+                        " AND r.racDate = CURDATE() AND f.fstFlight = " + QString::number(flight)).toStdString(),
+              started.toString("hh:mm:ss").toStdString());
+    EXPECT_EQ(field("rcsHelmName", "4242"), "Jo Bloggs");
+    EXPECT_EQ(field("rcsClass", "4242"), cls.toStdString());
+    EXPECT_EQ(field("rcsClub", "4242"), "Tarnwick S.C");
+    EXPECT_NE(field("rcsSeries", "4242"), "NULL");
+    EXPECT_EQ(field("rcsStartPosition", "4242"), std::to_string(flight));
 }
