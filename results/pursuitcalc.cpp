@@ -3,6 +3,7 @@
 #include "kestrelcore/raceprogramme.h"
 #include "platform/os/clock.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/touchkeyboard.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"
 #include "results/printpage.h"
@@ -431,6 +432,33 @@ TPursuitWin::TPursuitWin(TRaceProgramme* programme, QWidget* parent) : platform:
     params->addWidget(new QLabel(QStringLiteral("Race should finish at:"), this), 3, 0);
     lblRaceFinishTime = new QLabel(this);
     params->addWidget(lblRaceFinishTime, 3, 1);
+    // A start time of its own is typed on these keys (digits and the colon), into the start time
+    // once it has the cursor.
+    StartTimeKeys = new platform::TTouchKeyboard(this);
+    StartTimeKeys->setObjectName(QStringLiteral("StartTimeKeys"));
+    QString keysError;
+    const bool keysBuilt = StartTimeKeys->SetLayout(QStringLiteral(R"(
+row
+key 1
+key 2
+key 3
+key 4
+key 5
+row
+key 6
+key 7
+key 8
+key 9
+key 0
+row
+key : width=2.5
+key BkSpc width=2.5 value=8 special=backspace color=%1
+)").arg(platform::ColorToString(platform::clMedGray)),
+                                                    &keysError);
+    Q_ASSERT_X(keysBuilt, "TPursuitWin", qPrintable(keysError));
+    StartTimeKeys->setFixedHeight(3 * (platform::TTouchKeyboard::MinKeyHeight + 3) + 3);
+    StartTimeKeys->FollowFocus(this);
+    side->addWidget(StartTimeKeys);
 
     cbIncludeSHclasses = new QCheckBox(QStringLiteral("Include D/H classes sailed by Helm ONLY?"), this);
     cbIncludeSHclasses->setMinimumHeight(44);

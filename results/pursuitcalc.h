@@ -19,6 +19,7 @@ class QTreeWidget;
 class TRaceProgramme;
 namespace platform {
 class TSmoothButton;
+class TTouchKeyboard;
 class TStringGrid;
 }
 
@@ -191,6 +192,7 @@ public:
     QComboBox* classCombo = nullptr;
     QComboBox* durationCombo = nullptr;
     QComboBox* startTimeCombo = nullptr;
+    platform::TTouchKeyboard* StartTimeKeys = nullptr;   // types a start time of the officer's own
     QCheckBox* cbIncludeSHclasses = nullptr;
     QLabel* lblRaceFinishTime = nullptr;
     QLabel* lblReminder = nullptr;

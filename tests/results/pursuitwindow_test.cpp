@@ -4,9 +4,11 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/ui/touchkeyboard.h"
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
 #include "tests/support/fakeclock.h"
+#include "tests/support/pictures.h"
 #include "tests/support/scripteddialogs.h"
 #include "shared/appdir.h"
 #include "tests/support/tempfolder.h"
@@ -363,3 +365,31 @@ TEST(PursuitCalcWindow, ChoicesCalculateAndOk)
 }
 
 } // namespace
+
+// A start time not in the list is typed on the window's own keys, colon included, and taken by
+// its "Set"; the window still fits the screen with them.
+TEST(PursuitCalcWindow, StartTimeTypedOnTheWindowsKeys)
+{
+    testsupport::ScriptedDialogs dialogs;
+    TPursuitWin win(nullptr);
+    win.show();
+    QApplication::setActiveWindow(&win);
+    win.startTimeCombo->setFocus();
+    QApplication::processEvents();
+    platform::TTouchKeyboard& keys = *win.StartTimeKeys;
+    ASSERT_EQ(keys.Target(), win.startTimeCombo->lineEdit());
+    for (const QChar c : QStringLiteral("19:47<5")) {
+        int key = -1;
+        for (int i = 0; i < keys.KeyCount(); ++i)
+            if (keys.KeyAt(i).caption == QString(c) || (c == '<' && keys.KeyAt(i).value == 8))
+                key = i;
+        ASSERT_GE(key, 0) << QString(c).toStdString();
+        keys.PressKey(key);
+    }
+    EXPECT_EQ(win.startTimeCombo->currentText(), "19:45");
+    testsupport::KeepPicture(win, "results-pursuit-start-time-keys");
+    win.btnStartTimeOKClick();
+    EXPECT_EQ(win.Calc.StartTime, "19:45:00");
+    EXPECT_FALSE(dialogs.texts().join("|").contains("Race Start Time"));
+    EXPECT_LE(win.minimumSizeHint().height(), 768 - 30);
+}
