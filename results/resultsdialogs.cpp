@@ -354,6 +354,7 @@ TSetFlightStartTimesFrm::TSetFlightStartTimesFrm(TRaceRecord& race, const TRaceC
     auto* fields = new QHBoxLayout;
     fields->addLayout(grid, 1);
     Keys = new platform::TFormKeys(this);
+    Keys->setMinimumWidth(platform::TFormKeys::PadWidth);   // its width from the start, so the times keep theirs
     fields->addWidget(Keys, 0, Qt::AlignTop);
     v->addLayout(fields);
     v->addWidget(new QLabel(QStringLiteral("(If you don't know the times, click CANCEL)"), this));
@@ -387,6 +388,9 @@ void TSetFlightStartTimesFrm::FormActivate()
         const QTime t = race_.aFlight_StartToD[std::size_t(f)];
         mEditF[f]->SetText(known && t.isValid() ? t.toString(QStringLiteral("hh:mm:ss")) : QStringLiteral("00:00:00"));
     }
+    // wide enough for the series names just shown
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()));
     // the cursor (and the number pad) on the first flight's time
     for (int f = 1; f <= 5; ++f) {
         if (mEditF[f]->isVisibleTo(this)) {
