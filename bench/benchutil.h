@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mysql.h>
+#include <string>
 #include <thread>
 #include <time.h>
 #include <vector>
@@ -41,6 +43,64 @@ inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+inline double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
+
+struct Stats {
+    double min = 0, median = 0, max = 0;
+};
+
+inline Stats summary(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? Stats{} : Stats{v.front(), v[v.size() / 2], v.back()};
+}
+
+// One line: "  <what>  min ...  median ...  max ... <unit>".
+inline void print(const char* what, const Stats& s, const char* unit = "ms")
+{
+    std::printf("  %-44s min %9.3f  median %9.3f  max %9.3f %s\n", what, s.min, s.median, s.max, unit);
+}
+
+// One run of `work`, timed on the wall clock and in the calling thread's processor time.
+struct Timing {
+    double wallMs = 0, cpuMs = 0;
+};
+
+template <class Work>
+Timing timed(Work&& work)
+{
+    const double c0 = threadCpuMs();
+    const auto t0 = Clock::now();
+    work();
+    const auto t1 = Clock::now();
+    return {ms(t1 - t0), threadCpuMs() - c0};
+}
+
+// The benchmark's aims: each printed with its verdict; the program's exit code is 1 once one
+// was missed.
+class Aims {
+public:
+    bool operator()(const std::string& what, bool met)
+    {
+        std::printf("  aim: %s -> %s\n", what.c_str(), met ? "met" : "NOT met");
+        missed_ |= !met;
+        return met;
+    }
+    int exitCode() const { return missed_ ? 1 : 0; }
+
+private:
+    bool missed_ = false;
+};
+
+// `--quick` anywhere on the command line: fewer rounds, to see that the benchmark runs.
+inline bool quickRun(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--quick") == 0)
+            return true;
+    return false;
 }
 
 // A plain Connector/C connection to a test database: the baseline the layers are measured against.
