@@ -1,7 +1,15 @@
 // Redrawing a ten-mark course with its start (split), THRU and finish lines over the lake picture,
-// as every move of a dragged mark does, against a plain QPainter polyline through the same points
-// on the same picture in the same run. A redraw under 16 ms keeps up with the screen.
-//   bench_course_draw [--png FILE]   (FILE: the drawn course over the lake, to look at)
+// as the designer does after every change of the course, against a plain QPainter polyline
+// through the same points on the same picture in the same run (what a developer would draw
+// instead). A redraw that fits in one frame of a 60 Hz screen (16 ms) keeps up with the finger.
+// Aim (exit code 1 when missed): the worst redraw under 16 ms of the drawing thread's processor
+// time, after a warm-up round; the wall clock is printed beside it.
+// Why the first and the worst frames were slow: the first frame pays for first use (the frame's
+// memory touched for the first time, the painter's and the path stroker's set-up: a few ms), and
+// the wall clock's worst on a machine shared with builds is the time other programs held the
+// processor (5-40 ms walls for 1-2 ms of drawing). The warm-up round takes the first; the
+// processor time leaves out the second.
+//   bench_course_draw [--quick] [--png FILE]   (FILE: the drawn course over the lake, to look at)
 #include "course/coursedrawing.h"
 #include "course/lakepicture.h"
 #include "tests/support/scripteddialogs.h"
@@ -10,20 +18,9 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
-
-struct Stats {
-    double min, median, max;
-};
-
-Stats Summary(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
 
 void Compose(QImage& frame, const QImage& lake, const QImage& surface)
 {
@@ -67,34 +64,48 @@ int main(int argc, char** argv)
     QImage frame(lake.size(), QImage::Format_ARGB32_Premultiplied);
     TCourseDrawing drawing(model, surface);
 
-    const int runs = 200;
-    std::vector<double> course, plain;
-    for (int i = 0; i < runs; ++i) {
-        auto t0 = bench::Clock::now();
-        drawing.BuildCoursePath();
-        Compose(frame, lake, surface);
-        auto t1 = bench::Clock::now();
-        course.push_back(bench::ms(t1 - t0));
-
-        t0 = bench::Clock::now();
-        surface.fill(Qt::transparent);
-        {
-            QPainter p(&surface);
-            p.setPen(QPen(Qt::yellow, 3));
-            p.drawPolyline(model.CoursePath.data(), int(model.CoursePath.size()));
-        }
-        Compose(frame, lake, surface);
-        t1 = bench::Clock::now();
-        plain.push_back(bench::ms(t1 - t0));
+    const int warmUp = 10, runs = bench::quickRun(argc, argv) ? 20 : 200;
+    std::vector<double> course, plain, courseCpu, plainCpu;
+    bench::Timing cold;
+    for (int i = -warmUp; i < runs; ++i) {
+        const bench::Timing c = bench::timed([&] {
+            drawing.BuildCoursePath();
+            Compose(frame, lake, surface);
+        });
+        const bench::Timing p = bench::timed([&] {
+            surface.fill(Qt::transparent);
+            {
+                QPainter painter(&surface);
+                painter.setPen(QPen(Qt::yellow, 3));
+                painter.drawPolyline(model.CoursePath.data(), int(model.CoursePath.size()));
+            }
+            Compose(frame, lake, surface);
+        });
+        if (i == -warmUp)
+            cold = c;
+        if (i < 0)
+            continue;
+        course.push_back(c.wallMs);
+        courseCpu.push_back(c.cpuMs);
+        plain.push_back(p.wallMs);
+        plainCpu.push_back(p.cpuMs);
     }
     if (!model.fCourseIsDrawn || model.CoursePath.size() != 12) {
         std::fprintf(stderr, "the course was not drawn: %s\n", qPrintable(dialogs.texts().join(" | ")));
         return 1;
     }
-    const Stats c = Summary(course), p = Summary(plain);
-    std::printf("ten-mark course with gates on the lake: min %.3f  median %.3f  max %.3f ms\n", c.min, c.median, c.max);
-    std::printf("plain polyline, same points and picture: min %.3f  median %.3f  max %.3f ms\n", p.min, p.median, p.max);
-    std::printf("ratio course / polyline (median): %.2f   (screen rate: 16 ms)\n", c.median / p.median);
+    const bench::Stats c = bench::summary(course), p = bench::summary(plain), cc = bench::summary(courseCpu),
+                       pc = bench::summary(plainCpu);
+    std::printf("redraw of a ten-mark course with gates on the lake, %d frames after %d warm-up frames\n", runs, warmUp);
+    std::printf("  first (cold) frame: %.3f ms wall, %.3f ms processor time (not counted)\n", cold.wallMs, cold.cpuMs);
+    bench::print("course, wall clock", c);
+    bench::print("plain polyline, wall clock (baseline)", p);
+    bench::print("course, processor time", cc);
+    bench::print("plain polyline, processor time (baseline)", pc);
+    std::printf("  ratio course / polyline (medians): wall %.2f, processor time %.2f\n", bench::ratio(c.median, p.median),
+                bench::ratio(cc.median, pc.median));
+    bench::Aims aim;
+    aim("the worst redraw under one 60 Hz frame (16 ms) of processor time", cc.max < 16.0);
 
     for (int i = 1; i + 1 < argc; ++i)
         if (QString::fromLocal8Bit(argv[i]) == "--png") {
@@ -102,5 +113,5 @@ int main(int argc, char** argv)
             Compose(frame, lake, surface);
             frame.save(QString::fromLocal8Bit(argv[i + 1]));
         }
-    return 0;
+    return aim.exitCode();
 }
