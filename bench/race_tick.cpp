@@ -1,40 +1,42 @@
-// One race second of a six-flight start sequence, timed two ways in the same run: the engine alone
-// (box, link and race-day recorders) and through the real race-control window shown offscreen
+// One race second of a six-flight start sequence, measured against the second itself: the
+// tick's whole budget, the baseline no race-control program can exceed without falling behind
+// the clock. Timed: the engine's second through the real race-control window shown offscreen
 // (the engine's second, the window drawing its model, the four signal-timer ticks of that second
-// with their drawing). Each for the busiest second (a signal: klaxon, lamps, a flight start with
-// its message) and an idle second; and the window hidden, which must cost next to nothing.
-// Printed: min / median / max microseconds over the runs, and the ratio window / engine.
+// with their drawing), for the busiest second (a signal: klaxon, lamps, a flight start with its
+// message) and an idle second; the same with the window hidden, and the engine alone, to show
+// where the time goes. Printed: min / median / max over fresh races of the wall clock and of
+// this thread's processor time, and each median as a share of the second.
+// Aim (exit code 1 when missed): the busiest second with the window shown takes under 100 ms of
+// processor time in its worst run, a tenth of the tick's budget: the officer's tap that comes
+// during it waits no longer than a tenth of a second, which still feels immediate, and the rest
+// of the second is free for the box, the database and the sign-on station's messages.
+//   bench_race_tick [--quick]
 #include "tests/support/kestrel/enginerig.h"
 
+#include "bench/benchutil.h"
 #include "racecontrol/racectrl.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
 
-struct Stats {
-    double min = 0, median = 0, max = 0;
-};
-
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? Stats{} : Stats{v.front(), v[v.size() / 2], v.back()};
-}
+constexpr double kSecondMs = 1000;
 
 enum class Mode { Engine, WindowShown, WindowHidden };
 
-// Microseconds of race second `at` (the clock's tick and the four signal ticks) in `runs` fresh races.
-Stats timeSecond(int at, int runs, Mode mode)
+struct Figures {
+    bench::Stats wall, cpu;
+};
+
+// Race second `at` (the clock's tick and the four signal ticks) in `runs` fresh races.
+Figures timeSecond(int at, int runs, Mode mode)
 {
-    std::vector<double> us;
+    std::vector<double> wall, cpu;
     for (int i = 0; i < runs; ++i) {
         rig::Rig r("321Go", 6);
         for (int n = 4; n <= 6; ++n)
@@ -53,24 +55,29 @@ Stats timeSecond(int at, int runs, Mode mode)
         QApplication::processEvents();
         ++r.rec.tick;
         r.clockOfDay.advanceSecs(1);
-        const auto t0 = std::chrono::steady_clock::now();
-        r.engine.RaceSecond();
-        if (win)
-            QApplication::processEvents();
-        for (int k = 0; k < 4; ++k) {
-            r.sounds.NoiseTimerTimer();
+        const bench::Timing t = bench::timed([&] {
+            r.engine.RaceSecond();
             if (win)
                 QApplication::processEvents();
-        }
-        const auto t1 = std::chrono::steady_clock::now();
-        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            for (int k = 0; k < 4; ++k) {
+                r.sounds.NoiseTimerTimer();
+                if (win)
+                    QApplication::processEvents();
+            }
+        });
+        wall.push_back(t.wallMs);
+        cpu.push_back(t.cpuMs);
     }
-    return stats(us);
+    return {bench::summary(wall), bench::summary(cpu)};
 }
 
-void print(const char* what, const Stats& s)
+void print(const char* what, const Figures& f)
 {
-    std::printf("  %-34s min %9.1f  median %9.1f  max %9.1f us\n", what, s.min, s.median, s.max);
+    std::printf(" %s\n", what);
+    bench::print("wall clock", f.wall);
+    bench::print("processor time", f.cpu);
+    std::printf("  share of the second (medians): wall %.3f %%, processor time %.3f %%\n",
+                100 * f.wall.median / kSecondMs, 100 * f.cpu.median / kSecondMs);
 }
 
 } // namespace
@@ -80,23 +87,20 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testsupport::ScriptedDialogs dialogs;
-    const int runs = 40;
+    const int runs = bench::quickRun(argc, argv) ? 5 : 40;
     // Minute 9 of 321Go with six flights: flight 3 starts, flight 4 is warned, flight 3's lamps go off.
     const int busyAt = 9 * 60 + 10, idleAt = 9 * 60 + 40;
-    std::printf("race second, six flights, %d runs each\n", runs);
-    const Stats eBusy = timeSecond(busyAt, runs, Mode::Engine);
-    const Stats eIdle = timeSecond(idleAt, runs, Mode::Engine);
-    const Stats wBusy = timeSecond(busyAt, runs, Mode::WindowShown);
-    const Stats wIdle = timeSecond(idleAt, runs, Mode::WindowShown);
-    const Stats hBusy = timeSecond(busyAt, runs, Mode::WindowHidden);
-    print("engine alone, busiest second", eBusy);
-    print("engine alone, idle second", eIdle);
-    print("race control shown, busiest second", wBusy);
-    print("race control shown, idle second", wIdle);
-    print("race control hidden, busiest second", hBusy);
-    std::printf("ratio shown window / engine (median): busiest %.1f, idle %.1f\n", wBusy.median / eBusy.median,
-                wIdle.median / eIdle.median);
-    std::printf("ratio hidden window / engine (median), busiest: %.2f\n", hBusy.median / eBusy.median);
-    std::printf("share of a real second used by the shown window's busiest second: %.2f %%\n", wBusy.median / 1e4);
-    return 0;
+    std::printf("race second, six flights, %d fresh races each, against the second (%.0f ms)\n", runs, kSecondMs);
+    const Figures wBusy = timeSecond(busyAt, runs, Mode::WindowShown);
+    const Figures wIdle = timeSecond(idleAt, runs, Mode::WindowShown);
+    const Figures hBusy = timeSecond(busyAt, runs, Mode::WindowHidden);
+    const Figures eBusy = timeSecond(busyAt, runs, Mode::Engine);
+    print("race control shown, busiest second:", wBusy);
+    print("race control shown, idle second:", wIdle);
+    print("race control hidden, busiest second:", hBusy);
+    print("engine alone, busiest second:", eBusy);
+    bench::Aims aim;
+    aim("the busiest second with the window shown under 100 ms of processor time (a tenth of the second)",
+        wBusy.cpu.max < kSecondMs / 10);
+    return aim.exitCode();
 }
