@@ -1,7 +1,14 @@
 // Client dataset benchmark, on the private test server (RACEDAY_TEST_DB_*): one round is a refresh
-// of a 300-row score sheet plus one edited row written back by key. The same round done with plain
-// Connector/C prepared statements (rows read into memory as text, the row updated by its key) is
-// timed in the same run, interleaved; the median round of each and their ratio are printed.
+// of a 300-row score sheet plus one edited row written back by key, what the results window does
+// for an officer's edit on a large open meeting. The same round done with plain Connector/C
+// prepared statements (rows read into memory as text, the row updated by its key) is timed in the
+// same run, interleaved. Printed: min / median / max of each and the ratio of the medians.
+// Aims (exit code 1 when missed):
+//   - the worst round under 100 ms: the officer's edit is on the screen and stored within a tenth
+//     of a second, which feels immediate;
+//   - the layer within 1.5x of the plain statements (medians): its bookkeeping (field types, the
+//     edit buffer, the key lookup) costs less than half of the server's own work.
+//   bench_db_dataset [rounds] [--quick]
 #include "bench/benchutil.h"
 #include "platform/db/clientdataset.h"
 #include "tests/support/dbsupport.h"
@@ -21,7 +28,6 @@ namespace {
 
 using bench::Clock;
 using bench::ms;
-using bench::median;
 
 const char* const kSelect =
     "SELECT rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber,"
@@ -168,7 +174,8 @@ int main(int argc, char** argv)
 
     Plain plain(db, "2026-06-13");
     std::vector<double> layer, baseline;
-    const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
+    bool wrong = false;   // a round that read or stored less than it should
+    const int rounds = bench::quickRun(argc, argv) ? 10 : argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
     for (int i = -10; i < rounds; ++i) {   // ten warm-up rounds
         auto t0 = Clock::now();
         cds.refresh();
@@ -180,17 +187,24 @@ int main(int argc, char** argv)
         auto t1 = Clock::now();
         const std::size_t n = plain.round(1001 + i * 2);
         auto t2 = Clock::now();
-        if (failed != 0 || cds.recordCount() != 300 || n != 300)
+        if (failed != 0 || cds.recordCount() != 300 || n != 300) {
             std::fprintf(stderr, "round %d: failed=%d rows=%d/%zu\n", i, failed, cds.recordCount(), n);
+            wrong = true;
+        }
         if (i >= 0) {
             layer.push_back(ms(t1 - t0));
             baseline.push_back(ms(t2 - t1));
         }
     }
-    const double l = median(layer), b = median(baseline);
-    std::printf("client dataset: refresh of 300 score-sheet rows + apply of one edited row\n");
-    std::printf("  layer    %.3f ms (median of %d rounds)\n", l, rounds);
-    std::printf("  plain    %.3f ms (Connector/C prepared statements, same run)\n", b);
-    std::printf("  ratio    %.2fx (aim: under 1.5x)\n", b > 0 ? l / b : 0.0);
-    return 0;
+    const bench::Stats l = bench::summary(layer), b = bench::summary(baseline);
+    std::printf("client dataset: refresh of 300 score-sheet rows + apply of one edited row, %d rounds\n", rounds);
+    bench::print("client dataset", l);
+    bench::print("plain Connector/C prepared statements", b);
+    const double r = bench::ratio(l.median, b.median);
+    std::printf("  ratio client dataset / plain (medians): %.2f\n", r);
+    bench::Aims aim;
+    aim("every round read the 300 rows and stored its edit", !wrong);
+    aim("the worst round under 100 ms", l.max < 100.0);
+    aim("the client dataset within 1.5x of the plain statements", r < 1.5);
+    return aim.exitCode();
 }
