@@ -5,6 +5,9 @@
 #include "results/dm4.h"
 #include "shared/log.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <memory>
 
 namespace results {
@@ -28,6 +31,8 @@ const QStringList kResultFields = {
     QStringLiteral("rcsLap4"), QStringLiteral("rcsLap5"), QStringLiteral("rcsLap6"), QStringLiteral("rcsFinishTime"),
     QStringLiteral("rcsPosition"), QStringLiteral("rcsElapsed"), QStringLiteral("rcsLaps"),
 };
+// The race queue's name of a row's write: this prefix and the row's key.
+const QString kQueuedRow = QStringLiteral("result row ");
 // Result columns where an empty cell or "0" means "no value"; columns that are not text.
 const QStringList kNullWhenZero = {QStringLiteral("rcsPosition"), QStringLiteral("rcsFinishTime"),
                                    QStringLiteral("rcsElapsed")};
@@ -48,6 +53,14 @@ TResultsSession::TResultsSession(TDM1& dm, ResultsProgramPort& program, ResultsO
     : QObject(parent), dm_(dm), program_(program), officer_(officer), model_(this), retryTimer_(this, RetryMs, false)
 {
     retryTimer_.OnTimer = [this](QObject*) { RetryPendingWrites(); };
+    // Rows waiting on the race's database queue count as not saved while the server is away.
+    TDBWorkQueue& queue = dm_.DBConnections.RaceWork;
+    connect(&queue, &TDBWorkQueue::connectionLost, this, [this] { markPending(); });
+    connect(&queue, &TDBWorkQueue::connectionRestored, this, [this] { markPending(); });
+    connect(&queue, &TDBWorkQueue::writeRefused, this, [this](const QString& what, const QString& error) {
+        if (what.startsWith(kQueuedRow))
+            rowQueued(what.mid(kQueuedRow.size()), WriteResult::Failed, error);
+    });
 }
 
 // =============================================================================================
@@ -137,7 +150,7 @@ void TResultsSession::Reload()
             continue;
         if (ofThisRace(row))
             kept.push_back(row);
-        else
+        else if (!queued_.contains(rowKey(row)))
             otherRacePending_.push_back(row);   // still written as soon as the database answers
     }
 
@@ -167,12 +180,9 @@ void TResultsSession::Reload()
             position_ = 0;
         }
         if (!kept.empty()) {
-            auto key = [](const TResultRow& r) {
-                return QStringList{r[cEventName], r[cDate], r[cRaceNumber], r[cClass].toUpper(), r[cHelmName].toUpper()};
-            };
             for (int r = 0; r < model_.RowCount(); ++r)
                 for (const TResultRow& k : kept)
-                    if (key(model_.Row(r)) == key(k))
+                    if (rowKey(model_.Row(r)) == rowKey(k))
                         model_.UpdateRow(r, [&](TResultRow& row) { row = k; });
             position_ = std::max(position_, lastPosition());
         }
@@ -319,30 +329,47 @@ const QStringList& TResultsSession::ClassOrder()
 // Writing to the score sheet
 // =============================================================================================
 
-TResultsSession::WriteResult TResultsSession::writeValues(const TResultRow& r, QString& why)
+namespace {
+
+const QString kRowWhere = QStringLiteral(
+    " WHERE rcsEventName = ? AND rcsDate = ? AND rcsRaceNumber = ? AND rcsClass = ? AND rcsHelmName = ?");
+} // namespace
+
+TResultsSession::TRowStatement TResultsSession::rowStatement(const TResultRow& r)
 {
     // One statement by the row's key, of the result columns only: the row is written whole or not
     // at all, and what the sign-on station changed meanwhile (crew, club) is left as it is.
-    static const QString where = QStringLiteral(
-        " WHERE rcsEventName = ? AND rcsDate = ? AND rcsRaceNumber = ? AND rcsClass = ? AND rcsHelmName = ?");
-    QString set;
-    QVariantList params;
+    TRowStatement st;
     for (const QString& f : kResultFields) {
-        set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + f + QStringLiteral(" = ?");
-        params << fieldValueOf(f, r[ColumnByName(f)]);
+        st.set += (st.set.isEmpty() ? QString() : QStringLiteral(", ")) + f + QStringLiteral(" = ?");
+        st.params << fieldValueOf(f, r[ColumnByName(f)]);
     }
-    const QVariantList key = {r[cEventName], r[cDate], r[cRaceNumber].toInt(), r[cClass], r[cHelmName]};
-    params << key;
+    st.key = {r[cEventName], r[cDate], r[cRaceNumber].toInt(), r[cClass], r[cHelmName]};
+    st.params << st.key;
+    return st;
+}
+
+namespace {
+
+// The row's statement on a connection; false when the row is no longer in the score sheet.
+bool updateScoreSheetRow(platform::Connection& c, const QString& set, const QVariantList& key, const QVariantList& params)
+{
+    const platform::DbRows rows = c.select(QStringLiteral("SELECT COUNT(*) FROM tblracescoresheet") + kRowWhere, key);
+    const bool exists = !rows.empty() && rows.rows[0][0].toInt() > 0;
+    if (exists)
+        c.execute(QStringLiteral("UPDATE tblracescoresheet SET ") + set + kRowWhere, params);
+    return exists;
+}
+
+} // namespace
+
+TResultsSession::WriteResult TResultsSession::writeValues(const TResultRow& r, QString& why)
+{
+    const TRowStatement st = rowStatement(r);
     bool exists = false;
     platform::DbError error;
     const bool ok = dm_.DBConnections.WithRetries(
-        [&](platform::Connection& c) {
-            const platform::DbRows rows = c.select(QStringLiteral("SELECT COUNT(*) FROM tblracescoresheet") + where, key);
-            exists = !rows.empty() && rows.rows[0][0].toInt() > 0;
-            if (exists)
-                c.execute(QStringLiteral("UPDATE tblracescoresheet SET ") + set + where, params);
-        },
-        nullptr, &error);
+        [&](platform::Connection& c) { exists = updateScoreSheetRow(c, st.set, st.key, st.params); }, nullptr, &error);
     if (!ok) {
         why = error.message();
         return WriteResult::Failed;
@@ -350,11 +377,101 @@ TResultsSession::WriteResult TResultsSession::writeValues(const TResultRow& r, Q
     return exists ? WriteResult::Written : WriteResult::Gone;
 }
 
+QString TResultsSession::rowKey(const TResultRow& r)
+{
+    return QStringList{r[cEventName], r[cDate], r[cRaceNumber], r[cClass].toUpper(), r[cHelmName].toUpper()}.join(QLatin1Char('|'));
+}
+
+int TResultsSession::rowOfKey(const QString& key) const
+{
+    for (int r = 0; r < model_.RowCount(); ++r)
+        if (rowKey(model_.Row(r)) == key)
+            return r;
+    return -1;
+}
+
+bool TResultsSession::queueActive() const { return dm_.DBConnections.RaceWork.Active(); }
+
+void TResultsSession::queueRow(int row)
+{
+    // The row as it is now goes on the queue: a tap is never held by the server, and its values
+    // (the second of the tap) are those written, in the order of the taps.
+    const TResultRow& r = model_.Row(row);
+    const QString key = rowKey(r);
+    const TRowStatement st = rowStatement(r);
+    ++queued_[key];
+    const QPointer<TResultsSession> self(this);
+    dm_.DBConnections.RaceWork.Write(kQueuedRow + key, [self, key, st](platform::Connection& c, int) {
+        const bool exists = updateScoreSheetRow(c, st.set, st.key, st.params);
+        // Answered on the UI thread, where the session is looked for.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, key, exists] {
+                if (self)
+                    self->rowQueued(key, exists ? WriteResult::Written : WriteResult::Gone, QString());
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TResultsSession::rowQueued(const QString& key, WriteResult result, const QString& why)
+{
+    if (auto it = queued_.find(key); it != queued_.end() && --*it <= 0)
+        queued_.erase(it);
+    const int row = rowOfKey(key);
+    switch (result) {
+    case WriteResult::Written:
+        if (row >= 0 && !queued_.contains(key))
+            model_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
+        break;
+    case WriteResult::Gone:
+        if (row >= 0)
+            rowGone(row, true);
+        break;
+    case WriteResult::Failed:
+    case WriteResult::Queued: {
+        // Refused by the server (not a lost connection): given up, and the officer told.
+        const QString helm = key.section(QLatin1Char('|'), 4);
+        LogMsg(QStringLiteral("Error writing record to scoresheet: ") + why + QStringLiteral(" (Helm ") + helm + QStringLiteral(")"), 0);
+        if (row >= 0 && !queued_.contains(key))
+            model_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
+        Q_EMIT problemFound(QStringLiteral("Error writing record to scoresheet: ") + why + QStringLiteral("\n\rThe result of ") +
+                            (row >= 0 ? Cell(cHelmName, row) : helm) +
+                            QStringLiteral(" was NOT stored: check it in the score sheet and enter it again."));
+        break;
+    }
+    }
+    markPending();
+}
+
+void TResultsSession::rowGone(int row, bool showErrors)
+{
+    // Signed off at the sign-on station meanwhile: there is nothing left to write to.
+    LogMsg(QStringLiteral("FindScoreTblRecords, NOT FOUND, close/open..."), 0);
+    platform::ClientDataSet& cds = dm_.ScoreSheet.cds_scoresheet;
+    if (cds.changeCount() == 0 && !cds.busy()) {
+        cds.close();
+        dm_.DBConnections.DoRefreshCDS(cds);
+    }
+    model_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
+    Q_EMIT entriesOutOfDate();
+    if (showErrors)
+        Q_EMIT problemFound(QStringLiteral("Error writing record to scoresheet: ") + Cell(cHelmName, row) + QStringLiteral(" (sail ") +
+                            Cell(cSailNumber, row) +
+                            QStringLiteral(") is no longer in the score sheet (signed off at the sign-on station?). "
+                                           "Press Refresh to see the entries as they are now."));
+}
+
 TResultsSession::WriteResult TResultsSession::writeRow(int row, bool showErrors)
 {
     if (row < 0 || row >= model_.RowCount())
         return WriteResult::Failed;
     model_.UpdateRow(row, [](TResultRow& r) { r.modified = true; });
+    if (queueActive()) {
+        queueRow(row);
+        markPending();
+        return WriteResult::Queued;
+    }
     const QString failText = QStringLiteral("Error writing record to scoresheet: ");
     const QString helm = Cell(cHelmName, row);
     const QString who = helm + QStringLiteral(" (sail ") + Cell(cSailNumber, row) + QStringLiteral(")");
@@ -366,28 +483,16 @@ TResultsSession::WriteResult TResultsSession::writeRow(int row, bool showErrors)
     case WriteResult::Written:
         model_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
         break;
-    case WriteResult::Gone: {
-        // Signed off at the sign-on station meanwhile: there is nothing left to write to.
-        LogMsg(QStringLiteral("FindScoreTblRecords, NOT FOUND, close/open..."), 0);
-        platform::ClientDataSet& cds = dm_.ScoreSheet.cds_scoresheet;
-        if (cds.changeCount() == 0) {
-            cds.close();
-            dm_.DBConnections.DoRefreshCDS(cds);
-        }
-        model_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
-        Q_EMIT entriesOutOfDate();
-        if (showErrors)
-            Q_EMIT problemFound(failText + who +
-                                QStringLiteral(" is no longer in the score sheet (signed off at the sign-on station?). "
-                                               "Press Refresh to see the entries as they are now."));
+    case WriteResult::Gone:
+        rowGone(row, showErrors);
         break;
-    }
     case WriteResult::Failed:
         LogMsg(failText + why + QStringLiteral(" (Helm ") + helm + QStringLiteral(")"), 1);
         if (showErrors && firstFailure)
             Q_EMIT problemFound(failText + why + QStringLiteral("\n\rThe result of ") + who +
                                 QStringLiteral(" is kept in this window and written as soon as the database answers."));
         break;
+    case WriteResult::Queued: break;
     }
     markPending();
     return result;
@@ -423,7 +528,8 @@ bool TResultsSession::FindScoreTblRecord(int row)
 
 bool TResultsSession::WriteRowToScoreSheet(int row)
 {
-    const bool ok = writeRow(row, true) == WriteResult::Written;
+    const WriteResult w = writeRow(row, true);
+    const bool ok = w == WriteResult::Written || w == WriteResult::Queued;
     LogMsg(QStringLiteral("    Grid update for Helm:") + Cell(cHelmName, row) + QStringLiteral(" (Position: ") +
                Cell(cPosition, row) + QStringLiteral(") #Laps:") + Cell(cLaps, row) + QStringLiteral(", FinishElapsed:") +
                Cell(cElapsed, row) + QStringLiteral(", FinishTime:") + Cell(cFinishTime, row),
@@ -437,7 +543,8 @@ bool TResultsSession::UpdateLapTime(int n, int row)
     setCell(cStarted, row, QStringLiteral("1"));
     setCell(cRetired, row, QStringLiteral("0"));
     setCell(cLaps, row, QString::number(n));
-    const bool ok = writeRow(row, true) == WriteResult::Written;
+    const WriteResult w = writeRow(row, true);
+    const bool ok = w == WriteResult::Written || w == WriteResult::Queued;
     if (!ok) {
         LogMsg(QStringLiteral("ERROR: UpdateTblLapTime Could not find ScoreTbl record for row ") + QString::number(row + 1) +
                    QStringLiteral("Helm ") + Cell(cHelmName, row),
@@ -460,7 +567,8 @@ bool TResultsSession::UpdateFinishTime(int row)
 {
     setCell(cStarted, row, QStringLiteral("1"));
     setCell(cRetired, row, QStringLiteral("0"));
-    const bool ok = writeRow(row, true) == WriteResult::Written;
+    const WriteResult w = writeRow(row, true);
+    const bool ok = w == WriteResult::Written || w == WriteResult::Queued;
     if (!ok) {
         LogMsg(QStringLiteral("ERROR: UpdateTblFinishTime Could not find ScoreTbl record for row ") + QString::number(row + 1) +
                    QStringLiteral("Helm ") + Cell(cHelmName, row),
@@ -479,9 +587,13 @@ bool TResultsSession::UpdateFinishTime(int row)
 
 int TResultsSession::PendingRows() const
 {
+    // A row on the queue is on its way while the server answers.
+    const bool away = dm_.DBConnections.RaceWork.Stalled();
     int n = int(otherRacePending_.size());
-    for (int r = 0; r < model_.RowCount(); ++r)
-        n += model_.Row(r).modified ? 1 : 0;
+    for (int r = 0; r < model_.RowCount(); ++r) {
+        const TResultRow& row = model_.Row(r);
+        n += row.modified && (away || !queued_.contains(rowKey(row))) ? 1 : 0;
+    }
     return n;
 }
 
@@ -489,7 +601,7 @@ void TResultsSession::RetryPendingWrites()
 {
     bool away = false;
     for (int r = 0; r < model_.RowCount() && !away; ++r)
-        if (model_.Row(r).modified && writeRow(r, false) == WriteResult::Failed)
+        if (model_.Row(r).modified && !queued_.contains(rowKey(model_.Row(r))) && writeRow(r, false) == WriteResult::Failed)
             away = true;   // the database is still away: try again later
     // Results of a race the window no longer shows.
     for (auto it = otherRacePending_.begin(); it != otherRacePending_.end() && !away;) {

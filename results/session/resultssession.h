@@ -9,6 +9,7 @@
 #include "results/session/resultsports.h"
 #include "platform/ui/uitimer.h"
 
+#include <QHash>
 #include <QObject>
 #include <QTime>
 
@@ -214,9 +215,22 @@ Q_SIGNALS:
     void manualRaceClockStarted(int diffSecs);
 
 private:
-    enum class WriteResult { Written, Gone, Failed };
+    // Queued: on the race's database queue, which keeps it, in order, until the server has it.
+    enum class WriteResult { Written, Queued, Gone, Failed };
     WriteResult writeRow(int row, bool showErrors);
     WriteResult writeValues(const TResultRow& r, QString& why);
+    struct TRowStatement {
+        QString set;
+        QVariantList params, key;
+    };
+    static TRowStatement rowStatement(const TResultRow& r);
+    // The row's write put on the queue; its outcome comes back to rowQueued().
+    void queueRow(int row);
+    void rowQueued(const QString& key, WriteResult result, const QString& why);
+    void rowGone(int row, bool showErrors);
+    static QString rowKey(const TResultRow& r);
+    int rowOfKey(const QString& key) const;
+    bool queueActive() const;
     bool ofThisRace(const TResultRow& row) const;
     void markPending();
     void setCell(int col, int row, const QString& text) { model_.SetCell(col, row, text); }
@@ -231,6 +245,8 @@ private:
     TFinishGroups groups_;
     platform::TUITimer retryTimer_;
     std::vector<TResultRow> otherRacePending_;
+    // Rows with writes on the queue not yet answered, by row key: how many.
+    QHash<QString, int> queued_;
     QStringList classOrder_;
     bool classOrderLoaded_ = false;
     int position_ = 0;

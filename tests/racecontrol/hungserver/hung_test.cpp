@@ -263,3 +263,61 @@ TEST_F(HungServerPursuitTaps, GoToResultsKeepsThePursuitStartInSightUntilTheResu
     EXPECT_EQ(shownRows, signedOn(kPursuit));
     EXPECT_FALSE(logText().contains("OUTER EXCEPT"));
 }
+
+TEST_F(HungServerTaps, LapAndFinishWithinAHangAreStampedAtTheirTapsAndWrittenOnceAfterIt)
+{
+    startUpSetup();
+    auto& races = dm1->RaceRecords;
+    races.ThisRaceNum = 1;
+    races.RaceRecs[1].SetAuto(true);
+    races.RaceRecs[1].SetRaceStatus(rsStarted);
+    races.ThisRace = races.RaceRecs[1];
+    dm1->RaceModel.FlightHasStarted = true;
+    timerRuns = true;
+    // The race's database queue runs, as in the program.
+    TDBWorkQueue& queue = dm1->DBConnections.RaceWork;
+    queue.SetRetryMs(50);
+    dm1->DBConnections.StartRaceWork();
+    int rowsWritten = 0;
+    QObject::connect(&queue, &TDBWorkQueue::written, [&](const QString& what) { rowsWritten += what.startsWith("result row ") ? 1 : 0; });
+
+    results::TResultsSession& session = results->Session();
+    session.Reload();
+    ASSERT_GT(session.Model().RowCount(), 0);
+    const int row = 0;
+    const QString helm = session.Cell(results::cHelmName, row);
+    const int flight = std::max(1, session.RowFlight(row));
+    auto clockAt = [&](int secs) {
+        dm1->RaceClock.FlightElapsed[std::size_t(flight)].fSecs = secs;
+        dm1->RaceClock.FlightElapsed[std::size_t(flight)].fTimeStr = results::SecsText(secs);
+    };
+
+    QStringList windowStatements;
+    for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2})
+        c->setTraceHook([&](const QString& sql) { windowStatements << sql; });
+    {
+        testsupport::HungServer hung;
+        ASSERT_TRUE(hung.hung());
+        results->SelectRow(row);
+        clockAt(425);
+        results->LapSelectedRow();
+        clockAt(427);
+        results->FinishSelectedRow();
+        // Neither tap waited for the server: nothing ran on the window's connections.
+        EXPECT_TRUE(windowStatements.isEmpty()) << windowStatements.join("\n").toStdString();
+        EXPECT_GT(queue.Pending(), 0) << "the writes wait for the server";
+    }
+    for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2})
+        c->setTraceHook({});
+    EXPECT_EQ(session.Cell(results::cLap1, row), "425");
+    EXPECT_EQ(session.Cell(results::cElapsed, row), "427");
+
+    ASSERT_TRUE(queue.WaitIdle(15000));
+    QCoreApplication::processEvents();
+    const QString where = " FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series' AND rcsRaceNumber = 1 AND rcsHelmName = '"
+                          + helm + "'";
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsLaps, '/', rcsLap1, '/', rcsElapsed, '/', rcsPosition)" + where), "1/425/427/1");
+    EXPECT_EQ(rowsWritten, 2);
+    EXPECT_EQ(session.PendingRows(), 0);
+    EXPECT_FALSE(logText().contains("OUTER EXCEPT"));
+}
