@@ -925,18 +925,40 @@ void TResults::showPending(int n)
 // Laps and finishes
 // =============================================================================================
 
+bool TResults::boatSelectedFor(const QString& action)
+{
+    static const QString noBoat = QStringLiteral("No boat selected - ");
+    if (SelectedRow() >= 0) {
+        if (lblErrors->text().startsWith(noBoat))
+            hideErrorLine();
+        return true;
+    }
+    // A tap that does nothing says why: the search may show no boat at all.
+    ShowError(noBoat + action + QStringLiteral(" not done: type the sail number (") +
+              QString::number(ShownRows()) + QStringLiteral(" shown for \"") + edSailSeek->text().trimmed() +
+              QStringLiteral("\") or tap the boat's row"));
+    return false;
+}
+
+void TResults::searchAgain()
+{
+    // The next digits typed start a new sail number.
+    edSailSeek->setFocus();
+    edSailSeek->selectAll();
+}
+
 void TResults::LapSelectedRow()
 {
     const int row = SelectedRow();
-    if (model().RowCount() > 0 && row >= 0 && ACGResultsClickCell(cLapBtn, row))
+    if (model().RowCount() > 0 && boatSelectedFor(QStringLiteral("Lap")) && ACGResultsClickCell(cLapBtn, row))
         session_.AddLap(row);
-    edSailSeek->selectAll();
+    searchAgain();
 }
 
 void TResults::FinishSelectedRow()
 {
     const int row = SelectedRow();
-    if (model().RowCount() > 0 && row >= 0) {
+    if (model().RowCount() > 0 && boatSelectedFor(QStringLiteral("Finish"))) {
         if (raceStatus() == rsFinished) {
             // A finished race: the row is only opened again for editing.
             session_.OpenRowForEditing(row);
@@ -945,7 +967,7 @@ void TResults::FinishSelectedRow()
             session_.RecordFinishTime(row);
         }
     }
-    edSailSeek->selectAll();
+    searchAgain();
 }
 
 void TResults::ACGResultsButtonClick(int col, int row)
@@ -972,8 +994,9 @@ void TResults::ACGResultsButtonClick(int col, int row)
 
 void TResults::btn3StateClick(const QString& code)
 {
-    session_.ToggleCode(SelectedRow(), code);
-    edSailSeek->setFocus();
+    if (boatSelectedFor(code))
+        session_.ToggleCode(SelectedRow(), code);
+    searchAgain();
 }
 
 void TResults::actnUndoLapExecute()

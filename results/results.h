@@ -281,6 +281,10 @@ private:
     friend class TResultsGrid;
     bool Confirm(const QString& question) override;
     void followSession();
+    // True when a boat is selected; otherwise the error line says that `action` was not done, and why.
+    bool boatSelectedFor(const QString& action);
+    // The search box has the focus with its text selected.
+    void searchAgain();
     const results::TResultsModel& model() const { return session_.Model(); }
     TRaceRecord& race() const;
     int raceStatus() const;

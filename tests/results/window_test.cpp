@@ -485,6 +485,55 @@ TEST_F(ResultsFixture, SailSearchWithTheKeypad)
     EXPECT_EQ(win->SelectedRow(), win->ShownRow(0));
 }
 
+TEST_F(ResultsFixture, EveryActionOnTheSearchedBoatStartsTheNextSearchAfreshAndATapWithoutABoatSaysWhy)
+{
+    addEntry("454", "Ann");
+    addEntry("335", "Bob");
+    addEntry("374", "Cat");
+    dm1->RaceModel.FlightHasStarted = true;
+    flightClock(1, 3000);
+    open();
+    auto press = [&](int code) {
+        for (int i = 0; i < win->ASTkbd->KeyCount(); ++i)
+            if (win->ASTkbd->KeyCode(i) == code) {
+                win->ASTkbd->PressKey(i);
+                return;
+            }
+        FAIL() << "no key " << code;
+    };
+    auto type = [&](const QString& sail) {
+        for (QChar c : sail)
+            press(c.unicode());
+    };
+    // Each action on the boat found, then the next boat's digits: only they are searched.
+    struct Case { QString sail, helm; std::function<void()> action; QString position; };
+    const Case cases[] = {
+        {"454", "Ann", [&] { win->btnDNF->Click(); }, "DNF"},
+        {"335", "Bob", [&] { win->btnDNS->Click(); }, "DNS"},
+        {"374", "Cat", [&] { press(vk::Finish); }, "1"},
+        {"454", "Ann", [&] { win->btnDNF->Click(); }, "NULL"},
+    };
+    for (const Case& c : cases) {
+        type(c.sail);
+        ASSERT_EQ(win->SelectedRow(), rowOf(c.helm)) << c.sail.toStdString();
+        c.action();
+        EXPECT_EQ(dbValue(c.helm, "rcsPosition"), c.position) << c.sail.toStdString();
+        EXPECT_EQ(win->edSailSeek->selectedText(), win->edSailSeek->text()) << c.sail.toStdString();
+    }
+    // Digits that match no boat: a code tap changes nothing and says why.
+    type("999");
+    ASSERT_EQ(win->ShownRows(), 0);
+    win->btnDNF->Click();
+    EXPECT_FALSE(win->lblErrors->isHidden());
+    EXPECT_TRUE(win->lblErrors->text().startsWith("No boat selected - DNF not done")) << win->lblErrors->text().toStdString();
+    EXPECT_EQ(dbValue("Ann", "rcsPosition"), "NULL");
+    // The next boat found and marked: the line goes.
+    type("335");
+    win->btnDNS->Click();
+    EXPECT_EQ(dbValue("Bob", "rcsPosition"), "NULL");
+    EXPECT_TRUE(win->lblErrors->isHidden());
+}
+
 TEST_F(ResultsFixture, SearchBoxTakesDigitsOnly)
 {
     win->show();
