@@ -297,19 +297,23 @@ void TDM4::UpdateTheCatForSailor(const QString& helm, const QString& cls, const 
 // Race status, scoring, re-opening
 // ---------------------------------------------------------------------------------------------
 
-QString TDM4::RaceTblStatus(const TRaceRecord& race)
+bool TDM4::RaceTblStatus(const TRaceRecord& race, QString& status, QString& why)
 {
-    QString status;
-    if (!EnsureDB4())
-        return status;
-    session_.WithRetries(
+    status.clear();
+    if (!EnsureDB4()) {
+        why = session_.FailureText();
+        return false;
+    }
+    const bool read = session_.WithRetries(
         [&](Connection& c) {
             const platform::DbRows rows =
                 c.select(QStringLiteral("SELECT racStatus FROM tblraces WHERE racID = ?"), {race.iRacID});
             status = rows.empty() ? QString() : rows.rows[0][0].toString();
         },
         &DB4);
-    return status;
+    if (!read)
+        why = session_.FailureText();
+    return read;
 }
 
 bool TDM4::scoreTheRace(TRaceState& state)

@@ -76,8 +76,9 @@ public:
     void ClearCats();
     void NumberCatColumns();
 
-    // The race's racStatus; empty without a connection.
-    QString RaceTblStatus(const TRaceRecord& race);
+    // The race's racStatus; false, with the reason in `why`, when it could not be read (a failed
+    // read is never taken for an empty status).
+    bool RaceTblStatus(const TRaceRecord& race, QString& status, QString& why);
     // Scores every finished race on the server (the server's procedure runs as one transaction
     // and leaves everything as it was when it fails); true when it worked.
     bool scoreTheRace(TRaceState& state);

@@ -105,7 +105,7 @@ void TResults::btnScoreRacesClick()
 QString TResults::PrintGridHtml() const
 {
     // Class, the categories shown, sail number, helm, position, finish (elapsed), finish time of
-    // day, flight and laps.
+    // day, flight and laps sailed (the Lap presses, and for a finisher the lap its finish ended).
     std::vector<std::pair<int, QString>> cols = {{cClass, QStringLiteral("Class")}};
     for (int c = cCat4; c <= cCat1; ++c)
         if (!ACGResults->isColumnHidden(c) && ACGResults->columnWidth(c) > 0)
@@ -127,6 +127,8 @@ QString TResults::PrintGridHtml() const
             QString text = cell(c, r);
             if (c == cElapsed)
                 text = text.isEmpty() || text == QLatin1String("0") ? QString() : SecsText(text.toInt());
+            else if (c == cLaps)   // the laps sailed, as the scoring publishes them
+                text = QString::number(LapsSailed(text.toInt(), IsFinisher(cell(cPosition, r), cell(cElapsed, r).toInt())));
             row << text;
         }
         table.Rows.push_back(row);

@@ -121,7 +121,13 @@ TResultsSession::ScoreOutcome TResultsSession::ScoreRace()
         Q_EMIT problemFound(QStringLiteral("*** The race cannot be scored: the category data module does not exist"));
         return ScoreOutcome::NotScored;
     }
-    const QString dbStatus = DM4->RaceTblStatus(Race());
+    QString dbStatus, why;
+    if (!DM4->RaceTblStatus(Race(), dbStatus, why)) {
+        LogMsg(QStringLiteral("*** Score && Publish: the race's status could not be read: ") + why, 0);
+        Q_EMIT problemFound(QStringLiteral("*** The race was NOT scored: its status could not be read from the database (") +
+                            why + QStringLiteral("). Try Score && Publish again."));
+        return ScoreOutcome::NotScored;
+    }
     if (dbStatus == QLatin1String("finished")) {
         LogMsg(QStringLiteral(">>> Results: Score && Publish ") + Race().sEventName + QLatin1Char(' ') + Race().sRaceName, 2);
         const QString laps = MixedLapsQuestion();

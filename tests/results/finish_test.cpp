@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -824,6 +825,62 @@ TEST_F(ResultsFinishTest, CategoriesInOrderAsGridColumnsAndTheirValuesStored)
     dm4->LoadEventCats("No Such Event");
     EXPECT_FALSE(dm4->EventHasCats());
     EXPECT_EQ(dm4->CatsEventName(), "");
+}
+
+TEST_F(ResultsFinishTest, ThePrintedLapsAreTheLapsScoringPublishes)
+{
+    addEntry("101", "Ann", "A", 1, "1");
+    addEntry("102", "Bob", "A", 1, "2");
+    addEntry("103", "Cat", "A", 1, "DNF");
+    // Lap presses: Ann 2, Bob none, Cat 1 before retiring.
+    db->exec("UPDATE tblracescoresheet SET rcsLaps = 2, rcsElapsed = 1500 WHERE rcsHelmName = 'Ann';"
+             "UPDATE tblracescoresheet SET rcsElapsed = 1600 WHERE rcsHelmName = 'Bob';"
+             "UPDATE tblracescoresheet SET rcsLaps = 1, rcsRetired = 1 WHERE rcsHelmName = 'Cat';"
+             "UPDATE tblraces SET racStatus = 'finished'");
+    setRace(true, rsFinished);
+    race().iRacID = dm1->RaceRecords.RaceRecs[1].iRacID = db->value("SELECT racID FROM tblraces").toInt();
+    open();
+    // The last cell of each helm's printed row.
+    const QString page = win->PrintGridHtml();
+    auto printedLaps = [&](const QString& helm) {
+        for (const QString& tr : page.split("<tr", Qt::SkipEmptyParts))
+            if (tr.contains(">" + helm + "<")) {
+                static const QRegularExpression cellText(">([^<>]*)</td>");
+                QString last;
+                for (auto it = cellText.globalMatch(tr); it.hasNext();)
+                    last = it.next().captured(1);
+                return last;
+            }
+        return QString("no row");
+    };
+    win->btnScoreRacesClick();
+    ASSERT_EQ(db->value("SELECT racStatus FROM tblraces"), "scored") << dialogs.texts().join("|").toStdString();
+    for (const QString helm : {"Ann", "Bob", "Cat"})
+        EXPECT_EQ(printedLaps(helm), db->value("SELECT resLaps FROM tblresults WHERE resHelmName = '" + helm + "'"))
+            << helm.toStdString();
+    EXPECT_EQ(printedLaps("Ann"), "3");
+}
+
+TEST_F(ResultsFinishTest, ScoreAndPublishWithTheDatabaseAwaySaysTheRaceWasNotScoredAndWhy)
+{
+    addEntry("101", "Ann", "A", 1, "1");
+    db->exec("UPDATE tblraces SET racStatus = 'finished'");
+    setRace(true, rsFinished);
+    race().iRacID = dm1->RaceRecords.RaceRecs[1].iRacID = db->value("SELECT racID FROM tblraces").toInt();
+    open();
+    // The server goes away.
+    platform::ConnectionParams bad = dm1->DBConnections.DB1.params();
+    bad.port = 1;
+    bad.hostName = "127.0.0.1";
+    dm1->DBConnections.DB1.setParams(bad);
+    dm4->DB4.close();
+    dm4->DB4.setParams(bad);
+    db->killOtherSessions();
+    dialogs.clear();
+    win->btnScoreRacesClick();
+    EXPECT_TRUE(dialogs.texts().join("|").contains("The race was NOT scored: its status could not be read from the database"))
+        << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "finished");
 }
 
 TEST_F(ResultsFinishTest, PrintingWithoutAPrinterWritesTheGridToAPdf)
