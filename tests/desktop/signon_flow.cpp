@@ -19,6 +19,7 @@
 #include "signon/sodialogs.h"
 #include "signon/somain.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -93,12 +94,25 @@ protected:
         static_cast<QAbstractItemView&>(grid).scrollTo(cell);   // as a finger scrolls it into view
         Tap(*grid.viewport(), grid.visualRect(cell).center());
     }
-    // The officer makes `row` the next race and opens its sign-on; Plover follows.
-    void selectAndOpenSignOn(int row, const QString& event)
+    // The officer makes `row` the next race; Plover follows, and nothing opens its sign-on window
+    // yet: helms cannot sign on before the officer opens sign-on.
+    void selectNextRace(int row, const QString& event)
     {
         answers.Press("Click \"Open SignIn\" when ready", "OK");
         tapProgramme(row, TProgrammeGrid::colNextRace);
         answers.Done();
+        ASSERT_TRUE(WaitUntil([&] {
+            return dm2->SignOnPC_State == row + 10 && plover->dm1().RaceRecords.ThisRace.sEventName == event;
+        })) << "Plover did not follow the race selection; Kestrel reads state " << dm2->SignOnPC_State;
+        EXPECT_FALSE(signOn().isVisible()) << OnScreen().toStdString();
+        EXPECT_FALSE(plover->dm1().SignOnRaces.SignOnOpen());
+        for (const auto* b : plover->soMain().findChildren<QAbstractButton*>())
+            EXPECT_NE(b->text(), "Sign On") << "the front window has a way into sign-on";
+    }
+    // The officer makes `row` the next race and opens its sign-on; Plover follows.
+    void selectAndOpenSignOn(int row, const QString& event)
+    {
+        selectNextRace(row, event);
         tapProgramme(row, TProgrammeGrid::colOpenSignIn);
         ASSERT_TRUE(WaitUntil([&] {
             return signOn().isVisible() && plover->dm1().RaceRecords.ThisRace.sEventName == event
