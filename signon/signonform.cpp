@@ -1284,7 +1284,9 @@ void TSignOn::SetUpDetailFormForSignIn()
     d.fsoClub.clear();
     d.fsoSeries.clear();
     d.fsoSingleH = false;
+    // a new entry's form shows nothing of the entry before it (its class is not known yet)
     d.SeriesTWC->clear();
+    d.SeriesGUEST->clear();
     if (dm_.Settings.MultipleSignOnPC)
         bbRefreshRaceListClick();
     MultiSignInFrm->SetSignOutMode(false);

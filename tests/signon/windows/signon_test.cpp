@@ -799,11 +799,17 @@ TEST_F(SignOnTest, GuestAndManualSignOn)
     EXPECT_EQ(db->value("SELECT CONCAT(rcsClass, '|', rcsClub) FROM tblracescoresheet WHERE rcsSailNumber = '2020'"),
               "Laser|Tarnwick S.C");
 
-    // cancelled: nothing written
+    // cancelled: nothing written; the next guest's form shows nothing of the guest before
     const QString before = db->value("SELECT COUNT(*) FROM tblracescoresheet");
-    dialogs.onForm([](QWidget&) { return platform::mrCancel; });
+    QStringList shown;
+    dialogs.onForm([&](QWidget& f) {
+        auto& d = static_cast<plover::TSOAddDetails&>(f);
+        shown << d.classGUEST->currentText() << d.SeriesGUEST->currentText() << d.ClubGUEST->text();
+        return platform::mrCancel;
+    });
     w.btnGuestSignInClick();
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), before);
+    EXPECT_EQ(shown, (QStringList{"", "", ""}));
 }
 
 namespace {
