@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -221,6 +222,11 @@ TGetDutyForm::TGetDutyForm(TRaceProgramme& programme, TRaceRecords& races, QWidg
         l->addWidget(Race[k]);
         RacePages->addTab(AdvTabSheet[k], QStringLiteral("Race ") + QString::number(k));
     }
+    // Tabs and their scroll arrows a finger can hit.
+    RacePages->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; padding: 0 10px; }"
+                                                      " QTabBar::scroller { width: %2px; }")
+                                           .arg(platform::MinTouchHeight)
+                                           .arg(2 * platform::MinTouchHeight));
     layout->addWidget(RacePages, 1);
     Keys = new platform::TFormKeys(this);
     layout->addWidget(Keys);

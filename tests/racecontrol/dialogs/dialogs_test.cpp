@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QValidator>
 #include <functional>
 #include <memory>
@@ -195,8 +196,8 @@ TEST(PasswordDialog, OkOnlyForTheAccessCodeAndDigitsMasked)
 }
 
 // Every dialog of race control that asks for text or a number types it on its own keys: the kind
-// of keys the field needs, typing into it from the first showing, buttons a finger can hit, the
-// whole form on a 1024x768 screen.
+// of keys the field needs, typing into it from the first showing, buttons and tabs a finger can
+// hit, the whole form on a 1024x768 screen.
 TEST(DialogKeys, EachDialogTypesItsFieldOnItsOwnKeys)
 {
     testsupport::ScriptedDialogs dialogs;
@@ -254,6 +255,8 @@ TEST(DialogKeys, EachDialogTypesItsFieldOnItsOwnKeys)
         for (const QAbstractButton* b : form->findChildren<QAbstractButton*>())
             if (b->isVisible())
                 EXPECT_GE(b->height(), platform::MinTouchHeight) << b->text().toStdString();
+        for (const QTabBar* tabs : form->findChildren<QTabBar*>())
+            EXPECT_GE(tabs->tabRect(0).height(), platform::MinTouchHeight) << "a tab";
         const QSize size = form->frameGeometry().size().expandedTo(form->minimumSizeHint());
         EXPECT_LE(size.width(), 1024);
         EXPECT_LE(size.height(), 768 - 40) << "a title bar above it";
