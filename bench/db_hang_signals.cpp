@@ -6,7 +6,15 @@
 // to the box module minus the moment its race second was due (start + n periods). A third run
 // keeps the server hung while the officer's taps read on the window's connection every few
 // seconds (as START, Setup or scoring do): the signals must not wait for those either, and the
-// window must say within a second that the database is not answering.
+// window must say within a second that the database is not answering. The healthy run is the
+// baseline. Printed: min / median / max lateness of each run and the ratios of the worst.
+// Aims (exit code 1 when missed):
+//   - every box command within 250 ms of its second in every run (the quarter second that
+//     bench_raceclock_drift gives the clock: a signal sounds in the second the clock shows);
+//   - a hung server, with or without the officer's reads, makes no command later than the
+//     healthy run's worst by a tick (50 ms, one Go FAST race second) or more;
+//   - every read tapped while the server hangs is shown as waiting within a second.
+//   bench_db_hang_signals [--quick]   (--quick: the first flight's start only)
 #include "tests/support/kestrel/enginerig.h"
 
 #include "kestrelcore/dbconnections.h"
@@ -39,7 +47,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kPeriodMs = RaceTimerFastMs;
-constexpr int kSeconds = 6 * 60 + 45;   // two flights of 321Go and the end of the sequence
+int gSeconds = 6 * 60 + 45;   // two flights of 321Go and the end of the sequence
 
 // The engine's box port: each command stamped with its lateness, then sent to the box module.
 class StampedBox final : public RaceBoxPort {
@@ -150,9 +158,9 @@ public:
             afterStart();
         QElapsedTimer limit;
         limit.start();
-        while (clock.DeliveredTicks() < kSeconds) {
+        while (clock.DeliveredTicks() < gSeconds) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (limit.elapsed() > 4LL * kSeconds * kPeriodMs + 10000) {
+            if (limit.elapsed() > 4LL * gSeconds * kPeriodMs + 10000) {
                 std::fprintf(stderr, "the race clock stalled at second %d\n", clock.DeliveredTicks());
                 break;
             }
@@ -191,12 +199,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no private database server (RACEDAY_TEST_DB_*)\n");
         return 1;
     }
+    if (bench::quickRun(argc, argv))
+        gSeconds = 3 * 60 + 15;   // the first flight's start
     testsupport::TempProgramFolder folder;
     SetAppDir(folder.path());
     testsupport::ScriptedDialogs dialogs;
 
     std::vector<double> healthy, hung, tapping;
     std::vector<double> toldMs;   // from a tap to the waiting notice
+    int tapCount = 0;
     int pendingAtEnd = 0;
     {
         Race race("bench_signals_ok");
@@ -225,6 +236,7 @@ int main(int argc, char** argv)
             platform::DbRows rows;
             tapAt = Clock::now();
             waiting = true;
+            ++tapCount;
             race.conns.SelectWithRetries(QStringLiteral("SELECT COUNT(*) FROM tblraces"), {}, rows);
             waiting = false;
         });
@@ -238,24 +250,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no box commands were timed\n");
         return 1;
     }
-    auto line = [](const char* name, const std::vector<double>& v) {
-        std::printf("  %-17s min %6.2f  median %6.2f  max %6.2f ms  (%zu commands)\n", name, v.front(),
-                    bench::median(v), v.back(), v.size());
-    };
     std::printf("box-command lateness at its signal second (race second %d ms, %d seconds, 321Go, two flights):\n",
-                kPeriodMs, kSeconds);
-    line("healthy database:", healthy);
-    line("hung database:", hung);
-    line("hung, taps read:", tapping);
-    std::printf("  worst lateness, hung - healthy: %.2f ms (aim: within one tick, %d ms); ratio %.2f\n",
-                hung.back() - healthy.back(), kPeriodMs, hung.back() / std::max(healthy.back(), 0.001));
-    std::printf("  worst lateness, hung with the officer's reads - healthy: %.2f ms; ratio %.2f\n",
-                tapping.back() - healthy.back(), tapping.back() / std::max(healthy.back(), 0.001));
-    if (!toldMs.empty()) {
-        std::sort(toldMs.begin(), toldMs.end());
-        std::printf("  a tap's wait shown after: min %.0f  median %.0f  max %.0f ms (%zu taps; aim: under 1000 ms)\n",
-                    toldMs.front(), bench::median(toldMs), toldMs.back(), toldMs.size());
-    }
+                kPeriodMs, gSeconds);
+    const bench::Stats h = bench::summary(healthy), u = bench::summary(hung), t = bench::summary(tapping);
+    bench::print("healthy database (baseline)", h);
+    bench::print("hung database", u);
+    bench::print("hung, the officer's reads tapped", t);
+    std::printf("  ratio of the worst to the healthy run's: hung %.2f, hung with reads %.2f\n", bench::ratio(u.max, h.max),
+                bench::ratio(t.max, h.max));
+    const bench::Stats told = bench::summary(toldMs);
+    std::printf("  a tap's wait shown after: min %.0f  median %.0f  max %.0f ms (%zu of %d taps)\n", told.min, told.median,
+                told.max, toldMs.size(), tapCount);
     std::printf("  database steps still waiting for the hung server at the end: %d\n", pendingAtEnd);
-    return 0;
+    bench::Aims aim;
+    aim("every box command within 250 ms of its second", std::max({h.max, u.max, t.max}) < 250.0);
+    aim("a hung server delays no command by a tick (50 ms) over the healthy run", u.max - h.max < kPeriodMs);
+    aim("nor does a hung server with the officer's reads", t.max - h.max < kPeriodMs);
+    aim("every tapped read shown as waiting within 1000 ms", tapCount > 0 && int(toldMs.size()) == tapCount && told.max < 1000.0);
+    return aim.exitCode();
 }
