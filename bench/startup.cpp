@@ -7,7 +7,13 @@
 // Printed: min / median / max over the runs of each (to ready, and to the end of the process), the
 // ratio of the medians, and Kestrel's designed waits apart (the network wait, 1 s after connecting,
 // 500 ms before the start-up window closes, the control-box check's 1 s timer that closes a
-// passed check), with Kestrel's time less those waits.
+// passed check), with Kestrel's time less those waits; and each child's processor time (all its
+// threads) to ready: the work itself, which neither the designed waits nor the other programs on
+// a shared machine are part of.
+// Aim (exit code 1 when missed): Kestrel's start-up takes under 1 s of processor time in its worst
+// run: beyond the designed waits, which the start-up window explains, the volunteer who starts it
+// before a race waits for nothing longer than a second.
+//   bench_startup [--quick]
 #include "bench/benchutil.h"
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
@@ -36,26 +42,13 @@ namespace {
 
 using bench::Clock;
 using bench::ms;
-using bench::median;
 
-
-} // namespace
-
-namespace {
-
-struct Stats {
-    double min = 0, median = 0, max = 0;
-};
-
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? Stats{} : Stats{v.front(), v[v.size() / 2], v.back()};
-}
-
+// "ready" and the processor time (ms) the whole process has used so far.
 void ready()
 {
-    std::printf("ready\n");
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    std::printf("ready %.3f\n", double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6);
     std::fflush(stdout);
 }
 
@@ -109,35 +102,40 @@ int childBare(int argc, char** argv)
     return 0;
 }
 
-// Starts this program in a child form; milliseconds to its "ready" and to its end (-1: failed).
-std::pair<double, double> timeChild(const QString& self, const QString& form, const QProcessEnvironment& env)
+struct ChildRun {
+    double toReady = -1, toEnd = -1, cpuAtReady = -1;   // ms; -1: not reached
+};
+
+// Starts this program in a child form and times it.
+ChildRun timeChild(const QString& self, const QString& form, const QProcessEnvironment& env)
 {
+    ChildRun run;
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     const auto t0 = Clock::now();
     p.start(self, {form});
-    double toReady = -1;
     while (p.state() != QProcess::NotRunning || p.bytesAvailable() > 0) {
         if (p.canReadLine() || p.waitForReadyRead(20000)) {
-            while (p.canReadLine())
-                if (p.readLine().trimmed() == "ready" && toReady < 0)
-                    toReady = ms(Clock::now() - t0);
+            while (p.canReadLine()) {
+                const QList<QByteArray> words = p.readLine().trimmed().split(' ');
+                if (words.value(0) == "ready" && run.toReady < 0) {
+                    run.toReady = ms(Clock::now() - t0);
+                    run.cpuAtReady = words.value(1).toDouble();
+                }
+            }
         } else if (p.state() == QProcess::NotRunning) {
             break;
         }
     }
     p.waitForFinished(30000);
-    const double toEnd = ms(Clock::now() - t0);
-    if (p.exitCode() != 0)
+    run.toEnd = ms(Clock::now() - t0);
+    if (p.exitCode() != 0) {
         std::fprintf(stderr, "%s child: exit code %d: %s\n", qPrintable(form), p.exitCode(),
                      p.readAllStandardError().constData());
-    return {toReady, toEnd};
-}
-
-void print(const char* what, const Stats& s)
-{
-    std::printf("  %-36s min %8.1f  median %8.1f  max %8.1f ms\n", what, s.min, s.median, s.max);
+        run.toReady = -1;
+    }
+    return run;
 }
 
 } // namespace
@@ -167,27 +165,42 @@ int main(int argc, char** argv)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const QString self = QCoreApplication::applicationFilePath();
 
-    const int runs = argc > 1 && std::strcmp(argv[1], "--quick") == 0 ? 2 : 5;
-    std::vector<double> kReady, kEnd, bReady, bEnd;
+    const int runs = bench::quickRun(argc, argv) ? 2 : 5;
+    std::vector<double> kReady, kEnd, kCpu, bReady, bEnd, bCpu;
     for (int i = 0; i < runs; ++i) {
-        const auto [kr, ke] = timeChild(self, QStringLiteral("--kestrel"), env);
-        const auto [br, be] = timeChild(self, QStringLiteral("--bare"), env);
-        if (kr >= 0) { kReady.push_back(kr); kEnd.push_back(ke); }
-        if (br >= 0) { bReady.push_back(br); bEnd.push_back(be); }
+        const ChildRun k = timeChild(self, QStringLiteral("--kestrel"), env);
+        const ChildRun b = timeChild(self, QStringLiteral("--bare"), env);
+        if (k.toReady >= 0) {
+            kReady.push_back(k.toReady);
+            kEnd.push_back(k.toEnd);
+            kCpu.push_back(k.cpuAtReady);
+        }
+        if (b.toReady >= 0) {
+            bReady.push_back(b.toReady);
+            bEnd.push_back(b.toEnd);
+            bCpu.push_back(b.cpuAtReady);
+        }
     }
     // The designed waits of Kestrel's start-up with NetworkConnectDelay=1: the network wait of
     // (1 + 1) ticks of 500 ms, 1000 ms after connecting, 500 ms before the start-up window closes,
     // and the control-box check's timer tick of 1000 ms that closes a passed check.
     const double designedMs = 2 * 500 + 1000 + 500 + 1000;
-    const Stats k = stats(kReady), ke = stats(kEnd), b = stats(bReady), be = stats(bEnd);
+    const bench::Stats k = bench::summary(kReady), ke = bench::summary(kEnd), kc = bench::summary(kCpu),
+                       b = bench::summary(bReady), be = bench::summary(bEnd), bc = bench::summary(bCpu);
     std::printf("start-up as whole processes, %d runs each\n", runs);
-    print("kestrel: process start to main window", k);
-    print("kestrel: whole process", ke);
-    print("bare Qt + one connection: to ready", b);
-    print("bare Qt + one connection: whole", be);
+    bench::print("kestrel: process start to main window", k);
+    bench::print("kestrel: whole process", ke);
+    bench::print("kestrel: processor time to main window", kc);
+    bench::print("bare Qt + one connection: to ready", b);
+    bench::print("bare Qt + one connection: whole", be);
+    bench::print("bare Qt + one connection: processor time", bc);
     std::printf("  kestrel's designed waits: %.0f ms; kestrel less them (median): %.1f ms\n", designedMs,
                 k.median - designedMs);
-    std::printf("ratio kestrel / bare (median, to ready): %.1fx; less the designed waits: %.1fx\n",
-                b.median > 0 ? k.median / b.median : 0.0, b.median > 0 ? (k.median - designedMs) / b.median : 0.0);
-    return 0;
+    std::printf("  ratio kestrel / bare (medians): to ready %.1f, less the designed waits %.1f, processor time %.1f\n",
+                bench::ratio(k.median, b.median), bench::ratio(k.median - designedMs, b.median),
+                bench::ratio(kc.median, bc.median));
+    bench::Aims aim;
+    aim("every start of both reached its window", int(kReady.size()) == runs && int(bReady.size()) == runs);
+    aim("kestrel's start-up under 1 s of processor time", !kCpu.empty() && kc.max < 1000.0);
+    return aim.exitCode();
 }
