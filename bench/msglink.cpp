@@ -4,7 +4,14 @@
 //     statements on the same 50 ms ticks;
 //  2. one idle poll of Kestrel's (nothing new in so_info) against a plain Connector/C select;
 //  3. one message write against a plain Connector/C insert.
-// Each figure is printed with its baseline from the same run and the ratio.
+// Each figure is printed as min / median / max with its baseline from the same run and the ratio.
+// Aims (exit code 1 when missed):
+//   - end to end, the link adds under 10 ms to the plain statements (medians): a message waits
+//     for the station's poll, not for the link;
+//   - the worst idle poll and the worst message write under 100 ms: both run on Kestrel's window
+//     thread (a poll every interval, a write at a signal or a tap), and a tenth of a second is the
+//     longest a tap can wait and still feel immediate.
+//   bench_msglink [--quick]
 #include "bench/benchutil.h"
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/dm2.h"
@@ -27,7 +34,6 @@ namespace {
 
 using bench::Clock;
 using bench::ms;
-using bench::median;
 
 
 // Plain Connector/C: text statements, no retries, no records.
@@ -69,10 +75,12 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});   // the modules' debug lines
     if (!testsupport::ServerParams::fromEnvironment().available()) {
-        std::printf("no private database server (RACEDAY_TEST_DB_*): nothing measured\n");
-        return 0;
+        std::fprintf(stderr, "no private database server (RACEDAY_TEST_DB_*): nothing measured\n");
+        return 1;
     }
+    const bool quick = bench::quickRun(argc, argv);
     testsupport::TempProgramFolder folder;
     SetAppDir(folder.path());
     SetLogLevel(1);
@@ -103,7 +111,7 @@ int main(int argc, char** argv)
 
     Plain kestrel(db), signOn(db);
     constexpr int kPollMs = 50;
-    constexpr int kMessages = 30;
+    const int kMessages = quick ? 5 : 30;
 
     // 1. end to end
     std::vector<double> link, plain;
@@ -142,7 +150,7 @@ int main(int argc, char** argv)
     dm2.MsgPollTimerTimer();   // take every answer, so the idle polls below find nothing new
 
     // 2. idle poll
-    constexpr int kPolls = 300;
+    const int kPolls = quick ? 30 : 300;
     std::vector<double> idle, idlePlain;
     const std::string idleSql = "SELECT uiID, uiMsgID, uiMsgInfo, uiBigStuff, uiLastUpdated FROM so_info WHERE uiID > " +
                                 std::to_string(dm2.SoLastID) + " ORDER BY uiID LIMIT 50";
@@ -156,7 +164,7 @@ int main(int argc, char** argv)
     }
 
     // 3. one message written
-    constexpr int kWrites = 200;
+    const int kWrites = quick ? 20 : 200;
     std::vector<double> write, writePlain;
     for (int i = 0; i < kWrites; ++i) {
         auto t0 = Clock::now();
@@ -167,14 +175,22 @@ int main(int argc, char** argv)
         writePlain.push_back(ms(Clock::now() - t0));
     }
 
-    auto report = [](const char* what, const std::vector<double>& ours, const std::vector<double>& base) {
-        const double a = median(ours), b = median(base);
-        std::printf("%-44s median %9.3f ms   plain Connector/C %9.3f ms   ratio %.2fx\n", what, a, b, b > 0 ? a / b : 0.0);
-    };
     std::printf("message link, poll interval %d ms (%d messages, %d idle polls, %d writes)\n", kPollMs, kMessages,
                 kPolls, kWrites);
-    report("compose -> sign-on station handled (end to end)", link, plain);
-    report("one idle poll of so_info", idle, idlePlain);
-    report("one message written to pro_info", write, writePlain);
-    return 0;
+    auto report = [](const char* what, const std::vector<double>& ours, const std::vector<double>& base) {
+        const bench::Stats a = bench::summary(ours), b = bench::summary(base);
+        std::printf(" %s\n", what);
+        bench::print("message link", a);
+        bench::print("plain Connector/C (baseline)", b);
+        std::printf("  ratio link / plain (medians): %.2f\n", bench::ratio(a.median, b.median));
+        return std::pair{a, b};
+    };
+    const auto [e2e, e2ePlain] = report("compose -> sign-on station handled (end to end)", link, plain);
+    const auto [poll, pollPlain] = report("one idle poll of so_info", idle, idlePlain);
+    const auto [written, writtenPlain] = report("one message written to pro_info", write, writePlain);
+    bench::Aims aim;
+    aim("end to end, the link adds under 10 ms to the plain statements", e2e.median - e2ePlain.median < 10.0);
+    aim("the worst idle poll under 100 ms", poll.max < 100.0);
+    aim("the worst message write under 100 ms", written.max < 100.0);
+    return aim.exitCode();
 }
