@@ -6,6 +6,13 @@
 //  2. a burst of 60 messages written at once: every one handled and answered, the time to the
 //     last answer (a tick handles up to 50 rows, oldest first; the rest follow on the next tick).
 // Each figure is printed as min / median / max with its baseline and the ratio.
+// Aims (exit code 1 when missed):
+//   - every message answered within one poll interval and a round trip, and 100 ms for the
+//     scheduling of a shared machine: a change sent from the race officer's station is on the
+//     sign-on screen by Plover's next poll;
+//   - every message of the burst handled and answered, the last within two intervals and a round
+//     trip (and the same 100 ms): nothing is lost and a burst costs one extra poll.
+//   bench_plover_link [--quick]
 #include "bench/benchutil.h"
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/dm2.h"
@@ -27,16 +34,15 @@
 namespace {
 
 using bench::Clock;
-using bench::median;
 using bench::ms;
 
 
-void print(const char* what, const std::vector<double>& v, double base)
+bench::Stats print(const char* what, const std::vector<double>& v, double base)
 {
-    const double md = median(v);
-    std::printf("%-46s min %8.1f  median %8.1f  max %8.1f ms   baseline %8.1f ms   ratio %.2fx\n", what,
-                *std::min_element(v.begin(), v.end()), md, *std::max_element(v.begin(), v.end()), base,
-                base > 0 ? md / base : 0.0);
+    const bench::Stats s = bench::summary(v);
+    bench::print(what, s);
+    std::printf("  %-44s %9.3f ms; ratio of the median to it %.2f\n", "baseline", base, bench::ratio(s.median, base));
+    return s;
 }
 
 } // namespace
@@ -46,9 +52,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});   // the modules' debug lines
     if (!testsupport::ServerParams::fromEnvironment().available()) {
-        std::printf("no private database server (RACEDAY_TEST_DB_*): nothing measured\n");
-        return 0;
+        std::fprintf(stderr, "no private database server (RACEDAY_TEST_DB_*): nothing measured\n");
+        return 1;
     }
+    const bool quick = bench::quickRun(argc, argv);
     testsupport::TempProgramFolder folder;
     SetAppDir(folder.path());
     SetLogLevel(0);
@@ -85,10 +92,10 @@ int main(int argc, char** argv)
         dm3.DB2.select(QStringLiteral("SELECT COUNT(*) FROM pro_info WHERE uiID > ?"), {i});
         trip.push_back(ms(Clock::now() - t0));
     }
-    const double roundTrip = median(trip);
+    const double roundTrip = bench::median(trip);
 
     // 1. one message at a time, sent at varying phases of Plover's poll period
-    constexpr int kMessages = 12;
+    const int kMessages = quick ? 3 : 12;
     std::vector<double> one;
     const auto origin = Clock::now();
     for (int i = 0; i < kMessages; ++i) {
@@ -107,7 +114,7 @@ int main(int argc, char** argv)
     constexpr int kBurst = 60;
     std::vector<double> burst;
     int handledAll = 1;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < (quick ? 1 : 5); ++run) {
         const int before = msgtable::NewestID(conns.DB2, msgtable::MsgTable::SoInfo);
         for (int i = 0; i < kBurst; ++i)
             dm2.SetTxMsgRec(41 + i % 9, QString());
@@ -123,8 +130,11 @@ int main(int argc, char** argv)
     }
 
     std::printf("Plover's link, poll interval %d ms; one database round trip %.2f ms\n", interval, roundTrip);
-    print("send -> Plover's answer written", one, interval + roundTrip);
-    print("burst of 60: time to the last answer", burst, interval + roundTrip);
-    std::printf("burst: every message handled and answered: %s\n", handledAll ? "yes" : "NO");
-    return handledAll ? 0 : 1;
+    const bench::Stats o = print("send -> Plover's answer written", one, interval + roundTrip);
+    const bench::Stats b = print("burst of 60: time to the last answer", burst, interval + roundTrip);
+    bench::Aims aim;
+    aim("every message answered within one interval, a round trip and 100 ms", o.max < interval + roundTrip + 100);
+    aim("every message of the burst handled and answered", handledAll != 0);
+    aim("the burst's last answer within two intervals, a round trip and 100 ms", b.max < 2 * interval + roundTrip + 100);
+    return aim.exitCode();
 }
