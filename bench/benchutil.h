@@ -1,8 +1,10 @@
 #pragma once
 // Timing helpers shared by the benchmarks.
+#include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/testdatabase.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QWidget>
 
@@ -28,6 +30,14 @@ inline double threadCpuMs()
 {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The processor time the whole process (all its threads) has used, in ms.
+inline double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
@@ -113,6 +123,22 @@ inline MYSQL* plainConnect(const testsupport::TestDatabase& db)
         std::fprintf(stderr, "plain connect failed: %s\n", mysql_error(c));
     mysql_set_character_set(c, "utf8mb4");
     return c;
+}
+
+// What a developer's bare program does to start: one window shown and one database connection
+// opened (and closed again). The baseline of the start-up benchmarks. False when it cannot connect.
+inline bool bareStartUp(const platform::ConnectionParams& params)
+{
+    QWidget w;
+    w.resize(1280, 720);
+    w.show();
+    QApplication::processEvents();
+    platform::Connection c("bare");
+    c.setParams(params);
+    c.open();
+    const bool connected = c.isConnected();
+    c.close();
+    return connected;
 }
 
 // The start-up window and the control-box check run for real (their own event loops); every

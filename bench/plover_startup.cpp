@@ -1,10 +1,15 @@
 // Plover's start-up benchmark, on the private test server (RACEDAY_TEST_DB_*), offscreen:
 // Plover's start-up from creating its data modules and windows to its front window shown (the
-// network wait at its minimum of 1 s) against Kestrel's start-up to its main window (network
-// wait at its minimum, hardware disabled), both in this process. The median of a few runs of
-// each is printed with the ratio, and Plover's resident memory after its start-up beside it.
-// Most of either program's time is its designed waits (the network wait and the pauses around
-// the automatic Continue).
+// network wait at its minimum of 1 s), against a bare Qt program's (one window shown, one
+// connection opened) and beside Kestrel's start-up to its main window (network wait at its
+// minimum, hardware disabled), all in this process. Printed: min / median / max of the wall clock
+// and of the processor time of each, the ratios to the bare program, and Plover's resident
+// memory after its start-up. Most of either program's wall clock is its designed waits (the
+// network wait and the pauses around the automatic Continue); the processor time is the work.
+// Aims (exit code 1 when missed): every start reaches its front window, and Plover's start-up
+// takes under 1 s of processor time in its worst run: beyond the designed waits, the volunteer
+// setting up the sign-on station waits for nothing longer than a second.
+//   bench_plover_startup [--quick]
 #include "bench/benchutil.h"
 #include "platform/ui/dialogs.h"
 #include "racecontrol/kestrelapp.h"
@@ -13,6 +18,7 @@
 #include "shared/log.h"
 #include "signon/ploverapp.h"
 #include "signon/somain.h"
+#include "tests/support/dbsupport.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
@@ -26,8 +32,23 @@
 namespace {
 
 using bench::Clock;
-using bench::median;
 using bench::ms;
+
+// Wall clock and processor time (the whole process) of each run.
+struct Runs {
+    std::vector<double> wall, cpu;
+    void add(Clock::time_point t0, double c0)
+    {
+        wall.push_back(ms(Clock::now() - t0));
+        cpu.push_back(bench::processCpuMs() - c0);
+    }
+    void print(const char* who) const
+    {
+        std::printf(" %s\n", who);
+        bench::print("wall clock", bench::summary(wall));
+        bench::print("processor time", bench::summary(cpu));
+    }
+};
 
 
 // Resident memory of this process in MiB (VmRSS).
@@ -64,28 +85,32 @@ int main(int argc, char** argv)
     bench::StartUpDialogs dialogs;
     platform::setDialogService(&dialogs);
 
-    constexpr int runs = 3;
+    const int runs = bench::quickRun(argc, argv) ? 1 : 3;
     const double rssBefore = residentMiB();
     double rssAfter = 0;
-    std::vector<double> ploverMs, kestrelMs;
+    Runs plover, kestrel, bare;
+    bool allShown = true;
     for (int i = 0; i < runs; ++i) {
         QDir::setCurrent(ploverFolder.path());
         InstallLog(PloverLogPolicy());
         SetAppDir(ploverFolder.path());
         const auto t0 = Clock::now();
+        const double c0 = bench::processCpuMs();
         {
-            plover::TPloverApp plover;
-            const int tag = plover.StartUp();
+            plover::TPloverApp program;
+            const int tag = program.StartUp();
             if (tag > 0)
-                plover.soMain().Show();
+                program.soMain().Show();
             QApplication::processEvents();
-            const bool shown = plover.soMain().isVisible();
-            ploverMs.push_back(ms(Clock::now() - t0));
-            if (tag <= 0 || !shown)
+            const bool shown = program.soMain().isVisible();
+            plover.add(t0, c0);
+            if (tag <= 0 || !shown) {
                 std::fprintf(stderr, "plover run %d: the front window was not shown (Tag %d)\n", i + 1, tag);
+                allShown = false;
+            }
             if (i == 0)
                 rssAfter = residentMiB();
-            plover.soMain().hide();
+            program.soMain().hide();
         }
     }
     for (int i = 0; i < runs; ++i) {
@@ -93,25 +118,41 @@ int main(int argc, char** argv)
         InstallLog(KestrelLogPolicy());
         SetAppDir(kestrelFolder.path());
         const auto t0 = Clock::now();
+        const double c0 = bench::processCpuMs();
         {
             kestrel::TKestrelApp program;
             const int tag = program.StartUp();
             QApplication::processEvents();
             const bool shown = program.mainForm().isVisible();
-            kestrelMs.push_back(ms(Clock::now() - t0));
-            if (tag <= 0 || !shown)
+            kestrel.add(t0, c0);
+            if (tag <= 0 || !shown) {
                 std::fprintf(stderr, "kestrel run %d: the main window was not shown (Tag %d)\n", i + 1, tag);
+                allShown = false;
+            }
             program.mainForm().hide();
         }
         Log().ResetFileName();
     }
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = Clock::now();
+        const double c0 = bench::processCpuMs();
+        allShown &= bench::bareStartUp(testsupport::ConnectionParamsFor(db));
+        bare.add(t0, c0);
+    }
     platform::setDialogService(nullptr);
-    const double p = median(ploverMs), k = median(kestrelMs);
-    std::printf("start-up to front window: plover %.1f ms (min %.1f, max %.1f), kestrel %.1f ms (min %.1f, max %.1f), "
-                "ratio plover/kestrel %.2fx\n",
-                p, *std::min_element(ploverMs.begin(), ploverMs.end()), *std::max_element(ploverMs.begin(), ploverMs.end()),
-                k, *std::min_element(kestrelMs.begin(), kestrelMs.end()),
-                *std::max_element(kestrelMs.begin(), kestrelMs.end()), k > 0 ? p / k : 0.0);
-    std::printf("plover resident memory after start-up: %.1f MiB (%.1f MiB before it)\n", rssAfter, rssBefore);
-    return 0;
+    std::printf("start-up to the front window, %d runs each, in this process\n", runs);
+    plover.print("plover:");
+    kestrel.print("kestrel:");
+    bare.print("bare Qt + one connection (baseline):");
+    const double pc = bench::median(plover.cpu);
+    std::printf("  ratios of the medians: plover / bare wall %.1f, processor time %.1f; plover / kestrel wall %.2f, "
+                "processor time %.2f\n",
+                bench::ratio(bench::median(plover.wall), bench::median(bare.wall)), bench::ratio(pc, bench::median(bare.cpu)),
+                bench::ratio(bench::median(plover.wall), bench::median(kestrel.wall)),
+                bench::ratio(pc, bench::median(kestrel.cpu)));
+    std::printf("  plover resident memory after start-up: %.1f MiB (%.1f MiB before it)\n", rssAfter, rssBefore);
+    bench::Aims aim;
+    aim("every start reached its front window", allShown);
+    aim("plover's start-up under 1 s of processor time", bench::summary(plover.cpu).max < 1000.0);
+    return aim.exitCode();
 }

@@ -46,9 +46,7 @@ using bench::ms;
 // "ready" and the processor time (ms) the whole process has used so far.
 void ready()
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    std::printf("ready %.3f\n", double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6);
+    std::printf("ready %.3f\n", bench::processCpuMs());
     std::fflush(stdout);
 }
 
@@ -80,25 +78,17 @@ int childBare(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const auto server = testsupport::ServerParams::fromEnvironment();
-    QWidget w;
-    w.resize(1280, 720);
-    w.show();
-    QApplication::processEvents();
     platform::ConnectionParams p;
     p.hostName = server.host;
     p.port = unsigned(server.port);
     p.database = qEnvironmentVariable("RACEDAY_BENCH_DB");
     p.userName = server.user;
     p.password = server.password;
-    platform::Connection c("bare");
-    c.setParams(p);
-    c.open();
-    if (!c.isConnected()) {
+    if (!bench::bareStartUp(p)) {
         std::fprintf(stderr, "bare child: no connection\n");
         return 1;
     }
     ready();
-    c.close();
     return 0;
 }
 
