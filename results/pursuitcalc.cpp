@@ -378,13 +378,13 @@ TPursuitWin::TPursuitWin(TRaceProgramme* programme, QWidget* parent) : platform:
     grid1->SetDefaultRowHeight(44);
     // The "Selected" tick boxes at touch size in their 44 px rows.
     grid1->setStyleSheet(QStringLiteral("QTableView::indicator { width:32px; height:32px; }"));
-    grid1->SetColWidth(ColClassName, 200);
+    grid1->SetColWidth(ColClassName, 180);
     grid1->SetColWidth(ColPY, 70);
-    grid1->SetColWidth(ColSelected, 90);
+    grid1->SetColWidth(ColSelected, 80);
     grid1->HideColumn(ColSecs);   // kept for the start window, not shown
-    grid1->SetColWidth(ColStart, 120);
-    grid1->SetColWidth(ColStartTimeOfDay, 120);
-    grid1->setMinimumWidth(640);
+    grid1->SetColWidth(ColStart, 100);
+    grid1->SetColWidth(ColStartTimeOfDay, 100);
+    grid1->setMinimumWidth(560);   // its columns whole; the window fits a 1024 px screen
     grid1->OnCanEditCell = [](int, int) { return false; };
     grid1->OnCheckBoxClick = [this](int col, int row, bool state) {
         if (filling_ || col != ColSelected || row < 1)
@@ -403,7 +403,7 @@ TPursuitWin::TPursuitWin(TRaceProgramme* programme, QWidget* parent) : platform:
     auto* params = new QGridLayout;
     side->addLayout(params);
     classCombo = combo(this, false);
-    classCombo->setMinimumWidth(200);
+    classCombo->setMinimumWidth(160);
     durationCombo = combo(this, false);
     for (int m : {10, 40, 45, 50, 60, 70, 75, 80, 90, 100, 120})
         durationCombo->addItem(QString::number(m));
@@ -522,7 +522,7 @@ key BkSpc width=2.5 value=8 special=backspace color=%1
     f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this, [this] { ASTBtnHelpClick(); });
     PursuitOtherClassFrm = new TPursuitOtherClassFrm(this);
-    resize(1100, 700);
+    resize(1020, 700);
 }
 
 bool TPursuitWin::LoadClasses()

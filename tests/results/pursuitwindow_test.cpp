@@ -392,4 +392,6 @@ TEST(PursuitCalcWindow, StartTimeTypedOnTheWindowsKeys)
     EXPECT_EQ(win.Calc.StartTime, "19:45:00");
     EXPECT_FALSE(dialogs.texts().join("|").contains("Race Start Time"));
     EXPECT_LE(win.minimumSizeHint().height(), 768 - 30);
+    EXPECT_LE(win.minimumSizeHint().width(), 1024);
+    EXPECT_LE(win.width(), 1024);
 }
