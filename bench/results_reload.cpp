@@ -5,8 +5,11 @@
 //            it) filled from the same rows: the baseline
 //   reload   the window's whole reload: the score sheet read again, the grid filled, sort and
 //            search applied (what the race officer waits for)
-// Prints min/median/max of each and the ratio fill/plain. Aim (exit code 1 when missed): the
-// reload of 300 entries under 20 ms (its median; the worst is printed beside it).
+// Prints min/median/max of each and the ratio fill/plain. Aims (exit code 1 when missed): every
+// round shows all the entries, and the reload of 300 entries (a large open meeting) under 20 ms
+// (its median; the worst is printed beside it): the officer's finish or code tap is back on the
+// grid in about one screen frame, so an officer entering a close finish never waits on it.
+//   bench_results_reload [rounds] [--quick]
 #include "bench/benchutil.h"
 #include "kestrelcore/dm1.h"
 #include "results/results.h"
@@ -39,20 +42,6 @@ struct Program final : results::ResultsProgramPort {
     QString FlightCaption(int) override { return {}; }
     int ActiveRaces() override { return 0; }
 };
-
-struct Stats {
-    double min, median, max;
-};
-Stats stats(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-
-void print(const char* name, const Stats& s)
-{
-    std::printf("  %-7s min %7.3f  median %7.3f  max %7.3f ms\n", name, s.min, s.median, s.max);
-}
 
 // The baseline: every field of every row as text, put into the model in one reset.
 class PlainRows final : public QAbstractTableModel {
@@ -139,8 +128,9 @@ int main(int argc, char** argv)
     QTableView plainView;   // the model has a view, as the window's has
     plainView.setModel(&plain);
 
-    const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 100;
-    bool met = true;
+    const int rounds = bench::quickRun(argc, argv) ? 10 : argc > 1 ? std::max(10, std::atoi(argv[1])) : 100;
+    bench::Aims aim;
+    bool allShown = true;
     for (const int n : {30, 300, 3000}) {
         enter(n);
         win.actnLoadScoreSheetExecute();
@@ -158,27 +148,29 @@ int main(int argc, char** argv)
             auto t2 = Clock::now();
             win.actnLoadScoreSheetExecute();
             auto t3 = Clock::now();
-            if (rows != n || win.Model()->RowCount() != n)
+            if (rows != n || win.Model()->RowCount() != n) {
                 std::fprintf(stderr, "round %d: rows %d/%d\n", i, rows, win.Model()->RowCount());
+                allShown = false;
+            }
             if (i >= 0) {
                 fill.push_back(ms(t1 - t0));
                 baseline.push_back(ms(t2 - t1));
                 reload.push_back(ms(t3 - t2));
             }
         }
-        const Stats f = stats(fill), b = stats(baseline), r = stats(reload);
+        const bench::Stats f = bench::summary(fill), b = bench::summary(baseline), r = bench::summary(reload);
         std::printf("results grid with %d entries (%d rounds)\n", n, count);
-        print("fill", f);
-        print("plain", b);
-        print("reload", r);
-        std::printf("  ratio    fill/plain %.2fx (median)\n", b.median > 0 ? f.median / b.median : 0.0);
+        bench::print("fill", f);
+        bench::print("plain model fill (baseline)", b);
+        bench::print("reload", r);
+        std::printf("  ratio fill / plain (medians): %.2f\n", bench::ratio(f.median, b.median));
         if (n == 300) {
-            const bool ok = r.median < 20.0;
-            std::printf("  aim: reload of 300 entries under 20 ms -> %s (median %.3f ms, worst %.3f ms)\n",
-                        ok ? "met" : "NOT met", r.median, r.max);
-            met &= ok;
+            char what[96];
+            std::snprintf(what, sizeof what, "the reload of 300 entries under 20 ms (median; worst %.3f ms)", r.max);
+            aim(what, r.median < 20.0);
         }
     }
     DM1 = nullptr;
-    return met ? 0 : 1;
+    aim("every round showed all the entries", allShown);
+    return aim.exitCode();
 }
