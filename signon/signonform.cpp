@@ -351,10 +351,10 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     LoadPictures();
 
     MultiSignInFrm = new TMultiSignInFrm(dm.RaceRecords, this);
-    MultiSignInFrm->setWindowFlags(Qt::Dialog);
     SOAddDetails = new TSOAddDetails(dm.RaceList, this);
-    // closed by its Cancel and OK only: no close box
-    SOAddDetails->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // closed by their own buttons only: no close box
+    MultiSignInFrm->SetNoCloseBox();
+    SOAddDetails->SetNoCloseBox();
 
     // events
     ASTBtnSailSeek->OnClick = [this](QObject*) { SeekButtonClick(true); };

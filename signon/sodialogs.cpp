@@ -60,6 +60,7 @@ TSoShowMsg::TSoShowMsg(QWidget* parent) : TForm(parent)
     setObjectName(QStringLiteral("SoShowMsg"));
     SetCaption(QStringLiteral("Vudu Zu Davodid"));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    SetNoCloseBox();   // closed by its OK
     auto* lay = new QVBoxLayout(this);
     auto* bang = new QLabel(QStringLiteral("!"), this);
     bang->setObjectName(QStringLiteral("bang"));
@@ -106,6 +107,7 @@ THelmNameDlg::THelmNameDlg(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("HelmNameDlg"));
     SetCaption(QStringLiteral("HelmName"));
+    SetNoCloseBox();   // closed by its own buttons
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(new QLabel(QStringLiteral("Please Enter your Helm Name"), this));
     edRealHelmName = new QLineEdit(this);
@@ -184,6 +186,7 @@ TSOConfirm::TSOConfirm(QWidget* parent) : TProConfirm(parent)
 {
     setObjectName(QStringLiteral("SOConfirm"));
     SetCaption(QStringLiteral("Confirm"));
+    SetNoCloseBox();   // answered by its own buttons
     BtnNo->SetCaption(QStringLiteral("Cancel"));
 }
 

@@ -9,6 +9,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 namespace platform {
 
@@ -109,9 +112,50 @@ void TForm::DoActivate()
     Dispatch(this, [this] { FormActivate(); });
 }
 
+namespace {
+
+// A window without a close box says so in the X11 window manager's own hints as well: Qt leaves
+// the manager every function of a window that asks for none besides its title, and the manager
+// then draws its close box. Some managers keep closing allowed whatever a window asks (the close
+// box sits in the title bar), so the window is framed without a title bar: no box to tap.
+// Elsewhere the flags are enough.
+void TellManagerNoCloseBox(QWidget& w)
+{
+    if (!w.isWindow())
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* c = x11->connection();
+    static const char name[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return;
+    enum : uint32_t { Functions = 1, Decorations = 2 };                       // which fields count
+    enum : uint32_t { FuncResize = 2, FuncMove = 4 };
+    enum : uint32_t { DecorBorder = 2 };
+    const uint32_t hints[5] = {Functions | Decorations, FuncMove | FuncResize, DecorBorder, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(w.winId()), atom->atom, atom->atom, 32, 5, hints);
+    xcb_flush(c);
+    free(atom);
+}
+
+} // namespace
+
+void TForm::SetNoCloseBox()
+{
+    noCloseBox_ = true;
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | (windowFlags() & Qt::WindowStaysOnTopHint));
+}
+
 bool TForm::event(QEvent* e)
 {
     switch (e->type()) {
+    case QEvent::Show:
+        // before the window is mapped: the manager reads the hints when it takes the window
+        if (noCloseBox_)
+            TellManagerNoCloseBox(*this);
+        break;
     case QEvent::WindowActivate:
         if (!isVisible())
             break;

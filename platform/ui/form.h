@@ -31,6 +31,10 @@ public:
 
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    // A dialog closed only by its own buttons: no close box. Under an X11 window manager its
+    // hints say so too when it is shown, and it is framed without a title bar (where the manager
+    // would put a close box whatever the hints say).
+    void SetNoCloseBox();
 
     int Tag = 0;
 
@@ -78,6 +82,7 @@ public:
     void accept() override;
 
 private:
+    bool noCloseBox_ = false;
     bool closeWith(int result);
     int modalResult_ = mrNone;
     bool inModal_ = false;
