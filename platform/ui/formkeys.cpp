@@ -19,6 +19,7 @@ namespace {
 constexpr const char* KindProperty = "formKeysKind";
 constexpr int Rows = 5;   // both kinds of keys lie in five rows
 constexpr int Gap = 3;
+constexpr int PanelHeight = Rows * (TTouchKeyboard::MinKeyHeight + Gap) + Gap;
 
 // A Qt input mask ("99:99:99;_") that takes digits in every position it asks for.
 bool digitsOnlyMask(const QString& mask)
@@ -61,9 +62,8 @@ TFormKeys::TFormKeys(QWidget* form) : QWidget(form), form_(form)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(keys_);
-    const int height = Rows * (TTouchKeyboard::MinKeyHeight + Gap) + Gap;
-    setFixedHeight(height);
-    keys_->setFixedHeight(height);
+    setFixedHeight(PanelHeight);
+    keys_->setFixedHeight(PanelHeight);
     keys_->OnKeyClick = [this](int index) { keyClicked(index); };
     showKeys(Kind::Letters);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -112,7 +112,7 @@ QSize TFormKeys::minimumSizeHint() const
     bool letters = false;
     for (QWidget* w : fields())
         letters = letters || KindOf(w) == Kind::Letters;
-    return {letters ? LettersWidth : PadWidth, height()};
+    return {letters ? LettersWidth : PadWidth, PanelHeight};
 }
 
 bool TFormKeys::event(QEvent* e)
