@@ -1390,7 +1390,8 @@ void TSignOn::ApplySignOnDetails(const QString& oldClass, const QString& oldHelm
         b.SetCell(SignOnCol(b), oldRow, QStringLiteral("N"));
     ClearSearch();
     int row = -1;
-    if (!MatchInGrid(b, e.Class, row, e.Helm)) {
+    const bool added = !MatchInGrid(b, e.Class, row, e.Helm);
+    if (added) {
         row = b.RowCount();
         if (row == 2 && b.Cells(BoatClassCol(b), 1).isEmpty())
             row = 1;
@@ -1410,6 +1411,16 @@ void TSignOn::ApplySignOnDetails(const QString& oldClass, const QString& oldHelm
     if (isNew) {
         // the usual sign-on of a boat-list row: class check, confirmation, race picker
         boatlistClickCell(this, row, HelmCol(b));
+        // A boat new to the list that was not signed on (refused, or not written) does not stay
+        // in it as if it were; after no answer it stays for the helm's next tap.
+        if (added && !closedByRaceControl_ && !rl_.NoAnswer() && row == b.RowCount() - 1
+            && b.Cells(SignOnCol(b), row) != QStringLiteral("Y")) {
+            if (row == 1)
+                for (int c = 0; c < b.ColCount(); ++c)
+                    b.SetCell(c, row, QString());
+            else
+                b.SetRowCount(row);
+        }
         return;
     }
     // a change: the new entry replaces the old one in every race the old one was on, in one go

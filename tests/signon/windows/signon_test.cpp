@@ -810,6 +810,27 @@ TEST_F(SignOnTest, GuestAndManualSignOn)
     w.btnGuestSignInClick();
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), before);
     EXPECT_EQ(shown, (QStringList{"", "", ""}));
+
+    // a guest refused (race control has closed sign-on) is written nowhere and is not left in the
+    // boat list as if signed on
+    dm().SignOnRaces.SetSignOnOpen(false);
+    const int boats = w.boatlist->RowCount();
+    dialogs.clear();
+    dialogs.onForm([](QWidget& f) {
+        auto& d = static_cast<plover::TSOAddDetails&>(f);
+        d.classGUEST->setEditText("Laser");
+        d.SailNumGUEST->setText("4004");
+        d.HelmGUEST->setText("Late Comer");
+        d.ClubGUEST->setText("Bala SC");
+        d.PressOK();
+        return d.ModalResult();
+    });
+    yes();
+    w.btnGuestSignInClick();
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), before);
+    EXPECT_TRUE(dialogs.texts().contains(plover::kSignOnNotOpen)) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(w.boatlist->RowCount(), boats);
+    EXPECT_EQ(boatRow("Late Comer"), -1);
 }
 
 namespace {
