@@ -370,6 +370,20 @@ TEST_F(ResultsFixture, CellEditsTypedOnTheNumberPad)
         EXPECT_EQ(cell(c.col, c.helm), c.shown);
         EXPECT_EQ(dbValue(c.helm, c.column), c.stored);
     }
+    // A keyboard types into the same editor, with the pad up.
+    {
+        const QModelIndex at = win->View()->mapFromSource(win->Model()->index(rowOf("Bob"), cPosition));
+        win->SelectRow(rowOf("Bob"));
+        win->ACGResults->setCurrentIndex(at);
+        win->ACGResults->edit(at);
+        ASSERT_TRUE(win->CellKeys->isVisible());
+        for (const auto& [key, text] : {std::pair{Qt::Key_5, QStringLiteral("5")}, std::pair{Qt::Key_Return, QString()}}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(win->CellKeys->Editor(), &press);
+        }
+        EXPECT_FALSE(win->CellKeys->isVisible());
+        EXPECT_EQ(dbValue("Bob", "rcsPosition"), "5");
+    }
     // A refused entry keeps the editor and its pad open with the message beside the cell.
     const QModelIndex at = win->View()->mapFromSource(win->Model()->index(rowOf("Ann"), cFinishDisplay));
     win->SelectRow(rowOf("Ann"));
