@@ -45,7 +45,10 @@ void TNoticeStrip::Show(const QString& text)
         area = w->geometry();
     else if (QScreen* s = QApplication::primaryScreen())
         area = s->availableGeometry();
-    label_->setGeometry(area.left(), area.top(), std::max(area.width(), 320), kHeight);
+    const int width = std::max(area.width(), 320);
+    label_->ensurePolished();   // its style sheet's font and padding decide the lines
+    // taller when the words need more lines at this width (a narrow dialog in front)
+    label_->setGeometry(area.left(), area.top(), width, std::max(kHeight, label_->heightForWidth(width)));
     label_->show();
     label_->raise();
     label_->repaint();
