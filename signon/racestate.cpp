@@ -194,7 +194,7 @@ void ShowRaceInFlightList(QLabel* header, QLabel* footer, const QString& raceDis
 void ShowRaceTime(QLabel* header, int secs)
 {
     // #C00060 rather than a bright magenta: the time must stay readable on white in sunlight
-    header->setText("<p style='margin-left:120px; white-space:nowrap'><span style='color:#C00060'>Race Time: " + SecsToTimeStr(secs)
+    header->setText("<p style='white-space:nowrap'><span style='color:#C00060'>Race Time: " + SecsToTimeStr(secs)
                     + "</span></p>");
 }
 

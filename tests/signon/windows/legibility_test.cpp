@@ -1,0 +1,115 @@
+// Every Plover window at its normal size as the helms meet it: each visible label, button and grid
+// header readable whole (its text no wider than its room by the font's metrics) and every tap
+// target at least 44 px. RACEDAY_GRAB_DIR=<folder> keeps each window measured as a PNG.
+#include "tests/support/legibility.h"
+#include "tests/support/pictures.h"
+#include "tests/support/plover/ploverfixture.h"
+
+#include "platform/ui/stringgrid.h"
+#include "shared/timeutils.h"
+#include "signon/racestate.h"
+#include "signon/register.h"
+#include "signon/signonform.h"
+#include "signon/sodialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <functional>
+
+using plover::TSignOn;
+
+namespace {
+
+// An event of one race today with boats whose names, numbers and classes are long.
+QString seedSql(const QDate& today)
+{
+    return QStringLiteral(R"(
+INSERT INTO tblevents (evtName, evtSignOn) VALUES ('Spring Series', 0);
+INSERT INTO tblraces (racEvent, racDate, racNumber) SELECT evtID, '%1', 1 FROM tblevents;
+INSERT INTO tblseries (serEvent, serName, serStartPosition) SELECT evtID, 'Slow Handicap', 1 FROM tblevents;
+INSERT INTO tblclasses (clsName, clsCrew) VALUES ('Enterprise', 2), ('ILCA 7', 1);
+INSERT INTO tbladoptedclasses (aclClass, aclJunior) SELECT clsID, 0 FROM tblclasses;
+INSERT INTO tblseriesclasses (sclSeries, sclClass, sclPreference) SELECT serID, clsID, 1 FROM tblseries, tblclasses;
+INSERT INTO tblboats (boaClass, boaSailNumber, boaHelmName, boaCrewName, boaClub) SELECT clsID, s, h, NULL, NULL FROM tblclasses
+  JOIN (SELECT 'Enterprise' k, '208703' s, 'Callum Hollingsworth' h UNION ALL SELECT 'ILCA 7', '207131', 'Alice Ashworth-Smith') b
+  ON b.k = clsName;
+INSERT INTO tblboatplaces (bplBoat, bplEvent) SELECT boaID, evtID FROM tblboats, tblevents;
+)")
+        .arg(SQLDate(today));
+}
+
+class PloverLegibility : public plovertest::PloverFixture {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_SERVER();
+        createApp("[Installation]\nDATADIR=data\n" + goodSection());
+        db->exec(seedSql(TodayDate()));
+        connectAll();
+        app->soMain().Tag = 1;
+        auto& r = app->dm1().RaceRecords;
+        r.ThisRace.sEventName = "Spring Series";
+        r.ThisRace.iRaceNumber = 1;
+        r.ThisRace.dDateTime = TodayDate();
+        r.ThisRace.sSQLDate = SQLDate(TodayDate());
+        r.SetFlightsFromHashStr("Flight1=Slow Handicap#");
+        r.StartupSQLDate = SQLDate(TodayDate());
+    }
+};
+
+// Shows the window at the size it opens with and lists what cannot be read or hit.
+QStringList measured(QWidget& w, const QString& name)
+{
+    w.show();
+    QApplication::processEvents();
+    testsupport::KeepPicture(w, "legible-" + name);
+    QStringList found = testsupport::UnreadableTextsAndSmallTargets(w);
+    w.hide();
+    return found;
+}
+
+} // namespace
+
+TEST_F(PloverLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
+{
+    TSignOn& signOn = app->signOn();
+    struct Form {
+        const char* name;
+        std::function<QStringList()> measure;
+    };
+    const Form forms[] = {
+        {"sign-on window, the race running", [&] {
+             signOn.show();
+             signOn.DoActivate();
+             signOn.AddToGrid(*signOn.ACGRaceList, "Enterprise", "208703", "Callum Hollingsworth", "", "", "Slow Handicap", "1", false);
+             plover::ShowRaceTime(signOn.FlightListHeader, 754);
+             signOn.FlightListHeader->show();
+             return measured(signOn, "signon");
+         }},
+        {"front window", [&] { return measured(app->soMain(), "front"); }},
+        {"register", [&] {
+             plover::TRegister reg(app->dm4());
+             return measured(reg, "register");
+         }},
+        {"details form", [&] { return measured(*signOn.SOAddDetails, "details"); }},
+        {"race picker", [&] { return measured(*signOn.MultiSignInFrm, "picker"); }},
+        {"confirmation", [&] {
+             plover::TSOConfirm c;
+             c.Msg = "Sign ON <B>Callum Hollingsworth</B> (208703)?";
+             c.DoActivate();
+             return measured(c, "confirm");
+         }},
+        {"helm name", [&] {
+             plover::THelmNameDlg d;
+             return measured(d, "helmname");
+         }},
+        {"message", [&] {
+             plover::TSoShowMsg m;
+             m.sMsg = "Sign-On is not open for this race yet";
+             m.DoActivate();
+             return measured(m, "message");
+         }},
+    };
+    for (const Form& f : forms)
+        EXPECT_EQ(f.measure().join("\n").toStdString(), "") << f.name;
+}
