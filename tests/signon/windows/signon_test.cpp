@@ -571,6 +571,19 @@ TEST_F(SignOnTest, DuplicateFromAnotherStationIsReported)
     EXPECT_EQ(again.result, TWriteResult::Exists);
 }
 
+TEST_F(SignOnTest, AnEntryAnotherStationWroteBeforeThisListShowedItIsNotLoggedAsAddedHere)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName, "
+             "rcsSailNumber) VALUES ('Spring Series', CURDATE(), 1, 'GP 14', 'John Smith', '112')");
+    yes();
+    tapBoat("John Smith");
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "1");
+    EXPECT_EQ(win().RaceListCount(), 1);
+    EXPECT_FALSE(logText().contains("Boat Added to tblRaceScoreSheet:"));
+}
+
 // ---- the event's races ---------------------------------------------------------------------------
 
 TEST_F(SignOnTest, EventSignOnWithThePicker)
