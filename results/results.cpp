@@ -139,6 +139,7 @@ public:
         if (col >= cCat4 && col <= cCat1) {
             auto* c = new QComboBox(parent);
             c->addItems(form_.Session().CatValues(col));
+            platform::SetTouchRows(*c);   // the values a finger picks
             return c;
         }
         QLineEdit* e = nullptr;

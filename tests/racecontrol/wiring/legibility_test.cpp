@@ -87,6 +87,10 @@ TEST_F(KestrelLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
              const int tod = head->sectionViewportPosition(results::cFinishTime) + head->sectionSize(results::cFinishTime);
              if (tod > results->ACGResults->viewport()->width())
                  found << QStringLiteral("Finish ToD ends at %1 px, the grid shows %2").arg(tod).arg(results->ACGResults->viewport()->width());
+             // A boat's category chosen from its drop-down in the grid.
+             results->show();
+             results->ACGResults->edit(results->ACGResults->model()->index(0, results::cCat2));
+             found << testsupport::UnreadableTextsAndSmallTargets(*results);
              return found;
          }},
         {"results, pursuit end countdown", [&] {
