@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QStyle>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -115,13 +116,20 @@ void setUpColumns(Grid& g, bool race)
         // the race list holds a race's few entries: each column at least its design width and
         // as wide as its header and its widest entry ("Signed On", "Slow Handicap"), the helm's
         // the rest
+        // A header's own room, not the sort arrow's: the header's size hint grows every column
+        // by a header's height while a sort is shown, and a tap that sorts would take that from
+        // the helm's column (the arrow takes its room in the sorted column alone).
         auto fit = [&g] {
             const int helm = g.ColumnByName(boatcols::Helm);
+            QHeaderView* head = g.horizontalHeader();
+            const QFontMetrics hfm(head->font());
+            const int headMargins = 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head) + 2;
             for (int c = 0; c < 10; ++c) {
                 if (c == helm || g.isColumnHidden(c))
                     continue;
                 const int design = cols[c].raceWidth;
-                g.setColumnWidth(c, std::max({design, static_cast<QAbstractItemView&>(g).sizeHintForColumn(c), g.horizontalHeader()->sectionSizeHint(c) + 2}));
+                g.setColumnWidth(c, std::max({design, static_cast<QAbstractItemView&>(g).sizeHintForColumn(c),
+                                              hfm.horizontalAdvance(g.Cells(c, 0)) + headMargins + 2}));
             }
         };
         // once for a whole load, when the event loop is next idle

@@ -13,6 +13,7 @@
 #include "signon/sodialogs.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <functional>
 
@@ -112,4 +113,22 @@ TEST_F(PloverLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
     };
     for (const Form& f : forms)
         EXPECT_EQ(f.measure().join("\n").toStdString(), "") << f.name;
+}
+
+TEST_F(PloverLegibility, ATapThatSortsTheRaceListKeepsTheHelmsColumnWidth)
+{
+    TSignOn& signOn = app->signOn();
+    signOn.show();
+    signOn.DoActivate();
+    platform::TStringGrid& g = *signOn.ACGRaceList;
+    signOn.AddToGrid(g, "Enterprise", "208703", "Callum Hollingsworth", "", "", "Slow Handicap", "1", false);
+    signOn.AddToGrid(g, "ILCA 7", "207131", "Alice Ashworth-Smith", "", "", "Slow Handicap", "1", true);
+    QApplication::processEvents();
+    const int helm = g.columnWidth(signOn.fHelmCol);
+    for (int col : {signOn.fBoatCol, signOn.fSailCol, signOn.fSeriesCol}) {
+        Q_EMIT g.horizontalHeader()->sectionClicked(col);
+        QApplication::processEvents();
+        EXPECT_EQ(g.columnWidth(signOn.fHelmCol), helm) << "sorted by " << g.Cells(col, 0).toStdString();
+    }
+    testsupport::KeepPicture(signOn, "legible-signon-sorted");
 }
