@@ -115,7 +115,7 @@ void TRaceOptions::FormActivate()
     if (!IsPursuit) {
         QString line = QStringLiteral("<P align=\"center\">Handicap Series: ");
         if (!sSerHandicap.isEmpty())
-            line += QStringLiteral("<B><FONT color=\"#FF0080\">") + sSerHandicap + QStringLiteral("</FONT></B></P>")
+            line += QStringLiteral("<B><FONT color=\"#FF0080\">") + platform::PlainInHtml(sSerHandicap) + QStringLiteral("</FONT></B></P>")
                     + QStringLiteral("<B><FONT color=\"#CC0040\">Recommend AUTO because there are HANDICAP Series!</FONT></B></P>");
         else
             line += QStringLiteral("<B>NONE</B> - you may use MANUAL & record finish positions only if you wish</P>");

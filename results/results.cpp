@@ -1,6 +1,7 @@
 #include "results/results.h"
 
 #include "kestrelcore/dm1.h"
+#include "platform/ui/htmlabel.h"
 #include "results/dm4.h"
 #include "results/cellkeys.h"
 #include "results/resultsdialogs.h"
@@ -390,6 +391,7 @@ void TResults::buildControls()
     auto* top = new QHBoxLayout(PnlTop);
     top->setContentsMargins(4, 2, 4, 2);
     lblRaceName = label(QStringLiteral("Current Race is:"), "lblRaceName", PnlTop);
+    lblRaceName->setTextFormat(Qt::PlainText);   // the event's name as it stands
     lblRaceName->setMinimumWidth(180);
     lblRaceName->setWordWrap(true);
     top->addWidget(lblRaceName);
@@ -727,6 +729,7 @@ void TResults::buildControls()
     bottom->addWidget(LblFinishGrpPrompt);
     bottom->addWidget(LblFinishGrp);
     lblErrors = label(QString(), "lblErrors", PnlBottom);
+    lblErrors->setTextFormat(Qt::PlainText);
     lblErrors->setStyleSheet(QStringLiteral("color: #990000; font-weight: bold;"));
     lblErrors->setWordWrap(true);
     lblErrors->setVisible(false);
@@ -854,7 +857,7 @@ TRaceRecord& TResults::race() const { return session_.Race(); }
 int TResults::raceStatus() const { return session_.RaceStatus(); }
 bool TResults::isAuto() const { return session_.IsAuto(); }
 
-bool TResults::Confirm(const QString& question) { return ConfirmYesNo(question); }
+bool TResults::Confirm(const QString& question) { return ConfirmYesNo(platform::PlainInHtml(question)); }
 
 void TResults::followSession()
 {
@@ -888,8 +891,9 @@ void TResults::followSession()
     });
     connect(&s, &TResultsSession::pendingWritesChanged, this, &TResults::showPending);
     connect(&s, &TResultsSession::entriesOutOfDate, this, [this] { setRefreshOutOfDate(true); });
-    connect(&s, &TResultsSession::problemFound, this, [](const QString& text) { platform::ShowMessage(text); });
-    connect(&s, &TResultsSession::inactiveFlightProblem, this, [](const QString& text) { ShowOK(text); });
+    // The session's texts are plain text (helm names in them): escaped into the boxes' HTML dialect.
+    connect(&s, &TResultsSession::problemFound, this, [](const QString& text) { platform::ShowMessage(platform::PlainInHtml(text)); });
+    connect(&s, &TResultsSession::inactiveFlightProblem, this, [](const QString& text) { ShowOK(platform::PlainInHtml(text)); });
     connect(&s, &TResultsSession::manualRaceClockStarted, this, [this] { PnlFlights->setVisible(true); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/htmlabel.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/touchkeyboard.h"
 #include "shared/appdir.h"
@@ -30,6 +31,7 @@ TRegister::TRegister(TDM4& dm4, QWidget* parent) : TForm(parent), dm4_(dm4)
     auto* head = new QHBoxLayout();
     head->addWidget(new QLabel(QStringLiteral("Today's Session is:"), this));
     LblSessionName = new QLabel(this);
+    LblSessionName->setTextFormat(Qt::PlainText);   // the session's name as typed
     QFont f = LblSessionName->font();
     f.setPointSize(16);
     f.setBold(true);
@@ -115,7 +117,8 @@ void TRegister::say(const QString& text)
 {
     LastMessage = text;
     LogMsg(text, 2);
-    platform::ShowMessage(text);
+    // Plain text naming people as typed: escaped into the box's HTML dialect.
+    platform::ShowMessage(platform::PlainInHtml(text));
 }
 
 void TRegister::setMode(int m)
@@ -173,7 +176,7 @@ void TRegister::ASTBtnRegDeleteClick()
     if (dm4_.SessionsAttendedForID(id) > 0) {
         say("Cannot remove " + name + " from Registered list as they have attended some Sessions");
     } else {
-        if (!ConfirmYesNoDlg("Remove " + name + " from the \"Register List\" - are you sure?", this))
+        if (!ConfirmYesNoDlg("Remove " + platform::PlainInHtml(name) + " from the \"Register List\" - are you sure?", this))
             return;
         if (dm4_.DeleteRegisterEntry(id, initials, name))
             reload();
@@ -295,7 +298,7 @@ void TRegister::writeClubBoat(int row, bool clubBoat, const QString& boatClass)
 
 bool TRegister::leave(int id, const QString& name)
 {
-    if (!ConfirmYesNoDlg(name + ", are you sure you want to leave  today's Session?", this))
+    if (!ConfirmYesNoDlg(platform::PlainInHtml(name) + ", are you sure you want to leave  today's Session?", this))
         return false;
     if (const TRegisterResult left = dm4_.DeleteFromAttendTbl(id); !left) {
         say(name + " could not leave the session: " + left.error);
@@ -372,7 +375,7 @@ void TRegister::ActionKeyClick()
             say("Not added, because \"" + name + "\" is ALREADY Registered!");
             return;
         }
-        if (!ConfirmYesNoDlg("Register Initials \"" + initials + "\" and Name of \"" + name + "\"", this))
+        if (!ConfirmYesNoDlg("Register Initials \"" + initials + "\" and Name of \"" + platform::PlainInHtml(name) + "\"", this))
             return;
         if (const TRegisterResult added = dm4_.AddNewRegisterEntry(initials, name); !added)
             say("The name " + name + " could not be registered: " + added.error);

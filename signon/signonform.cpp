@@ -2,6 +2,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/htmlabel.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/rowgrid.h"
 #include "platform/ui/stringgrid.h"
@@ -1053,13 +1054,13 @@ bool TSignOn::ConfirmSignIn(const QString& cls, const QString& helm)
 {
     if (closedByRaceControl_)
         return false;
-    const QString msg = QStringLiteral("<b> SIGN IN </b>") + cls + QStringLiteral(": ") + helm;
+    const QString msg = QStringLiteral("<b> SIGN IN </b>") + platform::PlainInHtml(cls) + QStringLiteral(": ") + platform::PlainInHtml(helm);
     bool yes;
     if (rl_.EventMode()) {
         MultiSignInFrm->SetSignOutMode(false);
         MultiSignInFrm->fMsgColor = SignInColor;
         MultiSignInFrm->fMsg = msg;
-        MultiSignInFrm->SetCaption(QStringLiteral("Confirm ") + StripTags(msg));
+        MultiSignInFrm->SetCaption(QStringLiteral("Confirm  SIGN IN ") + cls + QStringLiteral(": ") + helm);
         MultiSignInFrm->move(PopupPosNearControl(boatlist, MultiSignInFrm, 20, 8));
         yes = MultiSignInFrm->ShowModal() == platform::mrOk;
     } else {
@@ -1075,13 +1076,13 @@ bool TSignOn::ConfirmSignOut(const QString& helm)
 {
     if (closedByRaceControl_)
         return false;
-    const QString msg = QStringLiteral(" <b>") + helm + QStringLiteral(":SIGN OUT </b>");
+    const QString msg = QStringLiteral(" <b>") + platform::PlainInHtml(helm) + QStringLiteral(":SIGN OUT </b>");
     bool yes;
     if (rl_.EventMode()) {
         MultiSignInFrm->SetSignOutMode(true);
         MultiSignInFrm->fMsgColor = SignOutColor;
         MultiSignInFrm->fMsg = msg;
-        MultiSignInFrm->SetCaption(QStringLiteral("Confirm ") + StripTags(msg));
+        MultiSignInFrm->SetCaption(QStringLiteral("Confirm  ") + helm + QStringLiteral(":SIGN OUT "));
         MultiSignInFrm->move(PopupPosNearControl(ACGRaceList, MultiSignInFrm, 20, 8));
         yes = MultiSignInFrm->ShowModal() == platform::mrOk;
     } else {
@@ -1243,7 +1244,7 @@ void TSignOn::ACGRaceListDblClickCell(int row, int col)
     }
     if (col != fSailCol && col != fHelmCol && col != fCrewCol)
         return;
-    const QString q = QStringLiteral("<b>") + helm + QStringLiteral(":</b> Change your details ? ");
+    const QString q = QStringLiteral("<b>") + platform::PlainInHtml(helm) + QStringLiteral(":</b> Change your details ? ");
     LogMsg(QStringLiteral("** USER: RaceList ") + helm + QStringLiteral(" CHANGE DETAILS? "), 1);
     if (!ConfirmYesNoDlg(q, SoMain)) {
         LogMsg(q + QStringLiteral(" - USER CANCELLED"), 1);

@@ -1,4 +1,5 @@
 #include "platform/ui/dialogs.h"
+#include "platform/ui/htmlabel.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/inputbox.h"
@@ -65,7 +66,10 @@ public:
         }
         QMessageBox box(boxOwner());
         keepAbove(box);
-        box.setText(text);
+        // The system's texts are in the HTML dialect of its labels; never Qt's guess at rich text,
+        // which a "<" in a helm's name would turn into markup.
+        box.setTextFormat(Qt::RichText);
+        box.setText(HtmlToQt(text));
         box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
         switch (type) {
         case DlgType::Warning: box.setIcon(QMessageBox::Warning); break;

@@ -70,8 +70,11 @@ QString fontTag(const QString& attributes)
 QString HtmlToQt(const QString& html)
 {
     if (!html.contains(QLatin1Char('<'))) {
-        // Plain text: line breaks as written ("\n\r", "\r\n", "\n" or "\r" each one break).
-        QString t = html.toHtmlEscaped();
+        // Plain text: line breaks as written ("\n\r", "\r\n", "\n" or "\r" each one break). A text
+        // whose user parts were escaped where they were put into it (it holds entities) is not
+        // escaped twice.
+        static const QRegularExpression entity(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[A-Za-z]+);"));
+        QString t = html.contains(entity) ? html : html.toHtmlEscaped();
         static const QRegularExpression breaks(QStringLiteral("\r\n|\n\r|\n|\r"));
         t.replace(breaks, QStringLiteral("<br>"));
         return t;
@@ -90,6 +93,23 @@ QString HtmlToQt(const QString& html)
     }
     out += html.mid(last);
     return out;
+}
+
+QString PlainInHtml(const QString& plain)
+{
+    QString t;
+    t.reserve(plain.size() + 16);
+    for (const QChar c : plain) {
+        if (c == QLatin1Char('&'))
+            t += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<'))
+            t += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>'))
+            t += QStringLiteral("&gt;");
+        else
+            t += c;
+    }
+    return t;
 }
 
 THTMLabel::THTMLabel(QWidget* parent) : QLabel(parent)

@@ -11,7 +11,12 @@ namespace platform {
 // P (align), B, I, U, BR, HR, UL/LI as they stand; FONT color ("#RRGGBB", an 8-digit
 // "#00RRGGBB" read as its lowest six digits, or a colour name such as clRed), size (in points,
 // not HTML's 1..7), face and bgcolor become a styled span. A plain text with line feeds keeps them.
+// Text typed by a user or read from the database is escaped (PlainInHtml) where it is put into a
+// text of the dialect, and only there, so that it shows as it stands.
 QString HtmlToQt(const QString& html);
+
+// A plain text as text of the dialect: "&", "<" and ">" escaped (quotes are text as they stand).
+QString PlainInHtml(const QString& plain);
 
 // An HTML label (the design's HTML label / static text).
 class THTMLabel : public QLabel {

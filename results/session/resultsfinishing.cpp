@@ -3,6 +3,7 @@
 #include "results/session/resultssession.h"
 
 #include "kestrelcore/dm1.h"
+#include "platform/ui/htmlabel.h"
 #include "results/dm4.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
@@ -59,8 +60,9 @@ TResultsSession::TMissing TResultsSession::MissingResults(const std::vector<int>
                                                        pursuit, handicap, elapsedDisplay_);
         if (problems.isEmpty())
             continue;
-        lines += QStringLiteral("- ") + Cell(cClass, r) + QLatin1Char(' ') + Cell(cSailNumber, r) + QStringLiteral(", ") +
-                 Cell(cHelmName, r) + QLatin1Char(':') + problems + QLatin1Char('\r');
+        // The text is in the labels' HTML dialect: the boat's own texts are escaped into it.
+        lines += QStringLiteral("- ") + platform::PlainInHtml(Cell(cClass, r)) + QLatin1Char(' ') + platform::PlainInHtml(Cell(cSailNumber, r)) +
+                 QStringLiteral(", ") + platform::PlainInHtml(Cell(cHelmName, r)) + QLatin1Char(':') + problems + QLatin1Char('\r');
         if (missing.firstRow < 0 && shown[std::size_t(r)])
             missing.firstRow = r;
     }

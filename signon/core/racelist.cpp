@@ -1,6 +1,7 @@
 #include "signon/core/racelist.h"
 
 #include "shared/dbsession.h"
+#include "platform/ui/htmlabel.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
 #include "signon/core/racerecord.h"
@@ -230,8 +231,8 @@ TWriteOutcome TRaceList::RaceSheetTbl_Change(bool lAppend, const TEntry& e)
     LogMsg(QStringLiteral("Error adding to Scoresheet:") + out.error, 0);
     if (duplicateOnly)
         out = {TWriteResult::Duplicate, err.message(),
-               QStringLiteral("Oops: ERROR adding to RaceList TABLE:") + QStringLiteral("<br>") + e.Helm
-                   + QStringLiteral(" (") + e.Class + QStringLiteral(") is already signed on for race ")
+               QStringLiteral("Oops: ERROR adding to RaceList TABLE:") + QStringLiteral("<br>") + platform::PlainInHtml(e.Helm)
+                   + QStringLiteral(" (") + platform::PlainInHtml(e.Class) + QStringLiteral(") is already signed on for race ")
                    + QString::number(raceNumber) + QStringLiteral(" - signed on at another station?")};
     if (out.result != TWriteResult::NoAnswer)   // a server that is not back is not asked again
         DoUpdateScoreSheet();
@@ -330,7 +331,7 @@ TWriteOutcome TRaceList::RaceSheetTbl_ReplaceEntry(const QString& oldClass, cons
         db1_, &err);
     TWriteOutcome out;
     if (!ok || duplicate) {
-        out = failedWrite(err, QStringLiteral("Problem Signing in new details: ") + err.message()
+        out = failedWrite(err, QStringLiteral("Problem Signing in new details: ") + platform::PlainInHtml(err.message())
                                    + QStringLiteral("<br>(your old entry is unchanged)"));
         if (duplicate)
             out.result = TWriteResult::Duplicate;

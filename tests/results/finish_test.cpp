@@ -6,6 +6,7 @@
 #include "platform/ui/stringgrid.h"
 
 #include "platform/ui/buttons.h"
+#include "platform/ui/htmlabel.h"
 #include "platform/ui/formkeys.h"
 #include "platform/ui/touchkeyboard.h"
 #include "platform/ui/maskedit.h"
@@ -485,6 +486,29 @@ TEST_F(ResultsFinishTest, CloseSignOnOfAManualRaceTellsTheSignOnStationTwiceAndO
     win->ASTBtnCloseSignOnClick();
     EXPECT_EQ(link.sent.size(), 2);
     EXPECT_TRUE(dialogs.texts().join("|").contains("KTL thinks Manual race is now"));
+}
+
+TEST_F(ResultsFinishTest, AHelmsNameShowsAsItStandsInTheBoxesThatNameTheBoat)
+{
+    const QString helm = "<b>BIG</b> & Co";
+    race().sHCapSeries = dm1->RaceRecords.RaceRecs[1].sHCapSeries = "A";
+    addEntry("101", helm, "A", 1, "1");
+    open();
+    win->SetFinishDisplayElapsed();
+    // "These boats have missing information!" (no finish time), then Undo Finish's question.
+    confirm(true);
+    win->btnFinish_RaceClick();
+    win->SelectRow(rowOf(helm));
+    win->Model()->UpdateRow(rowOf(helm), [](TResultRow& r) { r.buttonsReadOnly = true; });
+    setRace(false, rsInProgress);
+    confirm(false);
+    win->Session().UndoLastFinish(rowOf(helm));
+    ASSERT_EQ(confirmTexts.size(), 2) << confirmTexts.join("|").toStdString();
+    for (const QString& text : confirmTexts) {
+        QTextDocument doc;
+        doc.setHtml(platform::HtmlToQt(text));
+        EXPECT_TRUE(doc.toPlainText().contains(helm)) << doc.toPlainText().toStdString();
+    }
 }
 
 TEST_F(ResultsFinishTest, FinishRaceListsMissingResultsThenFinishesTheRace)

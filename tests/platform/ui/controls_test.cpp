@@ -140,6 +140,23 @@ TEST(Html, TheDialectsFontTagRendersAsTheTextsMeanIt)
     EXPECT_TRUE(formatOf(QStringLiteral("<U>under</U>"), QStringLiteral("under")).fontUnderline());
 }
 
+TEST(Html, UserTextEscapedIntoATextShowsAsItStandsInPlainAndMarkedUpTexts)
+{
+    const QString helm = QStringLiteral("<b>BIG</b> & Co");
+    const QString escaped = PlainInHtml(helm);
+    const QString texts[] = {
+        QStringLiteral("Undo Finish for : 101 : ") + escaped + QStringLiteral(" ?"),
+        QStringLiteral("Cannot remove ") + escaped + QStringLiteral("\n\rfrom the list"),
+        QStringLiteral("<U><I>These boats have missing information!</I></U><BR>- Solo 101, ") + escaped + QStringLiteral(":"),
+    };
+    for (const QString& text : texts) {
+        QTextDocument doc;
+        doc.setHtml(HtmlToQt(text));
+        EXPECT_TRUE(doc.toPlainText().contains(helm)) << text.toStdString() << " shows " << doc.toPlainText().toStdString();
+        EXPECT_EQ(formatOf(text, QStringLiteral("BIG")).fontWeight(), QFont::Normal) << text.toStdString();
+    }
+}
+
 TEST(Html, PlainTextKeepsItsLineBreaksAndIsEscaped)
 {
     EXPECT_EQ(HtmlToQt(QStringLiteral("one\n\rtwo & three")), QStringLiteral("one<br>two &amp; three"));
@@ -209,6 +226,31 @@ TEST(MessageBoxes, ButtonsAreTouchSized)
     qputenv("RACEDAY_NONINTERACTIVE", before);
     EXPECT_EQ(result, platform::mrNo);
     EXPECT_GE(smallest, 44);
+}
+
+TEST(MessageBoxes, AHelmsNameEscapedIntoTheTextShowsAsItStands)
+{
+    // The real box (not the scripted service): what it shows is read while it is open.
+    const QByteArray before = qgetenv("RACEDAY_NONINTERACTIVE");
+    qunsetenv("RACEDAY_NONINTERACTIVE");
+    platform::setDialogService(nullptr);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                QTextDocument doc;
+                if (box->textFormat() == Qt::PlainText)
+                    doc.setPlainText(box->text());
+                else
+                    doc.setHtml(box->text());
+                shown = doc.toPlainText();
+                box->button(QMessageBox::Ok)->click();
+            }
+    });
+    platform::ShowMessage(QStringLiteral("Cannot remove ") + PlainInHtml(QStringLiteral("<b>BIG</b> & Co")) +
+                          QStringLiteral(" from the list"));
+    qputenv("RACEDAY_NONINTERACTIVE", before);
+    EXPECT_EQ(shown, "Cannot remove <b>BIG</b> & Co from the list");
 }
 
 TEST(MessageBoxes, TheInputBoxBringsItsOwnKeysAndEveryTargetIsAFingerHigh)

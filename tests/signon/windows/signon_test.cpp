@@ -5,6 +5,7 @@
 #include "tests/support/plover/ploverfixture.h"
 
 #include "platform/ui/buttons.h"
+#include "platform/ui/htmlabel.h"
 #include "platform/ui/rowgrid.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/touchkeyboard.h"
@@ -32,6 +33,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTextDocument>
 #include <QScrollBar>
 #include <functional>
 
@@ -195,6 +197,30 @@ TEST_F(SignOnTest, FlightOfAClass)
 }
 
 // ---- keyboards -----------------------------------------------------------------------------------
+
+TEST_F(SignOnTest, AHelmsNameShowsAsItStandsInTheConfirmations)
+{
+    startOnDatabase(false);
+    const QString helm = "<b>BIG</b> & Co";
+    QStringList asked;
+    auto ask = [&] {
+        dialogs.onForm([&](QWidget& w) {
+            if (auto* f = qobject_cast<TProConfirm*>(&w))
+                asked << f->Msg;
+            return platform::mrCancel;
+        });
+    };
+    ask();
+    win().ConfirmSignIn("Laser", helm);
+    ask();
+    win().ConfirmSignOut(helm);
+    ASSERT_EQ(asked.size(), 2);
+    for (const QString& text : asked) {
+        QTextDocument doc;
+        doc.setHtml(platform::HtmlToQt(text));
+        EXPECT_TRUE(doc.toPlainText().contains(helm)) << doc.toPlainText().toStdString();
+    }
+}
 
 TEST_F(SignOnTest, KeysByIndexForEveryKeyboardType)
 {
