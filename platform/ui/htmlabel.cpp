@@ -74,7 +74,7 @@ QString HtmlToQt(const QString& html)
         // whose user parts were escaped where they were put into it (it holds entities) is not
         // escaped twice.
         static const QRegularExpression entity(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[A-Za-z]+);"));
-        QString t = html.contains(entity) ? html : html.toHtmlEscaped();
+        QString t = html.contains(entity) ? html : PlainInHtml(html);
         static const QRegularExpression breaks(QStringLiteral("\r\n|\n\r|\n|\r"));
         t.replace(breaks, QStringLiteral("<br>"));
         return t;

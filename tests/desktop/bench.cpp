@@ -284,7 +284,7 @@ QStringList TextsOf(const QWidget& window)
             continue;
         QString t;
         if (auto* l = qobject_cast<const QLabel*>(w))
-            t = l->text();
+            t = l->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(l->text()).toPlainText() : l->text();
         else if (auto* b = qobject_cast<const QAbstractButton*>(w))
             t = b->text();
         else if (auto* e = qobject_cast<const QLineEdit*>(w))
