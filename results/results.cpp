@@ -315,6 +315,18 @@ void TResultsGrid::startDrag(Qt::DropActions)
     form_.rowDragEnded();
 }
 
+void TResultsGrid::dragMoveEvent(QDragMoveEvent* e)
+{
+    QTableView::dragMoveEvent(e);   // scrolling at the edges and the drop line
+    // A row of this grid may be dropped anywhere over the rows (the drop puts it before or after
+    // the row under the finger), not only on the thin line between two rows: the view alone
+    // refuses the middle of a row, and a drag released there moved nothing.
+    if (form_.Model()->RowMoving && e->mimeData() && e->mimeData()->hasFormat(model()->mimeTypes().value(0))) {
+        e->setDropAction(Qt::MoveAction);
+        e->accept();
+    }
+}
+
 void TResultsGrid::dropEvent(QDropEvent* e)
 {
     // Only a row of this grid, named as it was when the drag began; dropped on the upper half of

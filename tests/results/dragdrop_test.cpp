@@ -97,14 +97,20 @@ protected:
         QAbstractItemModel* m = win->ACGResults->model();
         return std::unique_ptr<QMimeData>(m->mimeData({win->View()->mapFromSource(win->Model()->index(rowOf(helm), cHelmName))}));
     }
-    // The data brought onto the grid and dropped at `at` in its viewport, as a drag does.
+    // The data brought onto the grid and dropped at `at` in its viewport, as a drag does: the
+    // drop comes only where the grid accepted the drag's last move (a real display delivers no
+    // drop elsewhere).
     void drop(const QMimeData* data, const QPoint& at)
     {
         QWidget* vp = win->ACGResults->viewport();
         QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(vp, &enter);
+        if (!enter.isAccepted())
+            return;
         QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(vp, &move);
+        if (!move.isAccepted())
+            return;
         QDropEvent e(QPointF(at), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(vp, &e);
     }
@@ -132,6 +138,7 @@ TEST_F(ResultsDragDropTest, ADroppedRowMovesInTheGridOnlyWhileEnabled)
         {true, "Ann", "Cat", 10, {"Bob", "Cat", "Ann", "Dan"}},
         {true, "Bob", "Dan", 200, {"Ann", "Cat", "Dan", "Bob"}},
         {true, "Cat", "Cat", -10, {"Ann", "Bob", "Cat", "Dan"}},
+        {true, "Dan", "Ann", -1, {"Dan", "Ann", "Bob", "Cat"}},   // the middle of a row
         {false, "Dan", "Bob", -10, {"Ann", "Bob", "Cat", "Dan"}},
     };
     for (const Case& c : cases) {
