@@ -182,7 +182,11 @@ TGetTimeDlg::TGetTimeDlg(QWidget* parent) : TForm(parent)
     mEdStartTime = new TMaskEdit(this);
     mEdStartTime->setObjectName(QStringLiteral("mEdStartTime"));
     mEdStartTime->SetEditMask(QString::fromLatin1(kTimeMask));
-    mEdStartTime->OnExit = [this](QObject*) { mEdStartTimeExit(); };
+    // The entry is read once when it is left: OK after that asks nothing again.
+    mEdStartTime->OnExit = [this](QObject*) {
+        mEdStartTime->setModified(false);
+        mEdStartTimeExit();
+    };
     layout->addWidget(mEdStartTime);
     Keys = new TFormKeys(this);
     layout->addWidget(Keys);

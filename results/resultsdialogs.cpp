@@ -4,6 +4,7 @@
 #include "platform/os/environment.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fieldexit.h"
 #include "platform/ui/formkeys.h"
 #include "platform/ui/maskedit.h"
 #include "results/dm4.h"
@@ -11,7 +12,6 @@
 #include "shared/log.h"
 #include "shared/timeutils.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -128,13 +128,10 @@ TAddNewBoat::TAddNewBoat(results::NewBoatPort& race, QWidget* parent) : platform
     };
     btnCancel->OnClick = [this](QObject*) { SetModalResult(platform::mrCancel); };
     connect(boatClass, &QComboBox::activated, this, [this] { ClassEntered(); });
-    // The class is taken when the officer moves on to another field of the form; its own list
-    // opening, a message box and the form's buttons (Cancel drops it, Add New Boat checks it)
-    // leave it alone, or a message for an empty class would come back at every tap.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        auto within = [](QWidget* w, QWidget* control) { return w && (w == control || control->isAncestorOf(w)); };
-        if (within(old, boatClass) && !within(now, boatClass) && now && now->window() == this && now != btnOK
-            && now != btnCancel && isVisible())
+    // The class is taken when the officer moves on to another field of the form; the form's buttons
+    // leave it alone (Cancel drops it, Add New Boat checks it).
+    platform::OnFieldLeft(*boatClass, [this](QWidget& next) {
+        if (&next != btnOK && &next != btnCancel)
             ClassEntered();
     });
     connect(cbSeries, &QComboBox::activated, this, &TAddNewBoat::SeriesChosen);

@@ -1,8 +1,8 @@
 #include "platform/ui/maskedit.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/fieldexit.h"
 
-#include <QFocusEvent>
 
 namespace platform {
 namespace {
@@ -125,6 +125,14 @@ TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent)
         if (OnChange)
             Dispatch(this, [this] { OnChange(this); });
     });
+    OnFieldLeft(*this, [this](QWidget&) {
+        Dispatch(this, [this] {
+            if (isModified())
+                ValidateEdit();
+            if (OnExit)
+                OnExit(this);
+        });
+    });
 }
 
 void TMaskEdit::SetEditMask(const QString& delphiMask)
@@ -179,15 +187,5 @@ void TMaskEdit::ValidateEdit() const
         throw EDBEditError("Invalid input value.  Use escape key to abandon changes");
 }
 
-void TMaskEdit::focusOutEvent(QFocusEvent* e)
-{
-    QLineEdit::focusOutEvent(e);
-    Dispatch(this, [this] {
-        if (isModified())
-            ValidateEdit();
-        if (OnExit)
-            OnExit(this);
-    });
-}
 
 } // namespace platform

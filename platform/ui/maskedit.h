@@ -41,12 +41,10 @@ public:
     std::function<void(QObject* sender)> OnChange;
     std::function<void(QObject* sender)> OnExit;
 
-    // Raises EDBEditError when a required position is unfilled. Leaving the edit validates it
-    // when the user changed it, and hands the error to the exception dispatcher.
+    // Raises EDBEditError when a required position is unfilled. Leaving the edit for another field
+    // of its window validates it when the user changed it, hands the error to the exception
+    // dispatcher, then calls OnExit (a box or pop-up taking the focus is not leaving it).
     void ValidateEdit() const;
-
-protected:
-    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     QString delphiMask_;

@@ -12,7 +12,9 @@
 #include "platform/ui/maskedit.h"
 #include "results/dm4.h"
 #include "results/printpage.h"
+#include "racecontrol/racedialogs.h"
 #include "results/resultsdialogs.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -29,6 +31,10 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QTime>
+
+#include <functional>
+#include <memory>
 
 using namespace results;
 using restest::ResultsFixture;
@@ -287,6 +293,99 @@ TEST(ResultsFinishDialogs, NewBoatEmptyClassIsSaidOnceWhenTheOfficerMovesOn)
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.texts(), QStringList({"Class must not be empty!"}));
     EXPECT_TRUE(d.boatClass->lineEdit()->hasFocus());
+}
+
+// A check made when a field is left raises its box when the officer moves on within the form, and
+// only then: another window (a message box being answered) or a pop-up taking the focus and giving
+// it back is no move on, so no box can bring itself back, and the form's OK asks nothing again.
+TEST(FieldLeftBoxes, SaidOnceWhenTheOfficerMovesOnNeverWhenABoxOrPopUpTakesTheFocus)
+{
+    struct Opened {
+        std::unique_ptr<platform::TForm> form;
+        QWidget* field;
+        QWidget* next;
+    };
+    struct Race final : results::NewBoatPort {
+        bool ClassCanRace(const QString&) override { return true; }
+        bool EligibleInfo(const QString&, std::vector<QStringList>&) override { return false; }
+        QStringList HelmNames() override { return {}; }
+    } race;
+    struct Case {
+        const char* name;
+        std::function<Opened()> open;
+        const char* box;
+        int answer;
+        int closedWith;   // the form's button tapped last
+    };
+    const Case cases[] = {
+        {"start time",
+         [] {
+             auto d = std::make_unique<TGetTimeDlg>();
+             d->NewTime = QTime(14, 0, 0);
+             d->DoActivate();
+             d->mEdStartTime->SetText("05:30:00");
+             d->mEdStartTime->setModified(true);   // as typed
+             QWidget* field = d->mEdStartTime;
+             QWidget* next = d->BtnOK;
+             return Opened{std::move(d), field, next};
+         },
+         "Time seems too early or late, are you sure this is OK ?", platform::mrNo, platform::mrOk},
+        {"new boat's class",
+         [&race] {
+             auto d = std::make_unique<TAddNewBoat>(race);
+             d->RaceClasses = {"Solo", "GP 14"};
+             d->DoActivate();
+             QWidget* field = d->boatClass;
+             QWidget* next = d->edrcsSailNumber;
+             return Opened{std::move(d), field, next};
+         },
+         "Class must not be empty!", platform::mrOk, platform::mrCancel},
+    };
+    auto hasFocus = [](QWidget* w) { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); };
+    auto boxTakesTheFocusAndGivesItBack = [](QWidget& form) {
+        QLineEdit box;
+        box.show();
+        QApplication::setActiveWindow(&box);
+        box.setFocus();
+        QCoreApplication::processEvents();
+        box.hide();
+        QApplication::setActiveWindow(&form);
+        QCoreApplication::processEvents();
+    };
+    auto popUpTakesTheFocusAndCloses = [] {
+        QWidget popup(nullptr, Qt::Popup);
+        auto* list = new QLineEdit(&popup);
+        list->setFocus();
+        popup.show();
+        QCoreApplication::processEvents();
+        popup.hide();
+        QCoreApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.answer(c.answer);
+        Opened o = c.open();
+        o.form->show();
+        QApplication::setActiveWindow(o.form.get());
+        o.field->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(hasFocus(o.field));
+
+        boxTakesTheFocusAndGivesItBack(*o.form);
+        EXPECT_TRUE(hasFocus(o.field));
+        popUpTakesTheFocusAndCloses();
+        EXPECT_TRUE(hasFocus(o.field));
+        EXPECT_EQ(dialogs.texts(), QStringList());
+
+        o.next->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.texts(), QStringList({c.box}));
+        boxTakesTheFocusAndGivesItBack(*o.form);
+        o.form->SetModalResult(c.closedWith);
+        o.form->Close();
+        EXPECT_EQ(dialogs.texts(), QStringList({c.box})) << "no second box";
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <algorithm>
-#include <QFocusEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -93,12 +92,18 @@ TEST(Mask, LeavingAnIncompleteEditRaisesTheEditErrorThroughTheDispatcher)
         caught.push_back(e.what());
         wasEditError = dynamic_cast<const EDBEditError*>(&e) != nullptr;
     });
-    TMaskEdit ed;
-    ed.SetEditMask(QStringLiteral("!90:00:00;1;_"));
-    ed.SetText(QStringLiteral("12"));
-    ed.setModified(true);   // typed by the user
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(&ed, &out);
+    QWidget window;
+    auto* ed = new TMaskEdit(&window);
+    auto* next = new QLineEdit(&window);
+    ed->SetEditMask(QStringLiteral("!90:00:00;1;_"));
+    ed->SetText(QStringLiteral("12"));
+    ed->setModified(true);   // typed by the user
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ed->setFocus();
+    QCoreApplication::processEvents();
+    next->setFocus();   // the user moves on
+    QCoreApplication::processEvents();
     SetExceptionHandler({});
     ASSERT_EQ(caught.size(), 1u);
     EXPECT_TRUE(wasEditError);
