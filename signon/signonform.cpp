@@ -61,6 +61,7 @@ const QString kCustomLayoutFile = QStringLiteral("signon-keyboard.layout");
 constexpr int kRowHeight = 44;
 constexpr int kTextPixels = 16;
 constexpr int kRightColumnWidth = 190;
+constexpr int kPanelMargin = 4;   // above and below a panel's contents; the window's margin is beside them
 
 // The window's text, the grids' too.
 QFont textFont()
@@ -75,6 +76,18 @@ QFont textFont()
 int rowHeightFor(const QWidget& g, int lines)
 {
     return std::max(kRowHeight + (lines - 1) * 22, lines * QFontMetrics(g.font()).lineSpacing() + 12);
+}
+
+// The room the widest word of a column's entries needs in a cell (3 px a side, the grid's line).
+int widestWord(const QTableView& g, int col)
+{
+    const QFontMetrics fm(g.font());
+    const QAbstractItemModel& m = *g.model();
+    int widest = 0;
+    for (int r = 0; r < m.rowCount(); ++r)
+        for (const QString& word : m.data(m.index(r, col)).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, fm.horizontalAdvance(word));
+    return widest + 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1) + 2;
 }
 
 // The columns, fonts and heights both grids share.
@@ -113,40 +126,41 @@ void setUpColumns(Grid& g, bool race)
     g.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g.horizontalHeader()->setStretchLastSection(false);
     g.horizontalHeader()->setSectionResizeMode(g.ColumnByName(boatcols::Helm), QHeaderView::Stretch);
-    if (race) {
-        // the race list holds a race's few entries: each column at least its design width and
-        // as wide as its header and its widest entry ("Signed On", "Slow Handicap"), the helm's
-        // the rest
-        // A header's own room, not the sort arrow's: the header's size hint grows every column
-        // by a header's height while a sort is shown, and a tap that sorts would take that from
-        // the helm's column (the arrow takes its room in the sorted column alone).
-        auto fit = [&g] {
-            const int helm = g.ColumnByName(boatcols::Helm);
-            QHeaderView* head = g.horizontalHeader();
-            const QFontMetrics hfm(head->font());
-            const int headMargins = 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head) + 2;
-            for (int c = 0; c < 10; ++c) {
-                if (c == helm || g.isColumnHidden(c))
-                    continue;
-                const int design = cols[c].raceWidth;
-                g.setColumnWidth(c, std::max({design, static_cast<QAbstractItemView&>(g).sizeHintForColumn(c),
-                                              hfm.horizontalAdvance(g.Cells(c, 0)) + headMargins + 2}));
-            }
-        };
-        // once for a whole load, when the event loop is next idle
-        auto pending = std::make_shared<bool>(false);
-        auto later = [&g, fit, pending] {
-            if (std::exchange(*pending, true))
-                return;
-            QMetaObject::invokeMethod(&g, [fit, pending] { *pending = false; fit(); }, Qt::QueuedConnection);
-        };
-        QAbstractItemModel* m = g.model();
-        QObject::connect(m, &QAbstractItemModel::dataChanged, &g, later);
-        QObject::connect(m, &QAbstractItemModel::rowsInserted, &g, later);
-        QObject::connect(m, &QAbstractItemModel::modelReset, &g, later);
-        QObject::connect(m, &QAbstractItemModel::headerDataChanged, &g, later);
-        fit();
-    }
+    // Each column at least its design width and as wide as its header and its widest entry
+    // ("Signed On", "Enterprise", "208703", "Slow Handicap"); the helm's takes the rest. The boat
+    // list shares the window with the race list: its names (helm, series) wrap onto a second line
+    // of their 44 px row rather than being cut, so its series column needs only its widest word.
+    // A header's own room, not the sort arrow's: the header's size hint grows every column by a
+    // header's height while a sort is shown, and a tap that sorts would take that from the helm's
+    // column (the arrow takes its room in the sorted column alone).
+    g.setWordWrap(true);
+    auto fit = [&g, race] {
+        const int helm = g.ColumnByName(boatcols::Helm);
+        const int wraps = race ? -1 : g.ColumnByName(boatcols::Series);
+        QHeaderView* head = g.horizontalHeader();
+        const QFontMetrics hfm(head->font());
+        const int headMargins = 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head) + 2;
+        for (int c = 0; c < 10; ++c) {
+            if (c == helm || g.isColumnHidden(c))
+                continue;
+            const int entries = c == wraps ? widestWord(g, c) : static_cast<QAbstractItemView&>(g).sizeHintForColumn(c);
+            const int design = race ? cols[c].raceWidth : cols[c].boatWidth;
+            g.setColumnWidth(c, std::max({design, entries, hfm.horizontalAdvance(g.Cells(c, 0)) + headMargins + 2}));
+        }
+    };
+    // once for a whole load, when the event loop is next idle
+    auto pending = std::make_shared<bool>(false);
+    auto later = [&g, fit, pending] {
+        if (std::exchange(*pending, true))
+            return;
+        QMetaObject::invokeMethod(&g, [fit, pending] { *pending = false; fit(); }, Qt::QueuedConnection);
+    };
+    QAbstractItemModel* m = g.model();
+    QObject::connect(m, &QAbstractItemModel::dataChanged, &g, later);
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, &g, later);
+    QObject::connect(m, &QAbstractItemModel::modelReset, &g, later);
+    QObject::connect(m, &QAbstractItemModel::headerDataChanged, &g, later);
+    fit();
 }
 
 void setUpRaceGrid(TStringGrid& g)
@@ -228,6 +242,7 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     auto* topLeft = new QWidget(this);
     topLeft->setToolTip(QStringLiteral("Select from the Boat List"));
     auto* tl = new QVBoxLayout(topLeft);
+    tl->setContentsMargins(0, kPanelMargin, 0, kPanelMargin);   // in line with the boat list
     ASTBtnSailSeek = toggle(QStringLiteral("Sail Number"), topLeft, ActiveColor);
     edSailSeek = new QLineEdit(topLeft);
     edSailSeek->setToolTip(QStringLiteral("Enter (part of) Sail Number"));
@@ -275,6 +290,7 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     // lower left: boat list
     auto* lowerLeft = new QWidget(this);
     auto* ll = new QVBoxLayout(lowerLeft);
+    ll->setContentsMargins(0, kPanelMargin, 0, kPanelMargin);   // both lists need the width
     ll->addWidget(heading(QStringLiteral("Boat List"), lowerLeft));
     boatlist = new TRowGrid(lowerLeft);
     boatlist->setObjectName(QStringLiteral("boatlist"));
@@ -287,6 +303,7 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     // lower centre: race list
     auto* lowerCentre = new QWidget(this);
     auto* lc = new QVBoxLayout(lowerCentre);
+    lc->setContentsMargins(0, kPanelMargin, 0, kPanelMargin);
     auto* head = new QHBoxLayout;
     head->addWidget(heading(QStringLiteral("Race List (Signed On)"), lowerCentre), 1);
     bbRefreshRaceList = new platform::TButton(QStringLiteral("Refresh"), lowerCentre);
@@ -345,8 +362,9 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
     // narrow column
     topRight->setFixedWidth(kRightColumnWidth);
     lowerRight->setFixedWidth(kRightColumnWidth);
-    grid->setColumnStretch(0, 4);
-    grid->setColumnStretch(1, 6);
+    // the boat list's helms as roomy as the race list's, beside its wider fixed columns
+    grid->setColumnStretch(0, 5);
+    grid->setColumnStretch(1, 7);
     grid->setColumnStretch(2, 0);
 
     if (s.RowHighLightColor != 0) {

@@ -530,6 +530,68 @@ TEST_F(SignOnTest, TheRaceListShowsEveryHeaderAndEntryWholeBesideARoomyHelmColum
     testsupport::KeepPicture(w, "plover-signon-racelist");
 }
 
+// Both lists at the window's normal size with a realistic worst case (a six-digit sail number, a long
+// class and series, a 22-letter helm's name) and more entries than they show at once, so that their
+// scroll bars take their room too.
+TEST_F(SignOnTest, BothListsShowEveryHeaderAndEntryWholeAtTheWindowsSize)
+{
+    createApp("[Installation]\nDATADIR=data\n");
+    TSignOn& w = win();
+    struct Entry {
+        const char *cls, *sail, *helm, *series, *flight;
+    };
+    const Entry entries[] = {
+        {"Enterprise", "208703", "Alexandra Featherstone", "Slow Handicap", "2"},
+        {"ILCA 7", "207131", "Callum Hollingsworth", "ILCA", "1"},
+        {"GP 14", "GBR5A", "Zoë O'Brien", "Fast Handicap", "3"},
+    };
+    platform::TRowGrid& boats = *w.boatlist;
+    std::vector<QStringList> boatRows;
+    for (int copy = 0; copy < 5; ++copy)
+        for (const Entry& e : entries) {
+            QStringList row;
+            for (int c = 0; c < boats.ColCount(); ++c)
+                row << QString();
+            row[TSignOn::BoatClassCol(boats)] = e.cls;
+            row[TSignOn::SailNumCol(boats)] = e.sail;
+            row[TSignOn::HelmCol(boats)] = e.helm;
+            row[TSignOn::SignOnCol(boats)] = "N";
+            row[TSignOn::SeriesCol(boats)] = e.series;
+            row[TSignOn::FlightCol(boats)] = e.flight;
+            boatRows.push_back(row);
+            w.AddToGrid(*w.ACGRaceList, e.cls, e.sail, e.helm, "", "", e.series, e.flight, false);
+        }
+    boats.SetRows(boatRows);
+    w.show();
+    w.layout()->activate();
+    QCoreApplication::processEvents();
+    testsupport::KeepPicture(w, "plover-signon-lists");
+    // A header's text needs its margins (4 px a side); a cell's text 3 px a side and the grid's line,
+    // wrapped at its spaces where it is longer: every word within the column, every line in the row.
+    auto check = [](const auto& g) {
+        SCOPED_TRACE(g.objectName().toStdString());
+        const QFontMetrics cell(g.font()), head(g.horizontalHeader()->font());
+        QStringList cut;
+        for (int c = 0; c < g.ColCount(); ++c) {
+            if (g.isColumnHidden(c) || g.columnWidth(c) <= 1)
+                continue;
+            if (g.columnWidth(c) < head.horizontalAdvance(g.Cells(c, 0)) + 8)
+                cut << "header " + g.Cells(c, 0);
+            const int room = g.columnWidth(c) - 7;
+            for (int r = 1; r < g.RowCount(); ++r) {
+                const QRect need = cell.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, g.Cells(c, r));
+                if (need.width() > room || need.height() > g.RowHeight(r) - 2 || (!g.wordWrap() && need.height() > cell.height()))
+                    cut << QStringLiteral("%1 in %2 px").arg(g.Cells(c, r)).arg(g.columnWidth(c));
+            }
+        }
+        cut.removeDuplicates();
+        EXPECT_EQ(cut.join("\n").toStdString(), "");
+        EXPECT_LE(g.horizontalHeader()->length(), g.viewport()->width()) << "every column in view";
+    };
+    check(boats);
+    check(*w.ACGRaceList);
+}
+
 TEST_F(SignOnTest, ClubBoatAsksTheHelmAndARemoteCloseWritesNothing)
 {
     REQUIRE_TEST_SERVER();
