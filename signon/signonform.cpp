@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace plover {
@@ -78,15 +79,21 @@ int rowHeightFor(const QWidget& g, int lines)
     return std::max(kRowHeight + (lines - 1) * 22, lines * QFontMetrics(g.font()).lineSpacing() + 12);
 }
 
-// The room the widest word of a column's entries needs in a cell (3 px a side, the grid's line).
-int widestWord(const QTableView& g, int col)
+// The room the widest entry of a column needs in a cell (3 px a side and the grid's line), over
+// every row, shown or filtered out, so that a search keeps the widths; a column whose entries wrap
+// at their spaces needs its widest word.
+int widestEntry(const TRowGrid& g, int col, bool wraps)
 {
     const QFontMetrics fm(g.font());
-    const QAbstractItemModel& m = *g.model();
     int widest = 0;
-    for (int r = 0; r < m.rowCount(); ++r)
-        for (const QString& word : m.data(m.index(r, col)).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            widest = std::max(widest, fm.horizontalAdvance(word));
+    for (int r = 1; r < g.RowCount(); ++r) {
+        const QString text = g.Cells(col, r);
+        if (!wraps)
+            widest = std::max(widest, fm.horizontalAdvance(text));
+        else
+            for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                widest = std::max(widest, fm.horizontalAdvance(word));
+    }
     return widest + 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1) + 2;
 }
 
@@ -143,7 +150,11 @@ void setUpColumns(Grid& g, bool race)
         for (int c = 0; c < 10; ++c) {
             if (c == helm || g.isColumnHidden(c))
                 continue;
-            const int entries = c == wraps ? widestWord(g, c) : static_cast<QAbstractItemView&>(g).sizeHintForColumn(c);
+            int entries = 0;
+            if constexpr (std::is_same_v<Grid, TRowGrid>)
+                entries = widestEntry(g, c, c == wraps);
+            else
+                entries = static_cast<QAbstractItemView&>(g).sizeHintForColumn(c);
             const int design = race ? cols[c].raceWidth : cols[c].boatWidth;
             g.setColumnWidth(c, std::max({design, entries, hfm.horizontalAdvance(g.Cells(c, 0)) + headMargins + 2}));
         }
@@ -156,9 +167,13 @@ void setUpColumns(Grid& g, bool race)
         QMetaObject::invokeMethod(&g, [fit, pending] { *pending = false; fit(); }, Qt::QueuedConnection);
     };
     QAbstractItemModel* m = g.model();
-    QObject::connect(m, &QAbstractItemModel::dataChanged, &g, later);
-    QObject::connect(m, &QAbstractItemModel::rowsInserted, &g, later);
-    QObject::connect(m, &QAbstractItemModel::modelReset, &g, later);
+    if constexpr (std::is_same_v<Grid, TRowGrid>) {
+        QObject::connect(&g.Model(), &platform::TRowsModel::RowsChanged, &g, later);   // not at each key of a search
+    } else {
+        QObject::connect(m, &QAbstractItemModel::dataChanged, &g, later);
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, &g, later);
+        QObject::connect(m, &QAbstractItemModel::modelReset, &g, later);
+    }
     QObject::connect(m, &QAbstractItemModel::headerDataChanged, &g, later);
     fit();
 }

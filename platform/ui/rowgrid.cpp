@@ -60,7 +60,7 @@ void TRowsModel::SetCell(int col, int row, const QString& text)
     if (const int shown = ShownRow(row); shown >= 0) {
         const QModelIndex i = index(shown, col);
         Q_EMIT dataChanged(i, i);
-    }
+    }    Q_EMIT RowsChanged();
 }
 
 QStringList TRowsModel::blankRow() const
@@ -83,7 +83,7 @@ void TRowsModel::SetRows(std::vector<QStringList> rows)
     place_.resize(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
         shown_[i] = place_[i] = int(i);
-    endResetModel();
+    endResetModel();    Q_EMIT RowsChanged();
 }
 
 void TRowsModel::Resize(int count)
@@ -102,6 +102,7 @@ void TRowsModel::Resize(int count)
             rows_.push_back(blankRow());
         }
         endInsertRows();
+        Q_EMIT RowsChanged();
         return;
     }
     beginResetModel();
@@ -111,6 +112,7 @@ void TRowsModel::Resize(int count)
     for (size_t i = 0; i < shown_.size(); ++i)
         place_[size_t(shown_[i])] = int(i);
     endResetModel();
+    Q_EMIT RowsChanged();
 }
 
 namespace {

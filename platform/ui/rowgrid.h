@@ -61,6 +61,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+Q_SIGNALS:
+    // The rows' texts changed: set, added, dropped or a cell changed (shown or filtered out). A
+    // filter changes which rows show, not their texts, and does not signal it.
+    void RowsChanged();
+
 private:
     void showRows(std::vector<int> shown);
     QStringList blankRow() const;
