@@ -3,6 +3,7 @@
 
 #include "kestrelcore/admindata.h"
 #include "kestrelcore/dbconnections.h"
+#include "platform/ui/htmlabel.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"
@@ -248,15 +249,15 @@ void TRaceProgramme::LoadRaceClasses()
     for (const auto& row : rows.rows)
         slRaceClasses << text(row[0]);
     if (slRaceClasses.isEmpty())
-        Q_EMIT problemFound(QStringLiteral("Problem: LoadRaceClasses found no eligible classes for event:") + event);
+        Q_EMIT problemFound(QStringLiteral("Problem: LoadRaceClasses found no eligible classes for event:") + platform::PlainInHtml(event));
 }
 
 bool TRaceProgramme::ClassCanRace(const QString& sClass)
 {
     if (slRaceClasses.isEmpty() || slRaceClasses.contains(sClass.toUpper(), Qt::CaseInsensitive))
         return true;
-    Q_EMIT problemFound(QStringLiteral("Sorry, in Event ") + races_.ThisRace.sEventName +
-                        QStringLiteral(" only the following classes can race: ") + commaText(slRaceClasses));
+    Q_EMIT problemFound(QStringLiteral("Sorry, in Event ") + platform::PlainInHtml(races_.ThisRace.sEventName) +
+                        QStringLiteral(" only the following classes can race: ") + platform::PlainInHtml(commaText(slRaceClasses)));
     return false;
 }
 

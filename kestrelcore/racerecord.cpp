@@ -2,6 +2,7 @@
 
 #include "platform/os/clock.h"
 #include "kestrelcore/dbconnections.h"
+#include "platform/ui/htmlabel.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"
@@ -112,7 +113,7 @@ int TRaceRecords::UpdateRaceAvLap(const TRaceRecord& race)
         const QString text = QStringLiteral("   Av Laps ") + QStringLiteral("NOT CHANGED:") + QStringLiteral(" for ") +
                              race.sRaceName + QStringLiteral(" to ") + QString::number(race.sRacAverageLapHandicap);
         LogMsg(text, 0);
-        Q_EMIT problemFound(QStringLiteral("*** The average-lap setting of ") + race.sRaceName +
+        Q_EMIT problemFound(QStringLiteral("*** The average-lap setting of ") + platform::PlainInHtml(race.sRaceName) +
                             QStringLiteral(" could NOT be stored in the database (see the log)."));
         return -1;
     }
@@ -132,7 +133,7 @@ bool TRaceRecords::UpdateRaceStartTime(const TRaceRecord& race)
         LogMsg(QStringLiteral("*** Start time of ") + race.sEventName + QStringLiteral(" ") + race.sRaceName +
                    QStringLiteral(" NOT stored: ") + race.sStartTime,
                0);
-        Q_EMIT problemFound(QStringLiteral("*** The new start time of ") + race.sRaceName +
+        Q_EMIT problemFound(QStringLiteral("*** The new start time of ") + platform::PlainInHtml(race.sRaceName) +
                             QStringLiteral(" could NOT be stored in the database (see the log): after a restart the "
                                            "old time would be shown."));
         return false;
@@ -155,7 +156,7 @@ bool TRaceRecords::SetPursuit(TRaceRecord& race, bool flag)
         return true;
     }
     LogMsg(QStringLiteral("*** ERROR - Race Pursuit state was NOT updated. Query = ") + sql, 0);
-    Q_EMIT problemFound(QStringLiteral("*** The pursuit setting of ") + race.sRaceName +
+    Q_EMIT problemFound(QStringLiteral("*** The pursuit setting of ") + platform::PlainInHtml(race.sRaceName) +
                         QStringLiteral(" could NOT be stored in the database (see the log)."));
     return false;
 }

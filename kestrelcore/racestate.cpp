@@ -9,6 +9,7 @@
 #include "kestrelcore/scoresheet.h"
 #include "kestrelcore/settings.h"
 #include "kestrelcore/sounds.h"
+#include "platform/ui/htmlabel.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"
@@ -547,10 +548,13 @@ bool TRaceState::CheckSignedOnFlights(const std::vector<int>& activeButtons)
     }
     if (problems.isEmpty())
         return true;
-    const QString text = QStringLiteral("PROBLEM: This flight should NOT be disabled because helms are Signed IN:\r") +
-                         problems + QStringLiteral("( Ask them to Sign Out from this race before proceeding)");
-    LogMsg(text, 0);
-    Q_EMIT problemFound(text);
+    // The log keeps the names as they are; the box shows them as plain text.
+    const auto text = [](const QString& listed) {
+        return QStringLiteral("PROBLEM: This flight should NOT be disabled because helms are Signed IN:\r") + listed +
+               QStringLiteral("( Ask them to Sign Out from this race before proceeding)");
+    };
+    LogMsg(text(problems), 0);
+    Q_EMIT problemFound(text(platform::PlainInHtml(problems)));
     return false;
 }
 

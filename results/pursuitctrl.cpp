@@ -3,6 +3,7 @@
 #include "kestrelcore/dm1.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/htmlabel.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
 #include "results/pursuitcalc.h"
@@ -511,7 +512,7 @@ void TPursuitCtrl::cbStartSeqSelect(int i)
     // race's own sequence again.
     const QString name = cbStartSeq->itemText(i);
     if (dm_.RaceRecords.ThisRace.GetRaceStatus() > rsReady
-        || !ConfirmYesNo(QStringLiteral("Change to \"") + name + QStringLiteral("\" start sequence?"))
+        || !ConfirmYesNo(QStringLiteral("Change to \"") + platform::PlainInHtml(name) + QStringLiteral("\" start sequence?"))
         || !dm_.AdminTables.LoadStartSequence(name)) {
         SelectStartSeqItem();
         return;

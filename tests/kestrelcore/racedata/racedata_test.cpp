@@ -235,6 +235,10 @@ TEST_F(RaceDataLive, ClassesAndDutyInformation)
     EXPECT_TRUE(prog.ClassCanRace("laser"));
     EXPECT_FALSE(prog.ClassCanRace("Mirror"));
     EXPECT_EQ(told.value(told.size() - 1), "Sorry, in Event Spring Series  only the following classes can race: LASER");
+    races.ThisRace.sEventName = "<i>Spring</i> & Summer";   // shown as it stands in the officer's box
+    EXPECT_FALSE(prog.ClassCanRace("Mirror"));
+    EXPECT_EQ(told.value(told.size() - 1),
+              "Sorry, in Event &lt;i&gt;Spring&lt;/i&gt; &amp; Summer only the following classes can race: LASER");
 
     QStringList list;
     EXPECT_EQ(prog.LoadClassesToList(list), 3);

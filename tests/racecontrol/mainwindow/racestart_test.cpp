@@ -5,6 +5,9 @@
 
 #include "kestrelcore/dm3.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/htmlabel.h"
+
+#include <QTextDocument>
 
 using Col = TProgrammeGrid::Col;
 using platform::mrNo;
@@ -173,7 +176,9 @@ TEST_F(RaceStartTest, RowsWithoutAFlightAndReleasingAFlightWithHelms)
                         " AND rcsDate = CURDATE() AND rcsClass = 'Solo' AND (rcsStartPosition <> 2 OR rcsSeries <> 'Solo')"),
               "0");
 
-    // Releasing the Solo flight is refused: its helms are signed on.
+    // Releasing the Solo flight is refused: its helms are signed on, and named as they stand.
+    db->exec("UPDATE tblracescoresheet SET rcsHelmName = '<b>BIG</b> & Co' WHERE rcsEventName = 'Sunday Series'"
+             " AND rcsClass = 'Solo' AND rcsDate = CURDATE() LIMIT 1");
     dialogs.clear();
     raceCtrl->Render();   // as it is drawn when it shows
     ASSERT_TRUE(raceCtrl->BtnFlight[2]->Down());
@@ -181,6 +186,9 @@ TEST_F(RaceStartTest, RowsWithoutAFlightAndReleasingAFlightWithHelms)
     EXPECT_TRUE(raceCtrl->BtnFlight[2]->Down()) << dialogs.texts().join(" | ").toStdString();
     EXPECT_TRUE(dm1->RaceModel.BtnFlight[2].Down);
     EXPECT_TRUE(dialogs.texts().value(0).startsWith(kProblem)) << dialogs.texts().join(" | ").toStdString();
+    QTextDocument shown;
+    shown.setHtml(platform::HtmlToQt(dialogs.texts().value(0)));
+    EXPECT_TRUE(shown.toPlainText().contains("<b>BIG</b> & Co: Sailing Solo")) << shown.toPlainText().toStdString();
 }
 
 // After an abandonment the duty notes are offered (GetUserRaceInfo on; the duty names are then
