@@ -1,4 +1,5 @@
 #include "tests/desktop/bench.h"
+#include "tests/desktop/pointer.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/touchkeyboard.h"
@@ -13,12 +14,15 @@
 #include <QDrag>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTextDocumentFragment>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -188,6 +192,21 @@ private:
     }
 };
 
+// Where the program last saw the pointer move (the moves a drag's own loop takes are not seen).
+class PointerWatch : public QObject {
+public:
+    PointerWatch() { qApp->installEventFilter(this); }
+    QPoint last{-1, -1};
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseMove && e->spontaneous())
+            last = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        return false;
+    }
+};
+
 QWindow* windowOf(QWidget& widget)
 {
     QWindow* w = widget.window()->windowHandle();
@@ -343,33 +362,66 @@ void Tap(QWidget& widget, QPoint at)
         QTest::mouseRelease(w, Qt::LeftButton, {}, p);
 }
 
-void Drag(QWidget& from, QPoint fromAt, QWidget& to, QPoint toAt)
+void Drag(QWidget& from, QPoint fromAt, QWidget& to, QPoint toAt, const std::function<void()>& whileDragging)
 {
-    const QPoint start = inWindow(from, fromAt);
-    const QPoint end = inWindow(to, toAt);
-    QWindow* fromWindow = windowOf(from);
-    QPointer<QWindow> toWindow = windowOf(to);
-    if (!fromWindow || !toWindow)
+    RealPointer pointer;
+    if (!pointer.Ready()) {
+        ADD_FAILURE() << "no pointer to drag with: " << pointer.WhyNot().toStdString();
         return;
+    }
+    const QPoint start = from.mapToGlobal(fromAt == QPoint(-1, -1) ? from.rect().center() : fromAt);
+    const QPoint end = to.mapToGlobal(toAt == QPoint(-1, -1) ? to.rect().center() : toAt);
+    // The drag runs a loop of its own, inside the one that waits here: seen from the steps, one
+    // level deeper. (Its QDrag object may outlive it, kept by the window system's drop protocol.)
+    const int waiting = QThread::currentThread()->loopLevel() + 1;
+    auto dragRuns = [waiting] { return QThread::currentThread()->loopLevel() > waiting; };
+    PointerWatch seen;
+
+    pointer.MoveTo(start);
+    pointer.Press();
+    if (!WaitUntil([] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); })) {
+        ADD_FAILURE() << "the press did not come\n" << OnScreen().toStdString();
+        pointer.Release();
+        return;
+    }
+    // The finger moves a few pixels a step. Once the drag runs its own loop, these steps come from
+    // there; the finger lets go at the end, when the drag runs (or, should none have begun, once
+    // the program has seen the finger there).
+    QPoint at = start;
     bool released = false;
-    QObject gesture;   // its timers go with it
-    QTest::mousePress(fromWindow, Qt::LeftButton, {}, start);
-    // A drag that the release did not end is cancelled, so the flow goes on and fails.
-    QTimer::singleShot(Bound, &gesture, [&] {
-        ADD_FAILURE() << "the drag did not end on release\n" << OnScreen().toStdString();
-        QDrag::cancel();
-    });
-    // Once the finger moves the drag runs a loop of its own: the rest of the gesture comes from there.
-    QTimer::singleShot(0, &gesture, [&] {
-        if (toWindow) {
-            QTest::mouseMove(toWindow, end - QPoint(5, 5));
-            QTest::mouseMove(toWindow, end);
-            QTest::mouseRelease(toWindow, Qt::LeftButton, {}, end);
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        if (released)
+            return;
+        if (at != end) {
+            const QPoint left = end - at;
+            at += left / std::max(1, std::max(std::abs(left.x()), std::abs(left.y())) / 8);
+            pointer.MoveTo(at);
+            return;
         }
+        const bool dragging = dragRuns();
+        if (!dragging && seen.last != end)
+            return;
+        if (dragging && whileDragging)
+            whileDragging();
+        pointer.Release();
         released = true;
     });
-    QTest::mouseMove(fromWindow, start + QPoint(8, 8));
-    EXPECT_TRUE(WaitUntil([&] { return released; })) << "the drag did not end\n" << OnScreen().toStdString();
+    // A drag that the release did not end is given up (from inside its loop), so the flow goes on
+    // and fails.
+    bool gaveUp = false;
+    QTimer::singleShot(Bound, &steps, [&] {
+        ADD_FAILURE() << "the drag did not end on release\n" << OnScreen().toStdString();
+        gaveUp = true;
+        if (!released)
+            pointer.Release();
+        released = true;
+        QDrag::cancel();
+    });
+    steps.start(10);
+    WaitUntil([&] {
+        return gaveUp || (released && !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton) && !dragRuns());
+    }, 2 * Bound);
 }
 
 void Choose(QComboBox& combo, const QString& text)

@@ -60,8 +60,9 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 // release through the window system, so a window blocked by a modal one ignores it.
 void Tap(QWidget& widget, QPoint at = QPoint(-1, -1));
 // Press on `from` at `fromAt`, move and let go on `to` at `toAt` (each in its widget's coordinates):
-// a real drag, carried through the drag's own loop.
-void Drag(QWidget& from, QPoint fromAt, QWidget& to, QPoint toAt);
+// a real drag by the X server's own pointer, its later steps made while the drag's own loop runs.
+// `whileDragging` runs once from that loop, just before the finger lets go.
+void Drag(QWidget& from, QPoint fromAt, QWidget& to, QPoint toAt, const std::function<void()>& whileDragging = {});
 // Opens the combo by a tap (on its arrow when it can be typed into) and taps the item with this
 // text in its list.
 void Choose(QComboBox& combo, const QString& text);
