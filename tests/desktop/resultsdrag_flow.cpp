@@ -1,0 +1,81 @@
+// A row of the results grid moved by a real drag of the pointer ("Enable Drag n Drop" on, touch
+// only): the row dragged from the third place onto the first goes before it, the sign-on
+// station's messages are not polled while the finger holds the row, and polling goes on after.
+#include "tests/desktop/bench.h"
+#include "tests/results/resultsfixture.h"
+#include "tests/support/pictures.h"
+
+#include "kestrelcore/dm2.h"
+
+using namespace desktop;
+
+namespace {
+
+class ResultsDragOnTheScreen : public restest::ResultsFixture {
+protected:
+    void SetUp() override
+    {
+        ResultsFixture::SetUp();
+        if (IsSkipped())
+            return;
+        dm2 = std::make_unique<TDM2>(dm1->DBConnections, *dm1);
+        DM2 = dm2.get();
+        addEntry("101", "Ann", "A", 1, "1");
+        addEntry("102", "Bob", "A", 1, "2");
+        addEntry("103", "Cat", "A", 1, "3");
+        addEntry("104", "Dan", "A", 1, "4");
+        dm1->Settings.ResultsDragDrop = true;
+        open();
+        win->show();
+        ASSERT_TRUE(WaitUntil([this] { return win->isActiveWindow(); })) << OnScreen().toStdString();
+    }
+    void TearDown() override
+    {
+        if (dm2)
+            dm2->StopPolling();
+        if (win)
+            win->hide();
+        DM2 = nullptr;
+        dm2.reset();
+        ResultsFixture::TearDown();
+    }
+    QStringList shownHelms()
+    {
+        QStringList helms;
+        for (int i = 0; i < win->ShownRows(); ++i)
+            helms << win->Model()->Cell(results::cHelmName, win->ShownRow(i));
+        return helms;
+    }
+    // The helm cell of the row shown at `place` (0 first), in the grid's viewport.
+    QRect shownRow(int place)
+    {
+        const QModelIndex cell = win->View()->mapFromSource(win->Model()->index(win->ShownRow(place), results::cHelmName));
+        return win->ACGResults->visualRect(cell);
+    }
+
+    std::unique_ptr<TDM2> dm2;
+    TouchOnly touchOnly;
+};
+
+} // namespace
+
+TEST_F(ResultsDragOnTheScreen, RowThreeDraggedOntoRowOneComesFirst)
+{
+    ASSERT_TRUE(win->actnDragDrop->isChecked());
+    ASSERT_EQ(shownHelms(), QStringList({"Ann", "Bob", "Cat", "Dan"}));
+    dm2->StartPolling();
+    RaceLinkPort& link = dm1->RaceState.Link();
+    ASSERT_TRUE(link.Polling());
+
+    QWidget& rows = *win->ACGResults->viewport();
+    // Let go over the middle of the first row (its upper half: the row goes before it).
+    std::optional<bool> pollingWhileDragged;
+    Drag(rows, shownRow(2).center(), rows, shownRow(0).center() - QPoint(0, 4),
+         [&] { pollingWhileDragged = link.Polling(); });
+
+    ASSERT_TRUE(pollingWhileDragged.has_value()) << "no drag began\n" << OnScreen().toStdString();
+    EXPECT_FALSE(*pollingWhileDragged) << "messages were polled while the row was held";
+    EXPECT_TRUE(link.Polling()) << "polling did not start again after the drop";
+    EXPECT_EQ(shownHelms(), QStringList({"Cat", "Ann", "Bob", "Dan"}));
+    testsupport::KeepPicture(*win, "results-row-dragged");
+}
