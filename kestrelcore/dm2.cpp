@@ -258,11 +258,13 @@ bool TDM2::SetStartupUpPollState()
             throw error;
         if (!rows.empty())
             ApplyNewestSoRow(rows.back());
+        startupReadFailed_ = false;
         return true;
     } catch (const std::exception& e) {
         const QString msg = QString::fromUtf8(e.what());
         LogMsg("***ERROR *** SetStartupPollState error: " + msg, 0);
-        Q_EMIT problemFound("SetStartupPollState error: " + msg);
+        if (!std::exchange(startupReadFailed_, true))
+            Q_EMIT problemFound("SetStartupPollState error: " + msg);
         return false;
     }
 }

@@ -114,6 +114,7 @@ private:
     bool baselineTaken_ = false; // SoLastID is the baseline (0 too: the table was empty)
     QStringList unknownIds_;     // error codes of the sign-on station not yet shown
     bool errorNoticeOpen_ = false;   // uiID of the last pro_info row this module wrote; -1 before the first
+    bool startupReadFailed_ = false; // said once; a poll at every tick would say it again and again
 };
 
 // The design's global instance; created at start-up, nullptr before and after.

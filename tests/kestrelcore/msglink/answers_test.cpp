@@ -196,3 +196,22 @@ TEST_F(AnswerHandling, ManyUnknownIdsAreShownAsOneNotice)
     for (const QString& id : ids)
         EXPECT_TRUE(logText().contains("Sign-On Pc sent error code: " + id)) << id.toStdString();
 }
+
+// A first read that fails at every poll is said once, not at every tick; said again only after it
+// has worked in between.
+TEST_F(AnswerHandling, AFailingFirstReadIsSaidOnceNotAtEveryPoll)
+{
+    testsupport::ScriptedDialogs dialogs;
+    auto failingPolls = [&] {
+        db->exec("RENAME TABLE so_info TO so_info_away");
+        dm2->MsgPollTimerTimer();
+        dm2->MsgPollTimerTimer();
+        db->exec("RENAME TABLE so_info_away TO so_info");
+    };
+    failingPolls();
+    ASSERT_EQ(dialogs.texts().size(), 1u) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(dialogs.texts().value(0).startsWith("SetStartupPollState error: "));
+    dm2->MsgPollTimerTimer();
+    failingPolls();
+    EXPECT_EQ(dialogs.texts().size(), 2u) << dialogs.texts().join(" | ").toStdString();
+}
