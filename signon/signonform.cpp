@@ -82,7 +82,8 @@ int rowHeightFor(const QWidget& g, int lines)
 // The room the widest entry of a column needs in a cell (3 px a side and the grid's line), over
 // every row, shown or filtered out, so that a search keeps the widths; a column whose entries wrap
 // at their spaces needs its widest word.
-int widestEntry(const TRowGrid& g, int col, bool wraps)
+template <class Grid>
+int widestEntry(const Grid& g, int col, bool wraps)
 {
     const QFontMetrics fm(g.font());
     int widest = 0;
@@ -134,26 +135,29 @@ void setUpColumns(Grid& g, bool race)
     g.horizontalHeader()->setStretchLastSection(false);
     g.horizontalHeader()->setSectionResizeMode(g.ColumnByName(boatcols::Helm), QHeaderView::Stretch);
     // Each column at least its design width and as wide as its header and its widest entry
-    // ("Signed On", "Enterprise", "208703", "Slow Handicap"); the helm's takes the rest. The boat
-    // list shares the window with the race list: its names (helm, series) wrap onto a second line
-    // of their 44 px row rather than being cut, so its series column needs only its widest word.
+    // ("Signed On", "Enterprise", "208703", "Slow Handicap"); the helm's takes the rest. Both lists
+    // share the window's width: names (helm, class and the boat list's series) wrap at their spaces
+    // onto a second line of their 44 px row rather than being cut, so those columns need only their
+    // widest word ("Merlin Rocket" shows as two).
     // A header's own room, not the sort arrow's: the header's size hint grows every column by a
     // header's height while a sort is shown, and a tap that sorts would take that from the helm's
     // column (the arrow takes its room in the sorted column alone).
     g.setWordWrap(true);
     auto fit = [&g, race] {
         const int helm = g.ColumnByName(boatcols::Helm);
-        const int wraps = race ? -1 : g.ColumnByName(boatcols::Series);
+        const int cls = g.ColumnByName(boatcols::Class);
+        const int series = race ? -1 : g.ColumnByName(boatcols::Series);
         QHeaderView* head = g.horizontalHeader();
         const QFontMetrics hfm(head->font());
         const int headMargins = 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head) + 2;
         for (int c = 0; c < 10; ++c) {
             if (c == helm || g.isColumnHidden(c))
                 continue;
+            const bool wraps = c == cls || c == series;
             int entries = 0;
-            if constexpr (std::is_same_v<Grid, TRowGrid>)
-                entries = widestEntry(g, c, c == wraps);
-            else
+            if (wraps || std::is_same_v<Grid, TRowGrid>)
+                entries = widestEntry(g, c, wraps);
+            else   // the race list's check boxes take their own room
                 entries = static_cast<QAbstractItemView&>(g).sizeHintForColumn(c);
             const int design = race ? cols[c].raceWidth : cols[c].boatWidth;
             g.setColumnWidth(c, std::max({design, entries, hfm.horizontalAdvance(g.Cells(c, 0)) + headMargins + 2}));

@@ -530,8 +530,8 @@ TEST_F(SignOnTest, TheRaceListShowsEveryHeaderAndEntryWholeBesideARoomyHelmColum
     testsupport::KeepPicture(w, "plover-signon-racelist");
 }
 
-// Both lists at the window's normal size with a realistic worst case (a six-digit sail number, a long
-// class and series, a 22-letter helm's name) and more entries than they show at once, so that their
+// Both lists at the window's normal size with a realistic worst case (a six-digit sail number, long
+// classes and series, a 22-letter helm's name) and more entries than they show at once, so that their
 // scroll bars take their room too.
 TEST_F(SignOnTest, BothListsShowEveryHeaderAndEntryWholeAtTheWindowsSize)
 {
@@ -543,7 +543,7 @@ TEST_F(SignOnTest, BothListsShowEveryHeaderAndEntryWholeAtTheWindowsSize)
     const Entry entries[] = {
         {"Enterprise", "208703", "Alexandra Featherstone", "Slow Handicap", "2"},
         {"ILCA 7", "207131", "Callum Hollingsworth", "ILCA", "1"},
-        {"GP 14", "GBR5A", "Zoë O'Brien", "Fast Handicap", "3"},
+        {"Merlin Rocket", "GBR5A", "Zoë O'Brien", "Fast Handicap", "3"},
     };
     platform::TRowGrid& boats = *w.boatlist;
     std::vector<QStringList> boatRows;
