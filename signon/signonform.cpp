@@ -24,6 +24,7 @@
 #include <QFontMetrics>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,6 +39,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -79,23 +82,79 @@ int rowHeightFor(const QWidget& g, int lines)
     return std::max(kRowHeight + (lines - 1) * 22, lines * QFontMetrics(g.font()).lineSpacing() + 12);
 }
 
+// Widths of many short texts in one font, fast enough for a list of tens of thousands of boats:
+// the sum of the characters' own advances (each measured once). Kerning and ligatures only narrow
+// a text, so the sum is never less than the text's width, at most a few pixels more.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& f) : fm_(f) { latin_.fill(-1); }
+    // The text's width, or with `words` its widest word (the text wraps at its spaces).
+    double of(QStringView text, bool words)
+    {
+        double widest = 0, w = 0;
+        for (QChar ch : text) {
+            if (words && ch == QLatin1Char(' ')) {
+                widest = std::max(widest, w);
+                w = 0;
+            } else {
+                w += advance(ch);
+            }
+        }
+        return std::max(widest, w);
+    }
+    // No text of `length` characters measured so far is wider than this.
+    double atMost(qsizetype length) const { return double(length) * widestChar_; }
+
+private:
+    double advance(QChar ch)
+    {
+        if (ch.unicode() < latin_.size()) {
+            double& a = latin_[ch.unicode()];
+            if (a < 0)
+                a = measure(ch);
+            return a;
+        }
+        auto it = others_.constFind(ch.unicode());
+        if (it == others_.cend())
+            it = others_.insert(ch.unicode(), measure(ch));
+        return *it;
+    }
+    double measure(QChar ch)
+    {
+        const double a = fm_.horizontalAdvance(ch);
+        widestChar_ = std::max(widestChar_, a);
+        return a;
+    }
+
+    QFontMetricsF fm_;
+    std::array<double, 256> latin_;
+    QHash<char16_t, double> others_;
+    double widestChar_ = 0;
+};
+
 // The room the widest entry of a column needs in a cell (3 px a side and the grid's line), over
 // every row, shown or filtered out, so that a search keeps the widths; a column whose entries wrap
 // at their spaces needs its widest word.
 template <class Grid>
 int widestEntry(const Grid& g, int col, bool wraps)
 {
-    const QFontMetrics fm(g.font());
-    int widest = 0;
-    for (int r = 1; r < g.RowCount(); ++r) {
-        const QString text = g.Cells(col, r);
-        if (!wraps)
-            widest = std::max(widest, fm.horizontalAdvance(text));
-        else
-            for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                widest = std::max(widest, fm.horizontalAdvance(word));
+    TextWidths widths(g.font());
+    double widest = 0;
+    QStringView last;
+    auto take = [&](QStringView text) {
+        // most of a long list cannot be wider (or repeats the row above): not summed
+        if (widths.atMost(text.size()) > widest && text != last)
+            widest = std::max(widest, widths.of(text, wraps));
+        last = text;
+    };
+    if constexpr (std::is_same_v<Grid, TRowGrid>) {
+        for (int r = 0; r < g.Model().Count(); ++r)
+            take(g.Model().CellView(col, r));
+    } else {
+        for (int r = 1; r < g.RowCount(); ++r)
+            take(g.Cells(col, r));
     }
-    return widest + 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1) + 2;
+    return int(std::ceil(widest)) + 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1) + 2;
 }
 
 // The columns, fonts and heights both grids share.

@@ -51,6 +51,13 @@ QString TRowsModel::Cell(int col, int row) const
     return rows_[size_t(row)][col];
 }
 
+QStringView TRowsModel::CellView(int col, int row) const
+{
+    if (row < 0 || row >= Count() || col < 0 || col >= ColCount())
+        return {};
+    return rows_[size_t(row)][col];
+}
+
 void TRowsModel::SetCell(int col, int row, const QString& text)
 {
     if (row < 0 || row >= Count() || col < 0 || col >= ColCount())

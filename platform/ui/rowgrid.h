@@ -34,6 +34,8 @@ public:
     // ---- rows (all of them, shown or not) ----
     int Count() const { return int(rows_.size()); }
     QString Cell(int col, int row) const;          // empty when out of range
+    // The cell's text where it is kept, for a pass over every row (valid until the cell changes).
+    QStringView CellView(int col, int row) const;
     void SetCell(int col, int row, const QString& text);
     // Every row replaced in one reset (each row gets ColCount cells); the filter is cleared.
     void SetRows(std::vector<QStringList> rows);
