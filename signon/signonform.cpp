@@ -44,6 +44,7 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace plover {
 
@@ -87,74 +88,76 @@ int rowHeightFor(const QWidget& g, int lines)
 // a text, so the sum is never less than the text's width, at most a few pixels more.
 class TextWidths {
 public:
-    explicit TextWidths(const QFont& f) : fm_(f) { latin_.fill(-1); }
+    explicit TextWidths(const QFont& f) : fm_(f)
+    {
+        for (char16_t c = 0; c < latin_.size(); ++c)
+            latin_[c] = fm_.horizontalAdvance(QChar(c));
+    }
     // The text's width, or with `words` its widest word (the text wraps at its spaces).
     double of(QStringView text, bool words)
     {
         double widest = 0, w = 0;
         for (QChar ch : text) {
-            if (words && ch == QLatin1Char(' ')) {
+            const char16_t c = ch.unicode();
+            if (words && c == u' ') {
                 widest = std::max(widest, w);
                 w = 0;
             } else {
-                w += advance(ch);
+                w += c < latin_.size() ? latin_[c] : other(c);
             }
         }
         return std::max(widest, w);
     }
-    // No text of `length` characters measured so far is wider than this.
-    double atMost(qsizetype length) const { return double(length) * widestChar_; }
 
 private:
-    double advance(QChar ch)
+    double other(char16_t c)
     {
-        if (ch.unicode() < latin_.size()) {
-            double& a = latin_[ch.unicode()];
-            if (a < 0)
-                a = measure(ch);
-            return a;
-        }
-        auto it = others_.constFind(ch.unicode());
+        auto it = others_.constFind(c);
         if (it == others_.cend())
-            it = others_.insert(ch.unicode(), measure(ch));
+            it = others_.insert(c, fm_.horizontalAdvance(QChar(c)));
         return *it;
-    }
-    double measure(QChar ch)
-    {
-        const double a = fm_.horizontalAdvance(ch);
-        widestChar_ = std::max(widestChar_, a);
-        return a;
     }
 
     QFontMetricsF fm_;
-    std::array<double, 256> latin_;
+    std::array<double, 256> latin_{};
     QHash<char16_t, double> others_;
-    double widestChar_ = 0;
 };
 
-// The room the widest entry of a column needs in a cell (3 px a side and the grid's line), over
-// every row, shown or filtered out, so that a search keeps the widths; a column whose entries wrap
-// at their spaces needs its widest word.
+// A column whose entries are measured: the widest of them, or of their words where they wrap at
+// their spaces.
+struct MeasuredColumn {
+    int col;
+    bool wraps;
+    double widest = 0;
+    QStringView last;   // the entry above (a boat list's rows keep their texts in place)
+};
+
+// Measures the columns in one pass over every row, shown or filtered out, so that a search keeps
+// the widths (a list of thousands of boats is read once, not once a column).
 template <class Grid>
-int widestEntry(const Grid& g, int col, bool wraps)
+void measureEntries(const Grid& g, std::vector<MeasuredColumn>& cols)
 {
     TextWidths widths(g.font());
-    double widest = 0;
-    QStringView last;
-    auto take = [&](QStringView text) {
-        // most of a long list cannot be wider (or repeats the row above): not summed
-        if (widths.atMost(text.size()) > widest && text != last)
-            widest = std::max(widest, widths.of(text, wraps));
-        last = text;
-    };
     if constexpr (std::is_same_v<Grid, TRowGrid>) {
-        for (int r = 0; r < g.Model().Count(); ++r)
-            take(g.Model().CellView(col, r));
+        const platform::TRowsModel& m = g.Model();
+        for (int r = 0; r < m.Count(); ++r)
+            for (MeasuredColumn& c : cols) {
+                const QStringView text = m.CellView(c.col, r);
+                if (text != c.last)   // a class repeats the row above it: not summed again
+                    c.widest = std::max(c.widest, widths.of(text, c.wraps));
+                c.last = text;
+            }
     } else {
         for (int r = 1; r < g.RowCount(); ++r)
-            take(g.Cells(col, r));
+            for (MeasuredColumn& c : cols)
+                c.widest = std::max(c.widest, widths.of(g.Cells(c.col, r), c.wraps));
     }
-    return int(std::ceil(widest)) + 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1) + 2;
+}
+
+// The room a text of `width` needs in a cell: 3 px a side and the grid's line.
+int cellRoom(const QWidget& g, double width)
+{
+    return int(std::ceil(width)) + 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1) + 2;
 }
 
 // The columns, fonts and heights both grids share.
@@ -209,15 +212,20 @@ void setUpColumns(Grid& g, bool race)
         QHeaderView* head = g.horizontalHeader();
         const QFontMetrics hfm(head->font());
         const int headMargins = 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head) + 2;
+        std::vector<MeasuredColumn> measured;
+        for (int c = 0; c < 10; ++c) {
+            const bool wraps = c == cls || c == series;
+            // the race list's check boxes take their own room: its size hint
+            if (c != helm && !g.isColumnHidden(c) && (wraps || std::is_same_v<Grid, TRowGrid>))
+                measured.push_back({c, wraps});
+        }
+        measureEntries(g, measured);
         for (int c = 0; c < 10; ++c) {
             if (c == helm || g.isColumnHidden(c))
                 continue;
-            const bool wraps = c == cls || c == series;
-            int entries = 0;
-            if (wraps || std::is_same_v<Grid, TRowGrid>)
-                entries = widestEntry(g, c, wraps);
-            else   // the race list's check boxes take their own room
-                entries = static_cast<QAbstractItemView&>(g).sizeHintForColumn(c);
+            auto m = std::find_if(measured.begin(), measured.end(), [c](const MeasuredColumn& x) { return x.col == c; });
+            const int entries = m != measured.end() ? cellRoom(g, m->widest)
+                                                    : static_cast<QAbstractItemView&>(g).sizeHintForColumn(c);
             const int design = race ? cols[c].raceWidth : cols[c].boatWidth;
             g.setColumnWidth(c, std::max({design, entries, hfm.horizontalAdvance(g.Cells(c, 0)) + headMargins + 2}));
         }
