@@ -84,8 +84,8 @@ int rowHeightFor(const QWidget& g, int lines)
 }
 
 // Widths of many short texts in one font, fast enough for a list of tens of thousands of boats:
-// the sum of the characters' own advances (each measured once). Kerning and ligatures only narrow
-// a text, so the sum is never less than the text's width, at most a few pixels more.
+// the sum of the characters' own advances (each measured once). Kerning and ligatures mostly
+// narrow a text: the sum is its width or a few pixels more.
 class TextWidths {
 public:
     explicit TextWidths(const QFont& f) : fm_(f)
@@ -154,7 +154,7 @@ void measureEntries(const Grid& g, std::vector<MeasuredColumn>& cols)
     }
 }
 
-// The room a text of `width` needs in a cell: 3 px a side and the grid's line.
+// The room a text of `width` needs in a cell: 3 px a side, the grid's line and a pixel of rounding.
 int cellRoom(const QWidget& g, double width)
 {
     return int(std::ceil(width)) + 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1) + 2;

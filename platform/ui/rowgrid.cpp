@@ -67,7 +67,8 @@ void TRowsModel::SetCell(int col, int row, const QString& text)
     if (const int shown = ShownRow(row); shown >= 0) {
         const QModelIndex i = index(shown, col);
         Q_EMIT dataChanged(i, i);
-    }    Q_EMIT RowsChanged();
+    }
+    Q_EMIT RowsChanged();
 }
 
 QStringList TRowsModel::blankRow() const
@@ -90,7 +91,8 @@ void TRowsModel::SetRows(std::vector<QStringList> rows)
     place_.resize(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
         shown_[i] = place_[i] = int(i);
-    endResetModel();    Q_EMIT RowsChanged();
+    endResetModel();
+    Q_EMIT RowsChanged();
 }
 
 void TRowsModel::Resize(int count)
