@@ -1,8 +1,11 @@
 #include "tests/support/legibility.h"
 
+#include "tests/support/pictures.h"
+
 #include "platform/ui/buttons.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -206,6 +209,16 @@ QStringList UnreadableTextsAndSmallTargets(QWidget& window)
         if (shown(*c, window))
             measureCalendar(*c, out);
     return out;
+}
+
+QStringList MeasuredAsShown(QWidget& window, const QString& name)
+{
+    window.show();
+    QApplication::processEvents();
+    KeepPicture(window, "legible-" + name);
+    QStringList found = UnreadableTextsAndSmallTargets(window);
+    window.hide();
+    return found;
 }
 
 } // namespace testsupport

@@ -14,4 +14,8 @@ namespace testsupport {
 // the window shows (scrolled away), are not measured; text a parent cuts off is.
 QStringList UnreadableTextsAndSmallTargets(QWidget& window);
 
+// Shows `window` at the size it opens with, keeps its picture as "legible-<name>" (see pictures.h),
+// measures it as above and hides it again.
+QStringList MeasuredAsShown(QWidget& window, const QString& name);
+
 } // namespace testsupport

@@ -4,7 +4,6 @@
 // window measured as a PNG.
 #include "tests/support/kestrel/wiredresultsfixture.h"
 #include "tests/support/legibility.h"
-#include "tests/support/pictures.h"
 
 #include "kestrelcore/dm3.h"
 #include "racecontrol/admindataform.h"
@@ -40,16 +39,7 @@ protected:
     }
 };
 
-// Shows the window at the size it opens with and lists what cannot be read or hit.
-QStringList measured(QWidget& w, const QString& name)
-{
-    w.show();
-    QApplication::processEvents();
-    testsupport::KeepPicture(w, "legible-" + name);
-    QStringList found = testsupport::UnreadableTextsAndSmallTargets(w);
-    w.hide();
-    return found;
-}
+using testsupport::MeasuredAsShown;
 
 } // namespace
 
@@ -72,16 +62,16 @@ TEST_F(KestrelLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
         std::function<QStringList()> measure;
     };
     const Form forms[] = {
-        {"main window", [&] { return measured(*form, "mainwindow"); }},
-        {"race control", [&] { return measured(*raceCtrl, "racecontrol"); }},
+        {"main window", [&] { return MeasuredAsShown(*form, "mainwindow"); }},
+        {"race control", [&] { return MeasuredAsShown(*raceCtrl, "racecontrol"); }},
         {"race control, manual race", [&] {
              dm1->Engine.ShowStartBtnManualRace();
-             return measured(*raceCtrl, "racecontrol-manual");
+             return MeasuredAsShown(*raceCtrl, "racecontrol-manual");
          }},
         {"results, four flights started, categories shown", [&] {
              dm1->RaceModel.FlightHasStarted = true;
              results->DoActivate();
-             QStringList found = measured(*results, "results");
+             QStringList found = MeasuredAsShown(*results, "results");
              // The finish's time of day is read without scrolling sideways.
              QHeaderView* head = results->ACGResults->horizontalHeader();
              const int tod = head->sectionViewportPosition(results::cFinishTime) + head->sectionSize(results::cFinishTime);
@@ -95,67 +85,67 @@ TEST_F(KestrelLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
          }},
         {"results, pursuit end countdown", [&] {
              ShowCountdownOn(*results->btnFinishRace, true, "02:59 until Pursuit Ends", platform::clFuchsia, 40);
-             QStringList found = measured(*results, "results-countdown");
+             QStringList found = MeasuredAsShown(*results, "results-countdown");
              ShowCountdownOn(*results->btnFinishRace, false, QString(), platform::clBtnFace, 0);
              return found;
          }},
-        {"pursuit calculator", [&] { return measured(*calc, "pursuitcalc"); }},
-        {"pursuit start", [&] { return measured(*ctrl, "pursuitstart"); }},
+        {"pursuit calculator", [&] { return MeasuredAsShown(*calc, "pursuitcalc"); }},
+        {"pursuit start", [&] { return MeasuredAsShown(*ctrl, "pursuitstart"); }},
         {"admin data", [&] {
              form->ActnHAdminData();
              auto* admin = form->findChild<TAdminDataForm*>();
-             return measured(*admin, "admindata");
+             return MeasuredAsShown(*admin, "admindata");
          }},
         {"control box check", [&] {
              TDM3 dm3(nullptr, QString());
              TControlBoxForm box(dm3, {[] { return std::optional<QStringList>(); }, TPause::None(), [] {}});
              box.DoActivate();
-             return measured(box, "controlbox");
+             return MeasuredAsShown(box, "controlbox");
          }},
         {"setup", [&] {
              TRaceSetupDlg setup(dm1->Programme, dm1->RaceRecords, dm1->DBConnections, dm1->RaceRecords.ManualMode);
              setup.SetDate(QDate::currentDate());
              setup.DoActivate();
-             QStringList found = measured(setup, "setup");
+             QStringList found = MeasuredAsShown(setup, "setup");
              // The date picker's calendar as it drops down.
              QWidget* calendar = setup.TemplateDatePicker->calendarWidget()->window();
              calendar->adjustSize();
-             return found + measured(*calendar, "setup-calendar");
+             return found + MeasuredAsShown(*calendar, "setup-calendar");
          }},
         {"duty names", [&] {
              TGetDutyForm duty(dm1->Programme, dm1->RaceRecords);
              duty.DoActivate();
-             return measured(duty, "duty");
+             return MeasuredAsShown(duty, "duty");
          }},
         {"start time", [&] {
              TGetTimeDlg d;
-             return measured(d, "starttime");
+             return MeasuredAsShown(d, "starttime");
          }},
         {"value", [&] {
              TGetValueDialog d;
-             return measured(d, "value");
+             return MeasuredAsShown(d, "value");
          }},
         {"password", [&] {
              TpasswdFrm d;
-             return measured(d, "password");
+             return MeasuredAsShown(d, "password");
          }},
         {"race options", [&] {
              TRaceOptions d;
              d.show();
              d.DoActivate();   // the race's texts, as the main window asks
-             return measured(d, "raceoptions");
+             return MeasuredAsShown(d, "raceoptions");
          }},
         {"shorten course", [&] {
              TShortenCourseWin d({"ILCA", "Solo", "Handicap", "Junior"});
-             return measured(d, "shorten");
+             return MeasuredAsShown(d, "shorten");
          }},
         {"lamp test", [&] {
              TTestLampsFrm d(dm1->Engine, true, raceCtrl.get());
-             return measured(d, "lamps");
+             return MeasuredAsShown(d, "lamps");
          }},
         {"help", [&] {
              THelpWindow d;
-             return measured(d, "help");
+             return MeasuredAsShown(d, "help");
          }},
         {"confirmation after a long one", [&] {
              // The one form shows a long message, then a short one.
@@ -169,23 +159,23 @@ TEST_F(KestrelLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
              };
              ask(QString("A long question about the race and what it means for every boat in it.\r").repeated(20));
              ask("Finish this race?");
-             QStringList found = measured(c, "confirm");
+             QStringList found = MeasuredAsShown(c, "confirm");
              if (c.height() > 200)
                  found << QStringLiteral("the confirmation is %1 px high for one line").arg(c.height());
              return found;
          }},
         {"set flight start times", [&] {
              TSetFlightStartTimesFrm d(dm1->RaceRecords.ThisRace, dm1->RaceClock);
-             return measured(d, "flightstarts");
+             return MeasuredAsShown(d, "flightstarts");
          }},
         {"category data", [&] {
              TCategoryData d(*dm4, dm1->RaceRecords.ThisRace);
-             return measured(d, "categories");
+             return MeasuredAsShown(d, "categories");
          }},
         {"message window", [&] {
              TMessageWinFacts facts(*dm1, *dm2);
              TMessageWin d(facts);
-             return measured(d, "messages");
+             return MeasuredAsShown(d, "messages");
          }},
     };
     for (const Form& f : forms)

@@ -58,16 +58,7 @@ protected:
     }
 };
 
-// Shows the window at the size it opens with and lists what cannot be read or hit.
-QStringList measured(QWidget& w, const QString& name)
-{
-    w.show();
-    QApplication::processEvents();
-    testsupport::KeepPicture(w, "legible-" + name);
-    QStringList found = testsupport::UnreadableTextsAndSmallTargets(w);
-    w.hide();
-    return found;
-}
+using testsupport::MeasuredAsShown;
 
 } // namespace
 
@@ -85,30 +76,30 @@ TEST_F(PloverLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
              signOn.AddToGrid(*signOn.ACGRaceList, "Enterprise", "208703", "Callum Hollingsworth", "", "", "Slow Handicap", "1", false);
              plover::ShowRaceTime(signOn.FlightListHeader, 754);
              signOn.FlightListHeader->show();
-             return measured(signOn, "signon");
+             return MeasuredAsShown(signOn, "signon");
          }},
-        {"front window", [&] { return measured(app->soMain(), "front"); }},
+        {"front window", [&] { return MeasuredAsShown(app->soMain(), "front"); }},
         {"register", [&] {
              plover::TRegister reg(app->dm4());
-             return measured(reg, "register");
+             return MeasuredAsShown(reg, "register");
          }},
-        {"details form", [&] { return measured(*signOn.SOAddDetails, "details"); }},
-        {"race picker", [&] { return measured(*signOn.MultiSignInFrm, "picker"); }},
+        {"details form", [&] { return MeasuredAsShown(*signOn.SOAddDetails, "details"); }},
+        {"race picker", [&] { return MeasuredAsShown(*signOn.MultiSignInFrm, "picker"); }},
         {"confirmation", [&] {
              plover::TSOConfirm c;
              c.Msg = "Sign ON <B>Callum Hollingsworth</B> (208703)?";
              c.DoActivate();
-             return measured(c, "confirm");
+             return MeasuredAsShown(c, "confirm");
          }},
         {"helm name", [&] {
              plover::THelmNameDlg d;
-             return measured(d, "helmname");
+             return MeasuredAsShown(d, "helmname");
          }},
         {"message", [&] {
              plover::TSoShowMsg m;
              m.sMsg = "Sign-On is not open for this race yet";
              m.DoActivate();
-             return measured(m, "message");
+             return MeasuredAsShown(m, "message");
          }},
     };
     for (const Form& f : forms)
