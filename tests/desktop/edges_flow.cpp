@@ -1,12 +1,9 @@
 // The edges of a race day on the screen, by taps only: the sign-on station is off line (nothing
 // answers race control's messages) and the officer starts the race anyway; and Kestrel is closed
 // with a lamp on, after which the control-box stand-in's record ends with the all-off.
-#include "tests/desktop/bench.h"
+#include "tests/desktop/boxfixture.h"
 #include "tests/support/pictures.h"
-#include "tests/support/kestrel/wiredresultsfixture.h"
-#include "tools/controlbox/controlboxstandin.h"
 
-#include "kestrelcore/dm3.h"
 #include "platform/ui/buttons.h"
 
 #include <QFile>
@@ -16,39 +13,16 @@ using namespace desktop;
 
 namespace {
 
-class EdgesOnTheScreen : public mwtest::WiredResultsFixture {
+class EdgesOnTheScreen : public BoxOnTheScreenFixture {
 protected:
     void SetUp() override
     {
-        // The control box: the stand-in answers on its pseudo-terminal and records what it gets.
-        ASSERT_TRUE(box.isValid()) << box.errorString().toStdString();
-        ASSERT_TRUE(box.setRecordFile(recordDir.filePath("box.record")));
-        box.start();
-        dm3 = std::make_unique<TDM3>(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
-        ASSERT_TRUE(dm3->InitSerialPort(QStringList{QStringLiteral("PortNum=1"), QStringLiteral("COM1=") + box.devicePath()}));
-        ASSERT_TRUE(dm3->VaComm1.open()) << dm3->VaComm1.errorString().toStdString();
-        dm3->BoxCommsOK = true;
-        dm3->QueuedWrites = true;
-        DM3 = dm3.get();
-
-        WiredResultsFixture::SetUp();
-        if (IsSkipped())
+        // The stand-in records what it gets.
+        boxRecordFile = recordDir.filePath("box.record");
+        BoxOnTheScreenFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        platform::setDialogService(nullptr);   // real boxes
         dm1->Settings.HardwareDisabled = false;
-        dm1->Engine.WaitForClockSecond = [this] { clockOfDay.advanceMs(1000 - clockOfDay.now().time().msec()); };
-    }
-    void TearDown() override
-    {
-        CloseModalWindows();
-        if (dm1)
-            dm1->RaceClock.StopRaceTimer();
-        if (form)
-            form->hide();
-        WiredResultsFixture::TearDown();
-        DM3 = nullptr;
-        dm3.reset();
-        box.stop();
     }
 
     // The main window shown, and race 1 made the next race with its sign-on opened by taps.
@@ -75,8 +49,6 @@ protected:
     }
 
     QTemporaryDir recordDir;
-    controlbox::ControlBoxStandIn box;
-    std::unique_ptr<TDM3> dm3;
     Answers answers;
     TouchOnly touchOnly;
 };

@@ -8,10 +8,8 @@
 //
 // The race clock runs on the fixture's fake time: each tick moves it one period of the clock (50 ms
 // in "Go FAST", else a second) and the time of day with it, so nothing waits for real time.
-#include "tests/desktop/bench.h"
+#include "tests/desktop/boxfixture.h"
 #include "tests/support/pictures.h"
-#include "tests/support/kestrel/wiredresultsfixture.h"
-#include "tools/controlbox/controlboxstandin.h"
 #include "tools/signonstandin/signonstandin.h"
 
 #include "kestrelcore/dm3.h"
@@ -48,31 +46,17 @@ struct Boats {
     QString a, b, c, d, e;
 };
 
-class RaceDayOnTheScreen : public mwtest::WiredResultsFixture {
+class RaceDayOnTheScreen : public BoxOnTheScreenFixture {
 protected:
-    RaceDayOnTheScreen() : WiredResultsFixture(true) {}
+    RaceDayOnTheScreen() : BoxOnTheScreenFixture(true) {}
 
     void SetUp() override
     {
-        // The control box: the stand-in answers on its pseudo-terminal, opened as the box's port
-        // before the program's parts are wired to it.
-        ASSERT_TRUE(box.isValid()) << box.errorString().toStdString();
-        box.start();
-        dm3 = std::make_unique<TDM3>(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
-        ASSERT_TRUE(dm3->InitSerialPort(QStringList{QStringLiteral("PortNum=1"), QStringLiteral("COM1=") + box.devicePath()}));
-        ASSERT_TRUE(dm3->VaComm1.open()) << dm3->VaComm1.errorString().toStdString();
-        dm3->BoxCommsOK = true;
-        dm3->QueuedWrites = true;
-        DM3 = dm3.get();
-
-        WiredResultsFixture::SetUp();
-        if (IsSkipped())
+        BoxOnTheScreenFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        platform::setDialogService(nullptr);   // real boxes
         dm1->Settings.ShowResultsScoreAndPublishButton = true;
         dm1->Settings.GetUserRaceInfo = false;
-        // The wait for the next second of the day before the clock starts: the fake day moves to it.
-        dm1->Engine.WaitForClockSecond = [this] { clockOfDay.advanceMs(1000 - clockOfDay.now().time().msec()); };
 
         // Five ILCA boats have signed on, no one else: a small race on flight 1.
         const QString race = QStringLiteral(" FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series' AND rcsRaceNumber = 1");
@@ -102,14 +86,8 @@ protected:
     }
     void TearDown() override
     {
-        CloseModalWindows();
-        if (form)
-            form->hide();
         stationTimer.stop();
-        WiredResultsFixture::TearDown();
-        DM3 = nullptr;
-        dm3.reset();
-        box.stop();
+        BoxOnTheScreenFixture::TearDown();
     }
 
     // ---- the race clock ----
@@ -207,8 +185,6 @@ protected:
                          " WHERE e.evtName = 'Sunday Series' AND r.racNumber = 1 AND r.racDate = CURDATE()").toStdString();
     }
 
-    controlbox::ControlBoxStandIn box;
-    std::unique_ptr<TDM3> dm3;
     platform::Connection stationDb{"SignOnStation"};
     std::unique_ptr<SignOnStandIn> station;
     QTimer stationTimer;

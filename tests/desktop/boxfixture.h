@@ -1,0 +1,60 @@
+#pragma once
+// The race day's windows wired together on the screen with a real control box: the stand-in answers
+// on its pseudo-terminal, opened as the box's port (queued writes, as at race time) before the
+// program's parts are wired to it; real message boxes; the wait for the next second of the day
+// before the clock starts moves the fake day on to it.
+#include "tests/desktop/bench.h"
+#include "tests/support/kestrel/wiredresultsfixture.h"
+#include "tools/controlbox/controlboxstandin.h"
+
+#include "kestrelcore/dm3.h"
+
+#include <QString>
+#include <memory>
+
+namespace desktop {
+
+class BoxOnTheScreenFixture : public mwtest::WiredResultsFixture {
+protected:
+    using WiredResultsFixture::WiredResultsFixture;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(box.isValid()) << box.errorString().toStdString();
+        if (!boxRecordFile.isEmpty()) {
+            ASSERT_TRUE(box.setRecordFile(boxRecordFile));
+        }
+        box.start();
+        dm3 = std::make_unique<TDM3>(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
+        ASSERT_TRUE(dm3->InitSerialPort(QStringList{QStringLiteral("PortNum=1"), QStringLiteral("COM1=") + box.devicePath()}));
+        ASSERT_TRUE(dm3->VaComm1.open()) << dm3->VaComm1.errorString().toStdString();
+        dm3->BoxCommsOK = true;
+        dm3->QueuedWrites = true;
+        DM3 = dm3.get();
+
+        WiredResultsFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        platform::setDialogService(nullptr);   // real boxes
+        dm1->Engine.WaitForClockSecond = [this] { clockOfDay.advanceMs(1000 - clockOfDay.now().time().msec()); };
+    }
+    void TearDown() override
+    {
+        CloseModalWindows();
+        if (dm1)
+            dm1->RaceClock.StopRaceTimer();
+        if (form)
+            form->hide();
+        WiredResultsFixture::TearDown();
+        DM3 = nullptr;
+        dm3.reset();
+        box.stop();
+    }
+
+    // Where the stand-in records what it gets (set before SetUp); empty records nothing.
+    QString boxRecordFile;
+    controlbox::ControlBoxStandIn box;
+    std::unique_ptr<TDM3> dm3;
+};
+
+} // namespace desktop
