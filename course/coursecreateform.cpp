@@ -4,6 +4,7 @@
 #include "course/coursestorage.h"
 #include "course/coursetourfrm.h"
 #include "course/lakepicture.h"
+#include "platform/ui/holdmenu.h"
 #include "course/msgdialogutils.h"
 #include "platform/os/clock.h"
 #include "platform/ui/buttons.h"
@@ -229,6 +230,8 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
     SetCaption(QStringLiteral("Race Course Designer"));
     KeyPreview = true;
     setAcceptDrops(true);
+    // The pop-up menu by a press held still, for a touch screen without a right button.
+    (new platform::THoldForMenu(this))->Watch(this);
     // The menu bar above, the design surface (the published picture) below it.
     Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));

@@ -3,6 +3,7 @@
 #include "kestrelcore/dm1.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/holdmenu.h"
 #include "platform/ui/htmlabel.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
@@ -439,6 +440,7 @@ TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* paren
     connect(f1, &QShortcut::activated, this, [this] { ASTBtnHelpClick(); });
     // The window's pop-up menu (press and hold on a touch screen gives it too).
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    (new platform::THoldForMenu(this))->Watch(this);
     auto* showTest = new QAction(QStringLiteral("Show Test Controls"), this);
     showTest->setObjectName(QStringLiteral("ShowTestControls1"));
     connect(showTest, &QAction::triggered, this, [this] { ShowTestControls1Click(); });

@@ -1,6 +1,7 @@
 #include "results/results.h"
 
 #include "kestrelcore/dm1.h"
+#include "platform/ui/holdmenu.h"
 #include "platform/ui/htmlabel.h"
 #include "results/dm4.h"
 #include "results/cellkeys.h"
@@ -828,7 +829,13 @@ void TResults::buildMenus()
         SetRowMoving(dm_.Settings.ResultsDragDrop);
     });
 
-    auto popUp = [this](QWidget* w, QMenu* menu) {
+    // A press held still on a touch screen gives these menus as a right-click does.
+    auto* hold = new platform::THoldForMenu(this);
+    hold->setObjectName(QStringLiteral("holdForMenu"));
+    hold->Watch(ACGResults->viewport());
+    auto popUp = [this, hold](QWidget* w, QMenu* menu) {
+        if (w != ACGResults)
+            hold->Watch(w);
         connect(w, &QWidget::customContextMenuRequested, this, [this, w, menu](const QPoint& p) {
             for (QAction* a : menu->actions())
                 if (a != actnAdvanceRaceTime)
