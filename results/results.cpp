@@ -840,7 +840,9 @@ void TResults::buildMenus()
             for (QAction* a : menu->actions())
                 if (a != actnAdvanceRaceTime)
                     a->setEnabled(true);
-            menu->popup(w->mapToGlobal(p));
+            // The grid gives the point in its rows' viewport, below the header.
+            const QWidget* origin = w == ACGResults ? ACGResults->viewport() : w;
+            menu->popup(origin->mapToGlobal(p));
         });
     };
     popUp(PnlBtns, Results_popUpMenu);

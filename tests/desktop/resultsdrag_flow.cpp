@@ -1,11 +1,15 @@
-// A row of the results grid moved by a real drag of the pointer ("Enable Drag n Drop" on, touch
-// only): the row dragged from the third place onto the first goes before it, the sign-on
+// A row of the results grid moved by a real drag of the pointer, touch only: "Enable Drag n Drop"
+// ticked in the grid's menu opened by a press held still, then the row dragged from the third place onto the first goes before it, the sign-on
 // station's messages are not polled while the finger holds the row, and polling goes on after.
 #include "tests/desktop/bench.h"
 #include "tests/results/resultsfixture.h"
 #include "tests/support/pictures.h"
 
 #include "kestrelcore/dm2.h"
+#include "platform/ui/holdmenu.h"
+
+#include <QMenu>
+#include <QTest>
 
 using namespace desktop;
 
@@ -24,7 +28,7 @@ protected:
         addEntry("102", "Bob", "A", 1, "2");
         addEntry("103", "Cat", "A", 1, "3");
         addEntry("104", "Dan", "A", 1, "4");
-        dm1->Settings.ResultsDragDrop = true;
+        dm1->Settings.ResultsDragDrop = false;
         open();
         win->show();
         ASSERT_TRUE(WaitUntil([this] { return win->isActiveWindow(); })) << OnScreen().toStdString();
@@ -61,7 +65,23 @@ protected:
 
 TEST_F(ResultsDragOnTheScreen, RowThreeDraggedOntoRowOneComesFirst)
 {
+    // A finger held still on the grid opens its menu (the hold's time is ticked, not waited for);
+    // a tap there ticks "Enable Drag n Drop".
+    ASSERT_FALSE(win->actnDragDrop->isChecked());
+    auto* hold = win->findChild<platform::THoldForMenu*>(QStringLiteral("holdForMenu"));
+    ASSERT_TRUE(hold);
+    QWidget& grid = *win->ACGResults->viewport();
+    const QPoint held = grid.mapTo(win.get(), shownRow(3).center());
+    QTest::mousePress(win->windowHandle(), Qt::LeftButton, {}, held);
+    ASSERT_TRUE(hold->Holding());
+    hold->Timer().Tick();
+    QMenu& menu = *win->Users_popUpMenu;
+    ASSERT_TRUE(WaitUntil([&] { return menu.isVisible(); })) << OnScreen().toStdString();
+    QTest::mouseRelease(win->windowHandle(), Qt::LeftButton, {}, held);
+    ASSERT_TRUE(menu.isVisible()) << "letting go of the hold closed the menu";
+    Tap(menu, menu.actionGeometry(win->actnDragDrop).center());
     ASSERT_TRUE(win->actnDragDrop->isChecked());
+    ASSERT_TRUE(WaitUntil([&] { return !menu.isVisible() && win->isActiveWindow(); }));
     ASSERT_EQ(shownHelms(), QStringList({"Ann", "Bob", "Cat", "Dan"}));
     dm2->StartPolling();
     RaceLinkPort& link = dm1->RaceState.Link();
