@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -131,8 +132,22 @@ TAddNewBoat::TAddNewBoat(results::NewBoatPort& race, QWidget* parent) : platform
     // The class is taken when the officer moves on to another field of the form; the form's buttons
     // leave it alone (Cancel drops it, Add New Boat checks it).
     platform::OnFieldLeft(*boatClass, [this](QWidget& next) {
-        if (&next != btnOK && &next != btnCancel)
+        if (&next != btnOK && &next != btnCancel) {
+            const QScopedValueRollback checking(classChecking_, true);
             ClassEntered();
+        }
+    });
+    // The sail number belongs to a class: without one the cursor goes back to the class. An empty
+    // sail number is said when the officer leaves it for another field (Add New Boat checks it
+    // anyway); the class check sending the cursor back to the class is no leaving.
+    platform::OnFieldEntered(*edrcsSailNumber, [this] {
+        if (boatClass->currentText().trimmed().isEmpty())
+            boatClass->setFocus();
+    });
+    platform::OnFieldLeft(*edrcsSailNumber, [this](QWidget& next) {
+        if (!classChecking_ && &next != btnOK && &next != btnCancel && !boatClass->currentText().trimmed().isEmpty()
+            && edrcsSailNumber->text().trimmed().isEmpty())
+            platform::ShowMessage(QStringLiteral("Sail No. must not be blank!"));
     });
     connect(cbSeries, &QComboBox::activated, this, &TAddNewBoat::SeriesChosen);
     connect(cbHelmNames->lineEdit(), &QLineEdit::editingFinished, this, [this] {
@@ -369,6 +384,37 @@ TSetFlightStartTimesFrm::TSetFlightStartTimesFrm(TRaceRecord& race, const TRaceC
     buttons->addWidget(cancel);
     buttons->addWidget(help);
     v->addLayout(buttons);
+    // Each time is checked when the officer moves on to another field; OK checks them all again and
+    // Cancel drops them, so moving to either says nothing here.
+    for (int f = 1; f <= 5; ++f) {
+        platform::OnFieldLeft(*mEditF[f], [this, f, ok, cancel](QWidget& next) {
+            if (&next != ok && &next != cancel)
+                FlightTimeLeft(*mEditF[f]);
+        });
+    }
+}
+
+void TSetFlightStartTimesFrm::FlightTimeLeft(platform::TMaskEdit& edit)
+{
+    // The cursor sent back to a time leaves the one it was on: that is no move of the officer's.
+    if (sendingBack_)
+        return;
+    const QScopedValueRollback sending(sendingBack_, true);
+    // An unfinished entry has had its say from the edit's own mask check: only the cursor goes back.
+    if (edit.isModified()) {
+        try {
+            edit.ValidateEdit();
+        } catch (const std::exception&) {
+            edit.setFocus();
+            return;
+        }
+    }
+    QTime t;
+    const QString error = CheckStartTimeEntry(edit.Text(), clock_.TimeOfDay(), t);
+    if (error.isEmpty())
+        return;
+    platform::ShowMessage(error);
+    edit.setFocus();
 }
 
 void TSetFlightStartTimesFrm::FormActivate()

@@ -71,6 +71,7 @@ private:
     void showEligibleSeries(const QString& cls);
     results::NewBoatPort& race_;
     bool override_ = false;
+    bool classChecking_ = false;   // the class is being checked on the officer leaving it
     QString shownEvent_;
 };
 
@@ -110,8 +111,13 @@ protected:
     bool FormCloseQuery() override;
 
 private:
+    // The check made when a time is left for another field: a future time or one that is no time
+    // is said and the cursor goes back to it.
+    void FlightTimeLeft(platform::TMaskEdit& edit);
+
     TRaceRecord& race_;
     const TRaceClock& clock_;
+    bool sendingBack_ = false;   // a time's check is sending the cursor back to it
     QTime fFirstFlightTime;
 };
 

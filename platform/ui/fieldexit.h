@@ -11,4 +11,9 @@ namespace platform {
 // when it closes: a check that raises a box when its field is left cannot bring that box back.
 void OnFieldLeft(QWidget& field, std::function<void(QWidget& next)> left);
 
+// Calls `entered` when the user moves into `field` (or a widget inside it) from another widget of
+// the same shown window. The focus coming back from a message box, a pop-up or another window is
+// no entry.
+void OnFieldEntered(QWidget& field, std::function<void()> entered);
+
 } // namespace platform

@@ -10,6 +10,8 @@
 #include "platform/ui/formkeys.h"
 #include "platform/ui/touchkeyboard.h"
 #include "platform/ui/maskedit.h"
+#include "kestrelcore/raceclock.h"
+#include "kestrelcore/racemodel.h"
 #include "results/dm4.h"
 #include "results/printpage.h"
 #include "racecontrol/racedialogs.h"
@@ -293,6 +295,27 @@ TEST(ResultsFinishDialogs, NewBoatEmptyClassIsSaidOnceWhenTheOfficerMovesOn)
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.texts(), QStringList({"Class must not be empty!"}));
     EXPECT_TRUE(d.boatClass->lineEdit()->hasFocus());
+
+    // Without a class the sail number sends the cursor back to the class, saying nothing more.
+    dialogs.clear();
+    d.btnCancel->setFocus();
+    QCoreApplication::processEvents();
+    d.edrcsSailNumber->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.texts(), QStringList());
+    EXPECT_TRUE(d.boatClass->lineEdit()->hasFocus());
+
+    // The override's answer sends the cursor back to the class: the sail number left that way says
+    // nothing of its own.
+    dialogs.onForm([](QWidget&) { return platform::mrOk; });
+    d.boatClass->setEditText("Mirror");
+    d.edrcsSailNumber->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d.Override());
+    const QString said = dialogs.texts().join("|");
+    EXPECT_TRUE(said.contains("1. Select a boat class from the list")) << said.toStdString();
+    EXPECT_FALSE(said.contains("Sail No.")) << said.toStdString();
+    EXPECT_TRUE(d.boatClass->lineEdit()->hasFocus());
 }
 
 // A check made when a field is left raises its box when the officer moves on within the form, and
@@ -307,15 +330,38 @@ TEST(FieldLeftBoxes, SaidOnceWhenTheOfficerMovesOnNeverWhenABoxOrPopUpTakesTheFo
     };
     struct Race final : results::NewBoatPort {
         bool ClassCanRace(const QString&) override { return true; }
-        bool EligibleInfo(const QString&, std::vector<QStringList>&) override { return false; }
+        bool EligibleInfo(const QString& cls, std::vector<QStringList>& rows) override
+        {
+            rows = {{"Test Event", "Handicap", "1", cls, "1"}};
+            return true;
+        }
         QStringList HelmNames() override { return {}; }
     } race;
+    // A manual race with two flights, at 15:00.
+    testsupport::FakeClock clockOfDay{QDateTime(QDate(2026, 6, 13), QTime(15, 0, 0))};
+    TRaceModel model;
+    TRaceClock clock(model);
+    TRaceRecord flights;
+    flights.aFlights[1] = "Handicap";
+    flights.aFlights[2] = "Fast";
+    auto startTimes = [&flights, &clock](const char* entry) {
+        auto d = std::make_unique<TSetFlightStartTimesFrm>(flights, clock);
+        d->DoActivate();
+        d->mEditF[1]->SetText(QLatin1String(entry));
+        QWidget* field = d->mEditF[1];
+        QWidget* next = d->mEditF[2];
+        return Opened{std::move(d), field, next};
+    };
+    const QString notATime =
+        "Invalid Time. (You may enter \"blank\" or \"00:00:00\" to leave current flight start time unchanged)";
     struct Case {
         const char* name;
         std::function<Opened()> open;
-        const char* box;
+        QString box;
         int answer;
-        int closedWith;   // the form's button tapped last
+        bool cursorBack;     // the box sends the cursor back to the field
+        int closedWith;      // the form's button tapped last
+        QString onClosing;   // what that button says (empty: nothing)
     };
     const Case cases[] = {
         {"start time",
@@ -329,7 +375,7 @@ TEST(FieldLeftBoxes, SaidOnceWhenTheOfficerMovesOnNeverWhenABoxOrPopUpTakesTheFo
              QWidget* next = d->BtnOK;
              return Opened{std::move(d), field, next};
          },
-         "Time seems too early or late, are you sure this is OK ?", platform::mrNo, platform::mrOk},
+         "Time seems too early or late, are you sure this is OK ?", platform::mrNo, false, platform::mrOk},
         {"new boat's class",
          [&race] {
              auto d = std::make_unique<TAddNewBoat>(race);
@@ -339,7 +385,23 @@ TEST(FieldLeftBoxes, SaidOnceWhenTheOfficerMovesOnNeverWhenABoxOrPopUpTakesTheFo
              QWidget* next = d->edrcsSailNumber;
              return Opened{std::move(d), field, next};
          },
-         "Class must not be empty!", platform::mrOk, platform::mrCancel},
+         "Class must not be empty!", platform::mrOk, true, platform::mrCancel, {}},
+        {"new boat's sail number",
+         [&race] {
+             auto d = std::make_unique<TAddNewBoat>(race);
+             d->RaceClasses = {"Solo", "GP 14"};
+             d->DoActivate();
+             d->boatClass->setEditText("Solo");
+             d->edrcsSailNumber->setFocus();   // where the cursor is when the form comes up
+             QWidget* field = d->edrcsSailNumber;
+             QWidget* next = d->cbHelmNames;
+             return Opened{std::move(d), field, next};
+         },
+         "Sail No. must not be blank!", platform::mrOk, false, platform::mrCancel, {}},
+        {"flight start time in the future", [&] { return startTimes("15:30:00"); }, "Time should not be in the future!",
+         platform::mrOk, true, platform::mrOk, "Flight 1 time Invalid\n\rTime should not be in the future!"},
+        {"flight start time that is no time", [&] { return startTimes("25:00:00"); }, notATime, platform::mrOk,
+         true, platform::mrOk, "Flight 1 time Invalid\n\r" + notATime},
     };
     auto hasFocus = [](QWidget* w) { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); };
     auto boxTakesTheFocusAndGivesItBack = [](QWidget& form) {
@@ -381,10 +443,12 @@ TEST(FieldLeftBoxes, SaidOnceWhenTheOfficerMovesOnNeverWhenABoxOrPopUpTakesTheFo
         o.next->setFocus();
         QCoreApplication::processEvents();
         EXPECT_EQ(dialogs.texts(), QStringList({c.box}));
+        EXPECT_EQ(hasFocus(o.field), c.cursorBack);
         boxTakesTheFocusAndGivesItBack(*o.form);
+        EXPECT_EQ(dialogs.texts(), QStringList({c.box})) << "no second box";
         o.form->SetModalResult(c.closedWith);
         o.form->Close();
-        EXPECT_EQ(dialogs.texts(), QStringList({c.box})) << "no second box";
+        EXPECT_EQ(dialogs.texts().mid(1), c.onClosing.isEmpty() ? QStringList() : QStringList({c.onClosing}));
     }
 }
 
