@@ -630,6 +630,8 @@ TEST_F(ResultsFinishTest, DialogFieldsAreTypedOnTheFormsKeys)
                 if (keys.Keys()->KeyAt(i).caption == "7")
                     keys.Keys()->PressKey(i);
             EXPECT_TRUE(edit->text().contains('7')) << edit->text().toStdString();
+            if (f.kind == Kind::Digits)
+                edit->setText("00:00:00");   // a 7 typed over the hour is no time: not left behind
         }
         form->hide();
     }
