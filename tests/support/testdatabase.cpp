@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 #include <QDir>
 #include <QFileInfo>
 #include <csignal>
@@ -141,7 +142,12 @@ int TestDatabase::killOtherSessions()
     for (const auto& row : query(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1'").arg(name_))) {
         if (row[0].toULong() == own)
             continue;
-        exec(QStringLiteral("KILL %1").arg(row[0]));
+        // A session may end between the listing and its KILL: then it is gone already.
+        const QByteArray kill = QStringLiteral("KILL %1").arg(row[0]).toUtf8();
+        if (mysql_real_query(conn_, kill.constData(), kill.size()) != 0 && mysql_errno(conn_) != ER_NO_SUCH_THREAD) {
+            ADD_FAILURE() << "SQL failed: " << mysql_error(conn_) << "\n" << kill.constData();
+            continue;
+        }
         ++killed;
     }
     return killed;
