@@ -4,6 +4,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/holdmenu.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
 #include "racecontrol/adminmenu.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QContextMenuEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -373,6 +375,9 @@ void TMainForm::BindModules()
 
     // The admin menu.
     AdminMenu = std::make_unique<TAdminMenu>(DM1->Settings, *this, this);
+    holdForMenu_ = new platform::THoldForMenu(this);
+    holdForMenu_->setObjectName(QStringLiteral("holdForAdminMenu"));
+    holdForMenu_->Watch(this);
     TAdminMenu& menu = *AdminMenu;
     connect(&menu, &TAdminMenu::setupRequested, this, [this] { ActnHSetupExecute(AdminMenu.get()); });
     connect(&menu, &TAdminMenu::scoreAllRacesRequested, this, [] { DM1->RaceState.DoScoreRaces(); });
@@ -1345,54 +1350,23 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == CourseMimic && e->type() == QEvent::MouseButtonRelease) {
         // The picture takes the tap: the press that reached the window starts no admin hold.
-        if (holdTimer_)
-            holdTimer_->stop();
+        if (holdForMenu_)
+            holdForMenu_->Cancel();
         Dispatch(this, [this] { CourseMimicClick(); });
         return true;
     }
     return TForm::eventFilter(watched, e);
 }
 
-void TMainForm::mousePressEvent(QMouseEvent* e)
+void TMainForm::contextMenuEvent(QContextMenuEvent* e)
 {
-    if (e->button() == Qt::LeftButton && AdminMenu) {
-        if (!holdTimer_) {
-            holdTimer_ = new QTimer(this);
-            holdTimer_->setObjectName(QStringLiteral("holdForAdminMenu"));
-            holdTimer_->setSingleShot(true);
-            holdTimer_->setInterval(HoldForMenuMs);
-            connect(holdTimer_, &QTimer::timeout, this, [this] { Dispatch(this, [this] { HoldTimerFired(); }); });
-        }
-        holdPos_ = e->globalPosition().toPoint();
-        holdTimer_->start();
-    }
-    TForm::mousePressEvent(e);
-}
-
-void TMainForm::mouseMoveEvent(QMouseEvent* e)
-{
-    // A finger that slides is not holding.
-    if (holdTimer_ && holdTimer_->isActive() && (e->globalPosition().toPoint() - holdPos_).manhattanLength() > 20)
-        holdTimer_->stop();
-    TForm::mouseMoveEvent(e);
-}
-
-void TMainForm::HoldTimerFired()
-{
-    if (AdminMenu)
-        AdminMenu->FormMouseUp(holdPos_);
-}
-
-void TMainForm::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (holdTimer_)
-        holdTimer_->stop();
-    if (e->button() == Qt::RightButton && AdminMenu) {
-        const QPoint pos = e->globalPosition().toPoint();
+    // A right-click, or a press held still, on the window's background.
+    if (AdminMenu && e->reason() == QContextMenuEvent::Mouse) {
+        const QPoint pos = e->globalPos();
         Dispatch(this, [this, pos] { AdminMenu->FormMouseUp(pos); });
         return;
     }
-    TForm::mouseReleaseEvent(e);
+    TForm::contextMenuEvent(e);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,6 +27,7 @@ class QTimer;
 class TRaceEngine;
 namespace platform {
 class TButton;
+class THoldForMenu;
 class TPanel;
 class TSmoothButton;
 class TStringGrid;
@@ -246,9 +247,7 @@ protected:
     void FormActivate() override;
     void FormFirstActivate() override;
     void FormReactivate() override { FormActivate(); }
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -270,15 +269,8 @@ private:
     THelpWindow* helpWindow_ = nullptr;
     // A press held still on the window's background opens the admin menu, as a right-click does
     // (a touch screen has no right button).
-    QTimer* holdTimer_ = nullptr;
-    QPoint holdPos_;
+    platform::THoldForMenu* holdForMenu_ = nullptr;
 
-public:
-    static constexpr int HoldForMenuMs = 800;
-    // The hold timer's end (tests call it in place of waiting).
-    void HoldTimerFired();
-
-private:
     ResultsCommands* resultsCommands_ = nullptr;
     PursuitCommands* pursuitCommands_ = nullptr;
     TPause pause_;

@@ -17,7 +17,7 @@ void THoldForMenu::Watch(QWidget* w)
         w->installEventFilter(this);
 }
 
-void THoldForMenu::cancel()
+void THoldForMenu::Cancel()
 {
     timer_.SetEnabled(false);
     target_.clear();
@@ -32,7 +32,7 @@ bool THoldForMenu::eventFilter(QObject* watched, QEvent* e)
         // innermost widget keeps it.
         if (Holding() && me->timestamp() == pressTime_)
             break;
-        cancel();
+        Cancel();
         auto* w = qobject_cast<QWidget*>(watched);
         if (me->button() != Qt::LeftButton || !w)
             break;
@@ -47,7 +47,7 @@ bool THoldForMenu::eventFilter(QObject* watched, QEvent* e)
         // A finger that slides is scrolling or dragging, not holding: stop before a drag can start.
         if (Holding() && (static_cast<QMouseEvent*>(e)->globalPosition().toPoint() - globalPos_).manhattanLength()
                              >= std::min(8, QApplication::startDragDistance()))
-            cancel();
+            Cancel();
         break;
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -55,7 +55,7 @@ bool THoldForMenu::eventFilter(QObject* watched, QEvent* e)
     case QEvent::Hide:
     case QEvent::WindowDeactivate:
         if (Holding())
-            cancel();
+            Cancel();
         break;
     default:
         break;
@@ -67,8 +67,8 @@ void THoldForMenu::holdElapsed()
 {
     QPointer<QWidget> w = target_;
     const QPoint pos = pos_, globalPos = globalPos_;
-    cancel();
-    if (!w || !w->isVisible())
+    Cancel();
+    if (!w)
         return;
     // Delivered as a right-click's request is: passed up to the parents while none takes it.
     QContextMenuEvent request(QContextMenuEvent::Mouse, pos, globalPos);

@@ -26,12 +26,13 @@ public:
     bool Holding() const { return timer_.Enabled(); }
     // The hold's timer (a test may Tick() it rather than wait).
     TUITimer& Timer() { return timer_; }
+    // Ends the hold without a menu (a control that took the finger's release stops it).
+    void Cancel();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void cancel();
     void holdElapsed();
 
     TUITimer timer_;

@@ -10,6 +10,7 @@
 #include "course/data5.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/colors.h"
+#include "platform/ui/holdmenu.h"
 #include "platform/ui/widgets.h"
 #include "racecontrol/admindataform.h"
 #include "racecontrol/controlboxform.h"
@@ -367,7 +368,16 @@ TEST_F(ScreensTest, HelpPollIndicatorAndPressAndHold)
     // the password.
     dialogs.clear();
     dialogs.cancelInput();
-    form->HoldTimerFired();
+    {
+        const QPointF at(4, 4);
+        QMouseEvent press(QEvent::MouseButtonPress, at, form->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &press);
+        auto* hold = form->findChild<platform::THoldForMenu*>("holdForAdminMenu");
+        ASSERT_TRUE(hold && hold->Holding());
+        hold->Timer().Tick();   // the hold's time is up
+        QMouseEvent release(QEvent::MouseButtonRelease, at, form->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &release);
+    }
     EXPECT_FALSE(dialogs.shown().empty());
 }
 
@@ -434,8 +444,9 @@ TEST_F(ScreensTest, ATapOnTheCoursePictureOnlyEnlargesItAndItGoesBackIntoItsPlac
         }
         QApplication::processEvents();
         // The press reached the window, yet no press-and-hold is left running to ask for the admin password.
-        auto* hold = form->findChild<QTimer*>("holdForAdminMenu");
-        EXPECT_FALSE(hold && hold->isActive());
+        auto* hold = form->findChild<platform::THoldForMenu*>("holdForAdminMenu");
+        ASSERT_TRUE(hold);
+        EXPECT_FALSE(hold->Holding());
     };
     tapPicture();
     EXPECT_GT(form->PnlCourse->width(), small.width());
