@@ -5,8 +5,11 @@
 
 #include "kestrelcore/raceengine.h"
 #include "platform/ini/inifile.h"
+#include "platform/ui/holdmenu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -236,4 +239,24 @@ TEST_F(ResultsDragDropTest, TheChoiceIsReadFromTheFileAndKeptForTheRunOnly)
     open();
     EXPECT_FALSE(win->actnDragDrop->isChecked());
     EXPECT_EQ(platform::IniFile(ini).readString("Installation", "ResultsDragDrop", ""), "1");
+}
+
+TEST_F(ResultsDragDropTest, APressHeldOnTheGridOpensItsMenuUnderTheFinger)
+{
+    open();
+    win->show();
+    auto* hold = win->findChild<platform::THoldForMenu*>(QStringLiteral("holdForMenu"));
+    ASSERT_TRUE(hold);
+    QWidget* rows = win->ACGResults->viewport();
+    const QPointF at(12, 12);
+    QMouseEvent press(QEvent::MouseButtonPress, at, rows->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows, &press);
+    hold->Timer().Tick();   // the hold's time is up
+    QMenu* menu = win->Users_popUpMenu;
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_TRUE(menu->actions().contains(win->actnDragDrop));
+    EXPECT_EQ(menu->pos(), rows->mapToGlobal(at.toPoint()));
+    menu->hide();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, rows->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(rows, &release);
 }
