@@ -275,18 +275,24 @@ void TDM2::TakeStartBaseline()
         baselineTaken_ = SetStartupUpPollState();
         return;
     }
+    ReadNewestSoRow(QStringLiteral("sign-on state at start"), true);   // failed: the first poll takes it
+}
+
+void TDM2::ReadNewestSoRow(const QString& what, bool takesBaseline)
+{
     pollReading_ = true;
     auto rows = std::make_shared<std::vector<TProSoRecord>>();
     conns_.RaceWork.Read(
-        QStringLiteral("sign-on state at start"),
+        what,
         [rows](platform::Connection& db, int) { *rows = msgtable::FetchNewestRows(db, MsgTable::SoInfo, 1); },
-        [self = QPointer<TDM2>(this), rows](bool ok) {
+        [self = QPointer<TDM2>(this), rows, takesBaseline](bool ok) {
             if (!self)
                 return;
             self->pollReading_ = false;
             if (!ok)
-                return;   // the first poll takes it
-            self->baselineTaken_ = true;
+                return;
+            if (takesBaseline)
+                self->baselineTaken_ = true;
             if (!rows->empty())
                 self->ApplyNewestSoRow(rows->back());
         });
@@ -316,18 +322,7 @@ void TDM2::MsgPollTimerTimer()
         // The sign-on station's newest row, read on the queue.
         if (pollReading_)
             return;
-        pollReading_ = true;
-        auto rows = std::make_shared<std::vector<TProSoRecord>>();
-        conns_.RaceWork.Read(
-            QStringLiteral("sign-on state"),
-            [rows](platform::Connection& db, int) { *rows = msgtable::FetchNewestRows(db, MsgTable::SoInfo, 1); },
-            [self = QPointer<TDM2>(this), rows](bool ok) {
-                if (!self)
-                    return;
-                self->pollReading_ = false;
-                if (ok && !rows->empty())
-                    self->ApplyNewestSoRow(rows->back());
-            });
+        ReadNewestSoRow(QStringLiteral("sign-on state"), false);
         return;
     }
     const int lastId = SoLastID;

@@ -80,6 +80,9 @@ public:
     void ProcessPolledRows(const std::vector<TProSoRecord>& rows);
     void ShowSignOnErrors();
     void ApplyNewestSoRow(const TProSoRecord& newest);
+    // Reads the sign-on station's newest row on the race work queue and takes its state; with
+    // `takesBaseline` a read that worked is the start's baseline even when the table is empty.
+    void ReadNewestSoRow(const QString& what, bool takesBaseline);
     void ProcessSoMsg(const TProSoRecord& row);
     bool ReadRxMsgRec(TProSoRecord& rec, const TProSoRecord& row);
     void DoMsgActions();
