@@ -51,10 +51,31 @@ protected:
         box.stop();
     }
 
+    // The main window shown, the message link polling (with `stationHeard`, once the sign-on station
+    // is heard), and race 1 made the next race with its sign-on opened, by taps.
+    void openSignOnOfRace1(bool stationHeard)
+    {
+        form->Show();
+        ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+        dm2->StartPolling();
+        if (stationHeard)
+            ASSERT_TRUE(WaitUntil([this] { return dm2->SoLastID > 0; })) << "the sign-on station is not heard";
+        platform::TStringGrid& grid = *form->ACGRaceInfo;
+        auto tapCell = [&](TProgrammeGrid::Col col) {
+            Tap(*grid.viewport(), grid.visualRect(grid.model()->index(1, int(col))).center());
+        };
+        answers.Press("Click \"Open SignIn\" when ready", "OK");
+        tapCell(TProgrammeGrid::Col::colNextRace);
+        ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+        tapCell(TProgrammeGrid::Col::colOpenSignIn);
+        ASSERT_TRUE(WaitUntil([this] { return form->Programme->Control(1) == rsReady; })) << OnScreen().toStdString();
+    }
+
     // Where the stand-in records what it gets (set before SetUp); empty records nothing.
     QString boxRecordFile;
     controlbox::ControlBoxStandIn box;
     std::unique_ptr<TDM3> dm3;
+    Answers answers;
 };
 
 } // namespace desktop

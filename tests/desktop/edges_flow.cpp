@@ -25,23 +25,6 @@ protected:
         dm1->Settings.HardwareDisabled = false;
     }
 
-    // The main window shown, and race 1 made the next race with its sign-on opened by taps.
-    void openSignOnOfRace1()
-    {
-        form->Show();
-        ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
-        dm2->StartPolling();
-        platform::TStringGrid& grid = *form->ACGRaceInfo;
-        auto tapCell = [&](TProgrammeGrid::Col col) {
-            Tap(*grid.viewport(), grid.visualRect(grid.model()->index(1, int(col))).center());
-        };
-        answers.Press("Click \"Open SignIn\" when ready", "OK");
-        tapCell(TProgrammeGrid::Col::colNextRace);
-        ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
-        tapCell(TProgrammeGrid::Col::colOpenSignIn);
-        ASSERT_TRUE(WaitUntil([this] { return form->Programme->Control(1) == rsReady; })) << OnScreen().toStdString();
-    }
-
     QList<QByteArray> recorded()
     {
         QFile file(recordDir.filePath("box.record"));
@@ -49,7 +32,6 @@ protected:
     }
 
     QTemporaryDir recordDir;
-    Answers answers;
     TouchOnly touchOnly;
 };
 
@@ -57,7 +39,7 @@ protected:
 
 TEST_F(EdgesOnTheScreen, TheSignOnStationIsOffLineAndTheOfficerStartsTheRaceAnyway)
 {
-    openSignOnOfRace1();
+    ASSERT_NO_FATAL_FAILURE(openSignOnOfRace1(false));
     ASSERT_EQ(dm2->SignOnPC_State, 0) << "nothing answers: the sign-on station is off line";
 
     TRaceCtrl& rc = *raceCtrl;

@@ -191,7 +191,6 @@ protected:
     Boats boats;
     long raceMs = 0;
     int fastTicks = 0;
-    Answers answers;
 };
 
 // Opens the menu of a tool button by a tap on its arrow and taps the entry with this text. The
@@ -231,22 +230,9 @@ void ChooseFromMenu(QToolButton& button, const QString& text)
 
 TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindows)
 {
-    form->Show();
-    ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
-    // The message link listens to the station from the start, as at the program's start-up.
-    dm2->StartPolling();
-    ASSERT_TRUE(WaitUntil([this] { return dm2->SoLastID > 0; })) << "the sign-on station is not heard";
-
-    // Race 1 becomes the next race and its sign-on opens; the sign-on station opens it too.
-    platform::TStringGrid& grid = *form->ACGRaceInfo;
-    auto tapCell = [&](TProgrammeGrid::Col col) {
-        Tap(*grid.viewport(), grid.visualRect(grid.model()->index(1, int(col))).center());
-    };
-    answers.Press("Click \"Open SignIn\" when ready", "OK");
-    tapCell(TProgrammeGrid::Col::colNextRace);
-    answers.Done();
-    tapCell(TProgrammeGrid::Col::colOpenSignIn);
-    ASSERT_TRUE(WaitUntil([this] { return form->Programme->Control(1) == rsReady; })) << OnScreen().toStdString();
+    // The message link listens to the station from the start, as at the program's start-up; race 1
+    // becomes the next race and its sign-on opens; the sign-on station opens it too.
+    ASSERT_NO_FATAL_FAILURE(openSignOnOfRace1(true));
     ASSERT_TRUE(WaitUntil([this] { return dm2->SignOnPC_State == 21; })) << "the station did not open its sign-on: "
                                                                           << dm2->SignOnPC_State;
 
@@ -449,19 +435,7 @@ TEST_F(RaceDayOnTheScreen, AManualRaceIsStartedAndABoatAddedByTouch)
 {
     TouchOnly touchOnly;
     manualStart = true;
-    form->Show();
-    ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
-    dm2->StartPolling();
-    ASSERT_TRUE(WaitUntil([this] { return dm2->SoLastID > 0; })) << "the sign-on station is not heard";
-    platform::TStringGrid& grid = *form->ACGRaceInfo;
-    auto tapCell = [&](TProgrammeGrid::Col col) {
-        Tap(*grid.viewport(), grid.visualRect(grid.model()->index(1, int(col))).center());
-    };
-    answers.Press("Click \"Open SignIn\" when ready", "OK");
-    tapCell(TProgrammeGrid::Col::colNextRace);
-    answers.Done();
-    tapCell(TProgrammeGrid::Col::colOpenSignIn);
-    ASSERT_TRUE(WaitUntil([this] { return form->Programme->Control(1) == rsReady; })) << OnScreen().toStdString();
+    ASSERT_NO_FATAL_FAILURE(openSignOnOfRace1(true));
     ASSERT_FALSE(dm1->RaceRecords.ThisRace.IsAuto());
 
     const QString cls = QString::fromStdString(field("rcsClass", boats.a));
