@@ -10,8 +10,8 @@
 // processor (5-40 ms walls for 1-2 ms of drawing). The warm-up round takes the first; the
 // processor time leaves out the second.
 //   bench_course_draw [--quick] [--png FILE]   (FILE: the drawn course over the lake, to look at)
-#include "course/coursedrawing.h"
-#include "course/lakepicture.h"
+#include "course/core/coursedrawing.h"
+#include "course/core/lakepicture.h"
 #include "tests/support/scripteddialogs.h"
 
 #include "bench/benchutil.h"

@@ -1,6 +1,6 @@
 #include "course/coursecompassfrm.h"
 
-#include "course/data5.h"
+#include "course/core/data5.h"
 #include "platform/ui/dialogs.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "course/coursecreateform.h"
 
 #include "course/coursekeys.h"
-#include "course/coursestorage.h"
+#include "course/core/coursestorage.h"
 #include "course/coursetourfrm.h"
-#include "course/lakepicture.h"
+#include "course/core/lakepicture.h"
 #include "platform/ui/holdmenu.h"
 #include "course/msgdialogutils.h"
 #include "platform/os/clock.h"
@@ -253,6 +253,9 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
     for (QLineEdit* e : {edEventName, edRaceNumber, edStartTime, edLaps})
         connect(e, &QLineEdit::returnPressed, CourseKeys, &TCourseKeys::Done);
     Drawing = new TCourseDrawing(Model, PaintBox1->Image(), this);
+    // What the model, the drawing and the data module tell the officer is shown by this window.
+    connect(&Model, &TCourseModel::told, this, &ShowCourseNotice);
+    connect(&dm5_, &TDM5::told, this, &ShowCourseNotice);
     connect(Drawing, &TCourseDrawing::surfaceChanged, PaintBox1, qOverload<>(&QWidget::update));
     connect(&Model, &TCourseModel::marksChanged, this, [this] { syncMarks(); });
     connect(&Model, &TCourseModel::courseListChanged, this, [this] { syncCourseList(); });
@@ -829,12 +832,12 @@ bool TCourseDesign::CheckReadyToPublish()
     else if (!Model.fCourseIsDrawn)
         ;   // a valid course that is not drawn is not checked again
     else if (!Model.RaceInfoValid)
-        SetRaceInfoValid(ValidateRaceInfo(RaceFields(), true, msg));
+        SetRaceInfoValid(Model.ValidateRaceInfo(RaceFields(), true, msg));
     else {
         std::vector<TFlightRow> rows;
         for (const auto& r : FlightRows())
             rows.push_back({r.Left, r.Right, r.Split});
-        SetFlightInfoValid(ValidateFlightInfo(rows, true, msg));
+        SetFlightInfoValid(Model.ValidateFlightInfo(rows, true, msg));
     }
     return false;   // checked again only now: the officer looks once more before publishing
 }
@@ -931,7 +934,7 @@ void TCourseDesign::ActnRaceInfoOK()
 {
     SetHelpStep(6);
     QString msg;
-    SetRaceInfoValid(ValidateRaceInfo(RaceFields(), true, msg));
+    SetRaceInfoValid(Model.ValidateRaceInfo(RaceFields(), true, msg));
     if (Model.RaceInfoValid)
         ShowNextStepHint();
 }
@@ -943,7 +946,7 @@ void TCourseDesign::ActnFlightInfoOK()
     std::vector<TFlightRow> rows;
     for (const auto& r : FlightRows())
         rows.push_back({r.Left, r.Right, r.Split});
-    SetFlightInfoValid(ValidateFlightInfo(rows, true, msg));
+    SetFlightInfoValid(Model.ValidateFlightInfo(rows, true, msg));
     if (Model.FlightInfoValid)
         ShowNextStepHint();
 }

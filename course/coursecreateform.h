@@ -2,12 +2,13 @@
 // TCourseDesign: the full-screen window in which the race officer designs, checks and publishes
 // the day's course on the lake picture. It shows the course model and follows its signals; the
 // model, the drawing, storage and publishing live in their own units.
+#include "course/core/coursedrawing.h"
+#include "course/core/coursemodel.h"
+#include "course/core/coursepublish.h"
+#include "course/core/data5.h"
 #include "course/coursecompassfrm.h"
-#include "course/coursedrawing.h"
 #include "course/coursegatemarkfrm.h"
-#include "course/coursemodel.h"
-#include "course/coursepublish.h"
-#include "course/data5.h"
+#include "course/coursepaintbox.h"
 #include "platform/ui/form.h"
 
 #include <QCheckBox>

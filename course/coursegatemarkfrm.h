@@ -1,7 +1,7 @@
 #pragma once
 // TGateMarkForm: the dialog in which the officer chooses the marks of the start, THRU or finish
 // line (with a centre mark for a split start line, an after-mark for the finish).
-#include "course/coursemodel.h"
+#include "course/core/coursemodel.h"
 #include "platform/ui/form.h"
 
 #include <QCheckBox>

@@ -158,3 +158,12 @@ int AskYesNoDlg(const QString& text, int defaultButton)
 {
     return ShowBigMessageDlg(text, DlgType::Confirmation, mbYes | mbNo, defaultButton);
 }
+
+void ShowCourseNotice(TCourseNotice kind, const QString& text)
+{
+    switch (kind) {
+    case TCourseNotice::Message: ShowMessage(text); return;
+    case TCourseNotice::Error: ShowErrorDlg(text); return;
+    case TCourseNotice::Notice: ShowNoticeDlg(text); return;
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The course designer's message dialogs, enlarged for a touch screen: a larger message in a wider
 // box and taller buttons. They go through the program's dialog service, so tests answer them.
+#include "course/core/coursetypes.h"
 #include "platform/ui/dialogs.h"
 
 #include <QDialog>
@@ -35,3 +36,6 @@ void ShowErrorDlg(const QString& text);
 void ShowNoticeDlg(const QString& text);
 // Yes or No (platform::mrYes / mrNo).
 int AskYesNoDlg(const QString& text, int defaultButton = platform::mbYes);
+// What the course's model, drawing or data module tells the officer, in the box of its kind: a
+// plain message box, or the large error or notice box.
+void ShowCourseNotice(TCourseNotice kind, const QString& text);

@@ -1,7 +1,7 @@
 #include "racecontrol/kestrelapp.h"
 
 #include "course/coursecreateform.h"
-#include "course/data5.h"
+#include "course/core/data5.h"
 #include "platform/os/stopsignals.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"

@@ -3,7 +3,7 @@
 #include "shared/log.h"
 
 #include "course/coursecreateform.h"
-#include "course/data5.h"
+#include "course/core/data5.h"
 #include "kestrelcore/dm1.h"
 #include "kestrelcore/dm2.h"
 #include "kestrelcore/dm3.h"

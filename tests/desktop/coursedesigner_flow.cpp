@@ -11,7 +11,7 @@
 #include "course/coursecreateform.h"
 #include "course/coursegatemarkfrm.h"
 #include "course/coursekeys.h"
-#include "course/data5.h"
+#include "course/core/data5.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/formkeys.h"
 #include "platform/ui/touchkeyboard.h"

@@ -5,7 +5,7 @@
 #include "tests/support/kestrel/designerfixture.h"
 
 #include "course/coursecreateform.h"
-#include "course/data5.h"
+#include "course/core/data5.h"
 #include "platform/ui/buttons.h"
 
 #include <QApplication>

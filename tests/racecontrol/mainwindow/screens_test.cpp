@@ -7,7 +7,7 @@
 #include "tests/support/kestrel/mwfixture.h"
 
 #include "course/coursecreateform.h"
-#include "course/data5.h"
+#include "course/core/data5.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/holdmenu.h"

@@ -1,7 +1,7 @@
 // Every long-lived window and data module created as the program creates them, and wired to each
 // other.
 #include "course/coursecreateform.h"
-#include "course/data5.h"
+#include "course/core/data5.h"
 #include "racecontrol/infowindows.h"
 #include "racecontrol/kestrelapp.h"
 #include "racecontrol/mainform.h"

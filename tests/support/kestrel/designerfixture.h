@@ -4,7 +4,7 @@
 #include "tests/support/kestrel/mwfixture.h"
 
 #include "course/coursecreateform.h"
-#include "course/data5.h"
+#include "course/core/data5.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 // The course data module: the race and flights handed over by the main window, and courses stored
 // and loaded on a private MariaDB database.
-#include "course/coursestorage.h"
+#include "course/core/coursestorage.h"
 #include "shared/dbsession.h"
-#include "tests/course/coursefixture.h"
+#include "tests/course/core/coursefixture.h"
 #include "tests/support/dbsupport.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/testdatabase.h"
@@ -89,8 +89,8 @@ TEST(CourseHandOver, FlightList)
 
 TEST(CourseHandOver, NothingWithoutTheRaceOfficer)
 {
-    testsupport::ScriptedDialogs dlg;
     DM5Rig r;
+    Told dlg(r.dm5);
     EXPECT_EQ(r.dm5.Store_Course({}), 0);
     EXPECT_EQ(r.dm5.LoadSuggestedCourse("Course 090-1").cseID, -1);
     EXPECT_EQ(r.dm5.deleteCourses(8), 0);
@@ -109,6 +109,7 @@ protected:
         rig_ = std::make_unique<DM5Rig>();
         rig_->main.setParams(testsupport::ConnectionParamsFor(*db_));
         rig_->dm5.PRO_isPresent = true;
+        dlg_.watch(rig_->dm5);
     }
     TDM5& dm5() { return rig_->dm5; }
     testsupport::TestDatabase& db() { return *db_; }
@@ -127,7 +128,7 @@ protected:
         return r;
     }
 
-    testsupport::ScriptedDialogs dlg_;
+    Told dlg_;
     std::unique_ptr<testsupport::TestDatabase> db_;
     std::unique_ptr<DM5Rig> rig_;
 };
@@ -209,6 +210,7 @@ TEST_F(CourseStorage, LoadPreviousAndSuggested)
 TEST_F(CourseStorage, LoadPreviousPutsTheCourseBack)
 {
     TCourseModel designed;
+    dlg_.watch(designed);
     designed.SetMarkRecordPos("MarkD1", LakeLocation, {600, 300});
     ReadyCourse(designed, {"D1", "E", "F"});
     SetGate(designed, TGateName::Start, "A", "B", "M");
@@ -221,6 +223,7 @@ TEST_F(CourseStorage, LoadPreviousPutsTheCourseBack)
     ASSERT_TRUE(SaveCourseToDB(dm5(), designed, src));
 
     TCourseModel m;   // D1 in the park
+    dlg_.watch(m);
     QImage img = Surface();
     TCourseDrawing drawing(m, img);
     m.RaceInfoValid = m.FlightInfoValid = true;
@@ -242,6 +245,7 @@ TEST_F(CourseStorage, BrokenStoredRowLeavesTheDesignerAsItWas)
     db().exec("INSERT INTO courses (cseDate, cseEvent, cseRaceNumber, cseMarkInfo, cseStartGate, cseFinishGate) "
               "VALUES (CURDATE(), 'Spring Series', '3', 'A=X18#', 'X=X349Y252|Z=X520Y539|', 'B|C|')");
     TCourseModel m;
+    dlg_.watch(m);
     QImage img = Surface();
     TCourseDrawing drawing(m, img);
     m.SetMarkRecordPos("MarkD2", LakeLocation, {500, 400});
@@ -276,6 +280,7 @@ TEST_F(CourseStorage, BrokenStoredRowLeavesTheDesignerAsItWas)
 TEST_F(CourseStorage, LoadPreviousWithNothingStored)
 {
     TCourseModel m;
+    dlg_.watch(m);
     QImage img = Surface();
     TCourseDrawing drawing(m, img);
     EXPECT_FALSE(ShowPreviousCourse(m, dm5(), drawing));
@@ -289,6 +294,7 @@ TEST_F(CourseStorage, SuggestedCourseLoadedAndDrawn)
     r.cseIncludeMidPoints = 1;
     ASSERT_GT(dm5().Store_Course(r), 0);
     TCourseModel m;
+    dlg_.watch(m);
     QImage img = Surface();
     TCourseDrawing drawing(m, img);
     ASSERT_TRUE(DisplaySuggestedCourse(m, dm5(), drawing, "Course 090-1")) << dlg_.texts().join("|").toStdString();
@@ -305,15 +311,17 @@ TEST_F(CourseStorage, SuggestedCourseLoadedAndDrawn)
 TEST(CourseDemo, SuggestedCoursesLoadAndDraw)
 {
     REQUIRE_TEST_SERVER();
-    testsupport::ScriptedDialogs dlg;
+    Told dlg;
     testsupport::TestDatabase db("coursedemo", {testsupport::sourcePath("db/demo.sql")});
     DM5Rig r;
     r.main.setParams(testsupport::ConnectionParamsFor(db));
     r.dm5.PRO_isPresent = true;
+    dlg.watch(r.dm5);
     QStringList names;
     r.dm5.LoadSuggestedCourseNames(names);
     ASSERT_GE(names.size(), 5);
     TCourseModel m;
+    dlg.watch(m);
     QImage img = Surface();
     TCourseDrawing drawing(m, img);
     for (const QString& name : names) {

@@ -1,8 +1,8 @@
 // The drawn course on an offscreen surface: leg colour and width, arrowheads, dashed gate lines,
 // rounding colours and indicators, and the course being built and drawn from the model.
-#include "course/curvyarccourseutils.h"
-#include "course/lakepicture.h"
-#include "tests/course/coursefixture.h"
+#include "course/core/curvyarccourseutils.h"
+#include "course/core/lakepicture.h"
+#include "tests/course/core/coursefixture.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -92,8 +92,9 @@ TEST(CourseDrawing, ShortLegsGetNoArrowhead)
 
 TEST(CourseDrawing, DashedGateLineWithSplitCircle)
 {
-    testsupport::ScriptedDialogs dlg;
+    Told dlg;
     TCourseModel m;
+    dlg.watch(m);
     QImage img = Surface();
     TCourseDrawing drawing(m, img);
     SetGate(m, TGateName::Start, "A", "E", "M");
@@ -117,7 +118,7 @@ TEST(CourseDrawing, DashedGateLineWithSplitCircle)
 
 TEST(CourseDrawing, DrawnCourseColoursMarksBySide)
 {
-    testsupport::ScriptedDialogs dlg;
+    Told dlg;
     struct Case {
         QStringList list;
         bool midPoints;
@@ -131,6 +132,7 @@ TEST(CourseDrawing, DrawnCourseColoursMarksBySide)
     };
     for (const auto& c : cases) {
         TCourseModel m;
+        dlg.watch(m);
         QImage img = Surface();
         TCourseDrawing drawing(m, img);
         ReadyCourse(m, c.list);
@@ -158,8 +160,9 @@ TEST(CourseDrawing, DrawnCourseColoursMarksBySide)
 
 TEST(CourseDrawing, BuildStopsWithAMessageWhenIncomplete)
 {
-    testsupport::ScriptedDialogs dlg;
+    Told dlg;
     TCourseModel m;
+    dlg.watch(m);
     QImage img = Surface();
     TCourseDrawing drawing(m, img);
     ReadyCourse(m, {"E", "F"});
@@ -196,8 +199,9 @@ TEST(CourseDrawing, TooFewMarksToDraw)
         {{"E"}, "Not enough course marks!", true},
     };
     for (const auto& c : cases) {
-        testsupport::ScriptedDialogs dlg;
+        Told dlg;
         TCourseModel m;
+        dlg.watch(m);
         QImage img = Surface();
         TCourseDrawing drawing(m, img);
         ReadyCourse(m, c.list);
@@ -241,7 +245,7 @@ TEST(CourseDrawing, ClickedLegsAndTwoMarkLoop)
 // three pixels across.
 TEST(CourseDrawing, LinesCarryARimAndGateLinesAreThick)
 {
-    testsupport::ScriptedDialogs dlg;
+    Told dlg;
     // Pixels of colour c with a neighbour left, right, above or below where nothing is drawn.
     auto bare = [](const QImage& img, QRgb c) {
         int n = 0;
@@ -255,6 +259,7 @@ TEST(CourseDrawing, LinesCarryARimAndGateLinesAreThick)
     const QRgb yellow = Rgb(platform::clYellow), aqua = Rgb(coursecolors::GateAqua);
 
     TCourseModel m;
+    dlg.watch(m);
     QImage img = Surface();
     TCourseDrawing drawing(m, img);
     ReadyCourse(m, {"E", "F", "G"});

@@ -1,4 +1,4 @@
-#include "course/curvyarccourseutils.h"
+#include "course/core/curvyarccourseutils.h"
 
 #include "shared/timeutils.h"
 

@@ -1,12 +1,13 @@
 #pragma once
 // Helpers shared by the course designer's tests: a model with gates and a list set up as the
-// officer would, and a drawing surface of the designer's size.
-#include "course/coursedrawing.h"
-#include "course/coursemodel.h"
-#include "tests/support/scripteddialogs.h"
+// officer would, a drawing surface of the designer's size, and what the core tells the officer.
+#include "course/core/coursedrawing.h"
+#include "course/core/coursemodel.h"
 
 #include <QImage>
+#include <QObject>
 #include <QStringList>
+#include <vector>
 
 namespace coursetest {
 
@@ -47,5 +48,38 @@ inline QImage Surface()
 }
 
 inline QRgb Rgb(platform::TColor c) { return platform::ToQColor(c).rgb(); }
+
+// Records what the model (and through it the drawing and the storage steps) or the data module
+// tells the officer, in order, for as long as it lives.
+class Told {
+public:
+    struct Shown {
+        QString text;
+        TCourseNotice kind = TCourseNotice::Message;
+    };
+    Told() = default;
+    template <typename... Sources> explicit Told(Sources&... sources) { (watch(sources), ...); }
+    Told(const Told&) = delete;
+    Told& operator=(const Told&) = delete;
+
+    template <typename Source> void watch(Source& source)
+    {
+        QObject::connect(&source, &Source::told, &context_,
+                         [this](TCourseNotice kind, const QString& text) { shown_.push_back({text, kind}); });
+    }
+    const std::vector<Shown>& shown() const { return shown_; }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto& s : shown_)
+            out << s.text;
+        return out;
+    }
+    void clear() { shown_.clear(); }
+
+private:
+    QObject context_;
+    std::vector<Shown> shown_;
+};
 
 } // namespace coursetest

@@ -1,4 +1,4 @@
-#include "course/coursepublish.h"
+#include "course/core/coursepublish.h"
 
 #include "platform/db/dberror.h"
 #include "platform/image/jpeg.h"

@@ -2,10 +2,10 @@
 // The designer's side of course storage: the `courses` row built from the designed course, and a
 // stored or suggested course put back into the designer. A stored row is checked whole before the
 // designer changes; a broken one is refused with a message.
-#include "course/coursedrawing.h"
-#include "course/coursemodel.h"
-#include "course/courserow.h"
-#include "course/data5.h"
+#include "course/core/coursedrawing.h"
+#include "course/core/coursemodel.h"
+#include "course/core/courserow.h"
+#include "course/core/data5.h"
 
 #include <vector>
 

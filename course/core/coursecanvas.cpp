@@ -1,4 +1,4 @@
-#include "course/coursecanvas.h"
+#include "course/core/coursecanvas.h"
 
 TCanvas::TCanvas(QImage& image) : image_(image), painter_(&image)
 {

@@ -1,11 +1,11 @@
 // Publishing the course: the picture's name and numbering, the JPEG itself, the web copy and the
 // stored row, which agree with the pictures afterwards (both or neither).
-#include "course/coursepublish.h"
-#include "course/lakepicture.h"
+#include "course/core/coursepublish.h"
+#include "course/core/lakepicture.h"
 #include "platform/image/jpeg.h"
 #include "shared/dbsession.h"
 #include "shared/log.h"
-#include "tests/course/coursefixture.h"
+#include "tests/course/core/coursefixture.h"
 #include "tests/support/dbsupport.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
@@ -116,7 +116,6 @@ protected:
     QStringList Local() { return QDir(places_.CoursesDir).entryList(QDir::Files, QDir::Name); }
     QStringList Web() { return QDir(folder_.file("web/courses")).entryList(QDir::Files, QDir::Name); }
 
-    testsupport::ScriptedDialogs dlg_;
     testsupport::TempProgramFolder folder_;
     std::unique_ptr<testsupport::TestDatabase> db_;
     TDBSession session_;

@@ -1,11 +1,8 @@
-#include "course/coursedrawing.h"
+#include "course/core/coursedrawing.h"
 
-#include "course/curvyarccourseutils.h"
-#include "course/msgdialogutils.h"
-#include "platform/ui/dialogs.h"
+#include "course/core/curvyarccourseutils.h"
 #include "shared/timeutils.h"
 
-#include <QPaintEvent>
 #include <cmath>
 #include <numbers>
 
@@ -115,7 +112,7 @@ void TCourseDrawing::DrawGateLine(TGateName g)
     if (gate.FromPos.x() == 0) {
         const QString err = model_.CalcGateRecPoints(g);
         if (!err.isEmpty()) {
-            platform::ShowMessage(err);
+            Q_EMIT model_.told(TCourseNotice::Message, err);
             return;
         }
     }
@@ -150,7 +147,7 @@ void TCourseDrawing::DrawStartLine()
         model_.CalcGateRecPoints(TGateName::Start);
         DrawGateLine(TGateName::Start);
     } else {
-        ShowNoticeDlg(QStringLiteral("To begin a course, set valid Start Marks"));
+        Q_EMIT model_.told(TCourseNotice::Notice, QStringLiteral("To begin a course, set valid Start Marks"));
     }
 }
 
@@ -159,7 +156,7 @@ void TCourseDrawing::DrawDesignedCourse()
     const auto& path = model_.CoursePath;
     const int n = int(path.size());
     if (n < 4) {
-        platform::ShowMessage(QStringLiteral("Not enough course marks!"));
+        Q_EMIT model_.told(TCourseNotice::Message, QStringLiteral("Not enough course marks!"));
         return;
     }
     if (model_.HelpStep < 5)
@@ -222,13 +219,13 @@ void TCourseDrawing::BuildCoursePath()
     model_.CheckThruGate();
     if (!err.isEmpty()) {
         model_.fCourseIsValid = false;
-        platform::ShowMessage(err);
+        Q_EMIT model_.told(TCourseNotice::Message, err);
         return;
     }
     ClearDrawing();
     const QString notice = model_.FillCoursePath();
     if (!notice.isEmpty()) {
-        ShowNoticeDlg(notice);
+        Q_EMIT model_.told(TCourseNotice::Notice, notice);
         return;
     }
     DrawDesignedCourse();
@@ -304,7 +301,7 @@ void TCourseDrawing::AddPathPoint(const QPoint& p)
 TCourseDrawing::TClickResult TCourseDrawing::AddClickedPoint(const QPoint& p)
 {
     if (model_.CourseMode == TCourseModeActions::MoveMarks) {
-        ShowNoticeDlg(model_.StartLineValid()
+        Q_EMIT model_.told(TCourseNotice::Notice, model_.StartLineValid()
                           ? QStringLiteral("Drag to move a Mark, or click \"Course List\" to create the course\"")
                           : QStringLiteral("Drag to move Marks, else set the Start Line"));
         return TClickResult::Notice;
@@ -316,7 +313,7 @@ TCourseDrawing::TClickResult TCourseDrawing::AddClickedPoint(const QPoint& p)
         model_.MarkCount = 0;
         if (!model_.StartLineValid()) {
             model_.HelpStep = 1;
-            ShowNoticeDlg(QStringLiteral("To begin creating the Course please set a Start Line"));
+            Q_EMIT model_.told(TCourseNotice::Notice, QStringLiteral("To begin creating the Course please set a Start Line"));
             return TClickResult::NeedStartLine;
         }
         // The course begins at the start line's centre; the click is its first leg.
@@ -327,7 +324,7 @@ TCourseDrawing::TClickResult TCourseDrawing::AddClickedPoint(const QPoint& p)
     }
     const int onMark = model_.MarkAtLakePoint(p);
     if (onMark >= 0 && model_.MarkCount >= TCourseModel::ListEntries) {
-        ShowErrorDlg(QStringLiteral("The course list is full: a course can have at most %1 marks.\n"
+        Q_EMIT model_.told(TCourseNotice::Error, QStringLiteral("The course list is full: a course can have at most %1 marks.\n"
                                     "Undo Line or Reset Course to change it.")
                          .arg(TCourseModel::ListEntries));
         return TClickResult::Ignored;
@@ -429,27 +426,4 @@ void TCourseDrawing::UndoLastLine()
     else
         RedrawClickedLegs();
     DrawStartLine();
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TCoursePaintBox::TCoursePaintBox(QWidget* parent)
-    : QWidget(parent), image_(DesignerClientWidth, DesignerClientHeight, QImage::Format_ARGB32_Premultiplied)
-{
-    setObjectName(QStringLiteral("PaintBox1"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    image_.fill(Qt::transparent);
-    resize(image_.size());
-}
-
-void TCoursePaintBox::Clear()
-{
-    image_.fill(Qt::transparent);
-    update();
-}
-
-void TCoursePaintBox::paintEvent(QPaintEvent* e)
-{
-    QPainter p(this);
-    p.drawImage(e->rect(), image_, e->rect());
 }

@@ -1,6 +1,5 @@
-#include "course/data5.h"
+#include "course/core/data5.h"
 
-#include "platform/ui/dialogs.h"
 #include "shared/dbsession.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
@@ -77,7 +76,7 @@ void TDM5::setCourseFlightInfoRec(const QString& flightList)
 bool TDM5::DBIsConnected()
 {
     if (!PRO_isPresent) {
-        platform::ShowMessage(QStringLiteral("Database access ONLY if PRO_isPresent"));
+        Q_EMIT told(TCourseNotice::Message, QStringLiteral("Database access ONLY if PRO_isPresent"));
         return false;
     }
     if (DB5.isConnected())
@@ -107,7 +106,7 @@ bool TDM5::ReopenDB5()
 bool TDM5::ready(const QString& notPresentMessage)
 {
     if (!PRO_isPresent) {
-        platform::ShowMessage(notPresentMessage);
+        Q_EMIT told(TCourseNotice::Message, notPresentMessage);
         return false;
     }
     return DBIsConnected();
@@ -143,11 +142,11 @@ TCoursesTblRec TDM5::RowFrom(const platform::DbRows& rows, std::size_t i)
 int TDM5::deleteCourses(int /*days*/)
 {
     if (!PRO_isPresent) {
-        platform::ShowMessage(QStringLiteral("deleteCourses: PRO is NOT Present! ...Exit"));
+        Q_EMIT told(TCourseNotice::Message, QStringLiteral("deleteCourses: PRO is NOT Present! ...Exit"));
         return 0;
     }
     if (!DBIsConnected()) {
-        platform::ShowMessage(QStringLiteral("ERROR: DB5 NOT connected, so old courses were NOT deleted"));
+        Q_EMIT told(TCourseNotice::Message, QStringLiteral("ERROR: DB5 NOT connected, so old courses were NOT deleted"));
         return 0;
     }
     qint64 n = 0;
@@ -206,11 +205,11 @@ int TDM5::LoadSuggestedCourseNames(QStringList& list)
 {
     list.clear();
     if (!PRO_isPresent) {
-        platform::ShowMessage(QStringLiteral("Load_Course: should be ONLY if PRO_isPresent"));
+        Q_EMIT told(TCourseNotice::Message, QStringLiteral("Load_Course: should be ONLY if PRO_isPresent"));
         return 0;
     }
     if (!DBIsConnected()) {
-        platform::ShowMessage(QStringLiteral("ERROR: DB5 NOT connected, so \"Suggested Course\" names NOT loaded"));
+        Q_EMIT told(TCourseNotice::Message, QStringLiteral("ERROR: DB5 NOT connected, so \"Suggested Course\" names NOT loaded"));
         return 0;
     }
     platform::DbRows rows;
@@ -235,7 +234,7 @@ TCoursesTblRec TDM5::LoadSuggestedCourse(const QString& name)
                         {name});
     });
     if (rows.empty()) {
-        platform::ShowMessage(QStringLiteral("ERROR: could not load course \"") + name + "\" - does it exist?");
+        Q_EMIT told(TCourseNotice::Message, QStringLiteral("ERROR: could not load course \"") + name + "\" - does it exist?");
         return r;
     }
     return RowFrom(rows, 0);

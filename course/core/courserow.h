@@ -3,7 +3,7 @@
 // the flights as columns joined by "|" and "#". A stored row is read back whole and checked
 // before anything of the designer changes, so a broken row is refused with a message and leaves
 // the designer as it was.
-#include "course/coursetypes.h"
+#include "course/core/coursetypes.h"
 
 #include <QPoint>
 #include <QString>

@@ -1,5 +1,5 @@
 // Moving marks between the lake and the mark park, and the THRU gate within the course list.
-#include "course/coursemodel.h"
+#include "course/core/coursemodel.h"
 
 #include <QRect>
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Editing the course: marks dropped on the lake and into the mark park, the THRU gate moved in the
 // list, the course built by clicking marks and taken back with Undo.
-#include "tests/course/coursefixture.h"
+#include "tests/course/core/coursefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +75,9 @@ TEST(ThruPanel, SnapsToASlotAndFollowsTheEntryAbove)
 
 TEST(ClickedCourse, MarksWaterAndUndo)
 {
-    testsupport::ScriptedDialogs dlg;
+    Told dlg;
     TCourseModel m;
+    dlg.watch(m);
     QImage img = Surface();
     TCourseDrawing drawing(m, img);
     auto centre = [&](const char* n) { return m.FindMarkRecord(n)->Centre(); };
@@ -122,8 +123,9 @@ TEST(ClickedCourse, MarksWaterAndUndo)
 // course as it was.
 TEST(ClickedCourse, EleventhMarkIsRefusedInPlainWords)
 {
-    testsupport::ScriptedDialogs dlg;
+    Told dlg;
     TCourseModel m;
+    dlg.watch(m);
     QImage img = Surface();
     TCourseDrawing drawing(m, img);
     m.SetCourseMode(TCourseModeActions::CreateCourse);

@@ -1,7 +1,7 @@
 #pragma once
 // TSailingCourseDrawer: draws a course as straight legs joined by arcs that swing round each mark
 // on the side the boats pass it, with an arrowhead on every longer leg.
-#include "course/coursecanvas.h"
+#include "course/core/coursecanvas.h"
 
 #include <QPoint>
 #include <QPointF>

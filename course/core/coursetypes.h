@@ -1,6 +1,7 @@
 #pragma once
 // The course designer's shared types: marks, gate lines, the race and flight details handed over by
 // the main window, one row of table `courses`, and the fixed table of list names of the marks.
+// No windows: what the officer must be told goes out as a signal with a TCourseNotice.
 #include "platform/ui/colors.h"
 
 #include <QPoint>
@@ -56,6 +57,11 @@ struct TMarkRecord {
 using TMarkRecordArray = std::vector<TMarkRecord>;
 
 enum class TCourseModeActions { MoveMarks, CreateCourse };
+
+// How a message of the course's model, drawing or data module is put to the officer: a plain
+// message box, an error or a notice in the designer's large boxes. The core only says which; the
+// designer window shows it.
+enum class TCourseNotice { Message, Error, Notice };
 
 enum class TGateName { Start = 0, Gate = 1, Finish = 2 };
 

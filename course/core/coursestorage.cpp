@@ -1,8 +1,6 @@
-#include "course/coursestorage.h"
+#include "course/core/coursestorage.h"
 
-#include "course/msgdialogutils.h"
 #include "platform/db/dberror.h"
-#include "platform/ui/dialogs.h"
 #include "shared/log.h"
 
 QString BuildGateText(TCourseModel& model, TGateName g)
@@ -140,14 +138,14 @@ bool ShowPreviousCourse(TCourseModel& model, TDM5& dm5, TCourseDrawing& drawing)
     }
     if (row.cseID <= 0) {
         LogMsg(QStringLiteral("Load Previous Course: no stored course"), 0);
-        ShowNoticeDlg(QStringLiteral("Previous course not available"));
+        Q_EMIT model.told(TCourseNotice::Notice, QStringLiteral("Previous course not available"));
         return false;
     }
     TParsedCourse course;
     QString error;
     if (!ParseCourseRow(row, course, error)) {
         LogMsg(QStringLiteral("Load Previous Course: course ") + QString::number(row.cseID) + " refused: " + error, 0);
-        platform::ShowMessage(QStringLiteral("The stored course cannot be loaded: ") + error);
+        Q_EMIT model.told(TCourseNotice::Message, QStringLiteral("The stored course cannot be loaded: ") + error);
         return false;
     }
     model.ResetMarkPositions(QStringLiteral("ALL"), true);
@@ -167,7 +165,7 @@ bool DisplaySuggestedCourse(TCourseModel& model, TDM5& dm5, TCourseDrawing& draw
         row = dm5.LoadSuggestedCourse(name);
     } catch (const platform::DbError& e) {
         LogMsg(QStringLiteral("Suggested course \"") + name + "\" not loaded: " + e.message(), 0);
-        platform::ShowMessage(QStringLiteral("ERROR: could not load course \"") + name + "\": " + e.message());
+        Q_EMIT model.told(TCourseNotice::Message, QStringLiteral("ERROR: could not load course \"") + name + "\": " + e.message());
         return false;
     }
     if (row.cseID == -1) {
@@ -178,7 +176,7 @@ bool DisplaySuggestedCourse(TCourseModel& model, TDM5& dm5, TCourseDrawing& draw
     QString error;
     if (!ParseCourseRow(row, course, error)) {
         LogMsg(QStringLiteral("Suggested course \"") + name + "\" refused: " + error, 0);
-        platform::ShowMessage(QStringLiteral("The suggested course \"") + name + "\" cannot be loaded: " + error);
+        Q_EMIT model.told(TCourseNotice::Message, QStringLiteral("The suggested course \"") + name + "\" cannot be loaded: " + error);
         return false;
     }
     model.ResetMarkPositions(QStringLiteral("ALL"), true);

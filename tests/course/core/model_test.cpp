@@ -1,6 +1,6 @@
 // The course model: mark look-up, gate lines, the course list and the checks that decide whether a
 // course is complete.
-#include "tests/course/coursefixture.h"
+#include "tests/course/core/coursefixture.h"
 #include "tests/support/fakeclock.h"
 
 #include <gtest/gtest.h>
@@ -121,8 +121,9 @@ TEST(CourseGates, PointsMidpointAndSplit)
 
 TEST(CourseGates, ThruGateAndGateLineMessages)
 {
-    testsupport::ScriptedDialogs dlg;
+    Told dlg;
     TCourseModel m;
+    dlg.watch(m);
     SetGate(m, TGateName::Start, "A", "B");
     SetGate(m, TGateName::Finish, "C", "D");
     EXPECT_TRUE(m.CheckGateLines().isEmpty());                // no THRU line: both choices empty
@@ -181,7 +182,7 @@ TEST(CourseList, CompactionMovesThruAfterItsEntry)
 
 TEST(CourseList, Completeness)
 {
-    testsupport::ScriptedDialogs dlg;
+    Told dlg;
     struct Case {
         const char* what;
         QStringList list;
@@ -197,14 +198,16 @@ TEST(CourseList, Completeness)
     };
     for (const auto& c : cases) {
         TCourseModel m;
+        dlg.watch(m);
         ReadyCourse(m, c.list);
         QString msg;
         EXPECT_EQ(m.ValidateCourseList(false, msg), QString(c.message).isEmpty()) << c.what;
         EXPECT_EQ(msg, c.message) << c.what;
         EXPECT_EQ(m.fCourseIsValid, msg.isEmpty()) << c.what;
     }
-    EXPECT_TRUE(dlg.texts().isEmpty());   // errors not asked for are not shown
+    EXPECT_TRUE(dlg.texts().isEmpty());   // errors not asked for are not told
     TCourseModel m;
+    dlg.watch(m);
     ReadyCourse(m, {"E", "D1"});
     QString msg;
     m.ValidateCourseList(true, msg);
@@ -231,8 +234,9 @@ TEST(CourseList, PathNoticesWhenIncomplete)
 
 TEST(CourseList, ComboLookUpMessages)
 {
-    testsupport::ScriptedDialogs dlg;
+    Told dlg;
     TCourseModel m;
+    dlg.watch(m);
     SetList(m, {"A", "", "", "", "", "", "", "", "", "", "D5"});
     EXPECT_EQ(m.FindMarkFromCourseCombo("LUMk1", true), m.FindMarkShape("A"));
     EXPECT_EQ(m.FindMarkFromCourseCombo("LUMk11", true), m.FindMarkShape("D5"));   // found wherever it lies
@@ -287,7 +291,9 @@ TEST(CourseList, ResizeHeights)
 
 TEST(RaceInfo, Checks)
 {
-    testsupport::ScriptedDialogs dlg;
+    Told dlg;
+    TCourseModel m;
+    dlg.watch(m);
     struct Case {
         TRaceInfoFields f;
         const char* message;
@@ -311,7 +317,7 @@ TEST(RaceInfo, Checks)
     int failures = 0;
     for (const auto& c : cases) {
         QString msg;
-        EXPECT_EQ(ValidateRaceInfo(c.f, true, msg), QString(c.message).isEmpty()) << c.f.RaceNumber.toStdString();
+        EXPECT_EQ(m.ValidateRaceInfo(c.f, true, msg), QString(c.message).isEmpty()) << c.f.RaceNumber.toStdString();
         EXPECT_EQ(msg, c.message) << c.f.RaceNumber.toStdString() << " " << c.f.StartTime.toStdString();
         failures += QString(c.message).isEmpty() ? 0 : 1;
     }
@@ -321,10 +327,11 @@ TEST(RaceInfo, Checks)
 
 TEST(RaceInfo, FlightsAndToday)
 {
+    TCourseModel m;
     QString msg;
-    EXPECT_FALSE(ValidateFlightInfo({{" ", ""}, {"", " "}}, false, msg));
+    EXPECT_FALSE(m.ValidateFlightInfo({{" ", ""}, {"", " "}}, false, msg));
     EXPECT_EQ(msg, "Please add some information to the Flight list!");
-    EXPECT_TRUE(ValidateFlightInfo({{"", ""}, {"Laser", "Topper", true}}, false, msg));
+    EXPECT_TRUE(m.ValidateFlightInfo({{"", ""}, {"Laser", "Topper", true}}, false, msg));
     testsupport::FakeClock clock(QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
     EXPECT_EQ(TodayAsYMD(), "2025-03-05");
 }

@@ -1,7 +1,7 @@
 // The texts of a `courses` row: written from the designer, read back whole, and a broken row
 // refused with a message that names what is wrong.
-#include "course/coursestorage.h"
-#include "tests/course/coursefixture.h"
+#include "course/core/coursestorage.h"
+#include "tests/course/core/coursefixture.h"
 #include "tests/support/fakeclock.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "course/coursetypes.h"
+#include "course/core/coursetypes.h"
 
 #include "shared/timeutils.h"
 

@@ -3,7 +3,8 @@
 // over before it shows the designer, and stores and loads courses in table `courses`: published
 // courses of races, and suggested courses (event names beginning with "Course") for a wind
 // direction. Its own connection DB5 takes the main connection's parameters when it first opens.
-#include "course/coursetypes.h"
+// No windows: what it refuses is told through `told`.
+#include "course/core/coursetypes.h"
 #include "platform/db/connection.h"
 
 #include <QObject>
@@ -49,6 +50,10 @@ public:
     TCoursesTblRec LoadSuggestedCourse(const QString& name);
     // Removes at most 100 published courses older than 8 days; the rows deleted.
     int deleteCourses(int days = 8);
+
+Q_SIGNALS:
+    // A refusal the officer must see (the designer shows it before the call returns).
+    void told(TCourseNotice kind, const QString& text);
 
 private:
     bool ready(const QString& notPresentMessage);

@@ -1,7 +1,7 @@
 // Geometry of the course drawing: rounding arcs, their sweep and segments, the rounding side, the
 // leg angle and the shortened gate segments.
-#include "course/coursedrawing.h"
-#include "course/curvyarccourseutils.h"
+#include "course/core/coursedrawing.h"
+#include "course/core/curvyarccourseutils.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

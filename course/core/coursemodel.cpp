@@ -1,7 +1,6 @@
-#include "course/coursemodel.h"
+#include "course/core/coursemodel.h"
 
-#include "course/msgdialogutils.h"
-#include "platform/ui/dialogs.h"
+#include <QRect>
 
 using platform::TColor;
 
@@ -19,7 +18,7 @@ bool ReadWholeNumber(const QString& text, int& value)
 // ---------------------------------------------------------------------------------------------
 // Race and flight information
 
-bool ValidateRaceInfo(const TRaceInfoFields& f, bool show, QString& msg)
+bool TCourseModel::ValidateRaceInfo(const TRaceInfoFields& f, bool show, QString& msg)
 {
     msg.clear();
     int n = 0;
@@ -43,18 +42,18 @@ bool ValidateRaceInfo(const TRaceInfoFields& f, bool show, QString& msg)
         msg = QStringLiteral("Lap Number looks wrong, please change it");
 
     if (!msg.isEmpty() && show)
-        ShowErrorDlg(msg);
+        Q_EMIT told(TCourseNotice::Error, msg);
     return msg.isEmpty();
 }
 
-bool ValidateFlightInfo(const std::vector<TFlightRow>& rows, bool show, QString& msg)
+bool TCourseModel::ValidateFlightInfo(const std::vector<TFlightRow>& rows, bool show, QString& msg)
 {
     QString all;
     for (const auto& r : rows)
         all += (r.Left + r.Right).trimmed();
     msg = all.isEmpty() ? QStringLiteral("Please add some information to the Flight list!") : QString();
     if (!msg.isEmpty() && show)
-        ShowErrorDlg(msg);
+        Q_EMIT told(TCourseNotice::Error, msg);
     return msg.isEmpty();
 }
 
@@ -338,7 +337,7 @@ bool TCourseModel::CheckThruGate()
     g.MarkSplit.clear();
     if (ThruFrom.compare(ThruTo, Qt::CaseInsensitive) == 0) {
         // A THRU line needs two marks: one mark at both ends is not a gate.
-        platform::ShowMessage(QStringLiteral("The THRU gate needs two different Marks (") + ThruFrom + ")");
+        Q_EMIT told(TCourseNotice::Message, QStringLiteral("The THRU gate needs two different Marks (") + ThruFrom + ")");
         return false;
     }
     for (const QString& end : {ThruFrom, ThruTo}) {
@@ -346,13 +345,13 @@ bool TCourseModel::CheckThruGate()
         QString err;
         FindLakeMark(end, onLake, err);
         if (!err.isEmpty()) {
-            platform::ShowMessage(err);
+            Q_EMIT told(TCourseNotice::Message, err);
             return false;
         }
     }
     const QString err = CalcGateRecPoints(TGateName::Gate);
     if (!err.isEmpty()) {
-        platform::ShowMessage(err);
+        Q_EMIT told(TCourseNotice::Message, err);
         return false;
     }
     return true;
@@ -430,7 +429,7 @@ bool TCourseModel::ValidateCourseList(bool showErrors, QString& msg)
     if (msg.isEmpty())
         ResizeCourseList();
     else if (showErrors)
-        platform::ShowMessage(msg);
+        Q_EMIT told(TCourseNotice::Message, msg);
     fCourseIsValid = msg.isEmpty();
     return fCourseIsValid;
 }
@@ -450,14 +449,14 @@ int TCourseModel::FindMarkFromCourseCombo(const QString& comboName, bool showErr
             err = QStringLiteral("Mark Not Found (on Lake) in FindMarkFromCourseCombo(") + comboName + ")";
     }
     if (!err.isEmpty() && showErrors)
-        platform::ShowMessage(err);
+        Q_EMIT told(TCourseNotice::Message, err);
     return found;
 }
 
 int TCourseModel::FindMarkFromCourseDir(const QString& indicatorName) const
 {
     if (!indicatorName.startsWith(QStringLiteral("advDir"))) {
-        platform::ShowMessage(QStringLiteral("ERROR: bad name passed to FindMarkFromCourseDir(") + indicatorName + ")");
+        Q_EMIT told(TCourseNotice::Message, QStringLiteral("ERROR: bad name passed to FindMarkFromCourseDir(") + indicatorName + ")");
         return -1;
     }
     return FindMarkFromCourseCombo(QStringLiteral("LUMk") + indicatorName.mid(6, 2), false);

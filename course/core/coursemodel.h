@@ -2,8 +2,8 @@
 // The course the race officer designs: the twenty marks (on the lake or in the mark park), the
 // start, THRU and finish lines, the course list of up to ten marks and the point list the course is
 // drawn from, with the checks that decide whether the course is complete. No windows: the designer
-// window shows this model and follows its signals.
-#include "course/coursetypes.h"
+// window shows this model, follows its signals and shows what it is told.
+#include "course/core/coursetypes.h"
 
 #include <QObject>
 #include <QPoint>
@@ -26,12 +26,6 @@ struct TFlightRow {
     bool Split = false;
 };
 
-// Checks the race information; the last failing check gives the message (shown with the error
-// dialog when `show`). True when there is no message.
-bool ValidateRaceInfo(const TRaceInfoFields& f, bool show, QString& msg);
-// True when some flight row has text; else "Please add some information to the Flight list!".
-bool ValidateFlightInfo(const std::vector<TFlightRow>& rows, bool show, QString& msg);
-
 class TCourseModel : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +36,13 @@ public:
     static constexpr int ResetThruTop = 232;
 
     explicit TCourseModel(QObject* parent = nullptr);
+
+    // ---- race and flight information ----
+    // Checks the race information; the last failing check gives the message (told as an error
+    // when `show`). True when there is no message.
+    bool ValidateRaceInfo(const TRaceInfoFields& f, bool show, QString& msg);
+    // True when some flight row has text; else "Please add some information to the Flight list!".
+    bool ValidateFlightInfo(const std::vector<TFlightRow>& rows, bool show, QString& msg);
 
     // ---- marks ----
     TMarkRecordArray Marks;
@@ -76,7 +77,7 @@ public:
     QString CalcGateRecPoints(TGateName g);
     bool StartLineValid() const;
     bool FinishLineValid() const;
-    bool CheckThruGate();        // shows its own message
+    bool CheckThruGate();        // tells its own message
     QString CheckGateLines();    // "Please Check the ..." or empty
 
     // ---- course list ----
@@ -92,7 +93,7 @@ public:
     // are is for the drawing to judge: none gets "Please add some Marks!", one "Not enough course
     // marks!".
     bool ValidateCourseList(bool showErrors, QString& msg);
-    // Mark of list entry "LUMk" + n (index, -1 when none); the error texts are shown when asked.
+    // Mark of list entry "LUMk" + n (index, -1 when none); the error texts are told when asked.
     int FindMarkFromCourseCombo(const QString& comboName, bool showErrors) const;
     int FindMarkFromCourseDir(const QString& indicatorName) const;
     void SetDirIndicatorForEntry(int entry, const QString& side);
@@ -135,6 +136,9 @@ Q_SIGNALS:
     void courseListChanged();
     void gatesChanged();
     void modeChanged();
+    // Something the officer must be told now (the designer shows it before the call returns).
+    // The drawing and the storage steps tell through the model too.
+    void told(TCourseNotice kind, const QString& text) const;
 
 private:
     int findRecord(const QString& shapeName) const;

@@ -1,4 +1,4 @@
-#include "course/courserow.h"
+#include "course/core/courserow.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // The designer's drawing of the course over the lake: the dashed gate lines, the course from the
 // model's point list, the rounding side of every mark (its colour and the indicator beside its
 // list entry), and the legs drawn while the officer clicks marks. The drawing goes onto an image
-// that the paint box shows, so it survives repaints.
-#include "course/coursecanvas.h"
-#include "course/coursemodel.h"
+// that the designer's paint box shows, so it survives repaints. What the officer must be told goes
+// out through the model's `told`.
+#include "course/core/coursecanvas.h"
+#include "course/core/coursemodel.h"
 
 #include <QImage>
 #include <QLine>
 #include <QObject>
-#include <QWidget>
 
 // Direction of the leg A->B in degrees: 0 rightward, 90 upward on the screen, range [0, 360).
 double LegAngle(const QPoint& a, const QPoint& b);
@@ -66,19 +66,4 @@ Q_SIGNALS:
 private:
     TCourseModel& model_;
     QImage& surface_;
-};
-
-// PaintBox1: the transparent drawing surface above the lake picture.
-class TCoursePaintBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit TCoursePaintBox(QWidget* parent = nullptr);
-    QImage& Image() { return image_; }
-    void Clear();
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    QImage image_;
 };

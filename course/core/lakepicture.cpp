@@ -1,6 +1,6 @@
-#include "course/lakepicture.h"
+#include "course/core/lakepicture.h"
 
-#include "course/coursetypes.h"
+#include "course/core/coursetypes.h"
 
 #include <QLinearGradient>
 #include <QPainter>

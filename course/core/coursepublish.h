@@ -2,7 +2,7 @@
 // Publishing the course: the picture of the designer as a progressive JPEG in the program's
 // courses folder and in the club's web folder, and the course's row in the database. The picture
 // and the row agree afterwards: both are there or neither is.
-#include "course/coursestorage.h"
+#include "course/core/coursestorage.h"
 
 #include <QDate>
 #include <QImage>
