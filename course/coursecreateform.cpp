@@ -289,6 +289,15 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
 
 void TCourseDesign::buildLayout()
 {
+    buildLakeAndPark();
+    buildFlightsPanel();
+    buildRaceInfoPanel();
+    buildCourseList();
+    buildStepsAndDesignButtons();
+}
+
+void TCourseDesign::buildLakeAndPark()
+{
     TheLake = new QLabel(Client);
     TheLake->setObjectName(QStringLiteral("TheLake"));
     TheLake->setPixmap(QPixmap::fromImage(MakeLakePicture()));
@@ -308,7 +317,10 @@ void TCourseDesign::buildLayout()
 
     for (std::size_t i = 0; i < Model.Marks.size(); ++i)
         MarkShapes.push_back(new TMarkShape(*this, int(i), Client));
+}
 
+void TCourseDesign::buildFlightsPanel()
+{
     // Flights of the race: "Start:" row, then flights 1..6 (merged, or split on a split start line).
     // Rows are a finger high; the start line and three flights are in view and the grid scrolls
     // for the others (sizeFlightsGrid).
@@ -357,8 +369,11 @@ void TCourseDesign::buildLayout()
     });
     btnFlightInfoOK = Button(QStringLiteral("Flight Info OK"), "btnFlightInfoOK", Client, {295, 190, 120, TouchHeight});
     connect(btnFlightInfoOK, &QPushButton::clicked, this, [this] { ActnFlightInfoOK(); });
+}
 
-    // Race information.
+void TCourseDesign::buildRaceInfoPanel()
+{
+    // Race information, with the banner's place below it.
     pnlRaceInfo = Panel("pnlRaceInfo", Client, {461, 2, 499, 63}, QColor(0xe8, 0xe8, 0xe8));
     const int editTop = RaceInfoCaptionHeight;
     edEventName = Edit("edEventName", pnlRaceInfo, {4, editTop, 200, TouchHeight});
@@ -398,15 +413,17 @@ void TCourseDesign::buildLayout()
     pnlBannerMsg->setGeometry(558, 66, 284, 50);   // clear of Race Info OK
     pnlBannerMsg->installEventFilter(this);   // a click on the banner edits it
     pnlBannerMsg->hide();
+}
 
-    buildCourseList();
-
+void TCourseDesign::buildStepsAndDesignButtons()
+{
     // Help steps and the design buttons along the bottom of the lake.
     AdvSteps = new QWidget(Client);
     AdvSteps->setObjectName(QStringLiteral("AdvSteps"));
     AdvSteps->setGeometry(420, 615, 612, TouchHeight);
     for (int i = 0; i < StepCaptions.size(); ++i) {
         auto* b = new QPushButton(AdvSteps);
+        b->setObjectName(QStringLiteral("AdvStep%1").arg(i + 1));
         b->setCheckable(true);
         connect(b, &QPushButton::clicked, this, [this, i] {
             SetCourseMode(i == 0 ? TCourseModeActions::MoveMarks : TCourseModeActions::CreateCourse);
@@ -471,6 +488,14 @@ void TCourseDesign::buildCourseList()
 {
     pnlCourseList = Panel("pnlCourseList", Client, {ListLeft, 2, 230, DesignerClientHeight - 4}, QColor(0xf0, 0xf0, 0xf0));
     pnlCourseList->installEventFilter(this);
+    buildCourseStart();
+    buildCourseEntries();
+    buildThruPanel();
+    buildCourseBottom();
+}
+
+void TCourseDesign::buildCourseStart()
+{
     auto* pnlCourseStart = Panel("pnlCourseStart", pnlCourseList, {0, 0, 230, 50}, QColor(0x87, 0xce, 0xeb));
     auto* lblStart = new QLabel(QStringLiteral("START"), pnlCourseStart);
     lblStart->setGeometry(2, 0, 60, 50);
@@ -481,6 +506,10 @@ void TCourseDesign::buildCourseList()
     for (QWidget* w : {static_cast<QWidget*>(pnlCourseStart), static_cast<QWidget*>(LEStartFrom),
                        static_cast<QWidget*>(LEStartMid), static_cast<QWidget*>(LEStartTo)})
         w->installEventFilter(this);
+}
+
+void TCourseDesign::buildCourseEntries()
+{
     auto* lblCourse = new QLabel(QStringLiteral("Course:"), pnlCourseList);
     lblCourse->setGeometry(4, 50, 100, ListSlotTop - 50);   // between the start panel and the first slot
     const QFont listFont = ReadableFont(pnlCourseList->font());
@@ -514,6 +543,11 @@ void TCourseDesign::buildCourseList()
         d->installEventFilter(this);
         advDir[std::size_t(i)] = d;
     }
+}
+
+void TCourseDesign::buildThruPanel()
+{
+    const QFont listFont = ReadableFont(pnlCourseList->font());
     pnlCourseGate = Panel("pnlCourseGate", pnlCourseList, {0, 0, 230, ListSlotHeight}, QColor(0xff, 0xff, 0xe0));
     pnlCourseGate->installEventFilter(this);
     pnlCourseGate->setCursor(Qt::SizeVerCursor);
@@ -549,7 +583,11 @@ void TCourseDesign::buildCourseList()
     };
     connect(LUThruFrom, &QComboBox::currentIndexChanged, this, thruChanged);
     connect(LUThruTo, &QComboBox::currentIndexChanged, this, thruChanged);
+}
 
+void TCourseDesign::buildCourseBottom()
+{
+    const QFont listFont = ReadableFont(pnlCourseList->font());
     pnlCourseBottom = Panel("pnlCourseBottom", pnlCourseList, {0, 0, 230, 100}, QColor(0xf0, 0xf0, 0xf0));
     auto* pnlCourseFinish = Panel("pnlCourseFinish", pnlCourseBottom, {0, 0, 230, 50}, QColor(0x87, 0xce, 0xeb));
     auto* lblFinish = new QLabel(QStringLiteral("FINISH"), pnlCourseFinish);

@@ -73,70 +73,10 @@ public:
     // is present from then on (database work is allowed).
     void HandOver(const QString& webPath, const QString& raceDescriptor, int avLap, const QString& flightList);
 
-    // ---- controls ----
-    // The main menu above the design surface; `Client` is the surface (the lake and everything on
-    // it, 1264 x 661), and the published picture is taken of it.
-    QMenuBar* MainMenu = nullptr;
-    QWidget* Client = nullptr;
-    struct TActions {
-        QAction *LoadPrevious, *SuggestCourse, *MoveMarks, *SetStartLine, *AddCourseMarks, *SetThruGate,
-            *SetFinishLine, *DrawCourse, *ShowUpdatedMessage;
-        QAction *SetRaceNo, *SetStartTime, *SetLaps, *SetEventName, *EditFlights;
-        QAction *PublishCourse, *ShowDesigner;
-        QAction *AddBanner, *HideBanner, *ShowLake, *BackgroundColour, *CourseColour, *CourseWidth;
-        QAction *Exit, *ShowWelcomeTour;
-    } Actions{};
-    QLabel* TheLake = nullptr;
-    TCoursePaintBox* PaintBox1 = nullptr;
-    std::vector<TMarkShape*> MarkShapes;
-    QWidget* pnlMarkPark = nullptr;
-    QLineEdit* edEventName = nullptr;
-    QLineEdit* edRaceNumber = nullptr;
-    QLineEdit* edStartTime = nullptr;
-    QLineEdit* edLaps = nullptr;
-    QPushButton* btnRaceInfoOK = nullptr;
-    QLabel* pnlAverageLaps = nullptr;
-    QWidget* pnlRaceInfo = nullptr;
-    QLabel* pnlBannerMsg = nullptr;
     QString BannerHTML;   // the banner's text in the system's HTML dialect
-    QPushButton* btnAddMessage = nullptr;
-    QWidget* pnlFlights = nullptr;
-    QTableWidget* ACGFlights = nullptr;
-    QPushButton* btnFlightInfoOK = nullptr;
-    QWidget* pnlCourseList = nullptr;
-    QLineEdit* LEStartFrom = nullptr;
-    QLineEdit* LEStartMid = nullptr;
-    QLineEdit* LEStartTo = nullptr;
-    QLineEdit* LEFinishFrom = nullptr;
-    QLineEdit* LEFinishTo = nullptr;
-    QLineEdit* LEFinishAfter = nullptr;
-    std::array<QComboBox*, TCourseModel::ListEntries + 1> LUMk{};   // 1..10
-    std::array<QLabel*, TCourseModel::ListEntries + 1> advDir{};    // 1..10
-    QWidget* pnlCourseGate = nullptr;
-    QComboBox* LUThruFrom = nullptr;
-    QComboBox* LUThruTo = nullptr;
-    QWidget* pnlCourseBottom = nullptr;
-    QPushButton* btnDrawListCourse = nullptr;
-    QCheckBox* cboxAddMidPoints = nullptr;
-    QWidget* AdvSteps = nullptr;
-    std::vector<QPushButton*> StepButtons;
-    QPushButton* btnSuggestCourse = nullptr;
-    QPushButton* btnPublishCourse = nullptr;
-    QPushButton* BitBtnMore = nullptr;
-    QWidget* pnlAdvanceDesignButtons = nullptr;
-    QPushButton* btnASTMoveMarks = nullptr;
-    QPushButton* btnASTCreateCourse = nullptr;
-    QPushButton* btnUndoLastLine = nullptr;
-    QPushButton* btnReset_Course = nullptr;
-    QPushButton* btnResetMarks = nullptr;
-    QPushButton* btnAddLine = nullptr;
     // The Add Line tool's start point (none until the first click on the lake).
     std::optional<QPoint> AddLineStart;
     bool fAddingNewLine = false;
-    // The keys of the fields that take text (race information, flights' classes).
-    TCourseKeys* CourseKeys = nullptr;
-    TGateMarkForm* GateMarkForm = nullptr;
-    TCompassForm* CompassForm = nullptr;
 
     // ---- commands ----
     void SetCourseMode(TCourseModeActions m);
@@ -216,9 +156,79 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // ---- controls (each with its object name, the name tests find it by) ----
+    // The main menu above the design surface; `Client` is the surface (the lake and everything on
+    // it, 1264 x 661), and the published picture is taken of it.
+    QMenuBar* MainMenu = nullptr;
+    QWidget* Client = nullptr;
+    struct TActions {
+        QAction *LoadPrevious, *SuggestCourse, *MoveMarks, *SetStartLine, *AddCourseMarks, *SetThruGate,
+            *SetFinishLine, *DrawCourse, *ShowUpdatedMessage;
+        QAction *SetRaceNo, *SetStartTime, *SetLaps, *SetEventName, *EditFlights;
+        QAction *PublishCourse, *ShowDesigner;
+        QAction *AddBanner, *HideBanner, *ShowLake, *BackgroundColour, *CourseColour, *CourseWidth;
+        QAction *Exit, *ShowWelcomeTour;
+    } Actions{};
+    QLabel* TheLake = nullptr;
+    TCoursePaintBox* PaintBox1 = nullptr;
+    std::vector<TMarkShape*> MarkShapes;
+    QWidget* pnlMarkPark = nullptr;
+    QLineEdit* edEventName = nullptr;
+    QLineEdit* edRaceNumber = nullptr;
+    QLineEdit* edStartTime = nullptr;
+    QLineEdit* edLaps = nullptr;
+    QPushButton* btnRaceInfoOK = nullptr;
+    QLabel* pnlAverageLaps = nullptr;
+    QWidget* pnlRaceInfo = nullptr;
+    QLabel* pnlBannerMsg = nullptr;
+    QPushButton* btnAddMessage = nullptr;
+    QWidget* pnlFlights = nullptr;
+    QTableWidget* ACGFlights = nullptr;
+    QPushButton* btnFlightInfoOK = nullptr;
+    QWidget* pnlCourseList = nullptr;
+    QLineEdit* LEStartFrom = nullptr;
+    QLineEdit* LEStartMid = nullptr;
+    QLineEdit* LEStartTo = nullptr;
+    QLineEdit* LEFinishFrom = nullptr;
+    QLineEdit* LEFinishTo = nullptr;
+    QLineEdit* LEFinishAfter = nullptr;
+    std::array<QComboBox*, TCourseModel::ListEntries + 1> LUMk{};   // 1..10
+    std::array<QLabel*, TCourseModel::ListEntries + 1> advDir{};    // 1..10
+    QWidget* pnlCourseGate = nullptr;
+    QComboBox* LUThruFrom = nullptr;
+    QComboBox* LUThruTo = nullptr;
+    QWidget* pnlCourseBottom = nullptr;
+    QPushButton* btnDrawListCourse = nullptr;
+    QCheckBox* cboxAddMidPoints = nullptr;
+    QWidget* AdvSteps = nullptr;
+    std::vector<QPushButton*> StepButtons;
+    QPushButton* btnSuggestCourse = nullptr;
+    QPushButton* btnPublishCourse = nullptr;
+    QPushButton* BitBtnMore = nullptr;
+    QWidget* pnlAdvanceDesignButtons = nullptr;
+    QPushButton* btnASTMoveMarks = nullptr;
+    QPushButton* btnASTCreateCourse = nullptr;
+    QPushButton* btnUndoLastLine = nullptr;
+    QPushButton* btnReset_Course = nullptr;
+    QPushButton* btnResetMarks = nullptr;
+    QPushButton* btnAddLine = nullptr;
+    // The keys of the fields that take text (race information, flights' classes).
+    TCourseKeys* CourseKeys = nullptr;
+    TGateMarkForm* GateMarkForm = nullptr;
+    TCompassForm* CompassForm = nullptr;
+
+    // The window is built panel by panel.
     void buildMainMenu();
     void buildLayout();
+    void buildLakeAndPark();
+    void buildFlightsPanel();
+    void buildRaceInfoPanel();
+    void buildStepsAndDesignButtons();
     void buildCourseList();
+    void buildCourseStart();
+    void buildCourseEntries();
+    void buildThruPanel();
+    void buildCourseBottom();
     void syncMarks();
     void syncCourseList();
     void syncGates();

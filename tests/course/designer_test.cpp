@@ -8,6 +8,7 @@
 #include "shared/appdir.h"
 #include "shared/dbsession.h"
 #include "tests/course/core/coursefixture.h"
+#include "tests/support/kestrel/designerdriver.h"
 #include "tests/support/scripteddialogs.h"
 #include "platform/ui/htmlabel.h"
 #include "course/coursetourfrm.h"
@@ -39,26 +40,28 @@ struct DesignerRig {
     void AnswerGate(const QString& from, const QString& to)
     {
         dlg.onForm([this, from, to](QWidget&) {
-            design.GateMarkForm->comboMarkFrom->setCurrentText(from);
-            design.GateMarkForm->comboMarkTo->setCurrentText(to);
-            design.GateMarkForm->btnOK->click();
-            return design.GateMarkForm->ModalResult();
+            TGateMarkForm& gate = *DesignerWidgets(design).GateMarkForm;
+            gate.comboMarkFrom->setCurrentText(from);
+            gate.comboMarkTo->setCurrentText(to);
+            gate.btnOK->click();
+            return gate.ModalResult();
         });
     }
     // Pixels of a gate line's colour on the drawn line between two marks.
     int GateInk(const char* a, const char* b)
     {
         const QLine seg = ShortenLine(Centre(a).x(), Centre(a).y(), Centre(b).x(), Centre(b).y());
+        const QImage& img = DesignerWidgets(design).PaintBox1->Image();
         int n = 0;
         for (int i = 0; i <= 100; ++i) {
             const QPoint p(seg.x1() + (seg.x2() - seg.x1()) * i / 100, seg.y1() + (seg.y2() - seg.y1()) * i / 100);
-            n += design.PaintBox1->Image().pixel(p) == Rgb(coursecolors::GateAqua);
+            n += img.pixel(p) == Rgb(coursecolors::GateAqua);
         }
         return n;
     }
     int CourseInk()
     {
-        const QImage& img = design.PaintBox1->Image();
+        const QImage& img = DesignerWidgets(design).PaintBox1->Image();
         int n = 0;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
@@ -79,30 +82,32 @@ TEST(Designer, MarksAndListFollowTheModel)
 {
     DesignerRig r;
     auto& d = r.design;
-    EXPECT_EQ(d.MarkShapes.size(), 20u);
-    EXPECT_EQ(d.MarkShapes[0]->geometry(), QRect(184 - 7, 480 - 7, 44, 44));   // room for a finger
-    EXPECT_EQ(d.MarkShapes[14]->parentWidget(), d.pnlMarkPark);   // D1
+    const DesignerWidgets ui(d);
+    EXPECT_EQ(ui.MarkShapes.size(), 20u);
+    EXPECT_EQ(ui.MarkShapes[0]->geometry(), QRect(184 - 7, 480 - 7, 44, 44));   // room for a finger
+    EXPECT_EQ(ui.MarkShapes[14]->parentWidget(), ui.pnlMarkPark);   // D1
     d.DropOnLake(14, {500, 300}, {12, 12});
-    EXPECT_EQ(d.MarkShapes[14]->parentWidget(), d.Client);
-    EXPECT_EQ(d.MarkShapes[14]->pos(), QPoint(488 - 10, 288 - 10));
-    EXPECT_EQ(d.MarkShapes[14]->size(), QSize(44, 44));
+    EXPECT_EQ(ui.MarkShapes[14]->parentWidget(), ui.Client);
+    EXPECT_EQ(ui.MarkShapes[14]->pos(), QPoint(488 - 10, 288 - 10));
+    EXPECT_EQ(ui.MarkShapes[14]->size(), QSize(44, 44));
     d.DropInPark(14, {20, 110});
-    EXPECT_EQ(d.MarkShapes[14]->parentWidget(), d.pnlMarkPark);
+    EXPECT_EQ(ui.MarkShapes[14]->parentWidget(), ui.pnlMarkPark);
 
     d.Model.SetListEntry(1, "E");
-    EXPECT_EQ(d.LUMk[1]->currentText(), "E");
-    d.LUMk[2]->setCurrentIndex(d.LUMk[2]->findText("BOAT"));   // the officer picks a mark
+    EXPECT_EQ(ui.LUMk[1]->currentText(), "E");
+    ui.LUMk[2]->setCurrentIndex(ui.LUMk[2]->findText("BOAT"));   // the officer picks a mark
     EXPECT_EQ(d.Model.List[2], "BOAT");
     EXPECT_EQ(d.Model.CourseMode, TCourseModeActions::CreateCourse);
     // Touch-high list entries; no "D6" among the THRU choices.
-    EXPECT_GE(d.LUMk[1]->height(), 44);
-    EXPECT_EQ(d.LUThruTo->findText("D6"), -1);
+    EXPECT_GE(ui.LUMk[1]->height(), 44);
+    EXPECT_EQ(ui.LUThruTo->findText("D6"), -1);
 }
 
 TEST(Designer, ClickedCourseDrawnCheckedAndPublished)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     testsupport::TempProgramFolder folder;
     const QString previousDir = AppDir();
     SetAppDir(folder.path());
@@ -110,10 +115,10 @@ TEST(Designer, ClickedCourseDrawnCheckedAndPublished)
 
     // Start line chosen in the gate dialog when the first mark is clicked.
     r.dlg.onForm([&](QWidget&) {
-        d.GateMarkForm->comboMarkFrom->setCurrentText("A");
-        d.GateMarkForm->comboMarkTo->setCurrentText("B");
-        d.GateMarkForm->btnOK->click();
-        return d.GateMarkForm->ModalResult();
+        ui.GateMarkForm->comboMarkFrom->setCurrentText("A");
+        ui.GateMarkForm->comboMarkTo->setCurrentText("B");
+        ui.GateMarkForm->btnOK->click();
+        return ui.GateMarkForm->ModalResult();
     });
     d.SetCourseMode(TCourseModeActions::CreateCourse);
     d.ClickLake(r.Centre("E"));
@@ -121,9 +126,9 @@ TEST(Designer, ClickedCourseDrawnCheckedAndPublished)
     d.ClickLake(r.Centre("E"));
     d.ClickLake({600, 300});
     d.ClickLake(r.Centre("G"));
-    EXPECT_EQ(d.LUMk[1]->currentText(), "E");
-    EXPECT_EQ(d.LUMk[2]->currentText(), "G");
-    EXPECT_EQ(d.LEStartFrom->text(), "A");
+    EXPECT_EQ(ui.LUMk[1]->currentText(), "E");
+    EXPECT_EQ(ui.LUMk[2]->currentText(), "G");
+    EXPECT_EQ(ui.LEStartFrom->text(), "A");
 
     coursetest::SetGate(d.Model, TGateName::Finish, "C", "D");
     r.dlg.clear();
@@ -131,25 +136,25 @@ TEST(Designer, ClickedCourseDrawnCheckedAndPublished)
     ASSERT_TRUE(d.Model.fCourseIsDrawn) << r.dlg.texts().join("|").toStdString();
     EXPECT_EQ(r.dlg.texts().value(0),
               "Please check the Race Info, then click the \"Race Info OK\" button");
-    EXPECT_FALSE(d.btnPublishCourse->isEnabled());
+    EXPECT_FALSE(ui.btnPublishCourse->isEnabled());
 
-    d.edEventName->setText("Spring Series");
-    d.edRaceNumber->setText("12");
-    d.edStartTime->setText("14:30");
-    d.edLaps->setText("2");
+    ui.edEventName->setText("Spring Series");
+    ui.edRaceNumber->setText("12");
+    ui.edStartTime->setText("14:30");
+    ui.edLaps->setText("2");
     d.ActnRaceInfoOK();
     EXPECT_TRUE(d.Model.RaceInfoValid);
-    d.ACGFlights->item(1, 1)->setText("Laser,Topper");
+    ui.ACGFlights->item(1, 1)->setText("Laser,Topper");
     d.ToggleFlightSplit(1);
-    EXPECT_EQ(d.ACGFlights->item(1, 1)->text(), "Laser");
-    EXPECT_EQ(d.ACGFlights->item(1, 3)->text(), "Topper");
+    EXPECT_EQ(ui.ACGFlights->item(1, 1)->text(), "Laser");
+    EXPECT_EQ(ui.ACGFlights->item(1, 3)->text(), "Topper");
     d.ActnFlightInfoOK();
     EXPECT_TRUE(d.Model.FlightInfoValid);
-    EXPECT_TRUE(d.btnPublishCourse->isEnabled());
+    EXPECT_TRUE(ui.btnPublishCourse->isEnabled());
     EXPECT_EQ(d.HelpStep(), 8);
-    d.edRaceNumber->setText("3");
-    Q_EMIT d.edRaceNumber->textEdited("3");   // an edit after Race Info OK asks for it again
-    EXPECT_FALSE(d.btnPublishCourse->isEnabled());
+    ui.edRaceNumber->setText("3");
+    Q_EMIT ui.edRaceNumber->textEdited("3");   // an edit after Race Info OK asks for it again
+    EXPECT_FALSE(ui.btnPublishCourse->isEnabled());
     d.ActnRaceInfoOK();
 
     r.dlg.clear();
@@ -161,7 +166,7 @@ TEST(Designer, ClickedCourseDrawnCheckedAndPublished)
     EXPECT_TRUE(r.dlg.texts().contains("Close & return to PRO Zizi Dovarev?"));   // one ampersand shown
     QImage published(d.CourseFileName);
     EXPECT_EQ(published.size(), QSize(1264, 661));
-    EXPECT_TRUE(d.btnPublishCourse->isVisibleTo(&d));   // the controls are back
+    EXPECT_TRUE(ui.btnPublishCourse->isVisibleTo(&d));   // the controls are back
 
     // A failed save keeps the window and says so (a file stands where the folder would be made).
     QDir(folder.file("courses")).removeRecursively();
@@ -178,6 +183,7 @@ TEST(Designer, KeepPreviousCourseAskedOnActivation)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     ReadyCourse(d.Model, {"E", "F"});
     d.ActnDrawCourse();
     ASSERT_TRUE(d.Model.fCourseIsDrawn);
@@ -187,30 +193,31 @@ TEST(Designer, KeepPreviousCourseAskedOnActivation)
     EXPECT_EQ(r.dlg.texts().value(0), "Keep Previous Course?");
     EXPECT_FALSE(d.Model.fCourseIsDrawn);
     EXPECT_TRUE(d.Model.List[1].isEmpty());
-    EXPECT_TRUE(d.LEStartFrom->text().isEmpty());
+    EXPECT_TRUE(ui.LEStartFrom->text().isEmpty());
 }
 
 TEST(Designer, BoxesClosingOverTheDesignerKeepItsChecksAndAskNothing)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     ReadyCourse(d.Model, {"E", "F"});
     // Under a window manager each box of the checks re-activates the designer when it closes.
     r.dlg.onForm([&](QWidget& w) {
         w.show();
         d.ActnDrawCourse();
         testsupport::BoxClosedOver(w);
-        d.edEventName->setText("Spring Series");
-        d.edRaceNumber->setText("3");
-        d.edStartTime->setText("14:30");
+        ui.edEventName->setText("Spring Series");
+        ui.edRaceNumber->setText("3");
+        ui.edStartTime->setText("14:30");
         d.ActnRaceInfoOK();
         testsupport::BoxClosedOver(w);
-        d.ACGFlights->item(1, 1)->setText("Laser");
+        ui.ACGFlights->item(1, 1)->setText("Laser");
         d.ActnFlightInfoOK();
         testsupport::BoxClosedOver(w);
         EXPECT_TRUE(d.Model.RaceInfoValid);
         EXPECT_TRUE(d.Model.FlightInfoValid);
-        EXPECT_TRUE(d.btnPublishCourse->isEnabled()) << r.dlg.texts().join("|").toStdString();
+        EXPECT_TRUE(ui.btnPublishCourse->isEnabled()) << r.dlg.texts().join("|").toStdString();
         w.hide();
         return platform::mrCancel;
     });
@@ -250,41 +257,43 @@ TEST(Designer, ThruPanelTakesTheSlotItIsLetGoIn)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     SetList(d.Model, {"A", "B", "C", "D", "E", "F"});
     d.Model.ResizeCourseList();
-    const int slotHeight = d.LUMk[2]->y() - d.LUMk[1]->y();
-    d.DropThruPanel(d.LUMk[3]->y() + 5);   // let go over entry 3: the gate follows entry 2
+    const int slotHeight = ui.LUMk[2]->y() - ui.LUMk[1]->y();
+    d.DropThruPanel(ui.LUMk[3]->y() + 5);   // let go over entry 3: the gate follows entry 2
     EXPECT_EQ(d.Model.ThruSlot(), 3);
     EXPECT_EQ(d.Model.Gate(TGateName::Gate).MarkAfter, "B");
-    EXPECT_EQ(d.pnlCourseGate->y(), d.LUMk[2]->y() + slotHeight);
-    EXPECT_EQ(d.LUMk[3]->y(), d.pnlCourseGate->y() + slotHeight);   // entries below move down a slot
+    EXPECT_EQ(ui.pnlCourseGate->y(), ui.LUMk[2]->y() + slotHeight);
+    EXPECT_EQ(ui.LUMk[3]->y(), ui.pnlCourseGate->y() + slotHeight);   // entries below move down a slot
 }
 
 TEST(Designer, BannerMessages)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     r.dlg.answerInput("Race postponed 15 minutes");
     d.ActnAddBannerMessage();
-    ASSERT_TRUE(d.pnlBannerMsg->isVisibleTo(&d));
+    ASSERT_TRUE(ui.pnlBannerMsg->isVisibleTo(&d));
     const QString html = d.BannerHTML;
     EXPECT_TRUE(html.contains(" !! ALERT !! "));
     EXPECT_TRUE(html.contains("size=\"16\""));   // 20 characters or more: the smaller size
     EXPECT_TRUE(html.contains("Race postponed 15 minutes"));
     EXPECT_TRUE(html.contains("<b>at "));
-    EXPECT_EQ(d.pnlBannerMsg->height(), 120);
-    EXPECT_EQ(d.pnlBannerMsg->y(), d.pnlRaceInfo->geometry().bottom() + 2);
-    EXPECT_EQ(d.btnAddMessage->text(), "Hide Message");
+    EXPECT_EQ(ui.pnlBannerMsg->height(), 120);
+    EXPECT_EQ(ui.pnlBannerMsg->y(), ui.pnlRaceInfo->geometry().bottom() + 2);
+    EXPECT_EQ(ui.btnAddMessage->text(), "Hide Message");
     d.ToggleBanner();
-    EXPECT_FALSE(d.pnlBannerMsg->isVisibleTo(&d));
-    EXPECT_EQ(d.btnAddMessage->text(), "Add a Message");
+    EXPECT_FALSE(ui.pnlBannerMsg->isVisibleTo(&d));
+    EXPECT_EQ(ui.btnAddMessage->text(), "Add a Message");
 
     r.dlg.cancelInput();
     d.ActnAddBannerMessage();
-    EXPECT_EQ(d.pnlBannerMsg->height(), 50);
+    EXPECT_EQ(ui.pnlBannerMsg->height(), 50);
     EXPECT_TRUE(d.BannerHTML.contains("Course is Updated"));
     d.ActnHideBannerMessage();
-    EXPECT_FALSE(d.pnlBannerMsg->isVisibleTo(&d));
+    EXPECT_FALSE(ui.pnlBannerMsg->isVisibleTo(&d));
 }
 
 TEST(Designer, CourseColourOnlyWhenConfirmed)
@@ -307,13 +316,14 @@ TEST(Designer, MainMenuCommandsSetModeAndStep)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     QStringList titles;
-    for (QAction* a : d.MainMenu->actions())
+    for (QAction* a : ui.MainMenu->actions())
         titles << a->text();
     EXPECT_EQ(titles, QStringList({"Create Course", "Event Info", "Flight Info", "Publish", "Settings", "EXIT", "Help"}));
-    EXPECT_GE(d.MainMenu->sizeHint().height(), 44);   // a finger's height
-    EXPECT_FALSE(d.Actions.ShowLake->isEnabled());
-    EXPECT_FALSE(d.Actions.BackgroundColour->isEnabled());
+    EXPECT_GE(ui.MainMenu->sizeHint().height(), 44);   // a finger's height
+    EXPECT_FALSE(ui.Actions.ShowLake->isEnabled());
+    EXPECT_FALSE(ui.Actions.BackgroundColour->isEnabled());
 
     struct Case {
         QAction* action;
@@ -322,31 +332,31 @@ TEST(Designer, MainMenuCommandsSetModeAndStep)
     };
     using M = TCourseModeActions;
     const Case cases[] = {
-        {d.Actions.AddCourseMarks, 2, M::CreateCourse}, {d.Actions.MoveMarks, 0, M::MoveMarks},
-        {d.Actions.SetThruGate, 3, M::CreateCourse},    {d.Actions.SetRaceNo, 6, M::CreateCourse},
-        {d.Actions.MoveMarks, 0, M::MoveMarks},         {d.Actions.SetEventName, 6, M::CreateCourse},
-        {d.Actions.EditFlights, 7, M::CreateCourse},
+        {ui.Actions.AddCourseMarks, 2, M::CreateCourse}, {ui.Actions.MoveMarks, 0, M::MoveMarks},
+        {ui.Actions.SetThruGate, 3, M::CreateCourse},    {ui.Actions.SetRaceNo, 6, M::CreateCourse},
+        {ui.Actions.MoveMarks, 0, M::MoveMarks},         {ui.Actions.SetEventName, 6, M::CreateCourse},
+        {ui.Actions.EditFlights, 7, M::CreateCourse},
     };
     for (const Case& c : cases) {
         c.action->trigger();
         EXPECT_EQ(d.HelpStep(), c.step) << c.action->text().toStdString();
         EXPECT_EQ(d.Model.CourseMode, c.mode) << c.action->text().toStdString();
     }
-    EXPECT_EQ(d.ACGFlights->currentRow(), 1);
-    EXPECT_EQ(d.ACGFlights->currentColumn(), 1);
+    EXPECT_EQ(ui.ACGFlights->currentRow(), 1);
+    EXPECT_EQ(ui.ACGFlights->currentColumn(), 1);
 
     // The updated-message banner's check mark follows the banner.
-    d.Actions.ShowUpdatedMessage->trigger();
-    EXPECT_TRUE(d.pnlBannerMsg->isVisibleTo(d.Client));
-    EXPECT_TRUE(d.Actions.ShowUpdatedMessage->isChecked());
-    d.Actions.HideBanner->trigger();
-    EXPECT_FALSE(d.Actions.ShowUpdatedMessage->isChecked());
+    ui.Actions.ShowUpdatedMessage->trigger();
+    EXPECT_TRUE(ui.pnlBannerMsg->isVisibleTo(ui.Client));
+    EXPECT_TRUE(ui.Actions.ShowUpdatedMessage->isChecked());
+    ui.Actions.HideBanner->trigger();
+    EXPECT_FALSE(ui.Actions.ShowUpdatedMessage->isChecked());
 
     // EXIT asks first; No keeps the window.
     d.show();
     r.dlg.clear();
     r.dlg.answer(platform::mrNo);
-    d.Actions.Exit->trigger();
+    ui.Actions.Exit->trigger();
     EXPECT_EQ(r.dlg.texts(), QStringList({"Close & return to PRO Zizi Dovarev?"}));
     EXPECT_TRUE(d.isVisible());
 }
@@ -355,6 +365,7 @@ TEST(Designer, FlightsHeaderShowsTheStartLineAndItsCentreMark)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     d.DropInPark(8, {20, 110});   // I taken off the lake
     struct Case {
         QString split;
@@ -370,13 +381,13 @@ TEST(Designer, FlightsHeaderShowsTheStartLineAndItsCentreMark)
     for (const Case& c : cases) {
         SetGate(d.Model, TGateName::Start, "A", "B", c.split);
         Q_EMIT d.Model.gatesChanged();
-        EXPECT_EQ(d.ACGFlights->item(0, 1)->text(), "A");
-        EXPECT_EQ(d.ACGFlights->item(0, 2)->text(), c.split);
-        EXPECT_EQ(d.ACGFlights->item(0, 3)->text(), "B");
-        EXPECT_EQ(d.ACGFlights->columnWidth(2), c.centreWidth) << c.split.toStdString();
-        EXPECT_EQ(d.ACGFlights->columnWidth(1), c.sideWidth);
+        EXPECT_EQ(ui.ACGFlights->item(0, 1)->text(), "A");
+        EXPECT_EQ(ui.ACGFlights->item(0, 2)->text(), c.split);
+        EXPECT_EQ(ui.ACGFlights->item(0, 3)->text(), "B");
+        EXPECT_EQ(ui.ACGFlights->columnWidth(2), c.centreWidth) << c.split.toStdString();
+        EXPECT_EQ(ui.ACGFlights->columnWidth(1), c.sideWidth);
         for (int row = 0; row <= 5; ++row)
-            EXPECT_EQ(d.ACGFlights->item(row, 2)->background().color(), c.divider) << c.split.toStdString() << row;
+            EXPECT_EQ(ui.ACGFlights->item(row, 2)->background().color(), c.divider) << c.split.toStdString() << row;
     }
 }
 
@@ -384,45 +395,46 @@ TEST(Designer, AddLineToolDrawsToTheFinishOrAFreeLine)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     ReadyCourse(d.Model, {"E", "F"});
     d.ActnDrawCourse();
     ASSERT_TRUE(d.Model.fCourseIsDrawn);
-    EXPECT_TRUE(d.btnAddLine->isEnabled());
+    EXPECT_TRUE(ui.btnAddLine->isEnabled());
     auto press = [&](const QPoint& p) {
-        QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), QPointF(d.PaintBox1->mapToGlobal(p)), Qt::LeftButton,
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), QPointF(ui.PaintBox1->mapToGlobal(p)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(d.PaintBox1, &e);
+        QApplication::sendEvent(ui.PaintBox1, &e);
     };
 
     // Yes: the last leg on to the finish, and the tool lets go.
-    QImage before = d.PaintBox1->Image().copy();
+    QImage before = ui.PaintBox1->Image().copy();
     r.dlg.clear();
     r.dlg.answer(platform::mrYes);
-    d.btnAddLine->click();
+    ui.btnAddLine->click();
     EXPECT_EQ(r.dlg.texts(), QStringList({"Add a line to Finish?"}));
-    EXPECT_NE(d.PaintBox1->Image(), before);
-    EXPECT_FALSE(d.btnAddLine->isChecked());
+    EXPECT_NE(ui.PaintBox1->Image(), before);
+    EXPECT_FALSE(ui.btnAddLine->isChecked());
 
     // No: two taps draw a free line in the course's colour with its arrowhead.
     d.Drawing->DrawCourseColor = platform::clRed;
     r.dlg.clear();
     r.dlg.answer(platform::mrNo);
-    d.btnAddLine->click();
+    ui.btnAddLine->click();
     EXPECT_EQ(r.dlg.texts(), QStringList({"Add a line to Finish?", "Click to set the line start point"}));
-    ASSERT_TRUE(d.btnAddLine->isChecked());
+    ASSERT_TRUE(ui.btnAddLine->isChecked());
     const std::size_t pathPoints = d.Model.CoursePath.size();
     press({300, 120});
     EXPECT_EQ(d.AddLineStart, QPoint(300, 120));
-    EXPECT_EQ(d.PaintBox1->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(ui.PaintBox1->cursor().shape(), Qt::CrossCursor);
     press({400, 120});
-    EXPECT_EQ(QColor(d.PaintBox1->Image().pixel(330, 120)), QColor(Qt::red));
+    EXPECT_EQ(QColor(ui.PaintBox1->Image().pixel(330, 120)), QColor(Qt::red));
     EXPECT_FALSE(d.AddLineStart.has_value());
-    EXPECT_FALSE(d.btnAddLine->isChecked());
+    EXPECT_FALSE(ui.btnAddLine->isChecked());
     EXPECT_EQ(d.Model.CoursePath.size(), pathPoints);   // the course itself is untouched
 
     // A start point is forgotten when the window is activated again.
     r.dlg.answer(platform::mrNo);
-    d.btnAddLine->click();
+    ui.btnAddLine->click();
     press({300, 140});
     ASSERT_TRUE(d.AddLineStart.has_value());
     r.dlg.answer(platform::mrYes);   // Keep Previous Course?
@@ -430,10 +442,10 @@ TEST(Designer, AddLineToolDrawsToTheFinishOrAFreeLine)
     EXPECT_FALSE(d.AddLineStart.has_value());
 
     // With the midpoints in the course there is no last leg to offer.
-    d.btnAddLine->setChecked(false);
+    ui.btnAddLine->setChecked(false);
     d.Model.IncludeMidPoints = true;
     r.dlg.clear();
-    d.btnAddLine->click();
+    ui.btnAddLine->click();
     EXPECT_EQ(r.dlg.texts(), QStringList({"Click to set the line start point"}));
 }
 
@@ -441,31 +453,33 @@ TEST(Designer, PublishedPictureShowsTheCourseListFlat)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     ReadyCourse(d.Model, {"E", "F"});
     d.ActnDrawCourse();
     // The drop-down button's strip at the right of entry 1: one plain colour in the picture, the
     // button back on the screen afterwards.
     auto strip = [&](const QImage& img, const QPoint& topLeft) {
         QSet<QRgb> colours;
-        const QRect combo = d.LUMk[1]->geometry();
+        const QRect combo = ui.LUMk[1]->geometry();
         for (int x = combo.width() - 18; x < combo.width() - 2; ++x)
             for (int y = 4; y < combo.height() - 4; ++y)
                 colours.insert(img.pixel(topLeft.x() + x, topLeft.y() + y));
         return colours.size();
     };
     const QImage picture = d.CapturePicture();
-    EXPECT_EQ(strip(picture, d.LUMk[1]->mapTo(d.Client, QPoint(0, 0))), 1);
-    EXPECT_GT(strip(d.LUMk[1]->grab().toImage(), {0, 0}), 1);
-    EXPECT_TRUE(d.LUMk[1]->styleSheet().isEmpty());
+    EXPECT_EQ(strip(picture, ui.LUMk[1]->mapTo(ui.Client, QPoint(0, 0))), 1);
+    EXPECT_GT(strip(ui.LUMk[1]->grab().toImage(), {0, 0}), 1);
+    EXPECT_TRUE(ui.LUMk[1]->styleSheet().isEmpty());
 }
 
 TEST(Designer, FlightRowsAreFingerHighOnTheScreenAndAllShownInThePicture)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     d.show();
     QApplication::processEvents();
-    QTableWidget* g = d.ACGFlights;
+    QTableWidget* g = ui.ACGFlights;
     auto rowsInView = [&] {
         int n = 0;
         for (int row = 0; row < g->rowCount(); ++row)
@@ -483,7 +497,7 @@ TEST(Designer, FlightRowsAreFingerHighOnTheScreenAndAllShownInThePicture)
     d.HideDesignerControls();
     EXPECT_EQ(rowsInView(), g->rowCount());
     EXPECT_LE(g->parentWidget()->height(), screenPanel.height() + 10);
-    testsupport::KeepPicture(*d.Client, "coursedesigner-picture");
+    testsupport::KeepPicture(*ui.Client, "coursedesigner-picture");
     d.ShowDesignerControls();
     EXPECT_EQ(g->parentWidget()->geometry(), screenPanel);
     EXPECT_GE(g->rowHeight(g->rowCount() - 1), 44);
@@ -497,10 +511,11 @@ TEST(Designer, ThruGateTakenAwayWithDashes)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     r.DrawCourse({"E", "F", "G"});
     auto choose = [&](const char* from, const char* to) {
-        d.LUThruFrom->setCurrentIndex(d.LUThruFrom->findText(from));
-        d.LUThruTo->setCurrentIndex(d.LUThruTo->findText(to));
+        ui.LUThruFrom->setCurrentIndex(ui.LUThruFrom->findText(from));
+        ui.LUThruTo->setCurrentIndex(ui.LUThruTo->findText(to));
     };
     choose("X", "Y");
     EXPECT_GT(r.GateInk("X", "Y"), 5);
@@ -560,8 +575,9 @@ TEST(Designer, MarksAndListReadOutdoors)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     auto readable = [](const QFont& f) { return f.bold() && QFontInfo(f).pixelSize() >= 14; };
-    for (const TMarkShape* s : d.MarkShapes) {
+    for (const TMarkShape* s : ui.MarkShapes) {
         const TMarkRecord& m = d.Model.Marks[std::size_t(s->Index)];
         EXPECT_TRUE(readable(TMarkShape::LetterFont(s->font(), m.Size))) << m.Name.toStdString();
     }
@@ -569,7 +585,7 @@ TEST(Designer, MarksAndListReadOutdoors)
     d.DropOnLake(14, {700, 250}, {0, 0});
     d.show();
     QApplication::processEvents();
-    const QImage screen = d.Client->grab().toImage();
+    const QImage screen = ui.Client->grab().toImage();
     for (const char* name : {"X", "D1"}) {
         const TMarkRecord& m = *d.Model.FindMarkRecord(name);
         int dark = 0;
@@ -581,11 +597,11 @@ TEST(Designer, MarksAndListReadOutdoors)
         EXPECT_GT(dark, 10) << name;
     }
     d.hide();
-    std::vector<const QWidget*> list = {d.LUThruFrom, d.LUThruTo, d.LEStartFrom, d.LEStartMid, d.LEStartTo,
-                                        d.LEFinishFrom, d.LEFinishTo, d.LEFinishAfter};
+    std::vector<const QWidget*> list = {ui.LUThruFrom, ui.LUThruTo, ui.LEStartFrom, ui.LEStartMid, ui.LEStartTo,
+                                        ui.LEFinishFrom, ui.LEFinishTo, ui.LEFinishAfter};
     for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
-        list.push_back(d.LUMk[std::size_t(i)]);
-        list.push_back(d.advDir[std::size_t(i)]);
+        list.push_back(ui.LUMk[std::size_t(i)]);
+        list.push_back(ui.advDir[std::size_t(i)]);
     }
     for (const QWidget* w : list)
         EXPECT_TRUE(readable(w->font())) << w->objectName().toStdString();
@@ -598,40 +614,41 @@ TEST(Designer, PublishedPictureReadsOnTheNoticeScreen)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     auto pixels = [](const QFont& f) { return QFontInfo(f).pixelSize(); };
     d.HideDesignerControls();
-    for (QLineEdit* e : {d.edEventName, d.edRaceNumber, d.edStartTime, d.edLaps}) {
+    for (QLineEdit* e : {ui.edEventName, ui.edRaceNumber, ui.edStartTime, ui.edLaps}) {
         EXPECT_TRUE(e->font().bold()) << e->objectName().toStdString();
         EXPECT_GE(pixels(e->font()), 16) << e->objectName().toStdString();
     }
     for (const char* caption : {"lblEvent", "lblRace", "lblStart", "lblLaps"}) {
-        const QLabel* l = d.pnlRaceInfo->findChild<QLabel*>(caption);
+        const QLabel* l = ui.pnlRaceInfo->findChild<QLabel*>(caption);
         ASSERT_TRUE(l) << caption;
         EXPECT_GE(pixels(l->font()), 14) << caption;
         EXPECT_LE(l->sizeHint().height(), l->height()) << caption;
-        EXPECT_LE(l->geometry().bottom(), d.edEventName->y()) << caption;
+        EXPECT_LE(l->geometry().bottom(), ui.edEventName->y()) << caption;
     }
-    for (int row = 0; row < d.ACGFlights->rowCount(); ++row)
+    for (int row = 0; row < ui.ACGFlights->rowCount(); ++row)
         for (int col : {1, 3}) {
-            const QFont f = d.ACGFlights->item(row, col)->font();
+            const QFont f = ui.ACGFlights->item(row, col)->font();
             EXPECT_TRUE(f.bold() && pixels(f) >= 16) << row << "," << col;
         }
     // No THRU gate: no THRU row, and the finish follows the last entry's slot.
-    EXPECT_FALSE(d.pnlCourseGate->isVisibleTo(d.pnlCourseList));
+    EXPECT_FALSE(ui.pnlCourseGate->isVisibleTo(ui.pnlCourseList));
     const int bottomWithout = d.findChild<QWidget*>("pnlCourseBottom")->y();
     d.ShowDesignerControls();
-    EXPECT_TRUE(d.pnlCourseGate->isVisibleTo(d.pnlCourseList)) << "the officer sets the gate on the screen";
+    EXPECT_TRUE(ui.pnlCourseGate->isVisibleTo(ui.pnlCourseList)) << "the officer sets the gate on the screen";
 
     r.DrawCourse({"E", "F", "G"});
-    d.LUThruFrom->setCurrentIndex(d.LUThruFrom->findText("X"));
-    d.LUThruTo->setCurrentIndex(d.LUThruTo->findText("Y"));
+    ui.LUThruFrom->setCurrentIndex(ui.LUThruFrom->findText("X"));
+    ui.LUThruTo->setCurrentIndex(ui.LUThruTo->findText("Y"));
     d.HideDesignerControls();
-    EXPECT_TRUE(d.pnlCourseGate->isVisibleTo(d.pnlCourseList));
+    EXPECT_TRUE(ui.pnlCourseGate->isVisibleTo(ui.pnlCourseList));
     EXPECT_GT(d.findChild<QWidget*>("pnlCourseBottom")->y(), bottomWithout);
     d.ShowDesignerControls();
 
     // Every mark's letters lie inside the ring's inner edge.
-    for (const TMarkShape* s : d.MarkShapes) {
+    for (const TMarkShape* s : ui.MarkShapes) {
         const TMarkRecord& m = d.Model.Marks[std::size_t(s->Index)];
         if (m.Text.isEmpty())
             continue;
@@ -652,9 +669,10 @@ TEST(Designer, RaceInfoAndFlightsTypedOnTheKeys)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     d.show();
     QApplication::setActiveWindow(&d);
-    TCourseKeys& tray = *d.CourseKeys;
+    TCourseKeys& tray = *ui.CourseKeys;
     platform::TTouchKeyboard& keys = *tray.Keys->Keys();
     auto tapKey = [&](const QString& caption) {
         for (int i = 0; i < keys.KeyCount(); ++i)
@@ -674,11 +692,11 @@ TEST(Designer, RaceInfoAndFlightsTypedOnTheKeys)
     };
     using K = platform::TFormKeys::Kind;
     const Case cases[] = {
-        {d.Actions.SetLaps, d.edLaps, K::Digits, "3", "3"},
-        {d.Actions.SetRaceNo, d.edRaceNumber, K::Digits, "4", "4"},
-        {d.Actions.SetStartTime, d.edStartTime, K::Digits, "1545", "15:45"},
-        {d.Actions.SetLaps, d.edLaps, K::Digits, "3", "3"},   // the pad again, and what stood there replaced
-        {d.Actions.SetEventName, d.edEventName, K::Letters, "SUMMER", "SUMMER"},
+        {ui.Actions.SetLaps, ui.edLaps, K::Digits, "3", "3"},
+        {ui.Actions.SetRaceNo, ui.edRaceNumber, K::Digits, "4", "4"},
+        {ui.Actions.SetStartTime, ui.edStartTime, K::Digits, "1545", "15:45"},
+        {ui.Actions.SetLaps, ui.edLaps, K::Digits, "3", "3"},   // the pad again, and what stood there replaced
+        {ui.Actions.SetEventName, ui.edEventName, K::Letters, "SUMMER", "SUMMER"},
     };
     for (const Case& c : cases) {
         c.action->trigger();
@@ -690,15 +708,15 @@ TEST(Designer, RaceInfoAndFlightsTypedOnTheKeys)
             tapKey(QString(ch));
         EXPECT_EQ(c.field->text(), c.shown) << c.action->text().toStdString();
         EXPECT_FALSE(d.Model.RaceInfoValid);
-        if (c.field == d.edStartTime)
+        if (c.field == ui.edStartTime)
             testsupport::KeepPicture(d, "coursedesigner-numberpad");
     }
     EXPECT_EQ(d.RaceFields().Laps, "3");
     // The keys lie over the lake, clear of the race information and the flights, and off the
     // design surface that is published.
-    EXPECT_FALSE(d.Client->isAncestorOf(&tray));
-    EXPECT_FALSE(tray.geometry().intersects(QRect(d.pnlRaceInfo->mapTo(&d, QPoint(0, 0)), d.pnlRaceInfo->size())));
-    EXPECT_FALSE(tray.geometry().intersects(QRect(d.pnlFlights->mapTo(&d, QPoint(0, 0)), d.pnlFlights->size())));
+    EXPECT_FALSE(ui.Client->isAncestorOf(&tray));
+    EXPECT_FALSE(tray.geometry().intersects(QRect(ui.pnlRaceInfo->mapTo(&d, QPoint(0, 0)), ui.pnlRaceInfo->size())));
+    EXPECT_FALSE(tray.geometry().intersects(QRect(ui.pnlFlights->mapTo(&d, QPoint(0, 0)), ui.pnlFlights->size())));
     EXPECT_TRUE(d.rect().contains(tray.geometry()));
     EXPECT_GE(tray.btnDone->height(), 44);
     testsupport::KeepPicture(d, "coursedesigner-letterkeys");
@@ -706,7 +724,7 @@ TEST(Designer, RaceInfoAndFlightsTypedOnTheKeys)
     EXPECT_FALSE(tray.isVisible());
 
     // A tap on flight 2's class opens it on the letter keys; Done keeps what was typed.
-    QTableWidget& g = *d.ACGFlights;
+    QTableWidget& g = *ui.ACGFlights;
     const QRect cell = g.visualRect(g.model()->index(2, 1));
     QMouseEvent press(QEvent::MouseButtonPress, cell.center(), g.viewport()->mapToGlobal(cell.center()), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -733,16 +751,17 @@ TEST(Designer, MovingAMarkOfTheDrawnCourseAsksForItToBeDrawnAgain)
     for (const char* moved : {"E", "C"}) {   // a course mark, a finish mark
         DesignerRig r;
         auto& d = r.design;
+        const DesignerWidgets ui(d);
         r.DrawCourse({"E", "F", "G"});
         d.SetRaceInfoValid(true);
         d.SetFlightInfoValid(true);
-        ASSERT_TRUE(d.btnPublishCourse->isEnabled());
+        ASSERT_TRUE(ui.btnPublishCourse->isEnabled());
         d.DropOnLake(d.Model.FindMarkShape("I"), {600, 450}, {0, 0});   // not in the course
         EXPECT_TRUE(d.Model.fCourseIsDrawn) << moved;
-        EXPECT_TRUE(d.btnPublishCourse->isEnabled()) << moved;
+        EXPECT_TRUE(ui.btnPublishCourse->isEnabled()) << moved;
         d.DropOnLake(d.Model.FindMarkShape(moved), {650, 460}, {0, 0});
         EXPECT_FALSE(d.Model.fCourseIsDrawn) << moved;
-        EXPECT_FALSE(d.btnPublishCourse->isEnabled()) << moved;
+        EXPECT_FALSE(ui.btnPublishCourse->isEnabled()) << moved;
         d.ActnDrawCourse();
         EXPECT_TRUE(d.Model.fCourseIsDrawn) << moved;
     }
@@ -754,6 +773,7 @@ TEST(Designer, WindowsShowTheirTextsWholeAndTargetsAFingerWide)
 {
     DesignerRig r;
     auto& d = r.design;
+    const DesignerWidgets ui(d);
     auto measured = [](QWidget& w, const QString& name) {
         w.show();
         QApplication::processEvents();
@@ -762,16 +782,16 @@ TEST(Designer, WindowsShowTheirTextsWholeAndTargetsAFingerWide)
     };
     EXPECT_EQ(measured(d, "coursedesigner"), "");
     QApplication::setActiveWindow(&d);
-    d.Actions.SetEventName->trigger();
+    ui.Actions.SetEventName->trigger();
     QApplication::processEvents();
-    ASSERT_TRUE(d.CourseKeys->isVisible());
+    ASSERT_TRUE(ui.CourseKeys->isVisible());
     EXPECT_EQ(measured(d, "coursedesigner-keys"), "");
-    d.CourseKeys->Done();
+    ui.CourseKeys->Done();
     d.hide();
-    EXPECT_EQ(measured(*d.GateMarkForm, "gatemark"), "");
-    d.GateMarkForm->hide();
-    EXPECT_EQ(measured(*d.CompassForm, "compass"), "");
-    d.CompassForm->hide();
+    EXPECT_EQ(measured(*ui.GateMarkForm, "gatemark"), "");
+    ui.GateMarkForm->hide();
+    EXPECT_EQ(measured(*ui.CompassForm, "compass"), "");
+    ui.CompassForm->hide();
     TFormTour balloon;
     balloon.SetUpTourStep(nullptr, {}, TourSteps().back().Text);
     EXPECT_EQ(measured(balloon, "tour"), "");

@@ -92,11 +92,11 @@ protected:
 
     TMarkShape& mark(const QString& name)
     {
-        for (TMarkShape* s : design->MarkShapes)
+        for (TMarkShape* s : coursetest::DesignerWidgets(*design).MarkShapes)
             if (s->objectName() == "Mark" + name)
                 return *s;
         ADD_FAILURE() << "no mark " << name.toStdString();
-        return *design->MarkShapes.front();
+        return *coursetest::DesignerWidgets(*design).MarkShapes.front();
     }
     QWidget& child(const char* name)
     {
@@ -124,22 +124,22 @@ protected:
     void checkAndPublish()
     {
         answers.Press("Please check the Flight Info", "OK");
-        Tap(*design->btnRaceInfoOK);
+        Tap(*coursetest::DesignerWidgets(*design).btnRaceInfoOK);
         answers.Done();
         backOnTheDesigner();
         EXPECT_TRUE(design->Model.RaceInfoValid) << "the box closing must not undo the check";
 
         answers.Press("All looks good!", "OK");
-        Tap(*design->btnFlightInfoOK);
+        Tap(*coursetest::DesignerWidgets(*design).btnFlightInfoOK);
         answers.Done();
         backOnTheDesigner();
         EXPECT_TRUE(design->Model.RaceInfoValid);
         EXPECT_TRUE(design->Model.FlightInfoValid);
-        ASSERT_TRUE(design->btnPublishCourse->isEnabled()) << OnScreen().toStdString();
+        ASSERT_TRUE(coursetest::DesignerWidgets(*design).btnPublishCourse->isEnabled()) << OnScreen().toStdString();
 
         answers.Press("Course is published!", "OK");
         answers.Press("return to PRO", "Yes");
-        Tap(*design->btnPublishCourse);
+        Tap(*coursetest::DesignerWidgets(*design).btnPublishCourse);
         answers.Done();
     }
     // Create Course on the main window, with `flow` run in the designer once it is on the screen.
@@ -156,19 +156,20 @@ protected:
     void lapsOnThePad(const QString& laps)
     {
         TCourseDesign& d = *design;
-        Tap(*d.edLaps);
-        ASSERT_TRUE(WaitUntil([&] { return d.CourseKeys->isVisible(); })) << "no keys\n" << OnScreen().toStdString();
-        ASSERT_EQ(d.CourseKeys->Keys->Showing(), platform::TFormKeys::Kind::Digits);
-        platform::TTouchKeyboard& pad = *d.CourseKeys->Keys->Keys();
+        const coursetest::DesignerWidgets ui(d);
+        Tap(*ui.edLaps);
+        ASSERT_TRUE(WaitUntil([&] { return ui.CourseKeys->isVisible(); })) << "no keys\n" << OnScreen().toStdString();
+        ASSERT_EQ(ui.CourseKeys->Keys->Showing(), platform::TFormKeys::Kind::Digits);
+        platform::TTouchKeyboard& pad = *ui.CourseKeys->Keys->Keys();
         Tap(*pad.KeyButton(platform::TFormKeys::PadEnd));
         for (int i = 0; i < pad.KeyCount(); ++i)
             if (pad.KeyAt(i).special == platform::TTouchKeyboard::Special::Backspace)
-                for (int n = int(d.edLaps->text().size()); n > 0; --n)
+                for (int n = int(ui.edLaps->text().size()); n > 0; --n)
                     Tap(*pad.KeyButton(i));
         TypeOn(pad, laps);
-        Tap(*d.CourseKeys->btnDone);
-        EXPECT_EQ(d.edLaps->text(), laps);
-        EXPECT_FALSE(d.CourseKeys->isVisible());
+        Tap(*ui.CourseKeys->btnDone);
+        EXPECT_EQ(ui.edLaps->text(), laps);
+        EXPECT_FALSE(ui.CourseKeys->isVisible());
     }
 
     Answers answers;
@@ -193,18 +194,19 @@ TEST_F(DesignerOnTheScreen, APublishedCourseShowsOnTheMainWindowAndIsKeptForTheN
     const TRaceRecord race = dm1->RaceRecords.ThisRace;
 
     TCourseDesign& d = *design;
+    const coursetest::DesignerWidgets ui(d);
     createCourse([&] {
         // A designer without a finished course offers its tour first.
         answers.Press("Would you like to take a Tour", "No");
         answers.Done();
-        EXPECT_EQ(d.edEventName->text(), race.sEventName);
+        EXPECT_EQ(ui.edEventName->text(), race.sEventName);
 
         // Two marks out of the mark park onto the lake.
         for (const auto& [name, to] : {std::pair{"D1", QPoint(640, 330)}, std::pair{"D2", QPoint(760, 420)}}) {
             TMarkShape& m = mark(name);
-            ASSERT_EQ(m.parentWidget(), d.pnlMarkPark) << name;
-            Drag(m, m.rect().center(), *d.PaintBox1, to);
-            EXPECT_EQ(m.parentWidget(), d.Client) << name << "\n" << OnScreen().toStdString();
+            ASSERT_EQ(m.parentWidget(), ui.pnlMarkPark) << name;
+            Drag(m, m.rect().center(), *ui.PaintBox1, to);
+            EXPECT_EQ(m.parentWidget(), ui.Client) << name << "\n" << OnScreen().toStdString();
             EXPECT_LE((d.Model.FindMarkRecord(name)->Centre() - to).manhattanLength(), 10) << name;
         }
 
@@ -212,21 +214,21 @@ TEST_F(DesignerOnTheScreen, APublishedCourseShowsOnTheMainWindowAndIsKeptForTheN
         gate("Create a Start line", "A", "B");
         Tap(child("pnlCourseStart"), {20, 25});
         answers.Done();
-        EXPECT_EQ(d.LEStartFrom->text(), "A");
+        EXPECT_EQ(ui.LEStartFrom->text(), "A");
         for (const char* m : {"E", "D1", "D2"})
             Tap(mark(m));
         EXPECT_EQ(d.Model.List[1], "E");
         EXPECT_EQ(d.Model.List[2], "D1");
         EXPECT_EQ(d.Model.List[3], "D2");
-        Choose(*d.LUThruFrom, "F");
-        Choose(*d.LUThruTo, "H");
+        Choose(*ui.LUThruFrom, "F");
+        Choose(*ui.LUThruTo, "H");
         gate("Create a Finish line", "C", "D");
         Tap(child("pnlCourseFinish"), {20, 25});
         answers.Done();
-        EXPECT_EQ(d.LEFinishTo->text(), "D");
+        EXPECT_EQ(ui.LEFinishTo->text(), "D");
 
         answers.Press("Please check the Race Info", "OK");
-        Tap(*d.btnDrawListCourse);
+        Tap(*ui.btnDrawListCourse);
         answers.Done();
         ASSERT_TRUE(d.Model.fCourseIsDrawn) << OnScreen().toStdString();
         backOnTheDesigner();
@@ -252,13 +254,13 @@ TEST_F(DesignerOnTheScreen, APublishedCourseShowsOnTheMainWindowAndIsKeptForTheN
     // field showing 3 than to it showing 1), and in the web copy, the same picture.
     EXPECT_EQ(db->value("SELECT cseLaps FROM courses WHERE cseEvent = '" + race.sEventName + "'"), "3");
     {
-        const QRect field(d.edLaps->mapTo(d.Client, QPoint(0, 0)), d.edLaps->size());
+        const QRect field(ui.edLaps->mapTo(ui.Client, QPoint(0, 0)), ui.edLaps->size());
         const QImage inPicture = QImage(first).copy(field);
         auto showing = [&](const QString& laps) {
-            const QString was = d.edLaps->text();
-            d.edLaps->setText(laps);
-            const QImage shown = d.edLaps->grab().toImage();
-            d.edLaps->setText(was);
+            const QString was = ui.edLaps->text();
+            ui.edLaps->setText(laps);
+            const QImage shown = ui.edLaps->grab().toImage();
+            ui.edLaps->setText(was);
             return shown;
         };
         const double to3 = Difference(inPicture, showing("3")), to1 = Difference(inPicture, showing("1"));

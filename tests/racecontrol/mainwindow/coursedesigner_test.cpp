@@ -24,13 +24,13 @@ protected:
     void drag(const QString& mark, const QPoint& to)
     {
         const TMarkShape* shape = nullptr;
-        for (const TMarkShape* s : design->MarkShapes)
+        for (const TMarkShape* s : coursetest::DesignerWidgets(*design).MarkShapes)
             if (s->objectName() == "Mark" + mark)
                 shape = s;
         ASSERT_TRUE(shape);
         QMimeData mime;
         mime.setData("application/x-course-mark", QByteArray::number(shape->Index) + " 10 10");
-        const QPoint at = design->Client->mapTo(design.get(), to);
+        const QPoint at = coursetest::DesignerWidgets(*design).Client->mapTo(design.get(), to);
         QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(design.get(), &enter);
         QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -39,7 +39,7 @@ protected:
     // A tap on a mark on the lake.
     void tapMark(const QString& mark)
     {
-        for (TMarkShape* s : design->MarkShapes)
+        for (TMarkShape* s : coursetest::DesignerWidgets(*design).MarkShapes)
             if (s->objectName() == "Mark" + mark) {
                 const QPointF c(s->width() / 2.0, s->height() / 2.0);
                 QMouseEvent press(QEvent::MouseButtonPress, c, s->mapToGlobal(c), Qt::LeftButton, Qt::LeftButton,
@@ -53,7 +53,7 @@ protected:
     void answerGate(const QString& from, const QString& to)
     {
         dialogs.onForm([this, from, to](QWidget&) {
-            TGateMarkForm& g = *design->GateMarkForm;
+            TGateMarkForm& g = *coursetest::DesignerWidgets(*design).GateMarkForm;
             g.comboMarkFrom->setCurrentText(from);
             g.comboMarkTo->setCurrentText(to);
             g.btnOK->click();
@@ -75,22 +75,23 @@ TEST_F(CourseDesignerTest, CreateCourseFromTheMainWindowPublishesAndLoadsASugges
     const QImage placeholder = form->CourseMimic->pixmap().toImage();
 
     TCourseDesign& d = *design;
+    const coursetest::DesignerWidgets ui(d);
     QString published;
     dialogs.onForm([&](QWidget& w) {
         EXPECT_EQ(&w, &d);
         // The race being run came with it.
-        EXPECT_EQ(d.edEventName->text(), race.sEventName);
-        EXPECT_EQ(d.ACGFlights->item(1, 1)->text(), race.aFlights[1]);
+        EXPECT_EQ(ui.edEventName->text(), race.sEventName);
+        EXPECT_EQ(ui.ACGFlights->item(1, 1)->text(), race.aFlights[1]);
         EXPECT_TRUE(d.PRO_isPresent());
 
         // Marks dragged on the lake and one out into the mark park.
         drag("D1", {640, 330});
         EXPECT_EQ(d.Model.FindMarkRecord("D1")->CurrentPos, QPoint(630, 320));
-        EXPECT_EQ(d.MarkShapes[14]->parentWidget(), d.Client);
+        EXPECT_EQ(ui.MarkShapes[14]->parentWidget(), ui.Client);
 
         // The course: start line A-B (asked at the first tap), E, D1, G; THRU gate F-H after E;
         // finish C-D.
-        d.btnASTCreateCourse->click();
+        ui.btnASTCreateCourse->click();
         answerGate("A", "B");
         tapMark("E");
         tapMark("E");
@@ -99,19 +100,19 @@ TEST_F(CourseDesignerTest, CreateCourseFromTheMainWindowPublishesAndLoadsASugges
         EXPECT_EQ(d.Model.List[1], "E");
         EXPECT_EQ(d.Model.List[2], "D1");
         EXPECT_EQ(d.Model.List[3], "G");
-        d.LUThruFrom->setCurrentText("F");
-        d.LUThruTo->setCurrentText("H");
-        d.DropThruPanel(d.LUMk[2]->y() + 5);
+        ui.LUThruFrom->setCurrentText("F");
+        ui.LUThruTo->setCurrentText("H");
+        d.DropThruPanel(ui.LUMk[2]->y() + 5);
         answerGate("C", "D");
-        d.Actions.SetFinishLine->trigger();
-        EXPECT_EQ(d.LEFinishFrom->text(), "C");
-        d.btnDrawListCourse->click();
+        ui.Actions.SetFinishLine->trigger();
+        EXPECT_EQ(ui.LEFinishFrom->text(), "C");
+        ui.btnDrawListCourse->click();
         EXPECT_TRUE(d.Model.fCourseIsDrawn) << dialogs.texts().join("|").toStdString();
 
-        d.btnRaceInfoOK->click();
-        d.btnFlightInfoOK->click();
-        EXPECT_TRUE(d.btnPublishCourse->isEnabled()) << dialogs.texts().join("|").toStdString();
-        d.btnPublishCourse->click();
+        ui.btnRaceInfoOK->click();
+        ui.btnFlightInfoOK->click();
+        EXPECT_TRUE(ui.btnPublishCourse->isEnabled()) << dialogs.texts().join("|").toStdString();
+        ui.btnPublishCourse->click();
         published = d.CourseFileName;
         return d.ModalResult();
     });
@@ -135,13 +136,13 @@ TEST_F(CourseDesignerTest, CreateCourseFromTheMainWindowPublishesAndLoadsASugges
     dialogs.onForm([&](QWidget&) {
         EXPECT_TRUE(d.Model.fCourseIsDrawn);
         dialogs.onForm([&](QWidget&) {
-            TCompassForm& c = *d.CompassForm;
+            TCompassForm& c = *ui.CompassForm;
             c.spinDirection->setValue(90);
             EXPECT_EQ(c.LUSuggestedCourseNames->currentText(), "Course 090-1");
             c.btnLoad->click();
             return c.ModalResult();
         });
-        d.btnSuggestCourse->click();
+        ui.btnSuggestCourse->click();
         return platform::mrCancel;
     });
     form->BtnHome_CourseDesign->Click();

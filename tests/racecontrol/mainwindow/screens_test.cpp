@@ -8,6 +8,7 @@
 
 #include "course/coursecreateform.h"
 #include "course/core/data5.h"
+#include "tests/support/kestrel/designerdriver.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/holdmenu.h"
@@ -122,29 +123,30 @@ TEST_F(ScreensTest, TouchTargetsOfTheWindowsAreAtLeast44PixelsHigh)
     // asks in its dialogs. The designer's layout still fits its design surface.
     TDM5 dm5(dm1->DBConnections, dm1->DBConnections.DB1);
     TCourseDesign design(dm5);
+    const coursetest::DesignerWidgets ui(design);
     design.resize(1280, 720);
-    design.BitBtnMore->click();   // the design buttons shown too
+    ui.BitBtnMore->click();   // the design buttons shown too
     EXPECT_EQ(smallTargets(design), QStringList());
     for (QLineEdit* e : design.findChildren<QLineEdit*>()) {
         if (e->isVisible()) {
             EXPECT_GE(e->height(), MinTouchHeight) << e->objectName().toStdString();
         }
     }
-    for (int r = 0; r < design.ACGFlights->rowCount(); ++r)
-        EXPECT_GE(design.ACGFlights->rowHeight(r), MinTouchHeight) << "flight row " << r;
-    const QRect flights = design.ACGFlights->parentWidget()->geometry();
-    EXPECT_TRUE(design.Client->rect().contains(flights));
-    for (QWidget* below : {static_cast<QWidget*>(design.btnFlightInfoOK), design.pnlMarkPark})
+    for (int r = 0; r < ui.ACGFlights->rowCount(); ++r)
+        EXPECT_GE(ui.ACGFlights->rowHeight(r), MinTouchHeight) << "flight row " << r;
+    const QRect flights = ui.ACGFlights->parentWidget()->geometry();
+    EXPECT_TRUE(ui.Client->rect().contains(flights));
+    for (QWidget* below : {static_cast<QWidget*>(ui.btnFlightInfoOK), ui.pnlMarkPark})
         EXPECT_FALSE(flights.intersects(below->geometry())) << below->objectName().toStdString();
-    EXPECT_FALSE(flights.intersects(design.pnlRaceInfo->geometry()));
+    EXPECT_FALSE(flights.intersects(ui.pnlRaceInfo->geometry()));
     snapshot(design, "coursedesigner");
     design.hide();
-    for (TForm* dialog : std::initializer_list<TForm*>{design.GateMarkForm, design.CompassForm}) {
+    for (TForm* dialog : std::initializer_list<TForm*>{ui.GateMarkForm, ui.CompassForm}) {
         EXPECT_EQ(smallTargets(*dialog), QStringList()) << dialog->objectName().toStdString();
         snapshot(*dialog, dialog->objectName());
     }
     // The wind direction is turned only by the spin box's arrows: each a finger's size.
-    QSpinBox* spin = design.CompassForm->spinDirection;
+    QSpinBox* spin = ui.CompassForm->spinDirection;
     QStyleOptionSpinBox opt;
     opt.initFrom(spin);
     opt.frame = true;
@@ -162,7 +164,7 @@ TEST_F(ScreensTest, TouchTargetsOfTheWindowsAreAtLeast44PixelsHigh)
         QApplication::sendEvent(spin, &release);
         EXPECT_EQ(spin->value(), before + (arrow == QStyle::SC_SpinBoxUp ? 15 : -15));
     }
-    for (TForm* dialog : std::initializer_list<TForm*>{design.GateMarkForm, design.CompassForm})
+    for (TForm* dialog : std::initializer_list<TForm*>{ui.GateMarkForm, ui.CompassForm})
         dialog->hide();
 }
 

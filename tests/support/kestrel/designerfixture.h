@@ -5,6 +5,7 @@
 
 #include "course/coursecreateform.h"
 #include "course/core/data5.h"
+#include "tests/support/kestrel/designerdriver.h"
 
 #include <QDir>
 
