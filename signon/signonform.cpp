@@ -636,42 +636,29 @@ void TSignOn::RaceGrid_LoadFromTbl()
     if (dm_.RaceList.EventMode())
         dm_.RaceRecords.syncRaceNdxToSingleRace();
     rl_.RaceSheetTbl_SetQueryToThisRace();
+    ShowRaceList(rl_.Rows());
+}
+
+void TSignOn::ShowRaceList(const std::vector<TRaceListRow>& rows)
+{
     ACGRaceList->setUpdatesEnabled(false);
     emptyRaceList();
-    platform::ClientDataSet& cds = rl_.cds_scoresheet;
-    if (cds.active()) {
-        std::vector<int> order;
-        for (int i = 1; i <= cds.recordCount(); ++i)
-            order.push_back(i);
-        auto timeOf = [&cds](int recNo) {
-            cds.setRecNo(recNo);
-            return cds.fieldValue(QStringLiteral("rcsSignOnTime")).toDateTime();
-        };
-        std::vector<std::pair<QDateTime, int>> keyed;
-        for (int i : order)
-            keyed.emplace_back(timeOf(i), i);
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [t, recNo] : keyed) {
-            cds.setRecNo(recNo);
-            AddScoreSheetTblRowToRaceList();
-        }
-    }
+    for (const TRaceListRow& row : rows)
+        addRaceListRow(row);
     ACGRaceList->setUpdatesEnabled(true);
     if (RaceListCount() > 0)
         ACGRaceList->SetRow(1);
     showFooter();
 }
 
-void TSignOn::AddScoreSheetTblRowToRaceList()
+void TSignOn::addRaceListRow(const TRaceListRow& row)
 {
-    const platform::ClientDataSet& cds = rl_.cds_scoresheet;
-    const QString cls = cds.asString(QStringLiteral("rcsClass"));
-    QString series = cds.asString(QStringLiteral("rcsSeries"));
-    const int pos = int(cds.asInteger(QStringLiteral("rcsStartPosition")));
+    QString series = row.Series;
+    const int pos = row.StartPosition;
     if (series.isEmpty()) {
         QString s;
-        const int f = rl_.BoatClass_to_FlightNum(cls, s);
-        if (s == cls)
+        const int f = rl_.BoatClass_to_FlightNum(row.Class, s);
+        if (s == row.Class)
             series = s;
         else if (s == QStringLiteral("Junior"))
             series = pos == f ? QStringLiteral("Junior")
@@ -680,12 +667,11 @@ void TSignOn::AddScoreSheetTblRowToRaceList()
                          ? QStringLiteral("Handicap")
                          : QStringLiteral("Junior");
     }
-    const QVariant t = cds.fieldValue(QStringLiteral("rcsSignOnTime"));
-    const QString when = t.isValid() ? SQLDateTimeToDisplay(t.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                     : QString();
-    AddToGrid(*ACGRaceList, cls, cds.asString(QStringLiteral("rcsSailNumber")), cds.asString(QStringLiteral("rcsHelmName")),
-              cds.asString(QStringLiteral("rcsCrewName")), cds.asString(QStringLiteral("rcsClub")), series,
-              QString::number(pos), cds.asInteger(QStringLiteral("rcsSingleHanded")) != 0, when);
+    const QString when = row.SignOnTime.isValid()
+                             ? SQLDateTimeToDisplay(row.SignOnTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                             : QString();
+    AddToGrid(*ACGRaceList, row.Class, row.SailNum, row.Helm, row.Crew, row.Club, series, QString::number(pos),
+              row.SingleH, when);
 }
 
 void TSignOn::AddToGrid(TStringGrid& g, const QString& cls, const QString& sail, const QString& helm,
@@ -1220,7 +1206,8 @@ int TSignOn::AddBoatToRaceList(int boatRow)
     showTexts(out.texts);
     if (!out.eligible)
         return 0;
-    RaceGrid_LoadFromTbl();
+    if (out.listRead)
+        ShowRaceList(out.list);
     if (!out.signedOn())
         return 0;
     int row = -1;

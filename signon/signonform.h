@@ -94,7 +94,8 @@ public:
     void AddToGrid(platform::TStringGrid& g, const QString& cls, const QString& sail, const QString& helm,
                    const QString& crew, const QString& club, const QString& series, const QString& flight, bool singleH,
                    const QString& signOnTime = {});
-    void AddScoreSheetTblRowToRaceList();
+    // The race list's rows in the grid, newest on top.
+    void ShowRaceList(const std::vector<TRaceListRow>& rows);
     // With the setting ShowCrew each race-list entry with a crew shows "Crew: " and the name under
     // its helm (the row grows to two lines); without it the rows are one line again.
     void ShowCrewNames();
@@ -176,6 +177,7 @@ protected:
 
 private:
     TEntry entryOfRaceRow(int row) const;
+    void addRaceListRow(const TRaceListRow& row);
     // The races ticked in the race picker.
     TRaceChoice pickedRaces() const;
     void showTexts(const QStringList& texts) const;

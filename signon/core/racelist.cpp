@@ -9,6 +9,7 @@
 #include "signon/core/texts.h"
 
 #include <QLocale>
+#include <algorithm>
 
 namespace plover {
 
@@ -224,7 +225,6 @@ TWriteOutcome TRaceList::RaceSheetTbl_Change(bool lAppend, const TEntry& e)
                    + e.Series + QStringLiteral(", StartPos:") + QString::number(f) + QStringLiteral(", Crew:") + e.Crew
                    + QStringLiteral(", Club:") + e.Club,
                3);
-        DoUpdateScoreSheet();
         return {};
     }
     TWriteOutcome out = failedWrite(err, QStringLiteral("Oops: ERROR adding to RaceList TABLE:") + err.message());
@@ -234,8 +234,6 @@ TWriteOutcome TRaceList::RaceSheetTbl_Change(bool lAppend, const TEntry& e)
                QStringLiteral("Oops: ERROR adding to RaceList TABLE:") + QStringLiteral("<br>") + platform::PlainInHtml(e.Helm)
                    + QStringLiteral(" (") + platform::PlainInHtml(e.Class) + QStringLiteral(") is already signed on for race ")
                    + QString::number(raceNumber) + QStringLiteral(" - signed on at another station?")};
-    if (out.result != TWriteResult::NoAnswer)   // a server that is not back is not asked again
-        DoUpdateScoreSheet();
     return out;
 }
 
@@ -352,6 +350,27 @@ bool TRaceList::DoUpdateScoreSheet()
 {
     // every write above reaches the database at once; what is left is to read the list again
     return session_.DoRefreshCDS(cds_scoresheet, db1_);
+}
+
+std::vector<TRaceListRow> TRaceList::Rows()
+{
+    std::vector<TRaceListRow> rows;
+    if (!cds_scoresheet.active())
+        return rows;
+    for (int recNo = 1; recNo <= cds_scoresheet.recordCount(); ++recNo) {
+        cds_scoresheet.setRecNo(recNo);
+        const platform::ClientDataSet& c = cds_scoresheet;
+        const QVariant t = c.fieldValue(QStringLiteral("rcsSignOnTime"));
+        rows.push_back({c.asString(QStringLiteral("rcsClass")), c.asString(QStringLiteral("rcsSailNumber")),
+                        c.asString(QStringLiteral("rcsHelmName")), c.asString(QStringLiteral("rcsCrewName")),
+                        c.asString(QStringLiteral("rcsClub")), c.asString(QStringLiteral("rcsSeries")),
+                        int(c.asInteger(QStringLiteral("rcsStartPosition"))),
+                        c.asInteger(QStringLiteral("rcsSingleHanded")) != 0,
+                        t.isValid() ? t.toDateTime() : QDateTime()});
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TRaceListRow& a, const TRaceListRow& b) { return a.SignOnTime < b.SignOnTime; });
+    return rows;
 }
 
 void TRaceList::RefreshRaceList()

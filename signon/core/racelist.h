@@ -7,6 +7,7 @@
 #include "platform/db/dberror.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -80,6 +81,14 @@ public:
     virtual bool AskYesNo(const QString& question) = 0;
 };
 
+// One entry of the race list as the sign-on window shows it.
+struct TRaceListRow {
+    QString Class, SailNum, Helm, Crew, Club, Series;
+    int StartPosition = 0;
+    bool SingleH = false;
+    QDateTime SignOnTime;   // invalid when the server gave none
+};
+
 // A race of the event by number and date.
 struct TRaceKey {
     int number = 0;
@@ -111,7 +120,8 @@ public:
     // The entry (class and helm ignoring case, as the server's key does) is in the race list;
     // the list's cursor then stands on it.
     bool RaceSheetTbl_Exists(const QString& sClass, const QString& sSailNum, const QString& sHelm);
-    // Writes the entry unless it exists; written only when the row reached the database.
+    // Writes the entry unless it exists; written only when the row reached the database. The list
+    // is not read again after the write: the caller reads it once when it has written all it writes.
     TWriteOutcome RaceSheetTbl_Add(const TEntry& e);
     // The worker of RaceSheetTbl_Add.
     TWriteOutcome RaceSheetTbl_Change(bool lAppend, const TEntry& e);
@@ -125,6 +135,8 @@ public:
     // old rows are removed and the new ones written together, or nothing changes at all.
     TWriteOutcome RaceSheetTbl_ReplaceEntry(const QString& oldClass, const QString& oldHelm, const TEntry& e,
                                             const std::vector<TRaceKey>& races);
+    // The rows of the race list as last read, in the order of signing on (moves the list's cursor).
+    std::vector<TRaceListRow> Rows();
     // Re-reads the race list (nothing is held unsaved: every write goes to the database at once).
     bool DoUpdateScoreSheet();
     // Re-reads the race list and has the sign-on window reload its race grid.

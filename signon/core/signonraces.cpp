@@ -82,6 +82,8 @@ TSignOnOutcome TSignOnRaces::SignOn(TEntry e, const TRaceChoice& choice)
         LogMsg(QStringLiteral("Boat NOT added to tblRaceScoreSheet:") + e.Class + QStringLiteral(", ") + e.SailNum
                    + QStringLiteral(", ") + e.Helm + QStringLiteral(" - ") + added.error,
                0);
+        if (out.result != TWriteResult::NoAnswer)   // a server that is not back is not asked again
+            readList(out);
         return out;
     }
     if (current >= 1 && current <= MaxEventRaces)
@@ -90,8 +92,10 @@ TSignOnOutcome TSignOnRaces::SignOn(TEntry e, const TRaceChoice& choice)
         LogMsg(QStringLiteral("Boat Added to tblRaceScoreSheet:") + e.Class + QStringLiteral(", ") + e.SailNum
                + QStringLiteral(", ") + e.Helm + QStringLiteral(", in series:") + e.Series,
            2);
-    if (!eventMode)
+    if (!eventMode) {
+        readList(out);
         return out;
+    }
     QStringList failed;
     for (int i = 1; i <= qMin(r.EventNumRaces, MaxEventRaces); ++i) {
         if (i == current)
@@ -121,7 +125,15 @@ TSignOnOutcome TSignOnRaces::SignOn(TEntry e, const TRaceChoice& choice)
     r.raceNdx = current;
     if (!failed.isEmpty())
         LogMsg(QStringLiteral("*** Sign-on NOT written for race(s) ") + failed.join(QStringLiteral(", ")), 0);
+    readList(out);
     return out;
+}
+
+void TSignOnRaces::readList(TSignOnOutcome& out)
+{
+    rl_.RaceSheetTbl_SetQueryToThisRace();   // a read that fails is told there
+    out.list = rl_.Rows();
+    out.listRead = true;
 }
 
 TEntryOutcome TSignOnRaces::SignOff(const TEntry& e, const TRaceChoice& kept)

@@ -23,6 +23,10 @@ struct TSignOnOutcome {
     bool eligible = false;   // the class's eligibility was found (series and flight are set)
     QString series, flight;  // the series the entry sails in and its flight (start position)
     QStringList texts;       // what the helm is to be told, in order
+    // The current race's list, read once after the writes (when the class was eligible and the
+    // database answered), for the window to show without reading it again.
+    std::vector<TRaceListRow> list;
+    bool listRead = false;
     bool signedOn() const { return result == TWriteResult::Written || result == TWriteResult::Exists; }
 };
 
@@ -52,7 +56,8 @@ public:
     // Signs the entry on: its series (the first eligible one when it has none, or one the class does
     // not sail in this event) and flight from the class's eligibility, then the current race and, in
     // event mode, every other race ticked in `choice` (a race not ticked loses an entry it had). A
-    // failure in the current race writes nothing more.
+    // failure in the current race writes nothing more. The current race's list is read once after
+    // the writes and returned with the outcome.
     TSignOnOutcome SignOn(TEntry e, const TRaceChoice& choice);
     // Signs the entry off: in event mode from every race it is signed on for that is not ticked in
     // `kept`; else from the current race.
@@ -66,6 +71,8 @@ public:
 
 private:
     TRaceRecord& race() const;
+    // The current race's list read after the writes into the outcome.
+    void readList(TSignOnOutcome& out);
     TRaceList& rl_;
     TRaceRecords& races_;
     bool open_ = false;

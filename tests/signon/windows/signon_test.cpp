@@ -36,6 +36,7 @@
 #include <QTextDocument>
 #include <QScrollBar>
 #include <functional>
+#include <utility>
 
 using namespace plovertest;
 using platform::TTouchKeyboard;
@@ -426,6 +427,51 @@ TEST_F(SignOnTest, SignOnAndOffOneRace)
     w.ACGRaceList->SetCheckBoxState(w.fSingleHCol, row, true);
     w.ACGRaceListCheckBoxClick(w.fSingleHCol, row, true);
     EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:-:1:11");
+}
+
+TEST_F(SignOnTest, ASignOnTapReadsTheRaceListOnceAfterItsWrite)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    yes();
+    tapBoat("John Smith");   // the event's classes are read at the first tap
+    // each statement of a tap by what it does
+    QStringList statements;
+    std::function<void()> beforeInsert;
+    dm().DB1.setTraceHook([&](const QString& sql) {
+        if (sql.startsWith("SELECT cesEvent"))
+            statements << "eligibility";
+        else if (sql.startsWith("SELECT rcsEventName"))
+            statements << "list";
+        else if (sql.startsWith("INSERT INTO tblracescoresheet")) {
+            statements << "insert";
+            if (beforeInsert)
+                std::exchange(beforeInsert, nullptr)();
+        } else
+            statements << sql;
+    });
+    const QStringList oneRead{"eligibility", "list", "insert", "list"};
+
+    yes();
+    tapBoat("Bob Goldsmith");
+    EXPECT_EQ(statements, oneRead);
+    // the list shown is the one read after the write: the new entry on top
+    EXPECT_EQ(w.RaceListCount(), 2);
+    EXPECT_EQ(w.ACGRaceList->Cells(w.fHelmCol, 1), "Bob Goldsmith");
+
+    // another station's entry met by the write: read once after it too, and shown
+    statements.clear();
+    beforeInsert = [&] {
+        db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsClass, rcsHelmName, "
+                 "rcsSailNumber) VALUES ('Spring Series', CURDATE(), 1, 'Solo', 'Jim Jones', 'GBR5A')");
+    };
+    yes();
+    tapBoat("Jim Jones");
+    EXPECT_EQ(statements, oneRead);
+    EXPECT_TRUE(dialogs.texts().join("\n").contains("Jim Jones (Solo) is already signed on for race 1"));
+    EXPECT_EQ(w.RaceListCount(), 3);
+    dm().DB1.setTraceHook({});
 }
 
 TEST_F(SignOnTest, TheRaceListSortsByATapOnAColumnHeader)
