@@ -141,8 +141,10 @@ TCompassForm::TCompassForm(TDM5* dm5, QWidget* parent) : TForm(parent), dm5_(dm5
     LUSuggestedCourseNames->setCurrentIndex(-1);
     LUSuggestedCourseNames->setGeometry(8, 314, 221, TouchHeight);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(8, 366, 100, TouchHeight);
     btnLoad = new QPushButton(QStringLiteral("LOAD COURSE"), this);
+    btnLoad->setObjectName(QStringLiteral("btnLoad"));
     btnLoad->setDefault(true);
     btnLoad->setGeometry(116, 366, 113, TouchHeight);
     setFixedSize(237, 418);

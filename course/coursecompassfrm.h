@@ -42,12 +42,6 @@ public:
     int NeedleIncrement() const { return fNeedleIncrement; }
     QString SuggestedCourseName() const { return fSuggestedCourseName; }
 
-    TCompassRose* Compass = nullptr;
-    QSpinBox* spinDirection = nullptr;
-    QComboBox* LUSuggestedCourseNames = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QPushButton* btnLoad = nullptr;
-
     static QStringList BuiltInCourseNames();
 
     void SetHeadingAndRepaint(int a);
@@ -64,6 +58,13 @@ protected:
     bool FormCloseQuery() override;
 
 private:
+    // The controls, each with its object name.
+    TCompassRose* Compass = nullptr;
+    QSpinBox* spinDirection = nullptr;
+    QComboBox* LUSuggestedCourseNames = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnLoad = nullptr;
+
     TDM5* dm5_;
     int fHeading = 180;
     double fCompassOrientation = 180.0;

@@ -29,19 +29,24 @@ TGateMarkForm::TGateMarkForm(QWidget* parent) : TForm(parent)
     auto* prompt = new QLabel(QStringLiteral("This will add a dotted line between the chosen Marks"), this);
     prompt->setGeometry(12, 34, 440, 20);
     cboxWantCentreMark = new QCheckBox(QStringLiteral("Click to add a centre Mark (split-Line)?"), this);
+    cboxWantCentreMark->setObjectName(QStringLiteral("cboxWantCentreMark"));
     cboxWantCentreMark->setGeometry(12, 58, 440, TouchHeight);
     cboxWantFinishAfter = new QCheckBox(QStringLiteral("Add 'After Mark'"), this);
+    cboxWantFinishAfter->setObjectName(QStringLiteral("cboxWantFinishAfter"));
     cboxWantFinishAfter->setGeometry(12, 58, 440, TouchHeight);
     comboMarkFrom = MarkCombo(this, "comboMarkFrom", {12, 108, 100, TouchHeight});
     comboMarkSplit = MarkCombo(this, "comboMarkSplit", {124, 108, 100, TouchHeight});
     comboMarkTo = MarkCombo(this, "comboMarkTo", {236, 108, 100, TouchHeight});
     lblAfter = new QLabel(QStringLiteral("After"), this);
+    lblAfter->setObjectName(QStringLiteral("lblAfter"));
     lblAfter->setGeometry(348, 88, 100, 18);
     comboMarkAfter = MarkCombo(this, "comboMarkAfter", {348, 108, 100, TouchHeight});
     btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
     btnOK->setGeometry(236, 166, 100, TouchHeight);
     btnCancel = new QPushButton(QStringLiteral("CANCEL"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(348, 166, 100, TouchHeight);
     setFixedSize(460, 220);
 
@@ -91,6 +96,14 @@ void TGateMarkForm::Prepare()
     lblAfter->hide();
 }
 
+void TGateMarkForm::FocusFirstChoice()
+{
+    if (!comboMarkFrom->currentText().isEmpty())
+        btnOK->setFocus();
+    else
+        comboMarkFrom->setFocus();
+}
+
 bool TGateMarkForm::FormCloseQuery()
 {
     if (ModalResult() != platform::mrOk)
@@ -121,10 +134,7 @@ bool OpenGateDialog(TCourseModel& model, TGateMarkForm& dialog, TGateName g)
     model.SetCourseMode(TCourseModeActions::CreateCourse);
     dialog.SetGateType(g);
     dialog.Prepare();
-    if (!dialog.comboMarkFrom->currentText().isEmpty())
-        dialog.btnOK->setFocus();
-    else
-        dialog.comboMarkFrom->setFocus();
+    dialog.FocusFirstChoice();
     if (dialog.ShowModal() != platform::mrOk)
         return false;
     model.Gate(g) = dialog.GateMarkInfo();

@@ -18,6 +18,19 @@ public:
     void SetGateType(TGateName g) { fGateType = g; }
     const TGateMarkInfo& GateMarkInfo() const { return fGateMarkInfo; }
 
+    static QString GateMarkTitle(TGateName g);
+    void SetComboMarkNames();
+    // Made ready for a showing (the design's FormShow).
+    void Prepare();
+    // The focus on OK when a From mark is chosen already, else on the From choice.
+    void FocusFirstChoice();
+
+protected:
+    void FormShow() override { Prepare(); }
+    bool FormCloseQuery() override;
+
+private:
+    // The controls, each with its object name.
     QLabel* LblGateMarkTitle = nullptr;
     QCheckBox* cboxWantCentreMark = nullptr;
     QCheckBox* cboxWantFinishAfter = nullptr;
@@ -28,17 +41,6 @@ public:
     QLabel* lblAfter = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
-
-    static QString GateMarkTitle(TGateName g);
-    void SetComboMarkNames();
-    // Made ready for a showing (the design's FormShow).
-    void Prepare();
-
-protected:
-    void FormShow() override { Prepare(); }
-    bool FormCloseQuery() override;
-
-private:
     TGateName fGateType = TGateName::Start;
     TGateMarkInfo fGateMarkInfo;
     QStringList fMarkNames;

@@ -41,9 +41,10 @@ struct DesignerRig {
     {
         dlg.onForm([this, from, to](QWidget&) {
             TGateMarkForm& gate = *DesignerWidgets(design).GateMarkForm;
-            gate.comboMarkFrom->setCurrentText(from);
-            gate.comboMarkTo->setCurrentText(to);
-            gate.btnOK->click();
+            const GateMarkWidgets g(gate);
+            g.comboMarkFrom->setCurrentText(from);
+            g.comboMarkTo->setCurrentText(to);
+            g.btnOK->click();
             return gate.ModalResult();
         });
     }
@@ -115,9 +116,10 @@ TEST(Designer, ClickedCourseDrawnCheckedAndPublished)
 
     // Start line chosen in the gate dialog when the first mark is clicked.
     r.dlg.onForm([&](QWidget&) {
-        ui.GateMarkForm->comboMarkFrom->setCurrentText("A");
-        ui.GateMarkForm->comboMarkTo->setCurrentText("B");
-        ui.GateMarkForm->btnOK->click();
+        const GateMarkWidgets g(*ui.GateMarkForm);
+        g.comboMarkFrom->setCurrentText("A");
+        g.comboMarkTo->setCurrentText("B");
+        g.btnOK->click();
         return ui.GateMarkForm->ModalResult();
     });
     d.SetCourseMode(TCourseModeActions::CreateCourse);

@@ -1,5 +1,6 @@
 // The gate dialog: titles, the choices shown for each line, refusing a line without both ends.
 #include "course/coursegatemarkfrm.h"
+#include "tests/support/kestrel/designerdriver.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,21 @@ TEST(GateDialog, RefusesALineWithoutBothEnds)
     testsupport::ScriptedDialogs dlg;
     TCourseModel m;
     TGateMarkForm form;
+    const coursetest::GateMarkWidgets ui(form);
     dlg.onForm([&](QWidget&) {
-        EXPECT_EQ(form.LblGateMarkTitle->text(), "Create a Start line between two Marks");
-        EXPECT_TRUE(form.cboxWantCentreMark->isVisibleTo(&form));
-        EXPECT_FALSE(form.cboxWantFinishAfter->isVisibleTo(&form));
-        EXPECT_EQ(form.comboMarkFrom->currentText(), "-");
-        EXPECT_EQ(form.comboMarkFrom->findText("D6"), -1);
-        EXPECT_GE(form.comboMarkFrom->findText("SHORE"), 0);
-        form.comboMarkTo->setCurrentText("B");
-        form.btnOK->click();                          // from is "-": refused, stays open
-        form.comboMarkFrom->setCurrentText("A");
-        form.cboxWantCentreMark->setChecked(true);
-        EXPECT_TRUE(form.comboMarkSplit->isVisibleTo(&form));
-        form.comboMarkSplit->setCurrentText("M");
-        form.btnOK->click();
+        EXPECT_EQ(ui.LblGateMarkTitle->text(), "Create a Start line between two Marks");
+        EXPECT_TRUE(ui.cboxWantCentreMark->isVisibleTo(&form));
+        EXPECT_FALSE(ui.cboxWantFinishAfter->isVisibleTo(&form));
+        EXPECT_EQ(ui.comboMarkFrom->currentText(), "-");
+        EXPECT_EQ(ui.comboMarkFrom->findText("D6"), -1);
+        EXPECT_GE(ui.comboMarkFrom->findText("SHORE"), 0);
+        ui.comboMarkTo->setCurrentText("B");
+        ui.btnOK->click();                          // from is "-": refused, stays open
+        ui.comboMarkFrom->setCurrentText("A");
+        ui.cboxWantCentreMark->setChecked(true);
+        EXPECT_TRUE(ui.comboMarkSplit->isVisibleTo(&form));
+        ui.comboMarkSplit->setCurrentText("M");
+        ui.btnOK->click();
         return form.ModalResult();
     });
     EXPECT_TRUE(OpenGateDialog(m, form, TGateName::Start));
@@ -37,13 +39,13 @@ TEST(GateDialog, RefusesALineWithoutBothEnds)
     // Finish: the after-mark instead of the centre mark; the choices of the last use are kept.
     dlg.clear();
     dlg.onForm([&](QWidget&) {
-        EXPECT_EQ(form.LblGateMarkTitle->text(), "Create a Finish line between two Marks");
-        EXPECT_FALSE(form.cboxWantCentreMark->isVisibleTo(&form));
-        EXPECT_EQ(form.comboMarkFrom->currentText(), "A");
-        form.comboMarkFrom->setCurrentText("-");
-        form.comboMarkTo->setCurrentText("-");
-        form.btnOK->click();
-        form.btnCancel->click();
+        EXPECT_EQ(ui.LblGateMarkTitle->text(), "Create a Finish line between two Marks");
+        EXPECT_FALSE(ui.cboxWantCentreMark->isVisibleTo(&form));
+        EXPECT_EQ(ui.comboMarkFrom->currentText(), "A");
+        ui.comboMarkFrom->setCurrentText("-");
+        ui.comboMarkTo->setCurrentText("-");
+        ui.btnOK->click();
+        ui.btnCancel->click();
         return form.ModalResult();
     });
     EXPECT_FALSE(OpenGateDialog(m, form, TGateName::Finish));

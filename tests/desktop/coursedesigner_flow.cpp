@@ -108,7 +108,7 @@ protected:
     void gate(const QString& title, const QString& from, const QString& to)
     {
         answers.Then(title, [from, to](QWidget& w) {
-            auto& g = static_cast<TGateMarkForm&>(w);
+            const coursetest::GateMarkWidgets g(static_cast<TGateMarkForm&>(w));
             Choose(*g.comboMarkFrom, from);
             Choose(*g.comboMarkTo, to);
             Tap(*g.btnOK);

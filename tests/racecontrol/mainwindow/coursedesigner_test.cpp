@@ -53,11 +53,12 @@ protected:
     void answerGate(const QString& from, const QString& to)
     {
         dialogs.onForm([this, from, to](QWidget&) {
-            TGateMarkForm& g = *coursetest::DesignerWidgets(*design).GateMarkForm;
+            TGateMarkForm& gate = *coursetest::DesignerWidgets(*design).GateMarkForm;
+            const coursetest::GateMarkWidgets g(gate);
             g.comboMarkFrom->setCurrentText(from);
             g.comboMarkTo->setCurrentText(to);
             g.btnOK->click();
-            return g.ModalResult();
+            return gate.ModalResult();
         });
     }
 
@@ -136,11 +137,12 @@ TEST_F(CourseDesignerTest, CreateCourseFromTheMainWindowPublishesAndLoadsASugges
     dialogs.onForm([&](QWidget&) {
         EXPECT_TRUE(d.Model.fCourseIsDrawn);
         dialogs.onForm([&](QWidget&) {
-            TCompassForm& c = *ui.CompassForm;
+            TCompassForm& compass = *ui.CompassForm;
+            const coursetest::CompassWidgets c(compass);
             c.spinDirection->setValue(90);
             EXPECT_EQ(c.LUSuggestedCourseNames->currentText(), "Course 090-1");
             c.btnLoad->click();
-            return c.ModalResult();
+            return compass.ModalResult();
         });
         ui.btnSuggestCourse->click();
         return platform::mrCancel;

@@ -146,7 +146,7 @@ TEST_F(ScreensTest, TouchTargetsOfTheWindowsAreAtLeast44PixelsHigh)
         snapshot(*dialog, dialog->objectName());
     }
     // The wind direction is turned only by the spin box's arrows: each a finger's size.
-    QSpinBox* spin = ui.CompassForm->spinDirection;
+    QSpinBox* spin = coursetest::CompassWidgets(*ui.CompassForm).spinDirection;
     QStyleOptionSpinBox opt;
     opt.initFrom(spin);
     opt.frame = true;

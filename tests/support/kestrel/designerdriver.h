@@ -16,11 +16,54 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <array>
 #include <vector>
 
 namespace coursetest {
+
+// The gate dialog's controls.
+struct GateMarkWidgets {
+    explicit GateMarkWidgets(TGateMarkForm& f)
+        : LblGateMarkTitle(&testsupport::Child<QLabel>(f, "LblGateMarkTitle")),
+          cboxWantCentreMark(&testsupport::Child<QCheckBox>(f, "cboxWantCentreMark")),
+          cboxWantFinishAfter(&testsupport::Child<QCheckBox>(f, "cboxWantFinishAfter")),
+          comboMarkFrom(&testsupport::Child<QComboBox>(f, "comboMarkFrom")),
+          comboMarkSplit(&testsupport::Child<QComboBox>(f, "comboMarkSplit")),
+          comboMarkTo(&testsupport::Child<QComboBox>(f, "comboMarkTo")),
+          comboMarkAfter(&testsupport::Child<QComboBox>(f, "comboMarkAfter")),
+          lblAfter(&testsupport::Child<QLabel>(f, "lblAfter")),
+          btnOK(&testsupport::Child<QPushButton>(f, "btnOK")),
+          btnCancel(&testsupport::Child<QPushButton>(f, "btnCancel"))
+    {
+    }
+    QLabel* LblGateMarkTitle;
+    QCheckBox* cboxWantCentreMark;
+    QCheckBox* cboxWantFinishAfter;
+    QComboBox* comboMarkFrom;
+    QComboBox* comboMarkSplit;
+    QComboBox* comboMarkTo;
+    QComboBox* comboMarkAfter;
+    QLabel* lblAfter;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+};
+
+// The wind-direction dialog's controls.
+struct CompassWidgets {
+    explicit CompassWidgets(TCompassForm& f)
+        : spinDirection(&testsupport::Child<QSpinBox>(f, "spinDirection")),
+          LUSuggestedCourseNames(&testsupport::Child<QComboBox>(f, "LUSuggestedCourseNames")),
+          btnCancel(&testsupport::Child<QPushButton>(f, "btnCancel")),
+          btnLoad(&testsupport::Child<QPushButton>(f, "btnLoad"))
+    {
+    }
+    QSpinBox* spinDirection;
+    QComboBox* LUSuggestedCourseNames;
+    QPushButton* btnCancel;
+    QPushButton* btnLoad;
+};
 
 class DesignerWidgets {
 public:
