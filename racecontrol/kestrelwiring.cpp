@@ -378,7 +378,7 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
         QObject::connect(DM3, &TDM3::boxStateChanged, &results, [&results](bool ok, const QString& text) {
             if (!ok)
                 results.ShowError(text);
-            else if (results.lblErrors->text() == TDM3::BoxNotAnsweringText())
+            else if (results.ErrorText() == TDM3::BoxNotAnsweringText())
                 results.HideError();
         });
 

@@ -11,11 +11,10 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QLineEdit>
 
 // ---- the program's binding ----
 
-QString TResultsRaceEnd::FlightOneTime() { return results_.TimeF[1] ? results_.TimeF[1]->text().trimmed() : QString(); }
+QString TResultsRaceEnd::FlightOneTime() { return results_.FlightClockText(1); }
 
 QDateTime TResultsRaceEnd::RaceStart() { return dm_.RaceRecords.ThisRace.dDateTime; }
 
@@ -32,8 +31,7 @@ void TResultsRaceEnd::FlashShortenLamps() { dm_.RaceState.DoShortenCourseLamps(d
 
 void TResultsRaceEnd::ShowBadge(bool visible, const QString& caption, unsigned colour, int leftOffset)
 {
-    if (results_.btnFinishRace)
-        ShowCountdownOn(*results_.btnFinishRace, visible, caption, colour, leftOffset);
+    results_.ShowRaceEndCountdown(visible, caption, colour, leftOffset);
 }
 
 void ShowCountdownOn(platform::TSmoothButton& b, bool visible, const QString& caption, unsigned colour, int leftOffset)

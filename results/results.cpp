@@ -4,6 +4,7 @@
 #include "platform/ui/holdmenu.h"
 #include "platform/ui/htmlabel.h"
 #include "results/dm4.h"
+#include "results/raceendcountdown.h"
 #include "results/cellkeys.h"
 #include "results/resultsdialogs.h"
 #include "platform/os/clock.h"
@@ -39,6 +40,8 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace results;
 using platform::TColor;
@@ -102,7 +105,11 @@ int gridColumnWidth(int col)
 // an entry the window refuses keeps the editor open.
 class TResultsDelegate : public QStyledItemDelegate {
 public:
-    explicit TResultsDelegate(TResults& form) : QStyledItemDelegate(&form), form_(form) {}
+    // `keys` opens over `keypad` while a cell is edited.
+    TResultsDelegate(TResults& form, QTableView& grid, results::TCellKeys& keys, platform::TTouchKeypad& keypad)
+        : QStyledItemDelegate(&form), form_(form), grid_(grid), keys_(keys), keypad_(keypad)
+    {
+    }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -153,7 +160,7 @@ public:
             e = new QLineEdit(parent);
         }
         // times and positions are digits: the number pad comes up in the sail-number keypad's place
-        form_.CellKeys->Open(e, form_.ASTkbd);
+        keys_.Open(e, &keypad_);
         return e;
     }
 
@@ -182,7 +189,7 @@ protected:
         if (editor && event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab) {
-                if (!commit(editor, form_.ACGResults->currentIndex()))
+                if (!commit(editor, grid_.currentIndex()))
                     return true;   // refused: the editor stays open with the message beside it
                 Q_EMIT const_cast<TResultsDelegate*>(this)->closeEditor(editor, QAbstractItemDelegate::NoHint);
                 form_.DoResultsKey(vk::Down);
@@ -216,6 +223,9 @@ private:
         return {};
     }
     TResults& form_;
+    QTableView& grid_;
+    results::TCellKeys& keys_;
+    platform::TTouchKeypad& keypad_;
     mutable bool busy_ = false;
 };
 
@@ -398,8 +408,22 @@ void TResults::buildControls()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(2, 2, 2, 2);
     outer->setSpacing(2);
+    outer->addWidget(buildTopPanel());
+    outer->addWidget(buildStartTimesPanel());
+    // The keypad | the grid | the race's buttons and the codes.
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(2);
+    middle->addWidget(buildKeypadPanel());
+    middle->addWidget(buildGrid(), 1);
+    middle->addWidget(buildButtonsPanel());
+    outer->addLayout(middle, 1);
+    outer->addWidget(buildBottomPanel());
+    ShortLampsOFF();
+}
 
-    // ---- top: race name, search box, flight clocks, finish display ----
+// The race's name, the search box, the flight clocks and the finish display.
+platform::TPanel* TResults::buildTopPanel()
+{
     PnlTop = panel("PnlTop", this);
     auto* top = new QHBoxLayout(PnlTop);
     top->setContentsMargins(4, 2, 4, 2);
@@ -422,6 +446,13 @@ void TResults::buildControls()
     connect(edSailSeek, &QLineEdit::textChanged, this, [this] { platform::Dispatch(this, [this] { edSailSeekChange(); }); });
     top->addWidget(edSailSeek);
 
+    top->addWidget(buildFlightClocks(), 1);
+    top->addWidget(buildFinishDisplayPanel());
+    return PnlTop;
+}
+
+platform::TPanel* TResults::buildFlightClocks()
+{
     PnlFlights = panel("PnlFlights", PnlTop);
     auto* fl = new QHBoxLayout(PnlFlights);
     fl->setContentsMargins(2, 0, 2, 0);
@@ -443,8 +474,12 @@ void TResults::buildControls()
         box->setVisible(false);
         fl->addWidget(box);
     }
-    top->addWidget(PnlFlights, 1);
+    return PnlFlights;
+}
 
+// Close SignOn, the finish display chosen, Set Times: shown once a flight has started.
+platform::TPanel* TResults::buildFinishDisplayPanel()
+{
     PnlTopFinishOnly = panel("PnlTopFinishOnly", PnlTop);
     auto* fo = new QHBoxLayout(PnlTopFinishOnly);
     fo->setContentsMargins(2, 0, 2, 0);
@@ -501,9 +536,11 @@ void TResults::buildControls()
     fd->addWidget(bbGridIsEditing);
     fo->addWidget(PnlFinishDisplay);
     PnlTopFinishOnly->setVisible(false);
-    top->addWidget(PnlTopFinishOnly);
-    outer->addWidget(PnlTop);
+    return PnlTopFinishOnly;
+}
 
+platform::TPanel* TResults::buildStartTimesPanel()
+{
     PnlFStartTimes = panel("PnlFStartTimes", this);
     auto* st = new QHBoxLayout(PnlFStartTimes);
     st->setContentsMargins(4, 0, 4, 0);
@@ -524,11 +561,12 @@ void TResults::buildControls()
     st->addWidget(LblTopPanelWarning);
     st->addStretch(1);
     PnlFStartTimes->setVisible(false);
-    outer->addWidget(PnlFStartTimes);
+    return PnlFStartTimes;
+}
 
-    // ---- middle: keypad and codes | grid | race buttons ----
-    auto* middle = new QHBoxLayout;
-    middle->setSpacing(2);
+// The counts, the search keypad (with the cell editor's pad over it) and Refresh.
+platform::TPanel* TResults::buildKeypadPanel()
+{
     PnlLeft = panel("PnlLeft", this);
     PnlLeft->setFixedWidth(214);
     auto* left = new QVBoxLayout(PnlLeft);
@@ -563,7 +601,17 @@ void TResults::buildControls()
     help->setWordWrap(true);
     left->addWidget(help);
 
-    PnlSailorStates = panel("PnlSailorStates", this);
+    btnResults_Refresh = touchButton(QStringLiteral("Refresh"), "btnResults_Refresh", PnlLeft);
+    btnResults_Refresh->OnClick = [this](QObject*) { actnLoadScoreSheetExecute(); };
+    left->addWidget(btnResults_Refresh);
+    left->addStretch(1);
+    return PnlLeft;
+}
+
+// The position codes for the selected boat.
+platform::TPanel* TResults::buildCodesPanel()
+{
+    PnlSailorStates = panel("PnlSailorStates", PnlBtns);
     auto* codes = new QGridLayout(PnlSailorStates);
     codes->setContentsMargins(2, 2, 2, 2);
     codes->setVerticalSpacing(3);
@@ -600,15 +648,14 @@ void TResults::buildControls()
         if (code == QLatin1String("OCS")) btnOCS = b;
         if (code == QLatin1String("DUTY")) btnDUTY = b;
     }
-    btnResults_Refresh = touchButton(QStringLiteral("Refresh"), "btnResults_Refresh", PnlLeft);
-    btnResults_Refresh->OnClick = [this](QObject*) { actnLoadScoreSheetExecute(); };
-    left->addWidget(btnResults_Refresh);
-    left->addStretch(1);
-    middle->addWidget(PnlLeft);
+    return PnlSailorStates;
+}
 
+TResultsGrid* TResults::buildGrid()
+{
     ACGResults = new TResultsGrid(*this, this);
     ACGResults->setModel(proxy_);
-    ACGResults->setItemDelegate(new TResultsDelegate(*this));
+    ACGResults->setItemDelegate(new TResultsDelegate(*this, *ACGResults, *CellKeys, *ASTkbd));
     for (int c = 0; c < ColCount; ++c)
         ACGResults->setColumnWidth(c, gridColumnWidth(c));
     for (int c = cCat4; c <= cCat1; ++c)
@@ -623,8 +670,12 @@ void TResults::buildControls()
             [this](int col) { platform::Dispatch(this, [&] { SortByColumn(col); }); });
     connect(ACGResults->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { platform::Dispatch(this, [this] { rowChanged(); }); });
-    middle->addWidget(ACGResults, 1);
+    return ACGResults;
+}
 
+// The race type, sounds, codes and entry changes.
+platform::TPanel* TResults::buildButtonsPanel()
+{
     PnlBtns = panel("PnlBtns", this);
     PnlBtns->setFixedWidth(206);
     auto* right = new QVBoxLayout(PnlBtns);
@@ -662,8 +713,7 @@ void TResults::buildControls()
         LogMsg(QStringLiteral(">>> User clicked Results Manual Bell clicked"), 3);
     };
     right->addWidget(BtnResultBell);
-    PnlSailorStates->setParent(PnlBtns);
-    right->addWidget(PnlSailorStates);
+    right->addWidget(buildCodesPanel());
     PnlChanges = panel("PnlChanges", PnlBtns);
     auto* ch = new QVBoxLayout(PnlChanges);
     ch->setContentsMargins(0, 0, 0, 0);
@@ -683,10 +733,12 @@ void TResults::buildControls()
     right->addWidget(btnPrint);
     right->addStretch(1);
     PnlBtns->setContextMenuPolicy(Qt::CustomContextMenu);
-    middle->addWidget(PnlBtns);
-    outer->addLayout(middle, 1);
+    return PnlBtns;
+}
 
-    // ---- bottom ----
+// Help, Shorten Course, Abandon, scoring, the status texts and the ways out.
+platform::TPanel* TResults::buildBottomPanel()
+{
     PnlBottom = panel("PnlBottom", this);
     auto* bottom = new QHBoxLayout(PnlBottom);
     bottom->setContentsMargins(3, 2, 3, 2);
@@ -775,8 +827,7 @@ void TResults::buildControls()
     };
     bottom->addWidget(btnCloseWindow);
     PnlBottom->setContextMenuPolicy(Qt::CustomContextMenu);
-    outer->addWidget(PnlBottom);
-    ShortLampsOFF();
+    return PnlBottom;
 }
 
 void TResults::buildMenus()
@@ -806,6 +857,20 @@ void TResults::buildMenus()
     Users_popUpMenu->addSeparator();
     actnDragDrop = Users_popUpMenu->addAction(QStringLiteral("Enable Drag n Drop"));
     actnDragDrop->setCheckable(true);
+
+    // The actions are known by their design names.
+    const std::pair<QAction*, const char*> actions[] = {
+        {actnUndoLap, "actnUndoLap"},
+        {actnUndoLastFinish, "actnUndoLastFinish"},
+        {actnMultiColumnSort, "actnMultiColumnSort"},
+        {actnShowFinishGrp, "actnShowFinishGrp"},
+        {actnShowPollStatus, "actnShowPollStatus"},
+        {actnAdvanceRaceTime, "actnAdvanceRaceTime"},
+        {actnShowScoreResults, "actnShowScoreResults"},
+        {actnDragDrop, "actnDragDrop"},
+    };
+    for (const auto& [action, name] : actions)
+        action->setObjectName(QLatin1String(name));
 
     platform::ConnectGuarded(actnUndoLap, &QAction::triggered, this, [this] { actnUndoLapExecute(); });
     platform::ConnectGuarded(actnUndoLastFinish, &QAction::triggered, this, [this] { actnUndoLastFinishExecute(); });
@@ -1337,6 +1402,15 @@ void TResults::ShowError(const QString& text)
     lblErrors->setVisible(true);
     lblErrors->repaint();
 }
+
+QString TResults::ErrorText() const { return lblErrors->text(); }
+
+void TResults::ShowRaceEndCountdown(bool visible, const QString& caption, unsigned colour, int leftOffset)
+{
+    ShowCountdownOn(*btnFinishRace, visible, caption, colour, leftOffset);
+}
+
+QString TResults::FlightClockText(int flight) const { return TimeF.at(std::size_t(flight))->text().trimmed(); }
 
 void TResults::hideErrorLine()
 {

@@ -85,8 +85,7 @@ public:
     // "results" folder unless a test says otherwise).
     QString PdfFolder;
 
-    // ---- the grid and its rows (Part of the design: ACGResults over the score sheet) ----
-    TResultsGrid* ACGResults = nullptr;
+    // ---- the grid and its rows (ACGResults over the score sheet) ----
     results::TResultsModel* Model() { return &session_.Model(); }
     results::TResultsProxy* View() const { return proxy_; }
 
@@ -123,6 +122,12 @@ public:
     void ShowThisRaceFlightStartTimes();
     void ShowError(const QString& text);
     void HideError();
+    // The text the error line shows ("" when none has been shown since it was last hidden).
+    QString ErrorText() const;
+    // The race-end countdown of pursuit races, shown on the Finish Race button.
+    void ShowRaceEndCountdown(bool visible, const QString& caption, unsigned colour, int leftOffset);
+    // The elapsed time a flight's clock shows.
+    QString FlightClockText(int flight) const;
     void ShortLampsToggle(int n);
     void ShortLampsOFF();
     void EnablePopUpAdvanceRaceTime() { SetAdvanceRaceTimeEnabled(true); }
@@ -181,7 +186,105 @@ public:
     int ShownRows() const;
     int ShownRow(int i) const;   // the model row shown at position i
 
-    // ---- controls (named as the design names them) ----
+
+Q_SIGNALS:
+    // Help on a topic is wanted (the main window shows it).
+    void helpRequested(int topic);
+    // The race officer pressed Abandon Race (the main window abandons the race).
+    void abandonPressed();
+    // The window is closing (the main window shows the race's row as it now is).
+    void closing();
+    // A manual race not yet started was opened (the message window shows its notes).
+    void manualRaceOpened();
+
+public Q_SLOTS:
+    // ---- what the race tells the window ----
+    void SetFlightStartLabel(int flight, const QString& text);
+    void SetAdvanceRaceTimeEnabled(bool on);
+    void ShowFinishPanels();                              // a flight has started
+    void SequenceEnded();                                 // all flights started
+    void SignInClosed();
+    void SetShortenCourseDown(bool on);
+    void EnableShortButtons(bool on);
+    void ShortenLampsStep(int nSecs);                     // one flashing step, 0 = off
+    void ShowFlightElapsedTime(int flight, const QString& text);
+    void RaceSecond();
+    void ShowWantFinishSounds(bool on);
+
+protected:
+    bool FormCloseQuery() override;
+    void FormClose() override;
+    void FormActivate() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    friend class TResultsGrid;
+    bool Confirm(const QString& question) override;
+    void followSession();
+    // True when a boat is selected; otherwise the error line says that `action` was not done, and why.
+    bool boatSelectedFor(const QString& action);
+    // The search box has the focus with its text selected.
+    void searchAgain();
+    const results::TResultsModel& model() const { return session_.Model(); }
+    TRaceRecord& race() const;
+    int raceStatus() const;
+    bool isAuto() const;
+    QString cell(int col, int row) const { return session_.Cell(col, row); }
+    void showPending(int count);
+    void hideErrorLine();
+    std::vector<int> shownOrder() const;
+    void showCellError(int col, int row, const QString& text);
+    void PrepareForNotStarted();
+    void PrepareForRacing();
+    void PrepareForFinished();
+    void buildControls();
+    platform::TPanel* buildTopPanel();
+    platform::TPanel* buildFlightClocks();
+    platform::TPanel* buildFinishDisplayPanel();
+    platform::TPanel* buildStartTimesPanel();
+    platform::TPanel* buildKeypadPanel();
+    platform::TPanel* buildCodesPanel();
+    TResultsGrid* buildGrid();
+    platform::TPanel* buildButtonsPanel();
+    platform::TPanel* buildBottomPanel();
+    void buildMenus();
+    void colourFlightBoxes();
+    void setRefreshOutOfDate(bool outOfDate);
+    // The helm column takes the room the grid has left, so that the finish time of day shows
+    // beside it without scrolling sideways.
+    void fitHelmColumn();
+    // Every row in the order the grid shows them, the rows the search hides included.
+    std::vector<int> rowsInShownOrder();
+    // Message polling pauses while a row is dragged, so that no new entry reorders the rows
+    // under it; it runs again when the row is dropped (or the drag given up).
+    void rowDragStarted();
+    void rowDragEnded();
+    void updateEditingIndicator();
+    void rowChanged();
+    void closeWith(int code);
+    void showMissingResults(const results::TResultsSession::TMissing& missing);
+    // Score && Publish is usable: a finished race while no race is active.
+    bool scoreButtonEnabled() const;
+
+    TDM1& dm_;
+    std::unique_ptr<results::ResultsProgramPort> program_;
+    results::TResultsSession session_;
+    results::TResultsProxy* proxy_ = nullptr;
+    TAddNewBoat* addNewBoat_ = nullptr;
+    TSetFlightStartTimesFrm* startTimesFrm_ = nullptr;
+    TDupSails* dupSails_ = nullptr;
+    QString lastPdf_;
+    bool pollingPaused_ = false;   // polling stopped for a row being dragged
+
+    // ---- state (design names) ----
+    int fMyModalResult = rwDone;
+    bool fMultiColumnSort = false;
+    QSize fCellBtnDims{80, 46};
+
+    // ---- controls (named as the design names them; tests find them by these object names) ----
+    TResultsGrid* ACGResults = nullptr;
     QLabel* lblRaceName = nullptr;
     QLineEdit* edSailSeek = nullptr;
     platform::TPanel* PnlTop = nullptr;
@@ -245,94 +348,6 @@ public:
     QAction* actnAdvanceRaceTime = nullptr;
     QAction* actnShowScoreResults = nullptr;
     QAction* actnDragDrop = nullptr;
-
-Q_SIGNALS:
-    // Help on a topic is wanted (the main window shows it).
-    void helpRequested(int topic);
-    // The race officer pressed Abandon Race (the main window abandons the race).
-    void abandonPressed();
-    // The window is closing (the main window shows the race's row as it now is).
-    void closing();
-    // A manual race not yet started was opened (the message window shows its notes).
-    void manualRaceOpened();
-
-public Q_SLOTS:
-    // ---- what the race tells the window ----
-    void SetFlightStartLabel(int flight, const QString& text);
-    void SetAdvanceRaceTimeEnabled(bool on);
-    void ShowFinishPanels();                              // a flight has started
-    void SequenceEnded();                                 // all flights started
-    void SignInClosed();
-    void SetShortenCourseDown(bool on);
-    void EnableShortButtons(bool on);
-    void ShortenLampsStep(int nSecs);                     // one flashing step, 0 = off
-    void ShowFlightElapsedTime(int flight, const QString& text);
-    void RaceSecond();
-    void ShowWantFinishSounds(bool on);
-
-protected:
-    bool FormCloseQuery() override;
-    void FormClose() override;
-    void FormActivate() override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void changeEvent(QEvent* e) override;
-
-private:
-    friend class TResultsGrid;
-    bool Confirm(const QString& question) override;
-    void followSession();
-    // True when a boat is selected; otherwise the error line says that `action` was not done, and why.
-    bool boatSelectedFor(const QString& action);
-    // The search box has the focus with its text selected.
-    void searchAgain();
-    const results::TResultsModel& model() const { return session_.Model(); }
-    TRaceRecord& race() const;
-    int raceStatus() const;
-    bool isAuto() const;
-    QString cell(int col, int row) const { return session_.Cell(col, row); }
-    void showPending(int count);
-    void hideErrorLine();
-    std::vector<int> shownOrder() const;
-    void showCellError(int col, int row, const QString& text);
-    void PrepareForNotStarted();
-    void PrepareForRacing();
-    void PrepareForFinished();
-    void buildControls();
-    void buildMenus();
-    void colourFlightBoxes();
-    void setRefreshOutOfDate(bool outOfDate);
-    // The helm column takes the room the grid has left, so that the finish time of day shows
-    // beside it without scrolling sideways.
-    void fitHelmColumn();
-    // Every row in the order the grid shows them, the rows the search hides included.
-    std::vector<int> rowsInShownOrder();
-    // Message polling pauses while a row is dragged, so that no new entry reorders the rows
-    // under it; it runs again when the row is dropped (or the drag given up).
-    void rowDragStarted();
-    void rowDragEnded();
-    void updateEditingIndicator();
-    void rowChanged();
-    void closeWith(int code);
-    void showMissingResults(const results::TResultsSession::TMissing& missing);
-    // Score && Publish is usable: a finished race while no race is active.
-    bool scoreButtonEnabled() const;
-
-    TDM1& dm_;
-    std::unique_ptr<results::ResultsProgramPort> program_;
-    results::TResultsSession session_;
-    results::TResultsProxy* proxy_ = nullptr;
-    TAddNewBoat* addNewBoat_ = nullptr;
-    TSetFlightStartTimesFrm* startTimesFrm_ = nullptr;
-    TDupSails* dupSails_ = nullptr;
-    QString lastPdf_;
-    bool pollingPaused_ = false;   // polling stopped for a row being dragged
-
-public:
-    // ---- state (design names) ----
-    int fMyModalResult = rwDone;
-    bool fMultiColumnSort = false;
-    QSize fCellBtnDims{80, 46};
 };
 
 // The design's global instance: created once at start-up.

@@ -9,6 +9,7 @@
 // The race clock runs on the fixture's fake time: each tick moves it one period of the clock (50 ms
 // in "Go FAST", else a second) and the time of day with it, so nothing waits for real time.
 #include "tests/desktop/boxfixture.h"
+#include "tests/support/kestrel/resultsdriver.h"
 #include "tests/support/pictures.h"
 #include "tools/signonstandin/signonstandin.h"
 
@@ -123,11 +124,13 @@ protected:
     }
 
     // ---- the results window ----
+    static testsupport::TResultsDriver ui(TResults& r) { return testsupport::TResultsDriver(r); }
     void key(TResults& r, int code)
     {
-        for (int i = 0; i < r.ASTkbd->KeyCount(); ++i)
-            if (r.ASTkbd->KeyCode(i) == code) {
-                Tap(*r.ASTkbd->Key(i));
+        platform::TTouchKeypad& pad = ui(r).Keypad();
+        for (int i = 0; i < pad.KeyCount(); ++i)
+            if (pad.KeyCode(i) == code) {
+                Tap(*pad.Key(i));
                 return;
             }
         ADD_FAILURE() << "no key " << code << " on the keypad";
@@ -158,18 +161,18 @@ protected:
         key(r, vk::ShowAll);   // every row shown
         const QModelIndex cell = r.View()->mapFromSource(r.Model()->index(rowOf(r, sail), col));
         ASSERT_TRUE(cell.isValid()) << sail.toStdString();
-        r.ACGResults->scrollTo(cell);
-        QWidget& viewport = *r.ACGResults->viewport();
-        const QPoint at = viewport.mapTo(r.window(), r.ACGResults->visualRect(cell).center());
+        ui(r).Grid().scrollTo(cell);
+        QWidget& viewport = *ui(r).Grid().viewport();
+        const QPoint at = viewport.mapTo(r.window(), ui(r).Grid().visualRect(cell).center());
         QTest::mouseDClick(r.windowHandle(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(WaitUntil([&] { return r.ACGResults->IsEditing() && r.CellKeys->isVisible(); }))
+        ASSERT_TRUE(WaitUntil([&] { return ui(r).Grid().IsEditing() && ui(r).CellKeys().isVisible(); }))
             << "no editor and pad on the cell of " << sail.toStdString();
-        platform::TTouchKeyboard& pad = *r.CellKeys->Keys;
+        platform::TTouchKeyboard& pad = *ui(r).CellKeys().Keys;
         Tap(*pad.KeyButton(results::TCellKeys::ClearKey));
         TypeOn(pad, digits);
         testsupport::KeepPicture(r, "results-cell-pad");
         Tap(*pad.KeyButton(results::TCellKeys::OKKey));
-        EXPECT_TRUE(WaitUntil([&] { return !r.ACGResults->IsEditing() && !r.CellKeys->isVisible(); }));
+        EXPECT_TRUE(WaitUntil([&] { return !ui(r).Grid().IsEditing() && !ui(r).CellKeys().isVisible(); }));
     }
     void typePosition(TResults& r, const QString& sail, const QString& text) { typeInCell(r, sail, results::cPosition, text); }
 
@@ -278,7 +281,7 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
 
         // A DNF given by mistake, and taken back (F12, Undo Last Finish).
         find(r, boats.d);
-        Tap(*r.btnDNF);
+        Tap(ui(r).Button("btnDNF"));
         EXPECT_EQ(position(r, boats.d), "DNF");
         EXPECT_EQ(field("rcsRetired", boats.d), "1");
         QTest::keyClick(r.windowHandle(), Qt::Key_F12);
@@ -291,16 +294,16 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
             missingText = TextsOf(box).join('\n');
             answers.Press("These boats have missing information!", "OK");
         });
-        Tap(*r.btnFinishRace);
+        Tap(ui(r).Button("btnFinishRace"));
         answers.Done();
         EXPECT_TRUE(r.isVisible());
 
         find(r, boats.d);
-        Tap(*r.btnDNF);
+        Tap(ui(r).Button("btnDNF"));
         find(r, boats.e);
-        Tap(*r.btnDNS);
+        Tap(ui(r).Button("btnDNS"));
         answers.Press("Finish this race?", "Yes");
-        Tap(*r.btnFinishRace);
+        Tap(ui(r).Button("btnFinishRace"));
         answers.Done();
     };
 
@@ -355,8 +358,9 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
     // Score && Publish from the results window of the finished race.
     answers.Then("THIS RACE IS:", [&](QWidget& w) {
         auto& r = static_cast<TResults&>(w);
-        ASSERT_TRUE(r.btnScoreAndPublish->isVisible() && r.btnScoreAndPublish->isEnabled()) << OnScreen().toStdString();
-        Tap(*r.btnScoreAndPublish);
+        platform::TSmoothButton& score = ui(r).Button("btnScoreAndPublish");
+        ASSERT_TRUE(score.isVisible() && score.isEnabled()) << OnScreen().toStdString();
+        Tap(score);
     });
     Tap(*form->BtnHome_Results);
     ASSERT_TRUE(answers.Done());
@@ -378,12 +382,12 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
             refusal = TextsOf(box).join('\n');
             answers.Press("These boats have missing information!", "OK");
         });
-        Tap(*r.btnCloseWindow);
+        Tap(ui(r).Button("btnCloseWindow"));
         answers.Done();
         EXPECT_TRUE(r.isVisible()) << "closed with a position missing";
         typePosition(r, boats.c, "3");
         typeInCell(r, boats.b, results::cFinishDisplay, flightStart.addSecs(17 * 60 + 30).toString("hhmmss"));
-        Tap(*r.btnCloseWindow);
+        Tap(ui(r).Button("btnCloseWindow"));
     });
     Tap(*form->BtnHome_Results);
     ASSERT_TRUE(answers.Done());
@@ -421,7 +425,7 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
     // B's corrected finish, kept in step, and the race scored again.
     EXPECT_EQ(field("rcsFinishTime", boats.b), flightStart.addSecs(17 * 60 + 30).toString("hh:mm:ss").toStdString());
     EXPECT_EQ(field("rcsElapsed", boats.b), std::to_string(17 * 60 + 30));
-    answers.Then("THIS RACE IS:", [&](QWidget& w) { Tap(*static_cast<TResults&>(w).btnScoreAndPublish); });
+    answers.Then("THIS RACE IS:", [&](QWidget& w) { Tap(ui(static_cast<TResults&>(w)).Button("btnScoreAndPublish")); });
     Tap(*form->BtnHome_Results);
     ASSERT_TRUE(answers.Done());
     EXPECT_EQ(racStatus(), "scored");
@@ -461,11 +465,11 @@ TEST_F(RaceDayOnTheScreen, AManualRaceIsStartedAndABoatAddedByTouch)
                 if (b->text() == "OK")
                     Tap(*b);
         });
-        ASSERT_TRUE(r.btnSetTimes->isEnabled()) << OnScreen().toStdString();
-        Tap(*r.btnSetTimes);
+        ASSERT_TRUE(ui(r).Button("btnSetTimes").isEnabled()) << OnScreen().toStdString();
+        Tap(ui(r).Button("btnSetTimes"));
         ASSERT_TRUE(answers.Done());
         EXPECT_TRUE(dm1->RaceClock.RaceTimer.Enabled()) << "the race clock did not start";
-        EXPECT_EQ(r.lblRaceType->text(), "AUTO");
+        EXPECT_EQ(ui(r).Label("lblRaceType").text(), "AUTO");
 
         // A boat added while the race runs: class from its list, the rest on the keys.
         answers.Then("Add New Boat to This Race", [&](QWidget& a) {
@@ -480,10 +484,10 @@ TEST_F(RaceDayOnTheScreen, AManualRaceIsStartedAndABoatAddedByTouch)
             testsupport::KeepPicture(d, "results-add-new-boat");
             Tap(*d.btnOK);
         });
-        Tap(*r.btnAddBoat);
+        Tap(ui(r).Button("btnAddBoat"));
         ASSERT_TRUE(answers.Done());
         EXPECT_GE(rowOf(r, "4242"), 0);
-        Tap(*r.btnCloseWindow);
+        Tap(ui(r).Button("btnCloseWindow"));
     });
     Tap(*form->BtnHome_Results);
     ASSERT_TRUE(answers.Done(std::chrono::seconds(30)));

@@ -54,7 +54,7 @@ protected:
     QRect shownRow(int place)
     {
         const QModelIndex cell = win->View()->mapFromSource(win->Model()->index(win->ShownRow(place), results::cHelmName));
-        return win->ACGResults->visualRect(cell);
+        return ui().Grid().visualRect(cell);
     }
 
     std::unique_ptr<TDM2> dm2;
@@ -67,27 +67,27 @@ TEST_F(ResultsDragOnTheScreen, RowThreeDraggedOntoRowOneComesFirst)
 {
     // A finger held still on the grid opens its menu (the hold's time is ticked, not waited for);
     // a tap there ticks "Enable Drag n Drop".
-    ASSERT_FALSE(win->actnDragDrop->isChecked());
+    ASSERT_FALSE(ui().Action("actnDragDrop").isChecked());
     auto* hold = win->findChild<platform::THoldForMenu*>(QStringLiteral("holdForMenu"));
     ASSERT_TRUE(hold);
-    QWidget& grid = *win->ACGResults->viewport();
+    QWidget& grid = *ui().Grid().viewport();
     const QPoint held = grid.mapTo(win.get(), shownRow(3).center());
     QTest::mousePress(win->windowHandle(), Qt::LeftButton, {}, held);
     ASSERT_TRUE(hold->Holding());
     hold->Timer().Tick();
-    QMenu& menu = *win->Users_popUpMenu;
+    QMenu& menu = ui().Menu("Users_popUpMenu");
     ASSERT_TRUE(WaitUntil([&] { return menu.isVisible(); })) << OnScreen().toStdString();
     QTest::mouseRelease(win->windowHandle(), Qt::LeftButton, {}, held);
     ASSERT_TRUE(menu.isVisible()) << "letting go of the hold closed the menu";
-    Tap(menu, menu.actionGeometry(win->actnDragDrop).center());
-    ASSERT_TRUE(win->actnDragDrop->isChecked());
+    Tap(menu, menu.actionGeometry(&ui().Action("actnDragDrop")).center());
+    ASSERT_TRUE(ui().Action("actnDragDrop").isChecked());
     ASSERT_TRUE(WaitUntil([&] { return !menu.isVisible() && win->isActiveWindow(); }));
     ASSERT_EQ(shownHelms(), QStringList({"Ann", "Bob", "Cat", "Dan"}));
     dm2->StartPolling();
     RaceLinkPort& link = dm1->RaceState.Link();
     ASSERT_TRUE(link.Polling());
 
-    QWidget& rows = *win->ACGResults->viewport();
+    QWidget& rows = *ui().Grid().viewport();
     // Let go over the middle of the first row (its upper half: the row goes before it).
     std::optional<bool> pollingWhileDragged;
     Drag(rows, shownRow(2).center(), rows, shownRow(0).center() - QPoint(0, 4),

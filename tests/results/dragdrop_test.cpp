@@ -92,12 +92,12 @@ protected:
     // Where a row is shown in the grid's viewport (its helm cell).
     QRect rowRect(const QString& helm)
     {
-        return win->ACGResults->visualRect(win->View()->mapFromSource(win->Model()->index(rowOf(helm), cHelmName)));
+        return ui().Grid().visualRect(win->View()->mapFromSource(win->Model()->index(rowOf(helm), cHelmName)));
     }
     // What the grid's own drag of the helm's row carries.
     std::unique_ptr<QMimeData> dragData(const QString& helm)
     {
-        QAbstractItemModel* m = win->ACGResults->model();
+        QAbstractItemModel* m = ui().Grid().model();
         return std::unique_ptr<QMimeData>(m->mimeData({win->View()->mapFromSource(win->Model()->index(rowOf(helm), cHelmName))}));
     }
     // The data brought onto the grid and dropped at `at` in its viewport, as a drag does: the
@@ -105,7 +105,7 @@ protected:
     // drop elsewhere).
     void drop(const QMimeData* data, const QPoint& at)
     {
-        QWidget* vp = win->ACGResults->viewport();
+        QWidget* vp = ui().Grid().viewport();
         QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(vp, &enter);
         if (!enter.isAccepted())
@@ -190,7 +190,7 @@ TEST_F(ResultsDragDropTest, PollingPausesWhileARowIsDragged)
 {
     // Bob's row pressed and dragged down; it is dropped below the rows while the drag runs.
     const auto dragBob = [this] {
-        QWidget* vp = win->ACGResults->viewport();
+        QWidget* vp = ui().Grid().viewport();
         const QPoint from = rowRect("Bob").center();
         const int step = QGuiApplication::styleHints()->startDragDistance() + 5;
         QMouseEvent press(QEvent::MouseButtonPress, from, vp->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -229,15 +229,15 @@ TEST_F(ResultsDragDropTest, TheChoiceIsReadFromTheFileAndKeptForTheRunOnly)
     platform::IniFile(ini).writeString("Installation", "ResultsDragDrop", "1");
     dm1->Settings.ApplyInstallSettings();
     open();
-    EXPECT_TRUE(win->actnDragDrop->isChecked());
-    EXPECT_TRUE(win->ACGResults->dragEnabled());
+    EXPECT_TRUE(ui().Action("actnDragDrop").isChecked());
+    EXPECT_TRUE(ui().Grid().dragEnabled());
     EXPECT_TRUE(win->Model()->RowMoving);
     // Switched off from the grid's menu: for the rest of the run, not in the file.
-    win->actnDragDrop->trigger();
-    EXPECT_FALSE(win->ACGResults->dragEnabled());
+    ui().Action("actnDragDrop").trigger();
+    EXPECT_FALSE(ui().Grid().dragEnabled());
     EXPECT_FALSE(win->Model()->RowMoving);
     open();
-    EXPECT_FALSE(win->actnDragDrop->isChecked());
+    EXPECT_FALSE(ui().Action("actnDragDrop").isChecked());
     EXPECT_EQ(platform::IniFile(ini).readString("Installation", "ResultsDragDrop", ""), "1");
 }
 
@@ -247,14 +247,14 @@ TEST_F(ResultsDragDropTest, APressHeldOnTheGridOpensItsMenuUnderTheFinger)
     win->show();
     auto* hold = win->findChild<platform::THoldForMenu*>(QStringLiteral("holdForMenu"));
     ASSERT_TRUE(hold);
-    QWidget* rows = win->ACGResults->viewport();
+    QWidget* rows = ui().Grid().viewport();
     const QPointF at(12, 12);
     QMouseEvent press(QEvent::MouseButtonPress, at, rows->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(rows, &press);
     hold->Timer().Tick();   // the hold's time is up
-    QMenu* menu = win->Users_popUpMenu;
+    QMenu* menu = &ui().Menu("Users_popUpMenu");
     ASSERT_TRUE(menu->isVisible());
-    EXPECT_TRUE(menu->actions().contains(win->actnDragDrop));
+    EXPECT_TRUE(menu->actions().contains(&ui().Action("actnDragDrop")));
     EXPECT_EQ(menu->pos(), rows->mapToGlobal(at.toPoint()));
     menu->hide();
     QMouseEvent release(QEvent::MouseButtonRelease, at, rows->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);

@@ -566,7 +566,7 @@ TEST_F(ResultsFinishTest, ManualRaceStartedFromTypedStartTimes)
     EXPECT_TRUE(race().IsAuto());
     EXPECT_TRUE(race().HasActualStarts());
     EXPECT_EQ(dm1->RaceRecords.RaceRecs[1].sRacNote, race().sRacNote);
-    EXPECT_EQ(win->lblRaceType->text(), "AUTO");
+    EXPECT_EQ(ui().Label("lblRaceType").text(), "AUTO");
     EXPECT_TRUE(dm1->Sounds.WantFinishSounds());
 
     // The starts are in the database (recorded by date, event, race number and flight).
@@ -642,11 +642,11 @@ TEST_F(ResultsFinishTest, CloseSignOnOfAManualRaceTellsTheSignOnStationTwiceAndO
     setRace(false, rsReady);
     addEntry("101", "Ann");
     open();
-    EXPECT_TRUE(win->btnCloseSignIn->isVisible() || !win->isVisible());
-    EXPECT_EQ(win->btnCloseSignIn->StatusCaption(), "SignOn Open");
+    EXPECT_TRUE(ui().Button("btnCloseSignIn").isVisible() || !win->isVisible());
+    EXPECT_EQ(ui().Button("btnCloseSignIn").StatusCaption(), "SignOn Open");
     win->ASTBtnCloseSignOnClick();
     EXPECT_EQ(link.sent, QList<int>({61, 61}));
-    EXPECT_EQ(win->btnCloseSignIn->StatusCaption(), "(race in progress)");
+    EXPECT_EQ(ui().Button("btnCloseSignIn").StatusCaption(), "(race in progress)");
     EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "started");
     win->ASTBtnCloseSignOnClick();
     EXPECT_EQ(link.sent.size(), 2);
@@ -727,7 +727,7 @@ TEST_F(ResultsFinishTest, AFinishedRaceListsMissingResultsOnOpeningAndStaysOpenU
     confirm(true);   // the list on opening
     dialogs.onForm([&](QWidget&) {
         EXPECT_EQ(win->SelectedRow(), rowOf("Bob"));
-        EXPECT_TRUE(win->btnFinishRace->isEnabled());
+        EXPECT_TRUE(ui().Button("btnFinishRace").isEnabled());
         // Score && Publish publishes nothing unchecked.
         confirm(true);
         win->btnScoreRacesClick();
@@ -735,12 +735,12 @@ TEST_F(ResultsFinishTest, AFinishedRaceListsMissingResultsOnOpeningAndStaysOpenU
         EXPECT_EQ(count("SELECT COUNT(*) FROM tblresults"), 0);
         // Closing is refused, with the list again.
         confirm(true);
-        win->btnCloseWindow->Click();
+        ui().Button("btnCloseWindow").Click();
         closedAtFirst = win->ModalResult() != platform::mrNone;
-        EXPECT_TRUE(win->btnFinishRace->isEnabled());
+        EXPECT_TRUE(ui().Button("btnFinishRace").isEnabled());
         // Bob's place given: the window closes.
         EXPECT_TRUE(win->ACGResultsEditCell(cPosition, rowOf("Bob"), "2"));
-        win->btnCloseWindow->Click();
+        ui().Button("btnCloseWindow").Click();
         return win->ModalResult();
     });
     EXPECT_EQ(win->ShowModal(), rwDone);
@@ -962,22 +962,22 @@ TEST_F(ResultsFinishTest, CategoriesInOrderAsGridColumnsAndTheirValuesStored)
     EXPECT_EQ(dm4->catRecords[1].catColumn, 4);
     EXPECT_EQ(dm4->catRecords[1].eciValues, QStringList({"", "F", "M"}));
     // Grid columns 3 and 4 show them; the helm column gives up their room.
-    EXPECT_TRUE(win->ACGResults->isColumnHidden(cCat4));
-    EXPECT_TRUE(win->ACGResults->isColumnHidden(cCat3));
-    EXPECT_FALSE(win->ACGResults->isColumnHidden(cCat2));
-    EXPECT_FALSE(win->ACGResults->isColumnHidden(cCat1));
+    EXPECT_TRUE(ui().Grid().isColumnHidden(cCat4));
+    EXPECT_TRUE(ui().Grid().isColumnHidden(cCat3));
+    EXPECT_FALSE(ui().Grid().isColumnHidden(cCat2));
+    EXPECT_FALSE(ui().Grid().isColumnHidden(cCat1));
     EXPECT_EQ(win->Model()->headerData(cCat2, Qt::Horizontal, Qt::DisplayRole).toString(), "Age");
-    const int helmBesideCategories = win->ACGResults->columnWidth(cHelmName);
-    EXPECT_TRUE(win->cbShowCategories->isChecked());
+    const int helmBesideCategories = ui().Grid().columnWidth(cHelmName);
+    EXPECT_TRUE(ui().CheckBox("cbShowCategories").isChecked());
     // Only the columns not in use stay fixed with the class column: the categories can be edited.
-    EXPECT_EQ(win->ACGResults->Fixed->Left(), 3);
-    EXPECT_FALSE(win->ACGResults->Fixed->IsFixed(cCat2));
+    EXPECT_EQ(ui().Grid().Fixed->Left(), 3);
+    EXPECT_FALSE(ui().Grid().Fixed->IsFixed(cCat2));
     win->HideCatColumns();
-    EXPECT_EQ(win->ACGResults->Fixed->Left(), 5);
-    EXPECT_LT(helmBesideCategories, win->ACGResults->columnWidth(cHelmName));
+    EXPECT_EQ(ui().Grid().Fixed->Left(), 5);
+    EXPECT_LT(helmBesideCategories, ui().Grid().columnWidth(cHelmName));
     EXPECT_GE(helmBesideCategories, 120);   // still room for a name
     win->ShowCatColumns();
-    EXPECT_EQ(win->ACGResults->Fixed->Left(), 3);
+    EXPECT_EQ(ui().Grid().Fixed->Left(), 3);
     // Every helm got an entry.
     EXPECT_EQ(count("SELECT COUNT(*) FROM tblentries"), 2);
 

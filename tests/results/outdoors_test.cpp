@@ -100,7 +100,7 @@ protected:
     }
     QRect cellRect(const QString& helm, int col)
     {
-        return win->ACGResults->visualRect(win->View()->mapFromSource(win->Model()->index(rowOf(helm), col)));
+        return ui().Grid().visualRect(win->View()->mapFromSource(win->Model()->index(rowOf(helm), col)));
     }
 };
 
@@ -127,7 +127,7 @@ TEST_F(ResultsOutdoorsTest, EveryButtonShowsWholeAtTheNormalSize)
         grab(QStringLiteral("results-") + c.name);
         std::vector<QAbstractButton*> shown;
         for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
-            if (b->isVisible() && !win->ACGResults->isAncestorOf(b))
+            if (b->isVisible() && !ui().Grid().isAncestorOf(b))
                 shown.push_back(b);
         ASSERT_GT(shown.size(), 20u) << c.name;
         const auto inWindow = [this](QWidget* w) { return QRect(w->mapTo(win.get(), QPoint(0, 0)), w->size()); };
@@ -155,7 +155,7 @@ TEST_F(ResultsOutdoorsTest, FinishTimeOfDayShowsWithoutScrollingSideways)
     addEntry("101", "Ann", "A", 1, "1");
     setRace(true, rsFinished);
     showAtNormalSize();
-    TResultsGrid* grid = win->ACGResults;
+    TResultsGrid* grid = &ui().Grid();
     ASSERT_EQ(grid->horizontalScrollBar()->value(), 0);
     for (int col : {int(cFinishDisplay), int(cFinishTime)}) {
         const QRect cell = cellRect("Ann", col);
@@ -176,7 +176,7 @@ TEST_F(ResultsOutdoorsTest, RowTextsAndButtonCaptionsReadOutdoors)
     win->SelectRow(rowOf("Cat"));   // the rows looked at keep their own colours
     QCoreApplication::processEvents();
     grab("results-finished-rows");
-    TResultsGrid* grid = win->ACGResults;
+    TResultsGrid* grid = &ui().Grid();
     const QImage img = grid->viewport()->grab().toImage();
     const QFont font = grid->font();
     // Rows with a number and with a code: every text at least 4.5:1 against the row's grey.

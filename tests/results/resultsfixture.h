@@ -10,6 +10,7 @@
 #include "shared/log.h"
 #include "tests/support/dbsupport.h"
 #include "tests/support/fakeclock.h"
+#include "tests/support/kestrel/resultsdriver.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
@@ -94,6 +95,9 @@ protected:
     {
         return db->value("SELECT IFNULL(" + column + ", 'NULL') FROM tblracescoresheet WHERE rcsHelmName = '" + helm + "'");
     }
+
+    // The window's controls, by their names.
+    testsupport::TResultsDriver ui() const { return testsupport::TResultsDriver(*win); }
 
     // Opens the window as the main window does (activation loads the grid).
     void open() { win->DoActivate(); }

@@ -65,7 +65,7 @@ TEST_F(ResultsFixture, AnEmptyRaceShowsNoRows)
     open();
     EXPECT_EQ(win->Model()->RowCount(), 0);
     EXPECT_EQ(win->Session().Position(), 0);
-    EXPECT_EQ(win->lblNumRecs->text(), "Showing 0 of 0 ");
+    EXPECT_EQ(ui().Label("lblNumRecs").text(), "Showing 0 of 0 ");
 }
 
 TEST_F(ResultsFixture, WritingRowsBackWithNullsAndRowsChangedBehindTheWindow)
@@ -93,7 +93,7 @@ TEST_F(ResultsFixture, WritingRowsBackWithNullsAndRowsChangedBehindTheWindow)
     win->Model()->SetCell(cPosition, rowOf("Bob"), "2");
     EXPECT_FALSE(win->Session().WriteRowToScoreSheet(rowOf("Bob")));
     EXPECT_TRUE(dialogs.texts().join('|').contains("is no longer in the score sheet"));
-    EXPECT_TRUE(win->btnResults_Refresh->property("outOfDate").toBool());
+    EXPECT_TRUE(ui().Button("btnResults_Refresh").property("outOfDate").toBool());
     // The next write of another row works.
     win->Model()->SetCell(cPosition, ann, "1");
     EXPECT_TRUE(win->Session().WriteRowToScoreSheet(ann));
@@ -195,7 +195,7 @@ TEST_F(ResultsFixture, CodesToggleAndTypedCodes)
     win->btn3StateClick("DNS");
     EXPECT_EQ(dbValue("Ann", "rcsPosition"), "DNS");
     EXPECT_EQ(dbValue("Ann", "rcsStarted"), "0");
-    EXPECT_TRUE(win->btnDNS->property("marked").toBool());
+    EXPECT_TRUE(ui().Button("btnDNS").property("marked").toBool());
     win->btn3StateClick("DNS");   // the earlier number comes back
     EXPECT_EQ(dbValue("Ann", "rcsPosition"), "4");
     EXPECT_EQ(dbValue("Ann", "rcsStarted"), "1");
@@ -270,9 +270,9 @@ TEST_F(ResultsFixture, UndoKeysActOncePerPressWithTheQuestion)
     win->show();
     win->SelectRow(rowOf("Ann"));
     // The menu entries name the keys but do not catch them as well.
-    EXPECT_TRUE(win->actnUndoLap->shortcut().isEmpty());
-    EXPECT_TRUE(win->actnUndoLastFinish->shortcut().isEmpty());
-    win->edSailSeek->setFocus();
+    EXPECT_TRUE(ui().Action("actnUndoLap").shortcut().isEmpty());
+    EXPECT_TRUE(ui().Action("actnUndoLastFinish").shortcut().isEmpty());
+    ui().SailSeek().setFocus();
     confirm(true);
     int key = Qt::Key_F9;
     win->FormKeyDown(key, Qt::NoModifier);
@@ -301,7 +301,7 @@ TEST_F(ResultsFixture, EditedFinishTimesAreCheckedAndKeptInStep)
     for (const char* bad : {"00:04:59", "01:75:10", "01:30:01"}) {
         EXPECT_FALSE(win->ACGResultsEditCell(cFinishDisplay, ann, bad)) << bad;
         EXPECT_EQ(cell(cFinishDisplay, "Ann"), "01:15:10") << bad;
-        EXPECT_TRUE(win->ACGResults->property("cellError").toString().startsWith(QString("Error: ") + bad)) << bad;
+        EXPECT_TRUE(ui().Grid().property("cellError").toString().startsWith(QString("Error: ") + bad)) << bad;
     }
     // Time of day: 15:15:10 -> 15:16:10 moves the elapsed time by a minute.
     win->SetFinishDisplayToD();
@@ -357,16 +357,16 @@ TEST_F(ResultsFixture, CellEditsTypedOnTheNumberPad)
         SCOPED_TRACE(std::string(c.helm) + " " + c.keys);
         win->SelectRow(rowOf(c.helm));
         const QModelIndex at = win->View()->mapFromSource(win->Model()->index(rowOf(c.helm), c.col));
-        win->ACGResults->setCurrentIndex(at);
-        win->ACGResults->edit(at);
-        ASSERT_TRUE(win->ACGResults->IsEditing());
-        ASSERT_TRUE(win->CellKeys->isVisible());
-        EXPECT_EQ(win->CellKeys->geometry(), win->ASTkbd->geometry());
-        EXPECT_EQ(win->CellKeys->Keys->Target(), win->CellKeys->Editor());
+        ui().Grid().setCurrentIndex(at);
+        ui().Grid().edit(at);
+        ASSERT_TRUE(ui().Grid().IsEditing());
+        ASSERT_TRUE(ui().CellKeys().isVisible());
+        EXPECT_EQ(ui().CellKeys().geometry(), ui().Keypad().geometry());
+        EXPECT_EQ(ui().CellKeys().Keys->Target(), ui().CellKeys().Editor());
         for (QChar k : QString::fromLatin1(c.keys))
-            win->CellKeys->Keys->PressKey(keyOf(k));
-        EXPECT_FALSE(win->ACGResults->IsEditing());
-        EXPECT_FALSE(win->CellKeys->isVisible());
+            ui().CellKeys().Keys->PressKey(keyOf(k));
+        EXPECT_FALSE(ui().Grid().IsEditing());
+        EXPECT_FALSE(ui().CellKeys().isVisible());
         EXPECT_EQ(cell(c.col, c.helm), c.shown);
         EXPECT_EQ(dbValue(c.helm, c.column), c.stored);
     }
@@ -374,25 +374,25 @@ TEST_F(ResultsFixture, CellEditsTypedOnTheNumberPad)
     {
         const QModelIndex at = win->View()->mapFromSource(win->Model()->index(rowOf("Bob"), cPosition));
         win->SelectRow(rowOf("Bob"));
-        win->ACGResults->setCurrentIndex(at);
-        win->ACGResults->edit(at);
-        ASSERT_TRUE(win->CellKeys->isVisible());
+        ui().Grid().setCurrentIndex(at);
+        ui().Grid().edit(at);
+        ASSERT_TRUE(ui().CellKeys().isVisible());
         for (const auto& [key, text] : {std::pair{Qt::Key_5, QStringLiteral("5")}, std::pair{Qt::Key_Return, QString()}}) {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-            QCoreApplication::sendEvent(win->CellKeys->Editor(), &press);
+            QCoreApplication::sendEvent(ui().CellKeys().Editor(), &press);
         }
-        EXPECT_FALSE(win->CellKeys->isVisible());
+        EXPECT_FALSE(ui().CellKeys().isVisible());
         EXPECT_EQ(dbValue("Bob", "rcsPosition"), "5");
     }
     // A refused entry keeps the editor and its pad open with the message beside the cell.
     const QModelIndex at = win->View()->mapFromSource(win->Model()->index(rowOf("Ann"), cFinishDisplay));
     win->SelectRow(rowOf("Ann"));
-    win->ACGResults->setCurrentIndex(at);
-    win->ACGResults->edit(at);
+    ui().Grid().setCurrentIndex(at);
+    ui().Grid().edit(at);
     for (QChar k : QStringLiteral("C080000="))
-        win->CellKeys->Keys->PressKey(keyOf(k));
-    EXPECT_TRUE(win->ACGResults->IsEditing());
-    EXPECT_TRUE(win->CellKeys->isVisible());
+        ui().CellKeys().Keys->PressKey(keyOf(k));
+    EXPECT_TRUE(ui().Grid().IsEditing());
+    EXPECT_TRUE(ui().CellKeys().isVisible());
     EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), "14:46:30");
 }
 
@@ -436,7 +436,7 @@ TEST_F(ResultsFixture, AFinishRecordedWhileTheDatabaseIsAwayIsKeptAndWrittenLate
     EXPECT_TRUE(win->Model()->Row(rowOf("Ann")).modified);
     EXPECT_EQ(win->Session().PendingRows(), 1);
     EXPECT_TRUE(dialogs.texts().join('|').contains("written as soon as the database answers"));
-    EXPECT_TRUE(win->lblErrors->text().startsWith("NOT SAVED: 1 result(s)"));
+    EXPECT_TRUE(ui().Label("lblErrors").text().startsWith("NOT SAVED: 1 result(s)"));
     EXPECT_EQ(dbValue("Ann", "rcsPosition"), "NULL");
     // A reload while it is away keeps the finish on screen.
     win->actnLoadScoreSheetExecute();
@@ -446,12 +446,12 @@ TEST_F(ResultsFixture, AFinishRecordedWhileTheDatabaseIsAwayIsKeptAndWrittenLate
     const auto boxes = dialogs.shown().size();
     win->Session().RecordFinishTime(rowOf("Bob"));
     EXPECT_EQ(dialogs.shown().size(), boxes);
-    EXPECT_TRUE(win->lblErrors->text().startsWith("NOT SAVED: 2 result(s)"));
+    EXPECT_TRUE(ui().Label("lblErrors").text().startsWith("NOT SAVED: 2 result(s)"));
     // Back again: the retry writes them, once.
     dm1->DBConnections.DB1.setParams(good);
     win->Session().RetryPendingWrites();
     EXPECT_EQ(win->Session().PendingRows(), 0);
-    EXPECT_FALSE(win->lblErrors->isVisible());
+    EXPECT_FALSE(ui().Label("lblErrors").isVisible());
     EXPECT_EQ(dbValue("Ann", "rcsPosition"), "1");
     EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), "15:02:05");
     EXPECT_EQ(dbValue("Bob", "rcsPosition"), "2");
@@ -465,17 +465,13 @@ TEST_F(ResultsFixture, SailSearchWithTheKeypad)
     dm1->RaceModel.FlightHasStarted = true;
     open();
     auto press = [&](int code) {
-        for (int i = 0; i < win->ASTkbd->KeyCount(); ++i)
-            if (win->ASTkbd->KeyCode(i) == code) {
-                win->ASTkbd->PressKey(i);
-                return;
-            }
-        FAIL() << "no key " << code;
+        if (!ui().PressKey(code))
+            FAIL() << "no key " << code;
     };
     press('1');
     press('2');
     EXPECT_EQ(win->ShownRows(), 2);
-    EXPECT_EQ(win->lblNumRecs->text(), "Showing 2 of 3 ");
+    EXPECT_EQ(ui().Label("lblNumRecs").text(), "Showing 2 of 3 ");
     press('3');
     EXPECT_EQ(win->SelectedRow(), rowOf("Bob"));   // the one without a finish
     // The keypad's Finish acts on it.
@@ -483,14 +479,14 @@ TEST_F(ResultsFixture, SailSearchWithTheKeypad)
     press(vk::Finish);
     EXPECT_EQ(dbValue("Bob", "rcsPosition"), "2");
     // A letter typed into the search box does nothing; the minus sign is a backspace.
-    win->edSailSeek->setText("5");
+    ui().SailSeek().setText("5");
     EXPECT_EQ(win->ShownRows(), 1);
     EXPECT_EQ(win->SelectedRow(), rowOf("Cat"));
     // Show ALL: every row again, the counter blue.
     press(vk::ShowAll);
-    EXPECT_EQ(win->edSailSeek->text(), "");
+    EXPECT_EQ(ui().SailSeek().text(), "");
     EXPECT_EQ(win->ShownRows(), 3);
-    EXPECT_TRUE(win->lblNumRecs->property("allShown").toBool());
+    EXPECT_TRUE(ui().Label("lblNumRecs").property("allShown").toBool());
     // Next from the last row goes to the first.
     win->DoResultsKey(vk::End);
     press(vk::Next);
@@ -508,12 +504,8 @@ TEST_F(ResultsFixture, EveryActionOnTheSearchedBoatStartsTheNextSearchAfreshAndA
     flightClock(1, 3000);
     open();
     auto press = [&](int code) {
-        for (int i = 0; i < win->ASTkbd->KeyCount(); ++i)
-            if (win->ASTkbd->KeyCode(i) == code) {
-                win->ASTkbd->PressKey(i);
-                return;
-            }
-        FAIL() << "no key " << code;
+        if (!ui().PressKey(code))
+            FAIL() << "no key " << code;
     };
     auto type = [&](const QString& sail) {
         for (QChar c : sail)
@@ -522,41 +514,41 @@ TEST_F(ResultsFixture, EveryActionOnTheSearchedBoatStartsTheNextSearchAfreshAndA
     // Each action on the boat found, then the next boat's digits: only they are searched.
     struct Case { QString sail, helm; std::function<void()> action; QString position; };
     const Case cases[] = {
-        {"454", "Ann", [&] { win->btnDNF->Click(); }, "DNF"},
-        {"335", "Bob", [&] { win->btnDNS->Click(); }, "DNS"},
+        {"454", "Ann", [&] { ui().Button("btnDNF").Click(); }, "DNF"},
+        {"335", "Bob", [&] { ui().Button("btnDNS").Click(); }, "DNS"},
         {"374", "Cat", [&] { press(vk::Finish); }, "1"},
-        {"454", "Ann", [&] { win->btnDNF->Click(); }, "NULL"},
+        {"454", "Ann", [&] { ui().Button("btnDNF").Click(); }, "NULL"},
     };
     for (const Case& c : cases) {
         type(c.sail);
         ASSERT_EQ(win->SelectedRow(), rowOf(c.helm)) << c.sail.toStdString();
         c.action();
         EXPECT_EQ(dbValue(c.helm, "rcsPosition"), c.position) << c.sail.toStdString();
-        EXPECT_EQ(win->edSailSeek->selectedText(), win->edSailSeek->text()) << c.sail.toStdString();
+        EXPECT_EQ(ui().SailSeek().selectedText(), ui().SailSeek().text()) << c.sail.toStdString();
     }
     // Digits that match no boat: a code tap changes nothing and says why.
     type("999");
     ASSERT_EQ(win->ShownRows(), 0);
-    win->btnDNF->Click();
-    EXPECT_FALSE(win->lblErrors->isHidden());
-    EXPECT_TRUE(win->lblErrors->text().startsWith("No boat selected - DNF not done")) << win->lblErrors->text().toStdString();
+    ui().Button("btnDNF").Click();
+    EXPECT_FALSE(ui().Label("lblErrors").isHidden());
+    EXPECT_TRUE(ui().Label("lblErrors").text().startsWith("No boat selected - DNF not done")) << ui().Label("lblErrors").text().toStdString();
     EXPECT_EQ(dbValue("Ann", "rcsPosition"), "NULL");
     // The next boat found and marked: the line goes.
     type("335");
-    win->btnDNS->Click();
+    ui().Button("btnDNS").Click();
     EXPECT_EQ(dbValue("Bob", "rcsPosition"), "NULL");
-    EXPECT_TRUE(win->lblErrors->isHidden());
+    EXPECT_TRUE(ui().Label("lblErrors").isHidden());
 }
 
 TEST_F(ResultsFixture, SearchBoxTakesDigitsOnly)
 {
     win->show();
-    win->edSailSeek->setFocus();
+    ui().SailSeek().setFocus();
     for (const char* t : {"1", "x", "2", "-"}) {
         QKeyEvent press(QEvent::KeyPress, t[0] == '-' ? Qt::Key_Minus : Qt::Key_unknown, Qt::NoModifier, t);
-        QCoreApplication::sendEvent(win->edSailSeek, &press);
+        QCoreApplication::sendEvent(&ui().SailSeek(), &press);
     }
-    EXPECT_EQ(win->edSailSeek->text(), "1");
+    EXPECT_EQ(ui().SailSeek().text(), "1");
     win->hide();
 }
 
@@ -572,22 +564,22 @@ TEST_F(ResultsFixture, ButtonsByRaceStatusAndType)
     };
     for (const Case& c : cases) {
         setRace(c.automatic, c.status);
-        win->btnGotoRaceCtrl->setVisible(true);
-        win->btnFinishRace->setEnabled(true);
+        ui().Button("btnGotoRaceCtrl").setVisible(true);
+        ui().Button("btnFinishRace").setEnabled(true);
         win->SetButtonsForRaceStatus(c.status);
-        EXPECT_EQ(win->btnGotoRaceCtrl->isVisibleTo(win.get()), c.gotoVisible) << c.status;
-        EXPECT_TRUE(win->btnCloseWindow->isVisibleTo(win.get())) << c.status;
-        EXPECT_EQ(win->btnAbandon->isEnabled(), c.abandon) << c.status;
-        EXPECT_EQ(win->btnFinishRace->isEnabled(), c.finish) << c.status;
-        EXPECT_EQ(win->PnlChanges->isVisibleTo(win.get()), c.changes) << c.status << c.automatic;
+        EXPECT_EQ(ui().Button("btnGotoRaceCtrl").isVisibleTo(win.get()), c.gotoVisible) << c.status;
+        EXPECT_TRUE(ui().Button("btnCloseWindow").isVisibleTo(win.get())) << c.status;
+        EXPECT_EQ(ui().Button("btnAbandon").isEnabled(), c.abandon) << c.status;
+        EXPECT_EQ(ui().Button("btnFinishRace").isEnabled(), c.finish) << c.status;
+        EXPECT_EQ(ui().Panel("PnlChanges").isVisibleTo(win.get()), c.changes) << c.status << c.automatic;
     }
     setRace(true, rsStarted);
     win->Results_SetRaceType();
-    EXPECT_EQ(win->lblRaceType->text(), "AUTO");
+    EXPECT_EQ(ui().Label("lblRaceType").text(), "AUTO");
     setRace(false, rsSelected);
     win->Results_SetRaceType();
-    EXPECT_EQ(win->lblRaceType->text(), "MANUAL");
-    EXPECT_FALSE(win->LblTopPanelWarning->isHidden());
+    EXPECT_EQ(ui().Label("lblRaceType").text(), "MANUAL");
+    EXPECT_FALSE(ui().Label("LblTopPanelWarning").isHidden());
 }
 
 TEST_F(ResultsFixture, ScoreButtonShownFromTheMenuIsUsableForAFinishedRaceWhileNoRaceIsActive)
@@ -599,11 +591,11 @@ TEST_F(ResultsFixture, ScoreButtonShownFromTheMenuIsUsableForAFinishedRaceWhileN
         setRace(true, c.status);
         activeRaces = c.active;
         open();
-        win->actnShowScoreResults->setChecked(false);
-        EXPECT_FALSE(win->btnScoreAndPublish->isVisibleTo(win.get())) << c.status;
-        win->actnShowScoreResults->setChecked(true);
-        EXPECT_TRUE(win->btnScoreAndPublish->isVisibleTo(win.get())) << c.status;
-        EXPECT_EQ(win->btnScoreAndPublish->isEnabled(), c.enabled) << c.status << " active " << c.active;
+        ui().Action("actnShowScoreResults").setChecked(false);
+        EXPECT_FALSE(ui().Button("btnScoreAndPublish").isVisibleTo(win.get())) << c.status;
+        ui().Action("actnShowScoreResults").setChecked(true);
+        EXPECT_TRUE(ui().Button("btnScoreAndPublish").isVisibleTo(win.get())) << c.status;
+        EXPECT_EQ(ui().Button("btnScoreAndPublish").isEnabled(), c.enabled) << c.status << " active " << c.active;
     }
 }
 
@@ -613,8 +605,8 @@ TEST_F(ResultsFixture, ResultCodesOfTheWindow)
     struct Case { platform::TSmoothButton* button; int code; };
     bool abandoned = false;
     QObject::connect(win.get(), &TResults::abandonPressed, [&] { abandoned = true; });
-    for (const Case& c : {Case{win->btnGotoRaceCtrl, rwOpenNext}, Case{win->btnCloseWindow, rwDone},
-                          Case{win->btnAbandon, rwAbandoned}}) {
+    for (const Case& c : {Case{&ui().Button("btnGotoRaceCtrl"), rwOpenNext}, Case{&ui().Button("btnCloseWindow"), rwDone},
+                          Case{&ui().Button("btnAbandon"), rwAbandoned}}) {
         dialogs.onForm([&c](QWidget& w) {
             static_cast<TResults&>(w).DoActivate();
             c.button->setEnabled(true);
@@ -715,7 +707,7 @@ TEST_F(ResultsFixture, ClassColumnStaysInViewAndATapOnItIsATapOnTheRow)
     open();
     win->show();
     QCoreApplication::processEvents();
-    TResultsGrid* grid = win->ACGResults;
+    TResultsGrid* grid = &ui().Grid();
     ASSERT_NE(grid->Fixed, nullptr);
     // The class column and the four category columns not in use; only the class column takes room.
     EXPECT_EQ(grid->Fixed->Left(), TResults::FixedLeftColumns);

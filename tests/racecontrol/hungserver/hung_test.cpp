@@ -207,7 +207,7 @@ TEST_F(HungServerTaps, GoToResultsKeepsRaceControlInSightUntilTheResultsRowsAreL
         if (!r)
             return int(platform::mrCancel);
         shownRows = r->Model()->RowCount();
-        r->btnCloseWindow->Click();
+        testsupport::TResultsDriver(*r).Button("btnCloseWindow").Click();
         return r->ModalResult();
     });
     form->ActnHRaceCtrlExecute(form->BtnHome_RaceControl);
@@ -256,7 +256,7 @@ TEST_F(HungServerPursuitTaps, GoToResultsKeepsThePursuitStartInSightUntilTheResu
         if (!r)
             return int(platform::mrCancel);
         shownRows = r->Model()->RowCount();
-        r->btnCloseWindow->Click();
+        testsupport::TResultsDriver(*r).Button("btnCloseWindow").Click();
         return r->ModalResult();
     });
     form->ApplicationEvents1Idle();

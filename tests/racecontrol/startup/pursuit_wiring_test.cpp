@@ -7,6 +7,7 @@
 #include "results/pursuitctrl.h"
 #include "results/results.h"
 #include "tests/racecontrol/startup/startupfixture.h"
+#include "tests/support/kestrel/resultsdriver.h"
 
 #include "platform/ui/buttons.h"
 
@@ -49,10 +50,10 @@ TEST_F(PursuitWiringTest, CreatedAfterTheResultsWindowAndWired)
     // Every class started, 45 minutes sailed: the race second gives the shortened-course signal.
     m.CurActnMins = NoFurtherSignal;
     m.PursuitRaceLength = 45;
-    Results->TimeF[1]->setText("00:45:00");
+    testsupport::TResultsDriver(*Results).FlightClock(1).setText("00:45:00");
     Q_EMIT DM1->RaceClock.raceSecond();
     EXPECT_TRUE(m.IsShortenCourse);
-    EXPECT_TRUE(Results->btnResults_ShortenCourse->Down());
+    EXPECT_TRUE(testsupport::TResultsDriver(*Results).Button("btnResults_ShortenCourse").Down());
     m.PursuitStart = false;
     m.FlightHasStarted = false;
 }

@@ -73,20 +73,20 @@ TEST_F(KestrelLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
              results->DoActivate();
              QStringList found = MeasuredAsShown(*results, "results");
              // The finish's time of day is read without scrolling sideways.
-             QHeaderView* head = results->ACGResults->horizontalHeader();
+             QHeaderView* head = ui().Grid().horizontalHeader();
              const int tod = head->sectionViewportPosition(results::cFinishTime) + head->sectionSize(results::cFinishTime);
-             if (tod > results->ACGResults->viewport()->width())
-                 found << QStringLiteral("Finish ToD ends at %1 px, the grid shows %2").arg(tod).arg(results->ACGResults->viewport()->width());
+             if (tod > ui().Grid().viewport()->width())
+                 found << QStringLiteral("Finish ToD ends at %1 px, the grid shows %2").arg(tod).arg(ui().Grid().viewport()->width());
              // A boat's category chosen from its drop-down in the grid.
              results->show();
-             results->ACGResults->edit(results->ACGResults->model()->index(0, results::cCat2));
+             ui().Grid().edit(ui().Grid().model()->index(0, results::cCat2));
              found << testsupport::UnreadableTextsAndSmallTargets(*results);
              return found;
          }},
         {"results, pursuit end countdown", [&] {
-             ShowCountdownOn(*results->btnFinishRace, true, "02:59 until Pursuit Ends", platform::clFuchsia, 40);
+             results->ShowRaceEndCountdown(true, "02:59 until Pursuit Ends", platform::clFuchsia, 40);
              QStringList found = MeasuredAsShown(*results, "results-countdown");
-             ShowCountdownOn(*results->btnFinishRace, false, QString(), platform::clBtnFace, 0);
+             results->ShowRaceEndCountdown(false, QString(), platform::clBtnFace, 0);
              return found;
          }},
         {"pursuit calculator", [&] { return MeasuredAsShown(*calc, "pursuitcalc"); }},

@@ -77,14 +77,11 @@ protected:
     // A boat finishes: its sail number typed on the results window's keypad, then Finish.
     static void finishBoat(TResults& r, const QString& sail)
     {
-        r.edSailSeek->clear();
+        const testsupport::TResultsDriver ui(r);
+        ui.SailSeek().clear();
         for (QChar c : sail)
-            for (int i = 0; i < r.ASTkbd->KeyCount(); ++i)
-                if (r.ASTkbd->KeyCode(i) == c.unicode())
-                    r.ASTkbd->PressKey(i);
-        for (int i = 0; i < r.ASTkbd->KeyCount(); ++i)
-            if (r.ASTkbd->KeyCode(i) == vk::Finish)
-                r.ASTkbd->PressKey(i);
+            ui.PressKey(c.unicode());
+        ui.PressKey(vk::Finish);
     }
     int second = 0;
     bool klaxonOn = false;
@@ -231,15 +228,16 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
         if (!r)
             return int(platform::mrCancel);
         r->show();
+        platform::TSmoothButton& finishRace = testsupport::TResultsDriver(*r).Button("btnFinishRace");
         bool wasOn = false;
         while (second < scratchStart + 15 * 60) {
             raceSecond();
             if (second == scratchStart + 7 * 60) {
-                badgeAtThreeMinutes = r->btnFinishRace->StatusCaption();
+                badgeAtThreeMinutes = finishRace.StatusCaption();
                 // Shown on the button itself, which is wide enough for it at every step.
-                faceAtThreeMinutes = r->btnFinishRace->text();
+                faceAtThreeMinutes = finishRace.text();
                 const QString widest = "    " + badgeAtThreeMinutes;
-                countdownFits = r->btnFinishRace->minimumWidth() >= r->btnFinishRace->fontMetrics().horizontalAdvance(widest);
+                countdownFits = finishRace.minimumWidth() >= finishRace.fontMetrics().horizontalAdvance(widest);
             }
             const bool on = dm1->RaceModel.IsShortenCourse;
             if (on && !wasOn) {
@@ -254,7 +252,7 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
                 for (int i = 0; i < 3; ++i)
                     finishBoat(*r, QString::number(9001 + i));
         }
-        faceAfterEnd = r->btnFinishRace->text();
+        faceAfterEnd = finishRace.text();
         // Finish Race, then Score && Publish.
         finishResult = -1;
         confirm(true);   // "Finish this race?"
@@ -271,7 +269,7 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
             return int(platform::mrCancel);
         r->show();
         r->btnScoreRacesClick();
-        r->btnCloseWindow->Click();
+        testsupport::TResultsDriver(*r).Button("btnCloseWindow").Click();
         r->hide();
         return r->ModalResult();
     });

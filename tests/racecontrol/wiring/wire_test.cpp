@@ -21,7 +21,7 @@ namespace {
 class ResultsWiring : public mwtest::WiredResultsFixture {
 protected:
     // The next showing of the results window: its rows are counted, then it closes with `button`.
-    void resultsShown(platform::TSmoothButton* TResults::*button)
+    void resultsShown(const char* button)
     {
         dialogs.onForm([this, button](QWidget& w) {
             auto* r = qobject_cast<TResults*>(&w);
@@ -29,8 +29,8 @@ protected:
                 return int(platform::mrCancel);
             shownRows = r->Model()->RowCount();
             shownRace = DM1->RaceRecords.ThisRace.sEventName;
-            (r->*button)->setVisible(true);
-            (r->*button)->Click();
+            testsupport::TResultsDriver(*r).Button(button).setVisible(true);
+            testsupport::TResultsDriver(*r).Button(button).Click();
             return r->ModalResult();
         });
     }
@@ -40,11 +40,7 @@ protected:
     // The race officer's taps on the results window's keypad: the keys of `text`, then `codes`.
     static void keypad(TResults& r, const QString& text, std::initializer_list<int> codes = {})
     {
-        auto press = [&r](int code) {
-            for (int i = 0; i < r.ASTkbd->KeyCount(); ++i)
-                if (r.ASTkbd->KeyCode(i) == code)
-                    r.ASTkbd->PressKey(i);
-        };
+        auto press = [&r](int code) { testsupport::TResultsDriver(r).PressKey(code); };
         for (QChar c : text)
             press(c.unicode());
         for (int code : codes)
@@ -80,7 +76,7 @@ TEST_F(ResultsWiring, MainWindowAndRaceControlOpenTheResultsWindow)
     const int signedOn = db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series'"
                                    " AND rcsRaceNumber = 1").toInt();
     ASSERT_GT(signedOn, 0);
-    resultsShown(&TResults::btnCloseWindow);
+    resultsShown("btnCloseWindow");
     form->ActnHResultsExecute(form->BtnHome_Results);
     EXPECT_EQ(shownRows, signedOn);
     EXPECT_EQ(shownRace, "Sunday Series");
@@ -92,7 +88,7 @@ TEST_F(ResultsWiring, MainWindowAndRaceControlOpenTheResultsWindow)
     form->ActnHRaceCtrlExecute(form.get());
     EXPECT_EQ(form->iNextWin, 3);
     shownRows = -1;
-    resultsShown(&TResults::btnGotoRaceCtrl);
+    resultsShown("btnGotoRaceCtrl");
     form->ApplicationEvents1Idle();
     EXPECT_EQ(shownRows, signedOn);
     EXPECT_EQ(form->iNextWin, 2);
@@ -101,25 +97,25 @@ TEST_F(ResultsWiring, MainWindowAndRaceControlOpenTheResultsWindow)
 TEST_F(ResultsWiring, TheRaceTellsTheWindow)
 {
     // Help asked for on the window is shown by the program's help window.
-    results->btnHelp->Click();
+    ui().Button("btnHelp").Click();
     ASSERT_NE(form->HelpWindow(), nullptr);
     EXPECT_EQ(form->HelpWindow()->Topic(), 25);
 
     startUpSetup();
-    resultsShown(&TResults::btnCloseWindow);
+    resultsShown("btnCloseWindow");
     form->ActnHResultsExecute(form->BtnHome_Results);
     const int before = results->Model()->RowCount();
 
     Q_EMIT dm1->RaceClock.flightElapsedChanged(2, "00:01:05");
-    EXPECT_EQ(results->TimeF[2]->text(), "00:01:05");
+    EXPECT_EQ(ui().FlightClock(2).text(), "00:01:05");
     Q_EMIT dm1->RaceState.sequenceEnded();
-    EXPECT_TRUE(results->btnGotoRaceCtrl->isHidden());
+    EXPECT_TRUE(ui().Button("btnGotoRaceCtrl").isHidden());
     Q_EMIT dm1->RaceState.shortenLampsStep(1);
-    EXPECT_EQ(results->ResShortL1->BrushColor(), platform::clBlack);
+    EXPECT_EQ(ui().Lamp("ResShortL1").BrushColor(), platform::clBlack);
     Q_EMIT dm1->RaceState.shortenLampsStep(0);
-    EXPECT_EQ(results->ResShortL1->BrushColor(), platform::clGray);
+    EXPECT_EQ(ui().Lamp("ResShortL1").BrushColor(), platform::clGray);
     dm1->Sounds.SetWantFinishSounds(true);
-    EXPECT_TRUE(results->btnWantFinishSounds->Down());
+    EXPECT_TRUE(ui().Button("btnWantFinishSounds").Down());
     results->Session().SetPosition(5);
     Q_EMIT dm1->Engine.finishesReset();
     EXPECT_EQ(results->Session().Position(), 0);
@@ -168,15 +164,16 @@ TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinis
         auto* r = qobject_cast<TResults*>(&w);
         if (!r)
             return int(platform::mrCancel);
+        const testsupport::TResultsDriver ui(*r);
         // Flight 1's clock runs in its box.
-        EXPECT_FALSE(r->TimeF[1]->parentWidget()->isHidden());
-        EXPECT_EQ(r->TimeF[1]->text(), dm1->RaceClock.FlightElapsed[1].fTimeStr);
-        r->edSailSeek->clear();
+        EXPECT_FALSE(ui.FlightClock(1).parentWidget()->isHidden());
+        EXPECT_EQ(ui.FlightClock(1).text(), dm1->RaceClock.FlightElapsed[1].fTimeStr);
+        ui.SailSeek().clear();
         keypad(*r, sail);
         selected = r->SelectedRow();
         EXPECT_EQ(r->Model()->Cell(results::cSailNumber, selected), sail);
         keypad(*r, {}, {vk::Lap, vk::Finish});
-        r->btnCloseWindow->Click();
+        ui.Button("btnCloseWindow").Click();
         return r->ModalResult();
     });
     form->ApplicationEvents1Idle();
@@ -246,11 +243,11 @@ TEST_F(ResultsWiring, WithGoFastAFinishLiesWhereTheRaceClockStands)
         auto* r = qobject_cast<TResults*>(&w);
         if (!r)
             return int(platform::mrCancel);
-        r->edSailSeek->clear();
+        testsupport::TResultsDriver(*r).SailSeek().clear();
         keypad(*r, sail, {vk::Finish});
         raceClockAtFinish = dm1->RaceModel.LedLblTimeOfDay;
         flightClockAtFinish = dm1->RaceClock.FlightElapsed[1].fSecs;
-        r->btnCloseWindow->Click();
+        testsupport::TResultsDriver(*r).Button("btnCloseWindow").Click();
         return r->ModalResult();
     });
     form->ApplicationEvents1Idle();
@@ -287,9 +284,10 @@ TEST_F(ResultsWiring, AControlBoxThatStopsAnsweringIsShownOnTheResultsWindowUnti
     kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, shown);
     DM3 = nullptr;
     Q_EMIT box.boxStateChanged(false, TDM3::BoxNotAnsweringText());
-    EXPECT_EQ(shown.lblErrors->text(), TDM3::BoxNotAnsweringText());
-    EXPECT_FALSE(shown.lblErrors->isHidden());
+    QLabel& errors = testsupport::TResultsDriver(shown).Label("lblErrors");
+    EXPECT_EQ(errors.text(), TDM3::BoxNotAnsweringText());
+    EXPECT_FALSE(errors.isHidden());
     Q_EMIT box.boxStateChanged(true, QStringLiteral("Control box OK"));
-    EXPECT_TRUE(shown.lblErrors->isHidden());
+    EXPECT_TRUE(errors.isHidden());
     Results = results.get();
 }

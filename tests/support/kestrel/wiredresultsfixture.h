@@ -8,6 +8,7 @@
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
 #include "results/results.h"
+#include "tests/support/kestrel/resultsdriver.h"
 
 namespace mwtest {
 
@@ -51,6 +52,9 @@ protected:
         DM4 = nullptr;
         MainWindowFixture::TearDown();
     }
+
+    // The results window's controls, by their names.
+    testsupport::TResultsDriver ui() const { return testsupport::TResultsDriver(*results); }
 
     bool timerRuns = false;   // the race clock's seconds are given by hand: the test says whether it runs
     std::unique_ptr<TDM4> dm4;
