@@ -127,8 +127,7 @@ int main(int argc, char** argv)
     plover::TDM1 dm;
     // an off-line front window: showing the sign-on window then loads nothing from a database
     plover::TSoMain front;
-    plover::SoMain = &front;
-    plover::TSignOn w(dm);
+    plover::TSignOn w(dm, front);
     w.resize(1280, 720);
     w.show();
     platform::TRowGrid& g = *w.boatlist;

@@ -36,7 +36,6 @@ TPloverApp::TPloverApp()
     // it is created, so everything after it sees the settings), then the message link, the
     // training register and the front window.
     dm1_ = std::make_unique<TDM1>();
-    DM1 = dm1_.get();
     // the data modules report; the station shows what they report in its message window
     connect(dm1_.get(), &TDM1::problem, this, &ShowMsg);
     connect(&dm1_->RaceList, &TRaceList::problem, this, &ShowMsg);
@@ -60,15 +59,12 @@ TPloverApp::TPloverApp()
             });
 
     dm3_ = std::make_unique<TDM3>(dm1_->Settings.ProMsgPollInterval);
-    DM3 = dm3_.get();
     order_.push_back(QStringLiteral("DM3"));
 
     dm4_ = std::make_unique<TDM4>();
-    DM4 = dm4_.get();
     order_.push_back(QStringLiteral("DM4"));
 
     soMain_ = std::make_unique<TSoMain>();
-    SoMain = soMain_.get();
     order_.push_back(QStringLiteral("SoMain"));
 
     // the confirmation form of the shared routines: the station's own while it runs
@@ -77,8 +73,7 @@ TPloverApp::TPloverApp()
     order_.push_back(QStringLiteral("SOConfirm"));
 
     // the sign-on window, created once and shown when race control opens sign-on
-    signOn_ = std::make_unique<TSignOn>(*dm1_);
-    SignOn = signOn_.get();
+    signOn_ = std::make_unique<TSignOn>(*dm1_, *soMain_);
     dm1_->RaceList.SetQuestions(signOn_.get());   // the helm answers the race list's questions there
     order_.push_back(QStringLiteral("SignOn"));
     // The operator's way in (the developer menu) opens only what race control has opened.
@@ -113,7 +108,6 @@ TPloverApp::~TPloverApp()
     SetProConfirm(nullptr);
     soConfirm_.reset();
     soMain_.reset();
-    SoMain = nullptr;
     dm4_.reset();
     dm3_.reset();
     waitingStrip_.reset();
@@ -192,6 +186,7 @@ void TPloverApp::WireLink()
             ShowRaceTime(signOn->FlightListHeader, secs);
     });
     connect(dm3, &TDM3::SignOnReset, signOn, [signOn] { signOn->SignIn_Reset(); });
+    connect(signOn, &TSignOn::helmAsked, dm3, &TDM3::RestartPollTimer);
     connect(dm3, &TDM3::CloseSignOnWindow, signOn, [signOn] {
         if (!signOn->isVisible())
             return;
@@ -264,7 +259,6 @@ int TPloverApp::StartUp(TStartUpPort& port)
 {
     TSplash splash(dm1_->Settings, port);
     splash.Pause = StartUpPause;
-    Splash = &splash;
     try {
         const int result = splash.ShowModal();
         soMain_->Tag = FrontTagAfterStartUp(result, splash.Tag, soMain_->Tag, port);
@@ -279,7 +273,6 @@ int TPloverApp::StartUp(TStartUpPort& port)
     } else {
         LogMsg(QStringLiteral("** STARTUP: SplashForm ConnectType is ZERO, or unknown - no connection"), 0);
     }
-    Splash = nullptr;
     if (soMain_->Tag >= 1)
         ReportLayoutProblems();
     return soMain_->Tag;

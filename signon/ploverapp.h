@@ -29,7 +29,7 @@ inline constexpr int kRaceControlExitCode = 15000;
 
 // Plover's composition root: creates every long-lived data module and window once, in the
 // design's order, wires them together, runs the start-up window, and destroys them in reverse
-// order. Reached through the design's global instances (DM1, DM3, DM4, SoMain) while it lives.
+// order. Each module and window is handed the modules it uses at its construction.
 class TPloverApp : public QObject {
     Q_OBJECT
 public:

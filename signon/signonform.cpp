@@ -48,8 +48,6 @@
 
 namespace plover {
 
-TSignOn* SignOn = nullptr;
-
 namespace {
 using platform::TRowGrid;
 using platform::TStringGrid;
@@ -304,7 +302,8 @@ void TSignOn::SetRaceGridCols()
 
 // ---- creation ------------------------------------------------------------------------------------
 
-TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.RaceList)
+TSignOn::TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent)
+    : TForm(parent), dm_(dm), rl_(dm.RaceList), front_(front)
 {
     setObjectName(QStringLiteral("SignOn"));
     SetCaption(QStringLiteral("Sign-On Window"));
@@ -463,8 +462,8 @@ TSignOn::TSignOn(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), rl_(dm.Rac
 
     LoadPictures();
 
-    MultiSignInFrm = new TMultiSignInFrm(dm.RaceRecords, this);
-    SOAddDetails = new TSOAddDetails(dm.RaceList, this);
+    MultiSignInFrm = new TMultiSignInFrm(dm.RaceRecords, dm.RaceList, this);
+    SOAddDetails = new TSOAddDetails(dm, this);
     // closed by their own buttons only: no close box
     MultiSignInFrm->SetNoCloseBox();
     SOAddDetails->SetNoCloseBox();
@@ -527,11 +526,7 @@ void TSignOn::LoadPictures()
     }
 }
 
-TSignOn::~TSignOn()
-{
-    if (SignOn == this)
-        SignOn = nullptr;
-}
+TSignOn::~TSignOn() = default;
 
 bool TSignOn::eventFilter(QObject* watched, QEvent* e)
 {
@@ -548,7 +543,7 @@ void TSignOn::FormShow() { fSoFormState = 0; }
 
 void TSignOn::FormActivate()
 {
-    if (SoMain && SoMain->Tag < 1)
+    if (front_.Tag < 1)
         return;
     fSignOnCanClose = false;
     closedByRaceControl_ = false;
@@ -1154,6 +1149,7 @@ bool TSignOn::ConfirmSignIn(const QString& cls, const QString& helm)
         MultiSignInFrm->move(PopupPosNearControl(boatlist, MultiSignInFrm, 20, 8));
         yes = MultiSignInFrm->ShowModal() == platform::mrOk;
     } else {
+        Q_EMIT helmAsked();
         yes = ConfirmAtControl(boatlist, msg, 20, SignInColor, 8);
     }
     // race control closed sign-on while the helm was reading: the answer is no
@@ -1176,6 +1172,7 @@ bool TSignOn::ConfirmSignOut(const QString& helm)
         MultiSignInFrm->move(PopupPosNearControl(ACGRaceList, MultiSignInFrm, 20, 8));
         yes = MultiSignInFrm->ShowModal() == platform::mrOk;
     } else {
+        Q_EMIT helmAsked();
         yes = ConfirmAtControl(ACGRaceList, msg + QStringLiteral("?? </b>"), 0, SignOutColor, 10);
     }
     yes = yes && !closedByRaceControl_;
@@ -1337,7 +1334,7 @@ void TSignOn::ACGRaceListDblClickCell(int row, int col)
         return;
     const QString q = QStringLiteral("<b>") + platform::PlainInHtml(helm) + QStringLiteral(":</b> Change your details ? ");
     LogMsg(QStringLiteral("** USER: RaceList ") + helm + QStringLiteral(" CHANGE DETAILS? "), 1);
-    if (!ConfirmYesNoDlg(q, SoMain)) {
+    if (!ConfirmYesNoDlg(q, &front_)) {
         LogMsg(q + QStringLiteral(" - USER CANCELLED"), 1);
         return;
     }
@@ -1651,7 +1648,7 @@ bool TSignOn::FormCloseQuery()
     if (!fSignOnCanClose) {
         if (!ConfirmYesNoDlg(QStringLiteral(" This window will be closed <u>remotely</u> by the OD!<br /> Are you "
                                             "<b>SURE</b> you wish to close it ?? <br />(CANCEL to leave as is)"),
-                             SoMain)) {
+                             &front_)) {
             raise();
             activateWindow();
             return false;

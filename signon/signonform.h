@@ -29,6 +29,7 @@ class TRowGrid;
 namespace plover {
 
 class TDM1;
+class TSoMain;
 class TRaceRecords;
 class TMultiSignInFrm;
 class TSOAddDetails;
@@ -36,7 +37,8 @@ class TSOAddDetails;
 class TSignOn : public platform::TForm, public TRaceListQuestions {
     Q_OBJECT
 public:
-    explicit TSignOn(TDM1& dm, QWidget* parent = nullptr);
+    // `front`: the front window (its Tag says whether the station started on line).
+    TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent = nullptr);
     ~TSignOn() override;
 
     // ---- controls ----
@@ -169,6 +171,11 @@ public:
     // ---- TRaceListQuestions ----
     bool AskYesNo(const QString& question) override;
 
+Q_SIGNALS:
+    // The helm is asked to confirm a sign-on or sign-off of one race: the message link's next poll
+    // waits its whole period again, so it does not overtake the helm reading.
+    void helmAsked();
+
 protected:
     bool FormCloseQuery() override;
     void FormClose() override;
@@ -190,11 +197,10 @@ private:
     bool raceSortUp_ = true;
     TDM1& dm_;
     TRaceList& rl_;
+    const TSoMain& front_;
     QLineEdit* seekEdit_ = nullptr;   // the seek edit being typed into
     bool closedByRaceControl_ = false;
 };
-
-extern TSignOn* SignOn;
 
 // The boat list of the current event in the grid (kept while the event stays the same); the
 // grid's row count afterwards.

@@ -215,7 +215,8 @@ void TSOConfirm::FormClose()
 
 // ---- race picker ---------------------------------------------------------------------------------
 
-TMultiSignInFrm::TMultiSignInFrm(TRaceRecords& races, QWidget* parent) : TForm(parent), races_(races)
+TMultiSignInFrm::TMultiSignInFrm(TRaceRecords& races, const TRaceList& raceList, QWidget* parent)
+    : TForm(parent), races_(races), raceList_(raceList)
 {
     setObjectName(QStringLiteral("MultiSignInFrm"));
     SetCaption(QStringLiteral("EVENT Sign In"));
@@ -291,7 +292,7 @@ void TMultiSignInFrm::FormActivate()
 
 void TMultiSignInFrm::SetMultiSignInButtons()
 {
-    if (!DM1 || !DM1->RaceList.EventMode()) {
+    if (!raceList_.EventMode()) {
         for (int r = 1; r <= 4; ++r)
             BtnPanel[size_t(r)]->hide();
         return;
@@ -456,7 +457,7 @@ QString NormaliseClassName(const QString& typed)
     return t;
 }
 
-TSOAddDetails::TSOAddDetails(TRaceList& raceList, QWidget* parent) : TForm(parent), raceList_(raceList)
+TSOAddDetails::TSOAddDetails(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), raceList_(dm.RaceList)
 {
     setObjectName(QStringLiteral("SOAddDetails"));
     SetCaption(QStringLiteral("VuduZu Davodid - Details"));
@@ -669,19 +670,19 @@ void TSOAddDetails::takeClass(const QString& cls)
         fsoSeries = seriesList()->currentText();   // the series the helm chose stays chosen
     fsoClass = cls;
     SetSeriesCombos();
-    const bool single = DM1 && DM1->Settings.gsSingleHandedClasses.split(QLatin1Char(',')).contains(cls, Qt::CaseInsensitive);
+    const bool single = dm_.Settings.gsSingleHandedClasses.split(QLatin1Char(',')).contains(cls, Qt::CaseInsensitive);
     cbSingleHandedTWC->setChecked(single);
     cbSingleHandedGUEST->setChecked(single);
 }
 
 void TSOAddDetails::LoadCombosIfEmpty()
 {
-    if (HelmTWC->count() == 0 && DM1) {
+    if (HelmTWC->count() == 0) {
         const QString kept = HelmTWC->currentText();
         try {
             const QString sql = QStringLiteral("SELECT DISTINCT bpsHelmName FROM vwboatplacesearchnew "
                                                "WHERE bpsHelmName NOT LIKE ? ORDER BY bpsHelmName");
-            const platform::DbRows rows = DM1->DB1.select(sql, {QStringLiteral("Club%")});
+            const platform::DbRows rows = dm_.DB1.select(sql, {QStringLiteral("Club%")});
             for (const platform::DbRow& r : rows.rows)
                 HelmTWC->addItem(r[0].toString());
             LogMsg(QStringLiteral(" Reading HelmName records, DBCmd is: ") + sql + QStringLiteral(" - done OK"), 3);
@@ -697,11 +698,11 @@ void TSOAddDetails::LoadCombosIfEmpty()
     if (raceList_.gsAdoptedClasses.isEmpty())
         raceList_.SetAdoptedAndJuniorClassesFromDB();
     const QStringList adopted = raceList_.gsAdoptedClasses.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (raceList_.slRaceClasses.isEmpty() && DM1) {
+    if (raceList_.slRaceClasses.isEmpty()) {
         // the adopted classes with their names as the database spells them: an upper-case copy
         // would be written into the score sheet as "LASER" beside the boat list's "Laser"
         try {
-            const platform::DbRows rows = DM1->DB1.select(
+            const platform::DbRows rows = dm_.DB1.select(
                 QStringLiteral("SELECT c.clsName FROM tbladoptedclasses a JOIN tblclasses c ON a.aclClass = c.clsID "
                                "ORDER BY c.clsName"));
             for (const platform::DbRow& r : rows.rows)
@@ -749,12 +750,12 @@ bool TSOAddDetails::boatClassExit(QComboBox* list)
 
 void TSOAddDetails::SetSeriesCombos()
 {
-    if (fsoClass.isEmpty() || !DM1)
+    if (fsoClass.isEmpty())
         return;
     cesInfo info;
     SeriesGUEST->clear();
     SeriesTWC->clear();
-    const TEligibleRead read = raceList_.getEligibleInfoForEventAndClass(DM1->RaceRecords.ThisRace.sEventName, fsoClass, info);
+    const TEligibleRead read = raceList_.getEligibleInfoForEventAndClass(dm_.RaceRecords.ThisRace.sEventName, fsoClass, info);
     if (read != TEligibleRead::Found) {
         if (read != TEligibleRead::NoAnswer)   // a database that did not answer says nothing of the class
             platform::ShowMessage(QStringLiteral("PROBLEM - no Eligible series for class ") + fsoClass);

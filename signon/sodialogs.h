@@ -24,6 +24,7 @@ class TTouchKeyboard;
 namespace plover {
 
 class TRaceList;
+class TDM1;
 
 // Height of everything a finger has to hit.
 inline constexpr int kTouchHeight = 44;
@@ -85,7 +86,7 @@ THelmNameDlg& HelmNameDlg();
 class TMultiSignInFrm : public platform::TForm {
     Q_OBJECT
 public:
-    TMultiSignInFrm(TRaceRecords& races, QWidget* parent = nullptr);
+    TMultiSignInFrm(TRaceRecords& races, const TRaceList& raceList, QWidget* parent = nullptr);
 
     static constexpr int MaxButtons = MaxEventRaces;
     QString fMsg;
@@ -121,6 +122,7 @@ protected:
 private:
     void drawButton(int n);
     TRaceRecords& races_;
+    const TRaceList& raceList_;
     std::array<platform::TSmoothButton*, MaxButtons + 1> btns_{};
     std::array<int, MaxButtons + 1> state_{};   // 1 ticked, 0 not, -1 no picture (disabled)
 };
@@ -129,7 +131,7 @@ private:
 class TSOAddDetails : public platform::TForm {
     Q_OBJECT
 public:
-    TSOAddDetails(TRaceList& raceList, QWidget* parent = nullptr);
+    explicit TSOAddDetails(TDM1& dm, QWidget* parent = nullptr);
 
     QString fsoClass, fsoHelm, fsoSailNum, fsoCrew, fsoClub, fsoSeries;
     bool fsoSingleH = false;
@@ -190,6 +192,7 @@ private:
     void sayOnce(QWidget* focus, const QString& message);
     bool saying_ = false;
     void takeClass(const QString& cls);
+    TDM1& dm_;
     TRaceList& raceList_;
 };
 

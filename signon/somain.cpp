@@ -34,8 +34,6 @@
 
 namespace plover {
 
-TSoMain* SoMain = nullptr;
-
 namespace {
 QLabel* stateLabel(QWidget* parent, const QString& name, const QString& text, int pt)
 {

@@ -171,6 +171,5 @@ private:
     bool linkFailureShown_ = false;   // the banner shows a failure of the link (not of the day results)
 };
 
-extern TSoMain* SoMain;
 
 } // namespace plover

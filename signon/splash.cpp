@@ -18,8 +18,6 @@
 
 namespace plover {
 
-TSplash* Splash = nullptr;
-
 TSplash::TSplash(TPloverSettings& settings, TStartUpPort& port, QWidget* parent)
     : TForm(parent), settings_(settings), port_(port)
 {
@@ -93,8 +91,6 @@ TSplash::TSplash(TPloverSettings& settings, TStartUpPort& port, QWidget* parent)
 TSplash::~TSplash()
 {
     SplashTimer->SetEnabled(false);
-    if (Splash == this)
-        Splash = nullptr;
 }
 
 void TSplash::pause(int ms)

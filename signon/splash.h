@@ -64,6 +64,5 @@ private:
     TStartUpPort& port_;
 };
 
-extern TSplash* Splash;
 
 } // namespace plover

@@ -58,7 +58,6 @@ QPoint PopupPosNearControl(const QWidget* control, const QWidget* window, int of
 
 void ShowMsg(const QString& text)
 {
-    FatalMsgShown = text.contains(QStringLiteral("FATAL"));
     SoShowMsg().ShowMessage(text);
 }
 
@@ -94,9 +93,6 @@ bool ConfirmYesNo(const QString& message, const QWidget* mainWindow)
 
 bool ConfirmAtControl(const QWidget* control, const QString& message, int offset, platform::TColor colour, int gap)
 {
-    // a helm reading the question must not be overtaken by the next poll: its period starts again
-    if (DM3)
-        DM3->RestartPollTimer();
     TProConfirm& f = ProConfirm();
     f.MsgColor = colour == 0 ? platform::clWhite : colour;
     f.FitConfirm(message);

@@ -29,7 +29,7 @@ QPoint PopupPosNearControl(const QWidget* control, const QWidget* window, int of
 
 // ---- the confirmation form (shared/confirm.h) as Plover shows it ----
 
-// Shows a message to the helm (message window) and keeps FatalMsgShown.
+// Shows a message to the helm (message window).
 void ShowMsg(const QString& text);
 
 // The confirmation form with the message, shown modally; true for Yes.

@@ -16,8 +16,6 @@
 
 namespace plover {
 
-TDM1* DM1 = nullptr;
-
 namespace {
 const QString kPasswordMask = QStringLiteral("********");
 } // namespace
@@ -49,8 +47,6 @@ TDM1::~TDM1()
     TDBSession::DontWaitOnWindow(DB1);
     if (sharePathSet_)
         SetServerSharePathSource({});
-    if (DM1 == this)
-        DM1 = nullptr;
 }
 
 void TDM1::AttachConnections(platform::Connection& db2, platform::Connection& db4)
@@ -298,6 +294,7 @@ void TDM1::Data1_HandleException(QObject* sender, const std::exception& e)
         LogMsg(QStringLiteral("*** FATAL ERROR: DM1.Exception_DataHandler does not know how to handle this ****"), 0);
         if (!FatalMsgShown)
             Q_EMIT problem(QStringLiteral("*** FATAL ERROR you may need to restart the pc - DataException:") + message);
+        FatalMsgShown = true;
         return;
     } else {
         LogMsg(QStringLiteral("*** DATABASE ERROR at ") + QLocale::system().toString(platform::Now(), QLocale::ShortFormat)

@@ -77,6 +77,9 @@ public:
 
     // The application's exception handler.
     void Data1_HandleException(QObject* sender, const std::exception& e);
+    // An error the handler cannot deal with was reported; the next one is reported only after a
+    // database error was dealt with.
+    bool FatalMsgShown = false;
 
 Q_SIGNALS:
     // The exception handler met a lost connection (message polling must wait).
@@ -96,7 +99,5 @@ private:
     bool handlerInstalled_ = false;
     bool sharePathSet_ = false;   // the log copies to our share while we live
 };
-
-extern TDM1* DM1;
 
 } // namespace plover

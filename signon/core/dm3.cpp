@@ -12,8 +12,6 @@
 
 namespace plover {
 
-TDM3* DM3 = nullptr;
-
 using msgtable::MsgTable;
 
 namespace {
@@ -57,8 +55,6 @@ TDM3::~TDM3()
     cds_ProInfo.close();
     DB2.close();
     delete ownRace_;
-    if (DM3 == this)
-        DM3 = nullptr;
 }
 
 void TDM3::Attach(TDBSession* session, TRaceRecord* thisRace)

@@ -147,6 +147,5 @@ private:
 };
 
 // The design's global instance; set by the composition root while it lives.
-extern TDM3* DM3;
 
 } // namespace plover

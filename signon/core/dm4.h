@@ -80,6 +80,5 @@ private:
     static TRegisterResult failed(const QString& what, const platform::DbError& e);
 };
 
-extern TDM4* DM4;
 
 } // namespace plover

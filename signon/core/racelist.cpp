@@ -13,8 +13,6 @@
 
 namespace plover {
 
-cesInfo gEligibleInfo;
-
 namespace {
 const QString kSelectRace = QStringLiteral(
     "SELECT rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber, "
@@ -146,14 +144,14 @@ int TRaceList::flightOf(const TEntry& e, bool warn)
     int f = 0;
     bool matched = false;
     const bool useHeld = held_ && heldEvent_ == race().sEventName && heldClass_.compare(e.Class, Qt::CaseInsensitive) == 0;
-    if (useHeld)
-        gEligibleInfo = heldInfo_;
+    cesInfo fetched;
     const TEligibleRead read =
-        useHeld ? TEligibleRead::Found : getEligibleInfoForEventAndClass(race().sEventName, e.Class, gEligibleInfo);
+        useHeld ? TEligibleRead::Found : getEligibleInfoForEventAndClass(race().sEventName, e.Class, fetched);
+    const cesInfo& info = useHeld ? heldInfo_ : fetched;
     if (read == TEligibleRead::NoAnswer || read == TEligibleRead::Failed)
         return -1;   // told already; a flight guessed without the class's rows would be wrong
     if (read == TEligibleRead::Found) {
-        for (const cesRow& row : gEligibleInfo) {
+        for (const cesRow& row : info) {
             // names compared as the server compares them: "GP 14" and "Gp 14" are one class
             if (row.value(cesSeries).compare(e.Series, Qt::CaseInsensitive) == 0
                 && row.value(cesClass).compare(e.Class, Qt::CaseInsensitive) == 0) {

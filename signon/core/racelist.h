@@ -26,9 +26,6 @@ using cesRow = QStringList;
 using cesInfo = std::vector<cesRow>;
 enum cesField { cesEvent = 0, cesSeries = 1, cesStartPosition = 2, cesClass = 3, cesPreference = 4 };
 
-// The eligibility rows last fetched for a sign-on (the sign-on window reads them too).
-extern cesInfo gEligibleInfo;
-
 // MariaDB's error code for a second row with the same key.
 inline constexpr unsigned kDuplicateKeyError = 1062;
 

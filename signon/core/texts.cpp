@@ -6,8 +6,6 @@
 
 namespace plover {
 
-bool FatalMsgShown = false;
-
 namespace {
 
 bool isNameSeparator(QChar c)

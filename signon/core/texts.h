@@ -35,8 +35,4 @@ QDate SQLDateToDate(const QString& text);
 // "Sat.Jan.6": the caption of a race on another day.
 QString RaceDateCaption(const QDate& d);
 
-// Set whenever ShowMsg shows a text with "FATAL", cleared by any other text (the exception
-// handler shows a fatal message only once until then).
-extern bool FatalMsgShown;
-
 } // namespace plover

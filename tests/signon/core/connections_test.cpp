@@ -53,7 +53,6 @@ TEST_F(ConnectionsTest, RaceDataConnectionIsRefusedUntilTheSettingsWereApplied)
 TEST_F(ConnectionsTest, OtherExceptionsAreShownOnceUntilADatabaseErrorWasHandled)
 {
     createApp("[Installation]\n");
-    FatalMsgShown = false;
     auto raise = [](const char* what) {
         platform::Dispatch(nullptr, [what] { throw std::runtime_error(what); });
     };
@@ -71,7 +70,6 @@ TEST_F(ConnectionsTest, OtherExceptionsAreShownOnceUntilADatabaseErrorWasHandled
     const QString log = logText();
     EXPECT_EQ(log.count("*** FATAL ERROR: DM1.Exception_DataHandler does not know how to handle this ****"), 3);
     EXPECT_TRUE(log.contains("*** DATABASE ERROR at "));
-    FatalMsgShown = false;
 }
 
 TEST_F(ConnectionsTest, LostConnectionFoundByTheKeepAliveReconnectsBothAndPollsAgain)

@@ -10,6 +10,7 @@
 #include "signon/core/startupport.h"
 #include "tests/support/fakeclock.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +20,15 @@ using namespace plovertest;
 using namespace plover;
 
 namespace {
+
+// The start-up window while it is shown.
+const TSplash* shownSplash()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (const auto* splash = qobject_cast<const TSplash*>(w); splash && splash->isVisible())
+            return splash;
+    return nullptr;
+}
 
 // A connector that fails a given number of times, then connects.
 struct FakePort final : TStartUpPort {
@@ -73,7 +83,8 @@ protected:
         for (bool yes : answers)
             dialogs.onForm([this, yes](QWidget& w) {
                 questions << static_cast<TProConfirm&>(w).Msg;
-                timerRanDuringQuestion = timerRanDuringQuestion || (Splash && Splash->SplashTimer->Enabled());
+                const TSplash* splash = shownSplash();
+                timerRanDuringQuestion = timerRanDuringQuestion || (splash && splash->SplashTimer->Enabled());
                 return yes ? platform::mrOk : platform::mrCancel;
             });
     }
@@ -331,11 +342,7 @@ TEST_F(StartupTest, LongLivedModulesInOrderAndTheDataModuleClosesTheLog)
 {
     createApp("[Installation]\nLogLevel=1\n");
     EXPECT_EQ(app->CreationOrder(), (std::vector<QString>{"DM1", "DM3", "DM4", "SoMain", "SOConfirm", "SignOn"}));
-    EXPECT_EQ(DM1, &app->dm1());
-    EXPECT_EQ(DM3, &app->dm3());
     app.reset();
-    EXPECT_EQ(DM1, nullptr);
-    EXPECT_EQ(DM3, nullptr);
     const QStringList lines = logText().trimmed().split('\n');
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[lines.size() - 2].endsWith(": Log Closed"));
