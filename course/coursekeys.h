@@ -18,9 +18,6 @@ public:
     // Keys for the fields of `designer`, shown over the bottom of `surface` (a child of it).
     TCourseKeys(QWidget* designer, QWidget* surface);
 
-    platform::TFormKeys* Keys = nullptr;
-    QPushButton* btnDone = nullptr;
-
     // Whether a widget is a field the keys type into.
     static bool TakesText(const QWidget* w);
     // The keys put away and the field left (Done, or Enter in a field of the designer's own).
@@ -30,6 +27,9 @@ private:
     void focusMoved(QWidget* now);
     void place();
 
+    // The controls: the keys ("FormKeys") and Done ("btnKeysDone").
+    platform::TFormKeys* Keys = nullptr;
+    QPushButton* btnDone = nullptr;
     QWidget* designer_;
     QWidget* surface_;
 };

@@ -144,6 +144,7 @@ TFormTour::TFormTour(QWidget* parent) : TForm(parent)
 
     panel_ = new TTourPanel(this);
     title_ = new QLabel(QStringLiteral("Course Designer Help Tour"), panel_);
+    title_->setObjectName(QStringLiteral("lblTourTitle"));
     title_->setStyleSheet(QStringLiteral("color: white;"));
     QFont bold = title_->font();
     bold.setBold(true);

@@ -43,15 +43,6 @@ class TFormTour : public platform::TForm {
 public:
     explicit TFormTour(QWidget* parent = nullptr);
 
-    platform::THTMLabel* HTMLTourMessage = nullptr;
-    QLabel* ArrowTL = nullptr;
-    QLabel* ArrowTR = nullptr;
-    QLabel* ArrowBL = nullptr;
-    QLabel* ArrowBR = nullptr;
-    QPushButton* btnNext = nullptr;
-    QPushButton* btnClose = nullptr;
-    QLabel* Title() const { return title_; }
-
     // Places and fills the balloon for a target (nullptr: no target) and its offset point. The
     // balloon takes its size by lines, larger where its title or text would not fit whole.
     void SetUpTourStep(QWidget* target, const QPoint& offset, const QString& html);
@@ -63,6 +54,15 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The controls, each with its object name.
+    platform::THTMLabel* HTMLTourMessage = nullptr;
+    QLabel* ArrowTL = nullptr;
+    QLabel* ArrowTR = nullptr;
+    QLabel* ArrowBL = nullptr;
+    QLabel* ArrowBR = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnClose = nullptr;
+
     void hideArrows();
     int titleLeft() const;
     QSize fittedSize(const QSize& base, int labelTop) const;

@@ -19,15 +19,16 @@ public:
     TBigMessageDlg(const QString& text, platform::DlgType type, int buttons, int defaultButton,
                    QWidget* parent = nullptr);
 
-    QLabel* Image = nullptr;
-    QLabel* Message = nullptr;
-    std::vector<QPushButton*> Buttons;
-
     // Widens the message and the box and raises the buttons (done once, before showing).
     void Enlarge();
 
 private:
     void layOut();
+
+    // The controls, each with its object name ("Image", "Message", a button by its caption).
+    QLabel* Image = nullptr;
+    QLabel* Message = nullptr;
+    std::vector<QPushButton*> Buttons;
 };
 
 // Shows an enlarged message box above the active window; returns the modal result.

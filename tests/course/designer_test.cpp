@@ -675,7 +675,8 @@ TEST(Designer, RaceInfoAndFlightsTypedOnTheKeys)
     d.show();
     QApplication::setActiveWindow(&d);
     TCourseKeys& tray = *ui.CourseKeys;
-    platform::TTouchKeyboard& keys = *tray.Keys->Keys();
+    const CourseKeysWidgets trayKeys(tray);
+    platform::TTouchKeyboard& keys = *trayKeys.Keys->Keys();
     auto tapKey = [&](const QString& caption) {
         for (int i = 0; i < keys.KeyCount(); ++i)
             if (keys.KeyAt(i).caption.compare(caption, Qt::CaseInsensitive) == 0 && keys.KeyAt(i).value != 0) {
@@ -705,7 +706,7 @@ TEST(Designer, RaceInfoAndFlightsTypedOnTheKeys)
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), c.field) << c.action->text().toStdString();
         EXPECT_TRUE(tray.isVisible()) << c.action->text().toStdString();
-        EXPECT_EQ(tray.Keys->Showing(), c.kind) << c.action->text().toStdString();
+        EXPECT_EQ(trayKeys.Keys->Showing(), c.kind) << c.action->text().toStdString();
         for (const QChar ch : c.typed)
             tapKey(QString(ch));
         EXPECT_EQ(c.field->text(), c.shown) << c.action->text().toStdString();
@@ -720,9 +721,9 @@ TEST(Designer, RaceInfoAndFlightsTypedOnTheKeys)
     EXPECT_FALSE(tray.geometry().intersects(QRect(ui.pnlRaceInfo->mapTo(&d, QPoint(0, 0)), ui.pnlRaceInfo->size())));
     EXPECT_FALSE(tray.geometry().intersects(QRect(ui.pnlFlights->mapTo(&d, QPoint(0, 0)), ui.pnlFlights->size())));
     EXPECT_TRUE(d.rect().contains(tray.geometry()));
-    EXPECT_GE(tray.btnDone->height(), 44);
+    EXPECT_GE(trayKeys.btnDone->height(), 44);
     testsupport::KeepPicture(d, "coursedesigner-letterkeys");
-    tray.btnDone->click();
+    trayKeys.btnDone->click();
     EXPECT_FALSE(tray.isVisible());
 
     // A tap on flight 2's class opens it on the letter keys; Done keeps what was typed.
@@ -736,10 +737,10 @@ TEST(Designer, RaceInfoAndFlightsTypedOnTheKeys)
     QApplication::sendEvent(g.viewport(), &release);
     QApplication::processEvents();
     ASSERT_TRUE(tray.isVisible()) << "no keys for the class";
-    EXPECT_EQ(tray.Keys->Showing(), K::Letters);
+    EXPECT_EQ(trayKeys.Keys->Showing(), K::Letters);
     for (const QChar ch : QString("RS"))
         tapKey(QString(ch));
-    tray.btnDone->click();
+    trayKeys.btnDone->click();
     QApplication::processEvents();
     EXPECT_EQ(g.item(2, 1)->text(), "RS");
     EXPECT_FALSE(tray.isVisible());

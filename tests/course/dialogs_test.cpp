@@ -3,6 +3,7 @@
 #include "course/msgdialogutils.h"
 #include "platform/ui/htmlabel.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,20 +17,22 @@ TEST(BigMessageDlg, EnlargedForTouch)
                                QStringLiteral("Course is not complete.. Please add some Marks! And a longer line "
                                               "that makes the box wider than its minimum")}) {
         TBigMessageDlg dlg(text, DlgType::Confirmation, platform::mbYes | platform::mbNo, platform::mbYes);
-        const int plainLabel = dlg.Message->width();
+        QLabel& message = testsupport::Child<QLabel>(dlg, "Message");
+        const QList<QPushButton*> buttons = dlg.findChildren<QPushButton*>();
+        const int plainLabel = message.width();
         dlg.Enlarge();
         EXPECT_GE(dlg.width(), 245);
-        EXPECT_GE(dlg.Message->width(), std::max(150, int(plainLabel * 1.5) - 1));
-        EXPECT_EQ(dlg.Message->font().pointSize(), 11);
-        ASSERT_EQ(dlg.Buttons.size(), 2u);
-        for (auto* b : dlg.Buttons) {
+        EXPECT_GE(message.width(), std::max(150, int(plainLabel * 1.5) - 1));
+        EXPECT_EQ(message.font().pointSize(), 11);
+        ASSERT_EQ(buttons.size(), 2);
+        for (auto* b : buttons) {
             EXPECT_GE(b->height(), 44);
             EXPECT_EQ(b->font().pointSize(), 11);
             EXPECT_TRUE(dlg.rect().contains(b->geometry())) << "button inside the box";
         }
-        EXPECT_TRUE(dlg.Buttons[0]->isDefault());
-        EXPECT_TRUE(dlg.rect().contains(dlg.Message->geometry()));
-        EXPECT_GE(dlg.Message->height(), dlg.Message->heightForWidth(dlg.Message->width()));
+        EXPECT_TRUE(buttons[0]->isDefault());
+        EXPECT_TRUE(dlg.rect().contains(message.geometry()));
+        EXPECT_GE(message.height(), message.heightForWidth(message.width()));
     }
 }
 
@@ -109,18 +112,19 @@ TEST(TourBalloon, ShowsOneArrowAndCloses)
     target->setGeometry(844, 64, 110, 44);
     TFormTour balloon(&designer);
     balloon.SetUpTourStep(target, {0, 0}, "<B>Race Info</B><BR>two<BR>three");
+    auto part = [&balloon](const char* name) -> QWidget& { return testsupport::Child<QWidget>(balloon, name); };
     EXPECT_EQ(balloon.size(), QSize(300, 200));
-    const int shown = int(balloon.ArrowTL->isVisibleTo(&balloon)) + int(balloon.ArrowTR->isVisibleTo(&balloon)) +
-                      int(balloon.ArrowBL->isVisibleTo(&balloon)) + int(balloon.ArrowBR->isVisibleTo(&balloon));
+    const int shown = int(part("ArrowTL").isVisibleTo(&balloon)) + int(part("ArrowTR").isVisibleTo(&balloon)) +
+                      int(part("ArrowBL").isVisibleTo(&balloon)) + int(part("ArrowBR").isVisibleTo(&balloon));
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(balloon.HTMLTourMessage->HTMLText(), "<B>Race Info</B><BR>two<BR>three");
-    EXPECT_GE(balloon.btnNext->height(), 44);
-    EXPECT_GE(balloon.btnClose->height(), 44);
-    EXPECT_TRUE(balloon.rect().contains(balloon.btnNext->geometry()));
+    EXPECT_EQ(testsupport::Child<platform::THTMLabel>(balloon, "HTMLTourMessage").HTMLText(), "<B>Race Info</B><BR>two<BR>three");
+    EXPECT_GE(part("btnNext").height(), 44);
+    EXPECT_GE(part("btnClose").height(), 44);
+    EXPECT_TRUE(balloon.rect().contains(part("btnNext").geometry()));
     EXPECT_TRUE(balloon.windowFlags() & Qt::WindowStaysOnTopHint);
     balloon.SetUpTourStep(nullptr, {}, "plain");
     EXPECT_EQ(balloon.pos(), QPoint(300, 200));
-    EXPECT_FALSE(balloon.ArrowTL->isVisibleTo(&balloon) || balloon.ArrowBR->isVisibleTo(&balloon));
+    EXPECT_FALSE(part("ArrowTL").isVisibleTo(&balloon) || part("ArrowBR").isVisibleTo(&balloon));
 }
 
 TEST(Tour, ClosedAtStepThreeStillEndsWithTheNotice)
@@ -141,7 +145,7 @@ TEST(Tour, ClosedAtStepThreeStillEndsWithTheNotice)
     dlg.onForm([&](QWidget& form) {
         ++steps;
         auto& tour = static_cast<TFormTour&>(form);
-        EXPECT_TRUE(tour.HTMLTourMessage->HTMLText().startsWith("<B>Flights:</B>"));
+        EXPECT_TRUE(testsupport::Child<platform::THTMLabel>(tour, "HTMLTourMessage").HTMLText().startsWith("<B>Flights:</B>"));
         return TourCloseResult;
     });
     TakeTour(&designer);
@@ -177,13 +181,13 @@ TEST(TourBalloon, EveryStepShowsItsTitleAndTextWhole)
         for (std::size_t i = 0; i < TourSteps().size(); ++i) {
             TFormTour balloon(&designer);
             balloon.SetUpTourStep(target, {0, 0}, TourSteps()[i].Text);
-            const QLabel& text = *balloon.HTMLTourMessage;
-            const QLabel& title = *balloon.Title();
+            const QLabel& text = testsupport::Child<QLabel>(balloon, "HTMLTourMessage");
+            const QLabel& title = testsupport::Child<QLabel>(balloon, "lblTourTitle");
             const std::string where = "step " + std::to_string(i + 1) + " at " + std::to_string(at.x()) + "," +
                                       std::to_string(at.y());
             EXPECT_LE(text.heightForWidth(text.width()), text.height()) << where;
             EXPECT_LE(title.fontMetrics().horizontalAdvance(title.text()), title.width()) << where;
-            EXPECT_LT(text.geometry().bottom(), balloon.btnNext->y()) << where;
+            EXPECT_LT(text.geometry().bottom(), testsupport::Child<QPushButton>(balloon, "btnNext").y()) << where;
             EXPECT_TRUE(balloon.rect().contains(title.geometry())) << where;
         }
     }

@@ -157,17 +157,18 @@ protected:
     {
         TCourseDesign& d = *design;
         const coursetest::DesignerWidgets ui(d);
+        const coursetest::CourseKeysWidgets tray(*ui.CourseKeys);
         Tap(*ui.edLaps);
         ASSERT_TRUE(WaitUntil([&] { return ui.CourseKeys->isVisible(); })) << "no keys\n" << OnScreen().toStdString();
-        ASSERT_EQ(ui.CourseKeys->Keys->Showing(), platform::TFormKeys::Kind::Digits);
-        platform::TTouchKeyboard& pad = *ui.CourseKeys->Keys->Keys();
+        ASSERT_EQ(tray.Keys->Showing(), platform::TFormKeys::Kind::Digits);
+        platform::TTouchKeyboard& pad = *tray.Keys->Keys();
         Tap(*pad.KeyButton(platform::TFormKeys::PadEnd));
         for (int i = 0; i < pad.KeyCount(); ++i)
             if (pad.KeyAt(i).special == platform::TTouchKeyboard::Special::Backspace)
                 for (int n = int(ui.edLaps->text().size()); n > 0; --n)
                     Tap(*pad.KeyButton(i));
         TypeOn(pad, laps);
-        Tap(*ui.CourseKeys->btnDone);
+        Tap(*tray.btnDone);
         EXPECT_EQ(ui.edLaps->text(), laps);
         EXPECT_FALSE(ui.CourseKeys->isVisible());
     }

@@ -7,6 +7,7 @@
 #include "course/coursegatemarkfrm.h"
 #include "course/coursekeys.h"
 #include "course/coursepaintbox.h"
+#include "platform/ui/formkeys.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QAction>
@@ -63,6 +64,17 @@ struct CompassWidgets {
     QComboBox* LUSuggestedCourseNames;
     QPushButton* btnCancel;
     QPushButton* btnLoad;
+};
+
+// The designer's on-screen keys: the keys themselves and Done.
+struct CourseKeysWidgets {
+    explicit CourseKeysWidgets(TCourseKeys& k)
+        : Keys(&testsupport::Child<platform::TFormKeys>(k, "FormKeys")),
+          btnDone(&testsupport::Child<QPushButton>(k, "btnKeysDone"))
+    {
+    }
+    platform::TFormKeys* Keys;
+    QPushButton* btnDone;
 };
 
 class DesignerWidgets {
