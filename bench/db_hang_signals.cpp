@@ -97,7 +97,7 @@ public:
         }
         conns.StartRaceWork();
         dm2 = std::make_unique<TDM2>(conns, *this);
-        DM2 = dm2.get();
+        dm2Link = std::make_unique<TDM2LinkPort>(*dm2);
         dm2->SignOnPC_State = 21;
         dm2->NoPolling = false;
 
@@ -122,7 +122,7 @@ public:
         r.SetRaceStatus(2);
         races.ThisRaceNum = 2;
         races.RaceRecs[2] = r;
-        state.SetPorts(&box, &link);
+        state.SetPorts(&box, dm2Link.get());
         engine.WaitForClockSecond = [] {};
         admin.LoadStartSequence("321Go");
         engine.StoreFlightBtn(1, "Lasers");
@@ -133,7 +133,6 @@ public:
     {
         clock.StopRaceTimer();
         conns.RaceWork.Stop();
-        DM2 = nullptr;
     }
     bool ConfirmYesNo(const QString&) override { return true; }
     bool ConfirmShortenCourse(const QStringList&) override { return false; }
@@ -178,7 +177,7 @@ public:
     TRaceModel model;
     TRaceClock clock{model};
     StampedBox box{dm3, clock};
-    TDM2LinkPort link;
+    std::unique_ptr<TDM2LinkPort> dm2Link;
     TKestrelSettings settings{QStringLiteral("/nonexistent/KestrelUIconfig.ini")};
     TSounds sounds{model, settings, [this](const QString& n, bool on) { dm3.SendLBXLampCmd(n, on); }};
     TAdminData admin{model, {}, testsupport::sourcePath("data")};
@@ -186,7 +185,7 @@ public:
     TRaceProgramme programme{conns, races};
     TScoreSheet scoreSheet{conns};
     TRaceState state{model, clock, sounds, admin, races, programme, scoreSheet, conns, settings, *this};
-    TRaceEngine engine{model, admin, clock, box, sounds, link, state, *this};
+    TRaceEngine engine{model, admin, clock, box, sounds, state.Link(), state, *this};
 };
 
 } // namespace

@@ -14,7 +14,7 @@ TDM1* DM1 = nullptr;
 
 TDM1::TDM1(RaceOfficerPort& officer, platform::TimerTimeSource* raceTimerSource, QObject* parent)
     : QObject(parent), RaceClock(RaceModel, raceTimerSource),
-      Sounds(RaceModel, Settings, [](const QString& name, bool on) { if (DM3) DM3->SendLBXLampCmd(name, on); }),
+      Sounds(RaceModel, Settings, [this](const QString& name, bool on) { RaceState.Box().SendLBXLampCmd(name, on); }),
       AdminTables(RaceModel, this),
       RaceRecords(DBConnections), Programme(DBConnections, RaceRecords), ScoreSheet(DBConnections),
       RaceState(RaceModel, RaceClock, Sounds, AdminTables, RaceRecords, Programme, ScoreSheet, DBConnections, Settings,
@@ -39,6 +39,7 @@ TDM1::~TDM1()
 {
     RaceClock.RaceTimer.SetEnabled(false);
     RaceClock.SetTickTargets(nullptr, nullptr);
+    RaceState.SetPorts(nullptr, nullptr);
 }
 
 // ---- creation and destruction ------------------------------------------------------------------
@@ -105,14 +106,27 @@ void TDM1::DataModuleDestroy()
     StopTimers();
     // The main window's shut-down switches the lamps off before the port closes; one that did
     // not run (start-up ended early) does it here, the same way.
-    if (DM3)
-        DM3->SwitchOffAndClose();
+    if (dm3_)
+        dm3_->SwitchOffAndClose();
     slActiveConnSettings.clear();
     Sounds.NoiseQueue.clear();
     Programme.slRaceClasses.clear();
     Settings.JuniorClasses.clear();
     SetServerSharePathSource({});
     CloseLog();
+}
+
+void TDM1::PlugBox(TDM3* dm3)
+{
+    dm3_ = dm3;
+    dm3Box_ = dm3 ? std::make_unique<TDM3BoxPort>(*dm3) : nullptr;
+    RaceState.SetPorts(dm3Box_.get(), dm2Link_.get());
+}
+
+void TDM1::PlugLink(TDM2* dm2)
+{
+    dm2Link_ = dm2 ? std::make_unique<TDM2LinkPort>(*dm2) : nullptr;
+    RaceState.SetPorts(dm3Box_.get(), dm2Link_.get());
 }
 
 bool TDM1::SetAppDirectoryVars(QString& ErMsg)

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QObject>
 #include <QStringList>
+
+#include <memory>
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/racerecord.h"
 #include "kestrelcore/raceprogramme.h"
@@ -53,6 +55,12 @@ public:
     // The main window's caption for a connection text ("TWC Server", ...).
     QString SetAppTitle(const QString& sConnectStr) const;
 
+    // DM3 and DM2 are made after DM1 (they read its settings and connections): the race's lamps,
+    // sounds and messages reach them once plugged in here and go nowhere while unplugged
+    // (nullptr). Each is unplugged before it goes.
+    void PlugBox(TDM3* dm3);
+    void PlugLink(TDM2* dm2);
+
     QStringList slActiveConnSettings;  // the connection section in use (filled by the start-up window)
     QImage NoCourseImage;              // data/no-course.jpg: the course placeholder of the main window
     QString StartUpErrors;             // "StartUp Errors found" when the configuration file is missing
@@ -74,6 +82,11 @@ Q_SIGNALS:
     // A file the data module needs is missing, or the settings could not be read, with the text
     // the race officer reads.
     void problemFound(const QString& text);
+
+private:
+    TDM3* dm3_ = nullptr;
+    std::unique_ptr<TDM3BoxPort> dm3Box_;
+    std::unique_ptr<TDM2LinkPort> dm2Link_;
 };
 
 // The design's global instance; created at start-up, nullptr before and after.

@@ -50,15 +50,23 @@ public:
     virtual QString LastTxMsgInfo() = 0;
 };
 
-// The ports bound to the program's instances DM3 and DM2 (nothing happens while one is missing).
+class TDM3;
+class TDM2;
+
+// The ports of the program's DM3 and DM2.
 class TDM3BoxPort final : public RaceBoxPort {
 public:
+    explicit TDM3BoxPort(TDM3& dm3) : dm3_(dm3) {}
     void SendLBXLampCmd(const QString& name, bool on) override;
     void Lbx_ALLOFF() override;
     void ShortenCourseToggle(int nSecs) override;
+
+private:
+    TDM3& dm3_;
 };
 class TDM2LinkPort final : public RaceLinkPort {
 public:
+    explicit TDM2LinkPort(TDM2& dm2) : dm2_(dm2) {}
     void StopPolling() override;
     void StartPolling() override;
     bool Polling() override;
@@ -68,6 +76,39 @@ public:
     void SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff) override;
     int SignOnPC_State() override;
     QString LastTxMsgInfo() override;
+
+private:
+    TDM2& dm2_;
+};
+
+// A box and a link plugged in after their users are made (the program makes DM3 and DM2 after
+// DM1, whose race state and engine use them): each call goes to the port plugged in, and nothing
+// happens while none is.
+class TBoxSocket final : public RaceBoxPort {
+public:
+    void Plug(RaceBoxPort* box) { box_ = box; }
+    void SendLBXLampCmd(const QString& name, bool on) override;
+    void Lbx_ALLOFF() override;
+    void ShortenCourseToggle(int nSecs) override;
+
+private:
+    RaceBoxPort* box_ = nullptr;
+};
+class TLinkSocket final : public RaceLinkPort {
+public:
+    void Plug(RaceLinkPort* link) { link_ = link; }
+    void StopPolling() override;
+    void StartPolling() override;
+    bool Polling() override;
+    void AddToSoMsgQueue(int msgID) override;
+    void ProcessSoMsgQueue() override;
+    void SetTxMsgRec(int iMsgNum) override;
+    void SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff) override;
+    int SignOnPC_State() override;
+    QString LastTxMsgInfo() override;
+
+private:
+    RaceLinkPort* link_ = nullptr;
 };
 
 // What the race engine and the race state actions ask of the race officer.

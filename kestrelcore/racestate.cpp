@@ -30,8 +30,7 @@ TRaceState::TRaceState(TRaceModel& model, TRaceClock& clock, TSounds& sounds, TA
                        TRaceProgramme& programme, TScoreSheet& scoreSheet, TDBConnections& db,
                        const TKestrelSettings& settings, RaceOfficerPort& officer, QObject* parent)
     : QObject(parent), model_(model), clock_(clock), sounds_(sounds), admin_(admin), races_(races), db_(db),
-      programme_(programme), scoreSheet_(scoreSheet), settings_(settings), officer_(officer), box_(&dm3Box_),
-      link_(&dm2Link_)
+      programme_(programme), scoreSheet_(scoreSheet), settings_(settings), officer_(officer)
 {
 }
 
@@ -39,13 +38,13 @@ TRaceState::~TRaceState() = default;
 
 void TRaceState::SetPorts(RaceBoxPort* box, RaceLinkPort* link)
 {
-    box_ = box ? box : &dm3Box_;
-    link_ = link ? link : &dm2Link_;
+    box_.Plug(box);
+    link_.Plug(link);
 }
 
 bool TRaceState::SignOnAlive()
 {
-    return msglink::SignOnAlive(link_->SignOnPC_State());
+    return msglink::SignOnAlive(link_.SignOnPC_State());
 }
 
 void TRaceState::copyToRaceRecs()
@@ -70,7 +69,7 @@ void TRaceState::SendRaceDetails(int r)
     races_.RaceRecs[r].sFlightHashStr = flightText;
     races_.ThisRace = races_.RaceRecs[r];
     races_.ThisRaceNum = r;
-    link_->SetTxMsgRec(miSignOnOpen + r, flightText);
+    link_.SetTxMsgRec(miSignOnOpen + r, flightText);
 }
 
 void TRaceState::SendRaceDetails() { SendRaceDetails(races_.ThisRaceNum); }
@@ -101,7 +100,7 @@ void TRaceState::MarkSequenceEnded()
 
 void TRaceState::DoRaceStartSeqEnded()
 {
-    box_->Lbx_ALLOFF();
+    box_.Lbx_ALLOFF();
     Q_EMIT finishCtrlsShown(true);
     Q_EMIT sequenceEnded();
     EnableShortBtns(true);
@@ -111,12 +110,12 @@ void TRaceState::DoRaceStartSeqEnded()
 
 void TRaceState::CloseSignIn()
 {
-    link_->SetTxMsgRec(miSignOnClosed + races_.ThisRaceNum, QStringLiteral(" Race in Progress"));
+    link_.SetTxMsgRec(miSignOnClosed + races_.ThisRaceNum, QStringLiteral(" Race in Progress"));
     LogMsg(QStringLiteral("Race in Progress, SignOn now Closed"), 1);
     Q_EMIT raceStatusChanged(races_.ThisRace.IsAuto() ? rsInProgress : rsScoring);
     SetDBRaceStatus(QStringLiteral("started"));
     Q_EMIT signInClosed();
-    link_->StartPolling();
+    link_.StartPolling();
 }
 
 void TRaceState::EnableShortBtns(bool on)
@@ -158,14 +157,14 @@ void TRaceState::SetShortenCourse(bool on)
 {
     if (on) {
         sounds_.AddNoises(QStringLiteral("KSSSKS"));
-        box_->SendLBXLampCmd(QStringLiteral("ShortA"), true);
+        box_.SendLBXLampCmd(QStringLiteral("ShortA"), true);
         Q_EMIT shortenLampsStep(1);
     } else {
-        box_->SendLBXLampCmd(QStringLiteral("ShortA"), false);
-        box_->SendLBXLampCmd(QStringLiteral("ShortB"), false);
+        box_.SendLBXLampCmd(QStringLiteral("ShortA"), false);
+        box_.SendLBXLampCmd(QStringLiteral("ShortB"), false);
         // The flashing runs on the channels of B4 and C2: switch off what was flashed.
-        box_->SendLBXLampCmd(QStringLiteral("B4"), false);
-        box_->SendLBXLampCmd(QStringLiteral("C2"), false);
+        box_.SendLBXLampCmd(QStringLiteral("B4"), false);
+        box_.SendLBXLampCmd(QStringLiteral("C2"), false);
         Q_EMIT shortenLampsStep(0);
     }
 }
@@ -179,7 +178,7 @@ void TRaceState::DoShortenCourseLamps(int nSecs)
         return;
     Q_EMIT shortenLampsStep(s);
     if (model_.IsShortenCourse)
-        box_->ShortenCourseToggle(s);
+        box_.ShortenCourseToggle(s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -190,8 +189,8 @@ void TRaceState::PostponeRace()
 {
     sounds_.SoundPostpone();
     if (SignOnAlive()) {
-        link_->SetTxMsgRec(miPostponed + races_.ThisRaceNum, QStringLiteral(" is POSTPONED"));
-        link_->StartPolling();
+        link_.SetTxMsgRec(miPostponed + races_.ThisRaceNum, QStringLiteral(" is POSTPONED"));
+        link_.StartPolling();
     }
     clock_.StopRaceTimer();
 }
@@ -199,15 +198,15 @@ void TRaceState::PostponeRace()
 void TRaceState::Cancel_PostponeRace()
 {
     if (SignOnAlive()) {
-        link_->SetTxMsgRec(miPostponeCancelled, "POSTPONE CANCELLED. Restore RaceState " + QString::number(races_.ThisRace.GetRaceStatus()));
-        link_->StartPolling();
+        link_.SetTxMsgRec(miPostponeCancelled, "POSTPONE CANCELLED. Restore RaceState " + QString::number(races_.ThisRace.GetRaceStatus()));
+        link_.StartPolling();
     }
     clock_.StopRaceTimer();
 }
 
 void TRaceState::AbandonRace()
 {
-    box_->Lbx_ALLOFF();
+    box_.Lbx_ALLOFF();
     pause_(20);
     sounds_.SoundAbandon();
     clock_.StopRaceTimer();
@@ -217,7 +216,7 @@ void TRaceState::AbandonRace()
     model_.FlightHasStarted = false;
     ShortenCourse(false);
     if (SignOnAlive())
-        link_->SetTxMsgRec(miAbandoned + races_.ThisRaceNum, QStringLiteral("has been *** ABANDONED ***"));
+        link_.SetTxMsgRec(miAbandoned + races_.ThisRaceNum, QStringLiteral("has been *** ABANDONED ***"));
     races_.ThisRace.SetRaceStatus(rsAbandoned);
     copyToRaceRecs();
     SetDBRaceStatus(QStringLiteral("abandoned"));
@@ -231,7 +230,7 @@ void TRaceState::StopRace()
     sounds_.NoiseTimer.SetEnabled(false);
     Q_EMIT clearDownRequested();
     Q_EMIT noiseBtnsDisabled(false);
-    box_->Lbx_ALLOFF();
+    box_.Lbx_ALLOFF();
     model_.LoopCount = 0;
     model_.StartSecs = 0;
     model_.RaceTime = 0;
@@ -417,12 +416,12 @@ void TRaceState::SetRaceStartTimeToActual(const QTime& t)
 
 void TRaceState::PreparePROForRaceScoring()
 {
-    link_->StopPolling();
+    link_.StopPolling();
     clock_.StopRaceTimer();
     clock_.TofDayTimer.SetEnabled(false);
     sounds_.NoiseTimer.SetEnabled(false);
     if (!settings_.HardwareDisabled) {
-        box_->Lbx_ALLOFF();
+        box_.Lbx_ALLOFF();
         LogMsg(QStringLiteral("    INFO:(Sent LBX \"ALL OFF\" cmd: AFFCD)\n\r"), 0);
     }
 }

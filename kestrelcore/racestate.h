@@ -33,10 +33,11 @@ public:
                const TKestrelSettings& settings, RaceOfficerPort& officer, QObject* parent = nullptr);
     ~TRaceState() override;
 
-    // The box and the message link (DM3 and DM2 unless a test gives others).
+    // The box and the message link plugged in (DM3's and DM2's ports in the program, recorders in
+    // tests; nullptr: none). Box() and Link() stay the same objects: who keeps them follows.
     void SetPorts(RaceBoxPort* box, RaceLinkPort* link);
-    RaceBoxPort& Box() { return *box_; }
-    RaceLinkPort& Link() { return *link_; }
+    RaceBoxPort& Box() { return box_; }
+    RaceLinkPort& Link() { return link_; }
     // The pause after the all-off of an abandonment (WaitMs; tests give TPause::None()).
     void SetPause(TPause pause) { pause_ = std::move(pause); }
 
@@ -142,8 +143,6 @@ private:
     const TKestrelSettings& settings_;
     RaceOfficerPort& officer_;
     TPause pause_;
-    TDM3BoxPort dm3Box_;
-    TDM2LinkPort dm2Link_;
-    RaceBoxPort* box_;
-    RaceLinkPort* link_;
+    TBoxSocket box_;
+    TLinkSocket link_;
 };

@@ -44,12 +44,22 @@ std::unique_ptr<TDM1> makeDM1(RaceOfficerPort& officer)
 }
 
 // The control box's command file is read when DM3 is made; what was wrong with it is shown.
-std::unique_ptr<TDM3> makeDM3(TKestrelSettings& settings)
+// DM1's race reaches the box from then on.
+std::unique_ptr<TDM3> makeDM3(TDM1& dm1)
 {
-    auto dm3 = std::make_unique<TDM3>(nullptr, QString(), &settings.HardwareDisabled);
+    auto dm3 = std::make_unique<TDM3>(nullptr, QString(), &dm1.Settings.HardwareDisabled);
     for (const QString& problem : dm3->LoadProblems)
         TOfficerBoxes::ShowError(problem);
+    dm1.PlugBox(dm3.get());
     return dm3;
+}
+
+// DM1's race reaches the message link from its creation on.
+std::unique_ptr<TDM2> makeDM2(TDM1& dm1)
+{
+    auto dm2 = std::make_unique<TDM2>(dm1.DBConnections, dm1, dm1.Settings.SoMsgPollInterval);
+    dm1.PlugLink(dm2.get());
+    return dm2;
 }
 
 // The password dialog takes its access code from the settings, a value with no built-in default.
@@ -79,8 +89,8 @@ std::unique_ptr<TProConfirm> makeProConfirm()
 TKestrelApp::TKestrelApp()
     : mainForm_(order_, "MainForm", &MainForm, std::make_unique<TMainForm>()),
       dm1_(order_, "DM1", &DM1, makeDM1(officer_), [](TDM1& dm1) { dm1.DataModuleDestroy(); }),
-      dm3_(order_, "DM3", &DM3, makeDM3(dm1_->Settings)),
-      dm2_(order_, "DM2", &DM2, std::make_unique<TDM2>(dm1_->DBConnections, *dm1_, dm1_->Settings.SoMsgPollInterval)),
+      dm3_(order_, "DM3", &DM3, makeDM3(*dm1_), [this](TDM3&) { dm1_->PlugBox(nullptr); }),
+      dm2_(order_, "DM2", &DM2, makeDM2(*dm1_), [this](TDM2&) { dm1_->PlugLink(nullptr); }),
       raceCtrl_(order_, "RaceCtrl", &RaceCtrl, std::make_unique<TRaceCtrl>(dm1_->Engine, dm1_->Settings)),
       dm4_(order_, "DM4", &DM4, std::make_unique<TDM4>(dm1_->DBConnections)),
       results_(order_, "Results", &Results, std::make_unique<TResults>(*dm1_, MakeResultsProgram(*dm1_, *mainForm_, *raceCtrl_))),

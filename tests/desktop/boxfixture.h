@@ -36,6 +36,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         platform::setDialogService(nullptr);   // real boxes
+        dm1->PlugBox(dm3.get());
         dm1->Engine.WaitForClockSecond = [this] { clockOfDay.advanceMs(1000 - clockOfDay.now().time().msec()); };
     }
     void TearDown() override

@@ -67,7 +67,7 @@ public:
         conns.RaceWork.SetRetryMs(50);
         conns.StartRaceWork();
         dm2 = std::make_unique<TDM2>(conns, *this);
-        DM2 = dm2.get();
+        dm2Link = std::make_unique<TDM2LinkPort>(*dm2);
         dm2->SignOnPC_State = 21;
 
         TRaceRecord& r = races.ThisRace;
@@ -82,7 +82,7 @@ public:
         r.SetRaceStatus(2);
         races.ThisRaceNum = 2;
         races.RaceRecs[2] = r;
-        state.SetPorts(&box, &link);
+        state.SetPorts(&box, dm2Link.get());
         state.SetPause(TPause::None());
         // What the race state reports reaches the officer as the program shows it.
         QObject::connect(&state, &TRaceState::problemFound, &kestrel::TOfficerBoxes::Show);
@@ -97,7 +97,6 @@ public:
         conns.RaceWork.Stop();
         for (Connection* c : {&conns.DB1, &conns.DB2})
             c->setTraceHook({});
-        DM2 = nullptr;
     }
 
     bool ConfirmShortenCourse(const QStringList&) override { return false; }
@@ -141,7 +140,7 @@ public:
     int tick = 0;
     rig::Recorder rec;
     rig::BoxRecorder box{rec};
-    TDM2LinkPort link;
+    std::unique_ptr<TDM2LinkPort> dm2Link;
     TRaceModel model;
     rig::StillTimeSource still;
     TRaceClock clock{model, &still};
@@ -152,7 +151,7 @@ public:
     TRaceProgramme programme{conns, races};
     TScoreSheet scoreSheet{conns};
     TRaceState state{model, clock, sounds, admin, races, programme, scoreSheet, conns, settings, *this};
-    TRaceEngine engine{model, admin, clock, box, sounds, link, state, *this};
+    TRaceEngine engine{model, admin, clock, box, sounds, state.Link(), state, *this};
     kestrel::TOfficerBoxes boxes{engine};
 };
 

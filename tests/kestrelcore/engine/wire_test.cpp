@@ -20,12 +20,11 @@ TEST(OnTheWire, EverySignalReachesTheBoxInItsSecond)
     ASSERT_TRUE(dm3.InitSerialPort(QStringList{"PortNum=2", "COM2=" + standIn.devicePath()}));
     ASSERT_TRUE(dm3.VaComm1.open()) << qPrintable(dm3.VaComm1.errorString());
     dm3.BoxCommsOK = true;
-    DM3 = &dm3;
 
     // The race on the wire: DM3 takes the lamps and the sounds.
     rig::Rig wired;
-    TDM3BoxPort boxPort;
-    TSounds sounds(wired.model, wired.settings, [](const QString& n, bool on) { DM3->SendLBXLampCmd(n, on); });
+    TDM3BoxPort boxPort{dm3};
+    TSounds sounds(wired.model, wired.settings, [&dm3](const QString& n, bool on) { dm3.SendLBXLampCmd(n, on); });
     TRaceEngine engine(wired.model, wired.admin, wired.clock, boxPort, sounds, wired.link, wired.day, wired.officer);
     kestrel::TOfficerBoxes boxes(engine);
     engine.WaitForClockSecond = [] {};
@@ -64,5 +63,4 @@ TEST(OnTheWire, EverySignalReachesTheBoxInItsSecond)
         checkedCommands += int(expected.size());
     }
     EXPECT_GT(checkedCommands, 20);
-    DM3 = nullptr;
 }

@@ -53,7 +53,7 @@ protected:
             c->open();
         }
         dm2 = std::make_unique<TDM2>(conns, *this);
-        DM2 = dm2.get();
+        dm2Link = std::make_unique<TDM2LinkPort>(*dm2);
 
         TRaceRecord& r = races.ThisRace;
         r.sEventName = "Spring Series";
@@ -67,7 +67,7 @@ protected:
         r.SetRaceStatus(3);
         races.ThisRaceNum = 2;
         races.RaceRecs[2] = r;
-        state.SetPorts(&box, nullptr);
+        state.SetPorts(&box, dm2Link.get());
         state.SetPause(TPause::None());
         // What the race state reports reaches the officer as the program shows it.
         QObject::connect(&state, &TRaceState::problemFound, &kestrel::TOfficerBoxes::Show);
@@ -83,7 +83,6 @@ protected:
     msglink::TProMsgRace ThisRace() override { return TDM2::ProMsgRaceOf(races.ThisRace); }
     QString RaceClockText() override { return QStringLiteral("00:08:56"); }
     bool KlaxonIsOn() override { return false; }
-    void TearDown() override { DM2 = nullptr; }
 
     QStringList proRows()
     {
@@ -101,6 +100,7 @@ protected:
     std::unique_ptr<testsupport::TestDatabase> db;
     TDBConnections conns;
     std::unique_ptr<TDM2> dm2;
+    std::unique_ptr<TDM2LinkPort> dm2Link;
     rig::Recorder rec;
     rig::BoxRecorder box{rec};
     TRaceModel model;

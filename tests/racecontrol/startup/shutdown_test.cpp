@@ -33,6 +33,7 @@ protected:
         dm2 = std::make_unique<TDM2>(dm1->DBConnections, *dm1, 1000);
         DM1 = dm1.get();
         DM2 = dm2.get();
+        dm1->PlugLink(dm2.get());
     }
     QStringList sectionLines()
     {
@@ -146,6 +147,11 @@ TEST_F(ShutdownTest, AStopFromTheSystemRunsTheShutDownWithoutQuestions)
     box.start();
     TDM3 dm3(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
     DM3 = &dm3;
+    dm1->PlugBox(&dm3);
+    struct Unplug {
+        TDM1& dm1;
+        ~Unplug() { dm1.PlugBox(nullptr); }
+    } unplug{*dm1};
     dm3.setPause(TPause::None());
     ASSERT_TRUE(dm3.InitSerialPort(QStringList{"PortNum=1", "COM1=" + box.devicePath()}));
     ASSERT_TRUE(dm3.VaComm1.open()) << dm3.VaComm1.errorString().toStdString();

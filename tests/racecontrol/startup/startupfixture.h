@@ -39,6 +39,8 @@ protected:
             DM2 = nullptr;
         if (DM1 == dm1.get())
             DM1 = nullptr;
+        if (dm1)
+            dm1->PlugLink(nullptr);
         dm2.reset();
         if (dm1)
             dm1->DataModuleDestroy();

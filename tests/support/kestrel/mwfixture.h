@@ -52,6 +52,7 @@ protected:
         dm1->RaceState.SetPause(TPause::None());
         dm2 = std::make_unique<TDM2>(dm1->DBConnections, *dm1);
         DM2 = dm2.get();
+        dm1->PlugLink(dm2.get());
         raceCtrl = std::make_unique<TRaceCtrl>(dm1->Engine, dm1->Settings);
         RaceCtrl = raceCtrl.get();
         form = std::make_unique<TMainForm>();
@@ -75,6 +76,8 @@ protected:
         form.reset();
         raceCtrl.reset();
         RaceCtrl = nullptr;
+        if (dm1)
+            dm1->PlugLink(nullptr);
         dm2.reset();
         DM2 = nullptr;
         dm1.reset();
