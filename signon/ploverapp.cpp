@@ -128,7 +128,7 @@ void TPloverApp::WireLink()
     front->ResultsDb = &dm1_->DB1;
     front->HideSessionTrainingButton = dm1_->Settings.HideSessionTrainingButton;
     connect(front, &TSoMain::registrationRequested, this, &TPloverApp::OpenRegister);
-    connect(dm3, &TDM3::TrainingButtonHidden, front, [front] { front->ASTBtnRegistration->hide(); });
+    connect(dm3, &TDM3::TrainingButtonHidden, front, &TSoMain::HideTrainingButton);
     connect(dm3, &TDM3::CloseRegisterWindow, this, [this] {
         if (register_ && register_->isVisible())
             register_->Close();

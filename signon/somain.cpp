@@ -48,6 +48,14 @@ QLabel* stateLabel(QWidget* parent, const QString& name, const QString& text, in
     l->setAutoFillBackground(true);
     return l;
 }
+// A developer-menu option with a check mark, named for the tests.
+QAction* option(QMenu& menu, const char* name, const QString& text)
+{
+    QAction* a = menu.addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    return a;
+}
 void paint(QLabel* l, const QColor& bg, const QColor& fg)
 {
     QPalette p = l->palette();
@@ -68,6 +76,17 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     setPalette(pal);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
+    buildStatesPanel(*layout);
+    buildTitlePanel(*layout);
+    buildResultsPanel();
+    buildDeveloperMenu();
+    layout->addWidget(PnlResults, 6);
+    layout->addStretch(2);
+    buildButtonsPanel(*layout);
+}
+
+void TSoMain::buildStatesPanel(QBoxLayout& layout)
+{
     auto* states = new QHBoxLayout();
     auto* own = new QLabel(QStringLiteral("Sign-On:"), this);
     LblStatus = stateLabel(this, QStringLiteral("LblStatus"), QStringLiteral("OFF-LINE"), 14);
@@ -80,7 +99,11 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     states->addSpacing(20);
     states->addWidget(pro);
     states->addWidget(LblPROStatus, 1);
-    layout->addLayout(states);
+    layout.addLayout(states);
+}
+
+void TSoMain::buildTitlePanel(QBoxLayout& layout)
+{
     // the welcome banner; touching it twice is the first half of the developer-menu gesture
     HTMLStaticText1 = new QLabel(QStringLiteral("<b>Welcome to the Tarnwick Vudu Zu Davodid</b>"), this);
     HTMLStaticText1->setObjectName(QStringLiteral("HTMLStaticText1"));
@@ -90,7 +113,7 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     QFont welcome = HTMLStaticText1->font();
     welcome.setPointSize(16);
     HTMLStaticText1->setFont(welcome);
-    layout->addWidget(HTMLStaticText1);
+    layout.addWidget(HTMLStaticText1);
     LblTitle = new QLabel(QStringLiteral("Vudu Zu Davodid - Sign On"), this);
     LblTitle->setObjectName(QStringLiteral("LblTitle"));
     QFont big = LblTitle->font();
@@ -114,21 +137,23 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     LblLinkError->setWordWrap(true);
     paint(LblLinkError, QColor(0xB0, 0, 0), Qt::white);
     LblLinkError->hide();
-    layout->addStretch(1);
-    layout->addWidget(LblTitle);
-    layout->addWidget(LblRace);
-    layout->addWidget(LblRaceState);
-    layout->addWidget(LblFrontRaceTime);
-    layout->addWidget(LblLinkError);
-    buildResultsPanel();
+    layout.addStretch(1);
+    layout.addWidget(LblTitle);
+    layout.addWidget(LblRace);
+    layout.addWidget(LblRaceState);
+    layout.addWidget(LblFrontRaceTime);
+    layout.addWidget(LblLinkError);
     // the banner and the picture of the developer-menu gesture
     HTMLStaticText1->installEventFilter(this);
     LblRace->installEventFilter(this);
+}
+
+void TSoMain::buildDeveloperMenu()
+{
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setStyleSheet(QStringLiteral("QMenu::item { min-height: 44px; padding: 0 24px; }"));
-    popupShowResults = PopupMenu1->addAction(QStringLiteral("Show Results"));
-    popupShowResults->setCheckable(true);
+    popupShowResults = option(*PopupMenu1, "popupShowResults", QStringLiteral("Show Results"));
     connect(popupShowResults, &QAction::toggled, this, [this](bool on) {
         LogMsg(QStringLiteral("PopUpMenu Change: Item Name is Show Results, and is currently ") + (on ? " IS checked" : " is NOT checked"), 1);
         ShowDayResultsOn = on;
@@ -139,16 +164,14 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
             HideResultPanel();
         MakePermanent(QStringLiteral("ShowDayResults"), on);
     });
-    popupShowResultsOptions = PopupMenu1->addAction(QStringLiteral("Show Results Options"));
-    popupShowResultsOptions->setCheckable(true);
+    popupShowResultsOptions = option(*PopupMenu1, "popupShowResultsOptions", QStringLiteral("Show Results Options"));
     connect(popupShowResultsOptions, &QAction::toggled, this, [this](bool on) {
         LogMsg(QStringLiteral("PopUpMenu Change: Item Name is Show Results Options, and is currently ") + (on ? " IS checked" : " is NOT checked"), 1);
         ShowDayResultsOptionsOn = on;
         PnlResultsBottom->setVisible(on);
         MakePermanent(QStringLiteral("ShowDayResultsOptions"), on);
     });
-    PopUpShowCrewName = PopupMenu1->addAction(QStringLiteral("Show Crew Name under Race List"));
-    PopUpShowCrewName->setCheckable(true);
+    PopUpShowCrewName = option(*PopupMenu1, "PopUpShowCrewName", QStringLiteral("Show Crew Name under Race List"));
     connect(PopUpShowCrewName, &QAction::triggered, this, [this] {
         SetPopUpMenuOptions();   // the check mark follows the answer, not the tap
         if (!Settings)
@@ -161,8 +184,7 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
         Q_EMIT crewNameOptionChanged();
         MakePermanent(QStringLiteral("ShowCrew"), Settings->ShowCrew);
     });
-    PopUpShowRaceTime = PopupMenu1->addAction(QStringLiteral("Show Race Time"));
-    PopUpShowRaceTime->setCheckable(true);
+    PopUpShowRaceTime = option(*PopupMenu1, "PopUpShowRaceTime", QStringLiteral("Show Race Time"));
     connect(PopUpShowRaceTime, &QAction::toggled, this, [this](bool on) { LblFrontRaceTime->setVisible(on); });
     connect(PopupMenu1->addAction(QStringLiteral("Force Open SignOn Window")), &QAction::triggered, this,
             [this] { Q_EMIT signOnRequested(); });
@@ -177,11 +199,9 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     };
     QMenu* eventMenu = PopupMenu1->addMenu(QStringLiteral("EventSignOn..."));
     eventMenu->setStyleSheet(PopupMenu1->styleSheet());
-    PopUpUseDatabasePresets = eventMenu->addAction(QStringLiteral("Use Database Presets"));
-    PopUpAlwaysEventSignOn = eventMenu->addAction(QStringLiteral("Always use Event SignOn"));
-    PopUpUseRaceSignOn = eventMenu->addAction(QStringLiteral("Always Require SignOn for EACH race"));
-    for (QAction* a : {PopUpUseDatabasePresets, PopUpAlwaysEventSignOn, PopUpUseRaceSignOn})
-        a->setCheckable(true);
+    PopUpUseDatabasePresets = option(*eventMenu, "PopUpUseDatabasePresets", QStringLiteral("Use Database Presets"));
+    PopUpAlwaysEventSignOn = option(*eventMenu, "PopUpAlwaysEventSignOn", QStringLiteral("Always use Event SignOn"));
+    PopUpUseRaceSignOn = option(*eventMenu, "PopUpUseRaceSignOn", QStringLiteral("Always Require SignOn for EACH race"));
     connect(PopUpUseDatabasePresets, &QAction::triggered, this, [this, guarded] {
         SetPopUpMenuOptions();   // the check mark follows the outcome, not the tap
         if (!Settings || !guarded())
@@ -200,8 +220,7 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
         if (Settings && guarded())
             SetEventSignOnOptions(false, false);
     });
-    PopUpShowPrintSaveRaceListButtons = PopupMenu1->addAction(QStringLiteral("Show Print && Save RaceList Buttons"));
-    PopUpShowPrintSaveRaceListButtons->setCheckable(true);
+    PopUpShowPrintSaveRaceListButtons = option(*PopupMenu1, "PopUpShowPrintSaveRaceListButtons", QStringLiteral("Show Print && Save RaceList Buttons"));
     connect(PopUpShowPrintSaveRaceListButtons, &QAction::triggered, this, [this] {
         SetPopUpMenuOptions();
         if (!Settings)
@@ -210,8 +229,7 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
         SetPopUpMenuOptions();
         MakePermanent(QStringLiteral("ShowPrintSaveButtons"), Settings->ShowPrintSaveButtons);
     });
-    PopUpCheckClassCanRace = PopupMenu1->addAction(QStringLiteral("Check Class is Eligible for Race"));
-    PopUpCheckClassCanRace->setCheckable(true);
+    PopUpCheckClassCanRace = option(*PopupMenu1, "PopUpCheckClassCanRace", QStringLiteral("Check Class is Eligible for Race"));
     connect(PopUpCheckClassCanRace, &QAction::triggered, this, [this, guarded] {
         SetPopUpMenuOptions();
         if (!Settings || !guarded())
@@ -220,8 +238,7 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
         SetPopUpMenuOptions();
         MakePermanent(QStringLiteral("CheckClassCanRace"), Settings->CheckClassCanRace);
     });
-    PopUpSetAsMaster = PopupMenu1->addAction(QStringLiteral("Set as Master (uncheck: Slave)"));
-    PopUpSetAsMaster->setCheckable(true);
+    PopUpSetAsMaster = option(*PopupMenu1, "PopUpSetAsMaster", QStringLiteral("Set as Master (uncheck: Slave)"));
     connect(PopUpSetAsMaster, &QAction::triggered, this, [this] {
         const bool master = ConfirmYesNoDlg(
             QStringLiteral("<P>If using only ONE SignOn pc, set it as MASTER. <br />  If using <u>more than one SignOn pc</u> then only ONE should be set as master, other(s) set as Slave </P><HR /> to set as a MASTER click YES, to set as Slave click NO <br />"),
@@ -243,8 +260,10 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
         fCanShutDown = false;
         Close();
     });
-    layout->addWidget(PnlResults, 6);
-    layout->addStretch(2);
+}
+
+void TSoMain::buildButtonsPanel(QBoxLayout& layout)
+{
     BtnExit = new platform::TButton(QStringLiteral("Exit"), this);
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
     BtnExit->setMinimumSize(140, 48);   // a finger's size
@@ -269,8 +288,10 @@ TSoMain::TSoMain(QWidget* parent) : TForm(parent)
     row->addWidget(HomeBtn_Help);
     row->addStretch(1);
     row->addWidget(BtnExit);
-    layout->addLayout(row);
+    layout.addLayout(row);
 }
+
+void TSoMain::HideTrainingButton() { ASTBtnRegistration->hide(); }
 
 void TSoMain::buildResultsPanel()
 {
@@ -318,6 +339,7 @@ void TSoMain::buildResultsPanel()
     cbEvents->setObjectName(QStringLiteral("cbEvents"));
     cbEvents->setMinimumSize(220, 44);
     btnRefresh = new platform::TButton(QStringLiteral("Refresh"), PnlResultsBottom);
+    btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
     btnRefresh->setMinimumSize(110, 44);
     btnRefresh->OnClick = [this](QObject*) { btnRefreshClick(); };
     auto* group = new QGroupBox(QStringLiteral("Show by:"), PnlResultsBottom);
@@ -325,6 +347,9 @@ void TSoMain::buildResultsPanel()
     rbPosition = new QRadioButton(QStringLiteral("Position"), group);
     rbFlight = new QRadioButton(QStringLiteral("Flight"), group);
     rbFlightClass = new QRadioButton(QStringLiteral("Flight:Class"), group);
+    rbPosition->setObjectName(QStringLiteral("rbPosition"));
+    rbFlight->setObjectName(QStringLiteral("rbFlight"));
+    rbFlightClass->setObjectName(QStringLiteral("rbFlightClass"));
     for (QRadioButton* rb : {rbPosition, rbFlight, rbFlightClass}) {
         rb->setMinimumHeight(44);
         // a finger's indicator beside the whole text
@@ -336,6 +361,8 @@ void TSoMain::buildResultsPanel()
     rbPosition->setChecked(true);
     btnPrevPage = new platform::TButton(QStringLiteral("<< Prev. Page"), PnlResultsBottom);
     btnNextPage = new platform::TButton(QStringLiteral("Next Page >>"), PnlResultsBottom);
+    btnPrevPage->setObjectName(QStringLiteral("btnPrevPage"));
+    btnNextPage->setObjectName(QStringLiteral("btnNextPage"));
     btnPrevPage->setMinimumSize(130, 44);
     btnNextPage->setMinimumSize(130, 44);
     btnPrevPage->OnClick = [this](QObject*) { btnPrevPageClick(); };

@@ -4,6 +4,7 @@
 #include "shared/timeutils.h"
 #include "signon/core/dayresults.h"
 
+class QBoxLayout;
 class QLabel;
 namespace plover {
 class TPloverSettings;
@@ -34,17 +35,6 @@ public:
     int ExitCode = 0;
     bool fCanShutDown = false;
     TDM3* Link = nullptr;   // the message link (given by the composition root)
-    QLabel* LblTitle = nullptr;
-    QLabel* LblRace = nullptr;
-    QLabel* LblStatus = nullptr;
-    QLabel* LblPROStatus = nullptr;
-    QLabel* LblRaceState = nullptr;
-    QLabel* LblFrontRaceTime = nullptr;
-    QLabel* HTMLStaticText1 = nullptr;   // the welcome banner
-    QLabel* LblLinkError = nullptr;
-    platform::TButton* BtnExit = nullptr;
-    // Opens the sign-on window by hand (before race control opens sign-on, or without it).
-    platform::TButton* HomeBtn_Help = nullptr;   // "HELP": how to sign on, and where help is
     void SetRaceText(const QString& text);
 
     // Both stations' states: this one by Tag, race control by the link's PRO_State.
@@ -75,16 +65,6 @@ public:
     bool ShowDayResultsOn = false;               // the settings ShowDayResults / ShowDayResultsOptions
     bool ShowDayResultsOptionsOn = false;
     QString CurrentEvent;                        // the event of the race race control named last
-    QWidget* PnlResults = nullptr;
-    QWidget* PnlResultsBottom = nullptr;
-    QTableWidget* ACGResults = nullptr;
-    QComboBox* cbEvents = nullptr;
-    platform::TButton* btnRefresh = nullptr;
-    platform::TButton* btnPrevPage = nullptr;
-    platform::TButton* btnNextPage = nullptr;
-    QRadioButton* rbPosition = nullptr;
-    QRadioButton* rbFlight = nullptr;
-    QRadioButton* rbFlightClass = nullptr;
     TDayResults Results;                         // what the grid shows
     int fRaceSortColumn = -1;                    // index into Results.races; -1: the right-most with results
     // Shows the day's results (hidden while the setting is off). `fromLink`: the event of the
@@ -112,20 +92,9 @@ public:
     // ---- the developer menu ----
     // Opened by touching the banner twice and then the picture, and only after the access code
     // (the setting DeveloperAccessCode; none set: the menu stays closed) was typed.
-    QMenu* PopupMenu1 = nullptr;
-    QAction* popupShowResults = nullptr;
-    QAction* PopUpShowRaceTime = nullptr;
-    QAction* PopUpSetAsMaster = nullptr;
     int BannerClicks = 0;
     // The station's settings the developer menu changes (and writes when made permanent).
     TPloverSettings* Settings = nullptr;
-    QAction* popupShowResultsOptions = nullptr;
-    QAction* PopUpUseDatabasePresets = nullptr;
-    QAction* PopUpAlwaysEventSignOn = nullptr;
-    QAction* PopUpUseRaceSignOn = nullptr;
-    QAction* PopUpShowPrintSaveRaceListButtons = nullptr;
-    QAction* PopUpCheckClassCanRace = nullptr;
-    QAction* PopUpShowCrewName = nullptr;   // "Show Crew Name under Race List" (ShowCrew)
     // Asks "Make this change permanent?" and on Yes writes the option to [Installation]; a failed
     // write is shown. False when not written.
     bool MakePermanent(const QString& key, bool value);
@@ -139,8 +108,9 @@ public:
     bool Image1Click(bool exec = true);
 
     // ---- the training register ----
-    platform::TButton* ASTBtnRegistration = nullptr;   // "Training Registration"
     bool HideSessionTrainingButton = true;              // hidden while race control is on line
+    // Race control is on line: the training button goes.
+    void HideTrainingButton();
 
     // ---- the front picture ----
     // images/Front<n>.jpg of the program folder when present, else a picture drawn here (one of
@@ -148,7 +118,6 @@ public:
     bool RotatePictures = false;
     int NumPics = 1;
     int fBgndImageNum = 1;
-    platform::TButton* sbChangeImage = nullptr;
     void SetPictureOptions(bool rotate, int numPics);
     void sbChangeImageClick();
     // The picture shown for number n at the given size.
@@ -164,8 +133,50 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    // The panels of the window, top to bottom.
+    void buildStatesPanel(QBoxLayout& layout);
+    void buildTitlePanel(QBoxLayout& layout);
+    void buildDeveloperMenu();
+    void buildButtonsPanel(QBoxLayout& layout);
     void fillResultsGrid();
     void buildResultsPanel();
+
+    // Each control's object name is its field's name.
+    QLabel* LblTitle = nullptr;
+    QLabel* LblRace = nullptr;
+    QLabel* LblStatus = nullptr;
+    QLabel* LblPROStatus = nullptr;
+    QLabel* LblRaceState = nullptr;
+    QLabel* LblFrontRaceTime = nullptr;
+    QLabel* HTMLStaticText1 = nullptr;   // the welcome banner
+    QLabel* LblLinkError = nullptr;
+    platform::TButton* BtnExit = nullptr;
+    platform::TButton* HomeBtn_Help = nullptr;   // "HELP": how to sign on, and where help is
+    // the day results panel
+    QWidget* PnlResults = nullptr;
+    QWidget* PnlResultsBottom = nullptr;
+    QTableWidget* ACGResults = nullptr;
+    QComboBox* cbEvents = nullptr;
+    platform::TButton* btnRefresh = nullptr;
+    platform::TButton* btnPrevPage = nullptr;
+    platform::TButton* btnNextPage = nullptr;
+    QRadioButton* rbPosition = nullptr;
+    QRadioButton* rbFlight = nullptr;
+    QRadioButton* rbFlightClass = nullptr;
+    // the developer menu
+    QMenu* PopupMenu1 = nullptr;
+    QAction* popupShowResults = nullptr;
+    QAction* PopUpShowRaceTime = nullptr;
+    QAction* PopUpSetAsMaster = nullptr;
+    QAction* popupShowResultsOptions = nullptr;
+    QAction* PopUpUseDatabasePresets = nullptr;
+    QAction* PopUpAlwaysEventSignOn = nullptr;
+    QAction* PopUpUseRaceSignOn = nullptr;
+    QAction* PopUpShowPrintSaveRaceListButtons = nullptr;
+    QAction* PopUpCheckClassCanRace = nullptr;
+    QAction* PopUpShowCrewName = nullptr;   // "Show Crew Name under Race List" (ShowCrew)
+    platform::TButton* ASTBtnRegistration = nullptr;   // "Training Registration"
+    platform::TButton* sbChangeImage = nullptr;
     void giveResultsTheRoom(bool shown);
     bool closed_ = false;
     bool linkFailureShown_ = false;   // the banner shows a failure of the link (not of the day results)

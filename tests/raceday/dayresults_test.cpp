@@ -1,4 +1,5 @@
 // The day results panel from a seeded score sheet.
+#include "tests/support/plover/frontdriver.h"
 #include "tests/support/plover/ploverfixture.h"
 
 #include <QComboBox>
@@ -31,7 +32,7 @@ protected:
     }
     QString cell(int row, int col)
     {
-        auto* item = app->soMain().ACGResults->item(row, col);
+        auto* item = FrontDriver(app->soMain()).ACGResults()->item(row, col);
         return item ? item->text() : QString();
     }
     QDate today;
@@ -71,17 +72,17 @@ TEST_F(DayResultsTest, PositionsCodesAndRacesInOrder)
     front.ShowDayResultsOn = true;
     front.CurrentEvent = ev;
     front.ShowDayResults(true);
-    EXPECT_FALSE(front.PnlResults->isHidden());
-    EXPECT_EQ(front.cbEvents->currentText(), ev);
-    EXPECT_EQ(front.ACGResults->horizontalHeaderItem(4)->text(), "Race 9");
-    EXPECT_TRUE(front.ACGResults->horizontalHeaderItem(4)->font().bold());
-    EXPECT_FALSE(front.ACGResults->horizontalHeaderItem(5)->font().bold());
+    EXPECT_FALSE(FrontDriver(front).PnlResults()->isHidden());
+    EXPECT_EQ(FrontDriver(front).cbEvents()->currentText(), ev);
+    EXPECT_EQ(FrontDriver(front).ACGResults()->horizontalHeaderItem(4)->text(), "Race 9");
+    EXPECT_TRUE(FrontDriver(front).ACGResults()->horizontalHeaderItem(4)->font().bold());
+    EXPECT_FALSE(FrontDriver(front).ACGResults()->horizontalHeaderItem(5)->font().bold());
     EXPECT_EQ((QStringList{cell(0, 2) + ":" + cell(0, 1), cell(1, 2) + ":" + cell(1, 1), cell(2, 2) + ":" + cell(2, 1)}),
               (QStringList{"Ann Lee:Mirror", "Ann Lee:ILCA 7", "Bob Ray:Topper"}));
     EXPECT_EQ(cell(2, 4), "DNF");
-    EXPECT_EQ(front.ACGResults->item(2, 4)->foreground().color(), QColor(0xC0, 0, 0));
+    EXPECT_EQ(FrontDriver(front).ACGResults()->item(2, 4)->foreground().color(), QColor(0xC0, 0, 0));
     // by flight: flight 1 first
-    front.rbFlight->setChecked(true);
+    FrontDriver(front).rbFlight()->setChecked(true);
     front.SortResults();
     EXPECT_EQ(cell(0, 0), "1");
     EXPECT_EQ(cell(0, 1), "ILCA 7");
@@ -89,9 +90,9 @@ TEST_F(DayResultsTest, PositionsCodesAndRacesInOrder)
     // a tap on a race header sorts by that race; the fixed columns and a race without results do not
     entry(ev, today, 2, 1, "Topper", "Bob Ray", "1");
     entry(ev, today, 2, 1, "ILCA 7", "Ann Lee", "3");
-    front.rbPosition->setChecked(true);
+    FrontDriver(front).rbPosition()->setChecked(true);
     front.ShowDayResults(true);
-    front.ACGResults->horizontalHeader()->sectionClicked(3);   // race 2
+    FrontDriver(front).ACGResults()->horizontalHeader()->sectionClicked(3);   // race 2
     EXPECT_EQ(front.fRaceSortColumn, 0);
     EXPECT_EQ(cell(0, 2) + ":" + cell(0, 3), "Bob Ray:1");
     for (int column : {1, 5}) {   // Class; race 10 without results
@@ -105,7 +106,7 @@ TEST_F(DayResultsTest, PositionsCodesAndRacesInOrder)
     front.HideResultPanel();
     front.ShowDayResultsOn = false;
     front.ShowDayResults(true);
-    EXPECT_TRUE(front.PnlResults->isHidden());
+    EXPECT_TRUE(FrontDriver(front).PnlResults()->isHidden());
 }
 
 TEST_F(DayResultsTest, OneEntryOnlyRefreshSaysNoSailorsFound)

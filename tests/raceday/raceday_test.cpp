@@ -7,6 +7,7 @@
 #include "signon/racestate.h"
 #include "signon/signonform.h"
 #include "tests/support/pictures.h"
+#include "tests/support/plover/frontdriver.h"
 #include "tests/support/plover/ploverfixture.h"
 
 #include "platform/ui/buttons.h"
@@ -116,7 +117,7 @@ TEST_F(RaceDay, BothStationsStepByStep)
     front().StartLink();
     EXPECT_EQ(link().Tag, 1);
     EXPECT_EQ(link().PRO_State, 0);
-    EXPECT_EQ(front().LblPROStatus->text(), "OFF-LINE");
+    EXPECT_EQ(FrontDriver(front()).LblPROStatus()->text(), "OFF-LINE");
     EXPECT_TRUE(link().IsPolling());
 
     // Kestrel starts: 1 then 10
@@ -125,8 +126,8 @@ TEST_F(RaceDay, BothStationsStepByStep)
     dm2->MsgPollTimerTimer();   // baseline on Plover's 1
     link().ProMsgPollTimerTimer();
     EXPECT_EQ(soIds(), (QList<int>{1, 1, 10}));
-    EXPECT_EQ(front().LblPROStatus->text(), "ON-LINE");
-    EXPECT_EQ(front().LblStatus->text(), "Online");
+    EXPECT_EQ(FrontDriver(front()).LblPROStatus()->text(), "ON-LINE");
+    EXPECT_EQ(FrontDriver(front()).LblStatus()->text(), "Online");
     dm2->MsgPollTimerTimer();
     EXPECT_EQ(dm2->SignOnPC_State, 1);
 
@@ -135,8 +136,8 @@ TEST_F(RaceDay, BothStationsStepByStep)
     EXPECT_EQ(app->dm1().RaceRecords.ThisRace.iRaceNumber, 2);
     EXPECT_EQ(app->dm1().RaceRecords.ThisRace.RaceDisplay, "Spring Series: Race 2 14:30");
     EXPECT_EQ(link().SignOnPC_StateName, "Race Not Started");
-    EXPECT_TRUE(front().LblRaceState->isVisibleTo(&front()));
-    EXPECT_EQ(front().LblRaceState->text(), "Next Event: Race 2 Spring Series 14:30");
+    EXPECT_TRUE(FrontDriver(front()).LblRaceState()->isVisibleTo(&front()));
+    EXPECT_EQ(FrontDriver(front()).LblRaceState()->text(), "Next Event: Race 2 Spring Series 14:30");
     EXPECT_EQ(rows("so_info").last(), "12|Race 2 Set as next|Spring Series: Race 2 14:30");
 
     EXPECT_FALSE(startAllowed(*dm2));
@@ -169,8 +170,8 @@ TEST_F(RaceDay, BothStationsStepByStep)
     EXPECT_FALSE(app->signOn().isVisible());
     EXPECT_EQ(link().RaceSecs, 8 * 60 + 56);   // the clock follows race control's
     EXPECT_TRUE(link().RaceTimer.Enabled());
-    EXPECT_TRUE(front().LblFrontRaceTime->isVisibleTo(&front()));
-    EXPECT_EQ(front().LblFrontRaceTime->text(), "00:08:56");
+    EXPECT_TRUE(FrontDriver(front()).LblFrontRaceTime()->isVisibleTo(&front()));
+    EXPECT_EQ(FrontDriver(front()).LblFrontRaceTime()->text(), "00:08:56");
 
     ASSERT_TRUE(dm2->SetTxMsgRec(82, QString()));
     link().ProMsgPollTimerTimer();
@@ -347,12 +348,12 @@ TEST_F(RaceDay, TheDeveloperMenuAsksForTheAccessCodeAndHasNoBuiltInOne)
     // a double tap on the banner counts two: its second press arrives as a double click
     for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
         QMouseEvent e(t, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(f.HTMLStaticText1, &e);
+        QCoreApplication::sendEvent(FrontDriver(f).HTMLStaticText1(), &e);
     }
     dialogs.answerInput("4711");
     EXPECT_TRUE(f.Image1Click(false));
     EXPECT_FALSE(f.Image1Click(false));   // the picture alone afterwards does nothing
-    EXPECT_TRUE(f.PopUpSetAsMaster->isChecked());
+    EXPECT_TRUE(FrontDriver(f).Option("PopUpSetAsMaster")->isChecked());
 }
 
 TEST_F(RaceDay, DeveloperMenuChangesAreWrittenOnlyWhenMadePermanent)
@@ -365,24 +366,24 @@ TEST_F(RaceDay, DeveloperMenuChangesAreWrittenOnlyWhenMadePermanent)
     };
     // guarded: No to the warning changes nothing
     reply(false);
-    f.PopUpCheckClassCanRace->trigger();
+    FrontDriver(f).Option("PopUpCheckClassCanRace")->trigger();
     EXPECT_FALSE(settings.CheckClassCanRace);
     // applied, not permanent
     reply(true);   // the warning
     reply(true);   // check each boat?
     reply(false);    // permanent?
-    f.PopUpCheckClassCanRace->trigger();
+    FrontDriver(f).Option("PopUpCheckClassCanRace")->trigger();
     EXPECT_TRUE(settings.CheckClassCanRace);
-    EXPECT_TRUE(f.PopUpCheckClassCanRace->isChecked());
+    EXPECT_TRUE(FrontDriver(f).Option("PopUpCheckClassCanRace")->isChecked());
     EXPECT_FALSE(folder.read("Ploverconfig.ini").contains("CheckClassCanRace"));
     // always event sign-on, made permanent: both keys written
     reply(true);
     reply(true);
-    f.PopUpAlwaysEventSignOn->trigger();
+    FrontDriver(f).Option("PopUpAlwaysEventSignOn")->trigger();
     EXPECT_TRUE(settings.EventSignInAllRaces);
     EXPECT_FALSE(settings.EventSignInGetFromDb);
-    EXPECT_TRUE(f.PopUpAlwaysEventSignOn->isChecked());
-    EXPECT_FALSE(f.PopUpUseRaceSignOn->isChecked());
+    EXPECT_TRUE(FrontDriver(f).Option("PopUpAlwaysEventSignOn")->isChecked());
+    EXPECT_FALSE(FrontDriver(f).Option("PopUpUseRaceSignOn")->isChecked());
     const QString ini = folder.read("Ploverconfig.ini");
     EXPECT_TRUE(ini.contains("EventSignInAllRaces=1"));
     EXPECT_TRUE(ini.contains("EventSignInGetFromDb=0"));
@@ -390,7 +391,7 @@ TEST_F(RaceDay, DeveloperMenuChangesAreWrittenOnlyWhenMadePermanent)
     f.ShowDayResultsOn = true;
     f.SetPopUpMenuOptions();
     reply(true);
-    f.popupShowResultsOptions->setChecked(!f.ShowDayResultsOptionsOn);
+    FrontDriver(f).Option("popupShowResultsOptions")->setChecked(!f.ShowDayResultsOptionsOn);
     EXPECT_TRUE(folder.read("Ploverconfig.ini").contains("ShowDayResultsOptions=" + QString(f.ShowDayResultsOptionsOn ? "1" : "0")));
 }
 
@@ -420,9 +421,9 @@ TEST_F(RaceDay, FrontPicturesRotateAndTheWindowShowsTheRace)
         seen.push_back(f.fBgndImageNum);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 1}));
-    EXPECT_FALSE(f.sbChangeImage->isHidden());
+    EXPECT_FALSE(FrontDriver(f).sbChangeImage()->isHidden());
     f.SetPictureOptions(false, 3);
-    EXPECT_TRUE(f.sbChangeImage->isHidden());
+    EXPECT_TRUE(FrontDriver(f).sbChangeImage()->isHidden());
 
     // the front window during a race, at its real size
     front().StartLink();
@@ -436,7 +437,7 @@ TEST_F(RaceDay, FrontPicturesRotateAndTheWindowShowsTheRace)
     f.resize(1024, 768);
     const QImage img = f.grab().toImage();
     EXPECT_EQ(img.size(), QSize(1024, 768));
-    for (QWidget* w : std::initializer_list<QWidget*>{f.BtnExit, f.HomeBtn_Help, f.LblStatus, f.LblPROStatus})
+    for (QWidget* w : std::initializer_list<QWidget*>{FrontDriver(f).BtnExit(), FrontDriver(f).HomeBtn_Help(), FrontDriver(f).LblStatus(), FrontDriver(f).LblPROStatus()})
         EXPECT_GE(w->height(), 44) << w->objectName().toStdString();
     testsupport::KeepPicture(img, "plover-front");
 }

@@ -2,6 +2,7 @@
 // event loop, the helm is told within one read time-out and one reconnect that the database did
 // not answer (never a wrong reason), nothing is written twice and nothing typed is lost. This
 // suite stops the shared test server for moments, so it runs alone (RUN_SERIAL).
+#include "tests/support/plover/frontdriver.h"
 #include "tests/support/plover/ploverfixture.h"
 
 #include "platform/db/callrunner.h"
@@ -276,12 +277,12 @@ TEST_F(HungServerTest, TheLinkBannerSaysTheLinkFailedAndGoesAtTheFirstPollOnceTh
         ASSERT_TRUE(hung.hung());
         link.ProMsgPollTimerTimer();
     }
-    EXPECT_FALSE(front.LblLinkError->isHidden());
-    EXPECT_TRUE(front.LblLinkError->text().startsWith("Link to race control: "));
+    EXPECT_FALSE(FrontDriver(front).LblLinkError()->isHidden());
+    EXPECT_TRUE(FrontDriver(front).LblLinkError()->text().startsWith("Link to race control: "));
     turnTheEventLoop();
     link.ProMsgPollTimerTimer();
     EXPECT_TRUE(link.DB2.isConnected());
-    EXPECT_TRUE(front.LblLinkError->isHidden()) << front.LblLinkError->text().toStdString();
+    EXPECT_TRUE(FrontDriver(front).LblLinkError()->isHidden()) << FrontDriver(front).LblLinkError()->text().toStdString();
 }
 
 TEST_F(HungServerTest, SignInThenHelpDuringAHangHelpIsNotTakenAndNothingRunsAfterTheSignOn)

@@ -1,6 +1,7 @@
 // The front window's day results as a helm reads them between races: text a step away can read,
 // paging by the rows in view, and taps on the headers.
 #include "tests/support/pictures.h"
+#include "tests/support/plover/frontdriver.h"
 #include "tests/support/plover/ploverfixture.h"
 
 #include "platform/ui/buttons.h"
@@ -46,7 +47,7 @@ protected:
         front().show();
     }
     TSoMain& front() { return app->soMain(); }
-    QTableWidget& grid() { return *front().ACGResults; }
+    QTableWidget& grid() { return *FrontDriver(front()).ACGResults(); }
     // The panel showing `rows` results, as GenerateDayResults shows them.
     void showRows(int rows)
     {
@@ -81,7 +82,7 @@ TEST_F(DayResultsPanel, RowsReadAt16PixelsAndPagesMoveByTheRowsInView)
     const int shown = front().ResultsVisibleRows();
     EXPECT_GE(shown, 10) << "rows in view at 1024 x 768";
     EXPECT_LE(shown * grid().rowHeight(0), grid().viewport()->height());
-    for (QRadioButton* order : {front().rbPosition, front().rbFlight, front().rbFlightClass})
+    for (QRadioButton* order : {FrontDriver(front()).rbPosition(), FrontDriver(front()).rbFlight(), FrontDriver(front()).rbFlightClass()})
         EXPECT_GE(order->width(), order->fontMetrics().horizontalAdvance(order->text()) + platform::TouchIndicatorSize)
             << order->text().toStdString();
     testsupport::KeepPicture(front(), "plover-dayresults");
@@ -89,7 +90,7 @@ TEST_F(DayResultsPanel, RowsReadAt16PixelsAndPagesMoveByTheRowsInView)
     // pages of the rows in view; the last page ends with the last row; back to the first
     std::vector<int> tops{0};
     for (int i = 0; i < 5; ++i) {
-        front().btnNextPage->Click();
+        FrontDriver(front()).btnNextPage()->Click();
         tops.push_back(front().ResultsTopRow());
     }
     const int last = 40 - shown;
@@ -99,10 +100,10 @@ TEST_F(DayResultsPanel, RowsReadAt16PixelsAndPagesMoveByTheRowsInView)
     EXPECT_EQ(tops, expected);
     EXPECT_EQ(grid().rowAt(grid().viewport()->height() - 1), 39);
     EXPECT_EQ(grid().rowAt(grid().viewport()->height() - shown * grid().rowHeight(0)), last);
-    front().btnPrevPage->Click();
+    FrontDriver(front()).btnPrevPage()->Click();
     EXPECT_EQ(front().ResultsTopRow(), last - shown);
     for (int i = 0; i < 5; ++i)
-        front().btnPrevPage->Click();
+        FrontDriver(front()).btnPrevPage()->Click();
     EXPECT_EQ(front().ResultsTopRow(), 0);
 }
 

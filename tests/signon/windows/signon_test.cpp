@@ -2,6 +2,7 @@
 // (one race and the event's races), remote closes, duplicates, guest, manual and changed entries.
 #include "tests/support/pictures.h"
 #include "tests/support/activation.h"
+#include "tests/support/plover/frontdriver.h"
 #include "tests/support/plover/ploverfixture.h"
 
 #include "platform/ui/buttons.h"
@@ -1447,9 +1448,9 @@ TEST_F(SignOnTest, TheDeveloperMenuShowsCrewNamesUnderTheRaceList)
     auto reply = [this](bool yes) { dialogs.onForm([yes](QWidget&) { return yes ? platform::mrOk : platform::mrCancel; }); };
     reply(true);    // show crew names?
     reply(true);    // permanent?
-    f.PopUpShowCrewName->trigger();
+    FrontDriver(f).Option("PopUpShowCrewName")->trigger();
     EXPECT_TRUE(dm().Settings.ShowCrew);
-    EXPECT_TRUE(f.PopUpShowCrewName->isChecked());
+    EXPECT_TRUE(FrontDriver(f).Option("PopUpShowCrewName")->isChecked());
     EXPECT_TRUE(folder.read("Ploverconfig.ini").contains("ShowCrew=1"));
     EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "Crew: Ann Crew");
     EXPECT_EQ(g.Cells(helm, rowOf("John Smith")), "John Smith");   // searches still find the helm alone
@@ -1468,9 +1469,9 @@ TEST_F(SignOnTest, TheDeveloperMenuShowsCrewNamesUnderTheRaceList)
     // off again, for now only
     reply(false);
     reply(false);
-    f.PopUpShowCrewName->trigger();
+    FrontDriver(f).Option("PopUpShowCrewName")->trigger();
     EXPECT_FALSE(dm().Settings.ShowCrew);
-    EXPECT_FALSE(f.PopUpShowCrewName->isChecked());
+    EXPECT_FALSE(FrontDriver(f).Option("PopUpShowCrewName")->isChecked());
     EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "");
     EXPECT_EQ(g.RowHeight(rowOf("John Smith")), 44);
     EXPECT_TRUE(folder.read("Ploverconfig.ini").contains("ShowCrew=1"));
@@ -1480,7 +1481,7 @@ TEST_F(SignOnTest, EveryHelpButtonTellsHowToSignOnAndWhereHelpIs)
 {
     createApp("[Installation]\nDATADIR=data\n");
     plover::TSoMain& f = app->soMain();
-    for (platform::TButton* help : {win().BtnHelp, f.HomeBtn_Help}) {
+    for (platform::TButton* help : {win().BtnHelp, FrontDriver(f).HomeBtn_Help()}) {
         dialogs.clear();
         help->click();
         ASSERT_EQ(dialogs.shown().size(), 1u) << help->text().toStdString();
@@ -1489,7 +1490,7 @@ TEST_F(SignOnTest, EveryHelpButtonTellsHowToSignOnAndWhereHelpIs)
     }
     f.resize(1024, 768);
     f.show();
-    EXPECT_GE(f.HomeBtn_Help->height(), 44);
+    EXPECT_GE(FrontDriver(f).HomeBtn_Help()->height(), 44);
     shot(f, "front-help");
 }
 
