@@ -8,6 +8,7 @@
 #include "course/core/data5.h"
 #include "course/coursecompassfrm.h"
 #include "course/coursegatemarkfrm.h"
+#include "course/coursemarkshape.h"
 #include "course/coursepaintbox.h"
 #include "platform/ui/form.h"
 
@@ -16,43 +17,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMargins>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QTableWidget>
 #include <array>
 #include <optional>
 #include <vector>
 
-class TCourseDesign;
 class TCourseKeys;
-
-// One mark on the lake or in the mark park, drawn from its record in the model.
-class TMarkShape : public QWidget {
-    Q_OBJECT
-public:
-    TMarkShape(TCourseDesign& design, int index, QWidget* parent);
-    int Index;
-    // Room round a mark so that a finger can take it: the widget is at least 44 x 44.
-    static QMargins TouchPad(const QSize& mark);
-    // The letters on a mark of that size: bold and large enough to read on the touch screen in
-    // daylight and on the notice screen.
-    static QFont LetterFont(QFont base, const QSize& mark);
-    // The letters' outline in the mark's own coordinates: centred, and narrowed where they would
-    // reach past the inside of the ring ("D1" on a small Dan mark).
-    static QPainterPath LetterPath(const QFont& font, const QString& text, const QSize& mark);
-    static constexpr int RingWidth = 3;
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-
-private:
-    TCourseDesign& design_;
-    QPoint pressPos_;
-    bool pressed_ = false;
-};
 
 class TCourseDesign : public platform::TForm {
     Q_OBJECT

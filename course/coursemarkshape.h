@@ -1,0 +1,39 @@
+#pragma once
+// TMarkShape: one mark of the designer on the lake or in the mark park, drawn from its record in
+// the course model. A press in course-building mode tells the designer; a drag carries the mark
+// (MarkMime) to where it is let go.
+#include <QMargins>
+#include <QPainterPath>
+#include <QString>
+#include <QWidget>
+
+class TCourseDesign;
+
+class TMarkShape : public QWidget {
+    Q_OBJECT
+public:
+    TMarkShape(TCourseDesign& design, int index, QWidget* parent);
+    int Index;
+    // Room round a mark so that a finger can take it: the widget is at least 44 x 44.
+    static QMargins TouchPad(const QSize& mark);
+    // The letters on a mark of that size: bold and large enough to read on the touch screen in
+    // daylight and on the notice screen.
+    static QFont LetterFont(QFont base, const QSize& mark);
+    // The letters' outline in the mark's own coordinates: centred, and narrowed where they would
+    // reach past the inside of the ring ("D1" on a small Dan mark).
+    static QPainterPath LetterPath(const QFont& font, const QString& text, const QSize& mark);
+    static constexpr int RingWidth = 3;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    TCourseDesign& design_;
+    QPoint pressPos_;
+    bool pressed_ = false;
+};
+
+// The drag's data: "<mark index> <grab x> <grab y>", the grab offset inside the mark itself.
+inline const QString MarkMime = QStringLiteral("application/x-course-mark");
