@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHeaderView>
 #include <QIntValidator>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -29,7 +28,6 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QScroller>
 
 using namespace platform;
 
@@ -40,13 +38,6 @@ constexpr int TouchHeight = 44;
 constexpr int ListLeft = DesignerClientWidth - 230;
 constexpr int ListSlotTop = 65;
 constexpr int ListSlotHeight = TouchHeight;
-// The flights grid: finger-high rows with the start line and three flights in view and a scroll
-// bar a finger can use for the others; in the published picture every flight is shown in the
-// design's smaller rows, without the scroll bar.
-constexpr int FlightRowsInView = 4;
-constexpr int FlightScrollBarWidth = platform::MinTouchScrollBar;
-constexpr int FlightGridWidth = 405;
-constexpr int PictureFlightRowHeight = 26;
 // What a helm reads in the course list on the notice screen (marks, gate ends, rounding sides),
 // in the race information and in the flights.
 constexpr int ListFontPixels = 16;
@@ -206,46 +197,11 @@ void TCourseDesign::buildFlightsPanel()
     // Rows are a finger high; the start line and three flights are in view and the grid scrolls
     // for the others (sizeFlightsGrid).
     pnlFlights = Panel("pnlFlights", Client, {2, 2, 409, 26 * 7 + 4}, QColor(0xe8, 0xe8, 0xe8));
-    ACGFlights = new QTableWidget(7, 4, pnlFlights);
-    ACGFlights->setObjectName(QStringLiteral("ACGFlights"));
-    ACGFlights->horizontalHeader()->hide();
-    ACGFlights->verticalHeader()->hide();
-    ACGFlights->horizontalHeader()->setMinimumSectionSize(1);   // the divider of a whole start line is 2 wide
-    ACGFlights->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ACGFlights->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    platform::SetTouchScrollBars(*ACGFlights);
-    QScroller::grabGesture(ACGFlights->viewport(), QScroller::TouchGesture);   // a swipe scrolls it too
-    ACGFlights->setToolTip(QStringLiteral("click \"Flight\" cell to split/unsplit start line"));
-    // A tap on a class opens it for typing on the keys (no double tap, no key needed).
-    ACGFlights->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
-                                QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                QAbstractItemView::AnyKeyPressed);
-    const int widths[] = {44, 163, 30, 163};
-    for (int c = 0; c < 4; ++c)
-        ACGFlights->setColumnWidth(c, widths[c]);
-    const QFont flightFont = ReadableFont(ACGFlights->font());
-    for (int r = 0; r < 7; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            auto* item = new QTableWidgetItem;
-            if (c > 0)
-                item->setFont(flightFont);   // the start marks and the flights' classes
-            ACGFlights->setItem(r, c, item);
-        }
-        ACGFlights->item(r, 0)->setFlags(Qt::ItemIsEnabled);
-        ACGFlights->item(r, 2)->setFlags(Qt::ItemIsEnabled);
-        ACGFlights->item(r, 0)->setText(r == 0 ? QStringLiteral("Start:") : QString::number(r));
-        if (r > 0)
-            ACGFlights->setSpan(r, 1, 1, 3);
-    }
-    for (int c = 1; c < 4; ++c)
-        ACGFlights->item(0, c)->setFlags(Qt::ItemIsEnabled);
+    ACGFlights = new TFlightsGrid(ListFontPixels, pnlFlights);
     sizeFlightsGrid(false);
-    connect(ACGFlights, &QTableWidget::cellClicked, this, [this](int r, int c) {
-        if (c == 0 && r > 0)
-            ToggleFlightSplit(r);
-    });
-    connect(ACGFlights, &QTableWidget::itemChanged, this, [this](QTableWidgetItem*) {
-        if (!syncing_ && Model.FlightInfoValid)
+    connect(ACGFlights, &TFlightsGrid::splitTapped, this, [this](int row) { ToggleFlightSplit(row); });
+    connect(ACGFlights, &TFlightsGrid::classesEdited, this, [this] {
+        if (Model.FlightInfoValid)
             SetFlightInfoValid(false);
     });
     btnFlightInfoOK = Button(QStringLiteral("Flight Info OK"), "btnFlightInfoOK", Client, {295, 190, 120, TouchHeight});
@@ -583,46 +539,24 @@ void TCourseDesign::syncGates()
 
 void TCourseDesign::sizeFlightsGrid(bool forPicture)
 {
-    const int rowHeight = forPicture ? PictureFlightRowHeight : TouchHeight;
-    const int rowsShown = forPicture ? ACGFlights->rowCount() : FlightRowsInView;
-    const int bar = forPicture ? 0 : FlightScrollBarWidth;
-    for (int r = 0; r < ACGFlights->rowCount(); ++r)
-        ACGFlights->setRowHeight(r, rowHeight);
-    ACGFlights->setVerticalScrollBarPolicy(forPicture ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    const int height = rowHeight * rowsShown + 2 * ACGFlights->frameWidth();
-    ACGFlights->setGeometry(2, 2, FlightGridWidth + bar, height);
-    pnlFlights->resize(FlightGridWidth + bar + 4, height + 4);
-    ACGFlights->scrollToTop();
+    const QSize grid = ACGFlights->SizeFor(forPicture);
+    pnlFlights->resize(grid.width() + 4, grid.height() + 4);
 }
 
 void TCourseDesign::ShowStartInFlightsHeader()
 {
+    // A split line's centre mark shows in the mark's colour while it is on the lake; a whole line
+    // only a thin grey divider.
     const auto& s = Model.Gate(TGateName::Start);
-    syncing_ = true;
-    ACGFlights->item(0, 1)->setText(s.MarkFrom);
-    ACGFlights->item(0, 3)->setText(s.MarkTo);
-    // A split line shows its centre mark between the halves, in the mark's colour while it is on
-    // the lake; a whole line only a thin grey divider. The flight rows' dividers follow.
     QColor divider(Qt::gray);
     if (s.WantCentreMark) {
-        ACGFlights->item(0, 2)->setText(s.MarkSplit);
-        ACGFlights->setColumnWidth(1, 170);
-        ACGFlights->setColumnWidth(2, 20);
-        ACGFlights->setColumnWidth(3, 170);
         const TMarkRecord* m = Model.FindMarkRecord(s.MarkSplit);
         if (m && m->OnLake() && m->FillColor != clNone)
             divider = ToQColor(m->FillColor);
         else if (m && m->OnLake() && m->BrushColor != clNone)
             divider = ToQColor(m->BrushColor);
-    } else {
-        ACGFlights->item(0, 2)->setText(QString());
-        ACGFlights->setColumnWidth(1, 179);
-        ACGFlights->setColumnWidth(2, 2);
-        ACGFlights->setColumnWidth(3, 179);
     }
-    for (int r = 0; r < ACGFlights->rowCount(); ++r)
-        ACGFlights->item(r, 2)->setBackground(divider);
-    syncing_ = false;
+    ACGFlights->ShowStart(s, divider);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -661,15 +595,7 @@ TRaceInfoFields TCourseDesign::RaceFields() const
     return {edEventName->text(), edRaceNumber->text(), edStartTime->text(), edLaps->text()};
 }
 
-std::vector<TFlightGridRow> TCourseDesign::FlightRows() const
-{
-    std::vector<TFlightGridRow> rows;
-    for (int r = 1; r <= CourseFlightCount; ++r) {
-        const bool split = ACGFlights->columnSpan(r, 1) == 1;
-        rows.push_back({ACGFlights->item(r, 1)->text(), split ? ACGFlights->item(r, 3)->text() : QString(), split});
-    }
-    return rows;
-}
+std::vector<TFlightGridRow> TCourseDesign::FlightRows() const { return ACGFlights->Rows(); }
 
 void TCourseDesign::ShowRaceDetails()
 {
@@ -680,38 +606,11 @@ void TCourseDesign::ShowRaceDetails()
     pnlAverageLaps->setVisible(d.RaceAvLap > 0);
 }
 
-void TCourseDesign::ShowFlightInfo()
-{
-    const TFlightInfoRec f = dm5_.getFlightInfo();
-    syncing_ = true;
-    for (int r = 1; r <= CourseFlightCount; ++r) {
-        ACGFlights->setSpan(r, 1, 1, 3);
-        ACGFlights->item(r, 1)->setText(f.Flight(r));
-        ACGFlights->item(r, 3)->setText(QString());
-    }
-    syncing_ = false;
-}
+void TCourseDesign::ShowFlightInfo() { ACGFlights->ShowFlights(dm5_.getFlightInfo()); }
 
 void TCourseDesign::ToggleFlightSplit(int row)
 {
-    syncing_ = true;
-    QTableWidgetItem* left = ACGFlights->item(row, 1);
-    QTableWidgetItem* right = ACGFlights->item(row, 3);
-    if (ACGFlights->columnSpan(row, 1) > 1) {
-        ACGFlights->setSpan(row, 1, 1, 1);
-        const QString t = left->text();
-        const int comma = int(t.indexOf(','));
-        if (comma >= 0) {
-            left->setText(t.left(comma));
-            right->setText(t.mid(comma + 1));
-        }
-    } else {
-        if (!right->text().trimmed().isEmpty())
-            left->setText(left->text() + "," + right->text());
-        right->setText(QString());
-        ACGFlights->setSpan(row, 1, 1, 3);
-    }
-    syncing_ = false;
+    ACGFlights->ToggleSplit(row);
     if (Model.FlightInfoValid)
         SetFlightInfoValid(false);
 }

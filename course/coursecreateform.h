@@ -7,6 +7,7 @@
 #include "course/core/coursepublish.h"
 #include "course/core/data5.h"
 #include "course/coursecompassfrm.h"
+#include "course/courseflightsgrid.h"
 #include "course/coursegatemarkfrm.h"
 #include "course/coursemarkshape.h"
 #include "course/coursepaintbox.h"
@@ -154,7 +155,7 @@ private:
     QLabel* pnlBannerMsg = nullptr;
     QPushButton* btnAddMessage = nullptr;
     QWidget* pnlFlights = nullptr;
-    QTableWidget* ACGFlights = nullptr;
+    TFlightsGrid* ACGFlights = nullptr;
     QPushButton* btnFlightInfoOK = nullptr;
     QWidget* pnlCourseList = nullptr;
     QLineEdit* LEStartFrom = nullptr;
