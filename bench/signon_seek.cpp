@@ -15,6 +15,7 @@
 //   loading within 5x of the plain model (medians);
 //   every keystroke leaves the window and the plain model the same number of boats.
 #include "bench/benchutil.h"
+#include "tests/support/plover/signondriver.h"
 #include "platform/ui/rowgrid.h"
 #include "signon/core/dm1.h"
 #include "signon/signonform.h"
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
     plover::TSignOn w(dm, front);
     w.resize(1280, 720);
     w.show();
-    platform::TRowGrid& g = *w.boatlist;
+    platform::TRowGrid& g = *plovertest::SignOnDriver(w).boatlist();
 
     // the plain view: the boat list's size, font and row height, so both paint as many rows
     PlainBoats plainModel;
@@ -191,16 +192,16 @@ int main(int argc, char** argv)
     plover::ShowBoatPlaces(g, boats);
     plainModel.load(boats);
     for (int i = 0; i < 60; ++i)
-        w.AddToGrid(*w.ACGRaceList, boats[size_t(i * 40)].cls, boats[size_t(i * 40)].sailNumber,
+        w.AddToGrid(*plovertest::SignOnDriver(w).ACGRaceList(), boats[size_t(i * 40)].cls, boats[size_t(i * 40)].sailNumber,
                     boats[size_t(i * 40)].helm, {}, {}, QStringLiteral("Handicap"), QStringLiteral("1"), false);
     struct Seek {
         QLineEdit* edit;
         QStringList keys;
     };
     const std::vector<Seek> seeks = {
-        {w.edHelmSeek, {"j", "jo", "joh", "john", "john ", "john s", "john sm"}},
-        {w.edSailSeek, {"1", "12", "123", "1234"}},
-        {w.edHelmSeek, {"z", "zo", "zoë", "zoë o'"}},
+        {plovertest::SignOnDriver(w).edHelmSeek(), {"j", "jo", "joh", "john", "john ", "john s", "john sm"}},
+        {plovertest::SignOnDriver(w).edSailSeek(), {"1", "12", "123", "1234"}},
+        {plovertest::SignOnDriver(w).edHelmSeek(), {"z", "zo", "zoë", "zoë o'"}},
     };
     // wall clock and the thread's processor time of each keystroke
     std::vector<double> window, plain, windowCpu, plainCpu;
@@ -214,7 +215,7 @@ int main(int argc, char** argv)
         for (const Seek& s : seeks) {
             w.SeekEditEnter(s.edit);
             QApplication::processEvents();   // the helm's tap on the seek button is not a keystroke
-            const bool sail = s.edit == w.edSailSeek;
+            const bool sail = s.edit == plovertest::SignOnDriver(w).edSailSeek();
             for (const QString& text : s.keys) {
                 const double c0 = bench::threadCpuMs();
                 auto t0 = Clock::now();

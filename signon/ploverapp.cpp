@@ -158,32 +158,18 @@ void TPloverApp::WireLink()
     connect(dm3, &TDM3::CopyLogs, dm1_.get(), [](int days) { Log().CopyLogsToServer(days, false); });
     connect(dm3, &TDM3::SignOnDateChanged, dm1_.get(), [this](const QString& d) { dm1_->RaceRecords.StartupSQLDate = d; });
     connect(dm3, &TDM3::RaceStateChanged, signOn, [signOn, dm3](int state, const QString& text) {
-        ShowRaceStateLabel(signOn->LblRaceState, state, text, dm3->BoatStart);
+        signOn->ShowRaceState(state, text, dm3->BoatStart);
     });
-    connect(dm3, &TDM3::RaceStateHidden, signOn, [signOn] { signOn->LblRaceState->hide(); });
-    connect(dm3, &TDM3::FlightListLoaded, signOn, [signOn](const QStringList& f) {
-        LoadFlightList(signOn->FlightListBox1, f);
-        signOn->FlightListHeader->show();
-        signOn->FlightListFooter->show();
-        signOn->ImageSignOnP->hide();   // the flights take the picture's place
-    });
-    connect(dm3, &TDM3::FlightEvent, signOn, [signOn, dm3](int state) {
-        ShowFlightListTexts(signOn->FlightListHeader, signOn->FlightListFooter, state, dm3->BoatStart, dm3->RaceSecs);
-        ShowFlightEvent(signOn->FlightListBox1, state);
-    });
-    connect(dm3, &TDM3::FlightListVisible, signOn, [signOn](bool on) {
-        for (QWidget* w : std::initializer_list<QWidget*>{signOn->FlightListHeader, signOn->FlightListBox1, signOn->FlightListFooter})
-            w->setVisible(on);
-        signOn->ImageSignOnP->setVisible(!on);
-    });
-    connect(dm3, &TDM3::RaceHeaderChanged, signOn, [signOn](const QString& raceDisplay) {
-        ShowRaceInFlightList(signOn->FlightListHeader, signOn->FlightListFooter, raceDisplay);
-        ClearFlightProgress(signOn->FlightListBox1);   // a new race: no flight has progressed
-    });
+    connect(dm3, &TDM3::RaceStateHidden, signOn, &TSignOn::HideRaceState);
+    connect(dm3, &TDM3::FlightListLoaded, signOn, &TSignOn::ShowFlights);
+    connect(dm3, &TDM3::FlightEvent, signOn,
+            [signOn, dm3](int state) { signOn->ShowFlightProgress(state, dm3->BoatStart, dm3->RaceSecs); });
+    connect(dm3, &TDM3::FlightListVisible, signOn, &TSignOn::SetFlightListVisible);
+    connect(dm3, &TDM3::RaceHeaderChanged, signOn, &TSignOn::ShowRaceInFlights);
     // the header follows Plover's race clock once message 40 has put the race time there
     connect(dm3, &TDM3::RaceTimeChanged, signOn, [signOn, dm3](int secs) {
         if (dm3->RaceTimer.Enabled())
-            ShowRaceTime(signOn->FlightListHeader, secs);
+            signOn->ShowFlightRaceTime(secs);
     });
     connect(dm3, &TDM3::SignOnReset, signOn, [signOn] { signOn->SignIn_Reset(); });
     connect(signOn, &TSignOn::helmAsked, dm3, &TDM3::RestartPollTimer);

@@ -49,6 +49,13 @@
 namespace plover {
 
 namespace {
+// A control of the window, named as its field is (tests find it by that name).
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
 using platform::TRowGrid;
 using platform::TStringGrid;
 
@@ -323,124 +330,13 @@ TSignOn::TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent)
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setHorizontalSpacing(8);
 
-    // top left: the seek edits
-    auto* topLeft = new QWidget(this);
-    topLeft->setToolTip(QStringLiteral("Select from the Boat List"));
-    auto* tl = new QVBoxLayout(topLeft);
-    tl->setContentsMargins(0, kPanelMargin, 0, kPanelMargin);   // in line with the boat list
-    ASTBtnSailSeek = toggle(QStringLiteral("Sail Number"), topLeft, ActiveColor);
-    edSailSeek = new QLineEdit(topLeft);
-    edSailSeek->setToolTip(QStringLiteral("Enter (part of) Sail Number"));
-    edSailSeek->setMinimumHeight(kRowHeight);
-    ASTBtnHelmSeek = toggle(QStringLiteral("Helm"), topLeft, ActiveColor);
-    edHelmSeek = new QLineEdit(topLeft);
-    edHelmSeek->setToolTip(QStringLiteral("Enter (part of) your name "));
-    edHelmSeek->setMinimumHeight(kRowHeight);
-    LblEventSignOn1 = new QLabel(topLeft);
-    LblEventSignOn2 = new QLabel(topLeft);
-    for (QWidget* w : std::initializer_list<QWidget*>{ASTBtnSailSeek, edSailSeek, ASTBtnHelmSeek, edHelmSeek,
-                                                      LblEventSignOn1, LblEventSignOn2})
-        tl->addWidget(w);
-    tl->addStretch();
-    grid->addWidget(topLeft, 0, 0);
-
-    // top centre: picture area with the keyboard over it
-    auto* topCentre = new QWidget(this);
-    topCentre->setMinimumSize(560, 300);
-    ImageSignOnL = new QLabel(topCentre);
-    ImageSignOnL->setAlignment(Qt::AlignCenter);
-    ImageSignOnL->setText(QStringLiteral("<span style='font-size:28px;color:#1a237e'><b>SIGN ON HERE</b></span><br>"
-                                         "Tap <b>Sail Number</b> or <b>Helm</b> to search"));
-    ASTKbd = new platform::TTouchKeyboard(topCentre);
-    ASTKbd->setAutoFillBackground(true);   // the picture must not show between the keys
-    ASTKbd->hide();
-    ASTKbd->OnKeyClick = [this](int i) { ASTKbdKeyClick(i); };
-    grid->addWidget(topCentre, 0, 1);
-    topCentre->installEventFilter(this);   // the keyboard follows its area's size
-
-    // top right: help, guest and manual sign-on
-    auto* topRight = new QWidget(this);
-    topRight->setToolTip(QStringLiteral("Use these buttons to sign in if they are not in the Class List on the left"));
-    auto* tr = new QVBoxLayout(topRight);
-    BtnHelp = new platform::TButton(QStringLiteral("Help"), topRight);
-    BtnHelp->setMinimumHeight(kRowHeight);
-    ASTbtnGuestSignIn = toggle(QStringLiteral("GUEST Sign In"), topRight, SignInColor);
-    ASTbtnTWCManualSignOn = toggle(QStringLiteral("Manual Sign In"), topRight, ActiveColor);
-    tr->addWidget(BtnHelp);
-    tr->addWidget(ASTbtnGuestSignIn);
-    tr->addWidget(ASTbtnTWCManualSignOn);
-    tr->addStretch();
+    grid->addWidget(buildSeekPanel(), 0, 0);
+    grid->addWidget(buildKeyboardPanel(), 0, 1);
+    QWidget* topRight = buildEntryPanel();
     grid->addWidget(topRight, 0, 2);
-
-    // lower left: boat list
-    auto* lowerLeft = new QWidget(this);
-    auto* ll = new QVBoxLayout(lowerLeft);
-    ll->setContentsMargins(0, kPanelMargin, 0, kPanelMargin);   // both lists need the width
-    ll->addWidget(heading(QStringLiteral("Boat List"), lowerLeft));
-    boatlist = new TRowGrid(lowerLeft);
-    boatlist->setObjectName(QStringLiteral("boatlist"));
-    setUpColumns(*boatlist, false);
-    // the two columns the seek edits narrow the list by, at every key
-    boatlist->Model().SetSearchColumns({SailNumCol(*boatlist), HelmCol(*boatlist)});
-    ll->addWidget(boatlist);
-    grid->addWidget(lowerLeft, 1, 0);
-
-    // lower centre: race list
-    auto* lowerCentre = new QWidget(this);
-    auto* lc = new QVBoxLayout(lowerCentre);
-    lc->setContentsMargins(0, kPanelMargin, 0, kPanelMargin);
-    auto* head = new QHBoxLayout;
-    head->addWidget(heading(QStringLiteral("Race List (Signed On)"), lowerCentre), 1);
-    bbRefreshRaceList = new platform::TButton(QStringLiteral("Refresh"), lowerCentre);
-    bbRefreshRaceList->setMinimumSize(90, kRowHeight);
-    BtnPrintRaceGrid = new platform::TButton(QStringLiteral("Print"), lowerCentre);
-    BtnPrintRaceGrid->setMinimumSize(90, kRowHeight);
-    head->addWidget(bbRefreshRaceList);
-    head->addWidget(BtnPrintRaceGrid);
-    lc->addLayout(head);
-    ACGRaceList = new TStringGrid(lowerCentre);
-    ACGRaceList->setObjectName(QStringLiteral("ACGRaceList"));
-    ACGRaceList->setToolTip(QStringLiteral("touch the checkboxes, or tap twice to change these details."));
-    setUpRaceGrid(*ACGRaceList);
-    lc->addWidget(ACGRaceList);
-    LblFooter = new QLabel(lowerCentre);
-    LblFooter->setFixedHeight(52);
-    LblFooter->setStyleSheet(QStringLiteral("font-size:12pt; background:#FFFFFF; color:#000000;"));
-    lc->addWidget(LblFooter);
-    grid->addWidget(lowerCentre, 1, 1);
-
-    // lower right: race state
-    auto* lowerRight = new QWidget(this);
-    auto* lr = new QVBoxLayout(lowerRight);
-    // tight: the race state, the six flights with their header and footer share the column's height
-    lr->setContentsMargins(0, 4, 0, 0);
-    lr->setSpacing(4);
-    LblRaceState = new QLabel(lowerRight);
-    LblRaceState->setToolTip(QStringLiteral("shows the race status when it has started"));
-    LblRaceState->setWordWrap(true);   // the column is narrow: the race's name and time wrap
-    FlightListBox1 = new QListWidget(lowerRight);
-    FlightListBox1->setToolTip(QStringLiteral("Shows fleet starts when race begins"));
-    FlightListBox1->hide();
-    PrepareFlightList(FlightListBox1);
-    // all six flights in view at once: a helm reads every start without scrolling
-    FlightListBox1->setMinimumHeight(6 * FlightItemHeight + 2 * FlightListBox1->frameWidth());
-    FlightListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    FlightListHeader = new QLabel(lowerRight);
-    FlightListFooter = new QLabel(lowerRight);
-    for (QLabel* l : {FlightListHeader, FlightListFooter}) {
-        l->setMinimumHeight(kRowHeight);
-        l->setWordWrap(true);
-        l->hide();
-    }
-    ResetFlightListTexts(FlightListHeader, FlightListFooter);
-    ImageSignOnP = new QLabel(lowerRight);
-    ImageSignOnP->setAlignment(Qt::AlignCenter);
-    lr->addWidget(LblRaceState);
-    lr->addWidget(ImageSignOnP);
-    lr->addWidget(FlightListHeader);
-    lr->addWidget(FlightListBox1);
-    lr->addWidget(FlightListFooter);
-    lr->addStretch();
+    grid->addWidget(buildBoatListPanel(), 1, 0);
+    grid->addWidget(buildRaceListPanel(), 1, 1);
+    QWidget* lowerRight = buildRaceStatePanel();
     grid->addWidget(lowerRight, 1, 2);
     grid->setRowStretch(1, 1);
     // the race list takes the width the race state and the flights leave: they read in a
@@ -468,7 +364,187 @@ TSignOn::TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent)
     MultiSignInFrm->SetNoCloseBox();
     SOAddDetails->SetNoCloseBox();
 
-    // events
+    connectControls();
+    SetKbdType(platform::TTouchKeyboard::ktCUSTOM);
+    emptyRaceList();
+}
+
+    // top left: the seek edits
+QWidget* TSignOn::buildSeekPanel()
+{
+    auto* topLeft = new QWidget(this);
+    topLeft->setToolTip(QStringLiteral("Select from the Boat List"));
+    auto* tl = new QVBoxLayout(topLeft);
+    tl->setContentsMargins(0, kPanelMargin, 0, kPanelMargin);   // in line with the boat list
+    ASTBtnSailSeek = named(toggle(QStringLiteral("Sail Number"), topLeft, ActiveColor), "ASTBtnSailSeek");
+    edSailSeek = named(new QLineEdit(topLeft), "edSailSeek");
+    edSailSeek->setToolTip(QStringLiteral("Enter (part of) Sail Number"));
+    edSailSeek->setMinimumHeight(kRowHeight);
+    ASTBtnHelmSeek = named(toggle(QStringLiteral("Helm"), topLeft, ActiveColor), "ASTBtnHelmSeek");
+    edHelmSeek = named(new QLineEdit(topLeft), "edHelmSeek");
+    edHelmSeek->setToolTip(QStringLiteral("Enter (part of) your name "));
+    edHelmSeek->setMinimumHeight(kRowHeight);
+    LblEventSignOn1 = named(new QLabel(topLeft), "LblEventSignOn1");
+    LblEventSignOn2 = named(new QLabel(topLeft), "LblEventSignOn2");
+    for (QWidget* w : std::initializer_list<QWidget*>{ASTBtnSailSeek, edSailSeek, ASTBtnHelmSeek, edHelmSeek,
+                                                      LblEventSignOn1, LblEventSignOn2})
+        tl->addWidget(w);
+    tl->addStretch();
+    return topLeft;
+}
+
+    // top centre: picture area with the keyboard over it
+QWidget* TSignOn::buildKeyboardPanel()
+{
+    auto* topCentre = new QWidget(this);
+    topCentre->setMinimumSize(560, 300);
+    ImageSignOnL = named(new QLabel(topCentre), "ImageSignOnL");
+    ImageSignOnL->setAlignment(Qt::AlignCenter);
+    ImageSignOnL->setText(QStringLiteral("<span style='font-size:28px;color:#1a237e'><b>SIGN ON HERE</b></span><br>"
+                                         "Tap <b>Sail Number</b> or <b>Helm</b> to search"));
+    ASTKbd = named(new platform::TTouchKeyboard(topCentre), "ASTKbd");
+    ASTKbd->setAutoFillBackground(true);   // the picture must not show between the keys
+    ASTKbd->hide();
+    ASTKbd->OnKeyClick = [this](int i) { ASTKbdKeyClick(i); };
+    topCentre->installEventFilter(this);   // the keyboard follows its area's size
+    return topCentre;
+}
+
+    // top right: help, guest and manual sign-on
+QWidget* TSignOn::buildEntryPanel()
+{
+    auto* topRight = new QWidget(this);
+    topRight->setToolTip(QStringLiteral("Use these buttons to sign in if they are not in the Class List on the left"));
+    auto* tr = new QVBoxLayout(topRight);
+    BtnHelp = named(new platform::TButton(QStringLiteral("Help"), topRight), "BtnHelp");
+    BtnHelp->setMinimumHeight(kRowHeight);
+    ASTbtnGuestSignIn = named(toggle(QStringLiteral("GUEST Sign In"), topRight, SignInColor), "ASTbtnGuestSignIn");
+    ASTbtnTWCManualSignOn = named(toggle(QStringLiteral("Manual Sign In"), topRight, ActiveColor), "ASTbtnTWCManualSignOn");
+    tr->addWidget(BtnHelp);
+    tr->addWidget(ASTbtnGuestSignIn);
+    tr->addWidget(ASTbtnTWCManualSignOn);
+    tr->addStretch();
+    return topRight;
+}
+
+    // lower left: boat list
+QWidget* TSignOn::buildBoatListPanel()
+{
+    auto* lowerLeft = new QWidget(this);
+    auto* ll = new QVBoxLayout(lowerLeft);
+    ll->setContentsMargins(0, kPanelMargin, 0, kPanelMargin);   // both lists need the width
+    ll->addWidget(heading(QStringLiteral("Boat List"), lowerLeft));
+    boatlist = new TRowGrid(lowerLeft);
+    boatlist->setObjectName(QStringLiteral("boatlist"));
+    setUpColumns(*boatlist, false);
+    // the two columns the seek edits narrow the list by, at every key
+    boatlist->Model().SetSearchColumns({SailNumCol(*boatlist), HelmCol(*boatlist)});
+    ll->addWidget(boatlist);
+    return lowerLeft;
+}
+
+    // lower centre: race list
+QWidget* TSignOn::buildRaceListPanel()
+{
+    auto* lowerCentre = new QWidget(this);
+    auto* lc = new QVBoxLayout(lowerCentre);
+    lc->setContentsMargins(0, kPanelMargin, 0, kPanelMargin);
+    auto* head = new QHBoxLayout;
+    head->addWidget(heading(QStringLiteral("Race List (Signed On)"), lowerCentre), 1);
+    bbRefreshRaceList = named(new platform::TButton(QStringLiteral("Refresh"), lowerCentre), "bbRefreshRaceList");
+    bbRefreshRaceList->setMinimumSize(90, kRowHeight);
+    BtnPrintRaceGrid = named(new platform::TButton(QStringLiteral("Print"), lowerCentre), "BtnPrintRaceGrid");
+    BtnPrintRaceGrid->setMinimumSize(90, kRowHeight);
+    head->addWidget(bbRefreshRaceList);
+    head->addWidget(BtnPrintRaceGrid);
+    lc->addLayout(head);
+    ACGRaceList = new TStringGrid(lowerCentre);
+    ACGRaceList->setObjectName(QStringLiteral("ACGRaceList"));
+    ACGRaceList->setToolTip(QStringLiteral("touch the checkboxes, or tap twice to change these details."));
+    setUpRaceGrid(*ACGRaceList);
+    lc->addWidget(ACGRaceList);
+    LblFooter = named(new QLabel(lowerCentre), "LblFooter");
+    LblFooter->setFixedHeight(52);
+    LblFooter->setStyleSheet(QStringLiteral("font-size:12pt; background:#FFFFFF; color:#000000;"));
+    lc->addWidget(LblFooter);
+    return lowerCentre;
+}
+
+    // lower right: race state
+QWidget* TSignOn::buildRaceStatePanel()
+{
+    auto* lowerRight = new QWidget(this);
+    auto* lr = new QVBoxLayout(lowerRight);
+    // tight: the race state, the six flights with their header and footer share the column's height
+    lr->setContentsMargins(0, 4, 0, 0);
+    lr->setSpacing(4);
+    LblRaceState = named(new QLabel(lowerRight), "LblRaceState");
+    LblRaceState->setToolTip(QStringLiteral("shows the race status when it has started"));
+    LblRaceState->setWordWrap(true);   // the column is narrow: the race's name and time wrap
+    FlightListBox1 = named(new QListWidget(lowerRight), "FlightListBox1");
+    FlightListBox1->setToolTip(QStringLiteral("Shows fleet starts when race begins"));
+    FlightListBox1->hide();
+    PrepareFlightList(FlightListBox1);
+    // all six flights in view at once: a helm reads every start without scrolling
+    FlightListBox1->setMinimumHeight(6 * FlightItemHeight + 2 * FlightListBox1->frameWidth());
+    FlightListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FlightListHeader = named(new QLabel(lowerRight), "FlightListHeader");
+    FlightListFooter = named(new QLabel(lowerRight), "FlightListFooter");
+    for (QLabel* l : {FlightListHeader, FlightListFooter}) {
+        l->setMinimumHeight(kRowHeight);
+        l->setWordWrap(true);
+        l->hide();
+    }
+    ResetFlightListTexts(FlightListHeader, FlightListFooter);
+    ImageSignOnP = named(new QLabel(lowerRight), "ImageSignOnP");
+    ImageSignOnP->setAlignment(Qt::AlignCenter);
+    lr->addWidget(LblRaceState);
+    lr->addWidget(ImageSignOnP);
+    lr->addWidget(FlightListHeader);
+    lr->addWidget(FlightListBox1);
+    lr->addWidget(FlightListFooter);
+    lr->addStretch();
+    return lowerRight;
+}
+
+void TSignOn::ShowRaceState(int state, const QString& text, bool boatStart)
+{
+    ShowRaceStateLabel(LblRaceState, state, text, boatStart);
+}
+
+void TSignOn::HideRaceState() { LblRaceState->hide(); }
+
+void TSignOn::ShowFlights(const QStringList& flights)
+{
+    LoadFlightList(FlightListBox1, flights);
+    FlightListHeader->show();
+    FlightListFooter->show();
+    ImageSignOnP->hide();   // the flights take the picture's place
+}
+
+void TSignOn::ShowFlightProgress(int state, bool boatStart, int raceSecs)
+{
+    ShowFlightListTexts(FlightListHeader, FlightListFooter, state, boatStart, raceSecs);
+    ShowFlightEvent(FlightListBox1, state);
+}
+
+void TSignOn::SetFlightListVisible(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{FlightListHeader, FlightListBox1, FlightListFooter})
+        w->setVisible(on);
+    ImageSignOnP->setVisible(!on);
+}
+
+void TSignOn::ShowRaceInFlights(const QString& raceDisplay)
+{
+    ShowRaceInFlightList(FlightListHeader, FlightListFooter, raceDisplay);
+    ClearFlightProgress(FlightListBox1);   // a new race: no flight has progressed
+}
+
+void TSignOn::ShowFlightRaceTime(int secs) { ShowRaceTime(FlightListHeader, secs); }
+
+void TSignOn::connectControls()
+{
     ASTBtnSailSeek->OnClick = [this](QObject*) { SeekButtonClick(true); };
     ASTBtnHelmSeek->OnClick = [this](QObject*) { SeekButtonClick(false); };
     edSailSeek->setProperty("Tag", 993);
@@ -498,9 +574,6 @@ TSignOn::TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent)
     connect(ACGRaceList, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int col) { platform::Dispatch(this, [&] { ACGRaceListDblClickCell(row, col); }); });
     connect(&rl_, &TRaceList::raceListRefreshed, this, [this] { RaceGrid_LoadFromTbl(); });
-
-    SetKbdType(platform::TTouchKeyboard::ktCUSTOM);
-    emptyRaceList();
 }
 
 void TSignOn::LoadPictures()

@@ -41,30 +41,17 @@ public:
     TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent = nullptr);
     ~TSignOn() override;
 
-    // ---- controls ----
-    platform::TToggleButton* ASTBtnSailSeek = nullptr;
-    platform::TToggleButton* ASTBtnHelmSeek = nullptr;
-    QLineEdit* edSailSeek = nullptr;
-    QLineEdit* edHelmSeek = nullptr;
-    QLabel* LblEventSignOn1 = nullptr;
-    QLabel* LblEventSignOn2 = nullptr;
-    QLabel* ImageSignOnL = nullptr;
-    platform::TTouchKeyboard* ASTKbd = nullptr;
-    platform::TButton* BtnHelp = nullptr;
-    platform::TToggleButton* ASTbtnGuestSignIn = nullptr;
-    platform::TToggleButton* ASTbtnTWCManualSignOn = nullptr;
-    platform::TRowGrid* boatlist = nullptr;
-    platform::TStringGrid* ACGRaceList = nullptr;
-    QLabel* LblFooter = nullptr;
-    platform::TButton* bbRefreshRaceList = nullptr;
-    platform::TButton* BtnPrintRaceGrid = nullptr;
-    QLabel* LblRaceState = nullptr;
-    QLabel* ImageSignOnP = nullptr;
-    QListWidget* FlightListBox1 = nullptr;
-    QLabel* FlightListHeader = nullptr;   // race, boat start or race time over the flight list
-    QLabel* FlightListFooter = nullptr;   // the race's progress under it
-    TMultiSignInFrm* MultiSignInFrm = nullptr;
-    TSOAddDetails* SOAddDetails = nullptr;
+    // ---- what race control says of the race (the message link) ----
+    void ShowRaceState(int state, const QString& text, bool boatStart);
+    void HideRaceState();
+    // The race's flights in place of the picture.
+    void ShowFlights(const QStringList& flights);
+    // A flight's start or the race's progress (header, footer and the flight's row).
+    void ShowFlightProgress(int state, bool boatStart, int raceSecs);
+    void SetFlightListVisible(bool on);
+    // A new race over the flights: no flight has progressed.
+    void ShowRaceInFlights(const QString& raceDisplay);
+    void ShowFlightRaceTime(int secs);
 
     // ---- state ----
     bool fSignOnCanClose = false;
@@ -183,6 +170,41 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The panels of the window: seek edits, keyboard, guest and manual entry, boat list, race
+    // list, race state with the flights; each returned for its place in the window's grid.
+    QWidget* buildSeekPanel();
+    QWidget* buildKeyboardPanel();
+    QWidget* buildEntryPanel();
+    QWidget* buildBoatListPanel();
+    QWidget* buildRaceListPanel();
+    QWidget* buildRaceStatePanel();
+    void connectControls();
+
+    // Each control's object name is its field's name.
+    platform::TToggleButton* ASTBtnSailSeek = nullptr;
+    platform::TToggleButton* ASTBtnHelmSeek = nullptr;
+    QLineEdit* edSailSeek = nullptr;
+    QLineEdit* edHelmSeek = nullptr;
+    QLabel* LblEventSignOn1 = nullptr;
+    QLabel* LblEventSignOn2 = nullptr;
+    QLabel* ImageSignOnL = nullptr;
+    platform::TTouchKeyboard* ASTKbd = nullptr;
+    platform::TButton* BtnHelp = nullptr;
+    platform::TToggleButton* ASTbtnGuestSignIn = nullptr;
+    platform::TToggleButton* ASTbtnTWCManualSignOn = nullptr;
+    platform::TRowGrid* boatlist = nullptr;
+    platform::TStringGrid* ACGRaceList = nullptr;
+    QLabel* LblFooter = nullptr;
+    platform::TButton* bbRefreshRaceList = nullptr;
+    platform::TButton* BtnPrintRaceGrid = nullptr;
+    QLabel* LblRaceState = nullptr;
+    QLabel* ImageSignOnP = nullptr;
+    QListWidget* FlightListBox1 = nullptr;
+    QLabel* FlightListHeader = nullptr;   // race, boat start or race time over the flight list
+    QLabel* FlightListFooter = nullptr;   // the race's progress under it
+    TMultiSignInFrm* MultiSignInFrm = nullptr;   // the race picker ("MultiSignInFrm")
+    TSOAddDetails* SOAddDetails = nullptr;       // the details form ("SOAddDetails")
+
     TEntry entryOfRaceRow(int row) const;
     void addRaceListRow(const TRaceListRow& row);
     // The races ticked in the race picker.

@@ -1,6 +1,7 @@
 // Plover's dialogs under the window manager: each is closed by its own buttons only, so the
 // manager frames it without the title bar that holds its close box.
 #include "tests/desktop/bench.h"
+#include "tests/support/plover/signondriver.h"
 #include "tests/support/plover/ploverfixture.h"
 
 #include "shared/confirm.h"
@@ -40,8 +41,8 @@ TEST_F(PloverDialogsOnTheScreen, HaveNoCloseBox)
         const char* name;
         QWidget* dialog;
     } dialogs[] = {
-        {"details form", signOn.SOAddDetails},
-        {"race picker", signOn.MultiSignInFrm},
+        {"details form", plovertest::SignOnDriver(signOn).SOAddDetails()},
+        {"race picker", plovertest::SignOnDriver(signOn).MultiSignInFrm()},
         {"confirmation", &confirm},
         {"helm name", &helmName},
         {"message", &plover::SoShowMsg()},

@@ -6,6 +6,7 @@
 // picker. All by taps alone (touch-only mode). Every row written carries the series and flight of
 // its own event.
 #include "tests/desktop/bench.h"
+#include "tests/support/plover/signondriver.h"
 #include "tests/support/kestrel/mwfixture.h"
 #include "tests/support/plover/ploverfixture.h"
 #include "tests/support/printers.h"
@@ -116,7 +117,7 @@ protected:
         tapProgramme(row, TProgrammeGrid::colOpenSignIn);
         ASSERT_TRUE(WaitUntil([&] {
             return signOn().isVisible() && plover->dm1().RaceRecords.ThisRace.sEventName == event
-                   && plover->dm1().RaceRecords.sBoatListEventName == event && signOn().boatlist->RowCount() > 5;
+                   && plover->dm1().RaceRecords.sBoatListEventName == event && plovertest::SignOnDriver(signOn()).boatlist()->RowCount() > 5;
         })) << "Plover did not open sign-on for " << event.toStdString() << "\n" << OnScreen().toStdString();
         // Kestrel reads Plover's answer: sign-on is open for this race, START may go.
         EXPECT_TRUE(WaitUntil([&] { return dm2->SignOnPC_State == row + 20; }))
@@ -125,7 +126,7 @@ protected:
     // A tap on the boat-list row of `helm` (which the search has left in view).
     void tapBoat(const QString& helm)
     {
-        platform::TRowGrid& grid = *signOn().boatlist;
+        platform::TRowGrid& grid = *plovertest::SignOnDriver(signOn()).boatlist();
         const int hc = TSignOn::HelmCol(grid);
         int row = -1;
         for (int r = 1; r < grid.RowCount() && row < 0; ++r)
@@ -181,19 +182,19 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
 
     // By sail number: the number pad types it, the sign key signs on the one boat left.
     const QStringList bySail = freeBoat("Frostbite Trophy", "Enterprise");
-    Tap(*w.ASTBtnSailSeek);
-    ASSERT_TRUE(WaitUntil([&] { return w.edSailSeek->hasFocus() && w.ASTKbd->isVisible(); })) << OnScreen().toStdString();
-    TypeOn(*w.ASTKbd, bySail[1]);
-    EXPECT_EQ(w.edSailSeek->text(), bySail[1]);
+    Tap(*plovertest::SignOnDriver(w).ASTBtnSailSeek());
+    ASSERT_TRUE(WaitUntil([&] { return plovertest::SignOnDriver(w).edSailSeek()->hasFocus() && plovertest::SignOnDriver(w).ASTKbd()->isVisible(); })) << OnScreen().toStdString();
+    TypeOn(*plovertest::SignOnDriver(w).ASTKbd(), bySail[1]);
+    EXPECT_EQ(plovertest::SignOnDriver(w).edSailSeek()->text(), bySail[1]);
     ASSERT_EQ(w.SignKeyCaption(), "Sign IN") << OnScreen().toStdString();
-    Tap(*w.ASTKbd->KeyButton(w.SignKeyIndex()));
+    Tap(*plovertest::SignOnDriver(w).ASTKbd()->KeyButton(w.SignKeyIndex()));
     EXPECT_EQ(entries("Frostbite Trophy", bySail[0]), "1:Slow Handicap:2:" + bySail[1]);
 
     // By name: part of it on the letter keys, a tap on the boat, the sign-on confirmed.
     const QStringList byName = freeBoat("Frostbite Trophy", "Merlin Rocket");
-    Tap(*w.ASTBtnHelmSeek);
-    ASSERT_TRUE(WaitUntil([&] { return w.edHelmSeek->hasFocus() && w.ASTKbd->isVisible(); })) << OnScreen().toStdString();
-    TypeOn(*w.ASTKbd, byName[0].left(byName[0].indexOf(' ') + 3));
+    Tap(*plovertest::SignOnDriver(w).ASTBtnHelmSeek());
+    ASSERT_TRUE(WaitUntil([&] { return plovertest::SignOnDriver(w).edHelmSeek()->hasFocus() && plovertest::SignOnDriver(w).ASTKbd()->isVisible(); })) << OnScreen().toStdString();
+    TypeOn(*plovertest::SignOnDriver(w).ASTKbd(), byName[0].left(byName[0].indexOf(' ') + 3));
     answers.Press("SIGN IN", "SIGN IN");
     tapBoat(byName[0]);
     answers.Done();
@@ -201,9 +202,9 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
 
     // The demo club's Wayfarer, entered under the boat's name: its helm gives the name on the
     // dialog's keys, then confirms.
-    Tap(*w.ASTBtnHelmSeek);
-    ASSERT_TRUE(WaitUntil([&] { return w.edHelmSeek->hasFocus(); })) << OnScreen().toStdString();
-    TypeOn(*w.ASTKbd, "club w");
+    Tap(*plovertest::SignOnDriver(w).ASTBtnHelmSeek());
+    ASSERT_TRUE(WaitUntil([&] { return plovertest::SignOnDriver(w).edHelmSeek()->hasFocus(); })) << OnScreen().toStdString();
+    TypeOn(*plovertest::SignOnDriver(w).ASTKbd(), "club w");
     answers.Then("Please Enter your Helm Name", [](QWidget& d) {
         auto& dlg = static_cast<plover::THelmNameDlg&>(d);
         TypeOn(*dlg.ASTKbd1, "NELL GRAYSON-HUNT");
@@ -228,7 +229,7 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
         Tap(*d.btnOkGUEST);
     });
     answers.Press("SIGN IN", "SIGN IN");
-    Tap(*w.ASTbtnGuestSignIn);
+    Tap(*plovertest::SignOnDriver(w).ASTbtnGuestSignIn());
     answers.Done();
     EXPECT_EQ(entries("Frostbite Trophy", "Rosa Vane"), "1:Slow Handicap:2:4321");
     EXPECT_EQ(db->value("SELECT rcsClub FROM tblracescoresheet WHERE rcsHelmName = 'Rosa Vane'"), "Lakeside");
@@ -238,15 +239,15 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     tapProgramme(FrostbiteRace1, TProgrammeGrid::colOpenSignIn);
     ASSERT_TRUE(WaitUntil([&] { return !w.isVisible(); })) << OnScreen().toStdString();
     selectAndOpenSignOn(SundaySeriesRace2, "Sunday Series");
-    EXPECT_EQ(w.boatlist->RowCount() - 1,
+    EXPECT_EQ(plovertest::SignOnDriver(w).boatlist()->RowCount() - 1,
               db->value("SELECT COUNT(*) FROM vwboatplacesearchnew WHERE bpsEventName = 'Sunday Series'").toInt());
     EXPECT_EQ(w.RaceListCount(), 0) << "nobody has signed on for race 2 yet";
 
     // The Sunday Series signs on once for its races: the race picker confirms, for this race only.
     const QStringList sunday = freeBoat("Sunday Series", "Enterprise");
-    Tap(*w.ASTBtnSailSeek);
-    ASSERT_TRUE(WaitUntil([&] { return w.edSailSeek->hasFocus(); })) << OnScreen().toStdString();
-    TypeOn(*w.ASTKbd, sunday[1]);
+    Tap(*plovertest::SignOnDriver(w).ASTBtnSailSeek());
+    ASSERT_TRUE(WaitUntil([&] { return plovertest::SignOnDriver(w).edSailSeek()->hasFocus(); })) << OnScreen().toStdString();
+    TypeOn(*plovertest::SignOnDriver(w).ASTKbd(), sunday[1]);
     answers.Press("Tick any other races you wish to Sail", "OK");
     tapBoat(sunday[0]);
     answers.Done();

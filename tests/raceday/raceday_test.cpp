@@ -1,6 +1,7 @@
 // Kestrel's message module and Plover's end of the link in one program, each on its own
 // connection to the same database, every tick driven by hand.
 #include "kestrelcore/dbconnections.h"
+#include "tests/support/plover/signondriver.h"
 #include "kestrelcore/dm2.h"
 #include "kestrelcore/racerecord.h"
 #include "signon/core/settings.h"
@@ -447,41 +448,41 @@ TEST_F(RaceDay, TheSignOnWindowShowsTheFlightsStartsAndRecalls)
     race = raceOf(3, "Spring Series", false);   // a race started from the committee boat
     front().StartLink();
     exchange(13);
-    QLabel* state = app->signOn().LblRaceState;
+    QLabel* state = SignOnDriver(app->signOn()).LblRaceState();
     EXPECT_TRUE(state->text().endsWith("\n (starting signals from boat)"));
     EXPECT_EQ(state->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0));   // yellow for a boat start
     EXPECT_EQ(rows("so_info").last(), "13|Race 3 Set as next (boat start)|Spring Series: Race 3 14:30");
     exchange(23);
-    QListWidget* list = app->signOn().FlightListBox1;
+    QListWidget* list = SignOnDriver(app->signOn()).FlightListBox1();
     ASSERT_EQ(list->count(), 6);
     EXPECT_EQ(list->item(0)->text(), "Flight 1: Lasers");
     EXPECT_FALSE(list->item(3)->flags() & Qt::ItemIsEnabled);   // no fourth flight
     TSignOn& so = app->signOn();
-    EXPECT_TRUE(so.FlightListHeader->text().contains("Spring Series: Race 3 14:30"));
-    EXPECT_TRUE(so.FlightListFooter->text().contains("Sign On is OPEN"));
-    EXPECT_EQ(so.LblEventSignOn1->text(), "Sign on for: this Race ONLY");
-    EXPECT_EQ(so.LblEventSignOn2->text(), so.LblEventSignOn1->text());
+    EXPECT_TRUE(SignOnDriver(so).FlightListHeader()->text().contains("Spring Series: Race 3 14:30"));
+    EXPECT_TRUE(SignOnDriver(so).FlightListFooter()->text().contains("Sign On is OPEN"));
+    EXPECT_EQ(SignOnDriver(so).LblEventSignOn1()->text(), "Sign on for: this Race ONLY");
+    EXPECT_EQ(SignOnDriver(so).LblEventSignOn2()->text(), SignOnDriver(so).LblEventSignOn1()->text());
     // red for one race, green for the event, as drawn on the window (not the window's black)
     for (bool event : {false, true}) {
-        ShowSignOnMode(so.LblEventSignOn1, so.LblEventSignOn2, event);
-        for (QLabel* l : {so.LblEventSignOn1, so.LblEventSignOn2}) {
+        ShowSignOnMode(SignOnDriver(so).LblEventSignOn1(), SignOnDriver(so).LblEventSignOn2(), event);
+        for (QLabel* l : {SignOnDriver(so).LblEventSignOn1(), SignOnDriver(so).LblEventSignOn2()}) {
             l->ensurePolished();
             EXPECT_EQ(l->palette().color(QPalette::WindowText), event ? QColor(0, 0x80, 0) : QColor(0xC0, 0, 0))
                 << l->text().toStdString();
         }
     }
     exchange(33);
-    EXPECT_TRUE(so.FlightListFooter->text().contains("Race has STARTED"));
+    EXPECT_TRUE(SignOnDriver(so).FlightListFooter()->text().contains("Race has STARTED"));
     // the race time: the race's text moves to the footer, the header shows the clock
     dm2->AddToSoMsgQueue(miRaceTime);
     dm2->ProcessSoMsgQueue();
     link().ProMsgPollTimerTimer();
-    EXPECT_TRUE(so.FlightListHeader->text().contains("Race Time: -00:08:56")) << so.FlightListHeader->text().toStdString();
-    EXPECT_TRUE(so.FlightListFooter->text().contains("Spring Series: Race 3 14:30"));
+    EXPECT_TRUE(SignOnDriver(so).FlightListHeader()->text().contains("Race Time: -00:08:56")) << SignOnDriver(so).FlightListHeader()->text().toStdString();
+    EXPECT_TRUE(SignOnDriver(so).FlightListFooter()->text().contains("Spring Series: Race 3 14:30"));
     link().RaceTimerTimer();
-    EXPECT_TRUE(so.FlightListHeader->text().contains("Race Time: -00:08:55"));
+    EXPECT_TRUE(SignOnDriver(so).FlightListHeader()->text().contains("Race Time: -00:08:55"));
     exchange(41);
-    EXPECT_TRUE(so.FlightListFooter->text().contains("Flight 1 has STARTED"));
+    EXPECT_TRUE(SignOnDriver(so).FlightListFooter()->text().contains("Flight 1 has STARTED"));
     EXPECT_EQ(list->item(0)->text(), "Flight 1: Lasers  - Flight 1 has STARTED");
     EXPECT_FALSE(list->item(0)->flags() & Qt::ItemIsEnabled);
     exchange(51);
@@ -504,12 +505,12 @@ TEST_F(RaceDay, NothingIsWrittenForARaceWhoseSignOnIsNotOpen)
     race = raceOf(1, "Frostbite Trophy", true, {"Fast Handicap", "Slow Handicap", "", "", "", ""});
     auto tapHelm = [&] {
         int row = -1;
-        for (int r = 1; r < w.boatlist->RowCount() && row < 0; ++r)
-            if (w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), r) == helm)
+        for (int r = 1; r < SignOnDriver(w).boatlist()->RowCount() && row < 0; ++r)
+            if (SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), r) == helm)
                 row = r;
         ASSERT_GT(row, 0);
         dialogs.onForm([](QWidget&) { return platform::mrOk; });
-        w.boatlistClickCell(w.boatlist, row, TSignOn::HelmCol(*w.boatlist));
+        w.boatlistClickCell(SignOnDriver(w).boatlist(), row, TSignOn::HelmCol(*SignOnDriver(w).boatlist()));
     };
     auto entries = [&] { return db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsHelmName = '" + helm + "'"); };
     struct Case {
@@ -566,12 +567,12 @@ TEST_P(EventChange, TheBoatListAndTheEntryFollowTheEvent)
     TSignOn& w = app->signOn();
     auto signOn = [&] {
         int row = -1;
-        for (int r = 1; r < w.boatlist->RowCount() && row < 0; ++r)
-            if (w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), r) == helm)
+        for (int r = 1; r < SignOnDriver(w).boatlist()->RowCount() && row < 0; ++r)
+            if (SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), r) == helm)
                 row = r;
         ASSERT_GT(row, 0);
         dialogs.onForm([](QWidget&) { return platform::mrOk; });
-        w.boatlistClickCell(w.boatlist, row, TSignOn::HelmCol(*w.boatlist));
+        w.boatlistClickCell(SignOnDriver(w).boatlist(), row, TSignOn::HelmCol(*SignOnDriver(w).boatlist()));
     };
     auto entry = [&](const QString& event) {
         return db->value("SELECT CONCAT(rcsRaceNumber, ':', rcsSeries, ':', rcsStartPosition) FROM tblracescoresheet "
@@ -590,7 +591,7 @@ TEST_P(EventChange, TheBoatListAndTheEntryFollowTheEvent)
     ASSERT_TRUE(w.isVisible());
     EXPECT_EQ(app->dm1().RaceRecords.ThisRace.sEventName, "Sunday Series");
     EXPECT_EQ(app->dm1().RaceRecords.sBoatListEventName, "Sunday Series");
-    EXPECT_EQ(w.boatlist->RowCount() - 1,
+    EXPECT_EQ(SignOnDriver(w).boatlist()->RowCount() - 1,
               db->value("SELECT COUNT(*) FROM vwboatplacesearchnew WHERE bpsEventName = 'Sunday Series'").toInt());
     signOn();
     // the series and flight of the Sunday Series, not those of the Frostbite Trophy

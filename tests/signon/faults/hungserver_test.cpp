@@ -3,6 +3,7 @@
 // not answer (never a wrong reason), nothing is written twice and nothing typed is lost. This
 // suite stops the shared test server for moments, so it runs alone (RUN_SERIAL).
 #include "tests/support/plover/frontdriver.h"
+#include "tests/support/plover/signondriver.h"
 #include "tests/support/plover/ploverfixture.h"
 
 #include "platform/db/callrunner.h"
@@ -86,8 +87,8 @@ protected:
     static void turnTheEventLoop() { QCoreApplication::processEvents(); }
     int boatRow(const QString& helm)
     {
-        for (int r = 1; r < win().boatlist->RowCount(); ++r)
-            if (win().boatlist->Cells(TSignOn::HelmCol(*win().boatlist), r) == helm)
+        for (int r = 1; r < SignOnDriver(win()).boatlist()->RowCount(); ++r)
+            if (SignOnDriver(win()).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(win()).boatlist()), r) == helm)
                 return r;
         return -1;
     }
@@ -97,7 +98,7 @@ protected:
         const int r = boatRow(helm);
         ASSERT_GT(r, 0) << helm.toStdString();
         dialogs.onForm([](QWidget&) { return platform::mrOk; });
-        win().boatlistClickCell(win().boatlist, r, TSignOn::HelmCol(*win().boatlist));
+        win().boatlistClickCell(SignOnDriver(win()).boatlist(), r, TSignOn::HelmCol(*SignOnDriver(win()).boatlist()));
     }
     // "race:series:start" of each score-sheet row of the helm
     QString rowsOf(const QString& helm)
@@ -123,7 +124,7 @@ TEST_F(HungServerTest, ASignOnTheServerDoesNotAnswerIsRefusedAsUnansweredWhileTh
         if (on && app->waitingStrip().Showing())
             strip = app->waitingStrip().Text();
     });
-    win().edHelmSeek->setText("Nora");
+    SignOnDriver(win()).edHelmSeek()->setText("Nora");
     const int before = reconnectsGivenUp();
     QElapsedTimer waited;
     {
@@ -150,7 +151,7 @@ TEST_F(HungServerTest, ASignOnTheServerDoesNotAnswerIsRefusedAsUnansweredWhileTh
     EXPECT_EQ(strip, TDBSession::WaitingText());
     EXPECT_FALSE(app->waitingStrip().Showing());
     // what the helm typed and chose stays for the next tap
-    EXPECT_EQ(win().edHelmSeek->text(), "Nora");
+    EXPECT_EQ(SignOnDriver(win()).edHelmSeek()->text(), "Nora");
     EXPECT_EQ(win().SelectedBoatRow(), boatRow("Nora Quill"));
     EXPECT_EQ(rowsOf("Nora Quill"), "");
 
@@ -209,7 +210,7 @@ TEST_F(HungServerTest, AChangeOfAnEntryTheServerDoesNotAnswerLeavesTheEntryAsItW
     // is in the database, and once the server is back the entry is there unchanged.
     TSignOn& w = win();
     const int raceRow = 1;
-    ASSERT_EQ(w.ACGRaceList->Cells(w.fHelmCol, raceRow), "Ann Other");
+    ASSERT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.fHelmCol, raceRow), "Ann Other");
     struct Case {
         const char* what;
         QStringList told;
@@ -218,7 +219,7 @@ TEST_F(HungServerTest, AChangeOfAnEntryTheServerDoesNotAnswerLeavesTheEntryAsItW
         {"sign off", {"SOConfirm", plover::kDatabaseDidNotAnswer}, [&] { tap("Ann Other"); }},
         {"single-handed", {plover::kDatabaseDidNotAnswer},
          [&] {
-             w.ACGRaceList->SetCheckBoxState(w.fSingleHCol, raceRow, true);
+             SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.fSingleHCol, raceRow, true);
              w.ACGRaceListCheckBoxClick(w.fSingleHCol, raceRow, true);
          }},
     };
@@ -234,8 +235,8 @@ TEST_F(HungServerTest, AChangeOfAnEntryTheServerDoesNotAnswerLeavesTheEntryAsItW
         EXPECT_EQ(dialogs.texts(), c.told) << c.what;
         EXPECT_EQ(reconnectsGivenUp() - before, 1) << c.what;
         EXPECT_EQ(w.RaceListCount(), 1) << c.what;
-        EXPECT_TRUE(w.ACGRaceList->GetCheckBoxState(w.fSignOnCol, raceRow)) << c.what;
-        EXPECT_FALSE(w.ACGRaceList->GetCheckBoxState(w.fSingleHCol, raceRow)) << c.what;
+        EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.fSignOnCol, raceRow)) << c.what;
+        EXPECT_FALSE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.fSingleHCol, raceRow)) << c.what;
         EXPECT_EQ(db->value("SELECT CONCAT(rcsHelmName, ':', rcsSingleHanded) FROM tblracescoresheet"), "Ann Other:0")
             << c.what;
     }
@@ -292,8 +293,8 @@ TEST_F(HungServerTest, SignInThenHelpDuringAHangHelpIsNotTakenAndNothingRunsAfte
     // answer, and the Help tap runs neither inside it nor after it.
     TSignOn& w = win();
     w.show();
-    w.SeekEditEnter(w.edHelmSeek);
-    w.edHelmSeek->setText("Nora");
+    w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
+    SignOnDriver(w).edHelmSeek()->setText("Nora");
     ASSERT_EQ(w.SignKeyCaption(), "Sign IN");
     QString notice;
     QObject::connect(&app->dm1().Session.CallRunner, &platform::ServerCallRunner::inputRefused,
@@ -301,7 +302,7 @@ TEST_F(HungServerTest, SignInThenHelpDuringAHangHelpIsNotTakenAndNothingRunsAfte
     {
         testsupport::HungServer hung;
         ASSERT_TRUE(hung.hung());
-        QTimer::singleShot(300, [&] { QTest::mouseClick(w.BtnHelp, Qt::LeftButton); });
+        QTimer::singleShot(300, [&] { QTest::mouseClick(SignOnDriver(w).BtnHelp(), Qt::LeftButton); });
         w.ASTKbdKeyClick(w.SignKeyIndex());
     }
     turnTheEventLoop();
@@ -329,7 +330,7 @@ TEST_F(HungServerTest, ATapWhileAMessagePollWaitsIsAnsweredWithinOneReadTimeOutA
         ASSERT_TRUE(hung.hung());
         QTimer::singleShot(100, [&] {
             sinceTap.start();
-            QTest::mouseClick(w.bbRefreshRaceList, Qt::LeftButton);
+            QTest::mouseClick(SignOnDriver(w).bbRefreshRaceList(), Qt::LeftButton);
         });
         app->dm3().ProMsgPollTimerTimer();
         turnTheEventLoop();   // the tap, handled once the poll has given way

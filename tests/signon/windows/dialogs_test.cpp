@@ -1,6 +1,7 @@
 // Plover's questions through the shared confirmation form: the texts, the log lines, the colour
 // and the place next to the control that was touched.
 #include "tests/support/plover/ploverfixture.h"
+#include "tests/support/plover/signondriver.h"
 
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
@@ -100,7 +101,7 @@ TEST_F(PloverFixture, EveryFieldTheHelmTypesIntoStopsAtItsColumnsWidthAndSaysSo)
     // and a key (or a pasted text) beyond that is refused with a word instead of a database error
     // at sign-on.
     createApp("[Installation]\n");
-    TSOAddDetails& d = *app->signOn().SOAddDetails;
+    TSOAddDetails& d = *SignOnDriver(app->signOn()).SOAddDetails();
     QLineEdit* fields[] = {d.classTWC->lineEdit(), d.SailnumTWC,  d.HelmTWC->lineEdit(), d.CrewTWC,
                            d.SeriesTWC->lineEdit(), d.classGUEST->lineEdit(), d.SailNumGUEST, d.HelmGUEST,
                            d.CrewGUEST, d.ClubGUEST, d.SeriesGUEST->lineEdit(), HelmNameDlg().edRealHelmName};

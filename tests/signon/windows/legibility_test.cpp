@@ -2,6 +2,7 @@
 // header readable whole (its text no wider than its room by the font's metrics) and every tap
 // target at least 44 px. RACEDAY_GRAB_DIR=<folder> keeps each window measured as a PNG.
 #include "tests/support/legibility.h"
+#include "tests/support/plover/signondriver.h"
 #include "tests/support/pictures.h"
 #include "tests/support/plover/ploverfixture.h"
 
@@ -73,9 +74,9 @@ TEST_F(PloverLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
         {"sign-on window, the race running", [&] {
              signOn.show();
              signOn.DoActivate();
-             signOn.AddToGrid(*signOn.ACGRaceList, "Enterprise", "208703", "Callum Hollingsworth", "", "", "Slow Handicap", "1", false);
-             plover::ShowRaceTime(signOn.FlightListHeader, 754);
-             signOn.FlightListHeader->show();
+             signOn.AddToGrid(*plovertest::SignOnDriver(signOn).ACGRaceList(), "Enterprise", "208703", "Callum Hollingsworth", "", "", "Slow Handicap", "1", false);
+             plover::ShowRaceTime(plovertest::SignOnDriver(signOn).FlightListHeader(), 754);
+             plovertest::SignOnDriver(signOn).FlightListHeader()->show();
              return MeasuredAsShown(signOn, "signon");
          }},
         {"front window", [&] { return MeasuredAsShown(app->soMain(), "front"); }},
@@ -83,8 +84,8 @@ TEST_F(PloverLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
              plover::TRegister reg(app->dm4());
              return MeasuredAsShown(reg, "register");
          }},
-        {"details form", [&] { return MeasuredAsShown(*signOn.SOAddDetails, "details"); }},
-        {"race picker", [&] { return MeasuredAsShown(*signOn.MultiSignInFrm, "picker"); }},
+        {"details form", [&] { return MeasuredAsShown(*plovertest::SignOnDriver(signOn).SOAddDetails(), "details"); }},
+        {"race picker", [&] { return MeasuredAsShown(*plovertest::SignOnDriver(signOn).MultiSignInFrm(), "picker"); }},
         {"confirmation", [&] {
              plover::TSOConfirm c;
              c.Msg = "Sign ON <B>Callum Hollingsworth</B> (208703)?";
@@ -111,7 +112,7 @@ TEST_F(PloverLegibility, ATapThatSortsTheRaceListKeepsTheHelmsColumnWidth)
     TSignOn& signOn = app->signOn();
     signOn.show();
     signOn.DoActivate();
-    platform::TStringGrid& g = *signOn.ACGRaceList;
+    platform::TStringGrid& g = *plovertest::SignOnDriver(signOn).ACGRaceList();
     signOn.AddToGrid(g, "Enterprise", "208703", "Callum Hollingsworth", "", "", "Slow Handicap", "1", false);
     signOn.AddToGrid(g, "ILCA 7", "207131", "Alice Ashworth-Smith", "", "", "Slow Handicap", "1", true);
     QApplication::processEvents();

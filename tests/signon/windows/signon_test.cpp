@@ -1,6 +1,7 @@
 // The sign-on window: flights of classes, the boat-list search, the keyboards, signing on and off
 // (one race and the event's races), remote closes, duplicates, guest, manual and changed entries.
 #include "tests/support/pictures.h"
+#include "tests/support/plover/signondriver.h"
 #include "tests/support/activation.h"
 #include "tests/support/plover/frontdriver.h"
 #include "tests/support/plover/ploverfixture.h"
@@ -123,14 +124,14 @@ protected:
         }
         dm().SignOnRaces.SetSignOnOpen(true);   // race control has opened sign-on for race 1
         win().DoActivate();
-        ASSERT_GE(win().boatlist->RowCount(), 7);
+        ASSERT_GE(SignOnDriver(win()).boatlist()->RowCount(), 7);
     }
     plover::TDM1& dm() { return app->dm1(); }
     TSignOn& win() { return app->signOn(); }
     int boatRow(const QString& helm)
     {
-        for (int r = 1; r < win().boatlist->RowCount(); ++r)
-            if (win().boatlist->Cells(TSignOn::HelmCol(*win().boatlist), r) == helm)
+        for (int r = 1; r < SignOnDriver(win()).boatlist()->RowCount(); ++r)
+            if (SignOnDriver(win()).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(win()).boatlist()), r) == helm)
                 return r;
         return -1;
     }
@@ -138,7 +139,7 @@ protected:
     {
         const int r = boatRow(helm);
         ASSERT_GT(r, 0) << helm.toStdString();
-        win().boatlistClickCell(win().boatlist, r, TSignOn::HelmCol(*win().boatlist));
+        win().boatlistClickCell(SignOnDriver(win()).boatlist(), r, TSignOn::HelmCol(*SignOnDriver(win()).boatlist()));
     }
     // "race:series:start:crew:single" for each score-sheet row of the helm, by race
     QString rowsOf(const QString& helm)
@@ -228,7 +229,7 @@ TEST_F(SignOnTest, KeysByIndexForEveryKeyboardType)
 {
     createApp("[Installation]\nDATADIR=data\n");
     TSignOn& w = win();
-    TTouchKeyboard& k = *w.ASTKbd;
+    TTouchKeyboard& k = *SignOnDriver(w).ASTKbd();
     struct Case {
         int type, sign, prev, next, clear, digitKey;
         const char* digit;
@@ -333,21 +334,21 @@ TEST_F(SignOnTest, SeekNarrowsTheBoatListIgnoringCase)
         const char* text;
         QStringList helms;
     } cases[] = {
-        {w.edSailSeek, "12", {"Bob Goldsmith", "John Smith"}},
-        {w.edHelmSeek, "smi", {"Bob Goldsmith", "John Smith"}},
-        {w.edHelmSeek, "SMITH", {"Bob Goldsmith", "John Smith"}},
-        {w.edHelmSeek, "ZOË", {"Zoë O'Brien"}},
-        {w.edHelmSeek, "o'b", {"Zoë O'Brien"}},
-        {w.edSailSeek, "gbr5a", {"Jim Jones"}},
-        {w.edHelmSeek, "nobody", {}},
+        {SignOnDriver(w).edSailSeek(), "12", {"Bob Goldsmith", "John Smith"}},
+        {SignOnDriver(w).edHelmSeek(), "smi", {"Bob Goldsmith", "John Smith"}},
+        {SignOnDriver(w).edHelmSeek(), "SMITH", {"Bob Goldsmith", "John Smith"}},
+        {SignOnDriver(w).edHelmSeek(), "ZOË", {"Zoë O'Brien"}},
+        {SignOnDriver(w).edHelmSeek(), "o'b", {"Zoë O'Brien"}},
+        {SignOnDriver(w).edSailSeek(), "gbr5a", {"Jim Jones"}},
+        {SignOnDriver(w).edHelmSeek(), "nobody", {}},
     };
     for (const Case& c : cases) {
         w.SeekEditEnter(c.edit);
         c.edit->setText(c.text);
         QStringList shown;
-        for (int r = 1; r < w.boatlist->RowCount(); ++r)
-            if (!w.boatlist->IsHiddenRow(r))
-                shown << w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), r);
+        for (int r = 1; r < SignOnDriver(w).boatlist()->RowCount(); ++r)
+            if (!SignOnDriver(w).boatlist()->IsHiddenRow(r))
+                shown << SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), r);
         shown.sort();
         EXPECT_EQ(shown, c.helms) << c.text;
         // nothing left: a grey sign key without a caption
@@ -355,12 +356,12 @@ TEST_F(SignOnTest, SeekNarrowsTheBoatListIgnoringCase)
         c.edit->clear();
     }
     // entering the helm seek after the sail seek swaps the pad for the custom keys and empties both
-    w.SeekEditEnter(w.edSailSeek);
-    w.edSailSeek->setText("1");
-    EXPECT_EQ(w.ASTKbd->KeyboardType(), TTouchKeyboard::ktNUMERIC);
-    w.SeekEditEnter(w.edHelmSeek);
-    EXPECT_EQ(w.ASTKbd->KeyboardType(), TTouchKeyboard::ktCUSTOM);
-    EXPECT_EQ(w.edSailSeek->text(), "");
+    w.SeekEditEnter(SignOnDriver(w).edSailSeek());
+    SignOnDriver(w).edSailSeek()->setText("1");
+    EXPECT_EQ(SignOnDriver(w).ASTKbd()->KeyboardType(), TTouchKeyboard::ktNUMERIC);
+    w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
+    EXPECT_EQ(SignOnDriver(w).ASTKbd()->KeyboardType(), TTouchKeyboard::ktCUSTOM);
+    EXPECT_EQ(SignOnDriver(w).edSailSeek()->text(), "");
 }
 
 TEST_F(SignOnTest, ABoxClosingOverTheWindowKeepsTheHelmsSearch)
@@ -369,10 +370,10 @@ TEST_F(SignOnTest, ABoxClosingOverTheWindowKeepsTheHelmsSearch)
     startOnDatabase(false);
     TSignOn& w = win();
     w.show();
-    w.SeekEditEnter(w.edHelmSeek);
-    w.edHelmSeek->setText("smi");
+    w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
+    SignOnDriver(w).edHelmSeek()->setText("smi");
     testsupport::BoxClosedOver(w);   // the window manager gives the window back its activation
-    EXPECT_EQ(w.edHelmSeek->text(), "smi") << "the window is not loaded again within a showing";
+    EXPECT_EQ(SignOnDriver(w).edHelmSeek()->text(), "smi") << "the window is not loaded again within a showing";
     w.hide();
 }
 
@@ -390,12 +391,12 @@ TEST_F(SignOnTest, SignOnAndOffOneRace)
                         "IFNULL(rcsClub, 'NULL')) FROM tblracescoresheet"),
               "Spring Series|" + SQLDate(today) + "|GP 14|112|Tarnwick S.C");
     EXPECT_EQ(w.RaceListCount(), 1);
-    EXPECT_EQ(w.ACGRaceList->Cells(w.fHelmCol, 1), "John Smith");
+    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.fHelmCol, 1), "John Smith");
     EXPECT_TRUE(logText().contains("-- DM1.RaceSheetTbl ADDED:"));
 
     // the same helm found again: the sign key offers to sign out
-    w.SeekEditEnter(w.edHelmSeek);
-    w.edHelmSeek->setText("john");
+    w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
+    SignOnDriver(w).edHelmSeek()->setText("john");
     EXPECT_EQ(w.SignKeyCaption(), "Sign OUT");
     // answered no: nothing changes
     dialogs.onForm([](QWidget&) { return platform::mrCancel; });
@@ -413,8 +414,8 @@ TEST_F(SignOnTest, SignOnAndOffOneRace)
     EXPECT_FALSE(dialogs.texts().join("\n").contains("PROBLEM! Either"));
 
     // the keyboard's sign key signs on without a question
-    w.SeekEditEnter(w.edHelmSeek);
-    w.edHelmSeek->setText("jones");
+    w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
+    SignOnDriver(w).edHelmSeek()->setText("jones");
     const size_t shownBefore = dialogs.shown().size();
     w.ASTKbdKeyClick(w.SignKeyIndex());
     EXPECT_EQ(rowsOf("Jim Jones"), "1:Fast:3:-:1:11");
@@ -424,8 +425,8 @@ TEST_F(SignOnTest, SignOnAndOffOneRace)
     yes();
     tapBoat("John Smith");
     ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
-    const int row = w.ACGRaceList->Row();
-    w.ACGRaceList->SetCheckBoxState(w.fSingleHCol, row, true);
+    const int row = SignOnDriver(w).ACGRaceList()->Row();
+    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.fSingleHCol, row, true);
     w.ACGRaceListCheckBoxClick(w.fSingleHCol, row, true);
     EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:-:1:11");
 }
@@ -459,7 +460,7 @@ TEST_F(SignOnTest, ASignOnTapReadsTheRaceListOnceAfterItsWrite)
     EXPECT_EQ(statements, oneRead);
     // the list shown is the one read after the write: the new entry on top
     EXPECT_EQ(w.RaceListCount(), 2);
-    EXPECT_EQ(w.ACGRaceList->Cells(w.fHelmCol, 1), "Bob Goldsmith");
+    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.fHelmCol, 1), "Bob Goldsmith");
 
     // another station's entry met by the write: read once after it too, and shown
     statements.clear();
@@ -484,7 +485,7 @@ TEST_F(SignOnTest, TheRaceListSortsByATapOnAColumnHeader)
         yes();
         tapBoat(helm);
     }
-    platform::TStringGrid& g = *w.ACGRaceList;
+    platform::TStringGrid& g = *SignOnDriver(w).ACGRaceList();
     auto column = [&](int col) {
         QStringList out;
         for (int r = 1; r < g.RowCount(); ++r)
@@ -528,8 +529,8 @@ TEST_F(SignOnTest, BothGridsShowTheirTextAt16PixelsInRowsTallEnough)
     QApplication::setFont(small, "QHeaderView");
     createApp("[Installation]\nDATADIR=data\nShowCrew=1\n");
     TSignOn& w = win();
-    w.AddToGrid(*w.ACGRaceList, "GP 14", "112", "John Smith", "Ann Crew", "", "Handicap", "1", false);
-    w.AddToGrid(*w.ACGRaceList, "Laser", "1234", "Bob Goldsmith", "", "", "Handicap", "1", true);
+    w.AddToGrid(*SignOnDriver(w).ACGRaceList(), "GP 14", "112", "John Smith", "Ann Crew", "", "Handicap", "1", false);
+    w.AddToGrid(*SignOnDriver(w).ACGRaceList(), "Laser", "1234", "Bob Goldsmith", "", "", "Handicap", "1", true);
     w.ShowCrewNames();
     // `lines(r)`: the lines of text row r holds
     auto check = [](const auto& g, const std::function<int(int)>& lines) {
@@ -541,9 +542,9 @@ TEST_F(SignOnTest, BothGridsShowTheirTextAt16PixelsInRowsTallEnough)
         for (int r = 1; r < g.RowCount(); ++r)
             EXPECT_GE(g.RowHeight(r), std::max(44, lines(r) * line + 8)) << "row " << r;
     };
-    check(*w.boatlist, [](int) { return 1; });
-    check(*w.ACGRaceList, [&](int r) { return w.ACGRaceList->CellNote(w.fHelmCol, r).isEmpty() ? 1 : 2; });
-    EXPECT_FALSE(w.ACGRaceList->CellNote(w.fHelmCol, 2).isEmpty()) << "John Smith's crew shows under him";
+    check(*SignOnDriver(w).boatlist(), [](int) { return 1; });
+    check(*SignOnDriver(w).ACGRaceList(), [&](int r) { return SignOnDriver(w).ACGRaceList()->CellNote(w.fHelmCol, r).isEmpty() ? 1 : 2; });
+    EXPECT_FALSE(SignOnDriver(w).ACGRaceList()->CellNote(w.fHelmCol, 2).isEmpty()) << "John Smith's crew shows under him";
     testsupport::KeepPicture(w, "plover-signon");
     QApplication::setFont(views, "QAbstractItemView");
     QApplication::setFont(heads, "QHeaderView");
@@ -553,7 +554,7 @@ TEST_F(SignOnTest, TheRaceListShowsEveryHeaderAndEntryWholeBesideARoomyHelmColum
 {
     createApp("[Installation]\nDATADIR=data\n");
     TSignOn& w = win();
-    platform::TStringGrid& g = *w.ACGRaceList;
+    platform::TStringGrid& g = *SignOnDriver(w).ACGRaceList();
     w.AddToGrid(g, "GP 14", "3456", "Bob Goldsmith", "Ann Crew", "", "Slow Handicap", "2", false);
     w.AddToGrid(g, "ILCA 7", "207131", "Alice Ashworth", "", "", "ILCA", "1", true);
     w.show();
@@ -572,7 +573,7 @@ TEST_F(SignOnTest, TheRaceListShowsEveryHeaderAndEntryWholeBesideARoomyHelmColum
     // every column in view
     EXPECT_LE(g.horizontalHeader()->length(), g.viewport()->width());
     // and the boat list keeps room for the helms' names too
-    platform::TRowGrid& boats = *w.boatlist;
+    platform::TRowGrid& boats = *SignOnDriver(w).boatlist();
     EXPECT_GE(boats.columnWidth(TSignOn::HelmCol(boats)), cell.horizontalAdvance("Bob Goldsmith") + 6);
     testsupport::KeepPicture(w, "plover-signon-racelist");
 }
@@ -592,7 +593,7 @@ TEST_F(SignOnTest, BothListsShowEveryHeaderAndEntryWholeAtTheWindowsSize)
         {"ILCA 7", "207131", "Callum Hollingsworth", "ILCA", "1"},
         {"Merlin Rocket", "GBR5A", "Zoë O'Brien", "Fast Handicap", "3"},
     };
-    platform::TRowGrid& boats = *w.boatlist;
+    platform::TRowGrid& boats = *SignOnDriver(w).boatlist();
     std::vector<QStringList> boatRows;
     for (int copy = 0; copy < 5; ++copy)
         for (const Entry& e : entries) {
@@ -606,7 +607,7 @@ TEST_F(SignOnTest, BothListsShowEveryHeaderAndEntryWholeAtTheWindowsSize)
             row[TSignOn::SeriesCol(boats)] = e.series;
             row[TSignOn::FlightCol(boats)] = e.flight;
             boatRows.push_back(row);
-            w.AddToGrid(*w.ACGRaceList, e.cls, e.sail, e.helm, "", "", e.series, e.flight, false);
+            w.AddToGrid(*SignOnDriver(w).ACGRaceList(), e.cls, e.sail, e.helm, "", "", e.series, e.flight, false);
         }
     boats.SetRows(boatRows);
     w.show();
@@ -636,7 +637,7 @@ TEST_F(SignOnTest, BothListsShowEveryHeaderAndEntryWholeAtTheWindowsSize)
         EXPECT_LE(g.horizontalHeader()->length(), g.viewport()->width()) << "every column in view";
     };
     check(boats);
-    check(*w.ACGRaceList);
+    check(*SignOnDriver(w).ACGRaceList());
 }
 
 TEST_F(SignOnTest, ClubBoatAsksTheHelmAndARemoteCloseWritesNothing)
@@ -758,21 +759,21 @@ TEST_F(SignOnTest, EventSignOnWithThePicker)
     EXPECT_TRUE(dialogs.texts().join("\n").contains("so you cannot change this button!"));
 
     // the keyboard signs on for every race without the picker
-    w.SeekEditEnter(w.edHelmSeek);
-    w.edHelmSeek->setText("goldsmith");
+    w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
+    SignOnDriver(w).edHelmSeek()->setText("goldsmith");
     w.ASTKbdKeyClick(w.SignKeyIndex());
     EXPECT_EQ(rowsOf("Bob Goldsmith"), "1:Handicap:1:-:1:11,2:Handicap:1:-:1:11,3:Handicap:1:-:1:11,4:Handicap:1:-:1:11");
 
     // single-handed: all races flagged, the crew cleared in the current race only
     ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
-    const int row = w.ACGRaceList->Row();
-    w.ACGRaceList->SetCheckBoxState(w.fSingleHCol, row, true);
+    const int row = SignOnDriver(w).ACGRaceList()->Row();
+    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.fSingleHCol, row, true);
     w.ACGRaceListCheckBoxClick(w.fSingleHCol, row, true);
     EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:-:1:11,2:Handicap:1:Ann Crew:1:11,4:Handicap:1:Ann Crew:1:11");
 
     // a class without eligibility rows: the default rows place it, the helm is warned once
-    w.SeekEditEnter(w.edHelmSeek);
-    w.edHelmSeek->setText("dan m");
+    w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
+    SignOnDriver(w).edHelmSeek()->setText("dan m");
     w.ASTKbdKeyClick(w.SignKeyIndex());
     EXPECT_EQ(rowsOf("Dan Mirror"), "1:Handicap:1:-:0:11,2:Handicap:1:-:0:11,3:Handicap:1:-:0:11,4:Handicap:1:-:0:11");
     EXPECT_EQ(dialogs.texts().filter("PROBLEM! Either Mirror is not able to sail in").size(), 1);
@@ -842,14 +843,14 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
     REQUIRE_TEST_SERVER();
     startOnDatabase(true);
     TSignOn& w = win();
-    w.ASTKbd->SetKeyboardType(TTouchKeyboard::ktCUSTOM);
-    w.SeekEditEnter(w.edHelmSeek);
-    w.edHelmSeek->setText("smith");
+    SignOnDriver(w).ASTKbd()->SetKeyboardType(TTouchKeyboard::ktCUSTOM);
+    w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
+    SignOnDriver(w).edHelmSeek()->setText("smith");
     // the list is in class order: GP 14 (Smith) before Laser (Goldsmith)
     w.MoveBoatSelection(true);
-    ASSERT_EQ(w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), w.SelectedBoatRow()), "Bob Goldsmith");
+    ASSERT_EQ(SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), w.SelectedBoatRow()), "Bob Goldsmith");
     w.ASTKbdKeyClick(30);   // "Prev."
-    ASSERT_EQ(w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), w.SelectedBoatRow()), "John Smith");
+    ASSERT_EQ(SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), w.SelectedBoatRow()), "John Smith");
     w.ASTKbdKeyClick(w.SignKeyIndex());
     ASSERT_EQ(rowsOf("John Smith").count(","), 3);
 
@@ -876,14 +877,14 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
         d.PressOK();
         return d.ModalResult();
     });
-    w.ACGRaceListDblClickCell(w.ACGRaceList->Row(), w.fSailCol);
+    w.ACGRaceListDblClickCell(SignOnDriver(w).ACGRaceList()->Row(), w.fSailCol);
     EXPECT_EQ(db->value("SELECT GROUP_CONCAT(CONCAT(rcsRaceNumber, ':', rcsSailNumber) ORDER BY rcsRaceNumber) FROM "
                         "tblracescoresheet WHERE rcsHelmName = 'John Smith'"),
               "1:4000,2:4000,3:4000,4:4000");
 
     // taking the helm name of another entry is refused
-    w.SeekEditEnter(w.edHelmSeek);
-    w.edHelmSeek->setText("goldsmith");
+    w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
+    SignOnDriver(w).edHelmSeek()->setText("goldsmith");
     w.ASTKbdKeyClick(w.SignKeyIndex());
     ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
     yes();
@@ -893,7 +894,7 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
         d.PressOK();
         return d.ModalResult();
     });
-    w.ACGRaceListDblClickCell(w.ACGRaceList->Row(), w.fHelmCol);
+    w.ACGRaceListDblClickCell(SignOnDriver(w).ACGRaceList()->Row(), w.fHelmCol);
     EXPECT_TRUE(dialogs.texts().join("\n").contains("Helm seems to be in the racelist already (in another boat!)"));
     EXPECT_EQ(rowsOf("John Smith").count(","), 3);
 }
@@ -962,7 +963,7 @@ TEST_F(SignOnTest, GuestAndManualSignOn)
     // a guest refused (race control has closed sign-on) is written nowhere and is not left in the
     // boat list as if signed on
     dm().SignOnRaces.SetSignOnOpen(false);
-    const int boats = w.boatlist->RowCount();
+    const int boats = SignOnDriver(w).boatlist()->RowCount();
     dialogs.clear();
     dialogs.onForm([](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
@@ -977,7 +978,7 @@ TEST_F(SignOnTest, GuestAndManualSignOn)
     w.btnGuestSignInClick();
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), before);
     EXPECT_TRUE(dialogs.texts().contains(plover::kSignOnNotOpen)) << dialogs.texts().join("|").toStdString();
-    EXPECT_EQ(w.boatlist->RowCount(), boats);
+    EXPECT_EQ(SignOnDriver(w).boatlist()->RowCount(), boats);
     EXPECT_EQ(boatRow("Late Comer"), -1);
 }
 
@@ -1098,7 +1099,7 @@ TEST_F(SignOnTest, TheDetailsFormClosesByCancelWhereverTheFocusIsAndIsSizedForAF
     REQUIRE_TEST_SERVER();
     startOnDatabase(false);
     TSignOn& w = win();
-    plover::TSOAddDetails& details = *w.SOAddDetails;
+    plover::TSOAddDetails& details = *SignOnDriver(w).SOAddDetails();
     EXPECT_TRUE(details.windowFlags().testFlag(Qt::CustomizeWindowHint));
     EXPECT_FALSE(details.windowFlags().testFlag(Qt::WindowCloseButtonHint)) << "closed by Cancel, not a close box";
     for (bool member : {true, false}) {
@@ -1165,7 +1166,7 @@ TEST_F(SignOnTest, TheDetailsKeysAreLettersBesideANumberPadAndTypeIntoTheFocused
         }
         return rows;
     };
-    plover::TSOAddDetails& form = *w.SOAddDetails;
+    plover::TSOAddDetails& form = *SignOnDriver(w).SOAddDetails();
     EXPECT_EQ(keyRows(*form.ASTKbd2), (QStringList{"Q|W|E|R|T|Y|U|I|O|P", "Tab|A|S|D|F|G|H|J|K|L|Back",
                                                    "Caps Lock|Z|X|C|V|B|N|M|-|Clear", "OK|Space|OK"}));
     EXPECT_EQ(keyRows(*form.AdvSmoothTouchKeyBoard1), (QStringList{"7|8|9", "4|5|6", "1|2|3", ".|0|Back"}));
@@ -1335,8 +1336,8 @@ TEST_F(SignOnTest, WindowForTouchAndPrinting)
     yes();
     tapBoat("John Smith");
     w.show();
-    w.SeekEditEnter(w.edHelmSeek);
-    w.edHelmSeek->setText("s");
+    w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
+    SignOnDriver(w).edHelmSeek()->setText("s");
     shot(w, "signon");
     EXPECT_EQ(w.grab().size(), QSize(1280, 720));
     for (auto* b : w.findChildren<QAbstractButton*>()) {
@@ -1344,8 +1345,8 @@ TEST_F(SignOnTest, WindowForTouchAndPrinting)
             EXPECT_GE(b->height(), 44) << b->text().toStdString();
         }
     }
-    EXPECT_GE(w.boatlist->RowHeight(1), 44);
-    EXPECT_GE(w.ACGRaceList->RowHeight(1), 44);
+    EXPECT_GE(SignOnDriver(w).boatlist()->RowHeight(1), 44);
+    EXPECT_GE(SignOnDriver(w).ACGRaceList()->RowHeight(1), 44);
 
     // printing asks the access code and, with no printer, writes a PDF
     folder.write("Ploverconfig.ini", "[Installation]\nDATADIR=data\nPrintAccessCode=4321\n" + goodSection());
@@ -1375,24 +1376,24 @@ TEST_F(SignOnTest, TheFlightListShowsEveryFlightFromTheFirstWithItsProgress)
     startOnDatabase(false);
     TSignOn& w = win();
     w.show();
-    QListWidget* list = w.FlightListBox1;
+    QListWidget* list = SignOnDriver(w).FlightListBox1();
     const QStringList flights = QString(kFlights).split('#', Qt::SkipEmptyParts);
     plover::LoadFlightList(list, flights);
-    for (QLabel* l : {w.FlightListHeader, w.FlightListFooter})
+    for (QLabel* l : {SignOnDriver(w).FlightListHeader(), SignOnDriver(w).FlightListFooter()})
         l->show();
-    w.ImageSignOnP->hide();
+    SignOnDriver(w).ImageSignOnP()->hide();
     // a boat start shows two lines of race state over the flights
-    plover::ShowRaceStateLabel(w.LblRaceState, 21, "Spring Series: Race 1 14:30", true);
+    plover::ShowRaceStateLabel(SignOnDriver(w).LblRaceState(), 21, "Spring Series: Race 1 14:30", true);
     QCoreApplication::processEvents();
     // header, flights and footer one under the other, inside the window
-    EXPECT_LE(w.LblRaceState->geometry().bottom(), w.FlightListHeader->geometry().top());
-    EXPECT_LE(w.FlightListHeader->geometry().bottom(), list->geometry().top());
-    EXPECT_LE(list->geometry().bottom(), w.FlightListFooter->geometry().top());
-    EXPECT_LE(w.FlightListFooter->mapTo(&w, QPoint(0, w.FlightListFooter->height())).y(), w.height());
+    EXPECT_LE(SignOnDriver(w).LblRaceState()->geometry().bottom(), SignOnDriver(w).FlightListHeader()->geometry().top());
+    EXPECT_LE(SignOnDriver(w).FlightListHeader()->geometry().bottom(), list->geometry().top());
+    EXPECT_LE(list->geometry().bottom(), SignOnDriver(w).FlightListFooter()->geometry().top());
+    EXPECT_LE(SignOnDriver(w).FlightListFooter()->mapTo(&w, QPoint(0, SignOnDriver(w).FlightListFooter()->height())).y(), w.height());
     auto inView = [list](int i) { return list->viewport()->rect().contains(list->visualItemRect(list->item(i))); };
     // sign-on opens, flights start and are recalled, the race ends: every flight stays in view
     for (int state : {21, 41, 42, 43, 53, 81, 22}) {
-        plover::ShowFlightListTexts(w.FlightListHeader, w.FlightListFooter, state, false, 0);
+        plover::ShowFlightListTexts(SignOnDriver(w).FlightListHeader(), SignOnDriver(w).FlightListFooter(), state, false, 0);
         plover::ShowFlightEvent(list, state);
         QCoreApplication::processEvents();
         for (int i = 0; i < list->count(); ++i)
@@ -1434,7 +1435,7 @@ TEST_F(SignOnTest, TheDeveloperMenuShowsCrewNamesUnderTheRaceList)
     REQUIRE_TEST_SERVER();
     startOnDatabase(false);
     TSignOn& w = win();
-    platform::TStringGrid& g = *w.ACGRaceList;
+    platform::TStringGrid& g = *SignOnDriver(w).ACGRaceList();
     yes();
     tapBoat("John Smith");   // crewed by Ann Crew
     yes();
@@ -1481,7 +1482,7 @@ TEST_F(SignOnTest, EveryHelpButtonTellsHowToSignOnAndWhereHelpIs)
 {
     createApp("[Installation]\nDATADIR=data\n");
     plover::TSoMain& f = app->soMain();
-    for (platform::TButton* help : {win().BtnHelp, FrontDriver(f).HomeBtn_Help()}) {
+    for (platform::TButton* help : {SignOnDriver(win()).BtnHelp(), FrontDriver(f).HomeBtn_Help()}) {
         dialogs.clear();
         help->click();
         ASSERT_EQ(dialogs.shown().size(), 1u) << help->text().toStdString();
@@ -1514,7 +1515,7 @@ TEST_F(SignOnTest, FrontWindowOpensSignOnForAnEventNamedWithQuotes)
     // an event whose boat list cannot be loaded says so
     w.Cmd_CloseSignOnForm();
     dm().RaceRecords.ThisRace.sEventName = "An Event Without Boats";
-    w.boatlist->SetRowCount(2);
+    SignOnDriver(w).boatlist()->SetRowCount(2);
     w.DoActivate();
     EXPECT_TRUE(dialogs.texts().join("\n").contains("Oops: problem loading the list of boats from DB"));
 }
@@ -1531,14 +1532,14 @@ TEST_F(SignOnTest, RaceListNewestFirstCheckBoxesAndALostConnection)
                      .arg(helm, at));
     w.bbRefreshRaceListClick();
     ASSERT_EQ(w.RaceListCount(), 3);
-    EXPECT_EQ(w.ACGRaceList->Cols(w.fHelmCol).mid(1), (QStringList{"C Late", "B Middle", "A Early"}));
-    EXPECT_TRUE(w.ACGRaceList->Cells(w.fSignOnTimeCol, 1).endsWith(" 10:05:00"));
+    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cols(w.fHelmCol).mid(1), (QStringList{"C Late", "B Middle", "A Early"}));
+    EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->Cells(w.fSignOnTimeCol, 1).endsWith(" 10:05:00"));
 
     // unticking "Signed On" and answering no ticks it again; yes signs the helm out
     dialogs.onForm([](QWidget&) { return platform::mrCancel; });
-    w.ACGRaceList->SetCheckBoxState(w.fSignOnCol, 2, false);
+    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.fSignOnCol, 2, false);
     w.ACGRaceListCheckBoxClick(w.fSignOnCol, 2, false);
-    EXPECT_TRUE(w.ACGRaceList->GetCheckBoxState(w.fSignOnCol, 2));
+    EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.fSignOnCol, 2));
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "3");
     yes();
     w.ACGRaceListDblClickCell(2, w.fSignOnCol);
@@ -1563,12 +1564,12 @@ TEST_F(SignOnTest, DemoDayDefaultRace)
     // the default race of the listing event, one Handicap flight, once race control opened sign-on
     dm().SignOnRaces.SetSignOnOpen(true);
     Q_EMIT app->soMain().signOnRequested();
-    ASSERT_GT(w.boatlist->RowCount(), 5);
+    ASSERT_GT(SignOnDriver(w).boatlist()->RowCount(), 5);
     const int first = 1;
-    const QString helm = w.boatlist->Cells(TSignOn::HelmCol(*w.boatlist), first);
-    const QString sail = w.boatlist->Cells(TSignOn::SailNumCol(*w.boatlist), first);
-    w.SeekEditEnter(w.edSailSeek);
-    w.edSailSeek->setText(sail);
+    const QString helm = SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), first);
+    const QString sail = SignOnDriver(w).boatlist()->Cells(TSignOn::SailNumCol(*SignOnDriver(w).boatlist()), first);
+    w.SeekEditEnter(SignOnDriver(w).edSailSeek());
+    SignOnDriver(w).edSailSeek()->setText(sail);
     ASSERT_EQ(w.SignKeyCaption(), "Sign IN");
     const int before = db->value("SELECT COUNT(*) FROM tblracescoresheet").toInt();
     w.ASTKbdKeyClick(w.SignKeyIndex());
