@@ -1,5 +1,7 @@
 #include "results/resultsdialogs.h"
 
+#include "results/session/resultssession.h"
+
 #include "kestrelcore/raceclock.h"
 #include "platform/os/environment.h"
 #include "platform/ui/buttons.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/formkeys.h"
 #include "platform/ui/maskedit.h"
 #include "results/dm4.h"
+#include "results/session/resultssession.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
@@ -32,9 +35,10 @@ TCategoryData* CategoryData = nullptr;
 
 namespace {
 
-platform::TSmoothButton* button(const QString& caption, QWidget* parent)
+platform::TSmoothButton* button(const QString& caption, QWidget* parent, const char* name = "")
 {
     auto* b = new platform::TSmoothButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
     b->setMinimumHeight(44);
     b->setMinimumWidth(120);
     return b;
@@ -44,6 +48,14 @@ template <class W>
 W* tall(W* w)
 {
     w->setMinimumHeight(44);
+    return w;
+}
+
+// The control known by its design name.
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
     return w;
 }
 
@@ -65,30 +77,38 @@ TAddNewBoat::TAddNewBoat(results::NewBoatPort& race, QWidget* parent) : platform
 {
     SetCaption(QStringLiteral("Add New Boat to This Race"));
     auto* v = new QVBoxLayout(this);
+    buildFields(*v);
+    buildButtons(*v);
+    connectFieldChecks();
+    resize(780, 640);
+}
+
+void TAddNewBoat::buildFields(QVBoxLayout& v)
+{
     auto* head = new QHBoxLayout;
-    lblEventName = new QLabel(this);
-    lblRaceNum = new QLabel(this);
+    lblEventName = named(new QLabel(this), "lblEventName");
+    lblRaceNum = named(new QLabel(this), "lblRaceNum");
     head->addWidget(lblEventName);
     head->addWidget(lblRaceNum);
-    v->addLayout(head);
-    boatClass = tall(new QComboBox(this));
+    v.addLayout(head);
+    boatClass = tall(named(new QComboBox(this), "boatClass"));
     boatClass->setEditable(true);
     boatClass->setInsertPolicy(QComboBox::NoInsert);
-    edrcsSailNumber = tall(new QLineEdit(this));
-    cbHelmNames = tall(new QComboBox(this));
+    edrcsSailNumber = tall(named(new QLineEdit(this), "edrcsSailNumber"));
+    cbHelmNames = tall(named(new QComboBox(this), "cbHelmNames"));
     cbHelmNames->setEditable(true);
     cbHelmNames->setInsertPolicy(QComboBox::NoInsert);
-    cbClub = tall(new QComboBox(this));
+    cbClub = tall(named(new QComboBox(this), "cbClub"));
     cbClub->setEditable(true);
     cbClub->setInsertPolicy(QComboBox::NoInsert);
-    edrcsCrewName = tall(new QLineEdit(this));
-    cbSingleHanded = tall(new QCheckBox(QStringLiteral("SingleHanded?"), this));
-    edPrefSeriesName = tall(new QLineEdit(this));
+    edrcsCrewName = tall(named(new QLineEdit(this), "edrcsCrewName"));
+    cbSingleHanded = tall(named(new QCheckBox(QStringLiteral("SingleHanded?"), this), "cbSingleHanded"));
+    edPrefSeriesName = tall(named(new QLineEdit(this), "edPrefSeriesName"));
     edPrefSeriesName->setReadOnly(true);
-    cbSeries = tall(new QComboBox(this));
-    cbStartPos = new QComboBox(this);
+    cbSeries = tall(named(new QComboBox(this), "cbSeries"));
+    cbStartPos = named(new QComboBox(this), "cbStartPos");
     cbStartPos->setVisible(false);
-    edrcsStartPosition = tall(new QLineEdit(this));
+    edrcsStartPosition = tall(named(new QLineEdit(this), "edrcsStartPosition"));
     edrcsStartPosition->setReadOnly(true);
     // two fields a row, so that the keys fit below them on the screen
     auto* f = new QGridLayout;
@@ -108,22 +128,31 @@ TAddNewBoat::TAddNewBoat(results::NewBoatPort& race, QWidget* parent) : platform
     place(4, 0, "Flight:", edrcsStartPosition);
     f->setColumnStretch(1, 1);
     f->setColumnStretch(3, 1);
-    v->addLayout(f);
+    v.addLayout(f);
     const std::initializer_list<QWidget*> order = {boatClass, edrcsSailNumber, cbHelmNames, cbClub, edrcsCrewName, cbSingleHanded, cbSeries};
     for (auto it = order.begin(); it + 1 != order.end(); ++it)
         setTabOrder(*it, *(it + 1));
+}
+
+// The note, the keys and Add New Boat | Cancel.
+void TAddNewBoat::buildButtons(QVBoxLayout& v)
+{
     auto* note = new QLabel(QStringLiteral("N.B. You can change the series ONLY IF the class is eligible for more than ONE series"), this);
     note->setWordWrap(true);
-    v->addWidget(note);
-    Keys = new platform::TFormKeys(this);
-    v->addWidget(Keys);
+    v.addWidget(note);
+    Keys = named(new platform::TFormKeys(this), "Keys");
+    v.addWidget(Keys);
     auto* buttons = new QHBoxLayout;
-    btnOK = button(QStringLiteral("Add New Boat"), this);
-    btnCancel = button(QStringLiteral("Cancel"), this);
+    btnOK = button(QStringLiteral("Add New Boat"), this, "btnOK");
+    btnCancel = button(QStringLiteral("Cancel"), this, "btnCancel");
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
-    v->addLayout(buttons);
+    v.addLayout(buttons);
+}
+
+void TAddNewBoat::connectFieldChecks()
+{
     btnOK->OnClick = [this](QObject*) {
         SetModalResult(platform::mrOk);
     };
@@ -160,7 +189,20 @@ TAddNewBoat::TAddNewBoat(results::NewBoatPort& race, QWidget* parent) : platform
         const QString t = matchItem(cbClub, cbClub->currentText(), found);
         cbClub->setEditText(found ? t : ProperName(t));
     });
-    resize(780, 640);
+}
+
+results::TNewBoat TAddNewBoat::Boat() const
+{
+    results::TNewBoat boat;
+    boat.series = cbSeries->currentText();
+    boat.startPosition = edrcsStartPosition->text().toInt();
+    boat.boatClass = boatClass->currentText().trimmed();
+    boat.sailNumber = edrcsSailNumber->text().trimmed();
+    boat.helm = cbHelmNames->currentText().trimmed();
+    boat.singleHanded = cbSingleHanded->isChecked();
+    boat.crew = edrcsCrewName->text().trimmed();
+    boat.club = cbClub->currentText().trimmed();
+    return boat;
 }
 
 void TAddNewBoat::FormActivate()
@@ -303,7 +345,7 @@ TDupSails::TDupSails(QWidget* parent) : platform::TForm(parent)
     SetCaption(QStringLiteral("DupSails"));
     auto* v = new QVBoxLayout(this);
     v->addWidget(new QLabel(QStringLiteral("Boats with  SAME last 3 digits:"), this));
-    AdvSGridDups = new QTableWidget(0, 4, this);
+    AdvSGridDups = named(new QTableWidget(0, 4, this), "AdvSGridDups");
     AdvSGridDups->setHorizontalHeaderLabels({QStringLiteral("Class"), QStringLiteral("Sail No."), QStringLiteral("Helm"),
                                              QStringLiteral("Match")});
     AdvSGridDups->verticalHeader()->setDefaultSectionSize(36);
@@ -365,15 +407,15 @@ TSetFlightStartTimesFrm::TSetFlightStartTimesFrm(TRaceRecord& race, const TRaceC
     // the number pad beside the times, typing into the one with the cursor
     auto* fields = new QHBoxLayout;
     fields->addLayout(grid, 1);
-    Keys = new platform::TFormKeys(this);
+    Keys = named(new platform::TFormKeys(this), "Keys");
     Keys->setMinimumWidth(platform::TFormKeys::PadWidth);   // its width from the start, so the times keep theirs
     fields->addWidget(Keys, 0, Qt::AlignTop);
     v->addLayout(fields);
     v->addWidget(new QLabel(QStringLiteral("(If you don't know the times, click CANCEL)"), this));
     auto* buttons = new QHBoxLayout;
-    auto* ok = button(QStringLiteral("OK"), this);
-    auto* cancel = button(QStringLiteral("Cancel"), this);
-    auto* help = button(QStringLiteral("Help"), this);
+    auto* ok = button(QStringLiteral("OK"), this, "btnOK");
+    auto* cancel = button(QStringLiteral("Cancel"), this, "btnCancel");
+    auto* help = button(QStringLiteral("Help"), this, "btnHelp");
     ok->OnClick = [this](QObject*) { SetModalResult(platform::mrOk); };
     cancel->OnClick = [this](QObject*) { SetModalResult(platform::mrCancel); };
     help->OnClick = [this](QObject*) {
@@ -490,21 +532,21 @@ TCategoryData::TCategoryData(TDM4& dm4, TRaceRecord& race, QWidget* parent)
     SetCaption(QStringLiteral("CategoryData"));
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    LblEventName = new QLabel(this);
-    LblEventHasCats = new QLabel(QStringLiteral("This Event DOES have Categories!"), this);
+    LblEventName = named(new QLabel(this), "LblEventName");
+    LblEventHasCats = named(new QLabel(QStringLiteral("This Event DOES have Categories!"), this), "LblEventHasCats");
     LblEventHasCats->setVisible(false);
     top->addWidget(LblEventName);
     top->addWidget(LblEventHasCats);
     v->addLayout(top);
-    GridCats = new QTableWidget(0, 4, this);
+    GridCats = named(new QTableWidget(0, 4, this), "GridCats");
     GridCats->setHorizontalHeaderLabels({"ecnName", "ecnID", "eciValue", "eciID"});
-    GridSailorCats = new QTableWidget(0, 5, this);
+    GridSailorCats = named(new QTableWidget(0, 5, this), "GridSailorCats");
     GridSailorCats->setHorizontalHeaderLabels({"rcsHelmName", "rcsClass", "entID", "ecnName", "eciValue"});
     v->addWidget(GridCats);
     v->addWidget(GridSailorCats);
     auto* row = new QHBoxLayout;
-    edHelmName = tall(new QLineEdit(this));
-    LblResult = new QLabel(QStringLiteral("Result"), this);
+    edHelmName = tall(named(new QLineEdit(this), "edHelmName"));
+    LblResult = named(new QLabel(QStringLiteral("Result"), this), "LblResult");
     row->addWidget(edHelmName);
     row->addWidget(LblResult);
     v->addLayout(row);

@@ -21,8 +21,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
+class QVBoxLayout;
 class TDM4;
 class TRaceClock;
+namespace results {
+struct TNewBoat;
+}
 namespace platform {
 class TFormKeys;
 class TMaskEdit;
@@ -40,6 +44,32 @@ public:
     int RaceNumber = 0;
     QStringList RaceClasses;                                  // classes eligible in the event
 
+    // The boat as the form holds it (the form closed with OK).
+    results::TNewBoat Boat() const;
+    bool Override() const { return override_; }
+
+    // A class typed or picked (spelling tidied, matched against the list, eligible series shown).
+    void ClassEntered();
+    void SeriesChosen(int index);
+    // The checks of OK: the problems, one per line; empty when the boat may be added.
+    QString CheckEntries();
+
+protected:
+    void FormActivate() override;
+    bool FormCloseQuery() override;
+
+private:
+    void buildFields(QVBoxLayout& v);
+    void buildButtons(QVBoxLayout& v);
+    // What the buttons do, the checks made as the officer moves from field to field, and the
+    // names tidied.
+    void connectFieldChecks();
+    void showEligibleSeries(const QString& cls);
+    results::NewBoatPort& race_;
+    bool override_ = false;
+    bool classChecking_ = false;   // the class is being checked on the officer leaving it
+    QString shownEvent_;
+
     QLabel* lblEventName = nullptr;
     QLabel* lblRaceNum = nullptr;
     QComboBox* boatClass = nullptr;
@@ -55,24 +85,6 @@ public:
     platform::TSmoothButton* btnOK = nullptr;
     platform::TSmoothButton* btnCancel = nullptr;
     platform::TFormKeys* Keys = nullptr;   // type into the focused field
-    bool Override() const { return override_; }
-
-    // A class typed or picked (spelling tidied, matched against the list, eligible series shown).
-    void ClassEntered();
-    void SeriesChosen(int index);
-    // The checks of OK: the problems, one per line; empty when the boat may be added.
-    QString CheckEntries();
-
-protected:
-    void FormActivate() override;
-    bool FormCloseQuery() override;
-
-private:
-    void showEligibleSeries(const QString& cls);
-    results::NewBoatPort& race_;
-    bool override_ = false;
-    bool classChecking_ = false;   // the class is being checked on the officer leaving it
-    QString shownEvent_;
 };
 
 class TDupSails : public platform::TForm {
@@ -82,10 +94,12 @@ public:
     // The results grid's class, sail number and helm of every row (set by the results window
     // before each showing; the duplicates among them are listed on activation).
     std::vector<results::TDupSail> GridRows;
-    QTableWidget* AdvSGridDups = nullptr;
 
 protected:
     void FormActivate() override;
+
+private:
+    QTableWidget* AdvSGridDups = nullptr;
 };
 
 class TSetFlightStartTimesFrm : public platform::TForm {
@@ -95,9 +109,6 @@ public:
     // its start times 1..5 and its actual-starts mark are set; no time may lie after the race
     // clock's time of day.
     TSetFlightStartTimesFrm(TRaceRecord& race, const TRaceClock& clock, QWidget* parent = nullptr);
-    std::array<platform::TMaskEdit*, 6> mEditF{};   // [1..5]
-    std::array<QLabel*, 6> LblF{};
-    platform::TFormKeys* Keys = nullptr;   // a number pad typing into the focused time
     QTime GetFirstFlightTime() const { return fFirstFlightTime; }
     // The OK checks: true (times taken into the race) when every shown flight has a time not
     // later than now; otherwise the message is shown and false.
@@ -119,6 +130,9 @@ private:
     const TRaceClock& clock_;
     bool sendingBack_ = false;   // a time's check is sending the cursor back to it
     QTime fFirstFlightTime;
+    std::array<platform::TMaskEdit*, 6> mEditF{};   // [1..5]
+    std::array<QLabel*, 6> LblF{};
+    platform::TFormKeys* Keys = nullptr;   // a number pad typing into the focused time
 };
 
 class TCategoryData : public platform::TForm {
@@ -129,12 +143,6 @@ public:
     // The rows of the results grid whose fifth column (the category column next to the sail
     // number) Search looks through.
     void SearchRows(results::TResultsModel& rows) { rows_ = &rows; }
-    QLineEdit* edHelmName = nullptr;
-    QLabel* LblEventName = nullptr;
-    QLabel* LblEventHasCats = nullptr;
-    QLabel* LblResult = nullptr;
-    QTableWidget* GridCats = nullptr;
-    QTableWidget* GridSailorCats = nullptr;
     void ConnectClick();
     void ConnectEntriesClick();
     void AddNewSailorsClick();
@@ -145,6 +153,12 @@ private:
     TDM4& dm4_;
     TRaceRecord& race_;
     QPointer<results::TResultsModel> rows_;
+    QLineEdit* edHelmName = nullptr;
+    QLabel* LblEventName = nullptr;
+    QLabel* LblEventHasCats = nullptr;
+    QLabel* LblResult = nullptr;
+    QTableWidget* GridCats = nullptr;
+    QTableWidget* GridSailorCats = nullptr;
 };
 
 // The design's global instance of the category admin window: created once at start-up.

@@ -167,17 +167,7 @@ void TResults::btnAddNewBoatClick()
     addNewBoat_->RaceClasses = dm_.Programme.slRaceClasses;
     if (addNewBoat_->ShowModal() != platform::mrOk)
         return;
-    const TAddNewBoat& d = *addNewBoat_;
-    TNewBoat boat;
-    boat.series = d.cbSeries->currentText();
-    boat.startPosition = d.edrcsStartPosition->text().toInt();
-    boat.boatClass = d.boatClass->currentText().trimmed();
-    boat.sailNumber = d.edrcsSailNumber->text().trimmed();
-    boat.helm = d.cbHelmNames->currentText().trimmed();
-    boat.singleHanded = d.cbSingleHanded->isChecked();
-    boat.crew = d.edrcsCrewName->text().trimmed();
-    boat.club = d.cbClub->currentText().trimmed();
-    session_.AddBoat(boat);
+    session_.AddBoat(addNewBoat_->Boat());
 }
 
 void TResults::btnEditOrDeleteClick()

@@ -450,13 +450,17 @@ TEST_F(RaceDayOnTheScreen, AManualRaceIsStartedAndABoatAddedByTouch)
         // The flight's actual start, typed over the form's 00:00:00 on its number pad.
         answers.Then("Enter the ACTUAL Start Time for EACH flight", [&](QWidget& s) {
             auto& f = static_cast<TSetFlightStartTimesFrm&>(s);
+            auto time = [&f](int n) -> platform::TMaskEdit& {
+                return testsupport::Child<platform::TMaskEdit>(f, ("mEditF" + std::to_string(n)).c_str());
+            };
             for (int n = 5; n >= 1; --n)
-                if (f.mEditF[n]->isVisible())
+                if (time(n).isVisible())
                     flight = n;
             ASSERT_GT(flight, 0) << OnScreen().toStdString();
-            Tap(*f.mEditF[flight]);
-            platform::TTouchKeyboard& pad = *f.Keys->Keys();
-            ASSERT_EQ(f.Keys->Showing(), platform::TFormKeys::Kind::Digits);
+            Tap(time(flight));
+            platform::TFormKeys& formKeys = testsupport::Child<platform::TFormKeys>(f, "Keys");
+            platform::TTouchKeyboard& pad = *formKeys.Keys();
+            ASSERT_EQ(formKeys.Showing(), platform::TFormKeys::Kind::Digits);
             Tap(*pad.KeyButton(platform::TFormKeys::PadHome));
             TypeOn(pad, started.toString("hhmmss"));
             testsupport::KeepPicture(f, "results-flight-start-times");
@@ -474,15 +478,17 @@ TEST_F(RaceDayOnTheScreen, AManualRaceIsStartedAndABoatAddedByTouch)
         // A boat added while the race runs: class from its list, the rest on the keys.
         answers.Then("Add New Boat to This Race", [&](QWidget& a) {
             auto& d = static_cast<TAddNewBoat&>(a);
-            Choose(*d.boatClass, cls);
-            ASSERT_TRUE(WaitUntil([&] { return d.edrcsSailNumber->hasFocus(); })) << OnScreen().toStdString();
-            platform::TTouchKeyboard& keys = *d.Keys->Keys();
+            using testsupport::Child;
+            Choose(Child<QComboBox>(d, "boatClass"), cls);
+            QLineEdit& sail = Child<QLineEdit>(d, "edrcsSailNumber");
+            ASSERT_TRUE(WaitUntil([&] { return sail.hasFocus(); })) << OnScreen().toStdString();
+            platform::TTouchKeyboard& keys = *Child<platform::TFormKeys>(d, "Keys").Keys();
             TypeOn(keys, "4242");
-            Tap(*d.cbHelmNames);
+            Tap(Child<QComboBox>(d, "cbHelmNames"));
             TypeOn(keys, "JO BLOGGS");
-            Choose(*d.cbClub, "Tarnwick S.C");
+            Choose(Child<QComboBox>(d, "cbClub"), "Tarnwick S.C");
             testsupport::KeepPicture(d, "results-add-new-boat");
-            Tap(*d.btnOK);
+            Tap(Child<platform::TSmoothButton>(d, "btnOK"));
         });
         Tap(ui(r).Button("btnAddBoat"));
         ASSERT_TRUE(answers.Done());

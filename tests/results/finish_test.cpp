@@ -17,6 +17,7 @@
 #include "racecontrol/racedialogs.h"
 #include "results/resultsdialogs.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -40,6 +41,7 @@
 
 using namespace results;
 using restest::ResultsFixture;
+using testsupport::Child;   // a dialog's control, by its name
 
 // ---------------------------------------------------------------------------------------------
 // Without a database
@@ -239,29 +241,29 @@ TEST(ResultsFinishDialogs, NewBoatClassSeriesAndFlightWithTheOfficersOverride)
     d.RaceNumber = 1;
     d.RaceClasses = {"Solo", "GP 14", "RS 200"};
     d.DoActivate();
-    d.boatClass->setEditText("gp14");
+    Child<QComboBox>(d, "boatClass").setEditText("gp14");
     d.ClassEntered();
-    EXPECT_EQ(d.boatClass->currentText(), "GP 14");
-    EXPECT_EQ(d.edPrefSeriesName->text(), "Handicap");
-    EXPECT_EQ(d.cbSeries->count(), 2);
-    EXPECT_EQ(d.edrcsStartPosition->text(), "2");
+    EXPECT_EQ(Child<QComboBox>(d, "boatClass").currentText(), "GP 14");
+    EXPECT_EQ(Child<QLineEdit>(d, "edPrefSeriesName").text(), "Handicap");
+    EXPECT_EQ(Child<QComboBox>(d, "cbSeries").count(), 2);
+    EXPECT_EQ(Child<QLineEdit>(d, "edrcsStartPosition").text(), "2");
     d.SeriesChosen(1);
-    EXPECT_EQ(d.cbSeries->currentText(), "GP Fleet");
-    EXPECT_EQ(d.edrcsStartPosition->text(), "3");
+    EXPECT_EQ(Child<QComboBox>(d, "cbSeries").currentText(), "GP Fleet");
+    EXPECT_EQ(Child<QLineEdit>(d, "edrcsStartPosition").text(), "3");
 
     // Helm, sail number and club missing: all three in one message.
-    d.cbClub->setEditText("");
+    Child<QComboBox>(d, "cbClub").setEditText("");
     const QString problems = d.CheckEntries();
     EXPECT_EQ(problems, "Helm Name must not be empty!\n\rSail number should not be empty!\n\rClub name should not be empty!\n\r");
 
     // A class outside the list asks for an override; after Yes any class is taken.
     dialogs.onForm([](QWidget&) { return platform::mrOk; });
-    d.boatClass->setEditText("Mirror");
+    Child<QComboBox>(d, "boatClass").setEditText("Mirror");
     d.ClassEntered();
     EXPECT_TRUE(d.Override());
     EXPECT_TRUE(dialogs.texts().join("|").contains("1. Select a boat class from the list"));
     dialogs.clear();
-    d.boatClass->setEditText("Optimist");
+    Child<QComboBox>(d, "boatClass").setEditText("Optimist");
     d.ClassEntered();
     EXPECT_TRUE(dialogs.texts().isEmpty());
     // The next showing starts without the override.
@@ -284,38 +286,38 @@ TEST(ResultsFinishDialogs, NewBoatEmptyClassIsSaidOnceWhenTheOfficerMovesOn)
     d.show();
     d.DoActivate();
     QApplication::setActiveWindow(&d);
-    d.boatClass->setFocus();
-    ASSERT_TRUE(d.boatClass->hasFocus() || d.boatClass->lineEdit()->hasFocus());
-    d.boatClass->showPopup();
+    Child<QComboBox>(d, "boatClass").setFocus();
+    ASSERT_TRUE(Child<QComboBox>(d, "boatClass").hasFocus() || Child<QComboBox>(d, "boatClass").lineEdit()->hasFocus());
+    Child<QComboBox>(d, "boatClass").showPopup();
     QCoreApplication::processEvents();
-    d.boatClass->hidePopup();
+    Child<QComboBox>(d, "boatClass").hidePopup();
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.texts(), QStringList());
-    d.edrcsSailNumber->setFocus();
+    Child<QLineEdit>(d, "edrcsSailNumber").setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.texts(), QStringList({"Class must not be empty!"}));
-    EXPECT_TRUE(d.boatClass->lineEdit()->hasFocus());
+    EXPECT_TRUE(Child<QComboBox>(d, "boatClass").lineEdit()->hasFocus());
 
     // Without a class the sail number sends the cursor back to the class, saying nothing more.
     dialogs.clear();
-    d.btnCancel->setFocus();
+    Child<platform::TSmoothButton>(d, "btnCancel").setFocus();
     QCoreApplication::processEvents();
-    d.edrcsSailNumber->setFocus();
+    Child<QLineEdit>(d, "edrcsSailNumber").setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.texts(), QStringList());
-    EXPECT_TRUE(d.boatClass->lineEdit()->hasFocus());
+    EXPECT_TRUE(Child<QComboBox>(d, "boatClass").lineEdit()->hasFocus());
 
     // The override's answer sends the cursor back to the class: the sail number left that way says
     // nothing of its own.
     dialogs.onForm([](QWidget&) { return platform::mrOk; });
-    d.boatClass->setEditText("Mirror");
-    d.edrcsSailNumber->setFocus();
+    Child<QComboBox>(d, "boatClass").setEditText("Mirror");
+    Child<QLineEdit>(d, "edrcsSailNumber").setFocus();
     QCoreApplication::processEvents();
     EXPECT_TRUE(d.Override());
     const QString said = dialogs.texts().join("|");
     EXPECT_TRUE(said.contains("1. Select a boat class from the list")) << said.toStdString();
     EXPECT_FALSE(said.contains("Sail No.")) << said.toStdString();
-    EXPECT_TRUE(d.boatClass->lineEdit()->hasFocus());
+    EXPECT_TRUE(Child<QComboBox>(d, "boatClass").lineEdit()->hasFocus());
 }
 
 // A check made when a field is left raises its box when the officer moves on within the form, and
@@ -347,9 +349,9 @@ TEST(FieldLeftBoxes, SaidOnceWhenTheOfficerMovesOnNeverWhenABoxOrPopUpTakesTheFo
     auto startTimes = [&flights, &clock](const char* entry) {
         auto d = std::make_unique<TSetFlightStartTimesFrm>(flights, clock);
         d->DoActivate();
-        d->mEditF[1]->SetText(QLatin1String(entry));
-        QWidget* field = d->mEditF[1];
-        QWidget* next = d->mEditF[2];
+        Child<platform::TMaskEdit>(*d, "mEditF1").SetText(QLatin1String(entry));
+        QWidget* field = &Child<platform::TMaskEdit>(*d, "mEditF1");
+        QWidget* next = &Child<platform::TMaskEdit>(*d, "mEditF2");
         return Opened{std::move(d), field, next};
     };
     const QString notATime =
@@ -381,8 +383,8 @@ TEST(FieldLeftBoxes, SaidOnceWhenTheOfficerMovesOnNeverWhenABoxOrPopUpTakesTheFo
              auto d = std::make_unique<TAddNewBoat>(race);
              d->RaceClasses = {"Solo", "GP 14"};
              d->DoActivate();
-             QWidget* field = d->boatClass;
-             QWidget* next = d->edrcsSailNumber;
+             QWidget* field = &Child<QComboBox>(*d, "boatClass");
+             QWidget* next = &Child<QLineEdit>(*d, "edrcsSailNumber");
              return Opened{std::move(d), field, next};
          },
          "Class must not be empty!", platform::mrOk, true, platform::mrCancel, {}},
@@ -391,10 +393,10 @@ TEST(FieldLeftBoxes, SaidOnceWhenTheOfficerMovesOnNeverWhenABoxOrPopUpTakesTheFo
              auto d = std::make_unique<TAddNewBoat>(race);
              d->RaceClasses = {"Solo", "GP 14"};
              d->DoActivate();
-             d->boatClass->setEditText("Solo");
-             d->edrcsSailNumber->setFocus();   // where the cursor is when the form comes up
-             QWidget* field = d->edrcsSailNumber;
-             QWidget* next = d->cbHelmNames;
+             Child<QComboBox>(*d, "boatClass").setEditText("Solo");
+             Child<QLineEdit>(*d, "edrcsSailNumber").setFocus();   // where the cursor is when the form comes up
+             QWidget* field = &Child<QLineEdit>(*d, "edrcsSailNumber");
+             QWidget* next = &Child<QComboBox>(*d, "cbHelmNames");
              return Opened{std::move(d), field, next};
          },
          "Sail No. must not be blank!", platform::mrOk, false, platform::mrCancel, {}},
@@ -537,11 +539,11 @@ TEST_F(ResultsFinishTest, ManualRaceStartedFromTypedStartTimes)
     int tries = 0;
     dialogs.onForm([&](QWidget& w) {
         auto& f = dynamic_cast<TSetFlightStartTimesFrm&>(w);
-        EXPECT_FALSE(f.mEditF[3]->isVisibleTo(&f));   // flight 3 has no series
-        f.mEditF[1]->SetText("14:00:00");
-        f.mEditF[2]->SetText("14:30:00");      // later than now
+        EXPECT_FALSE(Child<platform::TMaskEdit>(f, "mEditF3").isVisibleTo(&f));   // flight 3 has no series
+        Child<platform::TMaskEdit>(f, "mEditF1").SetText("14:00:00");
+        Child<platform::TMaskEdit>(f, "mEditF2").SetText("14:30:00");      // later than now
         tries += f.ValidateFlightTimes() ? 0 : 1;
-        f.mEditF[2]->SetText("14:05:00");
+        Child<platform::TMaskEdit>(f, "mEditF2").SetText("14:05:00");
         return f.ValidateFlightTimes() ? platform::mrOk : platform::mrCancel;
     });
     confirm(true);   // "Start Race Timer?"
@@ -594,10 +596,10 @@ TEST_F(ResultsFinishTest, DialogFieldsAreTypedOnTheFormsKeys)
         Kind kind;
     };
     const Field fields[] = {
-        {&boat, boat.boatClass, Kind::Letters},     {&boat, boat.edrcsSailNumber, Kind::Letters},
-        {&boat, boat.cbHelmNames, Kind::Letters},   {&boat, boat.cbClub, Kind::Letters},
-        {&boat, boat.edrcsCrewName, Kind::Letters}, {&starts, starts.mEditF[1], Kind::Digits},
-        {&starts, starts.mEditF[2], Kind::Digits},  {&cats, cats.edHelmName, Kind::Letters},
+        {&boat, &Child<QComboBox>(boat, "boatClass"), Kind::Letters},     {&boat, &Child<QLineEdit>(boat, "edrcsSailNumber"), Kind::Letters},
+        {&boat, &Child<QComboBox>(boat, "cbHelmNames"), Kind::Letters},   {&boat, &Child<QComboBox>(boat, "cbClub"), Kind::Letters},
+        {&boat, &Child<QLineEdit>(boat, "edrcsCrewName"), Kind::Letters}, {&starts, &Child<platform::TMaskEdit>(starts, "mEditF1"), Kind::Digits},
+        {&starts, &Child<platform::TMaskEdit>(starts, "mEditF2"), Kind::Digits},  {&cats, &Child<QLineEdit>(cats, "edHelmName"), Kind::Letters},
     };
     for (platform::TForm* form : {static_cast<platform::TForm*>(&boat), static_cast<platform::TForm*>(&starts),
                                   static_cast<platform::TForm*>(&cats)}) {
@@ -874,13 +876,13 @@ TEST_F(ResultsFinishTest, AddingABoatAlreadyThereAndANewOne)
     auto fill = [this](const QString& helm, const QString& sail) {
         dialogs.onForm([helm, sail](QWidget& w) {
             auto& d = dynamic_cast<TAddNewBoat&>(w);
-            d.boatClass->setEditText("Solo");
-            d.cbSeries->addItem("A");
-            d.cbStartPos->addItem("1");
+            Child<QComboBox>(d, "boatClass").setEditText("Solo");
+            Child<QComboBox>(d, "cbSeries").addItem("A");
+            Child<QComboBox>(d, "cbStartPos").addItem("1");
             d.SeriesChosen(0);
-            d.cbHelmNames->setEditText(helm);
-            d.edrcsSailNumber->setText(sail);
-            d.cbClub->setEditText("Tarnwick S.C");
+            Child<QComboBox>(d, "cbHelmNames").setEditText(helm);
+            Child<QLineEdit>(d, "edrcsSailNumber").setText(sail);
+            Child<QComboBox>(d, "cbClub").setEditText("Tarnwick S.C");
             return d.CheckEntries().isEmpty() ? platform::mrOk : platform::mrCancel;
         });
     };
@@ -1003,12 +1005,12 @@ TEST_F(ResultsFinishTest, CategoriesInOrderAsGridColumnsAndTheirValuesStored)
     // The category admin window's search looks through the grid's last category column.
     TCategoryData admin(*dm4, race());
     admin.SearchRows(*win->Model());
-    admin.edHelmName->setText("m");
+    Child<QLineEdit>(admin, "edHelmName").setText("m");
     admin.SearchClick();
-    EXPECT_EQ(admin.LblResult->text(), "FOUND in Row:" + QString::number(rowOf("Bob") + 1) + " Col:4");
-    admin.edHelmName->setText("F");
+    EXPECT_EQ(Child<QLabel>(admin, "LblResult").text(), "FOUND in Row:" + QString::number(rowOf("Bob") + 1) + " Col:4");
+    Child<QLineEdit>(admin, "edHelmName").setText("F");
     admin.SearchClick();
-    EXPECT_EQ(admin.LblResult->text(), "-1, NOT found");
+    EXPECT_EQ(Child<QLabel>(admin, "LblResult").text(), "-1, NOT found");
 
     // An event without categories: the columns are hidden again.
     dm4->LoadEventCats("No Such Event");
@@ -1098,8 +1100,8 @@ TEST_F(ResultsFinishTest, PrintingWithoutAPrinterWritesTheGridToAPdf)
     // The duplicate-sail list of the same race: 107 and 2107.
     dialogs.onForm([](QWidget& w) {
         auto& d = dynamic_cast<TDupSails&>(w);
-        EXPECT_EQ(d.AdvSGridDups->rowCount(), 2);
-        EXPECT_EQ(d.AdvSGridDups->item(0, 3)->text(), "107");
+        EXPECT_EQ(Child<QTableWidget>(d, "AdvSGridDups").rowCount(), 2);
+        EXPECT_EQ(Child<QTableWidget>(d, "AdvSGridDups").item(0, 3)->text(), "107");
         return 11;
     });
     win->ShowDup3DigitSails();
