@@ -1455,8 +1455,7 @@ void TSignOn::SetUpDetailFormForSignIn()
     d.fsoSeries.clear();
     d.fsoSingleH = false;
     // a new entry's form shows nothing of the entry before it (its class is not known yet)
-    d.SeriesTWC->clear();
-    d.SeriesGUEST->clear();
+    d.ClearSeriesLists();
     if (dm_.Settings.MultipleSignOnPC)
         bbRefreshRaceListClick();
     MultiSignInFrm->SetSignOutMode(false);

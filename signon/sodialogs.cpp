@@ -22,6 +22,13 @@
 namespace plover {
 
 namespace {
+// A control of a form, named as its field is (tests find it by that name).
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
 void touchSized(QWidget* w) { w->setMinimumHeight(kTouchHeight); }
 
 // A field for a score-sheet column takes no more than the column holds: typing stops at the limit
@@ -65,14 +72,14 @@ TSoShowMsg::TSoShowMsg(QWidget* parent) : TForm(parent)
     auto* bang = new QLabel(QStringLiteral("!"), this);
     bang->setObjectName(QStringLiteral("bang"));
     bang->setStyleSheet(QStringLiteral("color:#b00000; font: bold 32px;"));
-    HTMLMsg = new platform::THTMLabel(this);
+    HTMLMsg = named(new platform::THTMLabel(this), "HTMLMsg");
     HTMLMsg->setWordWrap(true);
     HTMLMsg->setMinimumWidth(380);
     auto* row = new QHBoxLayout;
     row->addWidget(bang);
     row->addWidget(HTMLMsg, 1);
     lay->addLayout(row);
-    BtnYes = touchButton(QStringLiteral("OK"), platform::mrOk, this);
+    BtnYes = named(touchButton(QStringLiteral("OK"), platform::mrOk, this), "BtnYes");
     BtnYes->setDefault(true);
     lay->addWidget(BtnYes, 0, Qt::AlignHCenter);
 }
@@ -110,11 +117,11 @@ THelmNameDlg::THelmNameDlg(QWidget* parent) : TForm(parent)
     SetNoCloseBox();   // closed by its own buttons
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(new QLabel(QStringLiteral("Please Enter your Helm Name"), this));
-    edRealHelmName = new QLineEdit(this);
+    edRealHelmName = named(new QLineEdit(this), "edRealHelmName");
     touchSized(edRealHelmName);
     boundToColumn(edRealHelmName);
     lay->addWidget(edRealHelmName);
-    ASTKbd1 = new platform::TTouchKeyboard(this);
+    ASTKbd1 = named(new platform::TTouchKeyboard(this), "ASTKbd1");
     ASTKbd1->SetKeyboardType(platform::TTouchKeyboard::ktQWERTY);
     ASTKbd1->SetTarget(edRealHelmName);
     ASTKbd1->setMinimumSize(720, 5 * (kTouchHeight + 3) + 3);
@@ -130,9 +137,9 @@ THelmNameDlg::THelmNameDlg(QWidget* parent) : TForm(parent)
     };
     lay->addWidget(ASTKbd1);
     auto* buttons = new QHBoxLayout;
-    OKBtn = touchButton(QStringLiteral("OK"), platform::mrOk, this);
+    OKBtn = named(touchButton(QStringLiteral("OK"), platform::mrOk, this), "OKBtn");
     OKBtn->setDefault(true);
-    btnCancel = touchButton(QStringLiteral("Cancel"), platform::mrCancel, this);
+    btnCancel = named(touchButton(QStringLiteral("Cancel"), platform::mrCancel, this), "btnCancel");
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(btnCancel);
@@ -222,13 +229,13 @@ TMultiSignInFrm::TMultiSignInFrm(TRaceRecords& races, const TRaceList& raceList,
     SetCaption(QStringLiteral("EVENT Sign In"));
     auto* lay = new QVBoxLayout(this);
     lay->setSpacing(4);
-    HTMLMsg = new platform::THTMLabel(this);
+    HTMLMsg = named(new platform::THTMLabel(this), "HTMLMsg");
     HTMLMsg->setAlignment(Qt::AlignCenter);
     HTMLMsg->setMinimumHeight(60);
     lay->addWidget(HTMLMsg);
-    HTMLabel2 = new QLabel(this);
+    HTMLabel2 = named(new QLabel(this), "HTMLabel2");
     lay->addWidget(HTMLabel2);
-    BtnALL = new platform::TSmoothButton(QStringLiteral("TICK ALL races"), this);
+    BtnALL = named(new platform::TSmoothButton(QStringLiteral("TICK ALL races"), this), "BtnALL");
     BtnALL->setMinimumHeight(kTouchHeight);
     BtnALL->SetStatusVisible(false);
     BtnALL->OnClick = [this](QObject*) { BtnALLClick(); };
@@ -249,6 +256,7 @@ TMultiSignInFrm::TMultiSignInFrm(TRaceRecords& races, const TRaceList& raceList,
             btns_[size_t(i)] = b;
             row->addWidget(b);
         }
+        pnl->setObjectName(QStringLiteral("BtnPanel%1").arg(r));
         BtnPanel[size_t(r)] = pnl;
         lay->addWidget(pnl);
     }
@@ -256,8 +264,8 @@ TMultiSignInFrm::TMultiSignInFrm(TRaceRecords& races, const TRaceList& raceList,
                                              "Signed On\n(You can only change the current and future races)"),
                               this));
     auto* buttons = new QHBoxLayout;
-    BtnNo = touchButton(QStringLiteral("CANCEL"), platform::mrCancel, this);
-    BtnDone = touchButton(QStringLiteral("OK"), platform::mrOk, this);
+    BtnNo = named(touchButton(QStringLiteral("CANCEL"), platform::mrCancel, this), "BtnNo");
+    BtnDone = named(touchButton(QStringLiteral("OK"), platform::mrOk, this), "BtnDone");
     BtnDone->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(BtnNo);
@@ -490,38 +498,38 @@ TSOAddDetails::TSOAddDetails(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm)
         g->addWidget(ok, row, 2, 1, 2);
     };
     // club members
-    PanelTWC = new QWidget(this);
+    PanelTWC = named(new QWidget(this), "PanelTWC");
     auto* g1 = new QGridLayout(PanelTWC);
     g1->addWidget(new QLabel(QStringLiteral("<b>TARNWICK MEMBERS:</b>"), PanelTWC), 0, 0, 1, 4);
-    classTWC = makeCombo(true);
-    SailnumTWC = makeEdit(QStringLiteral("Sail Number"));
-    cbSingleHandedTWC = new QCheckBox(QStringLiteral("SingleHanded?"), PanelTWC);
+    classTWC = named(makeCombo(true), "classTWC");
+    SailnumTWC = named(makeEdit(QStringLiteral("Sail Number")), "SailnumTWC");
+    cbSingleHandedTWC = named(new QCheckBox(QStringLiteral("SingleHanded?"), PanelTWC), "cbSingleHandedTWC");
     touchSized(cbSingleHandedTWC);
-    HelmTWC = makeCombo(true);
-    CrewTWC = makeEdit(QStringLiteral("Crew Name"));
-    SeriesTWC = makeCombo(true);
+    HelmTWC = named(makeCombo(true), "HelmTWC");
+    CrewTWC = named(makeEdit(QStringLiteral("Crew Name")), "CrewTWC");
+    SeriesTWC = named(makeCombo(true), "SeriesTWC");
     place(g1, 1, 0, "Select Class", classTWC);
     place(g1, 1, 1, "Sail Number", SailnumTWC);
     place(g1, 2, 0, "Select Helm Name", HelmTWC);
     place(g1, 2, 1, "Crew Name", CrewTWC);
     place(g1, 3, 0, "Sailing in Series:", SeriesTWC);
     place(g1, 3, 1, "", cbSingleHandedTWC);
-    btnOkTWC = touchButton(QStringLiteral("OK"), platform::mrNone, PanelTWC);
-    BtnCancelTWC = touchButton(QStringLiteral("Cancel"), platform::mrNone, PanelTWC);
+    btnOkTWC = named(touchButton(QStringLiteral("OK"), platform::mrNone, PanelTWC), "btnOkTWC");
+    BtnCancelTWC = named(touchButton(QStringLiteral("Cancel"), platform::mrNone, PanelTWC), "BtnCancelTWC");
     buttonsRow(g1, 4, BtnCancelTWC, btnOkTWC);
     lay->addWidget(PanelTWC);
     // guests
-    PanelGuest = new QWidget(this);
+    PanelGuest = named(new QWidget(this), "PanelGuest");
     auto* g2 = new QGridLayout(PanelGuest);
     g2->addWidget(new QLabel(QStringLiteral("<b>GUESTS - REGISTER HERE:</b>"), PanelGuest), 0, 0, 1, 4);
-    classGUEST = makeCombo(true);
-    SailNumGUEST = makeEdit(QStringLiteral("Sail Number"));
-    HelmGUEST = makeEdit(QStringLiteral("Helm Name"));
-    CrewGUEST = makeEdit(QStringLiteral("Crew Name"));
-    ClubGUEST = makeEdit(QStringLiteral("Club"));
-    cbSingleHandedGUEST = new QCheckBox(QStringLiteral("SingleHanded?"), PanelGuest);
+    classGUEST = named(makeCombo(true), "classGUEST");
+    SailNumGUEST = named(makeEdit(QStringLiteral("Sail Number")), "SailNumGUEST");
+    HelmGUEST = named(makeEdit(QStringLiteral("Helm Name")), "HelmGUEST");
+    CrewGUEST = named(makeEdit(QStringLiteral("Crew Name")), "CrewGUEST");
+    ClubGUEST = named(makeEdit(QStringLiteral("Club")), "ClubGUEST");
+    cbSingleHandedGUEST = named(new QCheckBox(QStringLiteral("SingleHanded?"), PanelGuest), "cbSingleHandedGUEST");
     touchSized(cbSingleHandedGUEST);
-    SeriesGUEST = makeCombo(true);
+    SeriesGUEST = named(makeCombo(true), "SeriesGUEST");
     place(g2, 1, 0, "Select Class", classGUEST);
     place(g2, 1, 1, "Sail Number", SailNumGUEST);
     place(g2, 2, 0, "Helm Name", HelmGUEST);
@@ -529,8 +537,8 @@ TSOAddDetails::TSOAddDetails(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm)
     place(g2, 3, 0, "Club", ClubGUEST);
     place(g2, 3, 1, "", cbSingleHandedGUEST);
     place(g2, 4, 0, "Sailing in Series:", SeriesGUEST);
-    btnOkGUEST = touchButton(QStringLiteral("OK"), platform::mrNone, PanelGuest);
-    BtnCancelGUEST = touchButton(QStringLiteral("Cancel"), platform::mrNone, PanelGuest);
+    btnOkGUEST = named(touchButton(QStringLiteral("OK"), platform::mrNone, PanelGuest), "btnOkGUEST");
+    BtnCancelGUEST = named(touchButton(QStringLiteral("Cancel"), platform::mrNone, PanelGuest), "BtnCancelGUEST");
     buttonsRow(g2, 5, BtnCancelGUEST, btnOkGUEST);
     lay->addWidget(PanelGuest);
     for (QGridLayout* g : {g1, g2}) {
@@ -541,7 +549,7 @@ TSOAddDetails::TSOAddDetails(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm)
                                              "press OK! )"),
                               this));
     // the keys: letters and the number pad side by side, four rows a finger high
-    ASTKbd2 = new platform::TTouchKeyboard(this);
+    ASTKbd2 = named(new platform::TTouchKeyboard(this), "ASTKbd2");
     ASTKbd2->SetKeyboardType(platform::TTouchKeyboard::ktCUSTOM);
     using K = platform::TTouchKeyboard;
     const platform::TColor grey = platform::clMedGray, green = 0x80FF80;
@@ -560,7 +568,7 @@ TSOAddDetails::TSOAddDetails(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm)
             PressOK();
     };
     ASTKbd2->FollowFocus(this);
-    AdvSmoothTouchKeyBoard1 = new platform::TTouchKeyboard(this);
+    AdvSmoothTouchKeyBoard1 = named(new platform::TTouchKeyboard(this), "AdvSmoothTouchKeyBoard1");
     QString padError;
     const bool padBuilt = AdvSmoothTouchKeyBoard1->SetLayout(QStringLiteral(R"(
 row
@@ -673,6 +681,12 @@ void TSOAddDetails::takeClass(const QString& cls)
     const bool single = dm_.Settings.gsSingleHandedClasses.split(QLatin1Char(',')).contains(cls, Qt::CaseInsensitive);
     cbSingleHandedTWC->setChecked(single);
     cbSingleHandedGUEST->setChecked(single);
+}
+
+void TSOAddDetails::ClearSeriesLists()
+{
+    SeriesTWC->clear();
+    SeriesGUEST->clear();
 }
 
 void TSOAddDetails::LoadCombosIfEmpty()

@@ -35,14 +35,14 @@ class TSoShowMsg : public platform::TForm {
 public:
     explicit TSoShowMsg(QWidget* parent = nullptr);
     QString sMsg;
-    platform::THTMLabel* HTMLMsg = nullptr;
-    platform::TButton* BtnYes = nullptr;
     void ShowMessage(const QString& text);
 
 protected:
     void FormActivate() override;
 
 private:
+    platform::THTMLabel* HTMLMsg = nullptr;
+    platform::TButton* BtnYes = nullptr;
     bool showing_ = false;   // a message shown now: the next one joins it
 };
 TSoShowMsg& SoShowMsg();
@@ -67,10 +67,6 @@ class THelmNameDlg : public platform::TForm {
     Q_OBJECT
 public:
     explicit THelmNameDlg(QWidget* parent = nullptr);
-    QLineEdit* edRealHelmName = nullptr;
-    platform::TButton* OKBtn = nullptr;
-    platform::TButton* btnCancel = nullptr;
-    platform::TTouchKeyboard* ASTKbd1 = nullptr;
     bool fCancel = false;   // a remote close: the dialog answers cancel
     // Shows the dialog (the cancel flag of an earlier remote close is cleared first); true with a
     // name of 4 or more characters in `name`.
@@ -79,6 +75,13 @@ public:
 protected:
     void FormActivate() override;
     void FormClose() override;
+
+private:
+    // Each control's object name is its field's name.
+    QLineEdit* edRealHelmName = nullptr;
+    platform::TButton* OKBtn = nullptr;
+    platform::TButton* btnCancel = nullptr;
+    platform::TTouchKeyboard* ASTKbd1 = nullptr;
 };
 THelmNameDlg& HelmNameDlg();
 
@@ -95,13 +98,6 @@ public:
     int fCurRaceBtnTag = 0;
     int fMSIFrmDesignHeight = 0;
     int fRaceBtnPnlHeight = 60;
-
-    platform::THTMLabel* HTMLMsg = nullptr;
-    QLabel* HTMLabel2 = nullptr;
-    platform::TSmoothButton* BtnALL = nullptr;
-    std::array<QWidget*, 5> BtnPanel{};                      // [1..4]
-    platform::TButton* BtnNo = nullptr;
-    platform::TButton* BtnDone = nullptr;
 
     void SetSignOutMode(bool signOut);
     void SetMultiSignInButtons();
@@ -121,6 +117,13 @@ protected:
 
 private:
     void drawButton(int n);
+    // Each control's object name is its field's name (a row of race buttons: "BtnPanel<row>").
+    platform::THTMLabel* HTMLMsg = nullptr;
+    QLabel* HTMLabel2 = nullptr;
+    platform::TSmoothButton* BtnALL = nullptr;
+    std::array<QWidget*, 5> BtnPanel{};                      // [1..4]
+    platform::TButton* BtnNo = nullptr;
+    platform::TButton* BtnDone = nullptr;
     TRaceRecords& races_;
     const TRaceList& raceList_;
     std::array<platform::TSmoothButton*, MaxButtons + 1> btns_{};
@@ -138,23 +141,11 @@ public:
     bool fsoIsTWC = true;
     int fMyModalResult = 0;   // 1 OK, 2 cancel, 12 closed by the program
 
-    QWidget* PanelTWC = nullptr;
-    QWidget* PanelGuest = nullptr;
-    QComboBox *classTWC = nullptr, *HelmTWC = nullptr, *SeriesTWC = nullptr;
-    QLineEdit *SailnumTWC = nullptr, *CrewTWC = nullptr;
-    QCheckBox* cbSingleHandedTWC = nullptr;
-    QComboBox *classGUEST = nullptr, *SeriesGUEST = nullptr;
-    QLineEdit *SailNumGUEST = nullptr, *HelmGUEST = nullptr, *CrewGUEST = nullptr, *ClubGUEST = nullptr;
-    QCheckBox* cbSingleHandedGUEST = nullptr;
-    platform::TButton *btnOkTWC = nullptr, *BtnCancelTWC = nullptr, *btnOkGUEST = nullptr, *BtnCancelGUEST = nullptr;
-    // The letter keys and the number pad below the panels; both type into the focused edit or
-    // list. The letter keys are the custom keyboard relabelled by index:
+    // The letter keys (ASTKbd2) are the custom keyboard relabelled by index:
     //   Q .. P
     //   Tab, A .. L, Back
     //   Caps Lock, Z .. M, -, Clear
     //   OK, space bar, OK
-    platform::TTouchKeyboard* ASTKbd2 = nullptr;
-    platform::TTouchKeyboard* AdvSmoothTouchKeyBoard1 = nullptr;   // 7 8 9 / 4 5 6 / 1 2 3 / . 0 Back
     static constexpr int KeyTab = 10, KeyBack = 20, KeyCapsLock = 21, KeyClear = 30, KeyOK = 31, KeyOK2 = 33;
 
     // Lists of classes (and helms) filled when empty.
@@ -170,6 +161,8 @@ public:
     void PressOK();
     // A close ordered by the program (race control closed sign-on).
     void CloseByProgram();
+    // A new entry: both series lists empty until its class is known.
+    void ClearSeriesLists();
     QString LastMessage;   // the last refusal shown
 
 protected:
@@ -178,6 +171,21 @@ protected:
     void FormClose() override;
 
 private:
+    // Each control's object name is its field's name.
+    QWidget* PanelTWC = nullptr;
+    QWidget* PanelGuest = nullptr;
+    QComboBox *classTWC = nullptr, *HelmTWC = nullptr, *SeriesTWC = nullptr;
+    QLineEdit *SailnumTWC = nullptr, *CrewTWC = nullptr;
+    QCheckBox* cbSingleHandedTWC = nullptr;
+    QComboBox *classGUEST = nullptr, *SeriesGUEST = nullptr;
+    QLineEdit *SailNumGUEST = nullptr, *HelmGUEST = nullptr, *CrewGUEST = nullptr, *ClubGUEST = nullptr;
+    QCheckBox* cbSingleHandedGUEST = nullptr;
+    platform::TButton *btnOkTWC = nullptr, *BtnCancelTWC = nullptr, *btnOkGUEST = nullptr, *BtnCancelGUEST = nullptr;
+    // The letter keys and the number pad below the panels; both type into the focused edit or
+    // list.
+    platform::TTouchKeyboard* ASTKbd2 = nullptr;
+    platform::TTouchKeyboard* AdvSmoothTouchKeyBoard1 = nullptr;   // 7 8 9 / 4 5 6 / 1 2 3 / . 0 Back
+
     void refuse(QWidget* focus, const QString& message);
     // The visible panel's series list.
     QComboBox* seriesList() const;

@@ -207,8 +207,8 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     TypeOn(*plovertest::SignOnDriver(w).ASTKbd(), "club w");
     answers.Then("Please Enter your Helm Name", [](QWidget& d) {
         auto& dlg = static_cast<plover::THelmNameDlg&>(d);
-        TypeOn(*dlg.ASTKbd1, "NELL GRAYSON-HUNT");
-        Tap(*dlg.OKBtn);
+        TypeOn(*plovertest::HelmNameDriver(dlg).ASTKbd1(), "NELL GRAYSON-HUNT");
+        Tap(*plovertest::HelmNameDriver(dlg).OKBtn());
     });
     answers.Press("SIGN IN", "SIGN IN");
     tapBoat("Club Wayfarer");
@@ -219,14 +219,14 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     // A guest: GUEST Sign In, every detail by touch, the usual confirmation.
     answers.Then("GUESTS - REGISTER HERE", [](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
-        ChooseFromList(*d.classGUEST, "Enterprise");
-        Tap(*d.SailNumGUEST);
-        TypeOn(*d.AdvSmoothTouchKeyBoard1, "4321");
-        Tap(*d.HelmGUEST);
-        TypeOn(*d.ASTKbd2, "ROSA VANE");
-        Tap(*d.ClubGUEST);
-        TypeOn(*d.ASTKbd2, "LAKESIDE");
-        Tap(*d.btnOkGUEST);
+        ChooseFromList(*plovertest::DetailsDriver(d).classGUEST(), "Enterprise");
+        Tap(*plovertest::DetailsDriver(d).SailNumGUEST());
+        TypeOn(*plovertest::DetailsDriver(d).AdvSmoothTouchKeyBoard1(), "4321");
+        Tap(*plovertest::DetailsDriver(d).HelmGUEST());
+        TypeOn(*plovertest::DetailsDriver(d).ASTKbd2(), "ROSA VANE");
+        Tap(*plovertest::DetailsDriver(d).ClubGUEST());
+        TypeOn(*plovertest::DetailsDriver(d).ASTKbd2(), "LAKESIDE");
+        Tap(*plovertest::DetailsDriver(d).btnOkGUEST());
     });
     answers.Press("SIGN IN", "SIGN IN");
     Tap(*plovertest::SignOnDriver(w).ASTbtnGuestSignIn());

@@ -102,9 +102,9 @@ TEST_F(PloverFixture, EveryFieldTheHelmTypesIntoStopsAtItsColumnsWidthAndSaysSo)
     // at sign-on.
     createApp("[Installation]\n");
     TSOAddDetails& d = *SignOnDriver(app->signOn()).SOAddDetails();
-    QLineEdit* fields[] = {d.classTWC->lineEdit(), d.SailnumTWC,  d.HelmTWC->lineEdit(), d.CrewTWC,
-                           d.SeriesTWC->lineEdit(), d.classGUEST->lineEdit(), d.SailNumGUEST, d.HelmGUEST,
-                           d.CrewGUEST, d.ClubGUEST, d.SeriesGUEST->lineEdit(), HelmNameDlg().edRealHelmName};
+    QLineEdit* fields[] = {DetailsDriver(d).classTWC()->lineEdit(), DetailsDriver(d).SailnumTWC(),  DetailsDriver(d).HelmTWC()->lineEdit(), DetailsDriver(d).CrewTWC(),
+                           DetailsDriver(d).SeriesTWC()->lineEdit(), DetailsDriver(d).classGUEST()->lineEdit(), DetailsDriver(d).SailNumGUEST(), DetailsDriver(d).HelmGUEST(),
+                           DetailsDriver(d).CrewGUEST(), DetailsDriver(d).ClubGUEST(), DetailsDriver(d).SeriesGUEST()->lineEdit(), HelmNameDriver(HelmNameDlg()).edRealHelmName()};
     for (QLineEdit* f : fields) {
         const std::string name = f->placeholderText().toStdString() + "/" + f->parentWidget()->objectName().toStdString();
         f->clear();

@@ -666,7 +666,7 @@ TEST_F(SignOnTest, ClubBoatAsksTheHelmAndARemoteCloseWritesNothing)
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "0");
     w.DoActivate();
     dialogs.onForm([](QWidget& f) {
-        static_cast<plover::THelmNameDlg&>(f).edRealHelmName->setText("mary o'neill");
+        HelmNameDriver(static_cast<plover::THelmNameDlg&>(f)).edRealHelmName()->setText("mary o'neill");
         return platform::mrOk;
     });
     yes();
@@ -750,7 +750,7 @@ TEST_F(SignOnTest, EventSignOnWithThePicker)
         EXPECT_EQ(picker.GetRaceBtn(2)->FontColor(), plover::ReadableTextOn(picker.GetRaceBtn(2)->Color()));
         EXPECT_TRUE(picker.GetRaceBtn(4)->Badge().contains("."));   // tomorrow's race names its day
         EXPECT_EQ(picker.GetRaceBtn(4)->Color(), plover::TMultiSignInFrm::DateColour(2));
-        EXPECT_FALSE(picker.BtnPanel[2]->isVisibleTo(&picker));
+        EXPECT_FALSE(PickerDriver(picker).BtnPanel(2)->isVisibleTo(&picker));
         shot(picker, "picker");
         return platform::mrOk;
     });
@@ -873,7 +873,7 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
     dialogs.onForm([](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
         EXPECT_TRUE(d.fsoIsTWC);
-        d.SailnumTWC->setText("4000");
+        DetailsDriver(d).SailnumTWC()->setText("4000");
         d.PressOK();
         return d.ModalResult();
     });
@@ -890,7 +890,7 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
     yes();
     dialogs.onForm([](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
-        d.HelmTWC->setEditText("Bob Goldsmith");
+        DetailsDriver(d).HelmTWC()->setEditText("Bob Goldsmith");
         d.PressOK();
         return d.ModalResult();
     });
@@ -911,15 +911,15 @@ TEST_F(SignOnTest, GuestAndManualSignOn)
     dialogs.onForm([&](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
         EXPECT_FALSE(d.fsoIsTWC);
-        d.classGUEST->setEditText("gp14");
-        d.SailNumGUEST->setText("3001");
-        d.HelmGUEST->setText("zoë d'arcy; drop");
+        DetailsDriver(d).classGUEST()->setEditText("gp14");
+        DetailsDriver(d).SailNumGUEST()->setText("3001");
+        DetailsDriver(d).HelmGUEST()->setText("zoë d'arcy; drop");
         d.PressOK();
         refused = d.LastMessage;
-        d.ClubGUEST->setText("bala sc");
+        DetailsDriver(d).ClubGUEST()->setText("bala sc");
         shot(d, "guest");
         d.PressOK();
-        EXPECT_EQ(d.classGUEST->currentText(), "GP 14");
+        EXPECT_EQ(DetailsDriver(d).classGUEST()->currentText(), "GP 14");
         return d.ModalResult();
     });
     yes();   // the usual sign-on question
@@ -934,12 +934,12 @@ TEST_F(SignOnTest, GuestAndManualSignOn)
     dialogs.onForm([](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
         EXPECT_TRUE(d.fsoIsTWC);
-        d.classTWC->setEditText("laser");
-        d.SailnumTWC->setText("");
-        d.HelmTWC->setEditText("pat kelly");
+        DetailsDriver(d).classTWC()->setEditText("laser");
+        DetailsDriver(d).SailnumTWC()->setText("");
+        DetailsDriver(d).HelmTWC()->setEditText("pat kelly");
         d.PressOK();
         EXPECT_EQ(d.LastMessage, "Please give details for ALL of <br>Class, SailNumber and Helm");
-        d.SailnumTWC->setText("2020");
+        DetailsDriver(d).SailnumTWC()->setText("2020");
         d.PressOK();
         return d.ModalResult();
     });
@@ -953,7 +953,7 @@ TEST_F(SignOnTest, GuestAndManualSignOn)
     QStringList shown;
     dialogs.onForm([&](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
-        shown << d.classGUEST->currentText() << d.SeriesGUEST->currentText() << d.ClubGUEST->text();
+        shown << DetailsDriver(d).classGUEST()->currentText() << DetailsDriver(d).SeriesGUEST()->currentText() << DetailsDriver(d).ClubGUEST()->text();
         return platform::mrCancel;
     });
     w.btnGuestSignInClick();
@@ -967,10 +967,10 @@ TEST_F(SignOnTest, GuestAndManualSignOn)
     dialogs.clear();
     dialogs.onForm([](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
-        d.classGUEST->setEditText("Laser");
-        d.SailNumGUEST->setText("4004");
-        d.HelmGUEST->setText("Late Comer");
-        d.ClubGUEST->setText("Bala SC");
+        DetailsDriver(d).classGUEST()->setEditText("Laser");
+        DetailsDriver(d).SailNumGUEST()->setText("4004");
+        DetailsDriver(d).HelmGUEST()->setText("Late Comer");
+        DetailsDriver(d).ClubGUEST()->setText("Bala SC");
         d.PressOK();
         return d.ModalResult();
     });
@@ -989,7 +989,7 @@ void typeOn(plover::TSOAddDetails& d, const QString& text)
 {
     for (const QChar c : text) {
         bool typed = false;
-        for (TTouchKeyboard* k : {d.ASTKbd2, d.AdvSmoothTouchKeyBoard1}) {
+        for (TTouchKeyboard* k : {DetailsDriver(d).ASTKbd2(), DetailsDriver(d).AdvSmoothTouchKeyBoard1()}) {
             for (int i = 0; i < k->KeyCount() && !typed; ++i) {
                 if (c == QLatin1Char(' ') ? k->KeyAt(i).value == ' ' : k->KeyAt(i).caption == QString(c.toUpper())) {
                     k->PressKey(i);
@@ -1020,7 +1020,7 @@ void showDetails(plover::TSOAddDetails& d)
 {
     d.show();
     QApplication::setActiveWindow(&d);
-    (d.fsoIsTWC ? d.classTWC : d.classGUEST)->setFocus();
+    (d.fsoIsTWC ? DetailsDriver(d).classTWC() : DetailsDriver(d).classGUEST())->setFocus();
 }
 constexpr int kClearKey = plover::TSOAddDetails::KeyClear, kOKKey = plover::TSOAddDetails::KeyOK;
 } // namespace
@@ -1035,31 +1035,31 @@ TEST_F(SignOnTest, AGuestSignsOnByTouchAloneAndIsToldOfAMistakeOnlyOnOK)
     dialogs.onForm([&](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
         showDetails(d);
-        TTouchKeyboard& k = *d.ASTKbd2;
+        TTouchKeyboard& k = *DetailsDriver(d).ASTKbd2();
         // moving through the fields with the class list empty asks nothing
-        for (QWidget* field : std::initializer_list<QWidget*>{d.SailNumGUEST, d.classGUEST, d.HelmGUEST, d.classGUEST})
+        for (QWidget* field : std::initializer_list<QWidget*>{DetailsDriver(d).SailNumGUEST(), DetailsDriver(d).classGUEST(), DetailsDriver(d).HelmGUEST(), DetailsDriver(d).classGUEST()})
             field->setFocus();
         whileMoving = dialogs.texts();
         // the keys type into the focused list, and Clear empties it (not another field)
-        d.SailNumGUEST->setFocus();
+        DetailsDriver(d).SailNumGUEST()->setFocus();
         typeOn(d, "3002");
-        d.classGUEST->setFocus();
+        DetailsDriver(d).classGUEST()->setFocus();
         typeOn(d, "MIRR");
         k.PressKey(kClearKey);
-        EXPECT_EQ(d.SailNumGUEST->text(), "3002");
-        EXPECT_EQ(d.classGUEST->currentText(), "");
+        EXPECT_EQ(DetailsDriver(d).SailNumGUEST()->text(), "3002");
+        EXPECT_EQ(DetailsDriver(d).classGUEST()->currentText(), "");
         typeOn(d, "solo");
-        EXPECT_EQ(d.classGUEST->currentText(), "SOLO");
-        d.HelmGUEST->setFocus();
+        EXPECT_EQ(DetailsDriver(d).classGUEST()->currentText(), "SOLO");
+        DetailsDriver(d).HelmGUEST()->setFocus();
         typeOn(d, "nora quill");
-        d.ClubGUEST->setFocus();
+        DetailsDriver(d).ClubGUEST()->setFocus();
         typeOn(d, "bala");
-        EXPECT_EQ(d.classGUEST->currentText(), "Solo") << "the class typed takes the list's spelling";
+        EXPECT_EQ(DetailsDriver(d).classGUEST()->currentText(), "Solo") << "the class typed takes the list's spelling";
         // the series list follows the class; the helm's choice is the one written
-        d.SeriesGUEST->setFocus();
-        EXPECT_EQ(d.SeriesGUEST->count(), 2);
-        d.SeriesGUEST->setCurrentIndex(d.SeriesGUEST->findText("Slow"));
-        EXPECT_EQ(d.SailNumGUEST->text(), "3002");
+        DetailsDriver(d).SeriesGUEST()->setFocus();
+        EXPECT_EQ(DetailsDriver(d).SeriesGUEST()->count(), 2);
+        DetailsDriver(d).SeriesGUEST()->setCurrentIndex(DetailsDriver(d).SeriesGUEST()->findText("Slow"));
+        EXPECT_EQ(DetailsDriver(d).SailNumGUEST()->text(), "3002");
         k.PressKey(kOKKey);
         return d.ModalResult();
     });
@@ -1076,14 +1076,14 @@ TEST_F(SignOnTest, AGuestSignsOnByTouchAloneAndIsToldOfAMistakeOnlyOnOK)
         auto& d = static_cast<plover::TSOAddDetails&>(f);
         showDetails(d);
         for (auto [field, text] : std::initializer_list<std::pair<QWidget*, QString>>{
-                 {d.classGUEST, "ZZ 9"}, {d.SailNumGUEST, "1"}, {d.HelmGUEST, "Al Gee"}, {d.ClubGUEST, "Kent"}}) {
+                 {DetailsDriver(d).classGUEST(), "ZZ 9"}, {DetailsDriver(d).SailNumGUEST(), "1"}, {DetailsDriver(d).HelmGUEST(), "Al Gee"}, {DetailsDriver(d).ClubGUEST(), "Kent"}}) {
             field->setFocus();
             typeOn(d, text);
         }
         d.PressOK();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.LastMessage, "Please Select Class!<br> Class is not recognised or not eligible to race");
-        d.BtnCancelGUEST->Click();
+        DetailsDriver(d).BtnCancelGUEST()->Click();
         EXPECT_FALSE(d.isVisible());
         return d.ModalResult();
     });
@@ -1108,14 +1108,14 @@ TEST_F(SignOnTest, TheDetailsFormClosesByCancelWhereverTheFocusIsAndIsSizedForAF
         dialogs.onForm([&](QWidget& f) {
             auto& d = static_cast<plover::TSOAddDetails&>(f);
             showDetails(d);
-            QComboBox* cls = member ? d.classTWC : d.classGUEST;
+            QComboBox* cls = member ? DetailsDriver(d).classTWC() : DetailsDriver(d).classGUEST();
             EXPECT_GT(cls->count(), 3);
-            for (QComboBox* list : {cls, member ? d.HelmTWC : d.SeriesGUEST})
+            for (QComboBox* list : {cls, member ? DetailsDriver(d).HelmTWC() : DetailsDriver(d).SeriesGUEST()})
                 for (int i = 0; i < list->count(); ++i)
                     EXPECT_GE(list->view()->sizeHintForRow(i), 44) << list->itemText(i).toStdString();
-            for (int i = 0; i < d.ASTKbd2->KeyCount(); ++i) {
-                if (d.ASTKbd2->KeyButton(i)->isVisibleTo(&d)) {
-                    EXPECT_GE(d.ASTKbd2->KeyButton(i)->height(), 44) << d.ASTKbd2->KeyAt(i).caption.toStdString();
+            for (int i = 0; i < DetailsDriver(d).ASTKbd2()->KeyCount(); ++i) {
+                if (DetailsDriver(d).ASTKbd2()->KeyButton(i)->isVisibleTo(&d)) {
+                    EXPECT_GE(DetailsDriver(d).ASTKbd2()->KeyButton(i)->height(), 44) << DetailsDriver(d).ASTKbd2()->KeyAt(i).caption.toStdString();
                 }
             }
             // the form and its keys on a 1280 x 720 touch screen, below a title bar
@@ -1123,10 +1123,10 @@ TEST_F(SignOnTest, TheDetailsFormClosesByCancelWhereverTheFocusIsAndIsSizedForAF
             EXPECT_LE(d.width(), 1280);
             shot(d, member ? "details-member" : "details-guest");
             // the class list empty and the focus moved on: Cancel still closes at the first tap
-            (member ? d.SailnumTWC : d.SailNumGUEST)->setFocus();
+            (member ? DetailsDriver(d).SailnumTWC() : DetailsDriver(d).SailNumGUEST())->setFocus();
             cls->setFocus();
-            (member ? d.BtnCancelTWC : d.BtnCancelGUEST)->setFocus();
-            (member ? d.BtnCancelTWC : d.BtnCancelGUEST)->Click();
+            (member ? DetailsDriver(d).BtnCancelTWC() : DetailsDriver(d).BtnCancelGUEST())->setFocus();
+            (member ? DetailsDriver(d).BtnCancelTWC() : DetailsDriver(d).BtnCancelGUEST())->Click();
             EXPECT_FALSE(d.isVisible());
             return d.ModalResult();
         });
@@ -1167,11 +1167,11 @@ TEST_F(SignOnTest, TheDetailsKeysAreLettersBesideANumberPadAndTypeIntoTheFocused
         return rows;
     };
     plover::TSOAddDetails& form = *SignOnDriver(w).SOAddDetails();
-    EXPECT_EQ(keyRows(*form.ASTKbd2), (QStringList{"Q|W|E|R|T|Y|U|I|O|P", "Tab|A|S|D|F|G|H|J|K|L|Back",
+    EXPECT_EQ(keyRows(*DetailsDriver(form).ASTKbd2()), (QStringList{"Q|W|E|R|T|Y|U|I|O|P", "Tab|A|S|D|F|G|H|J|K|L|Back",
                                                    "Caps Lock|Z|X|C|V|B|N|M|-|Clear", "OK|Space|OK"}));
-    EXPECT_EQ(keyRows(*form.AdvSmoothTouchKeyBoard1), (QStringList{"7|8|9", "4|5|6", "1|2|3", ".|0|Back"}));
-    EXPECT_EQ(form.ASTKbd2->KeyAt(plover::TSOAddDetails::KeyClear).caption, "Clear");
-    EXPECT_EQ(form.ASTKbd2->KeyAt(plover::TSOAddDetails::KeyOK2).caption, "OK");
+    EXPECT_EQ(keyRows(*DetailsDriver(form).AdvSmoothTouchKeyBoard1()), (QStringList{"7|8|9", "4|5|6", "1|2|3", ".|0|Back"}));
+    EXPECT_EQ(DetailsDriver(form).ASTKbd2()->KeyAt(plover::TSOAddDetails::KeyClear).caption, "Clear");
+    EXPECT_EQ(DetailsDriver(form).ASTKbd2()->KeyAt(plover::TSOAddDetails::KeyOK2).caption, "OK");
 
     dialogs.clear();
     dialogs.onForm([&](QWidget& f) {
@@ -1180,7 +1180,7 @@ TEST_F(SignOnTest, TheDetailsKeysAreLettersBesideANumberPadAndTypeIntoTheFocused
         testsupport::KeepPicture(d, "plover-details");
         // every key a finger wide and high, no key over another, the form on a 720 px screen
         std::vector<std::pair<QString, QRect>> placed;
-        for (TTouchKeyboard* k : {d.ASTKbd2, d.AdvSmoothTouchKeyBoard1}) {
+        for (TTouchKeyboard* k : {DetailsDriver(d).ASTKbd2(), DetailsDriver(d).AdvSmoothTouchKeyBoard1()}) {
             for (int i = 0; i < k->KeyCount(); ++i) {
                 QWidget* b = k->KeyButton(i);
                 EXPECT_TRUE(b->isVisibleTo(&d)) << k->KeyAt(i).caption.toStdString();
@@ -1195,32 +1195,32 @@ TEST_F(SignOnTest, TheDetailsKeysAreLettersBesideANumberPadAndTypeIntoTheFocused
         }
         EXPECT_LE(d.height(), 720 - 30);
         shot(d, "details-keys");
-        TTouchKeyboard& letters = *d.ASTKbd2;
-        TTouchKeyboard& pad = *d.AdvSmoothTouchKeyBoard1;
+        TTouchKeyboard& letters = *DetailsDriver(d).ASTKbd2();
+        TTouchKeyboard& pad = *DetailsDriver(d).AdvSmoothTouchKeyBoard1();
         // the sail number on the pad, its Back mending a slip; Tab moves on and types nothing
-        d.SailnumTWC->setFocus();
+        DetailsDriver(d).SailnumTWC()->setFocus();
         typeOn(d, "12.5");
         pad.PressKey(keyOf(pad, "Back"));
         pad.PressKey(keyOf(pad, "Back"));
-        EXPECT_EQ(d.SailnumTWC->text(), "12");
+        EXPECT_EQ(DetailsDriver(d).SailnumTWC()->text(), "12");
         letters.PressKey(plover::TSOAddDetails::KeyTab);
-        EXPECT_TRUE(focusIn(d.HelmTWC));
-        EXPECT_EQ(d.SailnumTWC->text(), "12");
+        EXPECT_TRUE(focusIn(DetailsDriver(d).HelmTWC()));
+        EXPECT_EQ(DetailsDriver(d).SailnumTWC()->text(), "12");
         // a double-barrelled name on the letter keys, into the focused list
         typeOn(d, "ann smith-jonesx");
         letters.PressKey(plover::TSOAddDetails::KeyBack);
-        EXPECT_EQ(d.HelmTWC->currentText(), "ANN SMITH-JONES");
+        EXPECT_EQ(DetailsDriver(d).HelmTWC()->currentText(), "ANN SMITH-JONES");
         letters.PressKey(plover::TSOAddDetails::KeyTab);
-        EXPECT_TRUE(focusIn(d.CrewTWC));
+        EXPECT_TRUE(focusIn(DetailsDriver(d).CrewTWC()));
         typeOn(d, "bo");
         letters.PressKey(plover::TSOAddDetails::KeyClear);
-        EXPECT_EQ(d.CrewTWC->text(), "");
-        EXPECT_EQ(d.HelmTWC->currentText(), "ANN SMITH-JONES");
-        d.classTWC->setFocus();
+        EXPECT_EQ(DetailsDriver(d).CrewTWC()->text(), "");
+        EXPECT_EQ(DetailsDriver(d).HelmTWC()->currentText(), "ANN SMITH-JONES");
+        DetailsDriver(d).classTWC()->setFocus();
         typeOn(d, "laser");
         letters.PressKey(plover::TSOAddDetails::KeyTab);
-        EXPECT_TRUE(focusIn(d.SailnumTWC));
-        EXPECT_EQ(d.classTWC->currentText(), "Laser");
+        EXPECT_TRUE(focusIn(DetailsDriver(d).SailnumTWC()));
+        EXPECT_EQ(DetailsDriver(d).classTWC()->currentText(), "Laser");
         // the right-hand OK key is the form's OK
         letters.PressKey(plover::TSOAddDetails::KeyOK2);
         EXPECT_FALSE(d.isVisible());
@@ -1244,15 +1244,15 @@ TEST_F(SignOnTest, TheSeriesListsSayEachMistakeOnceAndCancelStillCloses)
     dialogs.onForm([&](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
         showDetails(d);
-        d.SeriesTWC->setFocus();
+        DetailsDriver(d).SeriesTWC()->setFocus();
         EXPECT_EQ(dialogs.texts(), (QStringList{"SOAddDetails", noClass}));
-        EXPECT_TRUE(focusIn(d.classTWC)) << "the class list is where the helm goes on";
+        EXPECT_TRUE(focusIn(DetailsDriver(d).classTWC())) << "the class list is where the helm goes on";
         // leaving the class list, and coming back to it, says nothing more
-        for (QWidget* field : std::initializer_list<QWidget*>{d.SailnumTWC, d.classTWC, d.HelmTWC, d.classTWC})
+        for (QWidget* field : std::initializer_list<QWidget*>{DetailsDriver(d).SailnumTWC(), DetailsDriver(d).classTWC(), DetailsDriver(d).HelmTWC(), DetailsDriver(d).classTWC()})
             field->setFocus();
         EXPECT_EQ(dialogs.texts().size(), 2);
-        d.BtnCancelTWC->setFocus();
-        d.BtnCancelTWC->Click();
+        DetailsDriver(d).BtnCancelTWC()->setFocus();
+        DetailsDriver(d).BtnCancelTWC()->Click();
         EXPECT_FALSE(d.isVisible()) << "Cancel closes at the first tap";
         return d.ModalResult();
     });
@@ -1267,10 +1267,10 @@ TEST_F(SignOnTest, TheSeriesListsSayEachMistakeOnceAndCancelStillCloses)
         std::function<platform::TButton*(plover::TSOAddDetails&)> ok, cancel;
     };
     const Panel panels[] = {
-        {true, [](auto& d) { return d.classTWC; }, [](auto& d) { return d.SeriesTWC; }, [](auto& d) { return d.CrewTWC; },
-         [](auto& d) { return d.btnOkTWC; }, [](auto& d) { return d.BtnCancelTWC; }},
-        {false, [](auto& d) { return d.classGUEST; }, [](auto& d) { return d.SeriesGUEST; },
-         [](auto& d) { return d.ClubGUEST; }, [](auto& d) { return d.btnOkGUEST; }, [](auto& d) { return d.BtnCancelGUEST; }},
+        {true, [](auto& d) { return DetailsDriver(d).classTWC(); }, [](auto& d) { return DetailsDriver(d).SeriesTWC(); }, [](auto& d) { return DetailsDriver(d).CrewTWC(); },
+         [](auto& d) { return DetailsDriver(d).btnOkTWC(); }, [](auto& d) { return DetailsDriver(d).BtnCancelTWC(); }},
+        {false, [](auto& d) { return DetailsDriver(d).classGUEST(); }, [](auto& d) { return DetailsDriver(d).SeriesGUEST(); },
+         [](auto& d) { return DetailsDriver(d).ClubGUEST(); }, [](auto& d) { return DetailsDriver(d).btnOkGUEST(); }, [](auto& d) { return DetailsDriver(d).BtnCancelGUEST(); }},
     };
     for (const Panel& p : panels) {
         SCOPED_TRACE(p.member ? "club member" : "guest");
@@ -1280,9 +1280,9 @@ TEST_F(SignOnTest, TheSeriesListsSayEachMistakeOnceAndCancelStillCloses)
             showDetails(d);
             for (auto [field, text] : std::initializer_list<std::pair<QWidget*, QString>>{
                      {p.cls(d), "laser"},
-                     {p.member ? static_cast<QWidget*>(d.SailnumTWC) : d.SailNumGUEST, "5150"},
-                     {p.member ? static_cast<QWidget*>(d.HelmTWC) : d.HelmGUEST, "eve hart"},
-                     {d.ClubGUEST, "bala"}}) {
+                     {p.member ? static_cast<QWidget*>(DetailsDriver(d).SailnumTWC()) : DetailsDriver(d).SailNumGUEST(), "5150"},
+                     {p.member ? static_cast<QWidget*>(DetailsDriver(d).HelmTWC()) : DetailsDriver(d).HelmGUEST(), "eve hart"},
+                     {DetailsDriver(d).ClubGUEST(), "bala"}}) {
                 if (field->isVisibleTo(&d)) {
                     field->setFocus();
                     typeOn(d, text);
@@ -1291,19 +1291,19 @@ TEST_F(SignOnTest, TheSeriesListsSayEachMistakeOnceAndCancelStillCloses)
             QComboBox* series = p.series(d);
             series->setFocus();
             EXPECT_EQ(series->currentText(), "Handicap") << "the class's series, without a word";
-            d.ASTKbd2->PressKey(plover::TSOAddDetails::KeyClear);
+            DetailsDriver(d).ASTKbd2()->PressKey(plover::TSOAddDetails::KeyClear);
             typeOn(d, "hcap");
             p.next(d)->setFocus();
             EXPECT_EQ(dialogs.texts(), (QStringList{"SOAddDetails", badSeries}));
             // a text that is one of the series takes its spelling
             series->setFocus();
-            d.ASTKbd2->PressKey(plover::TSOAddDetails::KeyClear);
+            DetailsDriver(d).ASTKbd2()->PressKey(plover::TSOAddDetails::KeyClear);
             typeOn(d, "handicap");
             p.next(d)->setFocus();
             EXPECT_EQ(series->currentText(), "Handicap");
             // left wrong for OK: only OK's own message
             series->setFocus();
-            d.ASTKbd2->PressKey(plover::TSOAddDetails::KeyClear);
+            DetailsDriver(d).ASTKbd2()->PressKey(plover::TSOAddDetails::KeyClear);
             typeOn(d, "hcap");
             p.ok(d)->setFocus();
             p.ok(d)->Click();
@@ -1583,7 +1583,7 @@ TEST_F(SignOnTest, DemoDayDefaultRace)
     QString asked;
     dialogs.onForm([&](QWidget& f) {
         asked = f.objectName();
-        static_cast<plover::THelmNameDlg&>(f).edRealHelmName->setText("pat rowe");
+        HelmNameDriver(static_cast<plover::THelmNameDlg&>(f)).edRealHelmName()->setText("pat rowe");
         return platform::mrOk;
     });
     yes();
