@@ -18,7 +18,7 @@
 #include "racecontrol/splash.h"
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
-#include "results/dm4.h"
+#include "results/core/dm4.h"
 #include "results/results.h"
 #include "results/resultsdialogs.h"
 #include "shared/appdir.h"
@@ -114,6 +114,7 @@ TKestrelApp::TKestrelApp()
       courseDesign_(order_, "CourseDesign", &CourseDesign, std::make_unique<TCourseDesign>(*dm5_))
 {
     WireKestrel(*dm1_, *dm2_, *mainForm_, *raceCtrl_);
+    QObject::connect(&*dm4_, &TDM4::problemFound, &*dm4_, &TOfficerBoxes::Show);
 }
 
 // The members go in reverse order of their declaration: the course designer first, the main

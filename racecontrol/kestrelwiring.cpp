@@ -20,7 +20,7 @@
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
 #include "results/raceendcountdown.h"
-#include "results/dm4.h"
+#include "results/core/dm4.h"
 #include "results/results.h"
 #include "results/resultsdialogs.h"
 

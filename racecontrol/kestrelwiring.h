@@ -4,7 +4,7 @@
 // show it, and what a window asks of another window or module reaches it. Start-up calls it once
 // after creating the modules in their order; tests call it on the modules they create.
 #include "kestrelcore/racestate.h"
-#include "results/session/resultsports.h"
+#include "results/core/resultsports.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 // engine (Engine), which holds the window's logic.
 #include "platform/ui/form.h"
 #include "kestrelcore/raceengine.h"
-#include "results/session/resultsports.h"
+#include "results/core/resultsports.h"
 
 #include <QPointer>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "kestrelcore/dm1.h"
 #include "platform/ui/holdmenu.h"
 #include "platform/ui/htmlabel.h"
-#include "results/dm4.h"
+#include "results/core/dm4.h"
 #include "results/raceendcountdown.h"
 #include "results/cellkeys.h"
 #include "results/resultsdialogs.h"

@@ -4,7 +4,7 @@
 // with the touch keypad, and leaves for race control or the main window with a result code.
 #include "kestrelcore/racemodel.h"
 #include "platform/ui/form.h"
-#include "results/resultslogic.h"
+#include "results/core/resultslogic.h"
 #include "results/resultsmodel.h"
 #include "results/session/resultssession.h"
 

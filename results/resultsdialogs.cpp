@@ -9,7 +9,7 @@
 #include "platform/ui/fieldexit.h"
 #include "platform/ui/formkeys.h"
 #include "platform/ui/maskedit.h"
-#include "results/dm4.h"
+#include "results/core/dm4.h"
 #include "results/session/resultssession.h"
 #include "shared/confirm.h"
 #include "shared/log.h"

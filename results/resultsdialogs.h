@@ -5,9 +5,9 @@
 // (TCategoryData).
 #include "kestrelcore/racerecord.h"
 #include "platform/ui/form.h"
-#include "results/resultslogic.h"
+#include "results/core/resultslogic.h"
 #include "results/resultsmodel.h"
-#include "results/session/resultsports.h"
+#include "results/core/resultsports.h"
 
 #include <QPointer>
 

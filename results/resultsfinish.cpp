@@ -8,7 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
-#include "results/dm4.h"
+#include "results/core/dm4.h"
 #include "results/printpage.h"
 #include "results/resultsdialogs.h"
 #include "shared/appdir.h"

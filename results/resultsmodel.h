@@ -2,7 +2,7 @@
 // The rows of the results grid ACGResults: a table model over the score-sheet rows of the race
 // being run (one row per helm), and the proxy that filters them by sail number and sorts them.
 #include "platform/ui/colors.h"
-#include "results/resultslogic.h"
+#include "results/core/resultslogic.h"
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>

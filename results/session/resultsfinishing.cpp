@@ -4,7 +4,7 @@
 
 #include "kestrelcore/dm1.h"
 #include "platform/ui/htmlabel.h"
-#include "results/dm4.h"
+#include "results/core/dm4.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 

@@ -2,7 +2,7 @@
 
 #include "kestrelcore/dm1.h"
 #include "platform/os/clock.h"
-#include "results/dm4.h"
+#include "results/core/dm4.h"
 #include "shared/log.h"
 
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 // writes to the score sheet and their retry, manual start times, Finish Race's checks, scoring
 // and re-opening, boats added and deleted. It tells what happened by signals; the results window
 // draws the model and shows the texts.
-#include "results/resultslogic.h"
+#include "results/core/resultslogic.h"
 #include "results/resultsmodel.h"
-#include "results/session/resultsports.h"
+#include "results/core/resultsports.h"
 #include "platform/ui/uitimer.h"
 
 #include <QHash>

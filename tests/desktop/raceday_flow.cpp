@@ -21,7 +21,7 @@
 #include "platform/ui/touchkeyboard.h"
 #include "results/cellkeys.h"
 #include "results/resultsdialogs.h"
-#include "results/resultslogic.h"
+#include "results/core/resultslogic.h"
 
 #include <QCheckBox>
 #include <QComboBox>

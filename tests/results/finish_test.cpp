@@ -12,7 +12,8 @@
 #include "platform/ui/maskedit.h"
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/racemodel.h"
-#include "results/dm4.h"
+#include "racecontrol/officerboxes.h"
+#include "results/core/dm4.h"
 #include "results/printpage.h"
 #include "racecontrol/racedialogs.h"
 #include "results/resultsdialogs.h"
@@ -499,6 +500,7 @@ protected:
         dm1->RaceRecords.RaceRecs[1].iRacID = race().iRacID;
         dm1->RaceState.SetPorts(&box, &link);
         dm4 = std::make_unique<TDM4>(dm1->DBConnections);
+        QObject::connect(dm4.get(), &TDM4::problemFound, dm4.get(), &kestrel::TOfficerBoxes::Show);
         DM4 = dm4.get();
     }
     void TearDown() override

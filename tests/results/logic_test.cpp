@@ -1,6 +1,6 @@
 // The results window's arithmetic: positions, time entries, finish times, finish groups and their
 // sounds, the most likely row, flight box colours.
-#include "results/resultslogic.h"
+#include "results/core/resultslogic.h"
 
 #include <gtest/gtest.h>
 

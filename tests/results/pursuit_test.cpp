@@ -231,7 +231,8 @@ TEST_F(PursuitCalcTest, OkFlow)
                     texts << f->Msg;
                 return c.answerYes ? platform::mrOk : platform::mrCancel;
             });
-        EXPECT_EQ(calc2.Done(c.signOnState), c.result) << c.what;
+        TConfirmFormOfficer officer;
+        EXPECT_EQ(calc2.Done(c.signOnState, officer), c.result) << c.what;
         EXPECT_EQ(calc2.UseKTL, c.useKTL) << c.what;
         if (c.shown)
             EXPECT_TRUE(texts.join("|").contains(QLatin1String(c.shown))) << c.what << ": " << texts.join("|").toStdString();

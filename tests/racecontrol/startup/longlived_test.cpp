@@ -7,7 +7,7 @@
 #include "racecontrol/mainform.h"
 #include "racecontrol/racedialogs.h"
 #include "racecontrol/racectrl.h"
-#include "results/dm4.h"
+#include "results/core/dm4.h"
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
 #include "results/results.h"

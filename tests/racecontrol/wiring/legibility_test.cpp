@@ -16,7 +16,7 @@
 #include "racecontrol/shortencourse.h"
 #include "results/raceendcountdown.h"
 #include "results/resultsdialogs.h"
-#include "results/resultslogic.h"
+#include "results/core/resultslogic.h"
 #include "shared/confirm.h"
 
 #include <QApplication>

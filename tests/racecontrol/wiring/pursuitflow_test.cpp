@@ -6,7 +6,7 @@
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/keypad.h"
-#include "results/dm4.h"
+#include "results/core/dm4.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
 #include "racecontrol/helpwindow.h"

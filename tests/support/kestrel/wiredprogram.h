@@ -2,7 +2,7 @@
 // The program's answers to the results session as Kestrel's wiring gives them, except the race
 // clock: the tests give its seconds by hand, so they say whether it runs.
 #include "racecontrol/kestrelwiring.h"
-#include "results/session/resultsports.h"
+#include "results/core/resultsports.h"
 
 #include <memory>
 

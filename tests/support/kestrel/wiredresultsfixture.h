@@ -4,7 +4,7 @@
 #include "tests/support/kestrel/wiredprogram.h"
 
 #include "racecontrol/kestrelwiring.h"
-#include "results/dm4.h"
+#include "results/core/dm4.h"
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
 #include "results/results.h"

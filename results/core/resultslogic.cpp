@@ -1,4 +1,4 @@
-#include "results/resultslogic.h"
+#include "results/core/resultslogic.h"
 
 #include "kestrelcore/raceengine.h"
 

@@ -1,8 +1,7 @@
-#include "results/dm4.h"
+#include "results/core/dm4.h"
 
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/racestate.h"
-#include "platform/ui/dialogs.h"
 #include "shared/log.h"
 
 #include <algorithm>
@@ -43,7 +42,7 @@ bool TDM4::ConnectDB4()
             LogMsg(text, 0);
             // Once per connect, not once per attempt: the officer needs to know, not to click four times.
             if (!told)
-                platform::ShowMessage(text);
+                Q_EMIT problemFound(text);
             told = true;
             continue;
         }
@@ -64,7 +63,7 @@ QString TDM4::RunCatQuery(const QString& sql, const QVariantList& params)
     if (result != QLatin1String("OK")) {
         const QString text = QStringLiteral("*** ERROR: ") + result + QStringLiteral(". PROBLEM running query:") + sql;
         LogMsg(text, 0);
-        platform::ShowMessage(text);
+        Q_EMIT problemFound(text);
     }
     return result;
 }
@@ -143,7 +142,7 @@ void TDM4::LoadEventCats(const QString& event)
                 const QString text = QStringLiteral("*** ERROR: event ") + event +
                                      QStringLiteral(" has more than 4 categories - none are shown");
                 LogMsg(text, 0);
-                platform::ShowMessage(text);
+                Q_EMIT problemFound(text);
                 ClearCats();
                 return;
             }
@@ -328,7 +327,7 @@ bool TDM4::ResetRaceToFinished(const TRaceRecord& race)
 {
     if (!EnsureDB4()) {
         const QString text = QStringLiteral("*** SORRY, cannot connect to Database - (nothing changed) ***");
-        platform::ShowMessage(text);
+        Q_EMIT problemFound(text);
         LogMsg(text, 0);
         return false;
     }
@@ -368,7 +367,7 @@ bool TDM4::ResetRaceToFinished(const TRaceRecord& race)
     if (!ok) {
         const QString text = QStringLiteral("*** ERROR: the race could not be re-opened (nothing changed): ") + err.message();
         LogMsg(text, 0);
-        platform::ShowMessage(text);
+        Q_EMIT problemFound(text);
     }
     return ok;
 }

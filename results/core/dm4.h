@@ -1,7 +1,8 @@
 #pragma once
 // TDM4: the event categories of entries (up to four per event, each with its list of values) and
 // the helms' values for the race shown in the results window; on its own connection DB4 it also
-// reads a race's racStatus, has a race scored and re-opens a scored race in one transaction.
+// reads a race's racStatus, has a race scored and re-opens a scored race in one transaction. What
+// the race officer must be told goes out as problemFound; the program shows it.
 #include "kestrelcore/racerecord.h"
 #include "platform/db/connection.h"
 
@@ -85,6 +86,11 @@ public:
     // Re-opens a scored race: its archived rows back into the score sheet, its results deleted,
     // the race and its series "finished" again; all or nothing.
     bool ResetRaceToFinished(const TRaceRecord& race);
+
+Q_SIGNALS:
+    // A failed connect, query or re-opening, or an event with too many categories: the text for
+    // the race officer (already logged).
+    void problemFound(const QString& text);
 
 private:
     TDBConnections& session_;
