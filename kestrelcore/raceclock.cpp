@@ -6,12 +6,16 @@
 #include "platform/os/clock.h"
 #include "shared/timeutils.h"
 
+#include <algorithm>
+
 
 TRaceClock::TRaceClock(TRaceModel& model, platform::TimerTimeSource* source, QObject* parent)
-    : QObject(parent), RaceTimer(RaceTimerNormalMs, source), TofDayTimer(nullptr, 1000, false), model_(model)
+    : QObject(parent), RaceTimer(RaceTimerNormalMs, source), TofDayTimer(nullptr, 1000, false),
+      NextSecondTimer(nullptr, 1000, false), model_(model)
 {
     RaceTimer.SetOnTimer([this] { RaceTimerTimer(); });
     TofDayTimer.OnTimer = [this](QObject*) { TofDayTimerTimer(); };
+    NextSecondTimer.OnTimer = [this](QObject*) { NextSecondTimerTimer(); };
 }
 
 TRaceClock::~TRaceClock()
@@ -21,14 +25,41 @@ TRaceClock::~TRaceClock()
 
 void TRaceClock::StartRaceTimer()
 {
+    NextSecondTimer.SetEnabled(false);
     RaceTimer.SetEnabled(true);
     TofDayTimer.SetEnabled(true);
 }
 
 void TRaceClock::StopRaceTimer()
 {
+    NextSecondTimer.SetEnabled(false);
     RaceTimer.SetEnabled(false);
     TofDayTimer.SetEnabled(true);
+}
+
+void TRaceClock::StartRaceTimerOnNextSecond()
+{
+    startAsked_ = Now();
+    armNextSecond();
+}
+
+void TRaceClock::armNextSecond()
+{
+    NextSecondTimer.SetEnabled(false);
+    NextSecondTimer.SetInterval(std::max(1, 1000 - TimeOfDay().msec()));
+    NextSecondTimer.SetEnabled(true);
+}
+
+void TRaceClock::NextSecondTimerTimer()
+{
+    // A timer may come a moment early: the clock starts once the second has moved on (within
+    // 1.1 s of the request, whatever the time of day does).
+    const QDateTime now = Now();
+    if (now.time().second() == startAsked_.time().second() && startAsked_.msecsTo(now) < 1100) {
+        armNextSecond();
+        return;
+    }
+    StartRaceTimer();
 }
 
 void TRaceClock::RaceTimerTimer()

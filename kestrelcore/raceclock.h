@@ -60,8 +60,16 @@ public:
     platform::PeriodicTimer RaceTimer;
     platform::TUITimer TofDayTimer;
 
+    // Starting or stopping the race clock cancels a start waiting for the next second.
     void StartRaceTimer();
     void StopRaceTimer();
+    // Starts the race clock once the race's time of day has moved on to its next second, so the
+    // race seconds fall on the seconds of the day. Nothing waits meanwhile: a one-shot timer
+    // (NextSecondTimer) starts it from the event loop.
+    void StartRaceTimerOnNextSecond();
+    bool RaceTimerStartPending() const { return NextSecondTimer.Enabled(); }
+    platform::TUITimer NextSecondTimer;
+    void NextSecondTimerTimer();
     // The race-clock tick (worker thread): posts one second to the target window.
     void RaceTimerTimer();
     void TofDayTimerTimer();
@@ -115,6 +123,7 @@ Q_SIGNALS:
 private:
     // One second of the clock, given `periodMs` after the one before.
     void deliver(bool toPursuit, int periodMs);
+    void armNextSecond();
     static bool validButton(int button) { return button >= 1 && button <= 6; }
 
     TRaceModel& model_;
@@ -122,5 +131,6 @@ private:
     RaceSecondPort* pursuitTarget_ = nullptr;
     int delivered_ = 0;
     qint64 aheadMs_ = 0;
+    QDateTime startAsked_;   // when StartRaceTimerOnNextSecond was called
 };
 

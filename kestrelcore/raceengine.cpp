@@ -8,9 +8,6 @@
 #include "shared/msglink.h"
 #include "shared/timeutils.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -31,14 +28,6 @@ TRaceEngine::TRaceEngine(TRaceModel& model, TAdminData& admin, TRaceClock& clock
     : QObject(parent), m_(model), admin_(admin), clock_(clock), box_(box), sounds_(sounds), link_(link), day_(day),
       officer_(officer)
 {
-    WaitForClockSecond = [this] {
-        // Processes events until the race's time of day moves to its next second (at most 1.1 s).
-        const int first = clock_.TimeOfDay().second();
-        QElapsedTimer guard;
-        guard.start();
-        while (clock_.TimeOfDay().second() == first && guard.elapsed() < 1100)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -267,11 +256,8 @@ void TRaceEngine::BeginRaceExecute()
     // keeps running at that speed, but the signal timer and the timings are switched on whatever
     // the speed, or a buzzer or klaxon would never end by itself.
     link_.StopPolling();
-    if (!clock_.RaceTimer.Enabled()) {
-        if (WaitForClockSecond)
-            WaitForClockSecond();
-        clock_.StartRaceTimer();
-    }
+    if (!clock_.RaceTimer.Enabled())
+        startRaceClockOnFreshSecond();
     sounds_.NoiseTimer.SetEnabled(true);
     m_.NoTimings = false;
     LogMsg("BEGIN RACE COUNTDOWN, Timers are Enabled (10second pre-roll to first signal).", 1);
@@ -280,6 +266,16 @@ void TRaceEngine::BeginRaceExecute()
     clock_.SetActiveFlightStartSecs(admin_);
     sounds_.DoPreRaceSounds();
     m_.Changed();
+}
+
+void TRaceEngine::startRaceClockOnFreshSecond()
+{
+    if (!WaitForClockSecond) {
+        clock_.StartRaceTimerOnNextSecond();
+        return;
+    }
+    WaitForClockSecond();
+    clock_.StartRaceTimer();
 }
 
 bool TRaceEngine::SequenceReadyToStart(const QString& logPrefix)

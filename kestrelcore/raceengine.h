@@ -284,8 +284,9 @@ public:
     // The pressed colour of a flight colour.
     static platform::TColor PressedColour(platform::TColor flightColour);
 
-    // START waits here until the time of day has just ticked (the race clock is started on a
-    // fresh second). Tests replace it with one that returns at once.
+    // How START finds a fresh second of the time of day for the race clock to start on. Unset
+    // (the program), the race clock starts itself at the next second and nothing waits; a test
+    // gives one that returns once its clock has moved on (or at once), and the clock starts then.
     std::function<void()> WaitForClockSecond;
 
 Q_SIGNALS:
@@ -317,6 +318,8 @@ Q_SIGNALS:
 
 private:
     void tick();
+    // The race clock starts on a fresh second of the time of day (WaitForClockSecond).
+    void startRaceClockOnFreshSecond();
     platform::TColor flightColour(int n);
     void applyLamp(int iBtnNum, TFleetStatus state, bool isUpper);
     void sequenceEndCheck();

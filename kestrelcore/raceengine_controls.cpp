@@ -507,7 +507,7 @@ void TRaceEngine::Actn20secsTestStart()
     if (preRoll == 9 && !m_.BtnFlight[2].Caption.isEmpty())
         setWarnLamp(2, flON);
     Q_EMIT testLabelsRequested();
-    clock_.StartRaceTimer();
+    startRaceClockOnFreshSecond();
     sounds_.NoiseTimer.SetEnabled(true);
     m_.Changed();
 }

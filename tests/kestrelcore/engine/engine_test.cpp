@@ -357,6 +357,30 @@ TEST(StartButton, AfterGoFastTheClockAndTheSignalTimerStillRun)
     EXPECT_EQ(events.lastIndexOf("Klaxon OFF") > events.lastIndexOf("Klaxon ON"), true) << "the klaxon ends";
 }
 
+TEST(StartButton, TheRaceClockStartsOnTheNextSecondOfTheDayAndNothingWaits)
+{
+    // START returns at once (nothing runs the event loop meanwhile); the race clock starts when
+    // the time of day reaches its next second, so the race seconds fall on the seconds of the day.
+    Rig r;
+    r.engine.WaitForClockSecond = nullptr;   // as the program runs
+    r.clockOfDay.advanceMs(400);             // 14:00:00.400
+    EXPECT_EQ(r.start(), 1);
+    EXPECT_TRUE(r.sounds.NoiseTimer.Enabled());
+    EXPECT_FALSE(r.clock.RaceTimer.Enabled());
+    ASSERT_TRUE(r.clock.RaceTimerStartPending());
+    EXPECT_EQ(r.clock.NextSecondTimer.Interval(), 600);
+
+    r.clockOfDay.advanceMs(590);             // the timer comes 10 ms early: the clock waits on
+    r.clock.NextSecondTimer.Tick();
+    EXPECT_FALSE(r.clock.RaceTimer.Enabled());
+    EXPECT_EQ(r.clock.NextSecondTimer.Interval(), 10);
+
+    r.clockOfDay.advanceMs(10);              // 14:00:01.000
+    r.clock.NextSecondTimer.Tick();
+    EXPECT_TRUE(r.clock.RaceTimer.Enabled());
+    EXPECT_FALSE(r.clock.RaceTimerStartPending());
+}
+
 TEST(GoFast, EveryClockAndLabelCountsTheRaceClocksSeconds)
 {
     // Training with "Go FAST" ticked whenever the officer may tick it: the seconds between the

@@ -224,3 +224,26 @@ TEST(RaceClockTimeOfDay, EverySecondMovesItOnByASecondAtAnySpeed)
         clock.SetTickTargets(nullptr, nullptr);
     }
 }
+
+TEST(RaceClockStart, StartingOrStoppingTheClockCancelsAStartWaitingForTheNextSecond)
+{
+    testsupport::FakeClock clockOfDay(QDateTime(QDate(2026, 6, 13), QTime(14, 0, 0, 400)));
+    FakeTimerSource source;
+    TRaceModel model;
+    TRaceClock clock(model, &source);
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "started at once");
+        clock.StopRaceTimer();
+        clock.StartRaceTimerOnNextSecond();
+        ASSERT_TRUE(clock.RaceTimerStartPending());
+        if (stop)
+            clock.StopRaceTimer();
+        else
+            clock.StartRaceTimer();
+        EXPECT_FALSE(clock.RaceTimerStartPending());
+        clockOfDay.advanceSecs(1);
+        clock.NextSecondTimer.Tick();   // a tick already due does nothing
+        EXPECT_EQ(clock.RaceTimer.Enabled(), !stop);
+    }
+    clock.StopRaceTimer();
+}
