@@ -930,82 +930,106 @@ void TCourseDesign::dropEvent(QDropEvent* e)
 
 bool TCourseDesign::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == PaintBox1 && e->type() == QEvent::MouseButtonPress) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() == Qt::LeftButton) {
-            if (btnAddLine->isChecked() && Model.fCourseIsDrawn)
-                AddLineClick(me->position().toPoint());
-            else
-                ClickLake(me->position().toPoint());
-        }
+    if (watched == PaintBox1 && e->type() == QEvent::MouseButtonPress)
+        return lakePressed(static_cast<QMouseEvent*>(e));
+    if (watched == pnlMarkPark && markParkEvent(e))
         return true;
+    if (watched == pnlCourseGate && thruPanelEvent(e))
+        return true;
+    if (e->type() == QEvent::MouseButtonRelease && partReleased(watched))
+        return true;
+    return TForm::eventFilter(watched, e);
+}
+
+bool TCourseDesign::lakePressed(QMouseEvent* me)
+{
+    if (me->button() == Qt::LeftButton) {
+        if (btnAddLine->isChecked() && Model.fCourseIsDrawn)
+            AddLineClick(me->position().toPoint());
+        else
+            ClickLake(me->position().toPoint());
     }
-    if (watched == pnlMarkPark) {
-        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
-            auto* de = static_cast<QDropEvent*>(e);
-            if (de->mimeData()->hasFormat(MarkMime)) {
-                de->acceptProposedAction();
-                return true;
-            }
-        } else if (e->type() == QEvent::Drop) {
-            auto* de = static_cast<QDropEvent*>(e);
-            const QList<QByteArray> parts = de->mimeData()->data(MarkMime).split(' ');
-            if (parts.size() == 3)
-                DropInPark(parts[0].toInt(), de->position().toPoint());
+    return true;
+}
+
+bool TCourseDesign::markParkEvent(QEvent* e)
+{
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+        auto* de = static_cast<QDropEvent*>(e);
+        if (de->mimeData()->hasFormat(MarkMime)) {
             de->acceptProposedAction();
             return true;
-        } else if (e->type() == QEvent::MouseButtonRelease && Model.CourseMode == TCourseModeActions::CreateCourse) {
-            SetCourseMode(TCourseModeActions::MoveMarks);
         }
+    } else if (e->type() == QEvent::Drop) {
+        auto* de = static_cast<QDropEvent*>(e);
+        const QList<QByteArray> parts = de->mimeData()->data(MarkMime).split(' ');
+        if (parts.size() == 3)
+            DropInPark(parts[0].toInt(), de->position().toPoint());
+        de->acceptProposedAction();
+        return true;
+    } else if (e->type() == QEvent::MouseButtonRelease && Model.CourseMode == TCourseModeActions::CreateCourse) {
+        SetCourseMode(TCourseModeActions::MoveMarks);
     }
-    if (watched == pnlCourseGate) {
-        // Dragged up and down the list with the finger or mouse; let go, it takes a slot.
-        if (e->type() == QEvent::MouseMove) {
-            auto* me = static_cast<QMouseEvent*>(e);
-            if (me->buttons() & Qt::LeftButton)
-                pnlCourseGate->move(0, pnlCourseGate->mapToParent(me->position().toPoint()).y() - ListSlotHeight / 2);
-            return true;
-        }
-        if (e->type() == QEvent::MouseButtonRelease) {
-            auto* me = static_cast<QMouseEvent*>(e);
-            DropThruPanel(pnlCourseGate->mapToParent(me->position().toPoint()).y());
-            return true;
-        }
+    return false;
+}
+
+bool TCourseDesign::thruPanelEvent(QEvent* e)
+{
+    // Dragged up and down the list with the finger or mouse; let go, it takes a slot.
+    if (e->type() == QEvent::MouseMove) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->buttons() & Qt::LeftButton)
+            pnlCourseGate->move(0, pnlCourseGate->mapToParent(me->position().toPoint()).y() - ListSlotHeight / 2);
+        return true;
     }
     if (e->type() == QEvent::MouseButtonRelease) {
-        const QString n = watched->objectName();
-        if (n.startsWith(QStringLiteral("LEStart")) || n == QLatin1String("pnlCourseStart")) {
-            ActnSetStartLine();
-            return true;
-        }
-        if (n.startsWith(QStringLiteral("LEFinish")) || n == QLatin1String("pnlCourseFinish")) {
-            ActnSetFinishLine();
-            return true;
-        }
-        if (n.startsWith(QStringLiteral("advDir"))) {
-            const int entry = n.mid(6).toInt();
-            int& st = Model.DirState[std::size_t(entry)];
-            st = (st + 1) % 3;
-            const int mark = Model.FindMarkFromCourseDir(n);
-            if (mark >= 0) {
-                if (st == 0)
-                    Model.ResetMarkColors(Model.Marks[std::size_t(mark)].Name, false);
-                else
-                    Drawing->SetMarkRoundingColour(mark, st == 1 ? QStringLiteral("STARBD") : QStringLiteral("PORT"));
-            }
-            syncCourseList();
-            return true;
-        }
-        if (watched == pnlBannerMsg) {
-            ActnAddBannerMessage();
-            return true;
-        }
-        if (watched == pnlCourseList && Model.CourseMode == TCourseModeActions::MoveMarks)
-            SetCourseMode(TCourseModeActions::CreateCourse);
-        if (watched == edEventName && edEventName->text() == QLatin1String("(Event Name)"))
-            edEventName->clear();
+        auto* me = static_cast<QMouseEvent*>(e);
+        DropThruPanel(pnlCourseGate->mapToParent(me->position().toPoint()).y());
+        return true;
     }
-    return TForm::eventFilter(watched, e);
+    return false;
+}
+
+bool TCourseDesign::partReleased(QObject* watched)
+{
+    const QString n = watched->objectName();
+    if (n.startsWith(QStringLiteral("LEStart")) || n == QLatin1String("pnlCourseStart")) {
+        ActnSetStartLine();
+        return true;
+    }
+    if (n.startsWith(QStringLiteral("LEFinish")) || n == QLatin1String("pnlCourseFinish")) {
+        ActnSetFinishLine();
+        return true;
+    }
+    if (n.startsWith(QStringLiteral("advDir"))) {
+        roundingSideTapped(n);
+        return true;
+    }
+    if (watched == pnlBannerMsg) {
+        ActnAddBannerMessage();
+        return true;
+    }
+    if (watched == pnlCourseList && Model.CourseMode == TCourseModeActions::MoveMarks)
+        SetCourseMode(TCourseModeActions::CreateCourse);
+    if (watched == edEventName && edEventName->text() == QLatin1String("(Event Name)"))
+        edEventName->clear();
+    return false;
+}
+
+void TCourseDesign::roundingSideTapped(const QString& indicatorName)
+{
+    // none -> starboard -> port -> none
+    const int entry = indicatorName.mid(6).toInt();
+    int& st = Model.DirState[std::size_t(entry)];
+    st = (st + 1) % 3;
+    const int mark = Model.FindMarkFromCourseDir(indicatorName);
+    if (mark >= 0) {
+        if (st == 0)
+            Model.ResetMarkColors(Model.Marks[std::size_t(mark)].Name, false);
+        else
+            Drawing->SetMarkRoundingColour(mark, st == 1 ? QStringLiteral("STARBD") : QStringLiteral("PORT"));
+    }
+    syncCourseList();
 }
 
 void TCourseDesign::PositionBanner()

@@ -212,6 +212,12 @@ private:
     // no longer the course on the lake, and must be drawn again before it is published.
     void marksMoved(const TMarkRecordArray& before);
     std::vector<QComboBox*> flatCombos() const;
+    // What the event filter does for each part it watches; true when the event is taken.
+    bool lakePressed(QMouseEvent* e);
+    bool markParkEvent(QEvent* e);
+    bool thruPanelEvent(QEvent* e);
+    bool partReleased(QObject* watched);   // a start or finish part, a rounding side, the banner ...
+    void roundingSideTapped(const QString& indicatorName);
 
     TDM5& dm5_;
     bool syncing_ = false;
