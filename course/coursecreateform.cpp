@@ -1133,90 +1133,29 @@ void TCourseDesign::ActnShowWelcomeTour()
         TakeTour(this);
 }
 
+QAction* TCourseDesign::addCommand(QMenu* menu, const QString& caption, const std::function<void()>& command)
+{
+    QAction* a = menu->addAction(caption);
+    connect(a, &QAction::triggered, this, command);
+    return a;
+}
+
+void TCourseDesign::enterStep(TCourseModeActions mode, int step)
+{
+    SetCourseMode(mode);
+    SetHelpStep(step);
+}
+
 void TCourseDesign::buildMainMenu()
 {
-    auto act = [this](QMenu* menu, const QString& caption, auto&& slot) {
-        QAction* a = menu->addAction(caption);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    auto inMode = [this](TCourseModeActions m, int step) {
-        SetCourseMode(m);
-        SetHelpStep(step);
-    };
-    TActions& A = Actions;
-    QMenu* course = MainMenu->addMenu(QStringLiteral("Create Course"));
-    A.LoadPrevious = act(course, QStringLiteral("Load Previous Course"), [this] { ActnLoadPreviousCourse(); });
-    A.SuggestCourse = act(course, QStringLiteral("Suggest Course"), [this] { ActnSuggestCourse(); });
-    A.MoveMarks = act(course, QStringLiteral("Move Marks"), [inMode] { inMode(TCourseModeActions::MoveMarks, 0); });
-    A.SetStartLine = act(course, QStringLiteral("Set Start Line"), [this] {
-        SetCourseMode(TCourseModeActions::CreateCourse);
-        ActnSetStartLine();
-    });
-    A.AddCourseMarks = act(course, QStringLiteral("Add Course Marks"), [this, inMode] {
-        inMode(TCourseModeActions::CreateCourse, 2);
-        LUMk[1]->setFocus();
-    });
-    A.SetThruGate = act(course, QStringLiteral("Set THRU Gate Line"), [this, inMode] {
-        inMode(TCourseModeActions::CreateCourse, 3);
-        LUThruFrom->setFocus();
-    });
-    A.SetFinishLine = act(course, QStringLiteral("Set Finish Line"), [this] {
-        SetCourseMode(TCourseModeActions::CreateCourse);
-        ActnSetFinishLine();
-    });
-    A.DrawCourse = act(course, QStringLiteral("Draw Course"), [this] { ActnDrawCourse(); });
-    A.ShowUpdatedMessage = act(course, QStringLiteral("Show Updated Message"), [this] { ActnShowUpdatedMessage(); });
-    A.ShowUpdatedMessage->setCheckable(true);
-
-    QMenu* event = MainMenu->addMenu(QStringLiteral("Event Info"));
-    auto field = [this, inMode](QLineEdit* e) {
-        inMode(TCourseModeActions::CreateCourse, 6);
-        // The field with its keys; what is typed replaces what stands there.
-        e->setFocus(Qt::OtherFocusReason);
-        e->selectAll();
-    };
-    A.SetRaceNo = act(event, QStringLiteral("Set Race #"), [this, field] { field(edRaceNumber); });
-    A.SetStartTime = act(event, QStringLiteral("Set Start Time"), [this, field] { field(edStartTime); });
-    A.SetLaps = act(event, QStringLiteral("Set Laps"), [this, field] { field(edLaps); });
-    A.SetEventName = act(event, QStringLiteral("Set Event Name"), [this, field] { field(edEventName); });
-
-    QMenu* flights = MainMenu->addMenu(QStringLiteral("Flight Info"));
-    A.EditFlights = act(flights, QStringLiteral("Edit Flights"), [this, inMode] {
-        inMode(TCourseModeActions::CreateCourse, 7);
-        ACGFlights->setCurrentCell(1, 1);
-        ACGFlights->setFocus();
-        ACGFlights->editItem(ACGFlights->item(1, 1));   // typed into on the keys
-    });
-
-    QMenu* publish = MainMenu->addMenu(QStringLiteral("Publish"));
-    A.PublishCourse = act(publish, QStringLiteral("Publish Course"), [this] { ActnPublishCourse(); });
-    A.ShowDesigner = act(publish, QStringLiteral("Show Designer Items"), [this] {
-        ShowDesignerControls();
-        Client->repaint();
-    });
-
-    QMenu* settings = MainMenu->addMenu(QStringLiteral("Settings"));
-    A.AddBanner = act(settings, QStringLiteral("Add Banner Message"), [this] { ActnAddBannerMessage(); });
-    A.HideBanner = act(settings, QStringLiteral("Hide Banner Message"), [this] { ActnHideBannerMessage(); });
-    A.ShowLake = settings->addAction(QStringLiteral("actnShowLake"));
-    A.BackgroundColour = settings->addAction(QStringLiteral("Background Colour"));
-    A.ShowLake->setEnabled(false);   // no command behind them
-    A.BackgroundColour->setEnabled(false);
-    A.CourseColour = act(settings, QStringLiteral("Course Colour"), [this] {
-        if (ActnCourseColour() && Model.fCourseIsDrawn)
-            ActnDrawCourse();
-    });
-    A.CourseWidth = act(settings, QStringLiteral("Course Width"), [this] {
-        if (ActnCourseWidth() && Model.fCourseIsDrawn)
-            ActnDrawCourse();
-    });
-
-    A.Exit = MainMenu->addAction(QStringLiteral("EXIT"));
-    connect(A.Exit, &QAction::triggered, this, [this] { Close(); });
-
+    buildCourseMenu();
+    buildEventMenu();
+    buildPublishMenu();
+    buildSettingsMenu();
+    Actions.Exit = MainMenu->addAction(QStringLiteral("EXIT"));
+    connect(Actions.Exit, &QAction::triggered, this, [this] { Close(); });
     QMenu* help = MainMenu->addMenu(QStringLiteral("Help"));
-    A.ShowWelcomeTour = act(help, QStringLiteral("Show Welcome Tour"), [this] { ActnShowWelcomeTour(); });
+    Actions.ShowWelcomeTour = addCommand(help, QStringLiteral("Show Welcome Tour"), [this] { ActnShowWelcomeTour(); });
 
     // Each command by a name of its own ("actnLoadPreviousCourse" ...).
     const TActions& all = Actions;
@@ -1226,6 +1165,90 @@ void TCourseDesign::buildMainMenu()
                        all.ShowDesigner, all.AddBanner, all.HideBanner, all.ShowLake, all.BackgroundColour,
                        all.CourseColour, all.CourseWidth, all.Exit, all.ShowWelcomeTour})
         a->setObjectName(QStringLiteral("actn") + a->text().remove(QRegularExpression(QStringLiteral("[^A-Za-z]"))));
+}
+
+void TCourseDesign::buildCourseMenu()
+{
+    TActions& A = Actions;
+    QMenu* course = MainMenu->addMenu(QStringLiteral("Create Course"));
+    A.LoadPrevious = addCommand(course, QStringLiteral("Load Previous Course"), [this] { ActnLoadPreviousCourse(); });
+    A.SuggestCourse = addCommand(course, QStringLiteral("Suggest Course"), [this] { ActnSuggestCourse(); });
+    A.MoveMarks = addCommand(course, QStringLiteral("Move Marks"), [this] { enterStep(TCourseModeActions::MoveMarks, 0); });
+    A.SetStartLine = addCommand(course, QStringLiteral("Set Start Line"), [this] {
+        SetCourseMode(TCourseModeActions::CreateCourse);
+        ActnSetStartLine();
+    });
+    A.AddCourseMarks = addCommand(course, QStringLiteral("Add Course Marks"), [this] {
+        enterStep(TCourseModeActions::CreateCourse, 2);
+        LUMk[1]->setFocus();
+    });
+    A.SetThruGate = addCommand(course, QStringLiteral("Set THRU Gate Line"), [this] {
+        enterStep(TCourseModeActions::CreateCourse, 3);
+        LUThruFrom->setFocus();
+    });
+    A.SetFinishLine = addCommand(course, QStringLiteral("Set Finish Line"), [this] {
+        SetCourseMode(TCourseModeActions::CreateCourse);
+        ActnSetFinishLine();
+    });
+    A.DrawCourse = addCommand(course, QStringLiteral("Draw Course"), [this] { ActnDrawCourse(); });
+    A.ShowUpdatedMessage = addCommand(course, QStringLiteral("Show Updated Message"), [this] { ActnShowUpdatedMessage(); });
+    A.ShowUpdatedMessage->setCheckable(true);
+}
+
+// Event Info and Flight Info: each command puts the field (or the grid) in hand with its keys.
+void TCourseDesign::buildEventMenu()
+{
+    TActions& A = Actions;
+    QMenu* event = MainMenu->addMenu(QStringLiteral("Event Info"));
+    auto field = [this](QLineEdit* e) {
+        enterStep(TCourseModeActions::CreateCourse, 6);
+        // The field with its keys; what is typed replaces what stands there.
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+    };
+    A.SetRaceNo = addCommand(event, QStringLiteral("Set Race #"), [this, field] { field(edRaceNumber); });
+    A.SetStartTime = addCommand(event, QStringLiteral("Set Start Time"), [this, field] { field(edStartTime); });
+    A.SetLaps = addCommand(event, QStringLiteral("Set Laps"), [this, field] { field(edLaps); });
+    A.SetEventName = addCommand(event, QStringLiteral("Set Event Name"), [this, field] { field(edEventName); });
+
+    QMenu* flights = MainMenu->addMenu(QStringLiteral("Flight Info"));
+    A.EditFlights = addCommand(flights, QStringLiteral("Edit Flights"), [this] {
+        enterStep(TCourseModeActions::CreateCourse, 7);
+        ACGFlights->setCurrentCell(1, 1);
+        ACGFlights->setFocus();
+        ACGFlights->editItem(ACGFlights->item(1, 1));   // typed into on the keys
+    });
+}
+
+void TCourseDesign::buildPublishMenu()
+{
+    QMenu* publish = MainMenu->addMenu(QStringLiteral("Publish"));
+    TActions& A = Actions;
+    A.PublishCourse = addCommand(publish, QStringLiteral("Publish Course"), [this] { ActnPublishCourse(); });
+    A.ShowDesigner = addCommand(publish, QStringLiteral("Show Designer Items"), [this] {
+        ShowDesignerControls();
+        Client->repaint();
+    });
+}
+
+void TCourseDesign::buildSettingsMenu()
+{
+    QMenu* settings = MainMenu->addMenu(QStringLiteral("Settings"));
+    TActions& A = Actions;
+    A.AddBanner = addCommand(settings, QStringLiteral("Add Banner Message"), [this] { ActnAddBannerMessage(); });
+    A.HideBanner = addCommand(settings, QStringLiteral("Hide Banner Message"), [this] { ActnHideBannerMessage(); });
+    A.ShowLake = settings->addAction(QStringLiteral("actnShowLake"));
+    A.BackgroundColour = settings->addAction(QStringLiteral("Background Colour"));
+    A.ShowLake->setEnabled(false);   // no command behind them
+    A.BackgroundColour->setEnabled(false);
+    A.CourseColour = addCommand(settings, QStringLiteral("Course Colour"), [this] {
+        if (ActnCourseColour() && Model.fCourseIsDrawn)
+            ActnDrawCourse();
+    });
+    A.CourseWidth = addCommand(settings, QStringLiteral("Course Width"), [this] {
+        if (ActnCourseWidth() && Model.fCourseIsDrawn)
+            ActnDrawCourse();
+    });
 }
 
 void TCourseDesign::contextMenuEvent(QContextMenuEvent* e)

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -189,8 +190,14 @@ private:
     TGateMarkForm* GateMarkForm = nullptr;
     TCompassForm* CompassForm = nullptr;
 
-    // The window is built panel by panel.
+    // The window is built panel by panel, the main menu menu by menu.
     void buildMainMenu();
+    void buildCourseMenu();
+    void buildEventMenu();
+    void buildPublishMenu();
+    void buildSettingsMenu();
+    QAction* addCommand(QMenu* menu, const QString& caption, const std::function<void()>& command);
+    void enterStep(TCourseModeActions mode, int step);
     void buildLayout();
     void buildLakeAndPark();
     void buildFlightsPanel();
