@@ -12,6 +12,7 @@
 //   bench_results_reload [rounds] [--quick]
 #include "bench/benchutil.h"
 #include "kestrelcore/dm1.h"
+#include "results/core/dm4.h"
 #include "results/results.h"
 #include "shared/timeutils.h"
 #include "tests/support/dbsupport.h"
@@ -122,7 +123,8 @@ int main(int argc, char** argv)
     dm1.RaceRecords.ThisRaceNum = 1;
     dm1.RaceModel.FlightHasStarted = true;
 
-    TResults win(dm1, std::make_unique<Program>());
+    TDM4 dm4(dm1.DBConnections);
+    TResults win(dm1, dm4, std::make_unique<Program>());
     platform::ClientDataSet& cds = dm1.ScoreSheet.cds_scoresheet;
     PlainRows plain;
     QTableView plainView;   // the model has a view, as the window's has

@@ -93,7 +93,7 @@ TKestrelApp::TKestrelApp()
       dm2_(order_, "DM2", &DM2, makeDM2(*dm1_), [this](TDM2&) { dm1_->PlugLink(nullptr); }),
       raceCtrl_(order_, "RaceCtrl", &RaceCtrl, std::make_unique<TRaceCtrl>(dm1_->Engine, dm1_->Settings)),
       dm4_(order_, "DM4", &DM4, std::make_unique<TDM4>(dm1_->DBConnections)),
-      results_(order_, "Results", &Results, std::make_unique<TResults>(*dm1_, MakeResultsProgram(*dm1_, *mainForm_, *raceCtrl_))),
+      results_(order_, "Results", &Results, std::make_unique<TResults>(*dm1_, *dm4_, MakeResultsProgram(*dm1_, *mainForm_, *raceCtrl_))),
       pursuitWin_(order_, "PursuitWin", &PursuitWin, std::make_unique<TPursuitWin>(&dm1_->Programme)),
       pursuitCtrl_(order_, "PursuitCtrl", &PursuitCtrl, std::make_unique<TPursuitCtrl>(*dm1_, pursuitWin_->Calc),
                    // The race clock must not hand a second to a window that is gone.

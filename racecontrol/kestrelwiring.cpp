@@ -417,7 +417,7 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
     // The category admin window, from the main window's hidden button.
     if (CategoryData) {
         main.RegisterWindow(TMainForm::TModalWin::CatForm, [] { return static_cast<platform::TForm*>(CategoryData); });
-        CategoryData->SearchRows(session.Model());
+        CategoryData->SearchRows(session.Rows());
     }
 }
 

@@ -374,8 +374,9 @@ void TResultsGrid::dropEvent(QDropEvent* e)
 // Creation
 // =============================================================================================
 
-TResults::TResults(TDM1& dm, std::unique_ptr<ResultsProgramPort> program, QWidget* parent)
-    : platform::TForm(parent), dm_(dm), program_(std::move(program)), session_(dm, *program_, *this)
+TResults::TResults(TDM1& dm, TDM4& dm4, std::unique_ptr<ResultsProgramPort> program, QWidget* parent)
+    : platform::TForm(parent), dm_(dm), dm4_(dm4), program_(std::move(program)), session_(dm, dm4, *program_, *this),
+      model_(session_.Rows())
 {
     setObjectName(QStringLiteral("Results"));
     SetCaption(QStringLiteral("Results"));
@@ -386,9 +387,9 @@ TResults::TResults(TDM1& dm, std::unique_ptr<ResultsProgramPort> program, QWidge
     KeyPreview = true;
 
     proxy_ = new TResultsProxy(session_, this);
-    proxy_->setSourceModel(&session_.Model());
-    session_.Model().CanEdit = [this](int col, int row) { return ACGResultsCanEditCell(col, row); };
-    session_.Model().CommitEdit = [this](int col, int row, const QString& text) { return ACGResultsEditCell(col, row, text); };
+    proxy_->setSourceModel(&model_);
+    model_.CanEdit = [this](int col, int row) { return ACGResultsCanEditCell(col, row); };
+    model_.CommitEdit = [this](int col, int row, const QString& text) { return ACGResultsEditCell(col, row, text); };
     followSession();
 
     buildControls();
@@ -1775,7 +1776,7 @@ bool TResults::eventFilter(QObject* watched, QEvent* e)
 
 void TResults::SetRowMoving(bool on)
 {
-    session_.Model().RowMoving = on;
+    model_.RowMoving = on;
     ACGResults->setDragEnabled(on);
     ACGResults->setAcceptDrops(on);
     ACGResults->viewport()->setAcceptDrops(on);
@@ -1821,7 +1822,7 @@ bool TResults::MoveRowTo(int row, int shownPosition)
     // The grid is no longer sorted by a column: its order is the one made here.
     proxy_->sort(-1);
     ACGResults->horizontalHeader()->setSortIndicatorShown(false);
-    session_.Model().SetRows(std::move(rows));
+    session_.Rows().SetRows(std::move(rows));
     const int moved = int(std::find(order.begin(), order.end(), row) - order.begin());
     SelectRow(moved);
     LogMsg(QStringLiteral("    ResultGrid Row moved: ") + helm + QStringLiteral(" to row ") + QString::number(moved + 1), 3);

@@ -6,7 +6,7 @@
 #include "platform/ui/form.h"
 #include "results/core/resultslogic.h"
 #include "results/resultsmodel.h"
-#include "results/session/resultssession.h"
+#include "results/core/resultssession.h"
 
 #include <QPointer>
 #include <QTableView>
@@ -15,6 +15,7 @@
 #include <memory>
 
 class TDM1;
+class TDM4;
 struct TRaceRecord;
 class QAction;
 class QCheckBox;
@@ -77,7 +78,7 @@ class TResults : public platform::TForm, private results::ResultsOfficerPort {
     Q_OBJECT
 public:
     // `program`: what the session asks of the rest of the program (Kestrel's wiring makes it).
-    TResults(TDM1& dm, std::unique_ptr<results::ResultsProgramPort> program, QWidget* parent = nullptr);
+    TResults(TDM1& dm, TDM4& dm4, std::unique_ptr<results::ResultsProgramPort> program, QWidget* parent = nullptr);
     ~TResults() override;
 
     results::TResultsSession& Session() { return session_; }
@@ -86,7 +87,7 @@ public:
     QString PdfFolder;
 
     // ---- the grid and its rows (ACGResults over the score sheet) ----
-    results::TResultsModel* Model() { return &session_.Model(); }
+    results::TResultsModel* Model() { return &model_; }
     results::TResultsProxy* View() const { return proxy_; }
 
     // The rows read again (the session's reload; sort, search and counter follow).
@@ -227,7 +228,7 @@ private:
     bool boatSelectedFor(const QString& action);
     // The search box has the focus with its text selected.
     void searchAgain();
-    const results::TResultsModel& model() const { return session_.Model(); }
+    const results::TResultsModel& model() const { return model_; }
     TRaceRecord& race() const;
     int raceStatus() const;
     bool isAuto() const;
@@ -269,8 +270,10 @@ private:
     bool scoreButtonEnabled() const;
 
     TDM1& dm_;
+    TDM4& dm4_;
     std::unique_ptr<results::ResultsProgramPort> program_;
     results::TResultsSession session_;
+    results::TResultsModel model_;   // the session's rows in the grid's columns
     results::TResultsProxy* proxy_ = nullptr;
     TAddNewBoat* addNewBoat_ = nullptr;
     TSetFlightStartTimesFrm* startTimesFrm_ = nullptr;

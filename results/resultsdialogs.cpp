@@ -1,6 +1,6 @@
 #include "results/resultsdialogs.h"
 
-#include "results/session/resultssession.h"
+#include "results/core/resultssession.h"
 
 #include "kestrelcore/raceclock.h"
 #include "platform/os/environment.h"
@@ -10,7 +10,7 @@
 #include "platform/ui/formkeys.h"
 #include "platform/ui/maskedit.h"
 #include "results/core/dm4.h"
-#include "results/session/resultssession.h"
+#include "results/core/resultssession.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"

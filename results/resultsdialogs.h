@@ -142,7 +142,7 @@ public:
     ~TCategoryData() override;
     // The rows of the results grid whose fifth column (the category column next to the sail
     // number) Search looks through.
-    void SearchRows(results::TResultsModel& rows) { rows_ = &rows; }
+    void SearchRows(results::TResultRows& rows) { rows_ = &rows; }
     void ConnectClick();
     void ConnectEntriesClick();
     void AddNewSailorsClick();
@@ -152,7 +152,7 @@ private:
     void fillGrids();
     TDM4& dm4_;
     TRaceRecord& race_;
-    QPointer<results::TResultsModel> rows_;
+    QPointer<results::TResultRows> rows_;
     QLineEdit* edHelmName = nullptr;
     QLabel* LblEventName = nullptr;
     QLabel* LblEventHasCats = nullptr;

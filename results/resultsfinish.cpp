@@ -109,7 +109,7 @@ QString TResults::PrintGridHtml() const
     std::vector<std::pair<int, QString>> cols = {{cClass, QStringLiteral("Class")}};
     for (int c = cCat4; c <= cCat1; ++c)
         if (!ACGResults->isColumnHidden(c) && ACGResults->columnWidth(c) > 0)
-            cols.emplace_back(c, session_.Model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+            cols.emplace_back(c, session_.Rows().Header(c));
     cols.insert(cols.end(), {{cSailNumber, QStringLiteral("Sail No.")},
                              {cHelmName, QStringLiteral("Helm")},
                              {cPosition, QStringLiteral("Position")},
@@ -219,7 +219,7 @@ void TResults::actnSetFleetStartTimesExecute()
 
 void TResults::SetCatColumns()
 {
-    if (!DM4 || !DM4->EventHasCats() || DM4->NumCats() == 0) {
+    if (!dm4_.EventHasCats() || dm4_.NumCats() == 0) {
         HideCatColumns();
         cbShowCategories->setVisible(false);
         return;
@@ -230,22 +230,20 @@ void TResults::SetCatColumns()
 
 void TResults::ShowCatColumns()
 {
-    if (!DM4)
-        return;
     int shown = 0;
     for (int k = 1; k <= 4; ++k)
         ACGResults->setColumnHidden(cCat4 + k - 1, true);
-    for (const catRecord& c : DM4->catRecords) {
+    for (const catRecord& c : dm4_.catRecords) {
         if (c.catColumn < 1 || !c.catShow || c.ecnName.isEmpty())
             continue;
         const int col = cCat4 + c.catColumn - 1;
-        session_.Model().SetHeader(col, c.ecnName);
+        session_.Rows().SetHeader(col, c.ecnName);
         ACGResults->setColumnHidden(col, false);
         ACGResults->setColumnWidth(col, Columns()[std::size_t(cCat1)].width);
         ++shown;
     }
     fitHelmColumn();
-    ACGResults->Fixed->SetLeft(FixedLeftColumns - DM4->NumCats());
+    ACGResults->Fixed->SetLeft(FixedLeftColumns - dm4_.NumCats());
     cbShowCategories->setChecked(shown > 0);
 }
 

@@ -7,60 +7,25 @@
 
 namespace results {
 
-TResultsModel::TResultsModel(QObject* parent) : QAbstractTableModel(parent)
+TResultsModel::TResultsModel(TResultRows& rows, QObject* parent) : QAbstractTableModel(parent), rows_(rows)
 {
-    for (int c = 0; c < ColCount; ++c)
-        headers_[std::size_t(c)] = QString::fromLatin1(Columns()[std::size_t(c)].header);
+    connect(&rows_, &TResultRows::rowsAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(&rows_, &TResultRows::rowsReset, this, [this] { endResetModel(); });
+    connect(&rows_, &TResultRows::rowChanged, this,
+            [this](int row) { Q_EMIT dataChanged(index(row, 0), index(row, ColCount - 1)); });
+    connect(&rows_, &TResultRows::headerChanged, this,
+            [this](int col) { Q_EMIT headerDataChanged(Qt::Horizontal, col, col); });
 }
 
 int TResultsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RowCount(); }
 
 int TResultsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColCount; }
 
-QString TResultsModel::Cell(int col, int row) const
-{
-    if (row < 0 || row >= RowCount() || col < 0 || col >= ColCount)
-        return {};
-    return rows_[std::size_t(row)][col];
-}
-
-void TResultsModel::SetCell(int col, int row, const QString& text)
-{
-    if (row < 0 || row >= RowCount() || col < 0 || col >= ColCount)
-        return;
-    rows_[std::size_t(row)][col] = text;
-    const QModelIndex i = index(row, col);
-    Q_EMIT dataChanged(i, i);
-}
-
-void TResultsModel::UpdateRow(int row, const std::function<void(TResultRow&)>& change)
-{
-    if (row < 0 || row >= RowCount())
-        return;
-    change(rows_[std::size_t(row)]);
-    Q_EMIT dataChanged(index(row, 0), index(row, ColCount - 1));
-}
-
-void TResultsModel::SetRows(std::vector<TResultRow> rows)
-{
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-}
-
-void TResultsModel::SetHeader(int col, const QString& text)
-{
-    if (col < 0 || col >= ColCount)
-        return;
-    headers_[std::size_t(col)] = text;
-    Q_EMIT headerDataChanged(Qt::Horizontal, col, col);
-}
-
 QVariant TResultsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= RowCount())
         return {};
-    const TResultRow& r = rows_[std::size_t(index.row())];
+    const TResultRow& r = rows_.Row(index.row());
     const int col = index.column();
     switch (role) {
     case Qt::DisplayRole:
@@ -68,9 +33,9 @@ QVariant TResultsModel::data(const QModelIndex& index, int role) const
             return QStringLiteral("Lap ") + QString::number(r.Laps());
         if (col == cFinishBtn)
             return QStringLiteral("Finish");
-        return r[col];
+        return ColumnText(r, col);
     case Qt::EditRole:
-        return r[col];
+        return ColumnText(r, col);
     case Qt::BackgroundRole:
         return QBrush(platform::ToQColor(r.color));
     case Qt::ForegroundRole:
@@ -121,7 +86,7 @@ Qt::ItemFlags TResultsModel::flags(const QModelIndex& index) const
 QVariant TResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColCount)
-        return headers_[std::size_t(section)];
+        return rows_.Header(section);
     if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
         if (section == cLapTime)
             return QStringLiteral("Sorts by the time that boats passed the lap point");

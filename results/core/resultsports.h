@@ -4,6 +4,7 @@
 // the officer's is the window itself.
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <vector>
 
@@ -45,6 +46,14 @@ public:
     // The eligibility rows of the class in the race's event; false when there are none to read.
     virtual bool EligibleInfo(const QString& cls, std::vector<QStringList>& rows) = 0;
     virtual QStringList HelmNames() = 0;
+};
+
+// The time of day each flight of the race started (the results session knows it).
+class FlightStartsPort {
+public:
+    virtual ~FlightStartsPort() = default;
+    // Flight 1..6's start time of day; no known start time when it has none.
+    virtual QTime FlightStart(int flight) const = 0;
 };
 
 // A question the race officer answers Yes or No.

@@ -499,24 +499,18 @@ protected:
         race().iRacID = db->value("SELECT racID FROM tblraces").toInt();
         dm1->RaceRecords.RaceRecs[1].iRacID = race().iRacID;
         dm1->RaceState.SetPorts(&box, &link);
-        dm4 = std::make_unique<TDM4>(dm1->DBConnections);
-        QObject::connect(dm4.get(), &TDM4::problemFound, dm4.get(), &kestrel::TOfficerBoxes::Show);
-        DM4 = dm4.get();
     }
     void TearDown() override
     {
         if (dm1)
             dm1->RaceClock.StopRaceTimer();
         win.reset();
-        dm4.reset();
-        DM4 = nullptr;
         ResultsFixture::TearDown();
     }
     int count(const QString& sql) { return db->value(sql).toInt(); }
 
     LinkSpy link;
     BoxSpy box;
-    std::unique_ptr<TDM4> dm4;
 };
 
 } // namespace
@@ -668,7 +662,7 @@ TEST_F(ResultsFinishTest, AHelmsNameShowsAsItStandsInTheBoxesThatNameTheBoat)
     confirm(true);
     win->btnFinish_RaceClick();
     win->SelectRow(rowOf(helm));
-    win->Model()->UpdateRow(rowOf(helm), [](TResultRow& r) { r.buttonsReadOnly = true; });
+    win->Session().Rows().UpdateRow(rowOf(helm), [](TResultRow& r) { r.buttonsReadOnly = true; });
     setRace(false, rsInProgress);
     confirm(false);
     win->Session().UndoLastFinish(rowOf(helm));
@@ -1006,7 +1000,7 @@ TEST_F(ResultsFinishTest, CategoriesInOrderAsGridColumnsAndTheirValuesStored)
 
     // The category admin window's search looks through the grid's last category column.
     TCategoryData admin(*dm4, race());
-    admin.SearchRows(*win->Model());
+    admin.SearchRows(win->Session().Rows());
     Child<QLineEdit>(admin, "edHelmName").setText("m");
     admin.SearchClick();
     EXPECT_EQ(Child<QLabel>(admin, "LblResult").text(), "FOUND in Row:" + QString::number(rowOf("Bob") + 1) + " Col:4");

@@ -4,6 +4,8 @@
 // sheet, as the sign-on station does.
 #include "kestrelcore/dm1.h"
 #include "racecontrol/kestrelwiring.h"
+#include "racecontrol/officerboxes.h"
+#include "results/core/dm4.h"
 #include "results/results.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
@@ -46,12 +48,16 @@ protected:
         }
         dm1->RaceState.SetPause(TPause::None());
         setRace(true, rsStarted);
-        win = std::make_unique<TResults>(*dm1, std::make_unique<Program>(*this));
+        // The category module, its reports shown as the program shows them.
+        dm4 = std::make_unique<TDM4>(dm1->DBConnections);
+        QObject::connect(dm4.get(), &TDM4::problemFound, dm4.get(), &kestrel::TOfficerBoxes::Show);
+        win = std::make_unique<TResults>(*dm1, *dm4, std::make_unique<Program>(*this));
     }
 
     void TearDown() override
     {
         win.reset();
+        dm4.reset();
         dm1.reset();
         DM1 = nullptr;
     }
@@ -151,6 +157,7 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     std::unique_ptr<testsupport::TestDatabase> db;
     std::unique_ptr<TDM1> dm1;
+    std::unique_ptr<TDM4> dm4;
     std::unique_ptr<TResults> win;
     bool timerOn = true;
     int activeRaces = 0;

@@ -2,7 +2,7 @@
 // its officer port and what he must be told comes as signals; nothing is shown by the session.
 #include "tests/results/resultsfixture.h"
 
-#include "results/session/resultssession.h"
+#include "results/core/resultssession.h"
 
 using namespace results;
 using restest::ResultsFixture;
@@ -27,7 +27,7 @@ protected:
         ResultsFixture::SetUp();
         if (IsSkipped())
             return;
-        session = std::make_unique<TResultsSession>(*dm1, program, officer);
+        session = std::make_unique<TResultsSession>(*dm1, *dm4, program, officer);
     }
     void TearDown() override
     {
@@ -36,7 +36,7 @@ protected:
     }
     int sessionRow(const QString& helm) const
     {
-        for (int r = 0; r < session->Model().RowCount(); ++r)
+        for (int r = 0; r < session->Rows().RowCount(); ++r)
             if (session->Cell(cHelmName, r) == helm)
                 return r;
         return -1;
@@ -56,7 +56,7 @@ TEST_F(ResultsSessionTest, UndoingAFinishAsksTheOfficerAndReportsWithoutShowingA
     flightClock(1, 1800);
     dm1->RaceModel.FlightHasStarted = true;
     session->Reload();
-    ASSERT_EQ(session->Model().RowCount(), 2);
+    ASSERT_EQ(session->Rows().RowCount(), 2);
     QStringList problems;
     QObject::connect(session.get(), &TResultsSession::problemFound, [&](const QString& text) { problems << text; });
     session->RecordFinishTime(sessionRow("A1"));

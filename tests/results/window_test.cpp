@@ -658,10 +658,11 @@ TEST_F(ResultsFixture, ARowIsWrittenWholeOrNotAtAll)
     addEntry("101", "Ann");
     addEntry("102", "Bob");
     open();
-    // A value the server refuses: nothing of the row is written, and it stays marked.
+    // A value the server refuses (a series longer than its field): nothing of the row is written,
+    // and it stays marked.
     const int ann = rowOf("Ann");
     win->Model()->SetCell(cPosition, ann, "1");
-    win->Model()->SetCell(cElapsed, ann, "abc");
+    win->Model()->SetCell(cSeries, ann, QString(200, QLatin1Char('A')));
     dialogs.clear();
     EXPECT_FALSE(win->Session().WriteRowToScoreSheet(ann));
     EXPECT_TRUE(dialogs.texts().value(0).startsWith("Error writing record to scoresheet: "));

@@ -283,7 +283,7 @@ TEST_F(HungServerTaps, LapAndFinishWithinAHangAreStampedAtTheirTapsAndWrittenOnc
 
     results::TResultsSession& session = results->Session();
     session.Reload();
-    ASSERT_GT(session.Model().RowCount(), 0);
+    ASSERT_GT(session.Rows().RowCount(), 0);
     const int row = 0;
     const QString helm = session.Cell(results::cHelmName, row);
     const int flight = std::max(1, session.RowFlight(row));

@@ -280,7 +280,7 @@ TEST_F(ResultsWiring, AControlBoxThatStopsAnsweringIsShownOnTheResultsWindowUnti
 {
     TDM3 box(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
     DM3 = &box;
-    TResults shown(*dm1, kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl));
+    TResults shown(*dm1, *dm4, kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl));
     kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, shown);
     DM3 = nullptr;
     Q_EMIT box.boxStateChanged(false, TDM3::BoxNotAnsweringText());

@@ -14,7 +14,7 @@ namespace mwtest {
 
 class WiredResultsFixture : public MainWindowFixture {
 protected:
-    // `withCategories`: the category module (DM4) exists too, made before the results window.
+    // `withCategories`: the category module is also the main window's (DM4), as in the program.
     explicit WiredResultsFixture(bool withCategories = false) : withCategories_(withCategories) {}
 
     void SetUp() override
@@ -22,12 +22,11 @@ protected:
         MainWindowFixture::SetUp();
         if (IsSkipped())
             return;
-        if (withCategories_) {
-            dm4 = std::make_unique<TDM4>(dm1->DBConnections);
+        dm4 = std::make_unique<TDM4>(dm1->DBConnections);
+        if (withCategories_)
             DM4 = dm4.get();
-        }
         results = std::make_unique<TResults>(
-            *dm1, std::make_unique<restest::WiredProgram>(kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl), timerRuns));
+            *dm1, *dm4, std::make_unique<restest::WiredProgram>(kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl), timerRuns));
         Results = results.get();
         kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, *results);
     }

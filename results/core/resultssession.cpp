@@ -1,4 +1,4 @@
-#include "results/session/resultssession.h"
+#include "results/core/resultssession.h"
 
 #include "kestrelcore/dm1.h"
 #include "platform/os/clock.h"
@@ -23,34 +23,26 @@ constexpr platform::TColor kRowUndone = 0xFFD0A0;
 constexpr platform::TColor kTextNumber = 0x700000;   // dark navy
 constexpr platform::TColor kTextCode = 0x000060;     // dark red
 
-// The score-sheet columns the results window writes. The others (crew, club, sign-on flags) belong
-// to the sign-on station, which may change them while the race runs.
-const QStringList kResultFields = {
-    QStringLiteral("rcsSeries"), QStringLiteral("rcsStartPosition"), QStringLiteral("rcsStarted"),
-    QStringLiteral("rcsRetired"), QStringLiteral("rcsLap1"), QStringLiteral("rcsLap2"), QStringLiteral("rcsLap3"),
-    QStringLiteral("rcsLap4"), QStringLiteral("rcsLap5"), QStringLiteral("rcsLap6"), QStringLiteral("rcsFinishTime"),
-    QStringLiteral("rcsPosition"), QStringLiteral("rcsElapsed"), QStringLiteral("rcsLaps"),
-};
 // The race queue's name of a row's write: this prefix and the row's key.
 const QString kQueuedRow = QStringLiteral("result row ");
-// Result columns where an empty cell or "0" means "no value"; columns that are not text.
-const QStringList kNullWhenZero = {QStringLiteral("rcsPosition"), QStringLiteral("rcsFinishTime"),
-                                   QStringLiteral("rcsElapsed")};
 
-QVariant fieldValueOf(const QString& field, const QString& cellText)
+QVariant valueOr(const std::optional<int>& n) { return n ? QVariant(*n) : QVariant(); }
+QVariant valueOr(const std::optional<bool>& f) { return f ? QVariant(*f ? 1 : 0) : QVariant(); }
+// A position or a time left empty (or none: 0) is no value.
+QVariant noneWhenZero(const std::optional<int>& n) { return n && *n != 0 ? QVariant(*n) : QVariant(); }
+QVariant positionValue(const QString& position)
 {
-    const QString cell = cellText.trimmed();
-    if (kNullWhenZero.contains(field) && (cell.isEmpty() || cell == QLatin1String("0")))
-        return {};
-    if (cell.isEmpty() && field != QLatin1String("rcsSeries"))
-        return {};
-    return cell;
+    const QString p = position.trimmed();
+    return p.isEmpty() || p == QLatin1String("0") ? QVariant() : QVariant(p);
 }
+// A time of day to the second, as the score sheet keeps it.
+QVariant timeValue(const QTime& t) { return t.isValid() ? QVariant(QTime(t.hour(), t.minute(), t.second())) : QVariant(); }
 
 } // namespace
 
-TResultsSession::TResultsSession(TDM1& dm, ResultsProgramPort& program, ResultsOfficerPort& officer, QObject* parent)
-    : QObject(parent), dm_(dm), program_(program), officer_(officer), model_(this), retryTimer_(this, RetryMs, false)
+TResultsSession::TResultsSession(TDM1& dm, TDM4& dm4, ResultsProgramPort& program, ResultsOfficerPort& officer,
+                                 QObject* parent)
+    : QObject(parent), dm_(dm), dm4_(dm4), program_(program), officer_(officer), rows_(this), retryTimer_(this, RetryMs, false)
 {
     retryTimer_.OnTimer = [this](QObject*) { RetryPendingWrites(); };
     // Rows waiting on the race's database queue count as not saved while the server is away.
@@ -74,7 +66,7 @@ bool TResultsSession::TimerRuns() const { return program_.RaceTimerRuns(); }
 
 int TResultsSession::RowFlight(int row) const
 {
-    const int f = Cell(cStartPosition, row).toInt();
+    const int f = Row(row).Flight();
     return f >= 1 && f <= 6 ? f : 0;
 }
 
@@ -88,8 +80,8 @@ QTime TResultsSession::FlightStart(int flight) const
 int TResultsSession::lastPosition() const
 {
     QStringList positions;
-    for (int r = 0; r < model_.RowCount(); ++r)
-        positions << Cell(cPosition, r);
+    for (int r = 0; r < rows_.RowCount(); ++r)
+        positions << Row(r).position;
     return LastPositionOf(positions);
 }
 
@@ -99,8 +91,7 @@ int TResultsSession::lastPosition() const
 
 bool TResultsSession::ofThisRace(const TResultRow& row) const
 {
-    return row[cEventName] == Race().sEventName && row[cRaceNumber].toInt() == Race().iRaceNumber &&
-           row[cDate] == Race().dDateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return row.eventName == Race().sEventName && row.raceNumber == Race().iRaceNumber && row.date == Race().dDateTime.date();
 }
 
 QString TResultsSession::raceKey() const
@@ -144,8 +135,8 @@ void TResultsSession::Reload()
     // are kept over the rows read back, so a finish is never lost by a reload.
     RetryPendingWrites();
     std::vector<TResultRow> kept;
-    for (int r = 0; r < model_.RowCount(); ++r) {
-        const TResultRow& row = model_.Row(r);
+    for (int r = 0; r < rows_.RowCount(); ++r) {
+        const TResultRow& row = rows_.Row(r);
         if (!row.modified)
             continue;
         if (ofThisRace(row))
@@ -160,8 +151,8 @@ void TResultsSession::Reload()
         if (!dm_.ScoreSheet.cds_scoresheet.active()) {
             // The score sheet cannot be read: the rows shown stay as they are, unless they are
             // another race's.
-            if (model_.RowCount() > 0 && !ofThisRace(model_.Row(0))) {
-                model_.SetRows({});
+            if (rows_.RowCount() > 0 && !ofThisRace(rows_.Row(0))) {
+                rows_.SetRows({});
                 position_ = 0;
             }
             Q_EMIT scoreSheetUnreadable(QStringLiteral("The score sheet could not be read: the rows shown may be out of date"));
@@ -169,21 +160,19 @@ void TResultsSession::Reload()
             if (position_ == 0)
                 Cr8FinishGrpList();
             LoadRecordsToGrid();
-            if (DM4) {
-                DM4->LoadCats(Race());
-                LoadCatHeaders();
-                Q_EMIT categoriesLoaded();
-                PutSailorCatsInGrid();
-            }
+            dm4_.LoadCats(Race());
+            LoadCatHeaders();
+            Q_EMIT categoriesLoaded();
+            PutSailorCatsInGrid();
         } else {
-            model_.SetRows({});
+            rows_.SetRows({});
             position_ = 0;
         }
         if (!kept.empty()) {
-            for (int r = 0; r < model_.RowCount(); ++r)
+            for (int r = 0; r < rows_.RowCount(); ++r)
                 for (const TResultRow& k : kept)
-                    if (rowKey(model_.Row(r)) == rowKey(k))
-                        model_.UpdateRow(r, [&](TResultRow& row) { row = k; });
+                    if (rowKey(rows_.Row(r)) == rowKey(k))
+                        rows_.UpdateRow(r, [&](TResultRow& row) { row = k; });
             position_ = std::max(position_, lastPosition());
         }
     } catch (const std::exception& e) {
@@ -207,34 +196,51 @@ bool TResultsSession::LoadRecordsToGrid()
     position_ = 0;
     platform::ClientDataSet& cds = dm_.ScoreSheet.cds_scoresheet;
     std::vector<TResultRow> rows;
-    // Which column each field of the dataset fills.
-    std::vector<std::pair<QString, int>> fieldCols;
-    for (const QString& f : cds.fieldNames()) {
-        const int c = ColumnByName(f);
-        if (c >= 0)
-            fieldCols.emplace_back(f, c);
-    }
     rows.reserve(std::size_t(cds.recordCount()));
     QStringList positions;
+    const auto number = [&cds](const char* field) {
+        const QVariant v = cds.fieldValue(QLatin1String(field));
+        return v.isNull() || !v.isValid() ? std::optional<int>() : std::optional<int>(v.toInt());
+    };
+    const auto flag = [&number](const char* field) {
+        const std::optional<int> n = number(field);
+        return n ? std::optional<bool>(*n != 0) : std::optional<bool>();
+    };
+    const auto text = [&cds](const char* field) { return cds.asString(QLatin1String(field)); };
     for (cds.first(); !cds.eof(); cds.next()) {
         TResultRow row;
-        for (const auto& [field, col] : fieldCols)
-            row[col] = cds.asString(field);
-        if (elapsedDisplay_)
-            row[cFinishDisplay] = row[cElapsed].isEmpty() ? QString() : SecsText(row[cElapsed].toInt());
-        else
-            row[cFinishDisplay] = row[cFinishTime];
-        // The lap and finish buttons.
-        const int laps = row[cLaps].toInt();
-        row[cLapBtn] = QString::number(laps);
-        row[cLapTime] = laps > 0 && laps <= 6 ? SecsText(row[cLap1 + laps - 1].toInt()) : QString();
-        row[cFinishBtn] = QString::number(groups_.CalcFinishGroup(row[cSeries]));
-        positions << row[cPosition];
+        row.eventName = text("rcsEventName");
+        row.date = cds.fieldValue(QStringLiteral("rcsDate")).toDate();
+        row.raceNumber = number("rcsRaceNumber").value_or(0);
+        row.series = text("rcsSeries");
+        row.startPosition = number("rcsStartPosition");
+        row.boatClass = text("rcsClass");
+        row.sailNumber = text("rcsSailNumber");
+        row.helmName = text("rcsHelmName");
+        row.singleHanded = flag("rcsSingleHanded");
+        row.signedOn = flag("rcsSignedOn");
+        row.started = flag("rcsStarted");
+        row.retired = flag("rcsRetired");
+        for (int lap = 1; lap <= 6; ++lap)
+            row.lapSecs[std::size_t(lap - 1)] = number(QStringLiteral("rcsLap%1").arg(lap).toLatin1().constData());
+        const QVariant finish = cds.fieldValue(QStringLiteral("rcsFinishTime"));
+        row.finishTime = finish.isNull() ? QTime() : finish.toTime();
+        row.position = text("rcsPosition");
+        row.elapsed = number("rcsElapsed");
+        row.crewName = text("rcsCrewName");
+        row.club = text("rcsClub");
+        row.laps = number("rcsLaps");
+        row.finishShown = finishShown(row);
+        // The last lap's time and the finish group.
+        const int laps = row.Laps();
+        row.lapTime = laps > 0 && laps <= 6 ? SecsText(row.LapSecs(laps)) : QString();
+        row.finishGroup = groups_.CalcFinishGroup(row.series);
+        positions << row.position;
         rows.push_back(std::move(row));
     }
     cds.first();
-    model_.SetRows(std::move(rows));
-    for (int r = 0; r < model_.RowCount(); ++r)
+    rows_.SetRows(std::move(rows));
+    for (int r = 0; r < rows_.RowCount(); ++r)
         SetRowState(r);
     position_ = LastPositionOf(positions);
     Q_EMIT rowsLoaded();
@@ -260,7 +266,7 @@ void TResultsSession::EntriesChanged()
     if (PendingRows() > 0)
         RetryPendingWrites();
     dm_.ScoreSheet.Refresh();
-    const int rows = model_.RowCount();
+    const int rows = rows_.RowCount();
     const bool current = rows == 0 || (LastRowLoaded() && rows >= cds.recordCount());
     if (!current)
         Reload();
@@ -269,23 +275,23 @@ void TResultsSession::EntriesChanged()
 bool TResultsSession::RowsOutOfDate() const
 {
     const platform::ClientDataSet& cds = dm_.ScoreSheet.cds_scoresheet;
-    return cds.active() && model_.RowCount() != cds.recordCount();
+    return cds.active() && rows_.RowCount() != cds.recordCount();
 }
 
 bool TResultsSession::LastRowLoaded() const
 {
-    return model_.RowCount() > 0 && model_.Row(model_.RowCount() - 1).color == kRowLive;
+    return rows_.RowCount() > 0 && rows_.Row(rows_.RowCount() - 1).color == kRowLive;
 }
 
 void TResultsSession::SetRowState(int row)
 {
-    if (row < 0 || row >= model_.RowCount())
+    if (row < 0 || row >= rows_.RowCount())
         return;
-    const QString pos = Cell(cPosition, row).trimmed();
+    const QString pos = Row(row).position.trimmed();
     const int status = RaceStatus();
     const bool manual = !IsAuto();
     const bool flightStarted = dm_.RaceModel.FlightHasStarted;
-    model_.UpdateRow(row, [&](TResultRow& r) {
+    rows_.UpdateRow(row, [&](TResultRow& r) {
         if (!pos.isEmpty() && pos != QLatin1String("0")) {
             r.buttonsReadOnly = true;
             r.color = kRowDone;
@@ -299,20 +305,18 @@ void TResultsSession::SetRowState(int row)
     });
 }
 
+QString TResultsSession::finishShown(const TResultRow& r) const
+{
+    if (!elapsedDisplay_)
+        return ColumnText(r, cFinishTime);
+    return r.elapsed ? SecsText(*r.elapsed) : QString();
+}
+
 void TResultsSession::UpdateGridFinishDisplay()
 {
-    for (int r = 0; r < model_.RowCount(); ++r) {
-        const QString elapsed = Cell(cElapsed, r);
-        QString shown;
-        if (elapsed.toInt() >= 10000)
-            shown.clear();
-        else if (!elapsedDisplay_)
-            shown = Cell(cFinishTime, r);
-        else if (!elapsed.isEmpty())
-            shown = SecsText(elapsed.toInt());
-        setCell(cFinishDisplay, r, shown);
-    }
-    model_.SetHeader(cFinishDisplay, elapsedDisplay_ ? QStringLiteral("Finish Elapsed") : QStringLiteral("Finish Time"));
+    for (int r = 0; r < rows_.RowCount(); ++r)
+        update(r, [this](TResultRow& row) { row.finishShown = row.elapsed.value_or(0) >= 10000 ? QString() : finishShown(row); });
+    rows_.SetHeader(cFinishDisplay, elapsedDisplay_ ? QStringLiteral("Finish Elapsed") : QStringLiteral("Finish Time"));
 }
 
 const QStringList& TResultsSession::ClassOrder()
@@ -340,11 +344,14 @@ TResultsSession::TRowStatement TResultsSession::rowStatement(const TResultRow& r
     // One statement by the row's key, of the result columns only: the row is written whole or not
     // at all, and what the sign-on station changed meanwhile (crew, club) is left as it is.
     TRowStatement st;
-    for (const QString& f : kResultFields) {
-        st.set += (st.set.isEmpty() ? QString() : QStringLiteral(", ")) + f + QStringLiteral(" = ?");
-        st.params << fieldValueOf(f, r[ColumnByName(f)]);
-    }
-    st.key = {r[cEventName], r[cDate], r[cRaceNumber].toInt(), r[cClass], r[cHelmName]};
+    st.set = QStringLiteral("rcsSeries = ?, rcsStartPosition = ?, rcsStarted = ?, rcsRetired = ?, rcsLap1 = ?, rcsLap2 = ?,"
+                            " rcsLap3 = ?, rcsLap4 = ?, rcsLap5 = ?, rcsLap6 = ?, rcsFinishTime = ?, rcsPosition = ?,"
+                            " rcsElapsed = ?, rcsLaps = ?");
+    st.params << r.series << valueOr(r.startPosition) << valueOr(r.started) << valueOr(r.retired);
+    for (const std::optional<int>& lap : r.lapSecs)
+        st.params << valueOr(lap);
+    st.params << timeValue(r.finishTime) << positionValue(r.position) << noneWhenZero(r.elapsed) << valueOr(r.laps);
+    st.key = {r.eventName, r.date, r.raceNumber, r.boatClass, r.helmName};
     st.params << st.key;
     return st;
 }
@@ -379,13 +386,15 @@ TResultsSession::WriteResult TResultsSession::writeValues(const TResultRow& r, Q
 
 QString TResultsSession::rowKey(const TResultRow& r)
 {
-    return QStringList{r[cEventName], r[cDate], r[cRaceNumber], r[cClass].toUpper(), r[cHelmName].toUpper()}.join(QLatin1Char('|'));
+    return QStringList{r.eventName, r.date.toString(QStringLiteral("yyyy-MM-dd")), QString::number(r.raceNumber),
+                       r.boatClass.toUpper(), r.helmName.toUpper()}
+        .join(QLatin1Char('|'));
 }
 
 int TResultsSession::rowOfKey(const QString& key) const
 {
-    for (int r = 0; r < model_.RowCount(); ++r)
-        if (rowKey(model_.Row(r)) == key)
+    for (int r = 0; r < rows_.RowCount(); ++r)
+        if (rowKey(rows_.Row(r)) == key)
             return r;
     return -1;
 }
@@ -396,7 +405,7 @@ void TResultsSession::queueRow(int row)
 {
     // The row as it is now goes on the queue: a tap is never held by the server, and its values
     // (the second of the tap) are those written, in the order of the taps.
-    const TResultRow& r = model_.Row(row);
+    const TResultRow& r = rows_.Row(row);
     const QString key = rowKey(r);
     const TRowStatement st = rowStatement(r);
     ++queued_[key];
@@ -422,7 +431,7 @@ void TResultsSession::rowQueued(const QString& key, WriteResult result, const QS
     switch (result) {
     case WriteResult::Written:
         if (row >= 0 && !queued_.contains(key))
-            model_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
+            rows_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
         break;
     case WriteResult::Gone:
         if (row >= 0)
@@ -434,7 +443,7 @@ void TResultsSession::rowQueued(const QString& key, WriteResult result, const QS
         const QString helm = key.section(QLatin1Char('|'), 4);
         LogMsg(QStringLiteral("Error writing record to scoresheet: ") + why + QStringLiteral(" (Helm ") + helm + QStringLiteral(")"), 0);
         if (row >= 0 && !queued_.contains(key))
-            model_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
+            rows_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
         Q_EMIT problemFound(QStringLiteral("Error writing record to scoresheet: ") + why + QStringLiteral("\n\rThe result of ") +
                             (row >= 0 ? Cell(cHelmName, row) : helm) +
                             QStringLiteral(" was NOT stored: check it in the score sheet and enter it again."));
@@ -453,7 +462,7 @@ void TResultsSession::rowGone(int row, bool showErrors)
         cds.close();
         dm_.DBConnections.DoRefreshCDS(cds);
     }
-    model_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
+    rows_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
     Q_EMIT entriesOutOfDate();
     if (showErrors)
         Q_EMIT problemFound(QStringLiteral("Error writing record to scoresheet: ") + Cell(cHelmName, row) + QStringLiteral(" (sail ") +
@@ -464,9 +473,9 @@ void TResultsSession::rowGone(int row, bool showErrors)
 
 TResultsSession::WriteResult TResultsSession::writeRow(int row, bool showErrors)
 {
-    if (row < 0 || row >= model_.RowCount())
+    if (row < 0 || row >= rows_.RowCount())
         return WriteResult::Failed;
-    model_.UpdateRow(row, [](TResultRow& r) { r.modified = true; });
+    rows_.UpdateRow(row, [](TResultRow& r) { r.modified = true; });
     if (queueActive()) {
         queueRow(row);
         markPending();
@@ -478,10 +487,10 @@ TResultsSession::WriteResult TResultsSession::writeRow(int row, bool showErrors)
     // While the database is away the race officer is told once; the error line counts the rest.
     const bool firstFailure = PendingRows() <= 1;
     QString why;
-    const WriteResult result = writeValues(model_.Row(row), why);
+    const WriteResult result = writeValues(rows_.Row(row), why);
     switch (result) {
     case WriteResult::Written:
-        model_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
+        rows_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
         break;
     case WriteResult::Gone:
         rowGone(row, showErrors);
@@ -500,12 +509,12 @@ TResultsSession::WriteResult TResultsSession::writeRow(int row, bool showErrors)
 
 bool TResultsSession::FindScoreTblRecord(int row)
 {
-    if (row < 0 || row >= model_.RowCount())
+    if (row < 0 || row >= rows_.RowCount())
         return false;
     TScoreSheet& sheet = dm_.ScoreSheet;
     platform::ClientDataSet& cds = sheet.cds_scoresheet;
-    const QVariantList key = {Cell(cEventName, row), Cell(cDate, row), Cell(cRaceNumber, row).toInt(), Cell(cClass, row),
-                              Cell(cHelmName, row)};
+    const TResultRow& r = Row(row);
+    const QVariantList key = {r.eventName, r.date, r.raceNumber, r.boatClass, r.helmName};
     try {
         if (cds.changeCount() > 0 && !sheet.DoUpdateScoreSheet())
             return false;
@@ -540,9 +549,11 @@ bool TResultsSession::WriteRowToScoreSheet(int row)
 
 bool TResultsSession::UpdateLapTime(int n, int row)
 {
-    setCell(cStarted, row, QStringLiteral("1"));
-    setCell(cRetired, row, QStringLiteral("0"));
-    setCell(cLaps, row, QString::number(n));
+    update(row, [n](TResultRow& r) {
+        r.started = true;
+        r.retired = false;
+        r.laps = n;
+    });
     const WriteResult w = writeRow(row, true);
     const bool ok = w == WriteResult::Written || w == WriteResult::Queued;
     if (!ok) {
@@ -565,8 +576,10 @@ bool TResultsSession::UpdateLapTime(int n, int row)
 
 bool TResultsSession::UpdateFinishTime(int row)
 {
-    setCell(cStarted, row, QStringLiteral("1"));
-    setCell(cRetired, row, QStringLiteral("0"));
+    update(row, [](TResultRow& r) {
+        r.started = true;
+        r.retired = false;
+    });
     const WriteResult w = writeRow(row, true);
     const bool ok = w == WriteResult::Written || w == WriteResult::Queued;
     if (!ok) {
@@ -590,8 +603,8 @@ int TResultsSession::PendingRows() const
     // A row on the queue is on its way while the server answers.
     const bool away = dm_.DBConnections.RaceWork.Stalled();
     int n = int(otherRacePending_.size());
-    for (int r = 0; r < model_.RowCount(); ++r) {
-        const TResultRow& row = model_.Row(r);
+    for (int r = 0; r < rows_.RowCount(); ++r) {
+        const TResultRow& row = rows_.Row(r);
         n += row.modified && (away || !queued_.contains(rowKey(row))) ? 1 : 0;
     }
     return n;
@@ -600,8 +613,8 @@ int TResultsSession::PendingRows() const
 void TResultsSession::RetryPendingWrites()
 {
     bool away = false;
-    for (int r = 0; r < model_.RowCount() && !away; ++r)
-        if (model_.Row(r).modified && !queued_.contains(rowKey(model_.Row(r))) && writeRow(r, false) == WriteResult::Failed)
+    for (int r = 0; r < rows_.RowCount() && !away; ++r)
+        if (rows_.Row(r).modified && !queued_.contains(rowKey(rows_.Row(r))) && writeRow(r, false) == WriteResult::Failed)
             away = true;   // the database is still away: try again later
     // Results of a race the window no longer shows.
     for (auto it = otherRacePending_.begin(); it != otherRacePending_.end() && !away;) {
@@ -612,7 +625,7 @@ void TResultsSession::RetryPendingWrites()
             break;
         }
         if (w == WriteResult::Gone)
-            LogMsg(QStringLiteral("*** Result of ") + (*it)[cHelmName] + QStringLiteral(" not written: no longer in the score sheet"), 0);
+            LogMsg(QStringLiteral("*** Result of ") + it->helmName + QStringLiteral(" not written: no longer in the score sheet"), 0);
         it = otherRacePending_.erase(it);
     }
     markPending();
@@ -655,10 +668,13 @@ int TResultsSession::FlightFromSeries(int row)
             // cesEvent, cesSeries, cesStartPosition, cesClass, cesPreference
             if (r.size() >= 4 && r[3].compare(cls, Qt::CaseInsensitive) == 0 && r[2].trimmed() != QLatin1String("0")
                 && !r[2].trimmed().isEmpty()) {
-                setCell(cSeries, row, r[1]);
-                setCell(cStartPosition, row, r[2].trimmed());
-                setCell(cFinishBtn, row, QString::number(groups_.CalcFinishGroup(r[1])));
-                return r[2].trimmed().toInt();
+                const int flight = r[2].trimmed().toInt();
+                update(row, [&](TResultRow& boat) {
+                    boat.series = r[1];
+                    boat.startPosition = flight;
+                    boat.finishGroup = groups_.CalcFinishGroup(r[1]);
+                });
+                return flight;
             }
         }
     }
@@ -670,10 +686,10 @@ int TResultsSession::FlightFromSeries(int row)
 
 void TResultsSession::AddLap(int row)
 {
-    if (row < 0 || row >= model_.RowCount())
+    if (row < 0 || row >= rows_.RowCount())
         return;
     const bool automatic = IsAuto();
-    if (automatic && model_.Row(row).buttonsReadOnly
+    if (automatic && rows_.Row(row).buttonsReadOnly
         && (IsPositiveNumber(Cell(cPosition, row)) || !Cell(cFinishDisplay, row).isEmpty())) {
         if (!officer_.Confirm(QStringLiteral("This boat has Finished.. SURE you want to add a new Lap?")))
             return;
@@ -686,36 +702,38 @@ void TResultsSession::AddLap(int row)
     const TFlightRec& clock = dm_.RaceClock.FlightElapsed[std::size_t(flight)];
     if (automatic && clock.fSecs == 0)
         return;
-    const int laps = std::min(model_.Row(row).Laps() + 1, 6);
-    setCell(cLapBtn, row, QString::number(laps));
-    if (automatic && clock.fSecs > 0) {
-        setCell(cStarted, row, QStringLiteral("1"));
-        setCell(cLap1 + laps - 1, row, QString::number(clock.fSecs));
-        setCell(cLapTime, row, clock.fTimeStr.isEmpty() ? SecsText(clock.fSecs) : clock.fTimeStr);
-    } else if ((dm_.RaceRecords.ManualMode || !automatic || !TimerRuns()) && clock.fSecs < 0) {
-        const QString stored = Cell(cLap1 + laps - 1, row);
-        setCell(cLapTime, row, stored.isEmpty() ? QString() : SecsText(stored.toInt()));
-    }
-    setCell(cLaps, row, QString::number(laps));
+    const int laps = std::min(rows_.Row(row).Laps() + 1, 6);
+    const bool manualTimes = dm_.RaceRecords.ManualMode || !automatic || !TimerRuns();
+    update(row, [&](TResultRow& r) {
+        r.laps = laps;
+        std::optional<int>& lapSecs = r.lapSecs[std::size_t(laps - 1)];
+        if (automatic && clock.fSecs > 0) {
+            r.started = true;
+            lapSecs = clock.fSecs;
+            r.lapTime = clock.fTimeStr.isEmpty() ? SecsText(clock.fSecs) : clock.fTimeStr;
+        } else if (manualTimes && clock.fSecs < 0) {
+            r.lapTime = lapSecs ? SecsText(*lapSecs) : QString();
+        }
+    });
     Q_EMIT rowRecorded(row);
     UpdateLapTime(laps, row);
 }
 
 void TResultsSession::RecordFinishTime(int row)
 {
-    if (row < 0 || row >= model_.RowCount())
+    if (row < 0 || row >= rows_.RowCount())
         return;
     const QString prefix = QStringLiteral("# RecordFinishTime and Position for Helm:") + Cell(cHelmName, row) +
                            QStringLiteral(" Sail:") + Cell(cSailNumber, row);
-    if (model_.Row(row).buttonsReadOnly) {
+    if (rows_.Row(row).buttonsReadOnly) {
         LogMsg(prefix + QStringLiteral(" EXIT - row is readonly"), 2);
         return;
     }
-    const bool hadFinish = !Cell(cFinishTime, row).isEmpty();
-    const QString pos = Cell(cPosition, row).trimmed();
+    const bool hadFinish = Row(row).finishTime.isValid();
+    const QString pos = Row(row).position.trimmed();
     if (pos.isEmpty() || pos == QLatin1String("0")) {
         ++position_;
-        setCell(cPosition, row, QString::number(position_));
+        update(row, [this](TResultRow& r) { r.position = QString::number(position_); });
     }
     try {
         int flight = RowFlight(row);
@@ -725,36 +743,41 @@ void TResultsSession::RecordFinishTime(int row)
         const TFlightRec& clock = dm_.RaceClock.FlightElapsed[std::size_t(flight)];
         if (TimerRuns()) {
             if (clock.fSecs < 1) {
-                setCell(cPosition, row, QString());
+                update(row, [](TResultRow& r) { r.position.clear(); });
                 --position_;
                 LogMsg(QStringLiteral("RecordFinishTime: Flight has NOT yet started - clear it"), 3);
                 return;
             }
             if (Race().IsPursuit() || !IsAuto()) {
-                setCell(cFinishTime, row, QString());
-                setCell(cFinishDisplay, row, QString());
-                setCell(cElapsed, row, QStringLiteral("0"));
+                update(row, [](TResultRow& r) {
+                    r.finishTime = QTime();
+                    r.finishShown.clear();
+                    r.elapsed = 0;
+                });
                 const QString line = prefix + QStringLiteral("(Position ") + QString::number(position_) +
                                      QStringLiteral(", (Manual/Pursuit Mode, so time cleared)");
                 LogMsg(line, 3);
             } else {
-                const QString tod = FinishTimeOfDay(FlightStart(flight), clock.fSecs).toString(QStringLiteral("HH:mm:ss"));
-                setCell(cElapsed, row, QString::number(clock.fSecs));
-                setCell(cFinishTime, row, tod);
-                setCell(cFinishDisplay, row, elapsedDisplay_ ? SecsText(clock.fSecs) : tod);
+                const QTime finish = FinishTimeOfDay(FlightStart(flight), clock.fSecs);
+                const QString tod = finish.toString(QStringLiteral("HH:mm:ss"));
+                update(row, [&](TResultRow& r) {
+                    r.elapsed = clock.fSecs;
+                    r.finishTime = finish;
+                    r.finishShown = elapsedDisplay_ ? SecsText(clock.fSecs) : tod;
+                });
                 LogMsg(prefix + QStringLiteral("(Position:") + QString::number(position_) + QStringLiteral("), ElapsedTime:") +
                            SecsText(clock.fSecs) + QStringLiteral(", at FinishTime:") + tod,
                        1);
             }
         }
-        setCell(cStarted, row, QStringLiteral("1"));
+        update(row, [](TResultRow& r) { r.started = true; });
         UpdateFinishTime(row);
         Q_EMIT rowRecorded(row);
     } catch (const std::exception& e) {
-        setCell(cElapsed, row, QStringLiteral("0"));
+        update(row, [](TResultRow& r) { r.elapsed = 0; });
         WriteLogLine(QStringLiteral("###  RecordFinishTime Exception: ") + QString::fromUtf8(e.what()));
     }
-    const int group = std::max(0, Cell(cFinishBtn, row).toInt());
+    const int group = std::max(0, Row(row).finishGroup);
     SetRowState(row);
     switch (NextFinishSound(groups_, group, hadFinish, dm_.Sounds.WantFinishSounds(), RaceStatus())) {
     case FinishSound::Klaxon:
@@ -772,7 +795,7 @@ void TResultsSession::RecordFinishTime(int row)
 
 void TResultsSession::OpenRowForEditing(int row)
 {
-    model_.UpdateRow(row, [](TResultRow& r) {
+    rows_.UpdateRow(row, [](TResultRow& r) {
         r.buttonsReadOnly = false;
         r.color = kRowLive;
     });
@@ -781,7 +804,7 @@ void TResultsSession::OpenRowForEditing(int row)
 bool TResultsSession::CheckSailorsInActiveFlights()
 {
     QString problems;
-    for (int r = 0; r < model_.RowCount(); ++r) {
+    for (int r = 0; r < rows_.RowCount(); ++r) {
         int flight = RowFlight(r);
         if (flight == 0) {
             Q_EMIT rowRecorded(r);
@@ -808,8 +831,8 @@ bool TResultsSession::CheckSailorsInActiveFlights()
 bool TResultsSession::Cr8FinishGrpList()
 {
     const bool any = groups_.Build(Race().aFlights);
-    for (int r = 0; r < model_.RowCount(); ++r)
-        setCell(cFinishBtn, r, QString::number(groups_.CalcFinishGroup(Cell(cSeries, r))));
+    for (int r = 0; r < rows_.RowCount(); ++r)
+        update(r, [this](TResultRow& row) { row.finishGroup = groups_.CalcFinishGroup(row.series); });
     return any;
 }
 
@@ -846,7 +869,7 @@ void TResultsSession::ToggleCode(int row, const QString& code)
 {
     if (row < 0)
         return;
-    if (Cell(cPosition, row).trimmed().toUpper() == code) {
+    if (Row(row).position.trimmed().toUpper() == code) {
         LogMsg(QStringLiteral(">>> User UNSET btn ") + code, 3);
         ClearPositionCode(row);
     } else {
@@ -857,15 +880,15 @@ void TResultsSession::ToggleCode(int row, const QString& code)
 
 void TResultsSession::SetPositionCode(int row, const QString& code)
 {
-    const QString pos = Cell(cPosition, row).trimmed();
+    const QString pos = Row(row).position.trimmed();
     const QString c = code.trimmed().toUpper();
     int started = 1, retired = 0;
     CodeFlags(c, started, retired);
-    model_.UpdateRow(row, [&](TResultRow& r) {
+    rows_.UpdateRow(row, [&](TResultRow& r) {
         r.remembered = IsPositiveNumber(pos) ? pos : QString();
-        r[cPosition] = c;
-        r[cStarted] = QString::number(started);
-        r[cRetired] = QString::number(retired);
+        r.position = c;
+        r.started = started != 0;
+        r.retired = retired != 0;
     });
     LogMsg(QStringLiteral(">>>  USER buttonPress: Setting Helm:") + Cell(cHelmName, row) + QStringLiteral(" FinishState to ") + c, 3);
     SetRowState(row);
@@ -875,11 +898,11 @@ void TResultsSession::SetPositionCode(int row, const QString& code)
 void TResultsSession::ClearPositionCode(int row)
 {
     LogMsg(QStringLiteral(">>> User clears DNS/DNF/OCS/DUTY setting:"), 2);
-    model_.UpdateRow(row, [&](TResultRow& r) {
-        r[cPosition] = r.remembered;
+    rows_.UpdateRow(row, [&](TResultRow& r) {
+        r.position = r.remembered;
         r.remembered.clear();
-        r[cStarted] = QStringLiteral("1");
-        r[cRetired] = QStringLiteral("0");
+        r.started = true;
+        r.retired = false;
         r.buttonsReadOnly = false;
     });
     SetRowState(row);
@@ -888,23 +911,25 @@ void TResultsSession::ClearPositionCode(int row)
 
 void TResultsSession::UndoLap(int row)
 {
-    if (row < 0 || row >= model_.RowCount())
+    if (row < 0 || row >= rows_.RowCount())
         return;
-    const int n = model_.Row(row).Laps();
+    const int n = rows_.Row(row).Laps();
     if (n <= 0)
         return;
-    setCell(cLap1 + n - 1, row, QStringLiteral("0"));
-    setCell(cLapBtn, row, QString::number(n - 1));
-    setCell(cLapTime, row, n - 1 > 0 ? SecsText(Cell(cLap1 + n - 2, row).toInt()) : QString());
+    update(row, [n](TResultRow& r) {
+        r.lapSecs[std::size_t(n - 1)] = 0;
+        r.laps = n - 1;
+        r.lapTime = n - 1 > 0 ? SecsText(r.LapSecs(n - 1)) : QString();
+    });
     LogMsg(QStringLiteral(">>> USER Undo Lap"), 3);
     UpdateLapTime(n - 1, row);
 }
 
 void TResultsSession::UndoLastFinish(int row)
 {
-    if (row < 0 || row >= model_.RowCount() || !model_.Row(row).buttonsReadOnly)
+    if (row < 0 || row >= rows_.RowCount() || !rows_.Row(row).buttonsReadOnly)
         return;
-    const QString pos = Cell(cPosition, row).trimmed();
+    const QString pos = Row(row).position.trimmed();
     if (!pos.isEmpty() && !(pos[0] >= QLatin1Char('1') && pos[0] <= QLatin1Char('9'))) {
         ClearPositionCode(row);
         return;
@@ -922,11 +947,11 @@ void TResultsSession::UndoLastFinish(int row)
     if (!officer_.Confirm(QStringLiteral("Undo Finish for : ") + Cell(cSailNumber, row) + QStringLiteral(" : ") +
                           Cell(cHelmName, row) + QStringLiteral(" ?")))
         return;
-    model_.UpdateRow(row, [](TResultRow& r) {
-        r[cPosition].clear();
-        r[cFinishTime].clear();
-        r[cFinishDisplay].clear();
-        r[cElapsed] = QStringLiteral("0");
+    rows_.UpdateRow(row, [](TResultRow& r) {
+        r.position.clear();
+        r.finishTime = QTime();
+        r.finishShown.clear();
+        r.elapsed = 0;
     });
     LogMsg(QStringLiteral(">>>  USER: Undo Finish"), 3);
     WriteRowToScoreSheet(row);
@@ -934,10 +959,10 @@ void TResultsSession::UndoLastFinish(int row)
     if (n == position_)
         --position_;
     if (RaceStatus() != rsAbandoned) {
-        const int group = std::max(0, Cell(cFinishBtn, row).toInt());
+        const int group = std::max(0, Row(row).finishGroup);
         groups_.SetGroupCount(group, std::max(1, groups_.GroupCount(group) - 1));
         if (TimerRuns())
-            model_.UpdateRow(row, [](TResultRow& r) {
+            rows_.UpdateRow(row, [](TResultRow& r) {
                 r.color = kRowUndone;
                 r.fontColor = platform::clBlack;
             });
@@ -953,16 +978,16 @@ bool TResultsSession::CanEditCell(int col, int row) const
     case cCat2:
     case cCat3:
     case cCat4: return true;
-    case cPosition: return !IsPositionCode(Cell(cPosition, row));
+    case cPosition: return row >= 0 && row < rows_.RowCount() && !IsPositionCode(Row(row).position);
     default: return false;
     }
 }
 
 bool TResultsSession::ClickCell(int col, int row)
 {
-    if (row < 0 || row >= model_.RowCount())
+    if (row < 0 || row >= rows_.RowCount())
         return false;
-    const QString pos = Cell(cPosition, row).trimmed();
+    const QString pos = Row(row).position.trimmed();
     if (IsPositionCode(pos) && (col == cLapBtn || col == cLapTime || col == cPosition || col == cFinishDisplay)) {
         Q_EMIT problemFound(QStringLiteral("Please use the buttons to remove ") + pos.toUpper() +
                             QStringLiteral(" before editing!"));
@@ -973,7 +998,7 @@ bool TResultsSession::ClickCell(int col, int row)
 
 TResultsSession::TEditOutcome TResultsSession::EditCell(int col, int row, const QString& text)
 {
-    if (row < 0 || row >= model_.RowCount())
+    if (row < 0 || row >= rows_.RowCount())
         return {false, QString()};
     if (col == cPosition) {
         QString v = text.trimmed();
@@ -983,34 +1008,36 @@ TResultsSession::TEditOutcome TResultsSession::EditCell(int col, int row, const 
         }
         if (!v.isEmpty() && !IsPositiveNumber(v))
             v.clear();   // a wrong entry is cleared, not refused
-        setCell(cPosition, row, v);
+        update(row, [&v](TResultRow& r) { r.position = v; });
         // The next finish continues after the highest position given, edited or not.
         position_ = lastPosition();
-        model_.UpdateRow(row, [](TResultRow& r) { r.buttonsReadOnly = false; });
+        rows_.UpdateRow(row, [](TResultRow& r) { r.buttonsReadOnly = false; });
         SetRowState(row);
         WriteRowToScoreSheet(row);
         return {};
     }
     if (col == cLapTime) {
-        const int laps = model_.Row(row).Laps();
+        const int laps = rows_.Row(row).Laps();
         QString value = text;
         if (laps == 0 || IsBlankTimeEntry(text)) {
             if (laps == 0)
                 Q_EMIT problemFound(QStringLiteral("Lap Count =0 Add a lap first!"));
             value.clear();
         } else {
-            const int previous = laps == 1 ? 0 : Cell(cLap1 + laps - 2, row).toInt();
+            const int previous = laps == 1 ? 0 : Row(row).LapSecs(laps - 1);
             QString error;
             if (!ValidLapTime(value, previous, error))
                 return {false, QStringLiteral("LapTime error: ") + error};
         }
-        if (Cell(cLaps, row).toInt() > 0 && value.isEmpty()) {
+        if (Row(row).Laps() > 0 && value.isEmpty()) {
             UndoLap(row);
             return {};
         }
-        setCell(cLapTime, row, value);
-        if (Cell(cLaps, row).toInt() > 0)
-            setCell(cLap1 + std::min(laps, 6) - 1, row, QString::number(EntrySecs(value)));
+        update(row, [&](TResultRow& r) {
+            r.lapTime = value;
+            if (r.Laps() > 0)
+                r.lapSecs[std::size_t(std::min(laps, 6) - 1)] = EntrySecs(value);
+        });
         WriteRowToScoreSheet(row);
         return {};
     }
@@ -1025,14 +1052,22 @@ TResultsSession::TEditOutcome TResultsSession::EditCell(int col, int row, const 
             return {false, QStringLiteral("Error: ") + text + QStringLiteral(", ") + error};
         }
         if (IsBlankTimeEntry(value)) {
-            setCell(cFinishTime, row, QString());
-            setCell(cFinishDisplay, row, QString());
-            setCell(cElapsed, row, QString());
+            update(row, [](TResultRow& r) {
+                r.finishTime = QTime();
+                r.finishShown.clear();
+                r.elapsed.reset();
+            });
             if (!Race().sHCapSeries.trimmed().isEmpty() && !Race().IsPursuit())
                 Q_EMIT problemFound(QStringLiteral("Time must not be blank for handicap race!"));
         } else {
-            setCell(cFinishDisplay, row, value);
-            const TFinishTimes old{Cell(cFinishTime, row), Cell(cElapsed, row).toInt()};
+            update(row, [&value](TResultRow& r) { r.finishShown = value; });
+            const TFinishTimes old{Cell(cFinishTime, row), Row(row).elapsed.value_or(0)};
+            const auto take = [this, row](const TFinishTimes& t) {
+                update(row, [&t](TResultRow& r) {
+                    r.elapsed = t.elapsed;
+                    r.finishTime = QTime::fromString(t.finishToD.trimmed(), QStringLiteral("HH:mm:ss"));
+                });
+            };
             if (elapsedDisplay_) {
                 bool mismatch = false;
                 const TFinishTimes t = ElapsedFinishFromDisplay(old, value, start, mismatch);
@@ -1040,14 +1075,12 @@ TResultsSession::TEditOutcome TResultsSession::EditCell(int col, int row, const 
                     LogMsg(QStringLiteral("*** WARNING - \"Elapsed Finish\" and \"ToD Finish\" times do NOT agree: Updating "
                                           "ToD to match new Elapsed Dsiplay Time"),
                            3);
-                setCell(cElapsed, row, QString::number(t.elapsed));
-                setCell(cFinishTime, row, t.finishToD);
+                take(t);
             } else if (start.isValid() && start.msecsSinceStartOfDay() > 6 * 3600 * 1000) {
                 const TFinishTimes t = ToDFinishFromDisplay(old, value, start);
                 if (IsBlankTimeEntry(old.finishToD))
-                    model_.UpdateRow(row, [](TResultRow& r) { r.buttonsReadOnly = true; });
-                setCell(cElapsed, row, QString::number(t.elapsed));
-                setCell(cFinishTime, row, t.finishToD);
+                    rows_.UpdateRow(row, [](TResultRow& r) { r.buttonsReadOnly = true; });
+                take(t);
             } else {
                 Q_EMIT problemFound(QStringLiteral("Cannot update TimeOfDay Finish, as no Flight START time!"));
             }
@@ -1060,15 +1093,14 @@ TResultsSession::TEditOutcome TResultsSession::EditCell(int col, int row, const 
     }
     // A category value: only one of the category's values (or none) is taken and stored.
     if (col >= cCat4 && col <= cCat1) {
-        const QString category = model_.headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QString category = rows_.Header(col);
         if (!CatValues(col).contains(text))
             return {false, QStringLiteral("\"") + text + QStringLiteral("\" is not a value of ") + category};
-        setCell(col, row, text);
-        if (DM4)
-            DM4->UpdateTheCatForSailor(Cell(cHelmName, row), Cell(cClass, row), category, text);
+        update(row, [&](TResultRow& r) { r.Cat(col) = text; });
+        dm4_.UpdateTheCatForSailor(Row(row).helmName, Row(row).boatClass, category, text);
         return {};
     }
-    setCell(col, row, text);
+    rows_.SetCell(col, row, text);
     return {};
 }
 
@@ -1078,11 +1110,11 @@ TResultsSession::TEditOutcome TResultsSession::EditCell(int col, int row, const 
 
 QStringList TResultsSession::CatValues(int col) const
 {
-    if (!DM4 || col < cCat4 || col > cCat1)
+    if (col < cCat4 || col > cCat1)
         return {};
     // Grid column k (1..4) is cCat4 + k - 1.
     const int k = col - cCat4 + 1;
-    for (const catRecord& c : DM4->catRecords)
+    for (const catRecord& c : dm4_.catRecords)
         if (c.catColumn == k && !c.ecnName.isEmpty())
             return c.eciValues;
     return {};
@@ -1090,31 +1122,31 @@ QStringList TResultsSession::CatValues(int col) const
 
 void TResultsSession::LoadCatHeaders()
 {
-    if (!DM4 || !DM4->EventHasCats() || DM4->NumCats() == 0)
+    if (!dm4_.EventHasCats() || dm4_.NumCats() == 0)
         return;
-    if (DM4->CatsEventName() != Race().sEventName || !DM4->CatsLoaded())
-        DM4->LoadEventCats(Race().sEventName);
-    for (const catRecord& c : DM4->catRecords)
+    if (dm4_.CatsEventName() != Race().sEventName || !dm4_.CatsLoaded())
+        dm4_.LoadEventCats(Race().sEventName);
+    for (const catRecord& c : dm4_.catRecords)
         if (c.catColumn >= 1 && c.catColumn <= 4 && !c.ecnName.isEmpty())
-            model_.SetHeader(cCat4 + c.catColumn - 1, c.ecnName);
+            rows_.SetHeader(cCat4 + c.catColumn - 1, c.ecnName);
 }
 
 void TResultsSession::PutSailorCatsInGrid()
 {
-    if (!DM4 || !DM4->EventHasCats())
+    if (!dm4_.EventHasCats())
         return;
-    for (int r = 0; r < model_.RowCount(); ++r)
+    for (int r = 0; r < rows_.RowCount(); ++r)
         for (int c = cCat4; c <= cCat1; ++c)
-            setCell(c, r, QString());
-    for (const TSailorCat& s : DM4->ClientDS_SailorCats) {
+            update(r, [c](TResultRow& row) { row.Cat(c).clear(); });
+    for (const TSailorCat& s : dm4_.ClientDS_SailorCats) {
         if (s.entID <= 0 || s.ecnName.isEmpty())
             continue;
-        for (int r = 0; r < model_.RowCount(); ++r) {
-            if (Cell(cHelmName, r) != s.rcsHelmName)
+        for (int r = 0; r < rows_.RowCount(); ++r) {
+            if (Row(r).helmName != s.rcsHelmName)
                 continue;
             for (int c = cCat4; c <= cCat1; ++c)
-                if (model_.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == s.ecnName && !CatValues(c).isEmpty())
-                    setCell(c, r, s.eciValue);
+                if (rows_.Header(c) == s.ecnName && !CatValues(c).isEmpty())
+                    update(r, [&](TResultRow& row) { row.Cat(c) = s.eciValue; });
             break;
         }
     }

@@ -1,6 +1,6 @@
 // The session's second half: Finish Race, scoring and re-opening, boats added and deleted, and
 // the start times and clock of a manual race.
-#include "results/session/resultssession.h"
+#include "results/core/resultssession.h"
 
 #include "kestrelcore/dm1.h"
 #include "platform/ui/htmlabel.h"
@@ -41,17 +41,17 @@ void TResultsSession::setRaceStatus(int status)
 TResultsSession::TMissing TResultsSession::MissingResults(const std::vector<int>& shownOrder) const
 {
     TMissing missing;
-    if (model_.RowCount() == 0)
+    if (rows_.RowCount() == 0)
         return missing;
     const bool pursuit = Race().IsPursuit();
     const bool handicap = !Race().sHCapSeries.trimmed().isEmpty();
     // The rows in the order shown, then the rows hidden by the search.
     std::vector<int> order = shownOrder;
-    std::vector<bool> shown(std::size_t(model_.RowCount()), false);
+    std::vector<bool> shown(std::size_t(rows_.RowCount()), false);
     for (int r : shownOrder)
-        if (r >= 0 && r < model_.RowCount())
+        if (r >= 0 && r < rows_.RowCount())
             shown[std::size_t(r)] = true;
-    for (int r = 0; r < model_.RowCount(); ++r)
+    for (int r = 0; r < rows_.RowCount(); ++r)
         if (!shown[std::size_t(r)])
             order.push_back(r);
     QString lines;
@@ -119,12 +119,8 @@ TResultsSession::ScoreOutcome TResultsSession::ScoreRace()
         Q_EMIT problemFound(QStringLiteral("Cannot score because a race is currently \"active\""));
         return ScoreOutcome::Refused;
     }
-    if (!DM4) {
-        Q_EMIT problemFound(QStringLiteral("*** The race cannot be scored: the category data module does not exist"));
-        return ScoreOutcome::NotScored;
-    }
     QString dbStatus, why;
-    if (!DM4->RaceTblStatus(Race(), dbStatus, why)) {
+    if (!dm4_.RaceTblStatus(Race(), dbStatus, why)) {
         LogMsg(QStringLiteral("*** Score && Publish: the race's status could not be read: ") + why, 0);
         Q_EMIT problemFound(QStringLiteral("*** The race was NOT scored: its status could not be read from the database (") +
                             why + QStringLiteral("). Try Score && Publish again."));
@@ -137,7 +133,7 @@ TResultsSession::ScoreOutcome TResultsSession::ScoreRace()
             LogMsg(QStringLiteral(">>> Results: not scored - boats sailed different numbers of laps"), 2);
             return ScoreOutcome::NotScored;
         }
-        if (DM4->scoreTheRace(dm_.RaceState))
+        if (dm4_.scoreTheRace(dm_.RaceState))
             return ScoreOutcome::Scored;
         // The server's procedure rolled everything back; the race stays finished.
         Q_EMIT problemFound(QStringLiteral("*** Scoring FAILED on the server - nothing was changed, the race is "
@@ -146,7 +142,7 @@ TResultsSession::ScoreOutcome TResultsSession::ScoreRace()
     }
     if (dbStatus == QLatin1String("scored")) {
         dm_.ScoreSheet.cds_scoresheet.close();
-        const bool reopened = DM4->ResetRaceToFinished(Race());
+        const bool reopened = dm4_.ResetRaceToFinished(Race());
         const int n = dm_.ScoreSheet.OpenResultTblForRace(Race());
         Reload();
         if (reopened && n < 2) {
@@ -177,9 +173,9 @@ QString TResultsSession::MixedLapsQuestion() const
     for (int f = 1; f <= 6; ++f)
         timed[std::size_t(f)] = names(Race().aFlights[std::size_t(f)]).intersects(handicap);
     std::vector<TLapFacts> rows;
-    rows.reserve(std::size_t(model_.RowCount()));
-    for (int r = 0; r < model_.RowCount(); ++r)
-        rows.push_back({RowFlight(r), Cell(cPosition, r), Cell(cElapsed, r).toInt(), Cell(cLaps, r).toInt()});
+    rows.reserve(std::size_t(rows_.RowCount()));
+    for (int r = 0; r < rows_.RowCount(); ++r)
+        rows.push_back({RowFlight(r), Row(r).position, Row(r).elapsed.value_or(0), Row(r).Laps()});
     const auto mixed = MixedLapCounts(rows, timed);
     if (mixed.empty())
         return {};
@@ -220,7 +216,7 @@ bool TResultsSession::MayAddBoat()
 
 bool TResultsSession::HelmExistsInResultsGrid(const QString& helm) const
 {
-    for (int r = 0; r < model_.RowCount(); ++r)
+    for (int r = 0; r < rows_.RowCount(); ++r)
         if (Cell(cHelmName, r).trimmed().compare(helm.trimmed(), Qt::CaseInsensitive) == 0)
             return true;
     return false;
@@ -310,7 +306,7 @@ bool TResultsSession::DeleteALLHelms()
     QString text = QStringLiteral("*** ALL helms for Event ") + Race().sEventName + QStringLiteral(", Race ") +
                    QString::number(Race().iRaceNumber);
     int failedAt = 0;
-    for (int r = model_.RowCount() - 1; r >= 0; --r) {
+    for (int r = rows_.RowCount() - 1; r >= 0; --r) {
         if (!DeleteHelm(r)) {
             failedAt = r + 1;
             break;
@@ -332,7 +328,7 @@ void TResultsSession::DeleteBoat(int row)
         Q_EMIT problemFound(kNeverRun);
         return;
     }
-    if (model_.RowCount() == 0) {
+    if (rows_.RowCount() == 0) {
         Q_EMIT problemFound(QStringLiteral("No-one signed in, must add at least one helm first!"));
         return;
     }
@@ -449,13 +445,14 @@ void TResultsSession::StartTimersForManualRace(const QTime& firstFlight)
 
 void TResultsSession::RecalcToDFinishTimes()
 {
-    for (int r = 0; r < model_.RowCount(); ++r) {
-        const int elapsed = Cell(cElapsed, r).toInt();
+    for (int r = 0; r < rows_.RowCount(); ++r) {
+        const int elapsed = Row(r).elapsed.value_or(0);
         if (elapsed <= 0)
             continue;
         const int f = RowFlight(r);
         const QTime start = f > 0 ? Race().aFlight_StartToD[std::size_t(f)] : QTime(0, 0);
-        setCell(cFinishTime, r, FinishTimeOfDay(start.isValid() ? start : QTime(0, 0), elapsed).toString(QStringLiteral("hh:mm:ss")));
+        const QTime finish = FinishTimeOfDay(start.isValid() ? start : QTime(0, 0), elapsed);
+        update(r, [&](TResultRow& row) { row.finishTime = finish; });
         UpdateFinishTime(r);
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The results of the race being run (ThisRace), without a window: the score-sheet rows in the
-// grid's model, laps and finishes, position codes and undo, the checks on edited values, the
+// rows it keeps (typed), laps and finishes, position codes and undo, the checks on edited values, the
 // writes to the score sheet and their retry, manual start times, Finish Race's checks, scoring
 // and re-opening, boats added and deleted. It tells what happened by signals; the results window
-// draws the model and shows the texts.
+// shows its rows through its grid model and shows the texts.
+#include "results/core/resultrow.h"
 #include "results/core/resultslogic.h"
-#include "results/resultsmodel.h"
 #include "results/core/resultsports.h"
 #include "platform/ui/uitimer.h"
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 class TDM1;
+class TDM4;
 struct TRaceRecord;
 
 namespace results {
@@ -36,11 +37,14 @@ public:
     // server cannot be reached each try may wait for the connection's time-out.
     static constexpr int RetryMs = 15000;
 
-    TResultsSession(TDM1& dm, ResultsProgramPort& program, ResultsOfficerPort& officer, QObject* parent = nullptr);
+    // `dm4` gives the event's categories and the helms' values, and scores and re-opens races.
+    TResultsSession(TDM1& dm, TDM4& dm4, ResultsProgramPort& program, ResultsOfficerPort& officer,
+                    QObject* parent = nullptr);
 
-    TResultsModel& Model() { return model_; }
-    const TResultsModel& Model() const { return model_; }
-    QString Cell(int col, int row) const { return model_.Cell(col, row); }
+    TResultRows& Rows() { return rows_; }
+    const TResultRows& Rows() const { return rows_; }
+    const TResultRow& Row(int row) const { return rows_.Row(row); }
+    QString Cell(int col, int row) const { return rows_.Cell(col, row); }
     TRaceRecord& Race() const;
     int RaceStatus() const;
     bool IsAuto() const;
@@ -233,15 +237,18 @@ private:
     bool queueActive() const;
     bool ofThisRace(const TResultRow& row) const;
     void markPending();
-    void setCell(int col, int row, const QString& text) { model_.SetCell(col, row, text); }
+    void update(int row, const std::function<void(TResultRow&)>& change) { rows_.UpdateRow(row, change); }
+    // The finish as shown in the mode shown.
+    QString finishShown(const TResultRow& r) const;
     int lastPosition() const;
     void setRaceStatus(int status);
     void keepThisRace();
 
     TDM1& dm_;
+    TDM4& dm4_;
     ResultsProgramPort& program_;
     ResultsOfficerPort& officer_;
-    TResultsModel model_;
+    TResultRows rows_;
     TFinishGroups groups_;
     platform::TUITimer retryTimer_;
     std::vector<TResultRow> otherRacePending_;
