@@ -50,9 +50,10 @@ platform::TSmoothButton* button(const QString& caption, const char* name, QWidge
     return b;
 }
 
-QComboBox* combo(QWidget* parent, bool editable)
+QComboBox* combo(QWidget* parent, bool editable, const char* name)
 {
     auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
     c->setEditable(editable);
     c->setMinimumHeight(44);
     // The open list's items finger-sized too: drawn as list rows, they take the height below.
@@ -73,7 +74,22 @@ TPursuitWin::TPursuitWin(TRaceProgramme* programme, QWidget* parent) : platform:
     setObjectName(QStringLiteral("PursuitWin"));
     auto* main = new QHBoxLayout(this);
 
+    main->addWidget(buildGrid(), 1);
+    auto* side = new QVBoxLayout;
+    main->addLayout(side);
+    side->addLayout(buildParameters());
+    side->addWidget(buildStartTimeKeys());
+    buildSidePanel(*side);
+    connectControls();
+    PursuitOtherClassFrm = new TPursuitOtherClassFrm(this);
+    resize(1020, 700);
+}
+
+// The classes, their P.Y, the ticks of those selected and their start times.
+platform::TStringGrid* TPursuitWin::buildGrid()
+{
     grid1 = new platform::TStringGrid(this, 6, 2);
+    grid1->setObjectName(QStringLiteral("grid1"));
     grid1->SetFixedRows(1);
     const char* headers[] = {"Class", "P.Y", "Selected", "Secs", "Starts At", "Time Of Day"};
     for (int c = 0; c < 6; ++c) {
@@ -101,19 +117,20 @@ TPursuitWin::TPursuitWin(TRaceProgramme* programme, QWidget* parent) : platform:
         RefreshGrid();
         RefreshClassCombo();
     };
-    main->addWidget(grid1, 1);
+    return grid1;
+}
 
-    auto* side = new QVBoxLayout;
-    main->addLayout(side);
+// The scratch class, the race's length and its start time, each with its Set; the finish time.
+QGridLayout* TPursuitWin::buildParameters()
+{
     auto* params = new QGridLayout;
-    side->addLayout(params);
-    classCombo = combo(this, false);
+    classCombo = combo(this, false, "classCombo");
     classCombo->setMinimumWidth(160);
-    durationCombo = combo(this, false);
+    durationCombo = combo(this, false, "durationCombo");
     for (int m : {10, 40, 45, 50, 60, 70, 75, 80, 90, 100, 120})
         durationCombo->addItem(QString::number(m));
     durationCombo->setCurrentIndex(-1);
-    startTimeCombo = combo(this, true);
+    startTimeCombo = combo(this, true, "startTimeCombo");
     startTimeCombo->setMinimumWidth(140);
     QStringList times = {QStringLiteral("10:00:00"), QStringLiteral("10:30:00")};
     for (int q = 11 * 4; q <= 15 * 4; ++q)
@@ -136,9 +153,15 @@ TPursuitWin::TPursuitWin(TRaceProgramme* programme, QWidget* parent) : platform:
     params->addWidget(btnStartTimeOK, 2, 2);
     params->addWidget(new QLabel(QStringLiteral("Race should finish at:"), this), 3, 0);
     lblRaceFinishTime = new QLabel(this);
+    lblRaceFinishTime->setObjectName(QStringLiteral("lblRaceFinishTime"));
     params->addWidget(lblRaceFinishTime, 3, 1);
-    // A start time of its own is typed on these keys (digits and the colon), into the start time
-    // once it has the cursor.
+    return params;
+}
+
+// A start time of the officer's own is typed on these keys.
+platform::TTouchKeyboard* TPursuitWin::buildStartTimeKeys()
+{
+    // Digits and the colon, typing into the start time once it has the cursor.
     StartTimeKeys = new platform::TTouchKeyboard(this);
     StartTimeKeys->setObjectName(QStringLiteral("StartTimeKeys"));
     QString keysError;
@@ -163,37 +186,43 @@ key BkSpc width=2.5 value=8 special=backspace color=%1
     Q_ASSERT_X(keysBuilt, "TPursuitWin", qPrintable(keysError));
     StartTimeKeys->setFixedHeight(3 * (platform::TTouchKeyboard::MinKeyHeight + 3) + 3);
     StartTimeKeys->FollowFocus(this);
-    side->addWidget(StartTimeKeys);
+    return StartTimeKeys;
+}
 
+// Below the parameters: the D/H classes, other classes, CALCULATE, the prints and the way out.
+void TPursuitWin::buildSidePanel(QVBoxLayout& side)
+{
     cbIncludeSHclasses = new QCheckBox(QStringLiteral("Include D/H classes sailed by Helm ONLY?"), this);
+    cbIncludeSHclasses->setObjectName(QStringLiteral("cbIncludeSHclasses"));
     cbIncludeSHclasses->setMinimumHeight(44);
-    side->addWidget(cbIncludeSHclasses);
+    side.addWidget(cbIncludeSHclasses);
     btnAddOtherClasses = button(QStringLiteral("Add Non-Adopted Classes"), "btnAddOtherClasses", this);
-    side->addWidget(btnAddOtherClasses);
+    side.addWidget(btnAddOtherClasses);
     btnCalculate = button(QStringLiteral("CALCULATE PURSUIT TIMINGS"), "btnCalculate", this);
-    side->addWidget(btnCalculate);
+    side.addWidget(btnCalculate);
     lblReminder = new QLabel(QStringLiteral("REMINDER:\nAfter the Start Sequence for the slowest Class, there will be a single "
                                             "Klaxon for every following class!"),
                              this);
+    lblReminder->setObjectName(QStringLiteral("lblReminder"));
     lblReminder->setWordWrap(true);
     lblReminder->hide();
-    side->addWidget(lblReminder);
-    side->addStretch(1);
+    side.addWidget(lblReminder);
+    side.addStretch(1);
     auto* note = new QLabel(QStringLiteral("Note: for raceboards the \"S/H\" number is used in winds above force 3."), this);
     note->setWordWrap(true);
-    side->addWidget(note);
+    side.addWidget(note);
     lblPYRatio = new QLabel(this);
     lblPYRatio->setObjectName(QStringLiteral("lblPYRatio"));
     lblPYRatio->hide();
-    side->addWidget(lblPYRatio);
+    side.addWidget(lblPYRatio);
     auto* prints = new QHBoxLayout;
-    side->addLayout(prints);
+    side.addLayout(prints);
     btnPrintGrid = button(QStringLiteral("Print all visible rows"), "btnPrintGrid", this);
     btnPrintSelectedRows = button(QStringLiteral("Print ONLY selected Classes"), "btnPrintSelectedRows", this);
     prints->addWidget(btnPrintGrid);
     prints->addWidget(btnPrintSelectedRows);
     auto* buttons = new QHBoxLayout;
-    side->addLayout(buttons);
+    side.addLayout(buttons);
     ASTBtnHelp = button(QStringLiteral("Help"), "ASTBtnHelp", this);
     btnLoadPY = button(QStringLiteral("Load PY"), "btnLoadPY", this);
     btnLoadPY->hide();
@@ -207,6 +236,10 @@ key BkSpc width=2.5 value=8 special=backspace color=%1
     buttons->addWidget(btnDone);
     buttons->addWidget(btnCancel);
 
+}
+
+void TPursuitWin::connectControls()
+{
     btnScratchClassOK->OnClick = [this](QObject*) { btnScratchClassOKClick(); };
     BtnDurationOK->OnClick = [this](QObject*) { BtnDurationOKClick(); };
     btnStartTimeOK->OnClick = [this](QObject*) { btnStartTimeOKClick(); };
@@ -226,8 +259,6 @@ key BkSpc width=2.5 value=8 special=backspace color=%1
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this, [this] { ASTBtnHelpClick(); });
-    PursuitOtherClassFrm = new TPursuitOtherClassFrm(this);
-    resize(1020, 700);
 }
 
 bool TPursuitWin::LoadClasses()

@@ -15,8 +15,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QTreeWidget;
+class QVBoxLayout;
 class TRaceProgramme;
 namespace platform {
 class TSmoothButton;
@@ -49,15 +51,14 @@ public:
     bool Ticked(int i) const;
     void SetTicked(int i, bool on);
 
-    QTreeWidget* OtherClassesListView = nullptr;
-    platform::TSmoothButton* btnOK = nullptr;
-
 protected:
     void FormShow() override;
 
 private:
     QCheckBox* tickBox(int i) const;
     TRaceProgramme* programme_ = nullptr;
+    QTreeWidget* OtherClassesListView = nullptr;
+    platform::TSmoothButton* btnOK = nullptr;
 };
 
 // The window "Pursuit Race Calculator", created at start-up and shown modally by the main
@@ -105,8 +106,36 @@ public:
     QString LastPdfFile() const { return lastPdf_; }
     // The page as it was handed to the printer last ("" before any print).
     QString LastPrintedHtml() const { return lastHtml_; }
-    TPursuitOtherClassFrm* PursuitOtherClassFrm = nullptr;
+    // Grid columns.
+    enum { ColClassName, ColPY, ColSelected, ColSecs, ColStart, ColStartTimeOfDay };
 
+Q_SIGNALS:
+    // The officer asked for this window's help topic.
+    void helpRequested(int topic);
+
+protected:
+    void FormShow() override;
+    bool FormCloseQuery() override;
+    void FormClose() override;
+
+private:
+    platform::TStringGrid* buildGrid();
+    QGridLayout* buildParameters();
+    platform::TTouchKeyboard* buildStartTimeKeys();
+    void buildSidePanel(QVBoxLayout& side);
+    void connectControls();
+    void colourCalculate();
+    // Prints the grid as it is shown now, after the question; restores nothing itself.
+    void printShown(const QString& question, bool selectedOnly);
+    void printPage(const QString& question);
+    QString lastPdf_;
+    QString lastHtml_;
+    TRaceProgramme* programme_;
+    int myModalResult_ = pursuit::crNone;
+    bool filling_ = false;
+
+    // ---- controls (named as the design names them; tests find them by these object names) ----
+    TPursuitOtherClassFrm* PursuitOtherClassFrm = nullptr;
     platform::TStringGrid* grid1 = nullptr;
     QComboBox* classCombo = nullptr;
     QComboBox* durationCombo = nullptr;
@@ -127,29 +156,6 @@ public:
     platform::TSmoothButton* ASTBtnHelp = nullptr;
     platform::TSmoothButton* btnLoadPY = nullptr;   // hidden
     QLabel* lblPYRatio = nullptr;                   // hidden
-
-    // Grid columns.
-    enum { ColClassName, ColPY, ColSelected, ColSecs, ColStart, ColStartTimeOfDay };
-
-Q_SIGNALS:
-    // The officer asked for this window's help topic.
-    void helpRequested(int topic);
-
-protected:
-    void FormShow() override;
-    bool FormCloseQuery() override;
-    void FormClose() override;
-
-private:
-    void colourCalculate();
-    // Prints the grid as it is shown now, after the question; restores nothing itself.
-    void printShown(const QString& question, bool selectedOnly);
-    void printPage(const QString& question);
-    QString lastPdf_;
-    QString lastHtml_;
-    TRaceProgramme* programme_;
-    int myModalResult_ = pursuit::crNone;
-    bool filling_ = false;
 };
 
 extern TPursuitWin* PursuitWin;

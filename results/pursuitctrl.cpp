@@ -76,7 +76,18 @@ TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* paren
     main->addWidget(title);
     auto* body = new QHBoxLayout;
     main->addLayout(body, 1);
+    body->addWidget(buildGrid(), 1);
+    body->addLayout(buildStartPanel());
+    main->addLayout(buildButtons());
+    connectControls();
+    resize(900, 620);
+}
+
+// The classes and when each starts.
+platform::TStringGrid* TPursuitCtrl::buildGrid()
+{
     PursuitGrid = new platform::TStringGrid(this, 4, 2);
+    PursuitGrid->setObjectName(QStringLiteral("PursuitGrid"));
     PursuitGrid->SetFixedRows(1);
     const char* headers[] = {"Class", "Secs", "Starts At", "Time Of Day"};
     for (int c = 0; c < 4; ++c) {
@@ -89,22 +100,28 @@ TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* paren
     PursuitGrid->HideColumn(1);
     PursuitGrid->HideColumn(3);
     PursuitGrid->OnCanEditCell = [](int, int) { return false; };
-    body->addWidget(PursuitGrid, 1);
+    return PursuitGrid;
+}
 
+// The LED, the lamps, the start sequence, START, the next start and the sound indicators.
+QGridLayout* TPursuitCtrl::buildStartPanel()
+{
     auto* side = new QGridLayout;
-    body->addLayout(side);
     LedTime = new QLabel(QStringLiteral("-03:10"), this);
     LedTime->setObjectName(QStringLiteral("LedTime"));
     LedTime->setStyleSheet(QStringLiteral("background:black; color:#40FF40; font: bold 36px monospace; padding:4px;"));
     side->addWidget(LedTime, 0, 0, 1, 2);
     B1 = new platform::TLampShape(this);
+    B1->setObjectName(QStringLiteral("B1"));
     B2 = new platform::TLampShape(this);
+    B2->setObjectName(QStringLiteral("B2"));
     B1->SetBrushColor(LampGrey);
     B2->SetBrushColor(LampGrey);
     side->addWidget(B1, 1, 0);
     side->addWidget(B2, 1, 1);
     side->addWidget(new QLabel(QStringLiteral("START SEQUENCE: "), this), 2, 0);
     cbStartSeq = new QComboBox(this);
+    cbStartSeq->setObjectName(QStringLiteral("cbStartSeq"));
     cbStartSeq->addItems({QStringLiteral("321Go"), QStringLiteral("541Go"), QStringLiteral("642Go"), QStringLiteral("842Go"),
                           QStringLiteral("963Go")});
     cbStartSeq->setMinimumHeight(44);
@@ -120,11 +137,14 @@ TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* paren
     showStart(QStringLiteral("Not Ready"), NotReadyRed);
     side->addWidget(ASTBtnPursuitStart, 3, 0, 1, 2);
     LblNextStart = new QLabel(QStringLiteral("Next Start in:"), this);
+    LblNextStart->setObjectName(QStringLiteral("LblNextStart"));
     LblSecsToGo = new QLabel(QStringLiteral("mm:ss"), this);
+    LblSecsToGo->setObjectName(QStringLiteral("LblSecsToGo"));
     LblSecsToGo->setStyleSheet(QStringLiteral("font: bold 28px;"));
     side->addWidget(LblNextStart, 4, 0);
     side->addWidget(LblSecsToGo, 4, 1);
     LblStartMsg = new QLabel(QStringLiteral("SignOn is NOT Open (Open it from the  Main window)"), this);
+    LblStartMsg->setObjectName(QStringLiteral("LblStartMsg"));
     LblStartMsg->setWordWrap(true);
     side->addWidget(LblStartMsg, 5, 0, 1, 2);
     auto* reminder = new QLabel(QStringLiteral("REMINDER: Choose the  START SEQUENCE before Pressing the Start Button"), this);
@@ -149,8 +169,12 @@ TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* paren
     side->addWidget(CheckBox1, 8, 0, 1, 2);
     side->setRowStretch(9, 1);
 
+    return side;
+}
+
+QHBoxLayout* TPursuitCtrl::buildButtons()
+{
     auto* buttons = new QHBoxLayout;
-    main->addLayout(buttons);
     ASTBtnGoToResults = button(QStringLiteral("Go To Results"), "ASTBtnGoToResults", this);
     ASTBtnClose = button(QStringLiteral("Close Window"), "ASTBtnClose", this);
     ASTBtnAbandon = button(QStringLiteral("Abandon Race"), "ASTBtnAbandon", this);
@@ -163,6 +187,11 @@ TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* paren
     buttons->addWidget(ASTBtnGoToResults);
     buttons->addWidget(ASTBtnClose);
 
+    return buttons;
+}
+
+void TPursuitCtrl::connectControls()
+{
     ASTBtnPursuitStart->OnClick = [this](QObject*) { ASTBtnPursuitStartClick(); };
     ASTBtnAbandon->OnClick = [this](QObject*) { ASTBtnAbandonClick(); };
     ASTBtnClose->OnClick = [this](QObject*) { ASTBtnCloseClick(); };
@@ -183,7 +212,6 @@ TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* paren
     connect(&dm_.RaceModel, &TRaceModel::changed, this, &TPursuitCtrl::mirrorRaceControl);
     ASTBtnAbandon->setEnabled(false);
     ASTBtnPursuitStart->setEnabled(false);
-    resize(900, 620);
 }
 
 TPursuitCtrl::~TPursuitCtrl() = default;

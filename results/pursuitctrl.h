@@ -18,6 +18,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class TDM1;
 namespace platform {
@@ -57,6 +59,35 @@ public:
     void Render();
     int MyModalResult() const { return fMyModalResult; }
 
+Q_SIGNALS:
+    // The officer asked for this window's help topic.
+    void helpRequested(int topic);
+
+protected:
+    void FormShow() override;
+    bool FormCloseQuery() override;
+    void FormClose() override;
+
+private:
+    platform::TStringGrid* buildGrid();
+    QGridLayout* buildStartPanel();
+    QHBoxLayout* buildButtons();
+    void connectControls();
+    void allStartedNotice();
+    // While the pursuit start runs, what race control shows: its lamps B1/C1, its START look,
+    // its LED before the first class starts, and the klaxon and buzzer indicators.
+    void mirrorRaceControl();
+    QString ledText() const;
+    // START with its state in large type on the state's colour (race control's look).
+    void showStart(const QString& status, platform::TColor colour);
+    TDM1& dm_;
+    pursuit::TPursuitCalc& calc_;
+    TDM1PursuitRace port_;
+    TPursuitStarter* starter_ = nullptr;
+    results::ResultsOpeningPort* resultsOpening_ = nullptr;
+    int fMyModalResult = 0;
+
+    // ---- controls (named as the design names them; tests find them by these object names) ----
     platform::TStringGrid* PursuitGrid = nullptr;
     QLabel* LedTime = nullptr;
     QLabel* LblNextStart = nullptr;
@@ -73,30 +104,6 @@ public:
     QLabel* PnlIndKlaxon = nullptr;   // red while the klaxon sounds
     QLabel* PnlIndBuzzer = nullptr;   // red while the buzzer command is on
     QCheckBox* CheckBox1 = nullptr;   // the race clock at 100 ms (hidden until "Show Test Controls")
-
-Q_SIGNALS:
-    // The officer asked for this window's help topic.
-    void helpRequested(int topic);
-
-protected:
-    void FormShow() override;
-    bool FormCloseQuery() override;
-    void FormClose() override;
-
-private:
-    void allStartedNotice();
-    // While the pursuit start runs, what race control shows: its lamps B1/C1, its START look,
-    // its LED before the first class starts, and the klaxon and buzzer indicators.
-    void mirrorRaceControl();
-    QString ledText() const;
-    // START with its state in large type on the state's colour (race control's look).
-    void showStart(const QString& status, platform::TColor colour);
-    TDM1& dm_;
-    pursuit::TPursuitCalc& calc_;
-    TDM1PursuitRace port_;
-    TPursuitStarter* starter_ = nullptr;
-    results::ResultsOpeningPort* resultsOpening_ = nullptr;
-    int fMyModalResult = 0;
 };
 
 extern TPursuitCtrl* PursuitCtrl;

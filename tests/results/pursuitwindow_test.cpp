@@ -12,6 +12,7 @@
 #include "tests/support/scripteddialogs.h"
 #include "shared/appdir.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::Child;   // a window's control, by its name
 
 struct Officer final : kestrel::TDialogOfficer {
     bool ConfirmShortenCourse(const QStringList&) override { return true; }
@@ -65,11 +68,11 @@ protected:
 TEST_F(PursuitWindowTest, SignOnOpenMakesStartReady)
 {
     const int result = show([](TPursuitCtrl& w) {
-        EXPECT_TRUE(w.ASTBtnPursuitStart->isEnabled());
-        EXPECT_EQ(w.ASTBtnPursuitStart->StatusCaption(), "Ready");
+        EXPECT_TRUE(Child<platform::TSmoothButton>(w, "ASTBtnPursuitStart").isEnabled());
+        EXPECT_EQ(Child<platform::TSmoothButton>(w, "ASTBtnPursuitStart").StatusCaption(), "Ready");
         EXPECT_EQ(w.Starter().Rows().size(), 2u);
         EXPECT_EQ(w.Starter().Rows().front().Class, "Mirror");
-        EXPECT_EQ(w.LedTime->text(), "-09:00");   // the race's pre-roll minutes
+        EXPECT_EQ(Child<QLabel>(w, "LedTime").text(), "-09:00");   // the race's pre-roll minutes
         w.ASTBtnGoToResultsClick();
     });
     EXPECT_EQ(result, rwOpenNext);
@@ -82,8 +85,8 @@ TEST_F(PursuitWindowTest, SignOnNotOpenIsToldAndStartStaysOff)
         signOnState = state;
         dialogs.clear();
         const int result = show([](TPursuitCtrl& w) {
-            EXPECT_FALSE(w.ASTBtnPursuitStart->isEnabled());
-            EXPECT_EQ(w.ASTBtnPursuitStart->StatusCaption(), "NOT Ready");
+            EXPECT_FALSE(Child<platform::TSmoothButton>(w, "ASTBtnPursuitStart").isEnabled());
+            EXPECT_EQ(Child<platform::TSmoothButton>(w, "ASTBtnPursuitStart").StatusCaption(), "NOT Ready");
             w.ASTBtnCloseClick();
         });
         EXPECT_EQ(result, 10) << state;
@@ -95,7 +98,7 @@ TEST_F(PursuitWindowTest, OneClassIsRefused)
 {
     calc.SetSelected(calc.FindClassRow("Mirror"), false);
     show([](TPursuitCtrl& w) {
-        EXPECT_FALSE(w.ASTBtnPursuitStart->isEnabled());
+        EXPECT_FALSE(Child<platform::TSmoothButton>(w, "ASTBtnPursuitStart").isEnabled());
         w.ASTBtnAbandonClick();
     });
     EXPECT_TRUE(dialogs.texts().contains("ERROR: Pursuit Race expects more than ONE class to take part"));
@@ -119,14 +122,14 @@ TEST_F(PursuitWindowTest, StartSequenceListAsksThenLoadsOrGoesBack)
         SCOPED_TRACE(std::to_string(c.status) + (c.yes ? " yes" : " no"));
         dm.RaceRecords.ThisRace.SetRaceStatus(c.status);
         show([&](TPursuitCtrl& w) {
-            ASSERT_EQ(w.cbStartSeq->currentText(), "963Go");
+            ASSERT_EQ(Child<QComboBox>(w, "cbStartSeq").currentText(), "963Go");
             const int questions = int(dialogs.shown().size());
             dialogs.onForm([&](QWidget&) { return c.yes ? platform::mrOk : platform::mrCancel; });
-            w.cbStartSeq->setCurrentIndex(1);
+            Child<QComboBox>(w, "cbStartSeq").setCurrentIndex(1);
             w.cbStartSeqSelect(1);
             EXPECT_EQ(int(dialogs.shown().size()) - questions, c.status == rsReady ? 1 : 0);
-            EXPECT_EQ(w.cbStartSeq->currentText(), c.item);
-            EXPECT_EQ(w.LedTime->text(), c.led);
+            EXPECT_EQ(Child<QComboBox>(w, "cbStartSeq").currentText(), c.item);
+            EXPECT_EQ(Child<QLabel>(w, "LedTime").text(), c.led);
             if (c.yes && c.status == rsReady) {
                 EXPECT_EQ(dm.RaceModel.LedLblRaceTime.Text(), "-05:00");
             }
@@ -141,18 +144,18 @@ TEST_F(PursuitWindowTest, StartSequenceListAsksThenLoadsOrGoesBack)
 TEST_F(PursuitWindowTest, TestBoxSetsTheClockPeriodWithoutStartingIt)
 {
     show([this](TPursuitCtrl& w) {
-        EXPECT_FALSE(w.CheckBox1->isVisible());
+        EXPECT_FALSE(Child<QCheckBox>(w, "CheckBox1").isVisible());
         QAction* showTest = w.findChild<QAction*>("ShowTestControls1");
         ASSERT_NE(showTest, nullptr);
         EXPECT_EQ(showTest->text(), "Show Test Controls");
         showTest->trigger();
-        EXPECT_TRUE(w.CheckBox1->isVisible());
+        EXPECT_TRUE(Child<QCheckBox>(w, "CheckBox1").isVisible());
         platform::PeriodicTimer& timer = dm.RaceClock.RaceTimer;
-        w.CheckBox1->click();
+        Child<QCheckBox>(w, "CheckBox1").click();
         EXPECT_EQ(timer.Delay(), 100);
         EXPECT_FALSE(timer.Enabled());
         dm.RaceClock.StartRaceTimer();
-        w.CheckBox1->click();
+        Child<QCheckBox>(w, "CheckBox1").click();
         EXPECT_EQ(timer.Delay(), 1000);
         EXPECT_TRUE(timer.Enabled());
         dm.RaceClock.StopRaceTimer();
@@ -182,8 +185,8 @@ TEST_F(PursuitWindowTest, BuzzerIndicatorFollowsTheBuzzerCommandOnly)
         };
         for (const Step& s : steps) {
             s.act();
-            EXPECT_EQ(red(w.PnlIndKlaxon), s.klaxon) << s.what;
-            EXPECT_EQ(red(w.PnlIndBuzzer), s.buzzer) << s.what;
+            EXPECT_EQ(red(&Child<QLabel>(w, "PnlIndKlaxon")), s.klaxon) << s.what;
+            EXPECT_EQ(red(&Child<QLabel>(w, "PnlIndBuzzer")), s.buzzer) << s.what;
         }
         sounds.Klaxon(false);
         w.ASTBtnCloseClick();
@@ -202,6 +205,7 @@ TEST(PursuitCalcWindow, PrintsVisibleOrSelectedRowsAndRestoresTheGrid)
     testsupport::TempProgramFolder folder;
     testsupport::FakeClock clock(QDateTime(QDate(2026, 6, 13), QTime(12, 0)));   // every print in one second
     TPursuitWin win(nullptr);
+    platform::TStringGrid& grid1 = Child<platform::TStringGrid>(win, "grid1");
     win.PdfFolder = folder.file("printed");
     win.Calc.LoadClassLines({"Mirror =1390", "Mirror S/H =1450", "Laser =1100", "Solo =1142"});
     for (const char* n : {"Mirror", "Laser"})
@@ -213,7 +217,7 @@ TEST(PursuitCalcWindow, PrintsVisibleOrSelectedRowsAndRestoresTheGrid)
     win.RefreshGrid();
     const int shRow = win.Calc.FindClassRow("Mirror S/H") + 1;
     const int soloRow = win.Calc.FindClassRow("Solo") + 1;
-    ASSERT_TRUE(win.grid1->IsHiddenRow(shRow));
+    ASSERT_TRUE(grid1.IsHiddenRow(shRow));
 
     struct Case {
         bool selectedOnly;
@@ -228,9 +232,9 @@ TEST(PursuitCalcWindow, PrintsVisibleOrSelectedRowsAndRestoresTheGrid)
         QString pageWhenAsked;
         bool soloHiddenWhenAsked = false;
         dialogs.onForm([&](QWidget&) {
-            soloHiddenWhenAsked = win.grid1->IsHiddenRow(soloRow);
-            EXPECT_TRUE(win.grid1->IsHiddenColumn(TPursuitWin::ColPY));
-            EXPECT_TRUE(win.grid1->IsHiddenColumn(TPursuitWin::ColSelected));
+            soloHiddenWhenAsked = grid1.IsHiddenRow(soloRow);
+            EXPECT_TRUE(grid1.IsHiddenColumn(TPursuitWin::ColPY));
+            EXPECT_TRUE(grid1.IsHiddenColumn(TPursuitWin::ColSelected));
             return c.yes ? platform::mrOk : platform::mrCancel;
         });
         const QString before = win.LastPdfFile();
@@ -254,11 +258,11 @@ TEST(PursuitCalcWindow, PrintsVisibleOrSelectedRowsAndRestoresTheGrid)
             EXPECT_EQ(win.LastPdfFile(), before);
         }
         // As before: P.Y and Selected shown, the offset in seconds and the single-handed row not.
-        EXPECT_FALSE(win.grid1->IsHiddenColumn(TPursuitWin::ColPY));
-        EXPECT_FALSE(win.grid1->IsHiddenColumn(TPursuitWin::ColSelected));
-        EXPECT_TRUE(win.grid1->IsHiddenColumn(TPursuitWin::ColSecs));
-        EXPECT_FALSE(win.grid1->IsHiddenRow(soloRow));
-        EXPECT_TRUE(win.grid1->IsHiddenRow(shRow));
+        EXPECT_FALSE(grid1.IsHiddenColumn(TPursuitWin::ColPY));
+        EXPECT_FALSE(grid1.IsHiddenColumn(TPursuitWin::ColSelected));
+        EXPECT_TRUE(grid1.IsHiddenColumn(TPursuitWin::ColSecs));
+        EXPECT_FALSE(grid1.IsHiddenRow(soloRow));
+        EXPECT_TRUE(grid1.IsHiddenRow(shRow));
     }
     ASSERT_EQ(files.size(), 2);
     EXPECT_TRUE(QFileInfo::exists(files[0]) && QFileInfo::exists(files[1]));
@@ -271,6 +275,11 @@ TEST(PursuitCalcWindow, TickBoxesAndListItemsAreTouchSized)
 {
     testsupport::ScriptedDialogs dialogs;
     TPursuitWin win(nullptr);
+    platform::TStringGrid& grid1 = Child<platform::TStringGrid>(win, "grid1");
+    QCheckBox& cbIncludeSHclasses = Child<QCheckBox>(win, "cbIncludeSHclasses");
+    QComboBox& classCombo = Child<QComboBox>(win, "classCombo");
+    QComboBox& durationCombo = Child<QComboBox>(win, "durationCombo");
+    QComboBox& startTimeCombo = Child<QComboBox>(win, "startTimeCombo");
     win.Calc.LoadClassLines({"Mirror =1390", "Laser =1100", "Solo =1142"});
     win.Calc.SetSelected(win.Calc.FindClassRow("Mirror"), true);
     win.show();
@@ -285,30 +294,31 @@ TEST(PursuitCalcWindow, TickBoxesAndListItemsAreTouchSized)
     };
 
     QStyleOptionViewItem cell;
-    cell.initFrom(win.grid1->viewport());
-    cell.rect = win.grid1->visualRect(win.grid1->model()->index(1, TPursuitWin::ColSelected));
+    cell.initFrom(grid1.viewport());
+    cell.rect = grid1.visualRect(grid1.model()->index(1, TPursuitWin::ColSelected));
     cell.features = QStyleOptionViewItem::HasCheckIndicator;
-    const QRect tick = win.grid1->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cell, win.grid1);
+    const QRect tick = grid1.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cell, &grid1);
     EXPECT_GE(tick.width(), Box);
     EXPECT_GE(tick.height(), Box);
 
-    EXPECT_GE(tickBox(win.cbIncludeSHclasses).height(), Box);
+    EXPECT_GE(tickBox(&cbIncludeSHclasses).height(), Box);
 
-    for (QComboBox* c : {win.classCombo, win.durationCombo, win.startTimeCombo}) {
+    for (QComboBox* c : {&classCombo, &durationCombo, &startTimeCombo}) {
         ASSERT_GT(c->count(), 0);
         EXPECT_GE(c->view()->sizeHintForRow(0), Touch) << c->itemText(0).toStdString();
     }
     win.hide();
 
-    TPursuitOtherClassFrm& picker = *win.PursuitOtherClassFrm;
+    TPursuitOtherClassFrm& picker = Child<TPursuitOtherClassFrm>(win, "PursuitOtherClassFrm");
+    QTreeWidget& list = Child<QTreeWidget>(picker, "OtherClassesListView");
     picker.otherClasses = QStringList{"Albacore =1040", "Wayfarer =1102"};
     ASSERT_TRUE(picker.LoadOtherClassesToList(nullptr));
     picker.show();
     QApplication::processEvents();
     for (int i = 0; i < picker.Count(); ++i) {
-        QTreeWidgetItem* item = picker.OtherClassesListView->topLevelItem(i);
-        EXPECT_GE(picker.OtherClassesListView->visualItemRect(item).height(), Touch);
-        auto* tick = qobject_cast<QCheckBox*>(picker.OtherClassesListView->itemWidget(item, 0));
+        QTreeWidgetItem* item = list.topLevelItem(i);
+        EXPECT_GE(list.visualItemRect(item).height(), Touch);
+        auto* tick = qobject_cast<QCheckBox*>(list.itemWidget(item, 0));
         ASSERT_NE(tick, nullptr);
         EXPECT_GE(tickBox(tick).height(), Box);
     }
@@ -321,6 +331,12 @@ TEST(PursuitCalcWindow, ChoicesCalculateAndOk)
     testsupport::ScriptedDialogs dialogs;
     testsupport::FakeClock clock(QDateTime(QDate(2026, 6, 13), QTime(12, 0)));   // the starts lie ahead
     TPursuitWin win(nullptr);
+    platform::TStringGrid& grid1 = Child<platform::TStringGrid>(win, "grid1");
+    QComboBox& classCombo = Child<QComboBox>(win, "classCombo");
+    QComboBox& durationCombo = Child<QComboBox>(win, "durationCombo");
+    QComboBox& startTimeCombo = Child<QComboBox>(win, "startTimeCombo");
+    QLabel& lblRaceFinishTime = Child<QLabel>(win, "lblRaceFinishTime");
+    platform::TSmoothButton& btnDone = Child<platform::TSmoothButton>(win, "btnDone");
     int signOn = 22;
     int raceLength = 0;
     win.SignOnState = &signOn;
@@ -330,28 +346,28 @@ TEST(PursuitCalcWindow, ChoicesCalculateAndOk)
         win.show();
         win.RefreshGrid();
         // The scratch list holds only ticked classes.
-        win.grid1->SetCheckBoxState(TPursuitWin::ColSelected, 1, true);
-        win.grid1->OnCheckBoxClick(TPursuitWin::ColSelected, 1, true);   // Mirror
-        win.grid1->OnCheckBoxClick(TPursuitWin::ColSelected, 3, true);   // Laser
-        EXPECT_EQ(win.classCombo->count(), 2);
-        win.classCombo->setCurrentText("Laser");
+        grid1.SetCheckBoxState(TPursuitWin::ColSelected, 1, true);
+        grid1.OnCheckBoxClick(TPursuitWin::ColSelected, 1, true);   // Mirror
+        grid1.OnCheckBoxClick(TPursuitWin::ColSelected, 3, true);   // Laser
+        EXPECT_EQ(classCombo.count(), 2);
+        classCombo.setCurrentText("Laser");
         win.btnScratchClassOKClick();
-        win.durationCombo->setCurrentText("45");
+        durationCombo.setCurrentText("45");
         win.BtnDurationOKClick();
-        win.startTimeCombo->setCurrentText("23:30");
+        startTimeCombo.setCurrentText("23:30");
         win.btnStartTimeOKClick();
-        EXPECT_EQ(win.lblRaceFinishTime->text(), "00:15:00");
-        EXPECT_FALSE(win.btnDone->isEnabled());
+        EXPECT_EQ(lblRaceFinishTime.text(), "00:15:00");
+        EXPECT_FALSE(btnDone.isEnabled());
         win.btnCalculateClick();
-        EXPECT_TRUE(win.btnDone->isEnabled());
-        EXPECT_EQ(win.grid1->Cells(TPursuitWin::ColStart, 1), "- 00:11:52");
-        EXPECT_EQ(win.grid1->Cells(TPursuitWin::ColStartTimeOfDay, 1), "23:18:08");
+        EXPECT_TRUE(btnDone.isEnabled());
+        EXPECT_EQ(grid1.Cells(TPursuitWin::ColStart, 1), "- 00:11:52");
+        EXPECT_EQ(grid1.Cells(TPursuitWin::ColStartTimeOfDay, 1), "23:18:08");
         // A choice changed in a list empties the times until CALCULATE again.
-        Q_EMIT win.durationCombo->activated(0);
-        EXPECT_FALSE(win.btnDone->isEnabled());
-        EXPECT_EQ(win.grid1->Cells(TPursuitWin::ColStart, 1), "");
+        Q_EMIT durationCombo.activated(0);
+        EXPECT_FALSE(btnDone.isEnabled());
+        EXPECT_EQ(grid1.Cells(TPursuitWin::ColStart, 1), "");
         win.btnCalculateClick();
-        EXPECT_TRUE(win.btnDone->isEnabled());
+        EXPECT_TRUE(btnDone.isEnabled());
         // The close box decides nothing: the window stays.
         EXPECT_FALSE(win.Close());
         dialogs.onForm([](QWidget&) { return platform::mrOk; });   // "2 class(es) are selected, is this right?"
@@ -372,12 +388,13 @@ TEST(PursuitCalcWindow, StartTimeTypedOnTheWindowsKeys)
 {
     testsupport::ScriptedDialogs dialogs;
     TPursuitWin win(nullptr);
+    QComboBox& startTimeCombo = Child<QComboBox>(win, "startTimeCombo");
     win.show();
     QApplication::setActiveWindow(&win);
-    win.startTimeCombo->setFocus();
+    startTimeCombo.setFocus();
     QApplication::processEvents();
-    platform::TTouchKeyboard& keys = *win.StartTimeKeys;
-    ASSERT_EQ(keys.Target(), win.startTimeCombo->lineEdit());
+    platform::TTouchKeyboard& keys = Child<platform::TTouchKeyboard>(win, "StartTimeKeys");
+    ASSERT_EQ(keys.Target(), startTimeCombo.lineEdit());
     for (const QChar c : QStringLiteral("19:47<5")) {
         int key = -1;
         for (int i = 0; i < keys.KeyCount(); ++i)
@@ -386,7 +403,7 @@ TEST(PursuitCalcWindow, StartTimeTypedOnTheWindowsKeys)
         ASSERT_GE(key, 0) << QString(c).toStdString();
         keys.PressKey(key);
     }
-    EXPECT_EQ(win.startTimeCombo->currentText(), "19:45");
+    EXPECT_EQ(startTimeCombo.currentText(), "19:45");
     testsupport::KeepPicture(win, "results-pursuit-start-time-keys");
     win.btnStartTimeOKClick();
     EXPECT_EQ(win.Calc.StartTime, "19:45:00");

@@ -105,7 +105,7 @@ protected:
             const int shownBefore = int(dialogs.shown().size());
             if (before)
                 before();
-            p->ASTBtnGoToResults->Click();
+            testsupport::Child<platform::TSmoothButton>(*p, "ASTBtnGoToResults").Click();
             stayedOpen = p->isVisible();
             told = dialogs.texts().mid(shownBefore);
             p->hide();

@@ -3,6 +3,7 @@
 // pursuit start window, one klaxon per class at its offset, the scratch start told to the sign-on
 // station, the race in progress, then the results window's countdown giving the end signal.
 #include "tests/support/kestrel/wiredresultsfixture.h"
+#include "tests/support/widgetlookup.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/keypad.h"
@@ -19,6 +20,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+
+using testsupport::Child;   // a window's control, by its name
 
 namespace {
 
@@ -116,7 +119,7 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
         if (!p)
             return int(platform::mrCancel);
         p->show();
-        startReady = p->ASTBtnPursuitStart->isEnabled();
+        startReady = Child<platform::TSmoothButton>(*p, "ASTBtnPursuitStart").isEnabled();
         // One boat of each racing class has signed on.
         for (int i = 0; i < classes.size(); ++i)
             db->exec(QString("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition,"
@@ -155,8 +158,8 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
             return int(pursuit::crQuit);
         const int picks[] = {0, int(rows.size()) / 2, int(rows.size()) - 1};
         for (int r : picks) {
-            c->grid1->SetCheckBoxState(TPursuitWin::ColSelected, r + 1, true);
-            c->grid1->OnCheckBoxClick(TPursuitWin::ColSelected, r + 1, true);
+            Child<platform::TStringGrid>(*c, "grid1").SetCheckBoxState(TPursuitWin::ColSelected, r + 1, true);
+            Child<platform::TStringGrid>(*c, "grid1").OnCheckBoxClick(TPursuitWin::ColSelected, r + 1, true);
             classes << rows[std::size_t(r)].Name;
         }
         const int refPY = rows[std::size_t(picks[1])].PY;
@@ -165,14 +168,14 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
             EXPECT_TRUE(pursuit::StartOffset(rows[std::size_t(r)].PY, refPY, 10, secs));
             offsets.push_back(secs);
         }
-        c->classCombo->setCurrentText(classes[1]);
+        Child<QComboBox>(*c, "classCombo").setCurrentText(classes[1]);
         c->btnScratchClassOKClick();
-        c->durationCombo->setCurrentText("10");
+        Child<QComboBox>(*c, "durationCombo").setCurrentText("10");
         c->BtnDurationOKClick();
-        c->startTimeCombo->setCurrentText("17:00:00");
+        Child<QComboBox>(*c, "startTimeCombo").setCurrentText("17:00:00");
         c->btnStartTimeOKClick();
         c->btnCalculateClick();
-        EXPECT_TRUE(c->btnDone->isEnabled());
+        EXPECT_TRUE(Child<platform::TSmoothButton>(*c, "btnDone").isEnabled());
         dialogs.onForm([](QWidget&) { return platform::mrOk; });   // "3 class(es) are selected, is this right?"
         dialogs.onForm(startWindow);
         c->BtnDoneClick();
@@ -338,7 +341,7 @@ TEST_F(PursuitFlow, MainWindowCommandsTakeTheSelectedRaceAndForgetAnOldCalculati
 TEST_F(PursuitFlow, CalculatorLoadsClassesAddsOtherClassesAndShowsHelp)
 {
     startUpSetup();
-    EXPECT_TRUE(calc->btnLoadPY->isHidden());
+    EXPECT_TRUE(Child<platform::TSmoothButton>(*calc, "btnLoadPY").isHidden());
     calc->btnLoadPYClick();
     // 17 adopted classes, five with a different single-handed number.
     EXPECT_EQ(calc->Calc.Rows.size(), 22u);
@@ -348,11 +351,11 @@ TEST_F(PursuitFlow, CalculatorLoadsClassesAddsOtherClassesAndShowsHelp)
         calc->Calc.SetSelected(calc->Calc.FindClassRow(n), true);
     calc->RefreshGrid();
     calc->RefreshClassCombo();
-    calc->classCombo->setCurrentText("ILCA 7");
+    Child<QComboBox>(*calc, "classCombo").setCurrentText("ILCA 7");
     calc->btnScratchClassOKClick();
-    calc->durationCombo->setCurrentText("60");
+    Child<QComboBox>(*calc, "durationCombo").setCurrentText("60");
     calc->BtnDurationOKClick();
-    calc->startTimeCombo->setCurrentText("19:00:00");
+    Child<QComboBox>(*calc, "startTimeCombo").setCurrentText("19:00:00");
     calc->btnStartTimeOKClick();
 
     QStringList offered;
@@ -370,7 +373,7 @@ TEST_F(PursuitFlow, CalculatorLoadsClassesAddsOtherClassesAndShowsHelp)
                 for (int i = 0; i < p->Count(); ++i)
                     if (p->ClassName(i) == name)
                         p->SetTicked(i, on);
-            p->btnOK->Click();
+            Child<platform::TSmoothButton>(*p, "btnOK").Click();
             return p->ModalResult();
         });
         calc->btnAddOtherClassesClick();
@@ -388,11 +391,11 @@ TEST_F(PursuitFlow, CalculatorLoadsClassesAddsOtherClassesAndShowsHelp)
     // of equal P.Y before the first.
     EXPECT_EQ(rows[std::size_t(scorpion) - 1].Name, "RS200");
     EXPECT_EQ(albacore, scorpion + 1);
-    EXPECT_EQ(calc->grid1->Cells(TPursuitWin::ColSelected, albacore + 1), "Y");
+    EXPECT_EQ(Child<platform::TStringGrid>(*calc, "grid1").Cells(TPursuitWin::ColSelected, albacore + 1), "Y");
     // The choices were complete: the starts are calculated at once (60 min x (1 - 1040 / 1100)).
     EXPECT_EQ(rows[std::size_t(albacore)].StartsAt, "00:03:16");
-    EXPECT_EQ(calc->grid1->Cells(TPursuitWin::ColStart, albacore + 1), "00:03:16");
-    EXPECT_TRUE(calc->btnDone->isEnabled());
+    EXPECT_EQ(Child<platform::TStringGrid>(*calc, "grid1").Cells(TPursuitWin::ColStart, albacore + 1), "00:03:16");
+    EXPECT_TRUE(Child<platform::TSmoothButton>(*calc, "btnDone").isEnabled());
 
     // Unticked in the picker, a class leaves the grid; the picker's list is the one loaded first.
     pick({{"Scorpion", false}});
@@ -402,10 +405,10 @@ TEST_F(PursuitFlow, CalculatorLoadsClassesAddsOtherClassesAndShowsHelp)
     EXPECT_GE(calc->Calc.FindClassRow("Albacore"), 0);
 
     // Help: each window's own page, in the one help window of the program.
-    calc->ASTBtnHelp->Click();
+    Child<platform::TSmoothButton>(*calc, "ASTBtnHelp").Click();
     ASSERT_NE(form->HelpWindow(), nullptr);
     EXPECT_EQ(form->HelpWindow()->Topic(), 14);
-    ctrl->ASTBtnHelp->Click();
+    Child<platform::TSmoothButton>(*ctrl, "ASTBtnHelp").Click();
     EXPECT_EQ(form->HelpWindow()->Topic(), 30);
 }
 
@@ -439,39 +442,41 @@ TEST_F(PursuitFlow, StartWindowFollowsRaceControlThenShowsTheRaceRunning)
         if (!p)
             return int(platform::mrCancel);
         p->show();
-        EXPECT_EQ(p->ASTBtnPursuitStart->StatusCaption(), "Ready");
+        const QLabel& led = Child<QLabel>(*p, "LedTime");
+        const platform::TSmoothButton& start = Child<platform::TSmoothButton>(*p, "ASTBtnPursuitStart");
+        EXPECT_EQ(start.StatusCaption(), "Ready");
         p->ASTBtnPursuitStartClick();
-        EXPECT_EQ(p->LedTime->text(), "-05:00");
-        EXPECT_EQ(p->ASTBtnPursuitStart->StatusCaption(), "10");
+        EXPECT_EQ(led.text(), "-05:00");
+        EXPECT_EQ(start.StatusCaption(), "10");
         const TPursuitStarter& starter = p->Starter();
         int allStartedAt = -1;
         for (int t = 0; t < 20 * 60 && (allStartedAt < 0 || second < allStartedAt + 3); ++t) {
             raceSecond();
             const TRaceModel& m = dm1->RaceModel;
             if (starter.PreCount()) {
-                preStartLeds << p->LedTime->text();
+                preStartLeds << led.text();
                 // Flight 1's two lamps (upper B1, lower B2) as race control shows them.
-                for (auto [name, lamp] : {std::pair{"B1", p->B1}, std::pair{"B2", p->B2}}) {
+                for (const char* name : {"B1", "B2"}) {
                     const platform::TColor c = dm1->RaceModel.Lamp(name)->BrushColor;
-                    if (lamp->BrushColor() != c)
+                    if (Child<platform::TLampShape>(*p, name).BrushColor() != c)
                         mismatches << QString::number(second) + ": lamp " + name;
                     if (c != LampGrey)
                         lampsLit << name;
                 }
-                if (p->LedTime->text() != m.LedLblRaceTime.Text() || p->ASTBtnPursuitStart->StatusCaption() != m.ASTBtnStart.StatusText)
-                    mismatches << QString::number(second) + ": " + p->LedTime->text() + " " + p->ASTBtnPursuitStart->StatusCaption()
+                if (led.text() != m.LedLblRaceTime.Text() || start.StatusCaption() != m.ASTBtnStart.StatusText)
+                    mismatches << QString::number(second) + ": " + led.text() + " " + start.StatusCaption()
                                       + " / " + m.LedLblRaceTime.Text() + " " + m.ASTBtnStart.StatusText;
             } else if (ledAfterStart.isEmpty()) {
-                ledAfterStart = p->LedTime->text();
-                startAfterStart = p->ASTBtnPursuitStart->StatusCaption();
+                ledAfterStart = led.text();
+                startAfterStart = start.StatusCaption();
             }
-            if (!startLooks.contains(p->ASTBtnPursuitStart->StatusCaption()))
-                startLooks << p->ASTBtnPursuitStart->StatusCaption();
+            if (!startLooks.contains(start.StatusCaption()))
+                startLooks << start.StatusCaption();
             if (starter.AllStarted() && allStartedAt < 0)
                 allStartedAt = second;
         }
-        startAtEnd = p->ASTBtnPursuitStart->StatusCaption();
-        statusAtEnd = p->ASTBtnPursuitStart->text();
+        startAtEnd = start.StatusCaption();
+        statusAtEnd = start.text();
         p->ASTBtnCloseClick();
         p->hide();
         return p->MyModalResult();
@@ -485,8 +490,9 @@ TEST_F(PursuitFlow, StartWindowFollowsRaceControlThenShowsTheRaceRunning)
         if (!p)
             return int(platform::mrCancel);
         p->show();
-        reopened = p->ASTBtnPursuitStart->text();
-        startEnabled = p->ASTBtnPursuitStart->isEnabled();
+        const platform::TSmoothButton& start = Child<platform::TSmoothButton>(*p, "ASTBtnPursuitStart");
+        reopened = start.text();
+        startEnabled = start.isEnabled();
         p->ASTBtnCloseClick();
         p->hide();
         return p->MyModalResult();
