@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QDir>
 #include <QFontInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace coursetest;
@@ -102,6 +103,35 @@ TEST(Designer, MarksAndListFollowTheModel)
     // Touch-high list entries; no "D6" among the THRU choices.
     EXPECT_GE(ui.LUMk[1]->height(), 44);
     EXPECT_EQ(ui.LUThruTo->findText("D6"), -1);
+}
+
+// What the course's drawing, model and data module tell the officer is shown by the designer while
+// the step runs, each in the box of its kind.
+TEST(Designer, ShowsWhatTheCoreTellsInTheBoxOfItsKind)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    struct Case {
+        const char* what;
+        std::function<void()> step;
+        const char* text;
+        platform::DlgType type;
+    };
+    const Case cases[] = {
+        {"the drawing's notice", [&] { d.ClickLake({600, 300}); }, "Drag to move Marks, else set the Start Line",
+         platform::DlgType::Confirmation},
+        {"the model's error", [&] { d.ActnRaceInfoOK(); }, "Race Time looks wrong, please check it!",
+         platform::DlgType::Error},
+        {"the data module's refusal", [&] { d.ActnLoadPreviousCourse(); },
+         "Load_Course: should be ONLY if PRO_isPresent", platform::DlgType::Information},
+    };
+    for (const auto& c : cases) {
+        r.dlg.clear();
+        c.step();
+        ASSERT_FALSE(r.dlg.shown().empty()) << c.what;
+        EXPECT_EQ(r.dlg.shown()[0].text, c.text) << c.what;
+        EXPECT_EQ(r.dlg.shown()[0].type, c.type) << c.what;
+    }
 }
 
 TEST(Designer, ClickedCourseDrawnCheckedAndPublished)
