@@ -31,6 +31,7 @@ TRegister::TRegister(TDM4& dm4, QWidget* parent) : TForm(parent), dm4_(dm4)
     auto* head = new QHBoxLayout();
     head->addWidget(new QLabel(QStringLiteral("Today's Session is:"), this));
     LblSessionName = new QLabel(this);
+    LblSessionName->setObjectName(QStringLiteral("LblSessionName"));
     LblSessionName->setTextFormat(Qt::PlainText);   // the session's name as typed
     QFont f = LblSessionName->font();
     f.setPointSize(16);
@@ -41,10 +42,12 @@ TRegister::TRegister(TDM4& dm4, QWidget* parent) : TForm(parent), dm4_(dm4)
     auto* seek = new QHBoxLayout();
     seek->addWidget(new QLabel(QStringLiteral("Enter Name or Initials"), this));
     edNameSeek = new QLineEdit(this);
+    edNameSeek->setObjectName(QStringLiteral("edNameSeek"));
     edNameSeek->setPlaceholderText(QStringLiteral("Enter (part of) your name "));
     edNameSeek->setMinimumHeight(44);
     seek->addWidget(edNameSeek, 1);
     ActionKey = new platform::TButton(QStringLiteral("Register"), this);
+    ActionKey->setObjectName(QStringLiteral("ActionKey"));
     ActionKey->setMinimumSize(180, 44);
     seek->addWidget(ActionKey);
     v->addLayout(seek);
@@ -52,6 +55,7 @@ TRegister::TRegister(TDM4& dm4, QWidget* parent) : TForm(parent), dm4_(dm4)
     auto* l1 = new QVBoxLayout();
     l1->addWidget(new QLabel(QStringLiteral("Registered Name List"), this));
     AdvRegGrid = new QListWidget(this);
+    AdvRegGrid->setObjectName(QStringLiteral("AdvRegGrid"));
     AdvRegGrid->setStyleSheet(QStringLiteral("QListWidget::item { min-height: 44px; }"));
     l1->addWidget(AdvRegGrid);
     auto* l2 = new QVBoxLayout();
@@ -82,6 +86,7 @@ TRegister::TRegister(TDM4& dm4, QWidget* parent) : TForm(parent), dm4_(dm4)
     lists->addLayout(l2, 3);
     v->addLayout(lists, 1);
     ASTKbd2 = new platform::TTouchKeyboard(this);
+    ASTKbd2->setObjectName(QStringLiteral("ASTKbd2"));
     ASTKbd2->SetKeyboardType(platform::TTouchKeyboard::ktCUSTOM);
     ASTKbd2->SetTarget(edNameSeek);
     ASTKbd2->setMinimumSize(700, 4 * (platform::TTouchKeyboard::MinKeyHeight + 8));   // four rows with their gaps
@@ -90,14 +95,18 @@ TRegister::TRegister(TDM4& dm4, QWidget* parent) : TForm(parent), dm4_(dm4)
     v->addWidget(ASTKbd2);
     auto* bottom = new QHBoxLayout();
     ASTBtnDelete = new platform::TButton(QStringLiteral("Delete"), this);
+    ASTBtnDelete->setObjectName(QStringLiteral("ASTBtnDelete"));
     ASTBtnDelete->setMinimumSize(140, 48);
     btnLoadKeybLayout = new platform::TButton(QStringLiteral("Load Keyboard Layout"), this);
+    btnLoadKeybLayout->setObjectName(QStringLiteral("btnLoadKeybLayout"));
     btnLoadKeybLayout->setMinimumHeight(48);
     btnLoadKeybLayout->hide();
     SaveKeybLayout = new platform::TButton(QStringLiteral("Save Keyboard Layout"), this);
+    SaveKeybLayout->setObjectName(QStringLiteral("SaveKeybLayout"));
     SaveKeybLayout->setMinimumHeight(48);
     SaveKeybLayout->hide();
     ASTBtnCloseWindow = new platform::TButton(QStringLiteral("End Session  (Close Window)"), this);
+    ASTBtnCloseWindow->setObjectName(QStringLiteral("ASTBtnCloseWindow"));
     ASTBtnCloseWindow->setMinimumHeight(48);
     bottom->addWidget(ASTBtnDelete);
     bottom->addWidget(btnLoadKeybLayout);

@@ -22,12 +22,8 @@ class TRegister : public platform::TForm {
 public:
     explicit TRegister(TDM4& dm4, QWidget* parent = nullptr);
 
-    QLabel* LblSessionName = nullptr;
-    QLineEdit* edNameSeek = nullptr;
-    QListWidget* AdvRegGrid = nullptr;      // registered people (found by the typed text)
-    // People attending the active session: ID (hidden), Attending and Club Boat tick boxes, Name
-    // and the club boat's class (a drop-down in each row).
-    platform::TStringGrid* AdvAttendsGrid = nullptr;
+    // The attendance grid's columns: ID (hidden), Attending and Club Boat tick boxes, Name and the
+    // club boat's class (a drop-down in each row).
     enum AttendCol { acID = 0, acAttending = 1, acName = 2, acClubBoat = 3, acClass = 4 };
     // The class drop-down of an attendance row (nullptr for the header or a row that is not there).
     QComboBox* ClassCombo(int row) const;
@@ -37,12 +33,6 @@ public:
     void AdvAttendsGridClickCell(int row, int col);
     // A class chosen in a row's drop-down: Club Boat follows it (blank unticks) and is written.
     void AdvAttendsGridComboCloseUp(int row, const QString& boatClass);
-    platform::TButton* ActionKey = nullptr; // "Register", "Join Session" or "Leave Session"
-    platform::TButton* ASTBtnCloseWindow = nullptr;
-    platform::TButton* ASTBtnDelete = nullptr;     // removes a registered name that attended nothing
-    platform::TTouchKeyboard* ASTKbd2 = nullptr;   // types the name; 30 clears, 31 and 33 are the action key
-    platform::TButton* btnLoadKeybLayout = nullptr; // hidden: reloads the keyboard's layout file
-    platform::TButton* SaveKeybLayout = nullptr;    // hidden: writes the keyboard's keys to that file
     // The keyboard's layout file: data/register-keyboard.layout of the program folder.
     static QString KeybLayoutFile();
     bool LoadKeybLayout();
@@ -61,6 +51,18 @@ public:
     QString LastMessage;
 
 private:
+    // Each control's object name is its field's name.
+    QLabel* LblSessionName = nullptr;
+    QLineEdit* edNameSeek = nullptr;
+    QListWidget* AdvRegGrid = nullptr;      // registered people (found by the typed text)
+    platform::TStringGrid* AdvAttendsGrid = nullptr;   // people attending the active session
+    platform::TButton* ActionKey = nullptr; // "Register", "Join Session" or "Leave Session"
+    platform::TButton* ASTBtnCloseWindow = nullptr;
+    platform::TButton* ASTBtnDelete = nullptr;     // removes a registered name that attended nothing
+    platform::TTouchKeyboard* ASTKbd2 = nullptr;   // types the name; 30 clears, 31 and 33 are the action key
+    platform::TButton* btnLoadKeybLayout = nullptr; // hidden: reloads the keyboard's layout file
+    platform::TButton* SaveKeybLayout = nullptr;    // hidden: writes the keyboard's keys to that file
+
     void reload();
     void loadAttendGrid();
     void writeClubBoat(int row, bool clubBoat, const QString& boatClass);

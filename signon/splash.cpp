@@ -33,6 +33,7 @@ TSplash::TSplash(TPloverSettings& settings, TStartUpPort& port, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     LblWelcome = new QLabel(QStringLiteral("Welcome to the Tarnwick Zizi Dovarev"), this);
+    LblWelcome->setObjectName(QStringLiteral("LblWelcome"));
     LblWelcome->setAlignment(Qt::AlignCenter);
     LblWelcome->setWordWrap(true);
     QFont big = LblWelcome->font();
@@ -42,18 +43,22 @@ TSplash::TSplash(TPloverSettings& settings, TStartUpPort& port, QWidget* parent)
 
     PnlDBConnect = new platform::TPanel(this);
     PnlDBConnect->setObjectName(QStringLiteral("PnlDBConnect"));
+    PnlDBConnect->setObjectName(QStringLiteral("PnlDBConnect"));
     PnlDBConnect->SetColor(platform::clWhite);
     auto* panel = new QVBoxLayout(PnlDBConnect);
     LblChecking = new QLabel(QStringLiteral("Connecting to TWC Server SQL  database..."), PnlDBConnect);
+    LblChecking->setObjectName(QStringLiteral("LblChecking"));
     LblChecking->setObjectName(QStringLiteral("LblChecking"));
     LblChecking->setAlignment(Qt::AlignCenter);
     LblChecking->setStyleSheet(QStringLiteral("color: black;"));
     LblDBStatus = new QLabel(QStringLiteral("NOT CONNECTED"), PnlDBConnect);
     LblDBStatus->setObjectName(QStringLiteral("LblDBStatus"));
+    LblDBStatus->setObjectName(QStringLiteral("LblDBStatus"));
     LblDBStatus->setAlignment(Qt::AlignCenter);
     LblDBStatus->setWordWrap(true);
     setStatus(LblDBStatus->text(), false);
     ProgressBarDBConnect = new platform::TProgressBar(PnlDBConnect);
+    ProgressBarDBConnect->setObjectName(QStringLiteral("ProgressBarDBConnect"));
     ProgressBarDBConnect->SetMax(20);
     ProgressBarDBConnect->Step = 1;
     ProgressBarDBConnect->setTextVisible(false);
@@ -64,8 +69,10 @@ TSplash::TSplash(TPloverSettings& settings, TStartUpPort& port, QWidget* parent)
     auto* buttons = new QHBoxLayout();
     BtnContinue = new platform::TButton(QStringLiteral("Continue"), this);
     BtnContinue->setObjectName(QStringLiteral("BtnContinue"));
+    BtnContinue->setObjectName(QStringLiteral("BtnContinue"));
     BtnContinue->OnClick = [this](QObject*) { BtnContinueClick(); };
     BtnExit = new platform::TButton(QStringLiteral("EXIT"), this);
+    BtnExit->setObjectName(QStringLiteral("BtnExit"));
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
     BtnExit->OnClick = [this](QObject*) { BtnExitClick(); };
     for (platform::TButton* b : {BtnContinue, BtnExit}) {

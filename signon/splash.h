@@ -34,13 +34,6 @@ public:
     int Attempts = 0;              // connection attempts of this window
     QStringList SettingsList;      // the name=value lines of [DBServerConnection]
 
-    QLabel* LblWelcome = nullptr;
-    platform::TPanel* PnlDBConnect = nullptr;
-    QLabel* LblChecking = nullptr;
-    QLabel* LblDBStatus = nullptr;
-    platform::TProgressBar* ProgressBarDBConnect = nullptr;
-    platform::TButton* BtnContinue = nullptr;
-    platform::TButton* BtnExit = nullptr;
     platform::TUITimer* SplashTimer = nullptr;
 
     void SplashTimerTimer();
@@ -58,6 +51,15 @@ protected:
     void FormClose() override;
 
 private:
+    // Each control's object name is its field's name.
+    QLabel* LblWelcome = nullptr;
+    platform::TPanel* PnlDBConnect = nullptr;
+    QLabel* LblChecking = nullptr;
+    QLabel* LblDBStatus = nullptr;
+    platform::TProgressBar* ProgressBarDBConnect = nullptr;
+    platform::TButton* BtnContinue = nullptr;
+    platform::TButton* BtnExit = nullptr;
+
     void pause(int ms);
     void setStatus(const QString& text, bool good);
     TPloverSettings& settings_;

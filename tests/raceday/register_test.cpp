@@ -1,5 +1,6 @@
 // The training register on the server, the server's clock fixed with SET timestamp.
 #include "platform/ui/touchkeyboard.h"
+#include "tests/support/plover/registerdriver.h"
 #include "signon/register.h"
 #include "signon/utils.h"
 
@@ -114,18 +115,18 @@ TEST_F(RegisterTest, TheTrainingButtonOpensTheRegisterForTheActiveSession)
     QString welcome;
     dialogs.onForm([&](QWidget& w) {
         auto& reg = static_cast<TRegister&>(w);
-        reg.edNameSeek->setText("jo smith");
+        RegisterDriver(reg).edNameSeek()->setText("jo smith");
         EXPECT_EQ(reg.Mode(), 0);
         dialogs.onForm([](QWidget&) { return int(platform::mrOk); });   // register? yes
         reg.ActionKeyClick();
-        EXPECT_EQ(reg.edNameSeek->text(), "JS");
+        EXPECT_EQ(RegisterDriver(reg).edNameSeek()->text(), "JS");
         EXPECT_EQ(reg.Mode(), 1);           // found: Join Session
         reg.ActionKeyClick();
         welcome = reg.LastMessage;
-        reg.edNameSeek->setText("JS");
+        RegisterDriver(reg).edNameSeek()->setText("JS");
         EXPECT_EQ(reg.Mode(), 2);           // attending: Leave Session
         testsupport::KeepPicture(reg, "plover-register");
-        reg.edNameSeek->setText("x");
+        RegisterDriver(reg).edNameSeek()->setText("x");
         reg.ActionKeyClick();               // a single word is not a name
         EXPECT_EQ(reg.LastMessage, " Must be FirstName + LastName");
         return platform::mrCancel;
@@ -148,35 +149,35 @@ TEST_F(RegisterTest, TheKeyboardTypesAndActsAndDeleteRemovesOnlyNamesThatAttende
     ASSERT_TRUE(dm4().AddNewRegisterEntry("CD", "Cy Dale"));
     dialogs.onForm([&](QWidget& w) -> int {
         auto& reg = static_cast<TRegister&>(w);
-        if (!reg.LoadKeybLayout() || reg.ASTKbd2->KeyCount() != 35) {
+        if (!reg.LoadKeybLayout() || RegisterDriver(reg).ASTKbd2()->KeyCount() != 35) {
             ADD_FAILURE() << "layout not loaded";
             return platform::mrCancel;
         }
         for (int key : {20, 30})   // Back, Clear
-            EXPECT_EQ(reg.ASTKbd2->KeyAt(key).value, key == 20 ? 8 : 0);
+            EXPECT_EQ(RegisterDriver(reg).ASTKbd2()->KeyAt(key).value, key == 20 ? 8 : 0);
         for (int key : {11, 13})   // A, D: "AD" finds nobody
-            reg.ASTKbd2->PressKey(key);
-        EXPECT_EQ(reg.edNameSeek->text(), "AD");
-        reg.ASTKbd2->PressKey(20);   // back
-        reg.ASTKbd2->PressKey(26);   // B
-        EXPECT_EQ(reg.edNameSeek->text(), "AB");
-        EXPECT_EQ(reg.ASTKbd2->KeyAt(31).caption, "Join Session");
-        reg.ASTKbd2->PressKey(31);   // OK: Ann joins
+            RegisterDriver(reg).ASTKbd2()->PressKey(key);
+        EXPECT_EQ(RegisterDriver(reg).edNameSeek()->text(), "AD");
+        RegisterDriver(reg).ASTKbd2()->PressKey(20);   // back
+        RegisterDriver(reg).ASTKbd2()->PressKey(26);   // B
+        EXPECT_EQ(RegisterDriver(reg).edNameSeek()->text(), "AB");
+        EXPECT_EQ(RegisterDriver(reg).ASTKbd2()->KeyAt(31).caption, "Join Session");
+        RegisterDriver(reg).ASTKbd2()->PressKey(31);   // OK: Ann joins
         EXPECT_EQ(db->value("SELECT COUNT(*) FROM train_attends"), "1");
         // Ann attended: not removed
-        reg.edNameSeek->setText("AB");
+        RegisterDriver(reg).edNameSeek()->setText("AB");
         reg.ASTBtnRegDeleteClick();
         EXPECT_EQ(reg.LastMessage, "Cannot remove Ann Bell from Registered list as they have attended some Sessions");
         EXPECT_TRUE(dm4().RegisterNameExists("Ann Bell"));
         // Cy never attended: removed after the question
-        reg.edNameSeek->setText("CD");
+        RegisterDriver(reg).edNameSeek()->setText("CD");
         dialogs.onForm([](QWidget&) { return int(platform::mrOk); });
         reg.ASTBtnRegDeleteClick();
         EXPECT_FALSE(dm4().RegisterNameExists("Cy Dale"));
-        EXPECT_TRUE(reg.edNameSeek->text().isEmpty());
-        reg.edNameSeek->setText("xy");
-        reg.ASTKbd2->PressKey(30);   // Clear
-        EXPECT_TRUE(reg.edNameSeek->text().isEmpty());
+        EXPECT_TRUE(RegisterDriver(reg).edNameSeek()->text().isEmpty());
+        RegisterDriver(reg).edNameSeek()->setText("xy");
+        RegisterDriver(reg).ASTKbd2()->PressKey(30);   // Clear
+        EXPECT_TRUE(RegisterDriver(reg).edNameSeek()->text().isEmpty());
         return platform::mrCancel;
     });
     app->OpenRegister();

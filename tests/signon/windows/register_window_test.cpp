@@ -1,6 +1,7 @@
 // The training register window on the server: the attendance grid's tick boxes and class
 // drop-down, and saving the name keyboard's layout.
 #include "platform/ui/buttons.h"
+#include "tests/support/plover/registerdriver.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/touchkeyboard.h"
 #include "signon/register.h"
@@ -65,7 +66,7 @@ TEST_F(RegisterWindowTest, TheAttendanceTickBoxesAndClassAreWrittenAsTheyAreTouc
     TRegister reg(dm4());
     reg.resize(1024, 700);
     reg.FormActivate();
-    platform::TStringGrid& g = *reg.AdvAttendsGrid;
+    platform::TStringGrid& g = *RegisterDriver(reg).AdvAttendsGrid();
     ASSERT_EQ(g.RowCount(), 3);
     EXPECT_EQ(g.Cells(TRegister::acName, 1), "Ann Bell");
     EXPECT_EQ(g.Cells(TRegister::acName, 2), "Jo Smith");
@@ -130,19 +131,19 @@ TEST_F(RegisterWindowTest, AHelmWhoJoinsIsGreetedOnTheScreenAndEveryTargetIsAFin
     reg.resize(1024, 700);
     reg.show();
     reg.FormActivate();
-    for (int r = 1; r < reg.AdvAttendsGrid->RowCount(); ++r) {
+    for (int r = 1; r < RegisterDriver(reg).AdvAttendsGrid()->RowCount(); ++r) {
         QComboBox* list = reg.ClassCombo(r);
         ASSERT_NE(list, nullptr);
         for (int i = 0; i < list->count(); ++i)
             EXPECT_GE(list->view()->sizeHintForRow(i), 44) << "row " << r << " item " << i;
     }
-    for (int i = 0; i < reg.ASTKbd2->KeyCount(); ++i) {
-        if (reg.ASTKbd2->KeyButton(i)->isVisibleTo(&reg)) {
-            EXPECT_GE(reg.ASTKbd2->KeyButton(i)->height(), 44) << reg.ASTKbd2->KeyAt(i).caption.toStdString();
+    for (int i = 0; i < RegisterDriver(reg).ASTKbd2()->KeyCount(); ++i) {
+        if (RegisterDriver(reg).ASTKbd2()->KeyButton(i)->isVisibleTo(&reg)) {
+            EXPECT_GE(RegisterDriver(reg).ASTKbd2()->KeyButton(i)->height(), 44) << RegisterDriver(reg).ASTKbd2()->KeyAt(i).caption.toStdString();
         }
     }
     dialogs.clear();
-    reg.edNameSeek->setText("KL");
+    RegisterDriver(reg).edNameSeek()->setText("KL");
     ASSERT_EQ(reg.Mode(), 1);
     reg.ActionKeyClick();
     EXPECT_EQ(dialogs.texts(), QStringList{"<B>Welcome Kim !</B>,<br> this is the <B>1st</B> time <br>you have joined "
@@ -153,7 +154,7 @@ TEST_F(RegisterWindowTest, AHelmWhoJoinsIsGreetedOnTheScreenAndEveryTargetIsAFin
 TEST_F(RegisterWindowTest, TheKeyboardLayoutIsSavedWholeAndReadsBackTheSame)
 {
     TRegister reg(dm4());
-    platform::TTouchKeyboard& kbd = *reg.ASTKbd2;
+    platform::TTouchKeyboard& kbd = *RegisterDriver(reg).ASTKbd2();
     // a key changed at run time, with blanks in both captions and a colour
     platform::TTouchKeyboard::Key k = kbd.KeyAt(21);
     k.caption = "Caps Lock";

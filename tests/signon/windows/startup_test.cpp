@@ -9,6 +9,7 @@
 #include "shared/confirm.h"
 #include "signon/core/startupport.h"
 #include "tests/support/fakeclock.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,11 +70,11 @@ protected:
             auto& s = static_cast<TSplash&>(w);
             for (int i = 0; i < ticks; ++i)
                 s.SplashTimer->Tick();
-            exitOffered = !s.BtnExit->isHidden();
-            continueOffered = !s.BtnContinue->isHidden();
-            status = s.LblDBStatus->text();
+            exitOffered = !testsupport::Child<platform::TButton>(s, "BtnExit").isHidden();
+            continueOffered = !testsupport::Child<platform::TButton>(s, "BtnContinue").isHidden();
+            status = testsupport::Child<QLabel>(s, "LblDBStatus").text();
             if (exitOffered)
-                s.BtnExit->click();
+                testsupport::Child<platform::TButton>(s, "BtnExit").click();
             return s.ModalResult();
         });
     }
