@@ -1,6 +1,5 @@
 #include "kestrelcore/dbconnections.h"
 
-#include "platform/ui/maskedit.h"
 #include "shared/log.h"
 #include "shared/msgtable.h"
 #include "shared/timeutils.h"
@@ -15,12 +14,12 @@ const QString kCannotConnect = QStringLiteral("Cannot connect to MySQL.\n\r(Chec
 // What the log shows in place of the password.
 const QString kPasswordMask = QStringLiteral("********");
 
-QString className(const std::exception& e)
+QString className(const std::exception& e, const QString& told)
 {
     if (dynamic_cast<const platform::DbError*>(&e))
         return QStringLiteral("EDatabaseError");
-    if (dynamic_cast<const platform::EDBEditError*>(&e))
-        return QStringLiteral("EDBEditError");
+    if (!told.isEmpty())
+        return told;
     int status = 0;
     const char* raw = typeid(e).name();
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
@@ -200,10 +199,10 @@ bool TDBConnections::DELETE_ProMsgs(const QDateTime& before)
     return WithRetries([&](platform::Connection& c) { msgtable::DeleteRowsBefore(c, msgtable::MsgTable::ProInfo, cutOff); });
 }
 
-void TDBConnections::Data1_HandleException(QObject* sender, const std::exception& e)
+void TDBConnections::Data1_HandleException(const std::exception& e, const TCaughtException& caught)
 {
     const QString message = QString::fromUtf8(e.what());
-    LogMsg(QStringLiteral("*** HANDLE EXCEPTION: ERROR: Data1_HandleException() called class:") + className(e) +
+    LogMsg(QStringLiteral("*** HANDLE EXCEPTION: ERROR: Data1_HandleException() called class:") + className(e, caught.className) +
                QStringLiteral(" E:message of: ") + message,
            0);
     const auto* dbError = dynamic_cast<const platform::DbError*>(&e);
@@ -220,7 +219,7 @@ void TDBConnections::Data1_HandleException(QObject* sender, const std::exception
                0);
         return;
     }
-    if (qobject_cast<platform::TMaskEdit*>(sender) || dynamic_cast<const platform::EDBEditError*>(&e)) {
+    if (caught.entryRefused) {
         Q_EMIT problemFound(message + QStringLiteral("(Hint: You can enter 00:00:00 to allow \"Cancel\")"));
         return;
     }

@@ -6,11 +6,8 @@
 #include "shared/inifuncs.h"
 #include "shared/log.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
-#include <QPointer>
 
 namespace {
 const QString kInstallation = QStringLiteral("Installation");
@@ -23,25 +20,6 @@ QString fileNamePart(const QString& path)
 {
     const int i = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(i + 1);
-}
-// Swallows the application's hint (tool-tip) events while hints are switched off.
-class HintsOff final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::ToolTip; }
-};
-
-// The application shows hints exactly when `show` (the program entry leaves them on).
-void applyShowHint(bool show)
-{
-    static QPointer<HintsOff> filter;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (show || !app) {
-        delete filter;
-    } else if (!filter) {
-        filter = new HintsOff(app);
-        app->installEventFilter(filter);
-    }
 }
 } // namespace
 
@@ -70,7 +48,8 @@ bool TKestrelSettings::LoadSettingList(QStringList& list, const QString& section
 void TKestrelSettings::ApplyInstallSettings(QString* problem)
 {
     IniReadBool(kInstallation, QStringLiteral("ShowHint"), false, ShowHint);
-    applyShowHint(ShowHint);
+    if (OnShowHint)
+        OnShowHint(ShowHint);
     SetHelpFile();
 
     QString juniors;

@@ -5,6 +5,7 @@
 #include "shared/inifuncs.h"
 
 #include <array>
+#include <functional>
 
 class TLog;
 
@@ -44,6 +45,8 @@ public:
 
     // --- values, with their defaults ---
     bool ShowHint = false;                          // the application shows hints
+    // The program's switch of the hints, given ShowHint whenever the settings are applied.
+    std::function<void(bool show)> OnShowHint;
     QString HelpFile;                               // the application's help file
     QStringList JuniorClasses;                      // case-insensitive, no duplicates; nothing consults it
     std::array<int, 7> FlightColours{};             // $BBGGRR colour of flights 1..6 (index 0 unused)

@@ -5,6 +5,7 @@
 #include "platform/os/stopsignals.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "racecontrol/applicationhooks.h"
 #include "racecontrol/controlboxform.h"
 #include "kestrelcore/dm1.h"
 #include "kestrelcore/dm2.h"
@@ -39,6 +40,7 @@ std::unique_ptr<TDM1> makeDM1(RaceOfficerPort& officer)
 {
     auto dm1 = std::make_unique<TDM1>(officer);
     WireCoreReports(*dm1, *dm1);   // what its creation reports is shown too
+    dm1->Settings.OnShowHint = &ApplyShowHint;
     dm1->DataModuleCreate();
     return dm1;
 }
@@ -205,7 +207,7 @@ int RunKestrel(int argc, char** argv)
     if (program.StartUp() > 0) {
         TDBConnections& db = program.dm1().DBConnections;
         platform::SetExceptionHandler(
-            [&db](QObject* sender, const std::exception& e) { db.Data1_HandleException(sender, e); });
+            [&db](QObject* sender, const std::exception& e) { HandleProgramException(db, sender, e); });
         QFont hintFont = QToolTip::font();
         hintFont.setPointSize(10);
         QToolTip::setFont(hintFont);

@@ -225,7 +225,7 @@ TEST_F(DbConnectionsLive, KeepAliveFailureReachesTheHandlerWhichReopensBoth)
         c.HeartbeatTimerTimer();
     } catch (const std::exception& e) {
         raised = true;
-        c.Data1_HandleException(nullptr, e);
+        c.Data1_HandleException(e);
     }
     EXPECT_TRUE(raised);
     ASSERT_TRUE(c.DB1.isConnected());

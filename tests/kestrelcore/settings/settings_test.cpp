@@ -6,9 +6,7 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -178,38 +176,6 @@ TEST_F(SettingsFixture, MissingInstallationSectionKeepsDefaultsAndSaysSo)
     none.ApplyInstallSettings();
     EXPECT_EQ(none.SoMsgPollInterval, 670);
     EXPECT_TRUE(none.GetDutyNames);
-}
-
-// ShowHint switches the application's hints: off by default, although the program starts with them on.
-TEST_F(SettingsFixture, ShowHintSwitchesTheApplicationsHints)
-{
-    struct Recorder : QObject {
-        int hints = 0;
-        bool event(QEvent* e) override
-        {
-            if (e->type() == QEvent::ToolTip)
-                ++hints;
-            return QObject::event(e);
-        }
-    };
-    const struct {
-        const char* text;
-        bool shown;
-    } cases[] = {
-        {"[Installation]\n", false},
-        {"[Installation]\nShowHint=1\n", true},
-        {"[Installation]\nShowHint=0\n", false},
-        {"[Installation]\nShowHint=0\n", false},   // applied twice: still off
-        {"[Installation]\nShowHint=5\n", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        apply(c.text);
-        Recorder r;
-        QEvent hint(QEvent::ToolTip);
-        QCoreApplication::sendEvent(&r, &hint);
-        EXPECT_EQ(r.hints, c.shown ? 1 : 0);
-    }
 }
 
 TEST_F(SettingsFixture, LoadSettingListCutsCommentsFromValues)

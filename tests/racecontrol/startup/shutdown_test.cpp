@@ -188,7 +188,7 @@ TEST_F(ShutdownTest, AStopFromTheSystemRunsTheShutDownWithoutQuestions)
     EXPECT_TRUE(log.contains("SIGTERM")) << log.toStdString();
     EXPECT_TRUE(log.contains("*** Kestrel IS QUITTING. "));
 
-    dm1->DBConnections.Data1_HandleException(nullptr, platform::DbError(2006, "Connection DB1 is not open"));
+    dm1->DBConnections.Data1_HandleException(platform::DbError(2006, "Connection DB1 is not open"));
     EXPECT_FALSE(dm1->DBConnections.DB1.isConnected());
     EXPECT_TRUE(form.Close()) << "the window closes without asking";
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
