@@ -41,6 +41,9 @@ TPloverApp::TPloverApp()
     connect(&dm1_->RaceList, &TRaceList::problem, this, &ShowMsg);
     connect(&dm1_->RaceRecords, &TRaceRecords::problem, this, &ShowMsg);
     dm1_->DataModuleCreate();
+    // what a command of a window throws goes to the data module's handler
+    platform::SetExceptionHandler(
+        [dm1 = dm1_.get()](QObject* sender, const std::exception& e) { dm1->Data1_HandleException(sender, e); });
     order_.push_back(QStringLiteral("DM1"));
     // A helm's tap waiting for a slow or hung server: said at the top of whatever window is in
     // front (a dialog may be up), while the windows repaint and the race clock goes on.
@@ -111,6 +114,7 @@ TPloverApp::~TPloverApp()
     dm4_.reset();
     dm3_.reset();
     waitingStrip_.reset();
+    platform::SetExceptionHandler({});
     if (dm1_)
         dm1_->DataModuleDestroy();
     dm1_.reset();

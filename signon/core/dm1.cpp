@@ -3,7 +3,6 @@
 #include "platform/os/clock.h"
 #include "platform/os/environment.h"
 #include "platform/os/files.h"
-#include "platform/ui/application.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "shared/msgtable.h"
@@ -39,8 +38,6 @@ TDM1::TDM1(QObject* parent) : QObject(parent)
 
 TDM1::~TDM1()
 {
-    if (handlerInstalled_)
-        platform::SetExceptionHandler({});
     Session.HeartbeatTimer.SetEnabled(false);
     DB1.setAfterDisconnect({});
     DB1.close();
@@ -72,9 +69,6 @@ void TDM1::DataModuleCreate()
     SetServerSharePathSource([this] { return gsServerSharePath; });
     sharePathSet_ = true;
 
-    platform::SetExceptionHandler([this](QObject* sender, const std::exception& e) { Data1_HandleException(sender, e); });
-    handlerInstalled_ = true;
-
     // read relative to the current folder, before the file's full path is known
     Settings.ApplyInstallSettings(DataDir);
 
@@ -101,10 +95,6 @@ void TDM1::DataModuleDestroy()
     slRaceClasses.clear();
     Session.HeartbeatTimer.SetEnabled(false);
     DB1.close();
-    if (handlerInstalled_) {
-        platform::SetExceptionHandler({});
-        handlerInstalled_ = false;
-    }
 }
 
 bool TDM1::SetAppDirectoryVars(QString& ErMsg)

@@ -75,7 +75,7 @@ public:
     bool DELETE_SoMsgs(const QDateTime& b4Time) override;
     QString SetAppTitle(const QString& sConnectStr) const override;
 
-    // The application's exception handler.
+    // The application's exception handler (the program installs it while the module lives).
     void Data1_HandleException(QObject* sender, const std::exception& e);
     // An error the handler cannot deal with was reported; the next one is reported only after a
     // database error was dealt with.
@@ -96,7 +96,6 @@ Q_SIGNALS:
 private:
     platform::Connection* db2_ = nullptr;
     platform::Connection* db4_ = nullptr;
-    bool handlerInstalled_ = false;
     bool sharePathSet_ = false;   // the log copies to our share while we live
 };
 
