@@ -465,49 +465,72 @@ QString NormaliseClassName(const QString& typed)
     return t;
 }
 
+namespace {
+// The details form's fields: lists and edits a finger high whose text fits the score sheet.
+QComboBox* detailsCombo(QWidget* form)
+{
+    auto* c = new QComboBox(form);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    touchSized(c);
+    platform::SetTouchRows(*c);
+    boundToColumn(c->lineEdit());
+    return c;
+}
+QLineEdit* detailsEdit(QWidget* form, const QString& placeholder)
+{
+    auto* e = new QLineEdit(form);
+    e->setPlaceholderText(placeholder);
+    touchSized(e);
+    boundToColumn(e);
+    return e;
+}
+// Two fields a row, so the form and its keys fit a 720 px high screen. Each field is placed at
+// (row, pair) with its label before it; an empty label leaves the label cell empty.
+void place(QGridLayout* g, int row, int pair, const char* label, QWidget* field)
+{
+    g->addWidget(new QLabel(QLatin1String(label), g->parentWidget()), row, 2 * pair);
+    g->addWidget(field, row, 2 * pair + 1);
+}
+void buttonsRow(QGridLayout* g, int row, QWidget* cancel, QWidget* ok)
+{
+    g->addWidget(cancel, row, 0, 1, 2);
+    g->addWidget(ok, row, 2, 1, 2);
+}
+// The two field columns of a panel share the width.
+void shareWidth(QGridLayout* g)
+{
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+}
+} // namespace
+
 TSOAddDetails::TSOAddDetails(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm), raceList_(dm.RaceList)
 {
     setObjectName(QStringLiteral("SOAddDetails"));
     SetCaption(QStringLiteral("VuduZu Davodid - Details"));
     auto* lay = new QVBoxLayout(this);
-    auto makeCombo = [this](bool editable) {
-        auto* c = new QComboBox(this);
-        c->setEditable(editable);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        touchSized(c);
-        platform::SetTouchRows(*c);
-        if (editable)
-            boundToColumn(c->lineEdit());
-        return c;
-    };
-    auto makeEdit = [this](const QString& placeholder) {
-        auto* e = new QLineEdit(this);
-        e->setPlaceholderText(placeholder);
-        touchSized(e);
-        boundToColumn(e);
-        return e;
-    };
-    // Two fields a row, so the form and its keys fit a 720 px high screen. Each field is placed
-    // at (row, pair) with its label before it; an empty label leaves the label cell empty.
-    auto place = [](QGridLayout* g, int row, int pair, const char* label, QWidget* field) {
-        g->addWidget(new QLabel(QLatin1String(label), g->parentWidget()), row, 2 * pair);
-        g->addWidget(field, row, 2 * pair + 1);
-    };
-    auto buttonsRow = [](QGridLayout* g, int row, QWidget* cancel, QWidget* ok) {
-        g->addWidget(cancel, row, 0, 1, 2);
-        g->addWidget(ok, row, 2, 1, 2);
-    };
-    // club members
+    lay->addWidget(buildMemberPanel());
+    lay->addWidget(buildGuestPanel());
+    lay->addWidget(new QLabel(QStringLiteral("( Either upper or lower case letters are fine - it will be corrected when "
+                                             "press OK! )"),
+                              this));
+    lay->addLayout(buildKeysPanel());
+    connectControls();
+}
+
+QWidget* TSOAddDetails::buildMemberPanel()
+{
     PanelTWC = named(new QWidget(this), "PanelTWC");
     auto* g1 = new QGridLayout(PanelTWC);
     g1->addWidget(new QLabel(QStringLiteral("<b>TARNWICK MEMBERS:</b>"), PanelTWC), 0, 0, 1, 4);
-    classTWC = named(makeCombo(true), "classTWC");
-    SailnumTWC = named(makeEdit(QStringLiteral("Sail Number")), "SailnumTWC");
+    classTWC = named(detailsCombo(this), "classTWC");
+    SailnumTWC = named(detailsEdit(this, QStringLiteral("Sail Number")), "SailnumTWC");
     cbSingleHandedTWC = named(new QCheckBox(QStringLiteral("SingleHanded?"), PanelTWC), "cbSingleHandedTWC");
     touchSized(cbSingleHandedTWC);
-    HelmTWC = named(makeCombo(true), "HelmTWC");
-    CrewTWC = named(makeEdit(QStringLiteral("Crew Name")), "CrewTWC");
-    SeriesTWC = named(makeCombo(true), "SeriesTWC");
+    HelmTWC = named(detailsCombo(this), "HelmTWC");
+    CrewTWC = named(detailsEdit(this, QStringLiteral("Crew Name")), "CrewTWC");
+    SeriesTWC = named(detailsCombo(this), "SeriesTWC");
     place(g1, 1, 0, "Select Class", classTWC);
     place(g1, 1, 1, "Sail Number", SailnumTWC);
     place(g1, 2, 0, "Select Helm Name", HelmTWC);
@@ -517,19 +540,23 @@ TSOAddDetails::TSOAddDetails(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm)
     btnOkTWC = named(touchButton(QStringLiteral("OK"), platform::mrNone, PanelTWC), "btnOkTWC");
     BtnCancelTWC = named(touchButton(QStringLiteral("Cancel"), platform::mrNone, PanelTWC), "BtnCancelTWC");
     buttonsRow(g1, 4, BtnCancelTWC, btnOkTWC);
-    lay->addWidget(PanelTWC);
-    // guests
+    shareWidth(g1);
+    return PanelTWC;
+}
+
+QWidget* TSOAddDetails::buildGuestPanel()
+{
     PanelGuest = named(new QWidget(this), "PanelGuest");
     auto* g2 = new QGridLayout(PanelGuest);
     g2->addWidget(new QLabel(QStringLiteral("<b>GUESTS - REGISTER HERE:</b>"), PanelGuest), 0, 0, 1, 4);
-    classGUEST = named(makeCombo(true), "classGUEST");
-    SailNumGUEST = named(makeEdit(QStringLiteral("Sail Number")), "SailNumGUEST");
-    HelmGUEST = named(makeEdit(QStringLiteral("Helm Name")), "HelmGUEST");
-    CrewGUEST = named(makeEdit(QStringLiteral("Crew Name")), "CrewGUEST");
-    ClubGUEST = named(makeEdit(QStringLiteral("Club")), "ClubGUEST");
+    classGUEST = named(detailsCombo(this), "classGUEST");
+    SailNumGUEST = named(detailsEdit(this, QStringLiteral("Sail Number")), "SailNumGUEST");
+    HelmGUEST = named(detailsEdit(this, QStringLiteral("Helm Name")), "HelmGUEST");
+    CrewGUEST = named(detailsEdit(this, QStringLiteral("Crew Name")), "CrewGUEST");
+    ClubGUEST = named(detailsEdit(this, QStringLiteral("Club")), "ClubGUEST");
     cbSingleHandedGUEST = named(new QCheckBox(QStringLiteral("SingleHanded?"), PanelGuest), "cbSingleHandedGUEST");
     touchSized(cbSingleHandedGUEST);
-    SeriesGUEST = named(makeCombo(true), "SeriesGUEST");
+    SeriesGUEST = named(detailsCombo(this), "SeriesGUEST");
     place(g2, 1, 0, "Select Class", classGUEST);
     place(g2, 1, 1, "Sail Number", SailNumGUEST);
     place(g2, 2, 0, "Helm Name", HelmGUEST);
@@ -540,15 +567,13 @@ TSOAddDetails::TSOAddDetails(TDM1& dm, QWidget* parent) : TForm(parent), dm_(dm)
     btnOkGUEST = named(touchButton(QStringLiteral("OK"), platform::mrNone, PanelGuest), "btnOkGUEST");
     BtnCancelGUEST = named(touchButton(QStringLiteral("Cancel"), platform::mrNone, PanelGuest), "BtnCancelGUEST");
     buttonsRow(g2, 5, BtnCancelGUEST, btnOkGUEST);
-    lay->addWidget(PanelGuest);
-    for (QGridLayout* g : {g1, g2}) {
-        g->setColumnStretch(1, 1);   // the two field columns share the width
-        g->setColumnStretch(3, 1);
-    }
-    lay->addWidget(new QLabel(QStringLiteral("( Either upper or lower case letters are fine - it will be corrected when "
-                                             "press OK! )"),
-                              this));
-    // the keys: letters and the number pad side by side, four rows a finger high
+    shareWidth(g2);
+    return PanelGuest;
+}
+
+// The keys: letters and the number pad side by side, four rows a finger high.
+QBoxLayout* TSOAddDetails::buildKeysPanel()
+{
     ASTKbd2 = named(new platform::TTouchKeyboard(this), "ASTKbd2");
     ASTKbd2->SetKeyboardType(platform::TTouchKeyboard::ktCUSTOM);
     using K = platform::TTouchKeyboard;
@@ -595,7 +620,11 @@ key Back value=8 special=backspace color=%1
     auto* keys = new QHBoxLayout;
     keys->addWidget(ASTKbd2, 11);   // the widest letter row is 11 keys, the pad's 3
     keys->addWidget(AdvSmoothTouchKeyBoard1, 3);
-    lay->addLayout(keys);
+    return keys;
+}
+
+void TSOAddDetails::connectControls()
+{
     // the Tab key and the Tab press go through the fields as they lie on the form
     for (const auto& order : {std::initializer_list<QWidget*>{classTWC, SailnumTWC, HelmTWC, CrewTWC, SeriesTWC,
                                                                cbSingleHandedTWC, btnOkTWC, BtnCancelTWC},

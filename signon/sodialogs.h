@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 
+class QBoxLayout;
 class QLineEdit;
 class QComboBox;
 class QCheckBox;
@@ -171,6 +172,12 @@ protected:
     void FormClose() override;
 
 private:
+    // The club members' panel, the guests' panel, the keys below them, and what the controls do.
+    QWidget* buildMemberPanel();
+    QWidget* buildGuestPanel();
+    QBoxLayout* buildKeysPanel();
+    void connectControls();
+
     // Each control's object name is its field's name.
     QWidget* PanelTWC = nullptr;
     QWidget* PanelGuest = nullptr;
