@@ -7,7 +7,6 @@
 #include "platform/ui/htmlabel.h"
 #include "platform/ui/uitimer.h"
 #include "platform/ui/widgets.h"
-#include "kestrelcore/dm1.h"
 #include "kestrelcore/dm3.h"
 #include "kestrelcore/settings.h"
 
@@ -27,12 +26,12 @@ const char* const kProbe = "AFFCD\r";      // the all-off command, without the f
 
 } // namespace
 
-TControlBoxCheckHooks TControlBoxCheckHooks::Defaults()
+TControlBoxCheckHooks TControlBoxCheckHooks::Defaults(TKestrelSettings* programSettings)
 {
     TControlBoxCheckHooks h;
-    h.ReadCommPort = []() -> std::optional<QStringList> {
+    h.ReadCommPort = [programSettings]() -> std::optional<QStringList> {
         TKestrelSettings fallback;
-        TKestrelSettings& settings = DM1 ? DM1->Settings : fallback;
+        TKestrelSettings& settings = programSettings ? *programSettings : fallback;
         if (!settings.IniSectionExists(QStringLiteral("CommPort")))
             return std::nullopt;
         QStringList lines;

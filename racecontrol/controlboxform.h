@@ -8,6 +8,7 @@
 #include <optional>
 
 class TDM3;
+class TKestrelSettings;
 class QLabel;
 namespace platform {
 class TButton;
@@ -27,8 +28,9 @@ struct TControlBoxCheckHooks {
     // Handles the events that are waiting.
     std::function<void()> ProcessMessages;
 
-    // The program's own: [CommPort] of DM1's configuration file, real waits.
-    static TControlBoxCheckHooks Defaults();
+    // The program's own: [CommPort] of the program's configuration file (`settings`; none: the
+    // file at its usual place), real waits.
+    static TControlBoxCheckHooks Defaults(TKestrelSettings* settings = nullptr);
 };
 
 // The check at start-up (and from "Check Hardware") that the lamp-and-sound control box answers:

@@ -23,10 +23,6 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-TMessageWin* MessageWin = nullptr;
-TPleaseWaitFrm* PleaseWaitFrm = nullptr;
-TGetDutyForm* GetDutyForm = nullptr;
-
 using namespace platform;
 
 // ---- message window -------------------------------------------------------------------------------

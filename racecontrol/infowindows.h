@@ -141,7 +141,3 @@ private:
     TRaceRecords& races_;
     QStringList arUserInfo;
 };
-
-extern TMessageWin* MessageWin;
-extern TPleaseWaitFrm* PleaseWaitFrm;
-extern TGetDutyForm* GetDutyForm;

@@ -89,11 +89,11 @@ std::unique_ptr<TProConfirm> makeProConfirm()
 // and the control-box check are released right after use, the shorten-course window is created
 // when it is shown, and the start-sequence tables are part of DM1.)
 TKestrelApp::TKestrelApp()
-    : mainForm_(order_, "MainForm", &MainForm, std::make_unique<TMainForm>()),
+    : mainForm_(order_, "MainForm", nullptr, std::make_unique<TMainForm>()),
       dm1_(order_, "DM1", &DM1, makeDM1(officer_), [](TDM1& dm1) { dm1.DataModuleDestroy(); }),
       dm3_(order_, "DM3", &DM3, makeDM3(*dm1_), [this](TDM3&) { dm1_->PlugBox(nullptr); }),
       dm2_(order_, "DM2", &DM2, makeDM2(*dm1_), [this](TDM2&) { dm1_->PlugLink(nullptr); }),
-      raceCtrl_(order_, "RaceCtrl", &RaceCtrl, std::make_unique<TRaceCtrl>(dm1_->Engine, dm1_->Settings)),
+      raceCtrl_(order_, "RaceCtrl", nullptr, std::make_unique<TRaceCtrl>(dm1_->Engine, dm1_->Settings)),
       dm4_(order_, "DM4", &DM4, std::make_unique<TDM4>(dm1_->DBConnections)),
       results_(order_, "Results", &Results, std::make_unique<TResults>(*dm1_, *dm4_, MakeResultsProgram(*dm1_, *mainForm_, *raceCtrl_))),
       pursuitWin_(order_, "PursuitWin", &PursuitWin, std::make_unique<TPursuitWin>(&dm1_->Programme)),
@@ -103,19 +103,22 @@ TKestrelApp::TKestrelApp()
       categoryData_(order_, "CategoryData", &CategoryData,
                     std::make_unique<TCategoryData>(*dm4_, dm1_->RaceRecords.ThisRace)),
       messageFacts_(*dm1_, *dm2_),
-      messageWin_(order_, "MessageWin", &MessageWin, std::make_unique<TMessageWin>(messageFacts_)),
-      getTimeDlg_(order_, "GetTimeDlg", &GetTimeDlg, std::make_unique<TGetTimeDlg>()),
-      pleaseWaitFrm_(order_, "PleaseWaitFrm", &PleaseWaitFrm, std::make_unique<TPleaseWaitFrm>()),
-      raceOptions_(order_, "RaceOptions", &RaceOptions, std::make_unique<TRaceOptions>()),
+      messageWin_(order_, "MessageWin", nullptr, std::make_unique<TMessageWin>(messageFacts_)),
+      getTimeDlg_(order_, "GetTimeDlg", nullptr, std::make_unique<TGetTimeDlg>()),
+      pleaseWaitFrm_(order_, "PleaseWaitFrm", nullptr, std::make_unique<TPleaseWaitFrm>()),
+      raceOptions_(order_, "RaceOptions", nullptr, std::make_unique<TRaceOptions>()),
       passwdFrm_(order_, "passwdFrm", nullptr, makePasswdFrm(dm1_->Settings)),
-      getValueDialog_(order_, "GetValueDialog", &GetValueDialog, std::make_unique<TGetValueDialog>()),
-      getDutyForm_(order_, "GetDutyForm", &GetDutyForm,
+      getValueDialog_(order_, "GetValueDialog", nullptr, std::make_unique<TGetValueDialog>()),
+      getDutyForm_(order_, "GetDutyForm", nullptr,
                    std::make_unique<TGetDutyForm>(dm1_->Programme, dm1_->RaceRecords)),
       proConfirm_(order_, "ProConfirm", nullptr, makeProConfirm(), [](TProConfirm&) { SetProConfirm(nullptr); }),
       dm5_(order_, "DM5", &DM5, std::make_unique<TDM5>(dm1_->DBConnections, dm1_->DBConnections.DB1)),
       courseDesign_(order_, "CourseDesign", &CourseDesign, std::make_unique<TCourseDesign>(*dm5_))
 {
-    WireKestrel(*dm1_, *dm2_, *mainForm_, *raceCtrl_);
+    WireKestrel(*dm1_, *dm2_, *mainForm_, *raceCtrl_,
+                {dm3_.get(), dm4_.get(), results_.get(), pursuitWin_.get(), pursuitCtrl_.get(), categoryData_.get(),
+                 messageWin_.get(), getTimeDlg_.get(), pleaseWaitFrm_.get(), raceOptions_.get(), getValueDialog_.get(),
+                 getDutyForm_.get(), dm5_.get(), courseDesign_.get()});
     QObject::connect(&*dm4_, &TDM4::problemFound, &*dm4_, &TOfficerBoxes::Show);
 }
 
@@ -164,7 +167,7 @@ int TKestrelApp::StartUp()
     if (main.Tag > 0 && dm1.DBConnections.DB1.isConnected())
         dm1.DBConnections.StartRaceWork();
     TDM3& dm3 = *dm3_;
-    main.Tag = HandOverToBoxCheck(main.Tag, [&dm3] { return ShowControlBoxCheck(dm3); }, *dm2_);
+    main.Tag = HandOverToBoxCheck(main.Tag, [&dm3, &dm1] { return ShowControlBoxCheck(dm3, TControlBoxCheckHooks::Defaults(&dm1.Settings)); }, *dm2_);
     // From here on the box's commands go out with their pauses on the port's writer thread.
     dm3.QueuedWrites = true;
     if (main.Tag > 0) {

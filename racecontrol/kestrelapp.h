@@ -38,9 +38,10 @@ namespace kestrel {
 inline const QString kMutexName = QStringLiteral("Race Kestrel");
 inline const QString kAlreadyRunning = QStringLiteral("Zizi Dovarev (Kestrel) is already running!");
 
-// One long-lived window or data module, owned by the application object. While it lives it is
-// also reached through its design name (DM1, RaceCtrl, ...) where the program has one; that name
-// is set when the module is created and cleared before it is deleted. `release` is the module's
+// One long-lived window or data module, owned by the application object and handed by reference
+// to those that use it. While it lives it is also reached through its design name (DM1, DM4, ...)
+// where code outside Kestrel's windows still asks for one; that name is set when the module is
+// created and cleared before it is deleted. `release` is the module's
 // own part of the shut-down, run just before it goes.
 template <class T>
 class TModule {
@@ -97,6 +98,13 @@ public:
     TPleaseWaitFrm& pleaseWaitFrm() const { return *pleaseWaitFrm_; }
     TpasswdFrm& passwdFrm() const { return *passwdFrm_; }
     TProConfirm& proConfirm() const { return *proConfirm_; }
+    TDM4& dm4() const { return *dm4_; }
+    TCategoryData& categoryData() const { return *categoryData_; }
+    TMessageWin& messageWin() const { return *messageWin_; }
+    TGetTimeDlg& getTimeDlg() const { return *getTimeDlg_; }
+    TRaceOptions& raceOptions() const { return *raceOptions_; }
+    TGetValueDialog& getValueDialog() const { return *getValueDialog_; }
+    TGetDutyForm& getDutyForm() const { return *getDutyForm_; }
     TDM5& dm5() const { return *dm5_; }
     TCourseDesign& courseDesign() const { return *courseDesign_; }
 

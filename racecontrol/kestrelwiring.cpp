@@ -35,31 +35,50 @@ namespace kestrel {
 
 namespace {
 
-// The please-wait window with a text; an empty text closes it.
-void pleaseWait(const QString& text)
+// The main window's please-wait window with a text; an empty text closes it.
+void pleaseWait(const TMainForm& main, const QString& text)
 {
-    if (!PleaseWaitFrm)
+    TPleaseWaitFrm* window = main.helpers().pleaseWait;
+    if (!window)
         return;
     if (text.isEmpty()) {
-        PleaseWaitFrm->Close();
+        window->Close();
         return;
     }
-    PleaseWaitFrm->SetMsg(text);
-    PleaseWaitFrm->Show();
+    window->SetMsg(text);
+    window->Show();
     QCoreApplication::processEvents();
 }
 
-// The box module asks the configuration file for the current [CommPort] mapping.
-class TSettingsBoxPort final : public BoxSettingsPort {
+// The main window's duty form, modal; `loaded`: with the current race's duty names read first.
+void showDutyForm(const TMainForm& main, bool loaded)
+{
+    TGetDutyForm* form = main.helpers().dutyForm;
+    if (!form)
+        return;
+    if (loaded)
+        form->LoadDutyInfoToForm();
+    form->ShowModal();
+}
+
+// The box module asks the configuration file for the current [CommPort] mapping. Owned by the box.
+class TSettingsBoxPort final : public QObject, public BoxSettingsPort {
 public:
-    std::optional<QStringList> CommPortLines() override { return TControlBoxCheckHooks::Defaults().ReadCommPort(); }
+    TSettingsBoxPort(TDM1& dm1, TDM3& box) : QObject(&box), dm1_(&dm1) {}
+    std::optional<QStringList> CommPortLines() override
+    {
+        return TControlBoxCheckHooks::Defaults(dm1_ ? &dm1_->Settings : nullptr).ReadCommPort();
+    }
+
+private:
+    QPointer<TDM1> dm1_;
 };
 
 // The results window's commands for the main window's Abandon and its re-opening of a scored race.
 class TResultsCommandsOf final : public QObject, public TMainForm::ResultsCommands {
 public:
-    TResultsCommandsOf(TDM1& dm1, TMainForm& main, TResults& results)
-        : QObject(&results), dm1_(dm1), main_(&main), results_(results)
+    TResultsCommandsOf(TDM1& dm1, TDM4* dm4, TMainForm& main, TResults& results)
+        : QObject(&results), dm1_(dm1), dm4_(dm4), main_(&main), results_(results)
     {
         main.SetResultsCommands(this);
     }
@@ -76,17 +95,18 @@ public:
     }
     bool ResetRaceToFinished() override
     {
-        if (!DM4) {
+        if (!dm4_) {
             platform::ShowMessage(QStringLiteral("*** SORRY, cannot connect to Database - (nothing changed) ***"));
             return false;
         }
-        return DM4->ResetRaceToFinished(dm1_.RaceRecords.ThisRace);
+        return dm4_->ResetRaceToFinished(dm1_.RaceRecords.ThisRace);
     }
     void DoUserRaceNotes() override { results_.Session().DoUserRaceNotes(); }
     QStringList FinishGroupLines() override { return results_.Session().FinishGroups().Lines(); }
 
 private:
     TDM1& dm1_;
+    TDM4* dm4_;
     QPointer<TMainForm> main_;
     TResults& results_;
 };
@@ -145,11 +165,13 @@ void WireCoreReports(TDM1& dm1, QObject& owner)
     show(&dm1.RaceState);
 }
 
-void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
+void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, const TKestrelParts& parts)
 {
     // The main window opens race control; its own programme model comes next.
     main.RegisterWindow(TMainForm::TModalWin::RaceCtrl, [&raceCtrl] { return static_cast<platform::TForm*>(&raceCtrl); });
-    main.BindModules();
+    main.BindModules({dm1, dm2, &raceCtrl});
+    main.SetHelpers({parts.dm3, parts.raceOptions, parts.getTimeDlg, parts.getValueDialog, parts.messageWin,
+                     parts.getDutyForm, parts.pleaseWaitFrm});
 
     // The race state actions: the programme shows the race's status and start, Abandon follows the
     // sequence, scoring shows the please-wait window.
@@ -158,7 +180,7 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
     QObject::connect(&state, &TRaceState::raceStartTimeChanged, &main,
                      [&main, &dm1](const QTime& t) { main.doSetThisRaceStartTime(dm1.RaceRecords.ThisRaceNum, t); });
     QObject::connect(&state, &TRaceState::shortButtonsEnabled, main.ASTbtnAbandon, &QWidget::setEnabled);
-    QObject::connect(&state, &TRaceState::pleaseWait, &main, &pleaseWait);
+    QObject::connect(&state, &TRaceState::pleaseWait, &main, [&main](const QString& text) { pleaseWait(main, text); });
 
     // Database errors the race officer must see: on race control while it is shown, else here.
     QObject::connect(&dm1.DBConnections, &TDBSession::errorRaised, &main, [&main, &raceCtrl](const QString& text) {
@@ -183,12 +205,11 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
                      });
 
     // The control box: its state on both windows; a lost box is looked for on the configured device.
-    if (DM3) {
-        static TSettingsBoxPort boxSettings;
-        DM3->SetSettingsPort(&boxSettings);
-        QObject::connect(DM3, &TDM3::boxStateChanged, &main, &TMainForm::ShowBoxState);
-        QObject::connect(DM3, &TDM3::boxStateChanged, &raceCtrl, &TRaceCtrl::ShowBoxState);
-        QObject::connect(DM3, &TDM3::problemFound, &main, &TOfficerBoxes::Show);
+    if (TDM3* box = parts.dm3) {
+        box->SetSettingsPort(new TSettingsBoxPort(dm1, *box));
+        QObject::connect(box, &TDM3::boxStateChanged, &main, &TMainForm::ShowBoxState);
+        QObject::connect(box, &TDM3::boxStateChanged, &raceCtrl, &TRaceCtrl::ShowBoxState);
+        QObject::connect(box, &TDM3::problemFound, &main, &TOfficerBoxes::Show);
     }
 
     // The race's database queue: an outage and a refused write are shown where the officer looks;
@@ -222,35 +243,27 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl)
     QObject::connect(&raceCtrl, &TRaceCtrl::adminDataRequested, &main, &TMainForm::ActnHAdminData);
 
     // Help of the dialogs.
-    if (RaceOptions)
-        QObject::connect(RaceOptions, &TRaceOptions::helpRequested, &main, &TMainForm::ShowHelpTopic);
-    if (GetDutyForm)
-        QObject::connect(GetDutyForm, &TGetDutyForm::helpRequested, &main, &TMainForm::ShowHelpTopic);
+    if (parts.raceOptions)
+        QObject::connect(parts.raceOptions, &TRaceOptions::helpRequested, &main, &TMainForm::ShowHelpTopic);
+    if (parts.getDutyForm)
+        QObject::connect(parts.getDutyForm, &TGetDutyForm::helpRequested, &main, &TMainForm::ShowHelpTopic);
 
     // The close sequence.
-    QObject::connect(&main, &TMainForm::dutyFormRequested, &main, [] {
-        if (GetDutyForm)
-            GetDutyForm->ShowModal();
-    });
-    QObject::connect(&main, &TMainForm::raceNotesRequested, &main, [] {
-        if (!GetDutyForm)
-            return;
-        GetDutyForm->LoadDutyInfoToForm();
-        GetDutyForm->ShowModal();
-    });
+    QObject::connect(&main, &TMainForm::dutyFormRequested, &main, [&main] { showDutyForm(main, false); });
+    QObject::connect(&main, &TMainForm::raceNotesRequested, &main, [&main] { showDutyForm(main, true); });
     QObject::connect(&main, &TMainForm::scoreAllRacesRequested, &main, [&state] {
         state.PreparePROForRaceScoring();
         state.DoScoreRaces();
     });
-    QObject::connect(&main, &TMainForm::pleaseWaitRequested, &main, &pleaseWait);
+    QObject::connect(&main, &TMainForm::pleaseWaitRequested, &main, [&main](const QString& text) { pleaseWait(main, text); });
 
     // The windows of the later subsystems, when they exist.
-    if (Results)
-        WireResults(dm1, dm2, main, raceCtrl, *Results);
-    if (PursuitWin && PursuitCtrl)
-        WirePursuit(dm1, dm2, main, *PursuitWin, *PursuitCtrl, Results);
-    if (CourseDesign && DM5)
-        WireCourseDesigner(dm1, main, *DM5, *CourseDesign);
+    if (parts.results)
+        WireResults(dm1, dm2, main, raceCtrl, *parts.results, parts);
+    if (parts.pursuitWin && parts.pursuitCtrl)
+        WirePursuit(dm1, dm2, main, *parts.pursuitWin, *parts.pursuitCtrl, parts.results);
+    if (parts.courseDesign && parts.dm5)
+        WireCourseDesigner(dm1, main, *parts.dm5, *parts.courseDesign);
 }
 
 // The course designer, opened by Create Course: before every showing its data module connects
@@ -329,7 +342,8 @@ void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPurs
             *results, [](const QString& text) { platform::MessageDlg(text, platform::DlgType::Error, platform::mbOK); }, &ctrl));
 }
 
-void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results)
+void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results,
+                 const TKestrelParts& parts)
 {
     main.RegisterWindow(TMainForm::TModalWin::Results, [&results] { return static_cast<platform::TForm*>(&results); });
 
@@ -374,8 +388,8 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
     QObject::connect(&dm1.DBConnections, &TDBSession::errorCleared, &results, &TResults::HideError);
     // So does a control box that stopped answering: the officer finishing boats must know that the
     // finish horn may not sound. It stays until the box answers again.
-    if (DM3)
-        QObject::connect(DM3, &TDM3::boxStateChanged, &results, [&results](bool ok, const QString& text) {
+    if (parts.dm3)
+        QObject::connect(parts.dm3, &TDM3::boxStateChanged, &results, [&results](bool ok, const QString& text) {
             if (!ok)
                 results.ShowError(text);
             else if (results.ErrorText() == TDM3::BoxNotAnsweringText())
@@ -394,30 +408,27 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
             main.SetGridRaceStatus(main.Programme->Row());
     });
     QObject::connect(&results, &TResults::helpRequested, &main, &TMainForm::ShowHelpTopic);
-    QObject::connect(&results, &TResults::manualRaceOpened, &main, [] {
-        if (!MessageWin)
+    QObject::connect(&results, &TResults::manualRaceOpened, &main, [&main] {
+        TMessageWin* messages = main.helpers().messageWin;
+        if (!messages)
             return;
-        MessageWin->LoadMessage(QStringLiteral("MANUAL"));
-        MessageWin->ShowModal();
+        messages->LoadMessage(QStringLiteral("MANUAL"));
+        messages->ShowModal();
     });
     // What the results session tells: the race finished, the duty form wanted, a manual race's clock.
     QObject::connect(&session, &results::TResultsSession::raceFinished, &main,
                      [&main](int raceNum) { main.setNextRaceState(raceNum, false); });
-    QObject::connect(&session, &results::TResultsSession::dutyNotesRequested, &main, [] {
-        if (!GetDutyForm)
-            return;
-        GetDutyForm->LoadDutyInfoToForm();
-        GetDutyForm->ShowModal();
-    });
+    QObject::connect(&session, &results::TResultsSession::dutyNotesRequested, &main,
+                     [&main] { showDutyForm(main, true); });
     QObject::connect(&session, &results::TResultsSession::manualRaceClockStarted, &raceCtrl, [&raceCtrl](int diffSecs) {
         raceCtrl.LedLblRaceTime->SetTimeFormat(QStringLiteral("nnn:ss"));
         raceCtrl.LedLblRaceTime->SetTimeSecs(diffSecs);
     });
-    new TResultsCommandsOf(dm1, main, results);
+    new TResultsCommandsOf(dm1, parts.dm4, main, results);
     // The category admin window, from the main window's hidden button.
-    if (CategoryData) {
-        main.RegisterWindow(TMainForm::TModalWin::CatForm, [] { return static_cast<platform::TForm*>(CategoryData); });
-        CategoryData->SearchRows(session.Rows());
+    if (TCategoryData* categories = parts.categoryData) {
+        main.RegisterWindow(TMainForm::TModalWin::CatForm, [categories] { return static_cast<platform::TForm*>(categories); });
+        categories->SearchRows(session.Rows());
     }
 }
 

@@ -17,10 +17,38 @@ class TCourseDesign;
 class TResults;
 class TPursuitWin;
 class TPursuitCtrl;
+class TDM3;
+class TDM4;
+class TCategoryData;
+class TMessageWin;
+class TPleaseWaitFrm;
+class TGetDutyForm;
+class TRaceOptions;
+class TGetTimeDlg;
+class TGetValueDialog;
 
 namespace kestrel {
 
-void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl);
+// The modules and windows wired beside DM1, DM2, the main window and race control. The program
+// has them all; a test makes the ones it needs (a missing one is left out of the wiring).
+struct TKestrelParts {
+    TDM3* dm3 = nullptr;
+    TDM4* dm4 = nullptr;
+    TResults* results = nullptr;
+    TPursuitWin* pursuitWin = nullptr;
+    TPursuitCtrl* pursuitCtrl = nullptr;
+    TCategoryData* categoryData = nullptr;
+    TMessageWin* messageWin = nullptr;
+    TGetTimeDlg* getTimeDlg = nullptr;
+    TPleaseWaitFrm* pleaseWaitFrm = nullptr;
+    TRaceOptions* raceOptions = nullptr;
+    TGetValueDialog* getValueDialog = nullptr;
+    TGetDutyForm* getDutyForm = nullptr;
+    TDM5* dm5 = nullptr;
+    TCourseDesign* courseDesign = nullptr;
+};
+
+void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, const TKestrelParts& parts = {});
 // What DM1 and its components report reaches the race officer in message boxes, held while the
 // race engine is busy. Start-up calls it as soon as DM1 exists (before DataModuleCreate); so do
 // tests that create DM1. The boxes live as long as `owner`.
@@ -29,7 +57,9 @@ void WireCoreReports(TDM1& dm1, QObject& owner);
 void WireCourseDesigner(TDM1& dm1, TMainForm& main, TDM5& dm5, TCourseDesign& design);
 // The results window: what the race tells it, what it asks of the main window and race control,
 // and the main window's Results command (race control's "Go to Results" goes through it too).
-void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results);
+// Of `parts` it uses the control box, DM4 and the category window.
+void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results,
+                 const TKestrelParts& parts = {});
 // What the results session asks of the program: the race clock, the programme, race control's
 // flight buttons and the main window's active races. Handed to the results window as it is made.
 std::unique_ptr<results::ResultsProgramPort> MakeResultsProgram(TDM1& dm1, TMainForm& main, TRaceCtrl& raceCtrl);

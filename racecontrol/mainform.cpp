@@ -42,19 +42,7 @@
 
 using namespace platform;
 
-TMainForm* MainForm = nullptr;
-
 namespace {
-
-bool hardwareDisabled()
-{
-    return DM1 && DM1->Settings.HardwareDisabled;
-}
-
-int signOnState()
-{
-    return DM2 ? DM2->SignOnPC_State : 0;
-}
 
 // Deletes the files matching "20*.*" in a folder; errors are logged.
 void deleteCourseFiles(const QString& folder)
@@ -125,8 +113,6 @@ TMainForm::~TMainForm()
     delete adminDataForm_.data();   // it shows this window's finish groups, wherever it was opened
     OutputDebugString(QStringLiteral("MAINFORM destroyed"));
     LogMsg(QStringLiteral("SHUTDOWN COMPLETED OK\n\r===================="), 2);
-    if (MainForm == this)
-        MainForm = nullptr;
 }
 
 void TMainForm::buildControls()
@@ -351,17 +337,22 @@ platform::TForm* TMainForm::Window(TModalWin which) const
     return it != windows_.end() && it->second ? it->second() : nullptr;
 }
 
-TRaceEngine* TMainForm::raceEngine() const { return DM1 ? &DM1->Engine : nullptr; }
+TRaceEngine* TMainForm::raceEngine() const { return dm1_ ? &dm1_->Engine : nullptr; }
+
+bool TMainForm::hardwareDisabled() const { return dm1_ && dm1_->Settings.HardwareDisabled; }
 
 // ---------------------------------------------------------------------------------------------
 // Binding to the data modules and windows
 // ---------------------------------------------------------------------------------------------
 
-void TMainForm::BindModules()
+void TMainForm::BindModules(const Modules& modules)
 {
-    if (Programme || !DM1)
+    if (Programme)
         return;
-    Programme = std::make_unique<TProgrammeGrid>(*DM1, DM1->RaceState.Link(), *this);
+    dm1_ = &modules.dm1;
+    dm2_ = &modules.dm2;
+    raceCtrl_ = modules.raceCtrl;
+    Programme = std::make_unique<TProgrammeGrid>(*dm1_, dm1_->RaceState.Link(), *this);
     bindProgrammePorts();
     connect(Programme.get(), &TProgrammeGrid::changed, this, [this] { RenderGrid(); });
     // What the programme tells the officer.
@@ -374,18 +365,18 @@ void TMainForm::BindModules()
 
 
     // The admin menu.
-    AdminMenu = std::make_unique<TAdminMenu>(DM1->Settings, *this, this);
+    AdminMenu = std::make_unique<TAdminMenu>(dm1_->Settings, *this, this);
     holdForMenu_ = new platform::THoldForMenu(this);
     holdForMenu_->setObjectName(QStringLiteral("holdForAdminMenu"));
     holdForMenu_->Watch(this);
     TAdminMenu& menu = *AdminMenu;
     connect(&menu, &TAdminMenu::setupRequested, this, [this] { ActnHSetupExecute(AdminMenu.get()); });
-    connect(&menu, &TAdminMenu::scoreAllRacesRequested, this, [] { DM1->RaceState.DoScoreRaces(); });
+    connect(&menu, &TAdminMenu::scoreAllRacesRequested, this, [this] { dm1_->RaceState.DoScoreRaces(); });
     connect(&menu, &TAdminMenu::lampTestRequested, this, [this] {
         // The menu checks the sign-on state only; a running sequence or race clock refuses too.
-        if (!DM1->Engine.TestLampsAllowed())
+        if (!dm1_->Engine.TestLampsAllowed())
             return;
-        auto* frm = new TTestLampsFrm(DM1->Engine, false, this);
+        auto* frm = new TTestLampsFrm(dm1_->Engine, false, this);
         frm->setAttribute(Qt::WA_DeleteOnClose);
         frm->Show();
     });
@@ -396,34 +387,31 @@ void TMainForm::BindModules()
     });
     connect(&menu, &TAdminMenu::pollingStatusShown, this, [this](bool on) {
         ASTBtnPollStatus->setVisible(on);
-        if (RaceCtrl && RaceCtrl->ActnShowPollStatus) {
-            RaceCtrl->ActnShowPollStatus->setChecked(on);
-            if (RaceCtrl->sbPollStatus)
-                RaceCtrl->sbPollStatus->setVisible(on);
+        if (raceCtrl_ && raceCtrl_->ActnShowPollStatus) {
+            raceCtrl_->ActnShowPollStatus->setChecked(on);
+            if (raceCtrl_->sbPollStatus)
+                raceCtrl_->sbPollStatus->setVisible(on);
         }
     });
-    connect(&menu, &TAdminMenu::pollIntervalChanged, this, [](int v) {
-        if (DM2)
-            DM2->SetPollMsgTimerDelay(v);
-    });
+    connect(&menu, &TAdminMenu::pollIntervalChanged, this, [this](int v) { dm2_->SetPollMsgTimerDelay(v); });
 }
 
-int TMainForm::SignOnState() { return signOnState(); }
+int TMainForm::SignOnState() { return dm2_ ? dm2_->SignOnPC_State : 0; }
 
 bool TMainForm::AdminButtonsVisible() { return BtnHome_ShowAdminData->isVisible(); }
 
 bool TMainForm::AskValue(TAdminMenu::TValueRequest& req)
 {
-    if (!GetValueDialog)
+    if (!helpers_.getValue)
         return false;
-    GetValueDialog->SetMin(req.Min);
-    GetValueDialog->SetMax(req.Max);
-    GetValueDialog->SetDefault(req.Default);
-    GetValueDialog->SetcurrentValue(req.Current);
-    GetValueDialog->SetPrompt(req.Prompt);
-    if (GetValueDialog->ShowModal() != mrOk)
+    helpers_.getValue->SetMin(req.Min);
+    helpers_.getValue->SetMax(req.Max);
+    helpers_.getValue->SetDefault(req.Default);
+    helpers_.getValue->SetcurrentValue(req.Current);
+    helpers_.getValue->SetPrompt(req.Prompt);
+    if (helpers_.getValue->ShowModal() != mrOk)
         return false;
-    req.Result = GetValueDialog->Result();
+    req.Result = helpers_.getValue->Result();
     return true;
 }
 
@@ -433,8 +421,8 @@ void TMainForm::bindProgrammePorts()
     connect(&p, &TProgrammeGrid::buttonsStateChanged, this, &TMainForm::SetBtnsToRaceState);
     connect(&p, &TProgrammeGrid::coursePlaceholderRequested, this, &TMainForm::ShowNoCourse);
     connect(&p, &TProgrammeGrid::raceCtrlPrepared, this, [this](const QString& caption) {
-        if (RaceCtrl)
-            RaceCtrl->SetCaption(caption);
+        if (raceCtrl_)
+            raceCtrl_->SetCaption(caption);
         BtnHome_RaceControl->setEnabled(true);
         BtnHome_SOStatus->setEnabled(true);
     });
@@ -444,26 +432,26 @@ void TMainForm::bindProgrammePorts()
 
 void TMainForm::ShowRaceOptions(TRaceOptionsChoice& choice)
 {
-    if (!RaceOptions)
+    if (!helpers_.raceOptions)
         return;
-    RaceOptions->iNumFlights = choice.iNumFlights;
-    RaceOptions->sSerHandicap = choice.sSerHandicap;
-    RaceOptions->AvLapScoring = choice.AvLapScoring;
-    RaceOptions->IsPursuit = choice.IsPursuit;
-    RaceOptions->ShowModal();
-    choice.Tag = RaceOptions->Tag;
-    choice.AvLapScoring = RaceOptions->AvLapScoring;
+    helpers_.raceOptions->iNumFlights = choice.iNumFlights;
+    helpers_.raceOptions->sSerHandicap = choice.sSerHandicap;
+    helpers_.raceOptions->AvLapScoring = choice.AvLapScoring;
+    helpers_.raceOptions->IsPursuit = choice.IsPursuit;
+    helpers_.raceOptions->ShowModal();
+    choice.Tag = helpers_.raceOptions->Tag;
+    choice.AvLapScoring = helpers_.raceOptions->AvLapScoring;
 }
 
 bool TMainForm::ConfirmChange(const QString& question) { return ConfirmYesNo(question); }
 
 void TMainForm::GetStartTime(QTime& t)
 {
-    if (!GetTimeDlg)
+    if (!helpers_.getTime)
         return;
-    GetTimeDlg->NewTime = t;
-    GetTimeDlg->ShowModal();
-    t = GetTimeDlg->NewTime;
+    helpers_.getTime->NewTime = t;
+    helpers_.getTime->ShowModal();
+    t = helpers_.getTime->NewTime;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -633,8 +621,8 @@ void TMainForm::SetGridPLOVERACKStatus(int id)
 {
     if (Programme)
         Programme->SetGridPLOVERACKStatus(id);
-    if (PleaseWaitFrm && PleaseWaitFrm->isVisible())
-        PleaseWaitFrm->Close();
+    if (helpers_.pleaseWait && helpers_.pleaseWait->isVisible())
+        helpers_.pleaseWait->Close();
     ASTbtnPostpone->SetBadge(id >= 71 && id <= 79 ? QStringLiteral("Postponed") : QString());
     ASTbtnAbandon->SetBadge(id >= 91 && id <= 99 ? QStringLiteral("Abandoned") : QString());
     BtnHome_TestKlaxon->setEnabled(true);
@@ -646,13 +634,11 @@ void TMainForm::SetGridPLOVERACKStatus(int id)
 // Activation
 // ---------------------------------------------------------------------------------------------
 
-void TMainForm::FormFirstActivate() { BindModules(); }
 
 void TMainForm::FormActivate()
 {
     if (Tag < 1)
         return;
-    BindModules();
     const bool problem = Tag < 110 || hardwareDisabled();
     BtnHome_TestComms->SetColor(problem ? 0xC0AAFF : 0xC0FFB7);
     if (!firstActivationDone_) {
@@ -660,33 +646,33 @@ void TMainForm::FormActivate()
         if (AdminMenu)
             AdminMenu->SyncHardwareItem();
         ActnHSetupExecute(this);
-        ShowSignOnStatus(signOnState());
-        if (MessageWin) {
-            MessageWin->LoadMessage(QStringLiteral("Welcome"));
-            MessageWin->ShowModal();
+        ShowSignOnStatus(SignOnState());
+        if (helpers_.messageWin) {
+            helpers_.messageWin->LoadMessage(QStringLiteral("Welcome"));
+            helpers_.messageWin->ShowModal();
         }
-        ShowSignOnStatus(signOnState());
-        if (DM1->Settings.GetDutyNames && GetDutyForm) {
-            DM1->RaceRecords.ThisRaceNum = std::max(1, Programme->Row());
-            GetDutyForm->LoadDutyInfoToForm();
-            GetDutyForm->SetVisibleRaceTabs(DM1->Programme.NumRaces);
-            GetDutyForm->ShowModal();
+        ShowSignOnStatus(SignOnState());
+        if (dm1_->Settings.GetDutyNames && helpers_.dutyForm) {
+            dm1_->RaceRecords.ThisRaceNum = std::max(1, Programme->Row());
+            helpers_.dutyForm->LoadDutyInfoToForm();
+            helpers_.dutyForm->SetVisibleRaceTabs(dm1_->Programme.NumRaces);
+            helpers_.dutyForm->ShowModal();
         }
-        const int state = signOnState();
-        if ((state == miOffLine || state == miShutDown) && DM2)
-            DM2->StartPolling();
+        const int state = SignOnState();
+        if ((state == miOffLine || state == miShutDown) && dm2_)
+            dm2_->StartPolling();
     } else {
-        const int state = signOnState();
+        const int state = SignOnState();
         if (state != miOffLine && state != miShutDown) {
             ShowSignOnStatus(state);
         } else {
             BtnHome_SOStatus->SetColor(0xB09AFF);
             BtnHome_SOStatus->setEnabled(true);
-            if (Tag < 900 && DM2)
-                DM2->RequestSignOn_Status();
+            if (Tag < 900 && dm2_)
+                dm2_->RequestSignOn_Status();
         }
     }
-    BtnHome_RaceControl->SetDown(RaceCtrl && RaceCtrl->isVisible());
+    BtnHome_RaceControl->SetDown(raceCtrl_ && raceCtrl_->isVisible());
     BtnHome_ShowAdminData->SetDown(adminDataForm_ && adminDataForm_->isVisible());
     ACGRaceInfo->setFocus();
 }
@@ -697,31 +683,30 @@ void TMainForm::FormActivate()
 
 void TMainForm::ActnHSetupExecute(QObject* sender)
 {
-    BindModules();
     if (!Programme)
         return;
     const bool startUp = sender == this;
     if (startUp) {
-        DM1->Sounds.SetWantFinishSounds(true);
-        DM1->RaceClock.StopRaceTimer();
-        DM1->AdminTables.RaceScheduleDate = TodayDate();
-        DM1->AdminTables.FetchRaces();
+        dm1_->Sounds.SetWantFinishSounds(true);
+        dm1_->RaceClock.StopRaceTimer();
+        dm1_->AdminTables.RaceScheduleDate = TodayDate();
+        dm1_->AdminTables.FetchRaces();
         pause_(100);
     } else if (!RunRaceSetupDialog()) {
         BtnHome_Setup->SetDown(false);
         return;
     }
-    DM1->Sounds.EndNoisesQueueTimer.SetEnabled(false);
-    DM1->RaceClock.StopRaceTimer();
-    DM1->RaceModel.isStarted = false;
+    dm1_->Sounds.EndNoisesQueueTimer.SetEnabled(false);
+    dm1_->RaceClock.StopRaceTimer();
+    dm1_->RaceModel.isStarted = false;
     BtnHome_RaceControl->setEnabled(false);
     BtnHome_CourseDesign->setEnabled(false);
     ShowNoCourse();
     BtnHome_Setup->SetDown(false);
 
-    const int dayRaces = Programme->LoadFromRaceList(DM1->AdminTables.ACGRaceList);
-    const int total = std::max(dayRaces, DM1->Programme.NumRaces);
-    DM1->Programme.NumRaces = Programme->RowCount();
+    const int dayRaces = Programme->LoadFromRaceList(dm1_->AdminTables.ACGRaceList);
+    const int total = std::max(dayRaces, dm1_->Programme.NumRaces);
+    dm1_->Programme.NumRaces = Programme->RowCount();
     if (Programme->HasRaceRows() && total > TProgrammeGrid::MaxProgrammeRows) {
         // Message ids carry the programme row in one digit: a tenth race cannot be run from here.
         const QString text = QString::number(total) + QStringLiteral(" races are planned for this day, but only the first ")
@@ -736,11 +721,11 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
     int interruptedRow = 0;
     if (startUp)
         for (int r = 1; r <= Programme->RowCount() && interruptedRow == 0; ++r)
-            if (DM1->RaceState.ResetInterruptedStart(r))
+            if (dm1_->RaceState.ResetInterruptedStart(r))
                 interruptedRow = r;
 
     if (Programme->HasRaceRows()) {
-        TRaceRecords& races = DM1->RaceRecords;
+        TRaceRecords& races = dm1_->RaceRecords;
         Programme->SetRow(1);
         for (int r = 1; r <= Programme->RowCount(); ++r) {
             Programme->SetControl(r, races.RaceRecs[std::size_t(r)].GetRaceStatus());
@@ -758,21 +743,21 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
         races.ThisRace = races.RaceRecs[std::size_t(row)];
         if (found) {
             SetupRaceControl();
-            if (DM2)
-                DM2->StartPolling();
+            if (dm2_)
+                dm2_->StartPolling();
             SetBtnsToRaceState();
             const int status = races.ThisRace.GetRaceStatus();
             if (status == rsSelected) {
-                DM1->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
+                dm1_->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
             } else if (status == rsReady) {
-                DM1->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
-                DM1->RaceState.SendRaceDetails(row);
+                dm1_->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
+                dm1_->RaceState.SendRaceDetails(row);
             }
             if (TRaceEngine* e = raceEngine())
                 e->ShowStartBtnStatus();
         }
-        if (GetDutyForm)
-            GetDutyForm->SetVisibleRaceTabs(DM1->Programme.NumRaces);
+        if (helpers_.dutyForm)
+            helpers_.dutyForm->SetVisibleRaceTabs(dm1_->Programme.NumRaces);
     } else {
         // No races: nothing is left to abandon, postpone or score (the buttons would act on a race
         // that is no longer in the programme).
@@ -785,7 +770,7 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
     SetBtnsToRaceState();
     RenderGrid();
     if (interruptedRow != 0) {
-        const TRaceRecord& race = DM1->RaceRecords.RaceRecs[std::size_t(interruptedRow)];
+        const TRaceRecord& race = dm1_->RaceRecords.RaceRecs[std::size_t(interruptedRow)];
         ShowMessage(QStringLiteral("The start sequence of ") + race.sEventName + QStringLiteral(" ") + race.sRaceName +
                     QStringLiteral(" was interrupted when Kestrel stopped, before any flight had started.\n"
                                    "The race is Ready again and SignOn is still open: press START to run the start "
@@ -795,18 +780,18 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
 
 bool TMainForm::RecoverRaceInProgress()
 {
-    TRaceRecords& races = DM1->RaceRecords;
+    TRaceRecords& races = dm1_->RaceRecords;
     TRaceRecord& race = races.ThisRace;
     // Each flight's start is stored when it is made, so a race whose sequence was still running
     // (status Started) is recovered as soon as one flight has started.
     const int status = race.GetRaceStatus();
     if ((status != rsStarted && status != rsInProgress && status != rsScoring) || !race.IsAuto())
         return false;
-    if (DM1->Programme.CheckSignOnCountForRace(race.sEventName, race.iRaceNumber) <= 0)
+    if (dm1_->Programme.CheckSignOnCountForRace(race.sEventName, race.iRaceNumber) <= 0)
         return false;
     // The race time and every flight's count follow from stored start times: without a stored
     // start there is nothing to resume from. The race time runs from the earliest start.
-    DM1->RaceState.FetchDB_FlightStartTime(1);
+    dm1_->RaceState.FetchDB_FlightStartTime(1);
     QTime first;
     int firstFlight = 0;
     QStringList notStarted;
@@ -831,9 +816,9 @@ bool TMainForm::RecoverRaceInProgress()
                                      "recover and continue the race?")))
         return false;
 
-    DM1->RaceState.DoRaceStartSeqEnded();
+    dm1_->RaceState.DoRaceStartSeqEnded();
     race.sStartTime = first.toString(QStringLiteral("hh:mm:ss"));
-    const int nowSecs = TimeToSecs(DM1->RaceClock.TimeOfDay());
+    const int nowSecs = TimeToSecs(dm1_->RaceClock.TimeOfDay());
     // Seconds since a stored start. A start up to half a day ahead of the clock is still to come
     // (a training race run with Go FAST stored starts ahead of the time of day): its count stays
     // negative and reaches 0 at that start. Further ahead, the race went past midnight.
@@ -843,14 +828,14 @@ bool TMainForm::RecoverRaceInProgress()
             s += 24 * 3600;
         return s;
     };
-    TRaceModel& m = DM1->RaceModel;
+    TRaceModel& m = dm1_->RaceModel;
     const int raceSecs = since(first);
     m.RaceTime = std::abs(raceSecs) / 86400.0;
     m.LedLblRaceTime.CountingUp = raceSecs >= 0;
     for (int f = 1; f <= MaxFlightBtns; ++f) {
         const QTime t = race.aFlight_StartToD[std::size_t(f)];
         if (race.FlightStartKnown(f)) {
-            DM1->RaceClock.SetFlightElapsed(f, since(t));
+            dm1_->RaceClock.SetFlightElapsed(f, since(t));
             if (f == firstFlight) {
                 m.LedLblRaceTime.TimeSecs = std::abs(raceSecs);
                 m.LedLblRaceTime.Value = raceSecs;
@@ -867,9 +852,9 @@ bool TMainForm::RecoverRaceInProgress()
     m.isStarted = true;
     m.NoTimings = false;
     m.CurActnMins = NoFurtherSignal;
-    DM1->Sounds.SetWantFinishSounds(true);
+    dm1_->Sounds.SetWantFinishSounds(true);
     m.FlightHasStarted = true;
-    DM1->RaceClock.StartRaceTimer();
+    dm1_->RaceClock.StartRaceTimer();
     const int r = races.ThisRaceNum;
     if (r >= 1 && r <= TRaceRecords::MaxRaceRecs)
         races.RaceRecs[std::size_t(r)] = race;
@@ -890,23 +875,23 @@ bool TMainForm::RecoverRaceInProgress()
 
 bool TMainForm::RunRaceSetupDialog()
 {
-    TRaceSetupDlg dlg(DM1->Programme, DM1->RaceRecords, DM1->DBConnections, DM1->RaceRecords.ManualMode, this);
+    TRaceSetupDlg dlg(dm1_->Programme, dm1_->RaceRecords, dm1_->DBConnections, dm1_->RaceRecords.ManualMode, this);
     const QDate today = TodayDate();
     dlg.SetMinDate(today.addDays(-360));
     dlg.SetDate(SetupTemplateDate.isValid() ? SetupTemplateDate : today);
     dlg.NumProgrammeRows = Programme->RowCount();
-    const int numRaces = DM1->Programme.NumRaces;
+    const int numRaces = dm1_->Programme.NumRaces;
     dlg.ShowModal();
     if (dlg.LoadFailed()) {
         // The day's programme stays as it was shown.
-        DM1->Programme.NumRaces = numRaces;
+        dm1_->Programme.NumRaces = numRaces;
         LogMsg(QStringLiteral("*** Setup: the races could not be read, the race programme is kept"), 0);
         return false;
     }
     SetupTemplateDate = dlg.Date();
-    if (SetupTemplateDate != today && DM2)
-        DM2->SetTxMsgRec(miSetupDate, SQLDate(SetupTemplateDate));
-    TRaceListTable& list = DM1->AdminTables.ACGRaceList;
+    if (SetupTemplateDate != today && dm2_)
+        dm2_->SetTxMsgRec(miSetupDate, SQLDate(SetupTemplateDate));
+    TRaceListTable& list = dm1_->AdminTables.ACGRaceList;
     list.Rows.clear();
     const TStringGrid& g = *dlg.ACGSetup1;
     const int control = g.ColumnByName(QStringLiteral("Control"));
@@ -929,7 +914,7 @@ bool TMainForm::TakeSelectedRace(const TForm& w)
 {
     if (w.isVisible() || !Programme || !Programme->ValidRow(Programme->Row()))
         return false;
-    TRaceRecords& races = DM1->RaceRecords;
+    TRaceRecords& races = dm1_->RaceRecords;
     races.ThisRaceNum = Programme->Row();
     races.ThisRace = races.RaceRecs[std::size_t(races.ThisRaceNum)];
     return true;
@@ -944,7 +929,7 @@ void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
     }
     if (!TakeSelectedRace(*w))
         return;
-    TRaceRecords& races = DM1->RaceRecords;
+    TRaceRecords& races = dm1_->RaceRecords;
     if (sender == BtnHome_RaceControl)
         LogMsg(QStringLiteral(">>> User clicked MainWindow RACE CONTROL btn"), 3);
     const bool useKTL = pursuitCommands_ && pursuitCommands_->UseKTL();
@@ -983,7 +968,7 @@ void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
             cells.SignInStatus = QStringLiteral("CLOSED");
             // The sign-on station is told too: when it comes back it replays from this selection
             // and keeps sign-on closed, as it is shown here.
-            DM1->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
+            dm1_->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
             // START is ready again only when sign-on is opened again.
             if (TRaceEngine* e = raceEngine())
                 e->ShowStartBtnStatus();
@@ -1005,7 +990,7 @@ void TMainForm::ActnHResultsExecute(QObject* sender)
     }
     if (!TakeSelectedRace(*w))
         return;
-    TRaceRecords& races = DM1->RaceRecords;
+    TRaceRecords& races = dm1_->RaceRecords;
     if (sender == BtnHome_Results)
         LogMsg(QStringLiteral(">>> User clicked MainWindow RESULTS btn. (race selected:") + races.ThisRace.sEventName
                    + QStringLiteral(" ") + races.ThisRace.sRaceName,
@@ -1053,7 +1038,7 @@ void TMainForm::ActnHResultsExecute(QObject* sender)
 
 void TMainForm::ASTBtnPursuitInfoClick()
 {
-    if (DM1->RaceClock.RaceTimer.Enabled()) {
+    if (dm1_->RaceClock.RaceTimer.Enabled()) {
         LogMsg(QStringLiteral(">>> User clicked Pursuit Button, raceTimer is running, so open Pursuit Control"), 3);
         OpenPursuitControl();
         return;
@@ -1119,12 +1104,12 @@ void TMainForm::ApplicationEvents1Idle()
 void TMainForm::ASTbtnAbandonClick()
 {
     LogMsg(QStringLiteral(">>> \"ABANDON RACE\" command/button"), 3);
-    DM1->RaceState.AbandonRace();
+    dm1_->RaceState.AbandonRace();
     doRaceAbandoned();
     DoUserRaceNotes();
     if (ConfirmYesNo(QStringLiteral("Race Abandoned - Delete all Helms?\n\rNormally reply YES. But if you plan to RESTART "
                                     "the race later, reply NO"))
-        && DM1->Settings.DeleteNullRowsOnAbandonRace) {
+        && dm1_->Settings.DeleteNullRowsOnAbandonRace) {
         LogMsg(QStringLiteral(">>> User confirmed DELETE ALL HELMS for abandoned race"), 1);
         if (resultsCommands_) {
             resultsCommands_->DeleteALLHelms();
@@ -1144,10 +1129,10 @@ void TMainForm::DoUserRaceNotes()
         resultsCommands_->DoUserRaceNotes();
         return;
     }
-    if (!DM1->Settings.GetUserRaceInfo)
+    if (!dm1_->Settings.GetUserRaceInfo)
         return;
     Q_EMIT raceNotesRequested();
-    DM1->Settings.GetDutyNames = false;
+    dm1_->Settings.GetDutyNames = false;
 }
 
 void TMainForm::doRaceAbandoned()
@@ -1161,13 +1146,13 @@ void TMainForm::doRaceAbandoned()
     SetThisRaceStatus(rsAbandoned);
     if (Programme)
         Programme->ClearBothCheckBoxesForRow(Programme->Row());
-    TRaceRecord& race = DM1->RaceRecords.ThisRace;
+    TRaceRecord& race = dm1_->RaceRecords.ThisRace;
     for (int f = 1; f <= MaxFlightBtns; ++f)
         race.aFlight_StartToD[std::size_t(f)] = QTime(0, 0);
     if (e)
         e->ClearDownRaceCtrl();
-    if (DM2)
-        DM2->StartPolling();
+    if (dm2_)
+        dm2_->StartPolling();
     ASTbtnAbandon->SetBadge(QStringLiteral("Abandoned"));
 }
 
@@ -1179,25 +1164,25 @@ void TMainForm::ASTbtnPostponeClick()
     TRaceEngine* e = raceEngine();
     if (ASTbtnPostpone->Down()) {
         LogMsg(QStringLiteral(">>> User clicked MainWindow \"POSTPONE RACE\" btn"), 2);
-        if (DM1->RaceClock.RaceTimer.Enabled()) {
+        if (dm1_->RaceClock.RaceTimer.Enabled()) {
             ASTbtnPostpone->SetDown(false);
             return;
         }
         ASTbtnPostpone->Tag = Programme->Control(row);
-        DM1->RaceRecords.ThisRaceNum = row;
+        dm1_->RaceRecords.ThisRaceNum = row;
         Programme->SetControl(row, rsPostponed);
         Programme->SetGridRaceStatus(row);
-        DM1->RaceState.PostponeRace();
+        dm1_->RaceState.PostponeRace();
         if (e)
             e->ShowStartBtnNOTReady();
         ASTbtnPostpone->SetBadge(QStringLiteral("Postponed"));
     } else {
         LogMsg(QStringLiteral(">>> User clicked MainWindow (CANCEL) POSTPONE RACE btn"), 2);
         BtnHome_RaceControl->setEnabled(true);
-        DM1->RaceRecords.ThisRaceNum = row;
+        dm1_->RaceRecords.ThisRaceNum = row;
         Programme->SetControl(row, ASTbtnPostpone->Tag);
         Programme->SetGridRaceStatus(row);
-        DM1->RaceState.Cancel_PostponeRace();
+        dm1_->RaceState.Cancel_PostponeRace();
         ASTbtnPostpone->SetBadge(QString());
     }
     SetBtnsToRaceState();
@@ -1210,32 +1195,32 @@ void TMainForm::ASTbtnPostponeClick()
 void TMainForm::ActnTestSignOnExecute()
 {
     LogMsg(QStringLiteral(">>> User clicked MainWindow \"Test SignOn\" btn"), 2);
-    ShowSignOnStatus(signOnState());
+    ShowSignOnStatus(SignOnState());
     QString caption = BtnHome_SOStatus->Caption();
     const int cr = caption.indexOf(QLatin1Char('\r'));
     if (cr >= 0)
         caption = caption.mid(cr + 1);
     BtnHome_SOStatus->SetCaption(caption + QStringLiteral("\n\rWaiting for SignOn Reply..."));
-    if (DM2)
-        DM2->RequestSignOn_Status();
+    if (dm2_)
+        dm2_->RequestSignOn_Status();
 }
 
 void TMainForm::ActnHTestLBXExecute(QObject* sender)
 {
-    if (!DM3)
+    if (!helpers_.box)
         return;
     // The check closes and reopens the port: during a start sequence or while the race clock runs
     // the lamps and sounds would go nowhere, so it waits for the race to end, as the lamp test does.
-    if (DM1 && (DM1->RaceModel.isStarted || DM1->RaceClock.RaceTimer.Enabled())) {
+    if (dm1_ && (dm1_->RaceModel.isStarted || dm1_->RaceClock.RaceTimer.Enabled())) {
         LogMsg(QStringLiteral(">>> \"Check Hardware\" refused: a race is running"), 1);
         ShowMessage(QStringLiteral("Cannot test whilst a race is running!"));
         if (auto* b = qobject_cast<platform::TSmoothButton*>(sender))
             b->SetDown(false);
         return;
     }
-    Tag = CheckHardware(*DM3, Tag);
+    Tag = CheckHardware(*helpers_.box, Tag, TControlBoxCheckHooks::Defaults(dm1_ ? &dm1_->Settings : nullptr));
     if (sender == BtnHome_TestComms) {
-        const bool ok = DM3->BoxCommsOK;
+        const bool ok = helpers_.box->BoxCommsOK;
         BtnHome_TestComms->SetColor(ok ? 0xA0FF97 : 0xC0AAFF);
         // A good result in green, a problem in red: the badge must not look like an alarm when all is well.
         BtnHome_TestComms->SetBadge(ok ? QStringLiteral(" (OK)") : QStringLiteral(" (PROBLEM)"),
@@ -1254,15 +1239,15 @@ void TMainForm::ASTBtnHelpClick()
 void TMainForm::BtnHome_TestKlaxonClick()
 {
     LogMsg(QStringLiteral(" #(MainWindow TEST KLAXON Btn clicked)"), 3);
-    if (RaceCtrl)
-        RaceCtrl->ASTBtnKlaxonClick();
+    if (raceCtrl_)
+        raceCtrl_->ASTBtnKlaxonClick();
 }
 
 void TMainForm::BtnHome_TestBellClick()
 {
     LogMsg(QStringLiteral(" #(MainWindow TEST BELL Btn clicked)"), 3);
-    if (RaceCtrl)
-        RaceCtrl->ASTBtnBellClick();
+    if (raceCtrl_)
+        raceCtrl_->ASTBtnBellClick();
 }
 
 QStringList TMainForm::FinishGroupLines()
@@ -1272,12 +1257,12 @@ QStringList TMainForm::FinishGroupLines()
 
 void TMainForm::ActnHAdminData()
 {
-    if (!DM1) {
+    if (!dm1_) {
         ShowMessage(QStringLiteral("AdminData window does not exist!"));
         return;
     }
     if (!adminDataForm_)
-        adminDataForm_ = new TAdminDataForm(DM1->AdminTables, *this, this);
+        adminDataForm_ = new TAdminDataForm(dm1_->AdminTables, *this, this);
     // Asked for from a modal window (race control), it opens above that window, not behind it.
     QWidget* over = QApplication::activeModalWidget();
     if (!over || over == adminDataForm_)
@@ -1341,8 +1326,8 @@ void TMainForm::CourseMimicClick()
 
 void TMainForm::ShowNoCourse()
 {
-    if (DM1 && !DM1->NoCourseImage.isNull())
-        CourseMimic->setPixmap(QPixmap::fromImage(DM1->NoCourseImage));
+    if (dm1_ && !dm1_->NoCourseImage.isNull())
+        CourseMimic->setPixmap(QPixmap::fromImage(dm1_->NoCourseImage));
     CleanupCourseFiles();
 }
 
@@ -1389,9 +1374,9 @@ int TMainForm::DecideClose()
         }
         LogMsg(QStringLiteral("*** \"MainWindow X icon - Close Program?\" User said \"Yes - Continue\""), 1);
     }
-    if (DM1 && DM1->Settings.GetDutyNames) {
+    if (dm1_ && dm1_->Settings.GetDutyNames) {
         if (Programme && Programme->ValidRow(Programme->Row()))
-            DM1->RaceRecords.ThisRaceNum = Programme->Row();
+            dm1_->RaceRecords.ThisRaceNum = Programme->Row();
         Q_EMIT dutyFormRequested();
     }
 
@@ -1417,15 +1402,15 @@ void TMainForm::TellSignOnAndStop(bool quiet)
 {
     LogMsg(QStringLiteral("    (INFO: MainForm.CloseQuery - Stop Polling)"), 2);
     // The race second sends nothing more: no lamp after the all-off, no message after 0.
-    if (DM1)
-        DM1->StopTimers();
-    if (DM3)
-        DM3->BeginShutDown();
-    const int state = signOnState();
+    if (dm1_)
+        dm1_->StopTimers();
+    if (helpers_.box)
+        helpers_.box->BeginShutDown();
+    const int state = SignOnState();
     if (state != miOffLine && state != miShutDown) {
         if (Tag == 999 || hardwareDisabled()) {
-            if (DM2)
-                DM2->SetTxMsgRec(miShutDown, QStringLiteral("ExitCode 15000"));
+            if (dm2_)
+                dm2_->SetTxMsgRec(miShutDown, QStringLiteral("ExitCode 15000"));
             LogMsg(QStringLiteral("VuduZu Davodid should shutdown and show scores, Msg(9) sent with exitCode 15000"), 1);
             pause_(1000);
         } else {
@@ -1438,9 +1423,9 @@ void TMainForm::TellSignOnAndStop(bool quiet)
             }
         }
     }
-    if (DM2) {
-        DM2->SetTxMsgRec(miOffLine);
-        DM2->StopPolling();
+    if (dm2_) {
+        dm2_->SetTxMsgRec(miOffLine);
+        dm2_->StopPolling();
     }
     CleanupCourseFiles();
 }
@@ -1485,11 +1470,11 @@ void TMainForm::ShutDown(bool quiet)
     iNextWin = nwNone;
     const QString closing = QStringLiteral("Closing DB. ") + QStringLiteral("\n\r");
     LogMsg(closing, 0);
-    if (DM1) {
-        DM1->Programme.ClientDS_ProgEvents.close();
-        DM1->Programme.ClientDS_RacesDetail.close();
-        DM1->ScoreSheet.cds_scoresheet.close();
-        DM1->DBConnections.CloseForShutDown();
+    if (dm1_) {
+        dm1_->Programme.ClientDS_ProgEvents.close();
+        dm1_->Programme.ClientDS_RacesDetail.close();
+        dm1_->ScoreSheet.cds_scoresheet.close();
+        dm1_->DBConnections.CloseForShutDown();
     }
     const bool hardware = !hardwareDisabled();
     if (hardware) {
@@ -1500,8 +1485,8 @@ void TMainForm::ShutDown(bool quiet)
         pause_(500);
     }
     // The lamps go off, and the box has answered (or its wait is over), before the port closes.
-    if (DM3)
-        DM3->SwitchOffAndClose();
+    if (helpers_.box)
+        helpers_.box->SwitchOffAndClose();
     if (hardware && !quiet) {
         Q_EMIT pleaseWaitRequested(QString());
         ShowOK(QStringLiteral("Please remember to switch off the SIGNON computer before you go home!"));
@@ -1516,8 +1501,8 @@ void TMainForm::ShutDown(bool quiet)
 void TMainForm::CleanupCourseFiles()
 {
     deleteCourseFiles(QDir(AppDir()).filePath(QStringLiteral("courses")));
-    if (DM1) {
-        QString web = DM1->DBConnections.gsServerWebPath;
+    if (dm1_) {
+        QString web = dm1_->DBConnections.gsServerWebPath;
         if (!web.isEmpty()) {
             if (!web.endsWith('\\') && !web.endsWith('/'))
                 web += '\\';

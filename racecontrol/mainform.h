@@ -25,6 +25,16 @@ class TAdminDataForm;
 class THelpWindow;
 class QTimer;
 class TRaceEngine;
+class TDM1;
+class TDM2;
+class TDM3;
+class TRaceCtrl;
+class TRaceOptions;
+class TGetTimeDlg;
+class TGetValueDialog;
+class TMessageWin;
+class TGetDutyForm;
+class TPleaseWaitFrm;
 namespace platform {
 class TButton;
 class THoldForMenu;
@@ -62,11 +72,32 @@ public:
     void RegisterWindow(TModalWin which, std::function<platform::TForm*()> form);
     platform::TForm* Window(TModalWin which) const;
 
+    // The data modules the main window works on. The main window is made first of all, so they
+    // are handed over once they exist.
+    struct Modules {
+        TDM1& dm1;
+        TDM2& dm2;
+        TRaceCtrl* raceCtrl = nullptr;   // none: its captions and test buttons are left alone
+    };
     // Creates the programme model on DM1 and binds the main window's own controls to it (grid,
-    // admin menu, sequence tables). Runs once; the program's wiring calls it, the first activation
-    // at the latest.
-    void BindModules();
+    // admin menu, sequence tables). Runs once (later calls change nothing); the program's wiring
+    // calls it. Until then the window shows only itself.
+    void BindModules(const Modules& modules);
     bool ModulesBound() const { return Programme != nullptr; }
+
+    // The control box and the dialogs the main window asks through; each may be missing (its
+    // check or question is then left out).
+    struct Helpers {
+        TDM3* box = nullptr;
+        TRaceOptions* raceOptions = nullptr;
+        TGetTimeDlg* getTime = nullptr;
+        TGetValueDialog* getValue = nullptr;
+        TMessageWin* messageWin = nullptr;
+        TGetDutyForm* dutyForm = nullptr;
+        TPleaseWaitFrm* pleaseWait = nullptr;
+    };
+    void SetHelpers(const Helpers& helpers) { helpers_ = helpers; }
+    const Helpers& helpers() const { return helpers_; }
 
     // The programme model (exists once the modules are bound).
     std::unique_ptr<TProgrammeGrid> Programme;
@@ -245,7 +276,6 @@ protected:
     // The first activation loads the day; every later one (also when a box or a window opened
     // over it closes) refreshes the sign-on station's state and asks nothing.
     void FormActivate() override;
-    void FormFirstActivate() override;
     void FormReactivate() override { FormActivate(); }
     void contextMenuEvent(QContextMenuEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -254,6 +284,7 @@ private:
     void buildControls();
     void buildMimicPictures();
     TRaceEngine* raceEngine() const;
+    bool hardwareDisabled() const;
     void bindProgrammePorts();
     void applySignOnLook(int state);
     // Makes the selected programme row the race being run; false when the window cannot be
@@ -271,14 +302,15 @@ private:
     // (a touch screen has no right button).
     platform::THoldForMenu* holdForMenu_ = nullptr;
 
+    TDM1* dm1_ = nullptr;             // the bound modules (none before BindModules)
+    TDM2* dm2_ = nullptr;
+    TRaceCtrl* raceCtrl_ = nullptr;
+    Helpers helpers_;
     ResultsCommands* resultsCommands_ = nullptr;
     PursuitCommands* pursuitCommands_ = nullptr;
     TPause pause_;
     bool stoppedBySystem_ = false;   // the shut-down without questions has run
 };
-
-// The design's global instance; created first among the program's windows, nullptr before and after.
-extern TMainForm* MainForm;
 
 // The box-state band both windows show.
 void ShowBoxStateLabel(QLabel& label, bool ok, const QString& text);

@@ -28,8 +28,6 @@
 
 using namespace platform;
 
-TRaceCtrl* RaceCtrl = nullptr;
-
 TRaceCtrl::TRaceCtrl(TRaceEngine& engine, const TKestrelSettings& settings, QWidget* parent)
     : TForm(parent), engine_(engine), settings_(settings), model_(engine.Model()), clock_(engine.Clock()),
       sounds_(engine.Sounds()), box_(engine.Box()), link_(engine.Link())

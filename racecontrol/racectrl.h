@@ -178,6 +178,3 @@ private:
     bool testOptionsEnabled_ = false;
     QPointer<TTestLampsFrm> lampTest_;
 };
-
-// The design's global instance; created at start-up, nullptr before and after.
-extern TRaceCtrl* RaceCtrl;

@@ -20,10 +20,6 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-TRaceOptions* RaceOptions = nullptr;
-TGetTimeDlg* GetTimeDlg = nullptr;
-TGetValueDialog* GetValueDialog = nullptr;
-
 using namespace platform;
 
 // ---- race options ---------------------------------------------------------------------------------

@@ -152,10 +152,6 @@ private:
     QString accessCode_;
 };
 
-extern TRaceOptions* RaceOptions;
-extern TGetTimeDlg* GetTimeDlg;
-extern TGetValueDialog* GetValueDialog;
-
 // The Yes/No asked before an Abandon button abandons the race: a stray tap must not end a running
 // race. True on Yes (logged either way).
 bool ConfirmAbandonRace();

@@ -31,6 +31,7 @@ protected:
         dm3->BoxCommsOK = true;
         dm3->QueuedWrites = true;
         DM3 = dm3.get();
+        parts.dm3 = dm3.get();
 
         WiredResultsFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())

@@ -30,9 +30,11 @@ protected:
             return;
         platform::setDialogService(nullptr);   // real boxes
         dutyForm = std::make_unique<TGetDutyForm>(dm1->Programme, dm1->RaceRecords);
-        GetDutyForm = dutyForm.get();
         timeDlg = std::make_unique<TGetTimeDlg>();
-        GetTimeDlg = timeDlg.get();
+        TMainForm::Helpers helpers = form->helpers();
+        helpers.dutyForm = dutyForm.get();
+        helpers.getTime = timeDlg.get();
+        form->SetHelpers(helpers);
         form->Programme->SetQuestions(*form);   // the main window's own questions: the real dialogs
     }
     void TearDown() override
@@ -40,8 +42,8 @@ protected:
         CloseModalWindows();
         if (form)
             form->hide();
-        GetDutyForm = nullptr;
-        GetTimeDlg = nullptr;
+        if (form)
+            form->SetHelpers({});
         dutyForm.reset();
         timeDlg.reset();
         MainWindowFixture::TearDown();

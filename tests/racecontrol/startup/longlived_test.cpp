@@ -42,15 +42,16 @@ TEST_F(LongLivedTest, ScoringShowsThePleaseWaitWindowAndThePasswordTakesTheConfi
     SetAppDir(folder.path());
     Log().ResetFileName();
     app = std::make_unique<kestrel::TKestrelApp>();
-    ASSERT_TRUE(DM1 && PleaseWaitFrm);
+    ASSERT_TRUE(DM1);
+    TPleaseWaitFrm& pleaseWait = app->pleaseWaitFrm();
     TpasswdFrm* passwdFrm = &app->passwdFrm();
 
     // Scoring tells the please-wait window through the program's wiring.
     Q_EMIT DM1->RaceState.pleaseWait("Calculating Series scores...");
-    EXPECT_TRUE(PleaseWaitFrm->isVisible());
-    EXPECT_EQ(PleaseWaitFrm->PlsWaitMsg, "Calculating Series scores...");
+    EXPECT_TRUE(pleaseWait.isVisible());
+    EXPECT_EQ(pleaseWait.PlsWaitMsg, "Calculating Series scores...");
     Q_EMIT DM1->RaceState.pleaseWait(QString());
-    EXPECT_FALSE(PleaseWaitFrm->isVisible());
+    EXPECT_FALSE(pleaseWait.isVisible());
 
     passwdFrm->Edit1->setText("4821");
     EXPECT_TRUE(passwdFrm->BtnOK->isEnabled());
@@ -67,7 +68,7 @@ TEST_F(LongLivedTest, TheCourseDesignerComesAfterItsDataModuleAndOpensFromTheMai
     const QStringList order(app->CreationOrder().begin(), app->CreationOrder().end());
     EXPECT_EQ(order.mid(order.indexOf("ProConfirm")), QStringList({"ProConfirm", "DM5", "CourseDesign"}));
     ASSERT_TRUE(DM5 && CourseDesign);
-    EXPECT_EQ(MainForm->Window(TMainForm::TModalWin::CourseDesigner), CourseDesign);
+    EXPECT_EQ(app->mainForm().Window(TMainForm::TModalWin::CourseDesigner), CourseDesign);
     app.reset();
     EXPECT_FALSE(DM5 || CourseDesign);
 }
@@ -79,25 +80,26 @@ TEST_F(LongLivedTest, CreatedInTheDesignOrderReachedByTheirNamesAndDestroyedInRe
     Log().ResetFileName();
     app = std::make_unique<kestrel::TKestrelApp>();
 
-    // Each module as the program reaches it, in the design's order.
+    // Each module as the program reaches it (by reference from the program, or by its design name
+    // where code outside Kestrel's windows still asks for one), in the design's order.
     const std::pair<QString, QObject*> modules[] = {
-        {"MainForm", MainForm},
+        {"MainForm", &app->mainForm()},
         {"DM1", DM1},
         {"DM3", DM3},
         {"DM2", DM2},
-        {"RaceCtrl", RaceCtrl},
+        {"RaceCtrl", &app->raceCtrl()},
         {"DM4", DM4},
         {"Results", Results},
         {"PursuitWin", PursuitWin},
         {"PursuitCtrl", PursuitCtrl},
         {"CategoryData", CategoryData},
-        {"MessageWin", MessageWin},
-        {"GetTimeDlg", GetTimeDlg},
-        {"PleaseWaitFrm", PleaseWaitFrm},
-        {"RaceOptions", RaceOptions},
+        {"MessageWin", &app->messageWin()},
+        {"GetTimeDlg", &app->getTimeDlg()},
+        {"PleaseWaitFrm", &app->pleaseWaitFrm()},
+        {"RaceOptions", &app->raceOptions()},
         {"passwdFrm", &app->passwdFrm()},
-        {"GetValueDialog", GetValueDialog},
-        {"GetDutyForm", GetDutyForm},
+        {"GetValueDialog", &app->getValueDialog()},
+        {"GetDutyForm", &app->getDutyForm()},
         {"ProConfirm", &ProConfirm()},
         {"DM5", DM5},
         {"CourseDesign", CourseDesign},
@@ -112,14 +114,11 @@ TEST_F(LongLivedTest, CreatedInTheDesignOrderReachedByTheirNamesAndDestroyedInRe
     EXPECT_EQ(app->CreationOrder(), design);
     EXPECT_EQ(&ProConfirm(), &app->proConfirm());   // the shared routines ask through the program's form
     EXPECT_EQ(DM1, &app->dm1());
-    EXPECT_EQ(MainForm, &app->mainForm());
 
     app.reset();
     QStringList reverse;
     for (auto it = design.rbegin(); it != design.rend(); ++it)
         reverse << *it;
     EXPECT_EQ(destroyed, reverse);
-    EXPECT_FALSE(MainForm || DM1 || DM3 || DM2 || RaceCtrl || DM4 || Results || PursuitWin || PursuitCtrl || CategoryData
-                 || MessageWin || GetTimeDlg || PleaseWaitFrm || RaceOptions || GetValueDialog || GetDutyForm || DM5
-                 || CourseDesign);
+    EXPECT_FALSE(DM1 || DM3 || DM2 || DM4 || Results || PursuitWin || PursuitCtrl || CategoryData || DM5 || CourseDesign);
 }

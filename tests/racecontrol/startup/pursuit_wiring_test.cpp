@@ -36,9 +36,9 @@ TEST_F(PursuitWiringTest, CreatedAfterTheResultsWindowAndWired)
     EXPECT_EQ(order.mid(results, 3), QStringList({"Results", "PursuitWin", "PursuitCtrl"}));
 
     ASSERT_TRUE(PursuitWin && PursuitCtrl && Results);
-    EXPECT_EQ(MainForm->Window(TMainForm::TModalWin::PursuitCalc), PursuitWin);
-    EXPECT_EQ(MainForm->Window(TMainForm::TModalWin::PursuitStart), PursuitCtrl);
-    EXPECT_FALSE(MainForm->ASTBtnPursuitInfo->isHidden());
+    EXPECT_EQ(app->mainForm().Window(TMainForm::TModalWin::PursuitCalc), PursuitWin);
+    EXPECT_EQ(app->mainForm().Window(TMainForm::TModalWin::PursuitStart), PursuitCtrl);
+    EXPECT_FALSE(app->mainForm().ASTBtnPursuitInfo->isHidden());
 
     // The race clock's seconds go to the pursuit start once its first start has been given.
     TRaceModel& m = DM1->RaceModel;

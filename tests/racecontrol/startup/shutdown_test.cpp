@@ -112,6 +112,7 @@ TEST_F(ShutdownTest, LeavingTellsTheSignOnStation)
         dm1->Settings.HardwareDisabled = c.hardwareDisabled;
         dm2->SignOnPC_State = c.signOnState;
         TMainForm form;
+        form.BindModules({*dm1, *dm2});
         form.SetPause(TPause::None());
         int scored = 0;
         QObject::connect(&form, &TMainForm::scoreAllRacesRequested, [&] { ++scored; });
@@ -164,6 +165,8 @@ TEST_F(ShutdownTest, AStopFromTheSystemRunsTheShutDownWithoutQuestions)
     dm1->Settings.HardwareDisabled = false;
     dm2->SignOnPC_State = 21;
     TMainForm form;
+    form.BindModules({*dm1, *dm2});
+    form.SetHelpers({.box = &dm3});
     form.SetPause(TPause::None());
     form.Show();
     platform::StopSignals stopSignals;

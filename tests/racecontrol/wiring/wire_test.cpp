@@ -279,10 +279,8 @@ TEST_F(ResultsWiring, MainWindowAbandonDeletesEveryHelmThroughTheResultsWindow)
 TEST_F(ResultsWiring, AControlBoxThatStopsAnsweringIsShownOnTheResultsWindowUntilItAnswers)
 {
     TDM3 box(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
-    DM3 = &box;
     TResults shown(*dm1, *dm4, kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl));
-    kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, shown);
-    DM3 = nullptr;
+    kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, shown, {.dm3 = &box});
     Q_EMIT box.boxStateChanged(false, TDM3::BoxNotAnsweringText());
     QLabel& errors = testsupport::TResultsDriver(shown).Label("lblErrors");
     EXPECT_EQ(errors.text(), TDM3::BoxNotAnsweringText());

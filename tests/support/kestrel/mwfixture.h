@@ -54,12 +54,10 @@ protected:
         DM2 = dm2.get();
         dm1->PlugLink(dm2.get());
         raceCtrl = std::make_unique<TRaceCtrl>(dm1->Engine, dm1->Settings);
-        RaceCtrl = raceCtrl.get();
         form = std::make_unique<TMainForm>();
-        MainForm = form.get();
         form->SetPause(TPause::None());
         form->Tag = 111;
-        kestrel::WireKestrel(*dm1, *dm2, *form, *raceCtrl);
+        kestrel::WireKestrel(*dm1, *dm2, *form, *raceCtrl, parts);
         // The close sequence's scoring is the test's to observe, not the server's to run.
         QObject::disconnect(form.get(), &TMainForm::scoreAllRacesRequested, nullptr, nullptr);
         form->Programme->SetQuestions(*this);
@@ -75,7 +73,6 @@ protected:
             dm2->StopPolling();
         form.reset();
         raceCtrl.reset();
-        RaceCtrl = nullptr;
         if (dm1)
             dm1->PlugLink(nullptr);
         dm2.reset();
@@ -149,6 +146,8 @@ protected:
     std::unique_ptr<TDM2> dm2;
     std::unique_ptr<TRaceCtrl> raceCtrl;
     std::unique_ptr<TMainForm> form;
+    // The other modules and windows wired with them (a fixture sets the ones it makes before SetUp).
+    kestrel::TKestrelParts parts;
     bool manualStart = false;
     std::function<void(QTime&)> startTime;   // the start-time dialog's answer (none: unchanged)
 

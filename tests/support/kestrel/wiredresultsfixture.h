@@ -23,12 +23,14 @@ protected:
         if (IsSkipped())
             return;
         dm4 = std::make_unique<TDM4>(dm1->DBConnections);
-        if (withCategories_)
+        if (withCategories_) {
             DM4 = dm4.get();
+            parts.dm4 = dm4.get();
+        }
         results = std::make_unique<TResults>(
             *dm1, *dm4, std::make_unique<restest::WiredProgram>(kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl), timerRuns));
         Results = results.get();
-        kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, *results);
+        kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, *results, parts);
     }
     // The pursuit calculator and start window beside them, wired as the program wires them.
     void MakePursuitWindows()
