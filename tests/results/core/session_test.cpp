@@ -1,11 +1,10 @@
 // The results session on its own, without its window: the race officer's answers come through
 // its officer port and what he must be told comes as signals; nothing is shown by the session.
-#include "tests/results/resultsfixture.h"
-
 #include "results/core/resultssession.h"
+#include "tests/support/kestrel/resultsdbfixture.h"
 
 using namespace results;
-using restest::ResultsFixture;
+using restest::ResultsDbFixture;
 
 namespace {
 
@@ -20,11 +19,11 @@ struct ScriptedOfficer final : ResultsOfficerPort {
     QStringList questions;
 };
 
-class ResultsSessionTest : public ResultsFixture {
+class ResultsSessionTest : public ResultsDbFixture {
 protected:
     void SetUp() override
     {
-        ResultsFixture::SetUp();
+        ResultsDbFixture::SetUp();
         if (IsSkipped())
             return;
         session = std::make_unique<TResultsSession>(*dm1, *dm4, program, officer);
@@ -32,7 +31,7 @@ protected:
     void TearDown() override
     {
         session.reset();
-        ResultsFixture::TearDown();
+        ResultsDbFixture::TearDown();
     }
     int sessionRow(const QString& helm) const
     {

@@ -1,0 +1,147 @@
+#pragma once
+// The results of a race on a fresh database, without a window: a race of a test event (today,
+// race 1, flights A and B), the real central data module and category module, scripted dialogs
+// (a core shows none) and answering stand-ins for the program and the race officer. Entries are
+// written straight into the score sheet, as the sign-on station does.
+#include "kestrelcore/dm1.h"
+#include "results/core/dm4.h"
+#include "results/core/resultslogic.h"
+#include "results/core/resultsports.h"
+#include "shared/appdir.h"
+#include "shared/log.h"
+#include "tests/support/dbsupport.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/testdatabase.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+// Texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join('|').toStdString() << '}'; }
+
+namespace restest {
+
+inline QString sqlText(const QString& s) { return s.isNull() ? QStringLiteral("NULL") : "'" + s + "'"; }
+
+// The race officer's answers to the central data module: Yes, and a shortened course confirmed.
+struct AnsweringOfficer final : RaceOfficerPort {
+    bool ConfirmYesNo(const QString& question) override
+    {
+        questions << question;
+        return true;
+    }
+    bool ConfirmShortenCourse(const QStringList&) override { return true; }
+    QStringList questions;
+};
+
+class ResultsDbFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_SERVER();
+        SetAppDir(folder.path());
+        Log().ResetFileName();
+        SetLogLevel(3);
+        db = std::make_unique<testsupport::TestDatabase>("results");
+        dm1 = std::make_unique<TDM1>(raceOfficer());
+        madeDM1(*dm1);
+        DM1 = dm1.get();
+        dm1->Settings.SetIniFileName(folder.file("KestrelUIconfig.ini"));
+        dm1->DBConnections.SetPause(TPause::None());
+        for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2}) {
+            c->setParams(testsupport::ConnectionParamsFor(*db));
+            c->open();
+        }
+        dm1->RaceState.SetPause(TPause::None());
+        setRace(true, rsStarted);
+        dm4 = std::make_unique<TDM4>(dm1->DBConnections);
+        madeDM4(*dm4);
+    }
+
+    void TearDown() override
+    {
+        dm4.reset();
+        dm1.reset();
+        DM1 = nullptr;
+    }
+
+    // Who answers the central data module's questions (the stand-in unless a fixture shows boxes).
+    virtual RaceOfficerPort& raceOfficer() { return answeringOfficer; }
+    // The modules made: a fixture of the program's windows shows their reports as the program does.
+    virtual void madeDM1(TDM1&) {}
+    virtual void madeDM4(TDM4&) {}
+
+    // The race: automatic or manual, its status; flight 1 sails series A, flight 2 series B.
+    void setRace(bool automatic, int status)
+    {
+        TRaceRecord r;
+        r.sEventName = "Test Event";
+        r.sRaceName = "Race 1";
+        r.iRaceNumber = 1;
+        r.dDateTime = QDateTime(today, QTime(14, 0));
+        r.sSQLDate = today.toString("yyyy-MM-dd");
+        r.sRacNote = "AT.-0.";
+        r.SetAuto(automatic);
+        r.SetRaceStatus(status);
+        r.aFlights[1] = "A";
+        r.aFlights[2] = "B";
+        r.aFlight_StartToD[1] = QTime(14, 0, 0);
+        r.aFlight_StartToD[2] = QTime(14, 5, 0);
+        auto& races = dm1->RaceRecords;
+        races.ThisRaceNum = 1;
+        races.RaceRecs[1] = r;
+        races.ThisRace = r;
+    }
+    TRaceRecord& race() { return dm1->RaceRecords.ThisRace; }
+
+    void addEntry(const QString& sail, const QString& helm, const QString& series = "A", int flight = 1,
+                  const QString& position = QString(), const QString& cls = "Solo")
+    {
+        db->exec(QString("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition,"
+                         " rcsClass, rcsSailNumber, rcsHelmName, rcsSignedOn, rcsStarted, rcsRetired, rcsPosition, rcsLaps,"
+                         " rcsCrewName) VALUES ('Test Event', '%1', 1, '%2', %3, '%4', '%5', '%6', 1, 1, 0, %7, 0, 'Crew')")
+                     .arg(today.toString("yyyy-MM-dd"), series)
+                     .arg(flight)
+                     .arg(cls, sail, helm, sqlText(position)));
+    }
+
+    // One column of a helm's score-sheet row ("NULL" for NULL).
+    QString dbValue(const QString& helm, const QString& column)
+    {
+        return db->value("SELECT IFNULL(" + column + ", 'NULL') FROM tblracescoresheet WHERE rcsHelmName = '" + helm + "'");
+    }
+
+    void flightClock(int flight, int secs)
+    {
+        dm1->RaceClock.FlightElapsed[std::size_t(flight)].fSecs = secs;
+        dm1->RaceClock.FlightElapsed[std::size_t(flight)].fTimeStr = results::SecsText(secs);
+    }
+
+    // The program's answers: the race clock runs while timerOn says so; no eligibility rows; every
+    // flight active; activeRaces races active.
+    struct Program final : results::ResultsProgramPort {
+        explicit Program(ResultsDbFixture& f) : f_(f) {}
+        bool RaceTimerRuns() override { return f_.timerOn; }
+        bool EligibleInfo(const QString&, const QString&, std::vector<QStringList>&) override { return false; }
+        bool IsFlightActive(int) override { return true; }
+        QString FlightCaption(int) override { return {}; }
+        int ActiveRaces() override { return f_.activeRaces; }
+        ResultsDbFixture& f_;
+    };
+
+    const QDate today = QDate::currentDate();
+    AnsweringOfficer answeringOfficer;
+    testsupport::TempProgramFolder folder;
+    testsupport::FakeClock clockOfDay{QDateTime(QDate::currentDate(), QTime(15, 0, 0))};
+    testsupport::ScriptedDialogs dialogs;
+    std::unique_ptr<testsupport::TestDatabase> db;
+    std::unique_ptr<TDM1> dm1;
+    std::unique_ptr<TDM4> dm4;
+    bool timerOn = true;
+    int activeRaces = 0;
+};
+
+} // namespace restest
