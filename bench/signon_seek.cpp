@@ -18,6 +18,7 @@
 #include "tests/support/plover/signondriver.h"
 #include "platform/ui/rowgrid.h"
 #include "signon/core/dm1.h"
+#include "signon/core/dm3.h"
 #include "signon/signonform.h"
 #include "signon/somain.h"
 
@@ -127,7 +128,8 @@ int main(int argc, char** argv)
 
     plover::TDM1 dm;
     // an off-line front window: showing the sign-on window then loads nothing from a database
-    plover::TSoMain front;
+    plover::TDM3 link(dm.Settings.ProMsgPollInterval);
+    plover::TSoMain front(link, dm.DB1, dm.Settings);
     plover::TSignOn w(dm, front);
     w.resize(1280, 720);
     w.show();

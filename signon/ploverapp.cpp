@@ -67,7 +67,7 @@ TPloverApp::TPloverApp()
     dm4_ = std::make_unique<TDM4>();
     order_.push_back(QStringLiteral("DM4"));
 
-    soMain_ = std::make_unique<TSoMain>();
+    soMain_ = std::make_unique<TSoMain>(*dm3_, dm1_->DB1, dm1_->Settings);
     order_.push_back(QStringLiteral("SoMain"));
 
     // the confirmation form of the shared routines: the station's own while it runs
@@ -128,8 +128,6 @@ void TPloverApp::WireLink()
     dm3->Attach(&dm1_->Session, &dm1_->RaceRecords.ThisRace);
     dm3->SignOnSlave = dm1_->Settings.SignOnSlave;
     dm3->RaceTimer.SetInterval(dm1_->Settings.CountDownInterval);
-    front->Link = dm3;
-    front->ResultsDb = &dm1_->DB1;
     front->HideSessionTrainingButton = dm1_->Settings.HideSessionTrainingButton;
     connect(front, &TSoMain::registrationRequested, this, &TPloverApp::OpenRegister);
     connect(dm3, &TDM3::TrainingButtonHidden, front, &TSoMain::HideTrainingButton);
@@ -138,7 +136,6 @@ void TPloverApp::WireLink()
             register_->Close();
     });
     front->SetPictureOptions(dm1_->Settings.RotatePictures, dm1_->Settings.NumPics);
-    front->Settings = &dm1_->Settings;
     front->ShowDayResultsOn = dm1_->Settings.ShowDayResults;
     front->ShowDayResultsOptionsOn = dm1_->Settings.ShowDayResultsOptions;
     connect(dm3, &TDM3::ShowDayResults, front, [this, front] {

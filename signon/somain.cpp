@@ -65,7 +65,8 @@ void paint(QLabel* l, const QColor& bg, const QColor& fg)
 }
 } // namespace
 
-TSoMain::TSoMain(QWidget* parent) : TForm(parent)
+TSoMain::TSoMain(TDM3& link, platform::Connection& resultsDb, TPloverSettings& settings, QWidget* parent)
+    : TForm(parent), Link(link), ResultsDb(resultsDb), Settings(settings)
 {
     setObjectName(QStringLiteral("SoMain"));
     SetCaption(QStringLiteral("Vudu Zu Davodid"));
@@ -174,15 +175,13 @@ void TSoMain::buildDeveloperMenu()
     PopUpShowCrewName = option(*PopupMenu1, "PopUpShowCrewName", QStringLiteral("Show Crew Name under Race List"));
     connect(PopUpShowCrewName, &QAction::triggered, this, [this] {
         SetPopUpMenuOptions();   // the check mark follows the answer, not the tap
-        if (!Settings)
-            return;
-        Settings->ShowCrew = ConfirmYesNoDlg(QStringLiteral("Show crew name under Race List?"), this);
+        Settings.ShowCrew = ConfirmYesNoDlg(QStringLiteral("Show crew name under Race List?"), this);
         LogMsg(QStringLiteral("PopUpMenu Change: Item Name is Show Crew Name under Race List, and is currently ")
-                   + (Settings->ShowCrew ? " IS checked" : " is NOT checked"),
+                   + (Settings.ShowCrew ? " IS checked" : " is NOT checked"),
                1);
         SetPopUpMenuOptions();
         Q_EMIT crewNameOptionChanged();
-        MakePermanent(QStringLiteral("ShowCrew"), Settings->ShowCrew);
+        MakePermanent(QStringLiteral("ShowCrew"), Settings.ShowCrew);
     });
     PopUpShowRaceTime = option(*PopupMenu1, "PopUpShowRaceTime", QStringLiteral("Show Race Time"));
     connect(PopUpShowRaceTime, &QAction::toggled, this, [this](bool on) { LblFrontRaceTime->setVisible(on); });
@@ -204,7 +203,7 @@ void TSoMain::buildDeveloperMenu()
     PopUpUseRaceSignOn = option(*eventMenu, "PopUpUseRaceSignOn", QStringLiteral("Always Require SignOn for EACH race"));
     connect(PopUpUseDatabasePresets, &QAction::triggered, this, [this, guarded] {
         SetPopUpMenuOptions();   // the check mark follows the outcome, not the tap
-        if (!Settings || !guarded())
+        if (!guarded())
             return;
         const bool fromDb = ConfirmYesNoDlg(QStringLiteral("Use database to set Event SignOn status?"), this);
         const bool all = fromDb ? false : !ConfirmYesNoDlg(QStringLiteral("Require SignIn for every race?"), this);
@@ -212,31 +211,29 @@ void TSoMain::buildDeveloperMenu()
     });
     connect(PopUpAlwaysEventSignOn, &QAction::triggered, this, [this, guarded] {
         SetPopUpMenuOptions();
-        if (Settings && guarded())
+        if (guarded())
             SetEventSignOnOptions(false, true);
     });
     connect(PopUpUseRaceSignOn, &QAction::triggered, this, [this, guarded] {
         SetPopUpMenuOptions();
-        if (Settings && guarded())
+        if (guarded())
             SetEventSignOnOptions(false, false);
     });
     PopUpShowPrintSaveRaceListButtons = option(*PopupMenu1, "PopUpShowPrintSaveRaceListButtons", QStringLiteral("Show Print && Save RaceList Buttons"));
     connect(PopUpShowPrintSaveRaceListButtons, &QAction::triggered, this, [this] {
         SetPopUpMenuOptions();
-        if (!Settings)
-            return;
-        Settings->ShowPrintSaveButtons = ConfirmYesNoDlg(QStringLiteral("Show the RaceList Print and Save buttons?"), this);
+        Settings.ShowPrintSaveButtons = ConfirmYesNoDlg(QStringLiteral("Show the RaceList Print and Save buttons?"), this);
         SetPopUpMenuOptions();
-        MakePermanent(QStringLiteral("ShowPrintSaveButtons"), Settings->ShowPrintSaveButtons);
+        MakePermanent(QStringLiteral("ShowPrintSaveButtons"), Settings.ShowPrintSaveButtons);
     });
     PopUpCheckClassCanRace = option(*PopupMenu1, "PopUpCheckClassCanRace", QStringLiteral("Check Class is Eligible for Race"));
     connect(PopUpCheckClassCanRace, &QAction::triggered, this, [this, guarded] {
         SetPopUpMenuOptions();
-        if (!Settings || !guarded())
+        if (!guarded())
             return;
-        Settings->CheckClassCanRace = ConfirmYesNoDlg(QStringLiteral("Check each boat is eleigible for the race during SignOn?"), this);
+        Settings.CheckClassCanRace = ConfirmYesNoDlg(QStringLiteral("Check each boat is eleigible for the race during SignOn?"), this);
         SetPopUpMenuOptions();
-        MakePermanent(QStringLiteral("CheckClassCanRace"), Settings->CheckClassCanRace);
+        MakePermanent(QStringLiteral("CheckClassCanRace"), Settings.CheckClassCanRace);
     });
     PopUpSetAsMaster = option(*PopupMenu1, "PopUpSetAsMaster", QStringLiteral("Set as Master (uncheck: Slave)"));
     connect(PopUpSetAsMaster, &QAction::triggered, this, [this] {
@@ -244,17 +241,13 @@ void TSoMain::buildDeveloperMenu()
             QStringLiteral("<P>If using only ONE SignOn pc, set it as MASTER. <br />  If using <u>more than one SignOn pc</u> then only ONE should be set as master, other(s) set as Slave </P><HR /> to set as a MASTER click YES, to set as Slave click NO <br />"),
             this);
         PopUpSetAsMaster->setChecked(master);
-        if (Settings)
-            Settings->SignOnSlave = !master;
-        if (Link)
-            Link->SignOnSlave = !master;
+        Settings.SignOnSlave = !master;
+        Link.SignOnSlave = !master;
         MakePermanent(QStringLiteral("SignOnSlave"), !master);
     });
     connect(PopupMenu1->addAction(QStringLiteral("Set Poll Message Time")), &QAction::triggered, this, [this] {
-        if (!Link)
-            return;
         const bool fast = ConfirmYesNoDlg(QStringLiteral("YES = Fast Message-Polling-Time (1/2 sec), NO = Slow (1 secs)"), this);
-        Link->setPollMsgTimer_Delay(fast ? 500 : 1000);
+        Link.setPollMsgTimer_Delay(fast ? 500 : 1000);
     });
     connect(PopupMenu1->addAction(QStringLiteral("Force App. Shutdown - DO NOT DO THIS!")), &QAction::triggered, this, [this] {
         fCanShutDown = false;
@@ -484,8 +477,7 @@ bool TSoMain::Image1Click(bool exec)
     // The menu can stop this station's answers to race control: only those who know the code open it.
     // read from the configuration file each time
     QString code;
-    if (Settings)
-        Settings->IniReadString(QStringLiteral("Installation"), QStringLiteral("DeveloperAccessCode"), QString(), code);
+    Settings.IniReadString(QStringLiteral("Installation"), QStringLiteral("DeveloperAccessCode"), QString(), code);
     code = code.trimmed();
     if (code.isEmpty()) {
         ShowMsg(QStringLiteral("The developer menu is not set up: the access code (DeveloperAccessCode) is missing from the configuration file"));
@@ -515,33 +507,28 @@ void TSoMain::SetPopUpMenuOptions()
     popupShowResultsOptions->setChecked(ShowDayResultsOptionsOn);
     popupShowResultsOptions->setEnabled(ShowDayResultsOn);
     PopUpShowRaceTime->setChecked(!LblFrontRaceTime->isHidden());
-    PopUpSetAsMaster->setChecked(!(Link && Link->SignOnSlave));
-    for (QAction* a : {PopUpUseDatabasePresets, PopUpAlwaysEventSignOn, PopUpUseRaceSignOn,
-                       PopUpShowPrintSaveRaceListButtons, PopUpCheckClassCanRace, PopUpShowCrewName})
-        a->setEnabled(Settings != nullptr);
-    if (!Settings)
-        return;
-    PopUpUseDatabasePresets->setChecked(Settings->EventSignInGetFromDb);
-    PopUpAlwaysEventSignOn->setChecked(Settings->EventSignInAllRaces);
-    PopUpUseRaceSignOn->setChecked(!Settings->EventSignInAllRaces);
-    PopUpAlwaysEventSignOn->setEnabled(!Settings->EventSignInGetFromDb);
-    PopUpUseRaceSignOn->setEnabled(!Settings->EventSignInGetFromDb);
-    PopUpShowPrintSaveRaceListButtons->setChecked(Settings->ShowPrintSaveButtons);
-    PopUpCheckClassCanRace->setChecked(Settings->CheckClassCanRace);
-    PopUpShowCrewName->setChecked(Settings->ShowCrew);
+    PopUpSetAsMaster->setChecked(!Link.SignOnSlave);
+    PopUpUseDatabasePresets->setChecked(Settings.EventSignInGetFromDb);
+    PopUpAlwaysEventSignOn->setChecked(Settings.EventSignInAllRaces);
+    PopUpUseRaceSignOn->setChecked(!Settings.EventSignInAllRaces);
+    PopUpAlwaysEventSignOn->setEnabled(!Settings.EventSignInGetFromDb);
+    PopUpUseRaceSignOn->setEnabled(!Settings.EventSignInGetFromDb);
+    PopUpShowPrintSaveRaceListButtons->setChecked(Settings.ShowPrintSaveButtons);
+    PopUpCheckClassCanRace->setChecked(Settings.CheckClassCanRace);
+    PopUpShowCrewName->setChecked(Settings.ShowCrew);
 }
 
 void TSoMain::SetEventSignOnOptions(bool fromDb, bool allRaces)
 {
-    Settings->EventSignInGetFromDb = fromDb;
-    Settings->EventSignInAllRaces = allRaces;
+    Settings.EventSignInGetFromDb = fromDb;
+    Settings.EventSignInAllRaces = allRaces;
     LogMsg(QStringLiteral("PopUpMenu Change: EventSignInGetFromDb ") + (fromDb ? "IS" : "is NOT") + " set, EventSignInAllRaces "
                + (allRaces ? "IS" : "is NOT") + " set",
            1);
     SetPopUpMenuOptions();
     if (ConfirmYesNoDlg(QStringLiteral("Make this change permanent?"), this)) {
-        const bool ok = Settings->IniWriteBool(QStringLiteral("Installation"), QStringLiteral("EventSignInGetFromDb"), fromDb)
-                        && Settings->IniWriteBool(QStringLiteral("Installation"), QStringLiteral("EventSignInAllRaces"), allRaces);
+        const bool ok = Settings.IniWriteBool(QStringLiteral("Installation"), QStringLiteral("EventSignInGetFromDb"), fromDb)
+                        && Settings.IniWriteBool(QStringLiteral("Installation"), QStringLiteral("EventSignInAllRaces"), allRaces);
         if (!ok)
             platform::ShowMessage(QStringLiteral("The change could not be written to Ploverconfig.ini: it holds until Plover closes"));
     }
@@ -549,9 +536,9 @@ void TSoMain::SetEventSignOnOptions(bool fromDb, bool allRaces)
 
 bool TSoMain::MakePermanent(const QString& key, bool value)
 {
-    if (!Settings || !ConfirmYesNoDlg(QStringLiteral("Make this change permanent?"), this))
+    if (!ConfirmYesNoDlg(QStringLiteral("Make this change permanent?"), this))
         return false;
-    if (Settings->IniWriteBool(QStringLiteral("Installation"), key, value))
+    if (Settings.IniWriteBool(QStringLiteral("Installation"), key, value))
         return true;
     LogMsg("*** " + key + " not written to Ploverconfig.ini", 0);
     platform::ShowMessage("The change of " + key + " could not be written to Ploverconfig.ini: it holds until Plover closes");
@@ -633,12 +620,10 @@ void TSoMain::ShowDayResults(bool fromLink)
         HideResultPanel();
         return;
     }
-    if (!ResultsDb)
-        return;
     const QDate today = QDate::currentDate();
     if (cbEvents->count() == 0) {
         try {
-            cbEvents->addItems(DayResultEvents(*ResultsDb, today));
+            cbEvents->addItems(DayResultEvents(ResultsDb, today));
         } catch (const platform::DbError& e) {
             LogMsg("*** Day results: events not read: " + e.message(), 0);
         }
@@ -665,7 +650,7 @@ bool TSoMain::GenerateDayResults(const QDate& date)
         return false;
     }
     try {
-        Results = LoadDayResults(*ResultsDb, event, date);
+        Results = LoadDayResults(ResultsDb, event, date);
     } catch (const platform::DbError& e) {
         LogMsg("*** Day results not read: " + e.message(), 0);
         ShowLinkError(QStringLiteral("Day results not read: ") + e.message());
@@ -766,7 +751,7 @@ void TSoMain::SetFrontPageStatus()
         LblStatus->setText(QStringLiteral("ACTIVE: Unknown status"));
         LblStatus->setToolTip(QStringLiteral("Oops: \"Houston, we have a problem!\": Unknown tag status!"));
     }
-    const int pro = Link ? Link->PRO_State : 0;
+    const int pro = Link.PRO_State;
     if (pro != 0 && pro != 9) {
         paint(LblPROStatus, QColor(0, 0x80, 0), Qt::white);
         LblPROStatus->setText(QStringLiteral("ON-LINE"));
@@ -791,7 +776,7 @@ void TSoMain::ShowAnswered()
 
 void TSoMain::ShowRaceState(int state, const QString& text)
 {
-    ShowRaceStateLabel(LblRaceState, state, text, Link && Link->BoatStart);
+    ShowRaceStateLabel(LblRaceState, state, text, Link.BoatStart);
 }
 
 void TSoMain::ShowRaceTime(int secs)
@@ -803,8 +788,8 @@ void TSoMain::ShowRaceTime(int secs)
 void TSoMain::SetRaceTimeVisible(bool visible)
 {
     LblFrontRaceTime->setVisible(visible);
-    if (visible && Link)
-        LblFrontRaceTime->setText(SecsToTimeStr(Link->RaceSecs));
+    if (visible)
+        LblFrontRaceTime->setText(SecsToTimeStr(Link.RaceSecs));
 }
 
 void TSoMain::ShowLinkError(const QString& text)
@@ -824,14 +809,14 @@ void TSoMain::ShowLinkWorking()
 
 void TSoMain::StartLink()
 {
-    if (Tag < 1 || !Link)
+    if (Tag < 1)
         return;
     SetFrontPageStatus();
-    if (Link->Tag == 0) {
+    if (Link.Tag == 0) {
         ShowRaceState(0, QString());
-        Link->SetStartupPollState();
+        Link.SetStartupPollState();
     }
-    Link->StartPolling();
+    Link.StartPolling();
     SetFrontPageStatus();
 }
 
@@ -858,16 +843,16 @@ bool TSoMain::FormCloseQuery()
 
 void TSoMain::FormClose()
 {
-    if (Tag < 1 || !Link || closed_)
+    if (Tag < 1 || closed_)
         return;
     closed_ = true;
-    if (Link->DB2.isConnected())
-        Link->SetTxMsgRec(9);
-    Link->StopPolling();
+    if (Link.DB2.isConnected())
+        Link.SetTxMsgRec(9);
+    Link.StopPolling();
     LogMsg(QStringLiteral("MainForm is closing: Copying log file(s) to server"), 0);
     Log().CopyLogsToServer(7, false);
     ClosePause(500);
-    Link->SetTxMsgRec(0);
+    Link.SetTxMsgRec(0);
     LogMsg(QStringLiteral("******** ShutDown ******** (sent SoStatus msgs = 9,0 [closing,offline] for Kestrel)"), 0);
 }
 

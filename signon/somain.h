@@ -29,12 +29,14 @@ class TDM3;
 class TSoMain : public platform::TForm {
     Q_OBJECT
 public:
-    explicit TSoMain(QWidget* parent = nullptr);
+    // `link`: the message link; `resultsDb`: the race data connection the day results are read
+    // from; `settings`: the station's settings the developer menu changes.
+    TSoMain(TDM3& link, platform::Connection& resultsDb, TPloverSettings& settings, QWidget* parent = nullptr);
 
     // The program's exit code: 15000 when race control closed the station (message 9), else 0.
     int ExitCode = 0;
     bool fCanShutDown = false;
-    TDM3* Link = nullptr;   // the message link (given by the composition root)
+    TDM3& Link;   // the message link
     void SetRaceText(const QString& text);
 
     // Both stations' states: this one by Tag, race control by the link's PRO_State.
@@ -61,7 +63,7 @@ public:
     TPause ClosePause;
 
     // ---- the day results panel ----
-    platform::Connection* ResultsDb = nullptr;   // the race data connection (given by the composition root)
+    platform::Connection& ResultsDb;             // the race data connection
     bool ShowDayResultsOn = false;               // the settings ShowDayResults / ShowDayResultsOptions
     bool ShowDayResultsOptionsOn = false;
     QString CurrentEvent;                        // the event of the race race control named last
@@ -94,7 +96,7 @@ public:
     // (the setting DeveloperAccessCode; none set: the menu stays closed) was typed.
     int BannerClicks = 0;
     // The station's settings the developer menu changes (and writes when made permanent).
-    TPloverSettings* Settings = nullptr;
+    TPloverSettings& Settings;
     // Asks "Make this change permanent?" and on Yes writes the option to [Installation]; a failed
     // write is shown. False when not written.
     bool MakePermanent(const QString& key, bool value);
