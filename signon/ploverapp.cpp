@@ -122,12 +122,19 @@ TPloverApp::~TPloverApp()
 
 void TPloverApp::WireLink()
 {
+    TDM3& dm3 = *dm3_;
+    dm3.Attach(&dm1_->Session, &dm1_->RaceRecords.ThisRace);
+    dm3.SignOnSlave = dm1_->Settings.SignOnSlave;
+    dm3.RaceTimer.SetInterval(dm1_->Settings.CountDownInterval);
+    wireFrontWindow();
+    wireSignOnWindow();
+    wireModules();
+}
+
+void TPloverApp::wireFrontWindow()
+{
     TDM3* dm3 = dm3_.get();
     TSoMain* front = soMain_.get();
-    TSignOn* signOn = signOn_.get();
-    dm3->Attach(&dm1_->Session, &dm1_->RaceRecords.ThisRace);
-    dm3->SignOnSlave = dm1_->Settings.SignOnSlave;
-    dm3->RaceTimer.SetInterval(dm1_->Settings.CountDownInterval);
     front->HideSessionTrainingButton = dm1_->Settings.HideSessionTrainingButton;
     connect(front, &TSoMain::registrationRequested, this, &TPloverApp::OpenRegister);
     connect(dm3, &TDM3::TrainingButtonHidden, front, &TSoMain::HideTrainingButton);
@@ -155,9 +162,13 @@ void TPloverApp::WireLink()
     connect(dm3, &TDM3::UnknownRequest, front, [](const QString& text) { ShowMsg(text); });
     connect(dm3, &TDM3::LinkError, front, &TSoMain::ShowLinkError);
     connect(dm3, &TDM3::LinkWorking, front, &TSoMain::ShowLinkWorking);
-    connect(dm3, &TDM3::HeartbeatEnabled, dm1_.get(), [this](bool on) { dm1_->Session.HeartbeatTimer.SetEnabled(on); });
-    connect(dm3, &TDM3::CopyLogs, dm1_.get(), [](int days) { Log().CopyLogsToServer(days, false); });
-    connect(dm3, &TDM3::SignOnDateChanged, dm1_.get(), [this](const QString& d) { dm1_->RaceRecords.StartupSQLDate = d; });
+}
+
+void TPloverApp::wireSignOnWindow()
+{
+    TDM3* dm3 = dm3_.get();
+    TSoMain* front = soMain_.get();
+    TSignOn* signOn = signOn_.get();
     connect(dm3, &TDM3::RaceStateChanged, signOn, [signOn, dm3](int state, const QString& text) {
         signOn->ShowRaceState(state, text, dm3->BoatStart);
     });
@@ -194,10 +205,6 @@ void TPloverApp::WireLink()
         signOn_->LoadBoatPlaceListToGrid();   // the boats of the event named
         soMain_->SetRaceText(rr.ThisRace.RaceDisplay);
     });
-    connect(dm3, &TDM3::FlightListLoaded, dm1_.get(), [this](const QStringList& flights) {
-        dm1_->RaceRecords.SetFlightsFromHashStr(flights.join(QLatin1Char('#')) + QLatin1Char('#'));
-    });
-    connect(dm3, &TDM3::SignOnOpenChanged, dm1_.get(), [this](bool open) { dm1_->SignOnRaces.SetSignOnOpen(open); });
     connect(dm3, &TDM3::OpenSignOnWindow, signOn, [signOn, front] {
         signOn->fSoFormState = 0;
         signOn->Show();
@@ -211,6 +218,18 @@ void TPloverApp::WireLink()
         if (signOn->fSoFormState == 0)
             signOn->DoActivate();   // the showing did not activate it: load it now
     });
+}
+
+void TPloverApp::wireModules()
+{
+    TDM3* dm3 = dm3_.get();
+    connect(dm3, &TDM3::HeartbeatEnabled, dm1_.get(), [this](bool on) { dm1_->Session.HeartbeatTimer.SetEnabled(on); });
+    connect(dm3, &TDM3::CopyLogs, dm1_.get(), [](int days) { Log().CopyLogsToServer(days, false); });
+    connect(dm3, &TDM3::SignOnDateChanged, dm1_.get(), [this](const QString& d) { dm1_->RaceRecords.StartupSQLDate = d; });
+    connect(dm3, &TDM3::FlightListLoaded, dm1_.get(), [this](const QStringList& flights) {
+        dm1_->RaceRecords.SetFlightsFromHashStr(flights.join(QLatin1Char('#')) + QLatin1Char('#'));
+    });
+    connect(dm3, &TDM3::SignOnOpenChanged, dm1_.get(), [this](bool open) { dm1_->SignOnRaces.SetSignOnOpen(open); });
 }
 
 void TPloverApp::OpenRegister()

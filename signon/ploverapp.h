@@ -61,8 +61,12 @@ public:
     QStringList ReportLayoutProblems() const;
 
 private:
-    // The message link's signals to the windows and modules they drive.
+    // The message link's signals to the windows and modules they drive: the front window, the
+    // sign-on window, and the data modules (in that order).
     void WireLink();
+    void wireFrontWindow();
+    void wireSignOnWindow();
+    void wireModules();
     std::vector<QString> order_;
     std::unique_ptr<TDM1> dm1_;
     std::unique_ptr<platform::TNoticeStrip> waitingStrip_;
