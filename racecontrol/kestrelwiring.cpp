@@ -420,10 +420,7 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
                      [&main](int raceNum) { main.setNextRaceState(raceNum, false); });
     QObject::connect(&session, &results::TResultsSession::dutyNotesRequested, &main,
                      [&main] { showDutyForm(main, true); });
-    QObject::connect(&session, &results::TResultsSession::manualRaceClockStarted, &raceCtrl, [&raceCtrl](int diffSecs) {
-        raceCtrl.LedLblRaceTime->SetTimeFormat(QStringLiteral("nnn:ss"));
-        raceCtrl.LedLblRaceTime->SetTimeSecs(diffSecs);
-    });
+    QObject::connect(&session, &results::TResultsSession::manualRaceClockStarted, &raceCtrl, &TRaceCtrl::ShowManualRaceClock);
     new TResultsCommandsOf(dm1, parts.dm4, main, results);
     // The category admin window, from the main window's hidden button.
     if (TCategoryData* categories = parts.categoryData) {

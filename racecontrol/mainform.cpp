@@ -387,11 +387,8 @@ void TMainForm::BindModules(const Modules& modules)
     });
     connect(&menu, &TAdminMenu::pollingStatusShown, this, [this](bool on) {
         ASTBtnPollStatus->setVisible(on);
-        if (raceCtrl_ && raceCtrl_->ActnShowPollStatus) {
-            raceCtrl_->ActnShowPollStatus->setChecked(on);
-            if (raceCtrl_->sbPollStatus)
-                raceCtrl_->sbPollStatus->setVisible(on);
-        }
+        if (raceCtrl_)
+            raceCtrl_->SetPollStatusShown(on);
     });
     connect(&menu, &TAdminMenu::pollIntervalChanged, this, [this](int v) { dm2_->SetPollMsgTimerDelay(v); });
 }

@@ -93,7 +93,17 @@ void TRaceCtrl::build()
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(8, 6, 8, 6);
     root->setSpacing(4);
+    buildFlightPanels(*root);
+    buildIndicators(*root);
+    root->addLayout(buildCommands());
+    root->addLayout(buildMenus());
+    buildStatusBar(*root);
+    connectControls();
+}
 
+// One panel per flight: its button, its status strip, its two lamps and its clock.
+void TRaceCtrl::buildFlightPanels(QBoxLayout& root)
+{
     PnlLamps = new TPanel(this);
     PnlLamps->setObjectName(QStringLiteral("PnlLamps"));
     auto* lampsLayout = new QHBoxLayout(PnlLamps);
@@ -156,20 +166,31 @@ void TRaceCtrl::build()
         btn->OnMouseDown = btn->OnMouseEnter;
     }
     PnlFlight[6]->setVisible(false);   // the sixth flight panel is never shown
-    root->addWidget(PnlLamps);
+    root.addWidget(PnlLamps);
+}
 
+// The buzzer and klaxon indicators.
+void TRaceCtrl::buildIndicators(QBoxLayout& root)
+{
     PnlIndicators = new TPanel(this);
+    PnlIndicators->setObjectName(QStringLiteral("PnlIndicators"));
     PnlIndicators->setFixedHeight(28);
     auto* ind = new QHBoxLayout(PnlIndicators);
     ind->setContentsMargins(4, 2, 4, 2);
     PnlIndBuzzer = new TPanel(PnlIndicators);
+    PnlIndBuzzer->setObjectName(QStringLiteral("PnlIndBuzzer"));
     PnlIndBuzzer->SetCaption(QStringLiteral("Buzzer"));
     PnlIndKlaxon = new TPanel(PnlIndicators);
+    PnlIndKlaxon->setObjectName(QStringLiteral("PnlIndKlaxon"));
     PnlIndKlaxon->SetCaption(QStringLiteral("Klaxon"));
     ind->addWidget(PnlIndBuzzer);
     ind->addWidget(PnlIndKlaxon);
-    root->addWidget(PnlIndicators);
+    root.addWidget(PnlIndicators);
+}
 
+// The clocks, START, the next starts, the recall, sound and exit buttons and the two bands.
+QGridLayout* TRaceCtrl::buildCommands()
+{
     auto* ctrl = new QGridLayout;
     auto smooth = [this](const QString& caption, const char* name, bool toggle = false) {
         auto* b = new TSmoothButton(caption, this, toggle);
@@ -203,21 +224,31 @@ void TRaceCtrl::build()
     LedLblRaceTime->SetTimeFormat(QStringLiteral("-nn:ss"));
     LedLblTimeOfDay = new TLEDLabel(this);
     LedLblTimeOfDay->setObjectName(QStringLiteral("LedLblTimeOfDay"));
-    LblStartMsg = new QLabel(QStringLiteral("SignOn is NOT Open (Open it from the  Main window)"), this);
-    LblSignOnStatus = new QLabel(QStringLiteral("SignOn is now Closed"), this);
+    const auto label = [this](const QString& text, const char* name) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    const auto timeEdit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        return e;
+    };
+    LblStartMsg = label(QStringLiteral("SignOn is NOT Open (Open it from the  Main window)"), "LblStartMsg");
+    LblSignOnStatus = label(QStringLiteral("SignOn is now Closed"), "LblSignOnStatus");
     LblSignOnStatus->setVisible(false);
-    LblALLStarted = new QLabel(QStringLiteral("ALL Flights Started"), this);
-    lblErrors = new QLabel(this);
-    lblNextFlight = new QLabel(this);
-    LblNextFlightToStartPrompt = new QLabel(QStringLiteral("Next Start in:"), this);
-    edNextFlightTime = new QLineEdit(this);
-    edNextFlightTime->setReadOnly(true);
-    lblFollowedBy = new QLabel(this);
-    LblFollowedByPrompt = new QLabel(QStringLiteral("Followed by:"), this);
-    edFollowedByTime = new QLineEdit(this);
-    edFollowedByTime->setReadOnly(true);
+    LblALLStarted = label(QStringLiteral("ALL Flights Started"), "LblALLStarted");
+    lblErrors = label(QString(), "lblErrors");
+    lblNextFlight = label(QString(), "lblNextFlight");
+    LblNextFlightToStartPrompt = label(QStringLiteral("Next Start in:"), "LblNextFlightToStartPrompt");
+    edNextFlightTime = timeEdit("edNextFlightTime");
+    lblFollowedBy = label(QString(), "lblFollowedBy");
+    LblFollowedByPrompt = label(QStringLiteral("Followed by:"), "LblFollowedByPrompt");
+    edFollowedByTime = timeEdit("edFollowedByTime");
     CBFasterTime = new QCheckBox(QStringLiteral("Go FAST (for Training purposes only)"), this);
-    sbPollStatus = new QLabel(QStringLiteral("Poll"), this);
+    CBFasterTime->setObjectName(QStringLiteral("CBFasterTime"));
+    sbPollStatus = label(QStringLiteral("Poll"), "sbPollStatus");
 
     // START spans the clocks and the next-start rows: a large target with its state in large type.
     ctrl->addWidget(LedLblRaceTime, 0, 0);
@@ -251,9 +282,7 @@ void TRaceCtrl::build()
     ctrl->addWidget(LblALLStarted, 7, 0);
     ctrl->addWidget(sbPollStatus, 7, 2);
     // The bands: the database's state beside the control box's, their room kept while hidden.
-    LblBoxState = new QLabel(this);
-    LblBoxState->setObjectName(QStringLiteral("LblBoxState"));
-    lblErrors->setObjectName(QStringLiteral("lblErrors"));
+    LblBoxState = label(QString(), "LblBoxState");
     for (QLabel* band : {lblErrors, LblBoxState}) {
         band->setWordWrap(true);
         band->setFixedHeight(BandHeight);
@@ -270,30 +299,39 @@ void TRaceCtrl::build()
             widthFromLayout(w);
     for (QWidget* w : std::initializer_list<QWidget*>{lblNextFlight, edNextFlightTime, lblFollowedBy, edFollowedByTime})
         widthFromLayout(w);
+    return ctrl;
+}
 
+// The developer's, training and start-sequence menus with their actions.
+QBoxLayout* TRaceCtrl::buildMenus()
+{
     auto* menus = new QHBoxLayout;
-    DevPopupImg = new QToolButton(this);
-    DevPopupImg->setText(QStringLiteral("Dev"));
-    TrainingPopUpImg = new QToolButton(this);
-    TrainingPopUpImg->setText(QStringLiteral("Training"));
-    starts321GoImg = new QToolButton(this);
-    starts321GoImg->setText(QStringLiteral("321Go"));
-    auto action = [this](const QString& text, bool checkable) {
+    const auto menuButton = [this](const QString& text, const char* name) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        return b;
+    };
+    DevPopupImg = menuButton(QStringLiteral("Dev"), "DevPopupImg");
+    TrainingPopUpImg = menuButton(QStringLiteral("Training"), "TrainingPopUpImg");
+    starts321GoImg = menuButton(QStringLiteral("321Go"), "starts321GoImg");
+    auto action = [this](const QString& text, const char* name, bool checkable) {
         auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(checkable);
         return a;
     };
-    ActnShowTestLbls = action(QStringLiteral("Show Test Labels (TRAINING ONLY)"), true);
-    ActnEnableGoFast = action(QStringLiteral("Enable GoFast"), true);
-    Actn20secsTestStart = action(QStringLiteral("-20 sec countdown (TRAINING ONLY)"), false);
-    ActnSet321GoStartSeq = action(QStringLiteral("Force 321Go starting sequence"), false);
-    ActnShowStatus = action(QStringLiteral("Show Status Bar"), true);
-    actnShow_Test_Bell_Klaxon = action(QStringLiteral("Show (Test) Bell && Klaxon"), true);
+    ActnShowTestLbls = action(QStringLiteral("Show Test Labels (TRAINING ONLY)"), "ActnShowTestLbls", true);
+    ActnEnableGoFast = action(QStringLiteral("Enable GoFast"), "ActnEnableGoFast", true);
+    Actn20secsTestStart = action(QStringLiteral("-20 sec countdown (TRAINING ONLY)"), "Actn20secsTestStart", false);
+    ActnSet321GoStartSeq = action(QStringLiteral("Force 321Go starting sequence"), "ActnSet321GoStartSeq", false);
+    ActnShowStatus = action(QStringLiteral("Show Status Bar"), "ActnShowStatus", true);
+    actnShow_Test_Bell_Klaxon = action(QStringLiteral("Show (Test) Bell && Klaxon"), "actnShow_Test_Bell_Klaxon", true);
     actnShow_Test_Bell_Klaxon->setChecked(true);
-    ActnShowPollStatus = action(QStringLiteral("Show SignON Poll Status"), true);
-    ActnTestLamps = action(QStringLiteral("Test Lamps"), false);
-    ActnShow6Flights = action(QStringLiteral("Show 6 Flights"), true);
-    ShowAdminData1 = action(QStringLiteral("Show Admin Data"), false);
+    ActnShowPollStatus = action(QStringLiteral("Show SignON Poll Status"), "ActnShowPollStatus", true);
+    ActnTestLamps = action(QStringLiteral("Test Lamps"), "ActnTestLamps", false);
+    ActnShow6Flights = action(QStringLiteral("Show 6 Flights"), "ActnShow6Flights", true);
+    ShowAdminData1 = action(QStringLiteral("Show Admin Data"), "ShowAdminData1", false);
     auto* devMenu = new QMenu(this);
     devMenu->addActions({ActnShowStatus, ActnShowPollStatus, ShowAdminData1, ActnTestLamps, ActnShow6Flights,
                          actnShow_Test_Bell_Klaxon, ActnSet321GoStartSeq});
@@ -308,17 +346,25 @@ void TRaceCtrl::build()
         b->setPopupMode(QToolButton::MenuButtonPopup);
         menus->addWidget(b);
     }
-    root->addLayout(ctrl);
-    root->addLayout(menus);
+    return menus;
+}
 
+void TRaceCtrl::buildStatusBar(QBoxLayout& root)
+{
     StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    int panel = 0;
     for (auto*& p : StatusPanels) {
         p = new QLabel(StatusBar1);
+        p->setObjectName(QStringLiteral("StatusPanel%1").arg(panel++));
         StatusBar1->addWidget(p, 1);
     }
-    root->addWidget(StatusBar1);
+    root.addWidget(StatusBar1);
+}
 
-    // Wiring
+// What the controls do, and how they look before the model is first drawn.
+void TRaceCtrl::connectControls()
+{
     ASTBtnStart->OnClick = [this](QObject*) { ASTBtnStartClick(); };
     ASTBtnGenRecall->OnMouseDown = [this](QObject*) { ASTBtnGenRecallMouseDown(); };
     ASTBtnGenRecall->OnMouseUp = [this](QObject*) { ASTBtnGenRecallMouseUp(); };
@@ -725,24 +771,6 @@ void TRaceCtrl::ActnTestLampsExecute()
 // Operations other windows use
 // ---------------------------------------------------------------------------------------------
 
-TToggleButton* TRaceCtrl::GetFlightBtn(int n)
-{
-    if (n < 1 || n > MaxFlightBtns) {
-        ShowMessage("Problem:GetFlightBtn: Flight " + QString::number(n) + " does not exist ");
-        n = MaxFlightBtns;
-    }
-    return BtnFlight[n];
-}
-
-QLabel* TRaceCtrl::GetFlightLbl(int n)
-{
-    if (n < 1 || n > MaxFlightBtns) {
-        ShowMessage("Problem:GetFlightLbl: Flight " + QString::number(n) + " does not exist ");
-        n = MaxFlightBtns;
-    }
-    return LblFlightTime[n];
-}
-
 bool TRaceCtrl::IsFlightBtnActive(int n)
 {
     return n >= 1 && n <= MaxFlightBtns && model_.BtnFlight[n].Down;
@@ -774,6 +802,18 @@ void TRaceCtrl::ShowPollingStatus(bool pollingOn)
     sbPollStatus->setStyleSheet(pollingOn ? QStringLiteral("background:#1E6B1E; color:white; border-radius:4px; padding:4px;")
                                           : QStringLiteral("background:#C0C0C0; color:black; border-radius:4px; padding:4px;"));
     sbPollStatus->setEnabled(pollingOn);
+}
+
+void TRaceCtrl::SetPollStatusShown(bool shown)
+{
+    ActnShowPollStatus->setChecked(shown);
+    sbPollStatus->setVisible(shown);
+}
+
+void TRaceCtrl::ShowManualRaceClock(int secs)
+{
+    LedLblRaceTime->SetTimeFormat(QStringLiteral("nnn:ss"));
+    LedLblRaceTime->SetTimeSecs(secs);
 }
 
 void TRaceCtrl::SetSignOnStatusVisible(bool visible) { LblSignOnStatus->setVisible(visible); }

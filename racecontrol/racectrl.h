@@ -15,6 +15,8 @@
 #include <memory>
 
 class QAction;
+class QBoxLayout;
+class QGridLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -44,7 +46,75 @@ public:
 
     int fRaceModalResult = rwClosed;
 
-    // ---- controls ----
+    // ---- handlers ----
+    void ASTBtnStartClick();
+    void FlightBtnPressExecute(int n);
+    void ASTBtnGenRecallMouseDown();
+    void ASTBtnGenRecallMouseUp();
+    void ASTBtnIndivRecallMouseDown();
+    void ASTBtnIndivRecallMouseUp();
+    void ASTBtnDoneClick();
+    void ASTBtnGoToResultsClick();
+    // Go to Results asks it before the window closes (see ResultsOpeningPort); none: the results
+    // window reads its rows itself once it opens.
+    void SetResultsOpening(results::ResultsOpeningPort* port) { resultsOpening_ = port; }
+    void btnRaceCtrl_AbandonClick();
+    void ASTBtnBellClick();
+    void ASTBtnKlaxonClick();
+    void ASTbtnHelpClick();
+    void CBFasterTimeClick();
+    void DevPopupImgClick();
+    void setTestLabelState();
+    void ActnTestLampsExecute();
+    void ActnShowTestLblsExecute();
+    void ActnEnableGoFastExecute();
+    void ActnShow6FlightsExecute();
+
+    // ---- operations other windows use ----
+    bool IsFlightBtnActive(int n);
+    QString GetFlightBtnCaption(int n);
+    void ShowError(const QString& text);
+    void ClearErrorMsg();
+    // The control box's state band (see TMainForm::ShowBoxState).
+    void ShowBoxState(bool ok, const QString& text);
+    void SetSignOnStatusVisible(bool visible);   // LblSignOnStatus ("SignOn is now Closed")
+    void HideStartMsg();                         // LblStartMsg
+    // The "Poll" indicator follows the message polling: green "Poll ON" or grey "Poll OFF".
+    void ShowPollingStatus(bool pollingOn);
+    // The "Poll" indicator shown or hidden (the admin menu's "Show SignON Poll Status").
+    void SetPollStatusShown(bool shown);
+    // The race clock of a manual race, counting up from `secs`.
+    void ShowManualRaceClock(int secs);
+
+    // Draws the model on the controls (queued after a change; tests may call it).
+    void Render();
+    // The lamp test window while it is open.
+    TTestLampsFrm* LampTest() const;
+
+    static constexpr int LampSize = 56;          // the lamps keep this size whatever shows
+    // The least height at which every row has its room (nothing overlaps).
+    static constexpr int MinHeight = 712;
+    static constexpr int MinWidth = 940;
+    static constexpr int MaxWidth = 1229;
+
+Q_SIGNALS:
+    // What the window asks of the main window.
+    void abandonRequested();        // Abandon: the main window's abandonment
+    void setupRequested();          // prepare this window for the current race again
+    void helpRequested(int topic);
+    void adminDataRequested();      // "Show Admin Data"
+
+protected:
+    // START's state is wrapped to the button's width: it is wrapped again when that changes.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    // Every activation, also after a dialog opened over the window closes: it shows the start
+    // time and test state again and asks nothing.
+    void FormActivate() override;
+    void FormReactivate() override { FormActivate(); }
+    void FormClose() override;
+
+private:
+    // ---- controls (found by their object names, which are their design names) ----
     std::array<platform::TToggleButton*, MaxFlightBtns + 1> BtnFlight{};   // [1..6]
     std::array<QLabel*, MaxFlightBtns + 1> LblFlightTime{};
     // Each flight's status in large type under its button ("Started", "Recalled" with the new
@@ -95,74 +165,15 @@ public:
     QAction* ActnShow6Flights = nullptr;
     QAction* ShowAdminData1 = nullptr;
 
-    // ---- handlers ----
-    void ASTBtnStartClick();
-    void FlightBtnPressExecute(int n);
-    void ASTBtnGenRecallMouseDown();
-    void ASTBtnGenRecallMouseUp();
-    void ASTBtnIndivRecallMouseDown();
-    void ASTBtnIndivRecallMouseUp();
-    void ASTBtnDoneClick();
-    void ASTBtnGoToResultsClick();
-    // Go to Results asks it before the window closes (see ResultsOpeningPort); none: the results
-    // window reads its rows itself once it opens.
-    void SetResultsOpening(results::ResultsOpeningPort* port) { resultsOpening_ = port; }
-    void btnRaceCtrl_AbandonClick();
-    void ASTBtnBellClick();
-    void ASTBtnKlaxonClick();
-    void ASTbtnHelpClick();
-    void CBFasterTimeClick();
-    void DevPopupImgClick();
-    void setTestLabelState();
-    void ActnTestLampsExecute();
-    void ActnShowTestLblsExecute();
-    void ActnEnableGoFastExecute();
-    void ActnShow6FlightsExecute();
-
-    // ---- operations other windows use ----
-    platform::TToggleButton* GetFlightBtn(int n);
-    QLabel* GetFlightLbl(int n);
-    bool IsFlightBtnActive(int n);
-    QString GetFlightBtnCaption(int n);
-    void ShowError(const QString& text);
-    void ClearErrorMsg();
-    // The control box's state band (see TMainForm::ShowBoxState).
-    void ShowBoxState(bool ok, const QString& text);
     QLabel* LblBoxState = nullptr;
-    void SetSignOnStatusVisible(bool visible);   // LblSignOnStatus ("SignOn is now Closed")
-    void HideStartMsg();                         // LblStartMsg
-    // The "Poll" indicator follows the message polling: green "Poll ON" or grey "Poll OFF".
-    void ShowPollingStatus(bool pollingOn);
 
-    // Draws the model on the controls (queued after a change; tests may call it).
-    void Render();
-    // The lamp test window while it is open.
-    TTestLampsFrm* LampTest() const;
-
-    static constexpr int LampSize = 56;          // the lamps keep this size whatever shows
-    // The least height at which every row has its room (nothing overlaps).
-    static constexpr int MinHeight = 712;
-    static constexpr int MinWidth = 940;
-    static constexpr int MaxWidth = 1229;
-
-Q_SIGNALS:
-    // What the window asks of the main window.
-    void abandonRequested();        // Abandon: the main window's abandonment
-    void setupRequested();          // prepare this window for the current race again
-    void helpRequested(int topic);
-    void adminDataRequested();      // "Show Admin Data"
-
-protected:
-    // START's state is wrapped to the button's width: it is wrapped again when that changes.
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    // Every activation, also after a dialog opened over the window closes: it shows the start
-    // time and test state again and asks nothing.
-    void FormActivate() override;
-    void FormReactivate() override { FormActivate(); }
-    void FormClose() override;
-
-private:
     void build();
+    void buildFlightPanels(QBoxLayout& root);
+    void buildIndicators(QBoxLayout& root);
+    QGridLayout* buildCommands();
+    QBoxLayout* buildMenus();
+    void buildStatusBar(QBoxLayout& root);
+    void connectControls();
     void FormCreate();
     void scheduleRender();
 

@@ -43,14 +43,15 @@ TEST_F(EdgesOnTheScreen, TheSignOnStationIsOffLineAndTheOfficerStartsTheRaceAnyw
     ASSERT_EQ(dm2->SignOnPC_State, 0) << "nothing answers: the sign-on station is off line";
 
     TRaceCtrl& rc = *raceCtrl;
+    const testsupport::TRaceCtrlDriver controls(rc);
     answers.Then("GoTo Results", [&](QWidget&) {
-        ASSERT_TRUE(rc.ASTBtnStart->isEnabled()) << "START is not ready: " << OnScreen().toStdString();
+        ASSERT_TRUE(controls.Button("ASTBtnStart").isEnabled()) << "START is not ready: " << OnScreen().toStdString();
         testsupport::KeepPicture(rc, "racecontrol-signon-offline");
         answers.Press("SignOn app is NOT Alive... do you still want to start the race ?", "Yes");
-        Tap(*rc.ASTBtnStart);
+        Tap(controls.Button("ASTBtnStart"));
         ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
         EXPECT_TRUE(dm1->RaceModel.isStarted);
-        Tap(*rc.ASTBtnDone);
+        Tap(controls.Button("ASTBtnDone"));
     });
     Tap(*form->BtnHome_RaceControl);
     ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();

@@ -310,27 +310,28 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
     // Race control: only the ILCA fleet sails, START, "Go FAST" between the signals, GoTo Results
     // a minute after flight 1's start.
     TRaceCtrl& rc = *raceCtrl;
+    const testsupport::TRaceCtrlDriver controls(rc);
     int realTimeAtStart = 0;
     answers.Then("GoTo Results", [&](QWidget&) {
         for (int n : {2, 3, 4}) {
-            Tap(*rc.BtnFlight[n]);
-            EXPECT_FALSE(rc.BtnFlight[n]->Down()) << "flight " << n;
+            Tap(controls.Flight(n));
+            EXPECT_FALSE(controls.Flight(n).Down()) << "flight " << n;
         }
-        ChooseFromMenu(*rc.TrainingPopUpImg, "Enable GoFast");
-        EXPECT_TRUE(rc.CBFasterTime->isVisible());
-        Tap(*rc.ASTBtnStart);
+        ChooseFromMenu(controls.MenuButton("TrainingPopUpImg"), "Enable GoFast");
+        EXPECT_TRUE(controls.FasterTime().isVisible());
+        Tap(controls.Button("ASTBtnStart"));
         ASSERT_TRUE(dm1->RaceModel.isStarted) << OnScreen().toStdString();
         ASSERT_TRUE(runUntil([&] {
             // The officer ticks "Go FAST" whenever it may be ticked; it drops back by itself.
-            if (rc.CBFasterTime->isVisible() && rc.CBFasterTime->isEnabled() && !rc.CBFasterTime->isChecked())
-                Tap(*rc.CBFasterTime);
+            if (controls.FasterTime().isVisible() && controls.FasterTime().isEnabled() && !controls.FasterTime().isChecked())
+                Tap(controls.FasterTime());
             return flightSecs() >= 0;
         }, 2000)) << OnScreen().toStdString();
         realTimeAtStart = dm1->RaceClock.RaceTimer.Delay();
         sailTo(60);
         // GoTo Results: the results window opens once race control has closed.
         answers.Then("THIS RACE IS:", sailTheRace);
-        Tap(*rc.ASTBtnGoToResults);
+        Tap(controls.Button("ASTBtnGoToResults"));
     });
     Tap(*form->BtnHome_RaceControl);
     ASSERT_TRUE(answers.Done(std::chrono::seconds(60)));

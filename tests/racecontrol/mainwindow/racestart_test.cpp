@@ -152,11 +152,11 @@ TEST_F(RaceStartTest, SignOnStationStoppedTheReadyRaceStartsAfterTheQuestion)
     ASSERT_EQ(form->Programme->Control(1), 2);
     raceCtrl->Render();
     EXPECT_EQ(dm1->RaceModel.ASTBtnStart.StatusText, "Ready");
-    ASSERT_TRUE(raceCtrl->ASTBtnStart->isEnabled());
+    ASSERT_TRUE(raceCtrlControls().Button("ASTBtnStart").isEnabled());
 
     dialogs.clear();
     dialogs.answer(mrYes);
-    raceCtrl->ASTBtnStart->Click();
+    raceCtrlControls().Button("ASTBtnStart").Click();
     EXPECT_EQ(dialogs.texts(), QStringList{kNotAlive});
     EXPECT_TRUE(dm1->RaceModel.isStarted);
     stopRace();
@@ -181,9 +181,9 @@ TEST_F(RaceStartTest, RowsWithoutAFlightAndReleasingAFlightWithHelms)
              " AND rcsClass = 'Solo' AND rcsDate = CURDATE() LIMIT 1");
     dialogs.clear();
     raceCtrl->Render();   // as it is drawn when it shows
-    ASSERT_TRUE(raceCtrl->BtnFlight[2]->Down());
-    raceCtrl->BtnFlight[2]->Click();
-    EXPECT_TRUE(raceCtrl->BtnFlight[2]->Down()) << dialogs.texts().join(" | ").toStdString();
+    ASSERT_TRUE(raceCtrlControls().Flight(2).Down());
+    raceCtrlControls().Flight(2).Click();
+    EXPECT_TRUE(raceCtrlControls().Flight(2).Down()) << dialogs.texts().join(" | ").toStdString();
     EXPECT_TRUE(dm1->RaceModel.BtnFlight[2].Down);
     EXPECT_TRUE(dialogs.texts().value(0).startsWith(kProblem)) << dialogs.texts().join(" | ").toStdString();
     QTextDocument shown;

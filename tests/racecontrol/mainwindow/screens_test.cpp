@@ -76,7 +76,7 @@ TEST_F(ScreensTest, TouchTargetsOfTheWindowsAreAtLeast44PixelsHigh)
     raceCtrl->DoActivate();
     EXPECT_EQ(smallTargets(*raceCtrl), QStringList());
     snapshot(*raceCtrl, "racecontrol");
-    for (QToolButton* t : {raceCtrl->DevPopupImg, raceCtrl->TrainingPopUpImg}) {
+    for (QToolButton* t : {&raceCtrlControls().MenuButton("DevPopupImg"), &raceCtrlControls().MenuButton("TrainingPopUpImg")}) {
         QMenu* m = t->menu();
         m->ensurePolished();
         for (QAction* a : m->actions())
@@ -248,30 +248,30 @@ TEST_F(ScreensTest, RaceControlKeepsItsLayoutWhileTheRaceStarts)
     // Every row has its room at the window's least size: nothing is squeezed over another.
     EXPECT_LE(raceCtrl->layout()->minimumSize().height(), TRaceCtrl::MinHeight);
     EXPECT_LE(raceCtrl->layout()->minimumSize().width(), TRaceCtrl::MinWidth);
-    EXPECT_EQ(raceCtrl->BtnFlight[1]->Caption(), "ILCA");
+    EXPECT_EQ(raceCtrlControls().Flight(1).Caption(), "ILCA");
     // The flight's clock under its lamps is there in full.
-    EXPECT_TRUE(raceCtrl->LblFlightTime[1]->isVisible());
-    EXPECT_GE(raceCtrl->LblFlightTime[1]->height(), raceCtrl->LblFlightTime[1]->sizeHint().height());
-    EXPECT_LE(raceCtrl->LblFlightTime[1]->geometry().bottom(), raceCtrl->PnlFlight[1]->contentsRect().bottom())
-        << raceCtrl->LblFlightTime[1]->geometry().bottom() << " " << raceCtrl->LblFlightTime[1]->text().toStdString();
-    EXPECT_GE(ContrastRatio(raceCtrl->BtnFlight[1]->FontColor(), raceCtrl->BtnFlight[1]->ColorDown()), 4.5);
+    EXPECT_TRUE(raceCtrlControls().FlightTime(1).isVisible());
+    EXPECT_GE(raceCtrlControls().FlightTime(1).height(), raceCtrlControls().FlightTime(1).sizeHint().height());
+    EXPECT_LE(raceCtrlControls().FlightTime(1).geometry().bottom(), raceCtrlControls().FlightPanel(1).contentsRect().bottom())
+        << raceCtrlControls().FlightTime(1).geometry().bottom() << " " << raceCtrlControls().FlightTime(1).text().toStdString();
+    EXPECT_GE(ContrastRatio(raceCtrlControls().Flight(1).FontColor(), raceCtrlControls().Flight(1).ColorDown()), 4.5);
     // START reads "Ready" on its own green.
-    EXPECT_EQ(raceCtrl->ASTBtnStart->Caption(), "START\nReady") << raceCtrl->ASTBtnStart->Caption().toStdString();
-    EXPECT_EQ(raceCtrl->ASTBtnStart->Color(), raceCtrl->Model().ASTBtnStart.StatusColor);
-    EXPECT_GE(ContrastRatio(raceCtrl->ASTBtnStart->FontColor(), raceCtrl->ASTBtnStart->Color()), 4.5);
+    EXPECT_EQ(raceCtrlControls().Button("ASTBtnStart").Caption(), "START\nReady") << raceCtrlControls().Button("ASTBtnStart").Caption().toStdString();
+    EXPECT_EQ(raceCtrlControls().Button("ASTBtnStart").Color(), raceCtrl->Model().ASTBtnStart.StatusColor);
+    EXPECT_GE(ContrastRatio(raceCtrlControls().Button("ASTBtnStart").FontColor(), raceCtrlControls().Button("ASTBtnStart").Color()), 4.5);
     snapshot(*raceCtrl, "racecontrol-ready");
     auto geometryOf = [&] {
         QList<QRect> g;
-        for (QWidget* w : std::initializer_list<QWidget*>{raceCtrl->ASTBtnStart, raceCtrl->ASTBtnGenRecall,
-                                                           raceCtrl->ASTBtnDone, raceCtrl->btnRaceCtrl_Abandon,
-                                                           raceCtrl->LblFlightStatus[1], raceCtrl->LedLblRaceTime})
+        for (QWidget* w : std::initializer_list<QWidget*>{&raceCtrlControls().Button("ASTBtnStart"), &raceCtrlControls().Button("ASTBtnGenRecall"),
+                                                           &raceCtrlControls().Button("ASTBtnDone"), &raceCtrlControls().Abandon(),
+                                                           &raceCtrlControls().FlightStatus(1), &raceCtrlControls().Led("LedLblRaceTime")})
             g << QRect(w->mapTo(raceCtrl.get(), QPoint(0, 0)), w->size());
-        for (TLampShape* l : raceCtrl->LampShapes)
+        for (TLampShape* l : raceCtrlControls().Lamps())
             g << QRect(l->mapTo(raceCtrl.get(), QPoint(0, 0)), l->size());
         return g;
     };
     const QList<QRect> before = geometryOf();
-    for (TLampShape* l : raceCtrl->LampShapes)
+    for (TLampShape* l : raceCtrlControls().Lamps())
         EXPECT_EQ(l->size(), QSize(TRaceCtrl::LampSize, TRaceCtrl::LampSize));
 
     DM2->SignOnPC_State = 21;
@@ -279,7 +279,7 @@ TEST_F(ScreensTest, RaceControlKeepsItsLayoutWhileTheRaceStarts)
     ASSERT_EQ(dm1->Engine.ASTBtnStartClick(), 1);
     raceCtrl->Render();
     QApplication::processEvents();
-    EXPECT_EQ(raceCtrl->ASTBtnStart->Caption(), "START\n10");
+    EXPECT_EQ(raceCtrlControls().Button("ASTBtnStart").Caption(), "START\n10");
     snapshot(*raceCtrl, "racecontrol-countdown");
     // The first start and the next-start rows showing move nothing.
     dm1->RaceModel.NextFlight.Visible = true;
@@ -288,7 +288,7 @@ TEST_F(ScreensTest, RaceControlKeepsItsLayoutWhileTheRaceStarts)
     dm1->Engine.ShowFlightStarted(1);
     raceCtrl->Render();
     QApplication::processEvents();
-    EXPECT_EQ(raceCtrl->LblFlightStatus[1]->text(), "Started");
+    EXPECT_EQ(raceCtrlControls().FlightStatus(1).text(), "Started");
     EXPECT_EQ(geometryOf(), before);
     snapshot(*raceCtrl, "racecontrol-started");
     dm1->RaceClock.StopRaceTimer();
@@ -308,7 +308,7 @@ TEST_F(ScreensTest, AbandonAndResetAskFirst)
     raceCtrl->DoActivate();
     dialogs.clear();
     dialogs.answer(mrNo);
-    raceCtrl->btnRaceCtrl_Abandon->Click();
+    raceCtrlControls().Abandon().Click();
     EXPECT_TRUE(dialogs.texts().value(0).startsWith("Abandon this race?"));
     EXPECT_FALSE(abandonAsked);
     EXPECT_EQ(raceCtrl->ModalResult(), mrNone);
@@ -362,9 +362,9 @@ TEST_F(ScreensTest, HelpPollIndicatorAndPressAndHold)
     // The "Poll" indicator follows the polling.
     DM2->StopPolling();
     DM2->StartPolling();
-    EXPECT_EQ(raceCtrl->sbPollStatus->text(), "Poll ON");
+    EXPECT_EQ(raceCtrlControls().Label("sbPollStatus").text(), "Poll ON");
     DM2->StopPolling();
-    EXPECT_EQ(raceCtrl->sbPollStatus->text(), "Poll OFF");
+    EXPECT_EQ(raceCtrlControls().Label("sbPollStatus").text(), "Poll OFF");
 
     // A press held on the main window opens the admin menu as a right-click does: it asks for
     // the password.
@@ -468,7 +468,7 @@ TEST_F(ScreensTest, AdminDataAskedForFromRaceControlOpensAboveIt)
     raceCtrl->show();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::activeModalWidget(), raceCtrl.get());
-    raceCtrl->ShowAdminData1->trigger();
+    raceCtrlControls().Action("ShowAdminData1").trigger();
     QApplication::processEvents();
     // A window of the modal race control's own stands above it and takes taps.
     auto* admin = raceCtrl->findChild<TAdminDataForm*>();

@@ -1,4 +1,5 @@
 // The race-control window offscreen on the engine rig, the lamp test and the shorten-course window.
+#include "tests/support/kestrel/racectrldriver.h"
 #include "tests/support/kestrel/enginerig.h"
 
 #include "platform/ui/application.h"
@@ -30,6 +31,7 @@ namespace {
 
 struct WindowRig : Rig {
     TRaceCtrl win{engine, settings};
+    testsupport::TRaceCtrlDriver controls{win};
     // One race second as the race clock gives it: to the engine, then the window draws.
     void postedSecond()
     {
@@ -48,22 +50,22 @@ TEST(RaceCtrlWindow, StartAndTheFirstSignalOnTheControls)
 {
     WindowRig w;
     w.win.DoActivate();
-    EXPECT_EQ(w.win.BtnFlight[1]->Caption(), "Lasers");
-    EXPECT_TRUE(w.win.BtnFlight[3]->Down());
-    EXPECT_FALSE(w.win.PnlFlight[6]->isVisibleTo(&w.win));
-    EXPECT_EQ(w.win.LedLblRaceTime->Text(), "-03:00");
-    w.win.ASTBtnStart->Click();
+    EXPECT_EQ(w.controls.Flight(1).Caption(), "Lasers");
+    EXPECT_TRUE(w.controls.Flight(3).Down());
+    EXPECT_FALSE(w.controls.FlightPanel(6).isVisibleTo(&w.win));
+    EXPECT_EQ(w.controls.Led("LedLblRaceTime").Text(), "-03:00");
+    w.controls.Button("ASTBtnStart").Click();
     EXPECT_TRUE(w.model.isStarted);
     for (int t = 1; t <= 11; ++t)
         w.postedSecond();
     w.win.Render();
-    EXPECT_EQ(w.win.ASTBtnStart->StatusCaption(), "Running");
-    EXPECT_EQ(w.win.LedLblRaceTime->Text(), "-02:59");
+    EXPECT_EQ(w.controls.Button("ASTBtnStart").StatusCaption(), "Running");
+    EXPECT_EQ(w.controls.Led("LedLblRaceTime").Text(), "-02:59");
     EXPECT_EQ(w.win.findChild<TLampShape*>("B1")->BrushColor(), w.day.FlightColour(1));
-    EXPECT_EQ(w.win.LedLblTimeOfDay->Text(), "14:00:11");
+    EXPECT_EQ(w.controls.Led("LedLblTimeOfDay").Text(), "14:00:11");
     // While the race runs, a flight button cannot be released.
-    w.win.BtnFlight[2]->Click();
-    EXPECT_TRUE(w.win.BtnFlight[2]->Down());
+    w.controls.Flight(2).Click();
+    EXPECT_TRUE(w.controls.Flight(2).Down());
 }
 
 TEST(RaceCtrlWindow, ExitsAndTheirResults)
@@ -87,7 +89,7 @@ TEST(RaceCtrlWindow, ExitsAndTheirResults)
     w.link.state = 0;
     dlg.answer(mrNo);
     w.win.DoActivate();
-    w.win.ASTBtnStart->Click();
+    w.controls.Button("ASTBtnStart").Click();
     EXPECT_EQ(w.win.ModalResult(), 7);
     EXPECT_FALSE(w.model.isStarted);
 }
@@ -100,7 +102,7 @@ TEST(LampTest, CyclesFromB1AndLeavesNothingBehind)
     w.engine.StoreFlightBtn(3, "");   // a race with two flights
     bool setupAgain = false;
     QObject::connect(&w.win, &TRaceCtrl::setupRequested, [&] { setupAgain = true; });
-    w.win.ActnTestLamps->trigger();
+    w.controls.Action("ActnTestLamps").trigger();
     TTestLampsFrm* t = w.win.LampTest();
     ASSERT_NE(t, nullptr);
     t->SetPause(TPause::None());
@@ -136,19 +138,19 @@ TEST(LampTest, SpeedStartsTheTestAndStartEndsIt)
     testsupport::ScriptedDialogs dlg;
     WindowRig w;
     w.link.state = 0;
-    w.win.ActnTestLamps->trigger();
+    w.controls.Action("ActnTestLamps").trigger();
     TTestLampsFrm* t = w.win.LampTest();
     ASSERT_NE(t, nullptr);
     t->SpeedClick(2);
     EXPECT_TRUE(t->TestTimer.Enabled());
     EXPECT_EQ(t->TestTimer.Interval(), 5000);
     dlg.answer(mrYes);   // "SignOn app is NOT Alive..." : start anyway
-    w.win.ASTBtnStart->Click();
+    w.controls.Button("ASTBtnStart").Click();
     QCoreApplication::processEvents();
     EXPECT_EQ(w.win.LampTest(), nullptr) << "START ended the lamp test";
     EXPECT_TRUE(w.model.isStarted);
     dlg.clear();
-    w.win.ActnTestLamps->trigger();
+    w.controls.Action("ActnTestLamps").trigger();
     EXPECT_EQ(w.win.LampTest(), nullptr);
     EXPECT_EQ(dlg.texts().value(0), "Test lamps - only if Race NOT running AND SignIn is closed");
 }
@@ -210,13 +212,13 @@ TEST(RaceCtrlWindow, HidingGoFastWhileItRunsReturnsToRealTime)
 {
     // Either entry that hides the "Go FAST" box ends a running Go FAST: a hidden box no longer
     // brings the clock back to real time before the next signal.
-    for (QAction* TRaceCtrl::*entry : {&TRaceCtrl::ActnShowTestLbls, &TRaceCtrl::ActnEnableGoFast}) {
+    for (const char* entry : {"ActnShowTestLbls", "ActnEnableGoFast"}) {
         WindowRig w;
-        QAction* a = w.win.*entry;
+        QAction* a = &w.controls.Action(entry);
         a->setEnabled(true);
         a->trigger();   // ticked: the box is shown
         ASSERT_TRUE(w.win.Engine().GoFastVisible) << a->text().toStdString();
-        w.win.CBFasterTime->click();
+        w.controls.FasterTime().click();
         EXPECT_EQ(w.clock.RaceTimer.Delay(), RaceTimerFastMs) << a->text().toStdString();
         a->trigger();   // unticked: the box is hidden
         EXPECT_EQ(w.clock.RaceTimer.Delay(), RaceTimerNormalMs) << a->text().toStdString();
@@ -234,13 +236,13 @@ TEST(LampTest, EndedByStartKeepsTheFlightsTheOfficerChose)
     w.link.state = 0;
     bool setupAgain = false;
     QObject::connect(&w.win, &TRaceCtrl::setupRequested, [&] { setupAgain = true; });
-    w.win.BtnFlight[3]->Click();   // Handicap leaves the race
+    w.controls.Flight(3).Click();   // Handicap leaves the race
     ASSERT_EQ(w.model.BtnFlight[3].Tag, 0);
-    w.win.ActnTestLamps->trigger();
+    w.controls.Action("ActnTestLamps").trigger();
     ASSERT_NE(w.win.LampTest(), nullptr);
     w.win.LampTest()->DoActivate();
     dlg.answer(mrYes);   // "SignOn app is NOT Alive..." : start anyway
-    w.win.ASTBtnStart->Click();
+    w.controls.Button("ASTBtnStart").Click();
     QCoreApplication::processEvents();
     EXPECT_EQ(w.win.LampTest(), nullptr);
     EXPECT_FALSE(setupAgain);
@@ -275,17 +277,17 @@ TEST(RaceCtrlWindow, ControlBoxStateBand)
     WindowRig w;
     w.win.DoActivate();
     w.win.show();
-    EXPECT_FALSE(w.win.LblBoxState->isVisible());
+    EXPECT_FALSE(w.controls.Label("LblBoxState").isVisible());
     const QString lost = QString::fromUtf8("Control box not answering \u2014 lamps and horns may not be working");
     w.win.ShowBoxState(false, lost);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w.win.LblBoxState->isVisible());
-    EXPECT_EQ(w.win.LblBoxState->text(), lost);
-    EXPECT_GE(w.win.LblBoxState->height(), 44);
-    EXPECT_TRUE(w.win.LblBoxState->styleSheet().contains("#B00000"));
+    EXPECT_TRUE(w.controls.Label("LblBoxState").isVisible());
+    EXPECT_EQ(w.controls.Label("LblBoxState").text(), lost);
+    EXPECT_GE(w.controls.Label("LblBoxState").height(), 44);
+    EXPECT_TRUE(w.controls.Label("LblBoxState").styleSheet().contains("#B00000"));
     w.win.ShowBoxState(true, "Control box OK");
-    EXPECT_TRUE(w.win.LblBoxState->styleSheet().contains("#006400"));
-    EXPECT_EQ(w.win.LblBoxState->text(), "Control box OK");
+    EXPECT_TRUE(w.controls.Label("LblBoxState").styleSheet().contains("#006400"));
+    EXPECT_EQ(w.controls.Label("LblBoxState").text(), "Control box OK");
 }
 
 // Places in failures as "x,y wxh".
@@ -299,20 +301,29 @@ namespace {
 // Where each control the officer taps or reads sits in the window.
 std::map<std::string, QRect> controlPlaces(TRaceCtrl& win)
 {
+    const testsupport::TRaceCtrlDriver c(win);
     std::vector<std::pair<std::string, QWidget*>> controls{
-        {"START", win.ASTBtnStart},           {"General RECALL", win.ASTBtnGenRecall},
-        {"Individual RECALL", win.ASTBtnIndivRecall}, {"GoTo Results", win.ASTBtnGoToResults},
-        {"Bell", win.ASTBtnBell},             {"Klaxon", win.ASTBtnKlaxon},
-        {"Close Window", win.ASTBtnDone},     {"Help", win.ASTbtnHelp},
-        {"Abandon", win.btnRaceCtrl_Abandon}, {"race time", win.LedLblRaceTime},
-        {"time of day", win.LedLblTimeOfDay}, {"Next Start in", win.edNextFlightTime},
-        {"Followed by", win.edFollowedByTime}, {"Go FAST", win.CBFasterTime},
-        {"database band", win.lblErrors},     {"control box band", win.LblBoxState},
-        {"training menu", win.TrainingPopUpImg},
+        {"START", &c.Button("ASTBtnStart")},
+        {"General RECALL", &c.Button("ASTBtnGenRecall")},
+        {"Individual RECALL", &c.Button("ASTBtnIndivRecall")},
+        {"GoTo Results", &c.Button("ASTBtnGoToResults")},
+        {"Bell", &c.Button("ASTBtnBell")},
+        {"Klaxon", &c.Button("ASTBtnKlaxon")},
+        {"Close Window", &c.Button("ASTBtnDone")},
+        {"Help", &c.Button("ASTbtnHelp")},
+        {"Abandon", &c.Abandon()},
+        {"race time", &c.Led("LedLblRaceTime")},
+        {"time of day", &c.Led("LedLblTimeOfDay")},
+        {"Next Start in", &c.Edit("edNextFlightTime")},
+        {"Followed by", &c.Edit("edFollowedByTime")},
+        {"Go FAST", &c.FasterTime()},
+        {"database band", &c.Label("lblErrors")},
+        {"control box band", &c.Label("LblBoxState")},
+        {"training menu", &c.MenuButton("TrainingPopUpImg")},
     };
     for (int n = 1; n <= 5; ++n) {
-        controls.emplace_back("flight " + std::to_string(n), win.BtnFlight[n]);
-        controls.emplace_back("flight time " + std::to_string(n), win.LblFlightTime[n]);
+        controls.emplace_back("flight " + std::to_string(n), &c.Flight(n));
+        controls.emplace_back("flight time " + std::to_string(n), &c.FlightTime(n));
     }
     std::map<std::string, QRect> places;
     for (const auto& [name, w] : controls)
@@ -343,7 +354,7 @@ TEST(RaceCtrlWindow, NothingMovesDuringARace)
         std::function<void()> act;
     };
     const Step steps[] = {
-        {"START", [&] { w.win.ASTBtnStart->Click(); }},
+        {"START", [&] { w.controls.Button("ASTBtnStart").Click(); }},
         {"the first start", [&] { while (w.rec.tick < Rig::at(3, 12)) w.postedSecond(); }},
         {"a general recall", [&] {
              w.win.ASTBtnGenRecallMouseDown();
@@ -366,7 +377,7 @@ TEST(RaceCtrlWindow, NothingMovesDuringARace)
         const auto after = controlPlaces(w.win);
         for (const auto& [name, place] : before)
             EXPECT_EQ(after.at(name), place) << name;
-        for (QLabel* band : {w.win.lblErrors, w.win.LblBoxState}) {
+        for (QLabel* band : {&w.controls.Label("lblErrors"), &w.controls.Label("LblBoxState")}) {
             if (!band->isVisible())
                 continue;
             if (band->wordWrap())

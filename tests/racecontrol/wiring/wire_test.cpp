@@ -212,12 +212,13 @@ TEST_F(ResultsWiring, WithGoFastAFinishLiesWhereTheRaceClockStands)
         auto* rc = qobject_cast<TRaceCtrl*>(&w);
         if (!rc)
             return int(platform::mrCancel);
+        QCheckBox& goFast = testsupport::TRaceCtrlDriver(*rc).FasterTime();
         rc->ASTBtnStartClick();
-        rc->ActnEnableGoFast->trigger();
+        testsupport::TRaceCtrlDriver(*rc).Action("ActnEnableGoFast").trigger();
         for (int t = 1; t <= 15 * 60; ++t) {
             rc->Render();
-            if (rc->CBFasterTime->isEnabled() && !rc->CBFasterTime->isChecked())
-                rc->CBFasterTime->click();
+            if (goFast.isEnabled() && !goFast.isChecked())
+                goFast.click();
             // One second of the race clock, one period (its speed) after the last.
             const int period = dm1->RaceClock.RaceTimer.Delay();
             fastSeconds += period == RaceTimerFastMs ? 1 : 0;

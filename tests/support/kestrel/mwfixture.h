@@ -9,6 +9,7 @@
 #include "racecontrol/kestrelwiring.h"
 #include "racecontrol/mainform.h"
 #include "racecontrol/racectrl.h"
+#include "racectrldriver.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
 #include "shared/log.h"
@@ -130,6 +131,8 @@ protected:
                          " AND r.racDate = CURDATE()");
     }
     QString statusText(int row) { return form->Programme->Cells(row).RaceStatus; }
+    // Race control's controls, found by their names.
+    testsupport::TRaceCtrlDriver raceCtrlControls() const { return testsupport::TRaceCtrlDriver(*raceCtrl); }
 
     testsupport::TempProgramFolder folder;
     // Midday on the race day (the demo day is dated today): the evening's starts lie ahead, a race run
