@@ -114,3 +114,49 @@ TEST_F(ResultsSessionTest, FinishRaceListsMissingResultsInTheOrderShownThenAsksT
     EXPECT_EQ(finished, QList<int>{1});
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
 }
+
+// A lap and a finish go into the row as numbers and a time of day, are written field by field,
+// and come back the same from the score sheet; a code clears nothing the score sheet keeps.
+TEST_F(ResultsSessionTest, LapsAndFinishesAreWrittenAsValuesAndReadBackTheSame)
+{
+    addEntry("101", "A1");
+    addEntry("102", "A2");
+    dm1->RaceModel.FlightHasStarted = true;
+    session->Reload();
+    const int a1 = sessionRow("A1");
+    flightClock(1, 600);
+    session->AddLap(a1);
+    // 14:00:00 plus 30 minutes and 25 seconds, a fraction of a second of the flight's start left out.
+    race().aFlight_StartToD[1] = QTime(14, 0, 0, 400);
+    flightClock(1, 1825);
+    session->RecordFinishTime(a1);
+    session->SetPositionCode(sessionRow("A2"), "DNF");
+
+    const auto check = [&](const char* when) {
+        const TResultRow& r = session->Row(sessionRow("A1"));
+        EXPECT_EQ(r.Laps(), 1) << when;
+        EXPECT_EQ(r.LapSecs(1), 600) << when;
+        EXPECT_EQ(r.finishTime, QTime(14, 30, 25)) << when;
+        EXPECT_EQ(r.elapsed, 1825) << when;
+        EXPECT_EQ(r.position, "1") << when;
+        EXPECT_EQ(r.started, true) << when;
+        EXPECT_EQ(r.retired, false) << when;
+        const TResultRow& dnf = session->Row(sessionRow("A2"));
+        EXPECT_EQ(dnf.position, "DNF") << when;
+        EXPECT_EQ(dnf.retired, true) << when;
+        EXPECT_FALSE(dnf.finishTime.isValid()) << when;
+        EXPECT_FALSE(dnf.elapsed.has_value()) << when;
+    };
+    check("as recorded");
+    EXPECT_EQ(dbValue("A1", "rcsFinishTime"), "14:30:25");
+    EXPECT_EQ(dbValue("A1", "rcsElapsed"), "1825");
+    EXPECT_EQ(dbValue("A1", "rcsLaps"), "1");
+    EXPECT_EQ(dbValue("A1", "rcsLap1"), "600");
+    EXPECT_EQ(dbValue("A2", "rcsFinishTime"), "NULL");
+    EXPECT_EQ(dbValue("A2", "rcsElapsed"), "NULL");
+    EXPECT_EQ(dbValue("A2", "rcsRetired"), "1");
+    session->Reload();
+    check("read back");
+    EXPECT_EQ(session->Cell(cFinishTime, sessionRow("A1")), "14:30:25");
+    EXPECT_EQ(session->Cell(cLapBtn, sessionRow("A1")), "1");
+}
