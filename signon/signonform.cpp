@@ -49,13 +49,6 @@
 namespace plover {
 
 namespace {
-// A control of the window, named as its field is (tests find it by that name).
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 using platform::TRowGrid;
 using platform::TStringGrid;
 

@@ -22,13 +22,6 @@
 namespace plover {
 
 namespace {
-// A control of a form, named as its field is (tests find it by that name).
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 void touchSized(QWidget* w) { w->setMinimumHeight(kTouchHeight); }
 
 // A field for a score-sheet column takes no more than the column holds: typing stops at the limit

@@ -1,7 +1,7 @@
 #pragma once
 // Plover's pop-up windows: where they are placed, the message window and the confirmation form
-// (shared/confirm.h) as the station shows them, and its help note. The text, time and date
-// routines are those of signon/core/texts.h.
+// (shared/confirm.h) as the station shows them, its help note and the naming of a window's
+// controls. The text, time and date routines are those of signon/core/texts.h.
 #include "platform/ui/colors.h"
 #include "signon/core/texts.h"
 
@@ -42,6 +42,14 @@ bool ConfirmYesNo(const QString& message, const QWidget* mainWindow = nullptr);
 // told in a message box how to sign on and where to get help (never nothing). Logged at level 1.
 QString HelpText(int topic);
 void ShowHelp(int topic);
+
+// A control of a window, named as its field is (tests find it by that name).
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
 
 // The form placed next to the control that was touched; colour 0 is white.
 bool ConfirmAtControl(const QWidget* control, const QString& message, int offset, platform::TColor colour, int gap);
