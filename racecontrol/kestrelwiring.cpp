@@ -179,7 +179,7 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, con
     QObject::connect(&state, &TRaceState::raceStatusChanged, &main, &TMainForm::SetThisRaceStatus);
     QObject::connect(&state, &TRaceState::raceStartTimeChanged, &main,
                      [&main, &dm1](const QTime& t) { main.doSetThisRaceStartTime(dm1.RaceRecords.ThisRaceNum, t); });
-    QObject::connect(&state, &TRaceState::shortButtonsEnabled, main.ASTbtnAbandon, &QWidget::setEnabled);
+    QObject::connect(&state, &TRaceState::shortButtonsEnabled, &main, &TMainForm::EnableAbandon);
     QObject::connect(&state, &TRaceState::pleaseWait, &main, [&main](const QString& text) { pleaseWait(main, text); });
 
     // Database errors the race officer must see: on race control while it is shown, else here.
@@ -226,15 +226,15 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, con
 
     // The message link: what the sign-on station answers shows on both windows; its problems in a box.
     QObject::connect(&dm2, &TDM2::problemFound, &main, &TOfficerBoxes::Show);
-    QObject::connect(&dm2, &TDM2::ShowPollingStatus, &main, [&main](bool on) { main.ASTBtnPollStatus->SetDown(on); });
+    QObject::connect(&dm2, &TDM2::ShowPollingStatus, &main, &TMainForm::ShowPollingStatus);
     QObject::connect(&dm2, &TDM2::ShowPollingStatus, &raceCtrl, &TRaceCtrl::ShowPollingStatus);
     QObject::connect(&dm2, &TDM2::ShowSignOnStatus, &main, &TMainForm::ShowSignOnStatus);
     QObject::connect(&dm2, &TDM2::SetGridRaceStatus, &main, [&main] { main.SetGridRaceStatus(main.Programme->Row()); });
     QObject::connect(&dm2, &TDM2::SetGridPLOVERACKStatus, &main, &TMainForm::SetGridPLOVERACKStatus);
     QObject::connect(&dm2, &TDM2::HideStartMsg, &raceCtrl, &TRaceCtrl::HideStartMsg);
     QObject::connect(&dm2, &TDM2::SignOnStatusLabelVisible, &raceCtrl, &TRaceCtrl::SetSignOnStatusVisible);
-    dm2.NoPolling = main.cbNOPolling->isChecked();
-    QObject::connect(main.cbNOPolling, &QCheckBox::toggled, &dm2, [&dm2](bool on) { dm2.NoPolling = on; });
+    dm2.NoPolling = main.NoPollingChecked();
+    QObject::connect(&main, &TMainForm::noPollingToggled, &dm2, [&dm2](bool on) { dm2.NoPolling = on; });
 
     // Race control asks the main window.
     QObject::connect(&raceCtrl, &TRaceCtrl::abandonRequested, &main, &TMainForm::ASTbtnAbandonClick);

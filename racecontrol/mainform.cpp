@@ -172,6 +172,7 @@ void TMainForm::buildControls()
     cbNOPolling = new QCheckBox(QStringLiteral("NO Polling"), PnlBody);
     cbNOPolling->setObjectName(QStringLiteral("cbNOPolling"));
     cbNOPolling->setVisible(false);
+    connect(cbNOPolling, &QCheckBox::toggled, this, &TMainForm::noPollingToggled);
     statusCol->addWidget(cbNOPolling);
     ASTBtnPollStatus = smoothButton(QStringLiteral("Polling SignOn"), "ASTBtnPollStatus", PnlBody, true);
     ASTBtnPollStatus->setVisible(false);
@@ -566,6 +567,12 @@ void TMainForm::ShowError(const QString& Msg)
 }
 
 void TMainForm::ShowError() { lblErrors->setVisible(false); }
+
+void TMainForm::EnableAbandon(bool enabled) { ASTbtnAbandon->setEnabled(enabled); }
+
+void TMainForm::ShowPollingStatus(bool pollingOn) { ASTBtnPollStatus->SetDown(pollingOn); }
+
+bool TMainForm::NoPollingChecked() const { return cbNOPolling->isChecked(); }
 
 void TMainForm::ShowBoxState(bool ok, const QString& text)
 {

@@ -102,33 +102,6 @@ public:
     // The programme model (exists once the modules are bound).
     std::unique_ptr<TProgrammeGrid> Programme;
 
-    // ---- controls ----
-    QWidget* PnlBody = nullptr;
-    QWidget* PnlCommands = nullptr;
-    QVBoxLayout* CommandsLayout = nullptr;
-    platform::TStringGrid* ACGRaceInfo = nullptr;
-    QLabel* lblErrors = nullptr;
-    QLabel* SoMimicPict = nullptr;
-    platform::TPanel* PnlCourse = nullptr;
-    QLabel* CourseMimic = nullptr;
-    QCheckBox* cbNOPolling = nullptr;
-    platform::TSmoothButton* BtnHome_Setup = nullptr;
-    platform::TSmoothButton* BtnHome_CourseDesign = nullptr;
-    platform::TSmoothButton* BtnHome_RaceControl = nullptr;
-    platform::TSmoothButton* BtnHome_Results = nullptr;
-    platform::TSmoothButton* BtnHome_ShutDown = nullptr;
-    platform::TSmoothButton* ASTBtnHelp = nullptr;
-    platform::TSmoothButton* ASTBtnPursuitInfo = nullptr;
-    platform::TSmoothButton* BtnHome_TestComms = nullptr;
-    platform::TSmoothButton* ASTbtnPostpone = nullptr;
-    platform::TSmoothButton* ASTbtnAbandon = nullptr;
-    platform::TSmoothButton* BtnHome_SOStatus = nullptr;
-    platform::TSmoothButton* BtnHome_TestKlaxon = nullptr;
-    platform::TSmoothButton* BtnHome_TestBell = nullptr;
-    platform::TSmoothButton* BtnHome_ShowAdminData = nullptr;
-    platform::TSmoothButton* ASTBtnShowResults = nullptr;
-    platform::TSmoothButton* ASTBtnPollStatus = nullptr;
-    platform::TButton* btnCatAdminForm = nullptr;
     // The sign-on state pictures (Mimic_List, indexes 0..11).
     QList<QPixmap> Mimic_List;
     int MimicIndex = -2;   // the picture shown, -2 none
@@ -158,7 +131,12 @@ public:
     // The control box's state (DM3::boxStateChanged): a red or green band with its words, and the
     // hardware button's colour.
     void ShowBoxState(bool ok, const QString& text);
-    QLabel* LblBoxState = nullptr;
+    // Abandon offered or not (the race state says when the short buttons may be used).
+    void EnableAbandon(bool enabled);
+    // The "Polling SignOn" button follows the message polling.
+    void ShowPollingStatus(bool pollingOn);
+    // "NO Polling" ticked: the message link is not to poll.
+    bool NoPollingChecked() const;
 
     // ---- commands ----
     // Setup: the start-up form (sender this) or the dialog form (any other sender).
@@ -267,6 +245,7 @@ Q_SIGNALS:
     void raceNotesRequested();       // the duty form, loaded, modal: the notes of the race just ended
     void scoreAllRacesRequested();   // PreparePROForRaceScoring, then DoScoreRaces
     void pleaseWaitRequested(const QString& text);   // the please-wait window; "" closes it
+    void noPollingToggled(bool on);                  // "NO Polling" ticked or unticked
     // The course designer is about to be shown: it is handed the race, its flights and the web folder.
     void courseDesignerOpening();
 
@@ -281,6 +260,35 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // ---- controls (found by their object names, which are their design names) ----
+    QWidget* PnlBody = nullptr;
+    QWidget* PnlCommands = nullptr;
+    QVBoxLayout* CommandsLayout = nullptr;
+    platform::TStringGrid* ACGRaceInfo = nullptr;
+    QLabel* lblErrors = nullptr;
+    QLabel* SoMimicPict = nullptr;
+    platform::TPanel* PnlCourse = nullptr;
+    QLabel* CourseMimic = nullptr;
+    QCheckBox* cbNOPolling = nullptr;
+    platform::TSmoothButton* BtnHome_Setup = nullptr;
+    platform::TSmoothButton* BtnHome_CourseDesign = nullptr;
+    platform::TSmoothButton* BtnHome_RaceControl = nullptr;
+    platform::TSmoothButton* BtnHome_Results = nullptr;
+    platform::TSmoothButton* BtnHome_ShutDown = nullptr;
+    platform::TSmoothButton* ASTBtnHelp = nullptr;
+    platform::TSmoothButton* ASTBtnPursuitInfo = nullptr;
+    platform::TSmoothButton* BtnHome_TestComms = nullptr;
+    platform::TSmoothButton* ASTbtnPostpone = nullptr;
+    platform::TSmoothButton* ASTbtnAbandon = nullptr;
+    platform::TSmoothButton* BtnHome_SOStatus = nullptr;
+    platform::TSmoothButton* BtnHome_TestKlaxon = nullptr;
+    platform::TSmoothButton* BtnHome_TestBell = nullptr;
+    platform::TSmoothButton* BtnHome_ShowAdminData = nullptr;
+    platform::TSmoothButton* ASTBtnShowResults = nullptr;
+    platform::TSmoothButton* ASTBtnPollStatus = nullptr;
+    platform::TButton* btnCatAdminForm = nullptr;
+    QLabel* LblBoxState = nullptr;
+
     void buildControls();
     void buildMimicPictures();
     TRaceEngine* raceEngine() const;

@@ -62,7 +62,7 @@ protected:
         dm2->StartPolling();
         if (stationHeard)
             ASSERT_TRUE(WaitUntil([this] { return dm2->SoLastID > 0; })) << "the sign-on station is not heard";
-        platform::TStringGrid& grid = *form->ACGRaceInfo;
+        platform::TStringGrid& grid = mainControls().Grid();
         auto tapCell = [&](TProgrammeGrid::Col col) {
             Tap(*grid.viewport(), grid.visualRect(grid.model()->index(1, int(col))).center());
         };

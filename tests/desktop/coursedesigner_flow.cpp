@@ -146,7 +146,7 @@ protected:
     void createCourse(const std::function<void()>& flow)
     {
         answers.Then("Race Course Designer", [flow](QWidget&) { flow(); });
-        Tap(*form->BtnHome_CourseDesign);
+        Tap(mainControls().Button("BtnHome_CourseDesign"));
         answers.Done();
         EXPECT_FALSE(design->isVisible());
     }
@@ -183,15 +183,15 @@ TEST_F(DesignerOnTheScreen, APublishedCourseShowsOnTheMainWindowAndIsKeptForTheN
 {
     form->Show();
     ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
-    const QImage placeholder = form->CourseMimic->pixmap().toImage();
+    const QImage placeholder = mainControls().Label("CourseMimic").pixmap().toImage();
 
     // Race 1 becomes the next race.
-    platform::TStringGrid& grid = *form->ACGRaceInfo;
+    platform::TStringGrid& grid = mainControls().Grid();
     const QModelIndex cell = grid.model()->index(1, int(TProgrammeGrid::Col::colNextRace));
     answers.Press("Click \"Open SignIn\" when ready", "OK");
     Tap(*grid.viewport(), grid.visualRect(cell).center());
     answers.Done();
-    ASSERT_TRUE(WaitUntil([this] { return form->BtnHome_CourseDesign->isEnabled(); })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitUntil([this] { return mainControls().Button("BtnHome_CourseDesign").isEnabled(); })) << OnScreen().toStdString();
     const TRaceRecord race = dm1->RaceRecords.ThisRace;
 
     TCourseDesign& d = *design;
@@ -272,7 +272,7 @@ TEST_F(DesignerOnTheScreen, APublishedCourseShowsOnTheMainWindowAndIsKeptForTheN
     }
     const QString thru = db->value("SELECT cseTHRUGate FROM courses WHERE cseEvent = '" + race.sEventName + "'");
     EXPECT_TRUE(thru.startsWith("F=") && thru.contains("|H=")) << thru.toStdString();
-    const QImage shown = form->CourseMimic->pixmap().toImage();
+    const QImage shown = mainControls().Label("CourseMimic").pixmap().toImage();
     EXPECT_EQ(shown.size(), QSize(1264, 661));
     EXPECT_NE(shown, placeholder);
 

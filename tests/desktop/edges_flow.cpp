@@ -53,7 +53,7 @@ TEST_F(EdgesOnTheScreen, TheSignOnStationIsOffLineAndTheOfficerStartsTheRaceAnyw
         EXPECT_TRUE(dm1->RaceModel.isStarted);
         Tap(controls.Button("ASTBtnDone"));
     });
-    Tap(*form->BtnHome_RaceControl);
+    Tap(mainControls().Button("BtnHome_RaceControl"));
     ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
     EXPECT_TRUE(dm1->RaceModel.isStarted);
     EXPECT_TRUE(dm1->RaceClock.RaceTimer.Enabled());
@@ -71,7 +71,7 @@ TEST_F(EdgesOnTheScreen, KestrelClosedWithALampOnLeavesTheBoxSwitchedOff)
     answers.Press("Close the Progam (without scoring) ?", "Yes");
     answers.Press("Please remember to switch off the SIGNON computer", "OK");
     answers.Press("and switch off THIS computer - Thank you!", "OK");
-    Tap(*form->BtnHome_ShutDown);
+    Tap(mainControls().Button("BtnHome_ShutDown"));
     ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
     ASSERT_TRUE(WaitUntil([this] { return !form->isVisible(); })) << OnScreen().toStdString();
 

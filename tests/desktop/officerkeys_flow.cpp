@@ -121,7 +121,7 @@ TEST_F(OfficerKeysOnTheScreen, AStartTimeIsMovedOnTheNumberPad)
         testsupport::KeepPicture(dlg, "start-time-keys");
         Tap(*dlg.BtnOK);
     });
-    platform::TStringGrid& grid = *form->ACGRaceInfo;
+    platform::TStringGrid& grid = mainControls().Grid();
     const QModelIndex cell = grid.model()->index(SundaySeriesRace1, int(TProgrammeGrid::colStartTime));
     static_cast<QAbstractItemView&>(grid).scrollTo(cell);
     Tap(*grid.viewport(), grid.visualRect(cell).center());

@@ -333,7 +333,7 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
         answers.Then("THIS RACE IS:", sailTheRace);
         Tap(controls.Button("ASTBtnGoToResults"));
     });
-    Tap(*form->BtnHome_RaceControl);
+    Tap(mainControls().Button("BtnHome_RaceControl"));
     ASSERT_TRUE(answers.Done(std::chrono::seconds(60)));
     EXPECT_GT(fastTicks, 100) << "the dead time between the signals runs fast";
     EXPECT_EQ(realTimeAtStart, RaceTimerNormalMs) << "the start signal comes in real time";
@@ -363,7 +363,7 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
         ASSERT_TRUE(score.isVisible() && score.isEnabled()) << OnScreen().toStdString();
         Tap(score);
     });
-    Tap(*form->BtnHome_Results);
+    Tap(mainControls().Button("BtnHome_Results"));
     ASSERT_TRUE(answers.Done());
     EXPECT_EQ(racStatus(), "scored");
 
@@ -390,7 +390,7 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
         typeInCell(r, boats.b, results::cFinishDisplay, flightStart.addSecs(17 * 60 + 30).toString("hhmmss"));
         Tap(ui(r).Button("btnCloseWindow"));
     });
-    Tap(*form->BtnHome_Results);
+    Tap(mainControls().Button("BtnHome_Results"));
     ASSERT_TRUE(answers.Done());
     EXPECT_TRUE(refusal.contains(boats.c)) << refusal.toStdString();
     EXPECT_FALSE(refusal.contains(boats.a)) << refusal.toStdString();
@@ -427,7 +427,7 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
     EXPECT_EQ(field("rcsFinishTime", boats.b), flightStart.addSecs(17 * 60 + 30).toString("hh:mm:ss").toStdString());
     EXPECT_EQ(field("rcsElapsed", boats.b), std::to_string(17 * 60 + 30));
     answers.Then("THIS RACE IS:", [&](QWidget& w) { Tap(ui(static_cast<TResults&>(w)).Button("btnScoreAndPublish")); });
-    Tap(*form->BtnHome_Results);
+    Tap(mainControls().Button("BtnHome_Results"));
     ASSERT_TRUE(answers.Done());
     EXPECT_EQ(racStatus(), "scored");
     touchOnly.reset();
@@ -496,7 +496,7 @@ TEST_F(RaceDayOnTheScreen, AManualRaceIsStartedAndABoatAddedByTouch)
         EXPECT_GE(rowOf(r, "4242"), 0);
         Tap(ui(r).Button("btnCloseWindow"));
     });
-    Tap(*form->BtnHome_Results);
+    Tap(mainControls().Button("BtnHome_Results"));
     ASSERT_TRUE(answers.Done(std::chrono::seconds(30)));
 
     // The flight's start and the race's marks, and the new boat's row.

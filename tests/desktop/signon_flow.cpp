@@ -90,7 +90,7 @@ protected:
     // The officer's tap on a check box of the programme grid.
     void tapProgramme(int row, TProgrammeGrid::Col col)
     {
-        platform::TStringGrid& grid = *form->ACGRaceInfo;
+        platform::TStringGrid& grid = mainControls().Grid();
         const QModelIndex cell = grid.model()->index(row, int(col));
         static_cast<QAbstractItemView&>(grid).scrollTo(cell);   // as a finger scrolls it into view
         Tap(*grid.viewport(), grid.visualRect(cell).center());

@@ -86,7 +86,7 @@ protected:
         const auto& recs = dm1->RaceRecords.RaceRecs;
         for (std::size_t r = 0; r < recs.size(); ++r)
             if (recs[r].sEventName == kPursuit && form->Programme->ValidRow(int(r)))
-                form->ACGRaceInfo->SetRow(int(r));
+                mainControls().Grid().SetRow(int(r));
         calc->Calc.UseKTL = true;
     }
 
@@ -111,7 +111,7 @@ protected:
             p->hide();
             return p->MyModalResult();
         });
-        form->ActnHRaceCtrlExecute(form->BtnHome_RaceControl);
+        form->ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
         return stayedOpen;
     }
 
@@ -133,7 +133,7 @@ TEST_F(HungServerTaps, SetupWaitsOneReadTimeOutAndAReconnectKeepsTheProgrammeAnd
         ASSERT_TRUE(hung.hung());
         QElapsedTimer waited;
         waited.start();
-        form->ActnHSetupExecute(form->BtnHome_Setup);
+        form->ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
         waitedMs = waited.elapsed();
     }
     EXPECT_LT(waitedMs, boundMs());
@@ -145,7 +145,7 @@ TEST_F(HungServerTaps, SetupWaitsOneReadTimeOutAndAReconnectKeepsTheProgrammeAnd
     // The server answers again: the lost connection is replaced before the races are read.
     nextTap();
     dialogs.clear();
-    form->ActnHSetupExecute(form->BtnHome_Setup);
+    form->ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
     EXPECT_EQ(form->Programme->RowCount(), races);
     EXPECT_EQ(form->Programme->Cells(1).EventName, "Sunday Series");
     EXPECT_FALSE(dialogs.texts().join("|").contains("Could not connect")) << dialogs.texts().join("|").toStdString();
@@ -174,7 +174,7 @@ TEST_F(HungServerTaps, GoToResultsKeepsRaceControlInSightUntilTheResultsRowsAreL
         stayedOpen = rc->isVisible();
         return rc->ModalResult();
     });
-    form->ActnHRaceCtrlExecute(form->BtnHome_RaceControl);
+    form->ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
     form->ApplicationEvents1Idle();
     const qint64 waitedMs = waited.elapsed();
     ASSERT_TRUE(hung && hung->hung());
@@ -210,7 +210,7 @@ TEST_F(HungServerTaps, GoToResultsKeepsRaceControlInSightUntilTheResultsRowsAreL
         testsupport::TResultsDriver(*r).Button("btnCloseWindow").Click();
         return r->ModalResult();
     });
-    form->ActnHRaceCtrlExecute(form->BtnHome_RaceControl);
+    form->ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
     EXPECT_EQ(form->iNextWin, 3);
     form->ApplicationEvents1Idle();
     EXPECT_EQ(shownRows, signedOn());

@@ -70,10 +70,10 @@ TEST_F(CourseDesignerTest, CreateCourseFromTheMainWindowPublishesAndLoadsASugges
 {
     startUpSetup();
     tap(1, TProgrammeGrid::Col::colNextRace);   // the race is selected: Create Course can be used
-    ASSERT_TRUE(form->BtnHome_CourseDesign->isEnabled());
+    ASSERT_TRUE(mainControls().Button("BtnHome_CourseDesign").isEnabled());
     const TRaceRecord race = dm1->RaceRecords.ThisRace;
     ASSERT_FALSE(race.sEventHashStr.isEmpty());
-    const QImage placeholder = form->CourseMimic->pixmap().toImage();
+    const QImage placeholder = mainControls().Label("CourseMimic").pixmap().toImage();
 
     TCourseDesign& d = *design;
     const coursetest::DesignerWidgets ui(d);
@@ -117,7 +117,7 @@ TEST_F(CourseDesignerTest, CreateCourseFromTheMainWindowPublishesAndLoadsASugges
         published = d.CourseFileName;
         return d.ModalResult();
     });
-    form->BtnHome_CourseDesign->Click();
+    mainControls().Button("BtnHome_CourseDesign").Click();
     ASSERT_FALSE(published.isEmpty()) << dialogs.texts().join("|").toStdString();
     EXPECT_TRUE(dialogs.texts().contains("Course is published!"));
 
@@ -125,7 +125,7 @@ TEST_F(CourseDesignerTest, CreateCourseFromTheMainWindowPublishesAndLoadsASugges
     const QString name = QFileInfo(published).fileName();
     EXPECT_TRUE(QFile::exists(published));
     EXPECT_TRUE(QFile::exists(folder.file("web/courses/" + name))) << name.toStdString();
-    const QImage shown = form->CourseMimic->pixmap().toImage();
+    const QImage shown = mainControls().Label("CourseMimic").pixmap().toImage();
     EXPECT_EQ(shown.size(), QSize(1264, 661));
     EXPECT_NE(shown, placeholder);
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM courses WHERE cseEvent = '" + race.sEventName + "'"), "1");
@@ -147,13 +147,13 @@ TEST_F(CourseDesignerTest, CreateCourseFromTheMainWindowPublishesAndLoadsASugges
         ui.btnSuggestCourse->click();
         return platform::mrCancel;
     });
-    form->BtnHome_CourseDesign->Click();
+    mainControls().Button("BtnHome_CourseDesign").Click();
     EXPECT_EQ(dialogs.texts().value(0), "Keep Previous Course?");
     EXPECT_EQ(d.Model.List[1], "E");
     EXPECT_EQ(d.Model.List[2], "G");
     EXPECT_EQ(d.Model.List[3], "X");
     EXPECT_TRUE(d.Model.fCourseIsDrawn);
-    EXPECT_FALSE(form->BtnHome_CourseDesign->Down());
+    EXPECT_FALSE(mainControls().Button("BtnHome_CourseDesign").Down());
 }
 
 TEST_F(CourseDesignerTest, ACourseDatabaseThatCannotBeReachedStillOpensTheDesigner)

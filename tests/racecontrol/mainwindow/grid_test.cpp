@@ -124,8 +124,8 @@ TEST_F(GridTest, CheckBoxTransitionsStoreTheStatusAndTellTheSignOnStation)
         // The boxes follow the row's state, also after a refused change.
         for (int r = 1; r <= 4; ++r) {
             const int c = form->Programme->Control(r);
-            EXPECT_EQ(form->ACGRaceInfo->GetCheckBoxState(form->fNextRaceCol, r), c >= 1 && c <= 5);
-            EXPECT_EQ(form->ACGRaceInfo->GetCheckBoxState(form->fOpenSignInCol, r), c == 2 || c == 3);
+            EXPECT_EQ(mainControls().Grid().GetCheckBoxState(form->fNextRaceCol, r), c >= 1 && c <= 5);
+            EXPECT_EQ(mainControls().Grid().GetCheckBoxState(form->fOpenSignInCol, r), c == 2 || c == 3);
         }
     }
     // Sign-on opened with the race's flights.
@@ -138,7 +138,7 @@ TEST_F(GridTest, ATapAnywhereInATickBoxCellTicksIt)
     startUpSetup();
     form->show();
     QApplication::processEvents();
-    platform::TStringGrid& g = *form->ACGRaceInfo;
+    platform::TStringGrid& g = mainControls().Grid();
     QWidget* view = g.viewport();
     const QRect cell = g.visualRect(g.model()->index(1, g.ColumnByName("Next Race")));
     // The box is drawn in the middle; a finger at the cell's edge or corner ticks it as well.
@@ -168,11 +168,11 @@ TEST_F(GridTest, RowsWithSignOnOpenOrARaceRunningCannotBeLeft)
     tap(1, Col::colNextRace);
     tap(1, Col::colOpenSignIn);
     ASSERT_EQ(form->Programme->Control(1), 2);
-    form->ACGRaceInfo->SetRow(3);
-    EXPECT_EQ(form->ACGRaceInfo->currentRow(), 1);
+    mainControls().Grid().SetRow(3);
+    EXPECT_EQ(mainControls().Grid().currentRow(), 1);
     EXPECT_EQ(form->Programme->Row(), 1);
     form->Programme->SetControl(1, 5);   // manual scoring may be left
-    form->ACGRaceInfo->SetRow(3);
+    mainControls().Grid().SetRow(3);
     EXPECT_EQ(form->Programme->Row(), 3);
     // An empty or unreadable Control cell counts as "Not Started".
     form->Programme->Cells(3).Control = "";
@@ -212,8 +212,8 @@ TEST_F(GridTest, SignOnAnswersGiveTextPictureAndBadges)
         form->SetGridPLOVERACKStatus(c.id);
         EXPECT_EQ(form->Programme->Cells(1).SignInStatus, c.text);
         EXPECT_EQ(form->MimicIndex, c.picture == -1 ? before : c.picture);
-        EXPECT_EQ(form->ASTbtnPostpone->Badge() == "Postponed", c.postponedBadge);
-        EXPECT_EQ(form->ASTbtnAbandon->Badge() == "Abandoned", c.abandonedBadge);
+        EXPECT_EQ(mainControls().Button("ASTbtnPostpone").Badge() == "Postponed", c.postponedBadge);
+        EXPECT_EQ(mainControls().Button("ASTbtnAbandon").Badge() == "Abandoned", c.abandonedBadge);
         before = form->MimicIndex;
     }
     // A boat start shows its own pictures; "Showing Postponed" while sign-on is open shows 11.

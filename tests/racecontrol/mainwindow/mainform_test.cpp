@@ -91,7 +91,7 @@ TEST_F(MainFormTest, CloseSequence)
         QObject::disconnect(form.get(), &TMainForm::scoreAllRacesRequested, nullptr, nullptr);
         QObject::connect(form.get(), &TMainForm::scoreAllRacesRequested, [&] { scored = true; });
         form->Tag = 111;
-        form->BtnHome_ShutDown->SetDown(c.scoreAndExit);
+        mainControls().Button("BtnHome_ShutDown").SetDown(c.scoreAndExit);
         dm1->Settings.HardwareDisabled = c.hardwareDisabled;
         dm2->SignOnPC_State = c.signOnState;
         for (bool a : c.answers)
@@ -271,7 +271,7 @@ TEST_F(MainFormTest, RaceControlResultCodesAndTheChainingOfWindows)
     openSignOn();
     clearProInfo();
     windowCloses(7);
-    form->ActnHRaceCtrlExecute(form->BtnHome_RaceControl);
+    form->ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
     // The sign-on station is told that sign-on is closed (row + 10), so that a sign-on station
     // started later replays from there and does not open it.
     EXPECT_EQ(proIds(), QStringList{"11"});
@@ -317,12 +317,12 @@ TEST_F(MainFormTest, RaceControlResultCodesAndTheChainingOfWindows)
     // 10 from results: the race is finished, and at once Setup is enabled and Race Control not.
     form->SetThisRaceStatus(4);
     form->SetBtnsToRaceState();
-    ASSERT_FALSE(form->BtnHome_Setup->isEnabled());
+    ASSERT_FALSE(mainControls().Button("BtnHome_Setup").isEnabled());
     windowCloses(10);
     form->ActnHResultsExecute(form.get());
     EXPECT_EQ(form->Programme->Control(1), 6);
-    EXPECT_TRUE(form->BtnHome_Setup->isEnabled());
-    EXPECT_FALSE(form->BtnHome_RaceControl->isEnabled());
+    EXPECT_TRUE(mainControls().Button("BtnHome_Setup").isEnabled());
+    EXPECT_FALSE(mainControls().Button("BtnHome_RaceControl").isEnabled());
 }
 
 TEST_F(MainFormTest, AbandonAndPostpone)
@@ -332,17 +332,17 @@ TEST_F(MainFormTest, AbandonAndPostpone)
     tap(2, Col::colNextRace);
     clearProInfo();
     // Postpone and cancel it: the race returns to the state it had.
-    form->ASTbtnPostpone->SetDown(true);
+    mainControls().Button("ASTbtnPostpone").SetDown(true);
     form->ASTbtnPostponeClick();
     EXPECT_EQ(form->Programme->Control(2), 8);
     EXPECT_EQ(statusText(2), "Postponed");
-    form->ASTbtnPostpone->SetDown(false);
+    mainControls().Button("ASTbtnPostpone").SetDown(false);
     form->ASTbtnPostponeClick();
     EXPECT_EQ(form->Programme->Control(2), 1);
     EXPECT_EQ(proIds(), QStringList({"72", "70"}));
     // Postponing while the race clock runs does nothing.
     dm1->RaceClock.StartRaceTimer();
-    form->ASTbtnPostpone->SetDown(true);
+    mainControls().Button("ASTbtnPostpone").SetDown(true);
     form->ASTbtnPostponeClick();
     EXPECT_EQ(form->Programme->Control(2), 1);
     dm1->RaceClock.StopRaceTimer();
@@ -367,7 +367,7 @@ TEST_F(MainFormTest, AbandonAndPostpone)
     EXPECT_FALSE(form->Programme->Cells(2).OpenSignIn);
     EXPECT_EQ(racStatus("Sunday Series", 2), "abandoned");
     EXPECT_TRUE(proIds().contains("92"));
-    EXPECT_EQ(form->ASTbtnAbandon->Badge(), "Abandoned");
+    EXPECT_EQ(mainControls().Button("ASTbtnAbandon").Badge(), "Abandoned");
 
     // The admin-data window lists the results window's finish groups.
     form->ActnHAdminData();
@@ -405,7 +405,7 @@ TEST_F(MainFormTest, SetupOnTodayAndOnATemplateDayWithAScoredRace)
     clearProInfo();
     confirmTexts.clear();
     runSetup(today);
-    form->ActnHSetupExecute(form->BtnHome_Setup);
+    form->ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
     EXPECT_TRUE(confirmTexts.isEmpty());
     EXPECT_EQ(form->Programme->RowCount(), 5);
     EXPECT_EQ(proIds(), QStringList());
@@ -435,7 +435,7 @@ TEST_F(MainFormTest, SetupOnTodayAndOnATemplateDayWithAScoredRace)
         runSetup(template_);
         for (bool a : c.answers)
             confirm(a);
-        form->ActnHSetupExecute(form->BtnHome_Setup);
+        form->ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
         EXPECT_EQ(templateNotes(1), c.race1);
         EXPECT_EQ(templateNotes(2), c.race2);
         EXPECT_EQ(int(confirmTexts.size()), int(c.answers.size()));
@@ -452,7 +452,7 @@ TEST_F(MainFormTest, SetupOnTodayAndOnATemplateDayWithAScoredRace)
     clearProInfo();
     confirmTexts.clear();
     runSetup(today);
-    form->ActnHSetupExecute(form->BtnHome_Setup);
+    form->ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
     EXPECT_TRUE(confirmTexts.isEmpty());
     EXPECT_EQ(form->Programme->RowCount(), 5);
     for (int r = 1; r <= form->Programme->RowCount(); ++r)
@@ -469,7 +469,7 @@ TEST_F(MainFormTest, AtMostNineProgrammeRowsAndTheOfficerIsTold)
                  ":00' FROM tblevents WHERE evtName = 'Junior Training Races'");
     startUpSetup();   // 5 + 7 = 12 races today
     EXPECT_EQ(form->Programme->RowCount(), 9);
-    EXPECT_EQ(form->ACGRaceInfo->RowCount(), 10);
+    EXPECT_EQ(mainControls().Grid().RowCount(), 10);
     const QStringList shown = dialogs.texts().filter("only the first 9 can be run");
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().startsWith("12 races are planned for this day")) << shown.first().toStdString();
@@ -497,7 +497,7 @@ TEST_F(MainFormTest, ADayWhoseRacesCannotBeLoadedListsNoneOfThem)
         dialogs.clear();
         if (c.setupDialog) {
             tap(1, Col::colNextRace);
-            ASSERT_TRUE(form->ASTbtnAbandon->isEnabled());
+            ASSERT_TRUE(mainControls().Button("ASTbtnAbandon").isEnabled());
             dialogs.onForm([day](QWidget& w) {
                 auto& dlg = static_cast<TRaceSetupDlg&>(w);
                 dlg.SetDate(day);
@@ -507,13 +507,13 @@ TEST_F(MainFormTest, ADayWhoseRacesCannotBeLoadedListsNoneOfThem)
                 dlg.SetModalResult(platform::mrOk);
                 return int(platform::mrOk);
             });
-            form->ActnHSetupExecute(form->BtnHome_Setup);
+            form->ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
             EXPECT_TRUE(dialogs.texts().contains("You should choose a date with some races scheduled! "))
                 << dialogs.texts().join("\n").toStdString();
             EXPECT_EQ(form->Programme->RowCount(), 0);
             // Nothing is left to abandon or postpone.
-            EXPECT_FALSE(form->ASTbtnAbandon->isEnabled());
-            EXPECT_FALSE(form->ASTbtnPostpone->isEnabled());
+            EXPECT_FALSE(mainControls().Button("ASTbtnAbandon").isEnabled());
+            EXPECT_FALSE(mainControls().Button("ASTbtnPostpone").isEnabled());
         } else {
             dm1->AdminTables.RaceScheduleDate = day;
             dm1->AdminTables.FetchRaces();

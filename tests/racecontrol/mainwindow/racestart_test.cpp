@@ -241,7 +241,7 @@ TEST_F(RaceStartTest, CheckHardwareRefusedWhileARaceRuns)
             checkShown = w.objectName() == QLatin1String("ControlBoxForm");
             return int(platform::mrCancel);
         });
-        form->ActnHTestLBXExecute(form->BtnHome_TestComms);
+        form->ActnHTestLBXExecute(&mainControls().Button("BtnHome_TestComms"));
         EXPECT_EQ(dialogs.texts().contains("Cannot test whilst a race is running!"), c.refused);
         EXPECT_EQ(checkShown, !c.refused);
         dm1->RaceClock.StopRaceTimer();

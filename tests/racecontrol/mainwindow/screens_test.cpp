@@ -70,7 +70,7 @@ TEST_F(ScreensTest, TouchTargetsOfTheWindowsAreAtLeast44PixelsHigh)
     startUpSetup();
     form->DoActivate();
     EXPECT_EQ(smallTargets(*form), QStringList());
-    EXPECT_GE(form->ACGRaceInfo->RowHeight(1), MinTouchHeight);
+    EXPECT_GE(mainControls().Grid().RowHeight(1), MinTouchHeight);
     snapshot(*form, "mainwindow");
 
     raceCtrl->DoActivate();
@@ -180,17 +180,17 @@ TEST_F(ScreensTest, SelectedProgrammeRowReadsInSunlight)
     form->DoActivate();
     form->show();
     QApplication::processEvents();
-    snapshot(*form->ACGRaceInfo, "programme-selected");
+    snapshot(mainControls().Grid(), "programme-selected");
     // The selected row as drawn: its background against its text colour.
-    const int row = form->ACGRaceInfo->Row();
+    const int row = mainControls().Grid().Row();
     ASSERT_EQ(row, 1);
-    const QRect cell = form->ACGRaceInfo->visualRect(form->ACGRaceInfo->model()->index(row, 2));
-    const QImage img = form->ACGRaceInfo->viewport()->grab(cell).toImage();
+    const QRect cell = mainControls().Grid().visualRect(mainControls().Grid().model()->index(row, 2));
+    const QImage img = mainControls().Grid().viewport()->grab(cell).toImage();
     const TColor drawnBackground = FromQColor(img.pixelColor(2, 2));
     const TColor text = form->Programme->CellFontColor(row, Col(2));
     EXPECT_GE(ContrastRatio(text, drawnBackground), 4.5) << ColorToString(drawnBackground).toStdString();
     // The rows not selected, on the grid's white.
-    for (int r = 1; r < form->ACGRaceInfo->RowCount(); ++r)
+    for (int r = 1; r < mainControls().Grid().RowCount(); ++r)
         for (Col c : {Col::colEventName, Col::colRaceStatus})
             EXPECT_GE(ContrastRatio(form->Programme->CellFontColor(r, c), clWhite), 4.5) << "row " << r;
 }
@@ -202,7 +202,7 @@ TEST_F(ScreensTest, ProgrammeTickBoxesAreDrawnAtTouchSize)
     tap(1, Col::colOpenSignIn);
     form->show();
     QApplication::processEvents();
-    TStringGrid& g = *form->ACGRaceInfo;
+    TStringGrid& g = mainControls().Grid();
     snapshot(g, "programme-tickboxes");
     for (const char* column : {"Next Race", "Open SignIn"}) {
         for (int row : {1, 2}) {   // ticked, unticked
@@ -314,18 +314,18 @@ TEST_F(ScreensTest, AbandonAndResetAskFirst)
     EXPECT_EQ(raceCtrl->ModalResult(), mrNone);
 
     // The main window: No leaves the race as it is; Yes abandons it.
-    form->ASTbtnAbandon->setEnabled(true);
+    mainControls().Button("ASTbtnAbandon").setEnabled(true);
     dialogs.clear();
     dialogs.answer(mrNo);
-    form->ASTbtnAbandon->Click();
+    mainControls().Button("ASTbtnAbandon").Click();
     EXPECT_EQ(dialogs.texts(), QStringList{"Abandon this race?\n\rAll lamps go off, three klaxons sound and the "
                                            "sign-on station is told."});
     EXPECT_NE(racStatus("Sunday Series", 1), "abandoned");
-    EXPECT_FALSE(form->ASTbtnAbandon->Down());
+    EXPECT_FALSE(mainControls().Button("ASTbtnAbandon").Down());
     dialogs.clear();
     dialogs.answer(mrYes);
     confirm(false);   // "Delete all Helms?": No
-    form->ASTbtnAbandon->Click();
+    mainControls().Button("ASTbtnAbandon").Click();
     EXPECT_EQ(racStatus("Sunday Series", 1), "abandoned");
 
     // "Reset ALL Races": No resets nothing.
@@ -393,7 +393,7 @@ TEST_F(ScreensTest, AWaitForTheDatabaseIsSaidOverTheDialogInFrontAndMovesNothing
     dialog.show();
     QApplication::processEvents();
     auto placeOf = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
-    const QRect check = placeOf(form->BtnHome_TestComms);
+    const QRect check = placeOf(&mainControls().Button("BtnHome_TestComms"));
 
     Q_EMIT dm1->DBConnections.CallRunner.slowServer(true);
     QApplication::processEvents();
@@ -422,12 +422,12 @@ TEST_F(ScreensTest, AWaitForTheDatabaseIsSaidOverTheDialogInFrontAndMovesNothing
             }
         EXPECT_GE(ContrastRatio(RGB(fg.red(), fg.green(), fg.blue()), RGB(bg.red(), bg.green(), bg.blue())), 4.5);
     }
-    EXPECT_EQ(placeOf(form->BtnHome_TestComms), check) << "the error line moved the window's buttons";
+    EXPECT_EQ(placeOf(&mainControls().Button("BtnHome_TestComms")), check) << "the error line moved the window's buttons";
 
     Q_EMIT dm1->DBConnections.CallRunner.slowServer(false);
     QApplication::processEvents();
     EXPECT_FALSE(strip->isVisible());
-    EXPECT_EQ(placeOf(form->BtnHome_TestComms), check);
+    EXPECT_EQ(placeOf(&mainControls().Button("BtnHome_TestComms")), check);
 }
 
 TEST_F(ScreensTest, ATapOnTheCoursePictureOnlyEnlargesItAndItGoesBackIntoItsPlace)
@@ -436,13 +436,13 @@ TEST_F(ScreensTest, ATapOnTheCoursePictureOnlyEnlargesItAndItGoesBackIntoItsPlac
     form->show();
     QApplication::processEvents();
     auto placeOf = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
-    const QRect small = placeOf(form->PnlCourse);
+    const QRect small = placeOf(&mainControls().Panel("PnlCourse"));
     auto tapPicture = [&] {
         const QPointF at(20, 20);
         for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, at, form->CourseMimic->mapToGlobal(at), Qt::LeftButton,
+            QMouseEvent e(t, at, mainControls().Label("CourseMimic").mapToGlobal(at), Qt::LeftButton,
                           t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(form->CourseMimic, &e);
+            QApplication::sendEvent(&mainControls().Label("CourseMimic"), &e);
         }
         QApplication::processEvents();
         // The press reached the window, yet no press-and-hold is left running to ask for the admin password.
@@ -451,10 +451,10 @@ TEST_F(ScreensTest, ATapOnTheCoursePictureOnlyEnlargesItAndItGoesBackIntoItsPlac
         EXPECT_FALSE(hold->Holding());
     };
     tapPicture();
-    EXPECT_GT(form->PnlCourse->width(), small.width());
+    EXPECT_GT(mainControls().Panel("PnlCourse").width(), small.width());
     tapPicture();
-    EXPECT_EQ(placeOf(form->PnlCourse), small);
-    EXPECT_EQ(form->PnlCourse->parentWidget(), form->ASTBtnShowResults->parentWidget());
+    EXPECT_EQ(placeOf(&mainControls().Panel("PnlCourse")), small);
+    EXPECT_EQ(mainControls().Panel("PnlCourse").parentWidget(), mainControls().Button("ASTBtnShowResults").parentWidget());
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
         if (b->isVisible())
             EXPECT_FALSE(placeOf(b).intersects(small)) << b->objectName().toStdString() << " under the picture";
@@ -484,6 +484,6 @@ TEST_F(ScreensTest, TheSignOnButtonTheStartRefusalNamesIsAtTheLeft)
     form->show();
     QApplication::processEvents();
     // START's refusal sends the officer to the sign-on connection button at the left.
-    ASSERT_TRUE(form->BtnHome_SOStatus->isVisible());
-    EXPECT_LT(form->BtnHome_SOStatus->mapTo(form.get(), form->BtnHome_SOStatus->rect().center()).x(), form->width() / 2);
+    ASSERT_TRUE(mainControls().Button("BtnHome_SOStatus").isVisible());
+    EXPECT_LT(mainControls().Button("BtnHome_SOStatus").mapTo(form.get(), mainControls().Button("BtnHome_SOStatus").rect().center()).x(), form->width() / 2);
 }

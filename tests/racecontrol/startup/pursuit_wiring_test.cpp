@@ -3,6 +3,7 @@
 #include "kestrelcore/dm1.h"
 #include "racecontrol/kestrelapp.h"
 #include "racecontrol/mainform.h"
+#include "tests/support/kestrel/mainformdriver.h"
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
 #include "results/results.h"
@@ -38,7 +39,7 @@ TEST_F(PursuitWiringTest, CreatedAfterTheResultsWindowAndWired)
     ASSERT_TRUE(PursuitWin && PursuitCtrl && Results);
     EXPECT_EQ(app->mainForm().Window(TMainForm::TModalWin::PursuitCalc), PursuitWin);
     EXPECT_EQ(app->mainForm().Window(TMainForm::TModalWin::PursuitStart), PursuitCtrl);
-    EXPECT_FALSE(app->mainForm().ASTBtnPursuitInfo->isHidden());
+    EXPECT_FALSE(testsupport::TMainFormDriver(app->mainForm()).Button("ASTBtnPursuitInfo").isHidden());
 
     // The race clock's seconds go to the pursuit start once its first start has been given.
     TRaceModel& m = DM1->RaceModel;

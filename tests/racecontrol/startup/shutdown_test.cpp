@@ -2,6 +2,7 @@
 // the shut-down order.
 #include "racecontrol/kestrelapp.h"
 #include "racecontrol/mainform.h"
+#include "tests/support/kestrel/mainformdriver.h"
 #include "tests/racecontrol/startup/startupfixture.h"
 
 #include "kestrelcore/dm3.h"
@@ -118,7 +119,7 @@ TEST_F(ShutdownTest, LeavingTellsTheSignOnStation)
         QObject::connect(&form, &TMainForm::scoreAllRacesRequested, [&] { ++scored; });
         answerForms(c.answers);
         form.Show();
-        form.BtnHome_ShutDown->SetDown(c.scoreAndExitDown);
+        testsupport::TMainFormDriver(form).Button("BtnHome_ShutDown").SetDown(c.scoreAndExitDown);
         const bool closed = form.Close();
         EXPECT_EQ(closed, c.closes);
         EXPECT_EQ(form.Tag, c.tag);
@@ -129,7 +130,7 @@ TEST_F(ShutdownTest, LeavingTellsTheSignOnStation)
         if (c.closes) {
             EXPECT_TRUE(logText().contains("*** Kestrel IS QUITTING. "));
         } else {
-            EXPECT_FALSE(form.BtnHome_ShutDown->Down());
+            EXPECT_FALSE(testsupport::TMainFormDriver(form).Button("BtnHome_ShutDown").Down());
         }
     }
 }

@@ -276,7 +276,7 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
         r->hide();
         return r->ModalResult();
     });
-    form->ActnHResultsExecute(form->BtnHome_Results);
+    form->ActnHResultsExecute(&mainControls().Button("BtnHome_Results"));
     EXPECT_EQ(badgeAtThreeMinutes, "03:00 until Pursuit Ends");
     EXPECT_EQ(faceAtThreeMinutes, "Finish Race\n03:00 until Pursuit Ends");
     EXPECT_TRUE(countdownFits);
@@ -301,7 +301,7 @@ TEST_F(PursuitFlow, MainWindowCommandsTakeTheSelectedRaceAndForgetAnOldCalculati
     ASSERT_GE(otherRow, 0);
 
     // Pursuit Race runs for the race selected in the programme.
-    form->ACGRaceInfo->SetRow(pursuitRow);
+    mainControls().Grid().SetRow(pursuitRow);
     dm1->RaceRecords.ThisRace = dm1->RaceRecords.RaceRecs[std::size_t(otherRow)];
     QString shownFor;
     dialogs.onForm([&](QWidget& w) {
@@ -317,7 +317,7 @@ TEST_F(PursuitFlow, MainWindowCommandsTakeTheSelectedRaceAndForgetAnOldCalculati
     // A calculation accepted earlier offers the pursuit window for any race; declined, it is
     // forgotten and race control opens.
     calc->Calc.UseKTL = true;
-    form->ACGRaceInfo->SetRow(otherRow);
+    mainControls().Grid().SetRow(otherRow);
     confirm(false);   // "This is a Pursuit race: run it from the Pursuit window?"
     QString opened;
     dialogs.onForm([&](QWidget& w) {

@@ -77,7 +77,7 @@ TEST_F(ResultsWiring, MainWindowAndRaceControlOpenTheResultsWindow)
                                    " AND rcsRaceNumber = 1").toInt();
     ASSERT_GT(signedOn, 0);
     resultsShown("btnCloseWindow");
-    form->ActnHResultsExecute(form->BtnHome_Results);
+    form->ActnHResultsExecute(&mainControls().Button("BtnHome_Results"));
     EXPECT_EQ(shownRows, signedOn);
     EXPECT_EQ(shownRace, "Sunday Series");
     EXPECT_EQ(form->iNextWin, 0);
@@ -103,7 +103,7 @@ TEST_F(ResultsWiring, TheRaceTellsTheWindow)
 
     startUpSetup();
     resultsShown("btnCloseWindow");
-    form->ActnHResultsExecute(form->BtnHome_Results);
+    form->ActnHResultsExecute(&mainControls().Button("BtnHome_Results"));
     const int before = results->Model()->RowCount();
 
     Q_EMIT dm1->RaceClock.flightElapsedChanged(2, "00:01:05");
@@ -151,7 +151,7 @@ TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinis
         rc->ASTBtnGoToResultsClick();
         return rc->ModalResult();
     });
-    form->ActnHRaceCtrlExecute(form->BtnHome_RaceControl);
+    form->ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
     ASSERT_TRUE(dm1->RaceModel.FlightHasStarted);
     ASSERT_GT(dm1->RaceClock.FlightElapsed[1].fSecs, 60);
     ASSERT_EQ(form->iNextWin, 3);
@@ -230,7 +230,7 @@ TEST_F(ResultsWiring, WithGoFastAFinishLiesWhereTheRaceClockStands)
         rc->ASTBtnGoToResultsClick();
         return rc->ModalResult();
     });
-    form->ActnHRaceCtrlExecute(form->BtnHome_RaceControl);
+    form->ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
     ASSERT_TRUE(dm1->RaceModel.FlightHasStarted);
     ASSERT_GT(fastSeconds, 300) << "most seconds came fast";
     ASSERT_GT(dm1->RaceClock.FlightElapsed[1].fSecs, 60);

@@ -9,6 +9,7 @@
 #include "racecontrol/kestrelwiring.h"
 #include "racecontrol/mainform.h"
 #include "racecontrol/racectrl.h"
+#include "mainformdriver.h"
 #include "racectrldriver.h"
 #include "shared/appdir.h"
 #include "shared/confirm.h"
@@ -98,8 +99,8 @@ protected:
     // A click on the grid as the race officer's tap (selection first, then the click).
     void tap(int row, TProgrammeGrid::Col col)
     {
-        form->ACGRaceInfo->SetRow(row);
-        form->ACGRaceInfo->ClickCell(int(col), row);
+        mainControls().Grid().SetRow(row);
+        mainControls().Grid().ClickCell(int(col), row);
     }
 
     // pro_info rows as "id" or "id|BigStuff", oldest first.
@@ -131,7 +132,8 @@ protected:
                          " AND r.racDate = CURDATE()");
     }
     QString statusText(int row) { return form->Programme->Cells(row).RaceStatus; }
-    // Race control's controls, found by their names.
+    // The main window's controls and race control's, found by their names.
+    testsupport::TMainFormDriver mainControls() const { return testsupport::TMainFormDriver(*form); }
     testsupport::TRaceCtrlDriver raceCtrlControls() const { return testsupport::TRaceCtrlDriver(*raceCtrl); }
 
     testsupport::TempProgramFolder folder;
