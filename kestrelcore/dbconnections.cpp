@@ -199,6 +199,8 @@ bool TDBConnections::DELETE_ProMsgs(const QDateTime& before)
     return WithRetries([&](platform::Connection& c) { msgtable::DeleteRowsBefore(c, msgtable::MsgTable::ProInfo, cutOff); });
 }
 
+void TDBConnections::Data1_HandleException(const std::exception& e) { Data1_HandleException(e, TCaughtException()); }
+
 void TDBConnections::Data1_HandleException(const std::exception& e, const TCaughtException& caught)
 {
     const QString message = QString::fromUtf8(e.what());

@@ -11,13 +11,7 @@
 #include <exception>
 #include <functional>
 
-// What the program's exception handler knows of an exception beyond the core's view: whether an
-// entry edit of a window refused its value (the edits are the windows'), and the class name the
-// log shows (empty: the core names it).
-struct TCaughtException {
-    bool entryRefused = false;
-    QString className;
-};
+struct TCaughtException;
 
 // Kestrel's two database connections on the program's session: DB1 (race data) and DB2 (the
 // message link, used by TDM2), their settings, the scratch statement with retries, and the
@@ -99,5 +93,14 @@ public:
 
     // The application's exception handler: a database error reopens both connections, an entry
     // edit's refusal is told to the officer with how to cancel, anything else is logged.
-    void Data1_HandleException(const std::exception& e, const TCaughtException& caught = {});
+    void Data1_HandleException(const std::exception& e);
+    void Data1_HandleException(const std::exception& e, const TCaughtException& caught);
+};
+
+// What the program's exception handler knows of an exception beyond the core's view: whether an
+// entry edit of a window refused its value (the edits are the windows'), and the class name the
+// log shows (empty: the core names it).
+struct TCaughtException {
+    bool entryRefused = false;
+    QString className;
 };
