@@ -29,8 +29,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-TPursuitWin* PursuitWin = nullptr;
-
 void TConfirmFormOfficer::Tell(const QString& text) { ShowOK(text); }
 
 bool TConfirmFormOfficer::Confirm(const QString& question) { return ConfirmYesNo(question); }

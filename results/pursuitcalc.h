@@ -157,5 +157,3 @@ private:
     platform::TSmoothButton* btnLoadPY = nullptr;   // hidden
     QLabel* lblPYRatio = nullptr;                   // hidden
 };
-
-extern TPursuitWin* PursuitWin;

@@ -105,5 +105,3 @@ private:
     QLabel* PnlIndBuzzer = nullptr;   // red while the buzzer command is on
     QCheckBox* CheckBox1 = nullptr;   // the race clock at 100 ms (hidden until "Show Test Controls")
 };
-
-extern TPursuitCtrl* PursuitCtrl;

@@ -46,8 +46,6 @@
 using namespace results;
 using platform::TColor;
 
-TResults* Results = nullptr;
-
 namespace {
 
 platform::TSmoothButton* touchButton(const QString& caption, const char* name, QWidget* parent, bool toggle = false)
@@ -398,11 +396,7 @@ TResults::TResults(TDM1& dm, TDM4& dm4, std::unique_ptr<ResultsProgramPort> prog
     DisablePopUpAdvanceRaceTime();
 }
 
-TResults::~TResults()
-{
-    if (Results == this)
-        Results = nullptr;
-}
+TResults::~TResults() = default;
 
 void TResults::buildControls()
 {

@@ -352,6 +352,3 @@ private:
     QAction* actnShowScoreResults = nullptr;
     QAction* actnDragDrop = nullptr;
 };
-
-// The design's global instance: created once at start-up.
-extern TResults* Results;

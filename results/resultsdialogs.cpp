@@ -31,8 +31,6 @@
 
 using namespace results;
 
-TCategoryData* CategoryData = nullptr;
-
 namespace {
 
 platform::TSmoothButton* button(const QString& caption, QWidget* parent, const char* name = "")
@@ -520,11 +518,7 @@ bool TSetFlightStartTimesFrm::FormCloseQuery()
 // Category admin window
 // =============================================================================================
 
-TCategoryData::~TCategoryData()
-{
-    if (CategoryData == this)
-        CategoryData = nullptr;
-}
+TCategoryData::~TCategoryData() = default;
 
 TCategoryData::TCategoryData(TDM4& dm4, TRaceRecord& race, QWidget* parent)
     : platform::TForm(parent), dm4_(dm4), race_(race)

@@ -160,6 +160,3 @@ private:
     QTableWidget* GridCats = nullptr;
     QTableWidget* GridSailorCats = nullptr;
 };
-
-// The design's global instance of the category admin window: created once at start-up.
-extern TCategoryData* CategoryData;

@@ -89,10 +89,10 @@ TEST_F(LongLivedTest, CreatedInTheDesignOrderReachedByTheirNamesAndDestroyedInRe
         {"DM2", DM2},
         {"RaceCtrl", &app->raceCtrl()},
         {"DM4", DM4},
-        {"Results", Results},
-        {"PursuitWin", PursuitWin},
-        {"PursuitCtrl", PursuitCtrl},
-        {"CategoryData", CategoryData},
+        {"Results", &app->results()},
+        {"PursuitWin", &app->pursuitWin()},
+        {"PursuitCtrl", &app->pursuitCtrl()},
+        {"CategoryData", &app->categoryData()},
         {"MessageWin", &app->messageWin()},
         {"GetTimeDlg", &app->getTimeDlg()},
         {"PleaseWaitFrm", &app->pleaseWaitFrm()},
@@ -120,5 +120,5 @@ TEST_F(LongLivedTest, CreatedInTheDesignOrderReachedByTheirNamesAndDestroyedInRe
     for (auto it = design.rbegin(); it != design.rend(); ++it)
         reverse << *it;
     EXPECT_EQ(destroyed, reverse);
-    EXPECT_FALSE(DM1 || DM3 || DM2 || DM4 || Results || PursuitWin || PursuitCtrl || CategoryData || DM5 || CourseDesign);
+    EXPECT_FALSE(DM1 || DM3 || DM2 || DM4 || DM5 || CourseDesign);
 }

@@ -36,9 +36,8 @@ TEST_F(PursuitWiringTest, CreatedAfterTheResultsWindowAndWired)
     ASSERT_GE(results, 0);
     EXPECT_EQ(order.mid(results, 3), QStringList({"Results", "PursuitWin", "PursuitCtrl"}));
 
-    ASSERT_TRUE(PursuitWin && PursuitCtrl && Results);
-    EXPECT_EQ(app->mainForm().Window(TMainForm::TModalWin::PursuitCalc), PursuitWin);
-    EXPECT_EQ(app->mainForm().Window(TMainForm::TModalWin::PursuitStart), PursuitCtrl);
+    EXPECT_EQ(app->mainForm().Window(TMainForm::TModalWin::PursuitCalc), &app->pursuitWin());
+    EXPECT_EQ(app->mainForm().Window(TMainForm::TModalWin::PursuitStart), &app->pursuitCtrl());
     EXPECT_FALSE(testsupport::TMainFormDriver(app->mainForm()).Button("ASTBtnPursuitInfo").isHidden());
 
     // The race clock's seconds go to the pursuit start once its first start has been given.
@@ -46,15 +45,15 @@ TEST_F(PursuitWiringTest, CreatedAfterTheResultsWindowAndWired)
     m.PursuitStart = true;
     EXPECT_EQ(DM1->RaceClock.TickTarget(), &DM1->Engine);
     m.FlightHasStarted = true;
-    EXPECT_EQ(DM1->RaceClock.TickTarget(), &PursuitCtrl->Starter());
+    EXPECT_EQ(DM1->RaceClock.TickTarget(), &app->pursuitCtrl().Starter());
 
     // Every class started, 45 minutes sailed: the race second gives the shortened-course signal.
     m.CurActnMins = NoFurtherSignal;
     m.PursuitRaceLength = 45;
-    testsupport::TResultsDriver(*Results).FlightClock(1).setText("00:45:00");
+    testsupport::TResultsDriver(app->results()).FlightClock(1).setText("00:45:00");
     Q_EMIT DM1->RaceClock.raceSecond();
     EXPECT_TRUE(m.IsShortenCourse);
-    EXPECT_TRUE(testsupport::TResultsDriver(*Results).Button("btnResults_ShortenCourse").Down());
+    EXPECT_TRUE(testsupport::TResultsDriver(app->results()).Button("btnResults_ShortenCourse").Down());
     m.PursuitStart = false;
     m.FlightHasStarted = false;
 }

@@ -288,5 +288,4 @@ TEST_F(ResultsWiring, AControlBoxThatStopsAnsweringIsShownOnTheResultsWindowUnti
     EXPECT_FALSE(errors.isHidden());
     Q_EMIT box.boxStateChanged(true, QStringLiteral("Control box OK"));
     EXPECT_TRUE(errors.isHidden());
-    Results = results.get();
 }

@@ -29,26 +29,20 @@ protected:
         }
         results = std::make_unique<TResults>(
             *dm1, *dm4, std::make_unique<restest::WiredProgram>(kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl), timerRuns));
-        Results = results.get();
         kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, *results, parts);
     }
     // The pursuit calculator and start window beside them, wired as the program wires them.
     void MakePursuitWindows()
     {
         calc = std::make_unique<TPursuitWin>(&dm1->Programme);
-        PursuitWin = calc.get();
         ctrl = std::make_unique<TPursuitCtrl>(*dm1, calc->Calc);
-        PursuitCtrl = ctrl.get();
         kestrel::WirePursuit(*dm1, *dm2, *form, *calc, *ctrl, results.get());
     }
     void TearDown() override
     {
         ctrl.reset();
-        PursuitCtrl = nullptr;
         calc.reset();
-        PursuitWin = nullptr;
         results.reset();
-        Results = nullptr;
         dm4.reset();
         DM4 = nullptr;
         MainWindowFixture::TearDown();
