@@ -75,15 +75,6 @@ const std::array<TColumnDef, ColCount>& Columns()
     return cols;
 }
 
-int ColumnByName(const QString& name)
-{
-    const auto& cols = Columns();
-    for (int i = 0; i < ColCount; ++i)
-        if (name.compare(QLatin1String(cols[std::size_t(i)].name), Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 // ---- codes and positions --------------------------------------------------------------------
 
 bool IsPositionCode(const QString& text) { return kCodes.contains(text.trimmed().toUpper()); }

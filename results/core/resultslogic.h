@@ -29,8 +29,6 @@ struct TColumnDef {
     int width;           // normal width (Tag)
 };
 const std::array<TColumnDef, ColCount>& Columns();
-// Index of the column of that Name (case-insensitive), -1 when none.
-int ColumnByName(const QString& name);
 
 // ---- codes and positions ------------------------------------------------------------------
 // "DNS", "DNF", "OCS", "DUTY" in any case.
