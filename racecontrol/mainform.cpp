@@ -126,8 +126,19 @@ void TMainForm::buildControls()
     CommandsLayout = new QVBoxLayout(PnlCommands);
     top->addWidget(PnlBody, 1);
     top->addWidget(PnlCommands, 0);
+    buildGrid(*body);
+    auto* lower = new QHBoxLayout;
+    lower->addLayout(buildStatusColumn());
+    lower->addLayout(buildAdminColumn());
+    lower->addStretch(1);
+    buildCoursePicture(*lower);
+    body->addLayout(lower);
+    buildCommands();
+}
 
-    // The programme grid.
+// The programme grid and the two bands under it.
+void TMainForm::buildGrid(QBoxLayout& body)
+{
     const QStringList& names = TProgrammeGrid::ColumnNames();
     const QStringList& headers = TProgrammeGrid::ColumnHeaders();
     ACGRaceInfo = new TStringGrid(PnlBody, names.size(), 1);
@@ -140,7 +151,7 @@ void TMainForm::buildControls()
         ACGRaceInfo->SetColumnHeader(c, headers[c]);
         ACGRaceInfo->SetColWidth(c, widths[c]);
     }
-    body->addWidget(ACGRaceInfo, 1);
+    body.addWidget(ACGRaceInfo, 1);
 
     lblErrors = new QLabel(PnlBody);
     lblErrors->setObjectName(QStringLiteral("lblErrors"));
@@ -151,13 +162,16 @@ void TMainForm::buildControls()
     keepLine.setRetainSizeWhenHidden(true);
     lblErrors->setSizePolicy(keepLine);
     lblErrors->setVisible(false);
-    body->addWidget(lblErrors);
+    body.addWidget(lblErrors);
     LblBoxState = new QLabel(PnlBody);
     LblBoxState->setObjectName(QStringLiteral("LblBoxState"));
     LblBoxState->setVisible(false);
-    body->addWidget(LblBoxState);
+    body.addWidget(LblBoxState);
+}
 
-    auto* lower = new QHBoxLayout;
+// The sign-on station's and the control box's checks with the sign-on picture.
+QBoxLayout* TMainForm::buildStatusColumn()
+{
     auto* statusCol = new QVBoxLayout;
     BtnHome_SOStatus = smoothButton(QStringLiteral("Check SignOn Communication"), "BtnHome_SOStatus", PnlBody, true);
     BtnHome_SOStatus->OnClick = [this](QObject*) { ActnTestSignOnExecute(); };
@@ -177,8 +191,12 @@ void TMainForm::buildControls()
     ASTBtnPollStatus = smoothButton(QStringLiteral("Polling SignOn"), "ASTBtnPollStatus", PnlBody, true);
     ASTBtnPollStatus->setVisible(false);
     statusCol->addWidget(ASTBtnPollStatus);
-    lower->addLayout(statusCol);
+    return statusCol;
+}
 
+// The test sounds and the admin buttons (shown from the admin menu).
+QBoxLayout* TMainForm::buildAdminColumn()
+{
     auto* adminCol = new QVBoxLayout;
     BtnHome_TestKlaxon = smoothButton(QStringLiteral("(Test) Klaxon"), "BtnHome_TestKlaxon", PnlBody);
     BtnHome_TestKlaxon->OnClick = [this](QObject*) { BtnHome_TestKlaxonClick(); };
@@ -203,9 +221,12 @@ void TMainForm::buildControls()
                                                        ASTBtnShowResults, btnCatAdminForm})
         adminCol->addWidget(w);
     adminCol->addStretch(1);
-    lower->addLayout(adminCol);
-    lower->addStretch(1);
+    return adminCol;
+}
 
+// The small course picture (a tap shows it large).
+void TMainForm::buildCoursePicture(QBoxLayout& lower)
+{
     PnlCourse = new TPanel(PnlBody);
     PnlCourse->setObjectName(QStringLiteral("PnlCourse"));
     auto* courseLayout = new QVBoxLayout(PnlCourse);
@@ -216,11 +237,13 @@ void TMainForm::buildControls()
     courseLayout->addWidget(CourseMimic);
     PnlCourse->setFixedSize(215, 146);
     CourseMimic->installEventFilter(this);
-    lower->addWidget(PnlCourse);
-    courseHome_ = lower;
-    body->addLayout(lower);
+    lower.addWidget(PnlCourse);
+    courseHome_ = &lower;
+}
 
-    // The commands.
+// The race day's commands down the right-hand side.
+void TMainForm::buildCommands()
+{
     BtnHome_Setup = smoothButton(QStringLiteral("Setup"), "BtnHome_Setup", PnlCommands, true);
     BtnHome_Setup->OnClick = [this](QObject* s) { ActnHSetupExecute(s); };
     BtnHome_CourseDesign = smoothButton(QStringLiteral("Create Course"), "BtnHome_CourseDesign", PnlCommands, true);

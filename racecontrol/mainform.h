@@ -290,6 +290,11 @@ private:
     QLabel* LblBoxState = nullptr;
 
     void buildControls();
+    void buildGrid(QBoxLayout& body);
+    QBoxLayout* buildStatusColumn();
+    QBoxLayout* buildAdminColumn();
+    void buildCoursePicture(QBoxLayout& lower);
+    void buildCommands();
     void buildMimicPictures();
     TRaceEngine* raceEngine() const;
     bool hardwareDisabled() const;
