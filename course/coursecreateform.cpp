@@ -92,8 +92,6 @@ QWidget* Panel(const char* name, QWidget* parent, const QRect& r, const QColor& 
 
 } // namespace
 
-TCourseDesign* CourseDesign = nullptr;
-
 // ---------------------------------------------------------------------------------------------
 
 TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(dm5)

@@ -229,6 +229,3 @@ private:
     TDM5& dm5_;
     bool syncing_ = false;
 };
-
-// The course designer of the running program (created at start-up).
-extern TCourseDesign* CourseDesign;

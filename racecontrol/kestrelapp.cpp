@@ -112,8 +112,8 @@ TKestrelApp::TKestrelApp()
       getDutyForm_(order_, "GetDutyForm", nullptr,
                    std::make_unique<TGetDutyForm>(dm1_->Programme, dm1_->RaceRecords)),
       proConfirm_(order_, "ProConfirm", nullptr, makeProConfirm(), [](TProConfirm&) { SetProConfirm(nullptr); }),
-      dm5_(order_, "DM5", &DM5, std::make_unique<TDM5>(dm1_->DBConnections, dm1_->DBConnections.DB1)),
-      courseDesign_(order_, "CourseDesign", &CourseDesign, std::make_unique<TCourseDesign>(*dm5_))
+      dm5_(order_, "DM5", nullptr, std::make_unique<TDM5>(dm1_->DBConnections, dm1_->DBConnections.DB1)),
+      courseDesign_(order_, "CourseDesign", nullptr, std::make_unique<TCourseDesign>(*dm5_))
 {
     WireKestrel(*dm1_, *dm2_, *mainForm_, *raceCtrl_,
                 {dm3_.get(), dm4_.get(), results_.get(), pursuitWin_.get(), pursuitCtrl_.get(), categoryData_.get(),

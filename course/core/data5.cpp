@@ -22,8 +22,6 @@ QString Text(const QVariant& v)
 
 } // namespace
 
-TDM5* DM5 = nullptr;
-
 TDM5::TDM5(TDBSession& session, const platform::Connection& mainConnection, QObject* parent)
     : QObject(parent), session_(session), mainConnection_(mainConnection)
 {

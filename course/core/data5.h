@@ -67,6 +67,3 @@ private:
     bool bHaveRaceInfo = false;
     bool bHaveFlightInfo = false;
 };
-
-// The course data module of the running program (created at start-up).
-extern TDM5* DM5;

@@ -18,6 +18,7 @@
 #include "platform/ui/buttons.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 using namespace startuptest;
 
@@ -67,10 +68,12 @@ TEST_F(LongLivedTest, TheCourseDesignerComesAfterItsDataModuleAndOpensFromTheMai
     app = std::make_unique<kestrel::TKestrelApp>();
     const QStringList order(app->CreationOrder().begin(), app->CreationOrder().end());
     EXPECT_EQ(order.mid(order.indexOf("ProConfirm")), QStringList({"ProConfirm", "DM5", "CourseDesign"}));
-    ASSERT_TRUE(DM5 && CourseDesign);
-    EXPECT_EQ(app->mainForm().Window(TMainForm::TModalWin::CourseDesigner), CourseDesign);
+    const QPointer<TDM5> dm5 = &app->dm5();
+    const QPointer<TCourseDesign> design = &app->courseDesign();
+    ASSERT_TRUE(dm5 && design);
+    EXPECT_EQ(app->mainForm().Window(TMainForm::TModalWin::CourseDesigner), design);
     app.reset();
-    EXPECT_FALSE(DM5 || CourseDesign);
+    EXPECT_FALSE(dm5 || design);
 }
 
 TEST_F(LongLivedTest, CreatedInTheDesignOrderReachedByTheirNamesAndDestroyedInReverse)
@@ -101,8 +104,8 @@ TEST_F(LongLivedTest, CreatedInTheDesignOrderReachedByTheirNamesAndDestroyedInRe
         {"GetValueDialog", &app->getValueDialog()},
         {"GetDutyForm", &app->getDutyForm()},
         {"ProConfirm", &ProConfirm()},
-        {"DM5", DM5},
-        {"CourseDesign", CourseDesign},
+        {"DM5", &app->dm5()},
+        {"CourseDesign", &app->courseDesign()},
     };
     std::vector<QString> design;
     QStringList destroyed;
@@ -120,5 +123,5 @@ TEST_F(LongLivedTest, CreatedInTheDesignOrderReachedByTheirNamesAndDestroyedInRe
     for (auto it = design.rbegin(); it != design.rend(); ++it)
         reverse << *it;
     EXPECT_EQ(destroyed, reverse);
-    EXPECT_FALSE(DM1 || DM3 || DM2 || DM4 || DM5 || CourseDesign);
+    EXPECT_FALSE(DM1 || DM3 || DM2 || DM4);
 }
