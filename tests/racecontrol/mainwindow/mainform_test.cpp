@@ -245,7 +245,7 @@ TEST_F(MainFormTest, AStartSequenceCutShortGoesBackToReadyAndStartsAgain)
         EXPECT_EQ(dm1->RaceModel.ASTBtnStart.StatusText, "Ready");
         EXPECT_TRUE(dm1->RaceModel.ASTBtnStart.Enabled);
 
-        DM2->SignOnPC_State = 20 + c.row;
+        dm2->SignOnPC_State = 20 + c.row;
         dialogs.clear();
         EXPECT_EQ(dm1->Engine.ASTBtnStartClick(), 1) << dialogs.texts().join(" | ").toStdString();
         EXPECT_EQ(racNotes(c.event, 1), "ATH-3.");

@@ -79,7 +79,7 @@ TEST_F(RaceStartTest, StatusStringFromLoadingToStart)
         tap(c.row, Col::colOpenSignIn);
         EXPECT_EQ(racNotes(c.event, 1), c.ready);
         form->SetupRaceControl();
-        DM2->SignOnPC_State = 20 + c.row;
+        dm2->SignOnPC_State = 20 + c.row;
         dialogs.clear();
         EXPECT_EQ(dm1->Engine.ASTBtnStartClick(), 1) << dialogs.texts().join(" | ").toStdString();
         EXPECT_EQ(racNotes(c.event, 1), c.started);
@@ -121,7 +121,7 @@ TEST_F(RaceStartTest, DecisionTableWithSignedOnFlights)
         form->SetupRaceControl();
         if (c.releasedFlight)
             dm1->Engine.DeselectFlightBtn(c.releasedFlight);
-        DM2->SignOnPC_State = c.signOnState;
+        dm2->SignOnPC_State = c.signOnState;
         dialogs.clear();
         for (int a : c.answers)
             dialogs.answer(a);
@@ -146,7 +146,7 @@ TEST_F(RaceStartTest, DecisionTableWithSignedOnFlights)
 TEST_F(RaceStartTest, SignOnStationStoppedTheReadyRaceStartsAfterTheQuestion)
 {
     startUpSetup();
-    ASSERT_EQ(DM2->SignOnPC_State, 0);
+    ASSERT_EQ(dm2->SignOnPC_State, 0);
     tap(1, Col::colNextRace);
     tap(1, Col::colOpenSignIn);
     ASSERT_EQ(form->Programme->Control(1), 2);

@@ -274,7 +274,7 @@ TEST_F(ScreensTest, RaceControlKeepsItsLayoutWhileTheRaceStarts)
     for (TLampShape* l : raceCtrlControls().Lamps())
         EXPECT_EQ(l->size(), QSize(TRaceCtrl::LampSize, TRaceCtrl::LampSize));
 
-    DM2->SignOnPC_State = 21;
+    dm2->SignOnPC_State = 21;
     dialogs.clear();
     ASSERT_EQ(dm1->Engine.ASTBtnStartClick(), 1);
     raceCtrl->Render();
@@ -360,10 +360,10 @@ TEST_F(ScreensTest, HelpPollIndicatorAndPressAndHold)
     EXPECT_TRUE(form->HelpWindow()->Page->toPlainText().contains("No help page"));
 
     // The "Poll" indicator follows the polling.
-    DM2->StopPolling();
-    DM2->StartPolling();
+    dm2->StopPolling();
+    dm2->StartPolling();
     EXPECT_EQ(raceCtrlControls().Label("sbPollStatus").text(), "Poll ON");
-    DM2->StopPolling();
+    dm2->StopPolling();
     EXPECT_EQ(raceCtrlControls().Label("sbPollStatus").text(), "Poll OFF");
 
     // A press held on the main window opens the admin menu as a right-click does: it asks for

@@ -28,7 +28,7 @@ protected:
             if (!r)
                 return int(platform::mrCancel);
             shownRows = r->Model()->RowCount();
-            shownRace = DM1->RaceRecords.ThisRace.sEventName;
+            shownRace = dm1->RaceRecords.ThisRace.sEventName;
             testsupport::TResultsDriver(*r).Button(button).setVisible(true);
             testsupport::TResultsDriver(*r).Button(button).Click();
             return r->ModalResult();

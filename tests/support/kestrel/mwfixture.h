@@ -43,7 +43,6 @@ protected:
         db = std::make_unique<testsupport::TestDatabase>("mainwin", QStringList{testsupport::sourcePath("db/demo.sql")});
         dm1 = std::make_unique<TDM1>(officer, &raceTime);
         kestrel::WireCoreReports(*dm1, *dm1);
-        DM1 = dm1.get();
         dm1->Settings.SetIniFileName(folder.file("KestrelUIconfig.ini"));
         dm1->Settings.GetDutyNames = false;
         dm1->DBConnections.SetPause(TPause::None());
@@ -53,7 +52,6 @@ protected:
         }
         dm1->RaceState.SetPause(TPause::None());
         dm2 = std::make_unique<TDM2>(dm1->DBConnections, *dm1);
-        DM2 = dm2.get();
         dm1->PlugLink(dm2.get());
         raceCtrl = std::make_unique<TRaceCtrl>(dm1->Engine, dm1->Settings);
         form = std::make_unique<TMainForm>();
@@ -78,9 +76,7 @@ protected:
         if (dm1)
             dm1->PlugLink(nullptr);
         dm2.reset();
-        DM2 = nullptr;
         dm1.reset();
-        DM1 = nullptr;
     }
 
     // The programme loaded as at start-up (Setup in its start-up form).
