@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "platform/ui/stringgrid.h"   // ParseCsvLine
+#include "platform/text/csv.h"   // ParseCsvLine
 #include "kestrelcore/racemodel.h"
 #include "shared/appdir.h"
 #include "shared/log.h"

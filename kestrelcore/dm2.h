@@ -3,7 +3,7 @@
 // messages into pro_info, defers some of them in a queue, polls so_info for the sign-on station's
 // rows and keeps what it learns as SignOnPC_State.
 #include "platform/db/connection.h"
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 #include "kestrelcore/dbconnections.h"
 #include "shared/msglink.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/ini/inifile.h"
 #include "platform/serial/serialport.h"
-#include "platform/ui/application.h"
+#include "platform/os/dispatch.h"
 #include "shared/appdir.h"
 #include "shared/inifuncs.h"
 #include "shared/log.h"

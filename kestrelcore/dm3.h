@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/serial/serialport.h"
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 #include "shared/timeutils.h"
 
 // Where the box module asks for the current [CommPort] lines (device paths may change while the

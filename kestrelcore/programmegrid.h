@@ -8,7 +8,7 @@
 //
 // This is the model; the main window's string grid is its view (it draws the rows after every
 // change and hands each click to the model).
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 
 #include <QObject>
 #include <QString>

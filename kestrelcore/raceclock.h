@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/timer/periodictimer.h"
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "kestrelcore/raceengine.h"
 
-#include "platform/ui/application.h"
+#include "platform/os/dispatch.h"
 #include "kestrelcore/admindata.h"
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/sounds.h"

@@ -6,7 +6,7 @@
 // window (TRaceCtrl) draws; what it asks of the box, the sounds, the message link and the race
 // of the day goes through the small ports below, bound to DM3, DM1's sounds, DM2 and TRaceState
 // by the program and to recorders by the tests.
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/racemodel.h"
 

@@ -4,7 +4,7 @@ using namespace platform;
 
 QString calcLampName(int iBtnNum, bool isUpper)
 {
-    const int k = iBtnNum % 10;   // as Delphi's mod: a negative number stays negative
+    const int k = iBtnNum % 10;   // a remainder with the sign of the number: a negative number stays negative
     if (k <= 0)
         return {};
     const QString letter = k > 3 ? QStringLiteral("C") : QStringLiteral("B");

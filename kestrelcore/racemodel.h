@@ -4,7 +4,7 @@
 // the flight, START and recall buttons, the next-start labels). The engine (raceengine.h) and the
 // race state actions (racestate.h) change it; TRaceCtrl only draws it. Nothing here talks to the
 // box, the database or a window.
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 
 #include <QObject>
 #include <QString>

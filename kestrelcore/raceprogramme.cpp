@@ -3,7 +3,7 @@
 
 #include "kestrelcore/admindata.h"
 #include "kestrelcore/dbconnections.h"
-#include "platform/ui/htmlabel.h"
+#include "platform/text/plaintext.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"
@@ -47,7 +47,7 @@ QString text(const QVariant& v)
     }
 }
 
-// The list as Delphi's CommaText writes it: items with blanks, commas or quotes in double quotes.
+// The list as one comma-separated text: items with blanks, commas or quotes in double quotes.
 QString commaText(const QStringList& list)
 {
     QStringList out;

@@ -2,7 +2,7 @@
 
 #include "platform/os/clock.h"
 #include "kestrelcore/dbconnections.h"
-#include "platform/ui/htmlabel.h"
+#include "platform/text/plaintext.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"

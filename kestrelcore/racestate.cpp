@@ -9,7 +9,7 @@
 #include "kestrelcore/scoresheet.h"
 #include "kestrelcore/settings.h"
 #include "kestrelcore/sounds.h"
-#include "platform/ui/htmlabel.h"
+#include "platform/text/plaintext.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"

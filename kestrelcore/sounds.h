@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/ui/colors.h"
-#include "platform/ui/uitimer.h"
+#include "platform/image/colors.h"
+#include "platform/timer/uitimer.h"
 
 #include <QObject>
 #include <QString>

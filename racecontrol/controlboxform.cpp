@@ -2,10 +2,10 @@
 
 #include "platform/serial/serialport.h"
 #include "platform/ui/buttons.h"
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/htmlabel.h"
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 #include "platform/ui/widgets.h"
 #include "kestrelcore/dm3.h"
 #include "kestrelcore/settings.h"

@@ -7,10 +7,10 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formkeys.h"
 #include "platform/ui/htmlabel.h"
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 #include "kestrelcore/dm1.h"
 #include "kestrelcore/dm2.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/log.h"
 
 #include <QFormLayout>

@@ -23,7 +23,7 @@
 #include "results/results.h"
 #include "results/resultsdialogs.h"
 #include "shared/appdir.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"

@@ -3,7 +3,7 @@
 // and on the control box, so the race officer can check lamps and cabling before racing.
 #include "platform/ui/form.h"
 #include "shared/timeutils.h"
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 
 #include <QString>
 

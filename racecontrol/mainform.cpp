@@ -20,7 +20,7 @@
 #include "racecontrol/racedialogs.h"
 #include "racecontrol/racesetup.h"
 #include "shared/appdir.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/htmlabel.h"
 #include "platform/ui/keypad.h"
 #include "platform/ui/maskedit.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
 

@@ -6,7 +6,7 @@
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/raceprogramme.h"
 #include "kestrelcore/racerecord.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
 

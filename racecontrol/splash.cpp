@@ -2,7 +2,7 @@
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 #include "platform/ui/widgets.h"
 #include "kestrelcore/dm1.h"
 #include "shared/log.h"

@@ -1,6 +1,6 @@
 #include "results/cellkeys.h"
 
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 #include "platform/ui/touchkeyboard.h"
 
 #include <QApplication>

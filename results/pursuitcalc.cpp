@@ -8,7 +8,7 @@
 #include "platform/ui/stringgrid.h"
 #include "results/printpage.h"
 #include "shared/appdir.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"

@@ -3,7 +3,7 @@
 #include "kestrelcore/dm1.h"
 #include "platform/os/environment.h"
 #include "platform/ui/buttons.h"
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 #include "platform/ui/dialogs.h"
 #include "results/results.h"
 #include "shared/log.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/maskedit.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/log.h"
 
 #include <QAction>

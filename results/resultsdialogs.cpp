@@ -11,7 +11,7 @@
 #include "platform/ui/maskedit.h"
 #include "results/core/dm4.h"
 #include "results/core/resultssession.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
 

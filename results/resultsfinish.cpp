@@ -12,7 +12,7 @@
 #include "results/printpage.h"
 #include "results/resultsdialogs.h"
 #include "shared/appdir.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 

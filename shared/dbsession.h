@@ -6,7 +6,7 @@
 #include "platform/db/callrunner.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/connection.h"
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 #include "shared/timeutils.h"
 
 #include <QObject>

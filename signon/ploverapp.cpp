@@ -7,7 +7,7 @@
 #include "platform/ui/noticestrip.h"
 #include "platform/ui/touchkeyboard.h"
 #include "shared/appdir.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/log.h"
 #include "signon/core/dm1.h"
 #include "signon/core/dm3.h"

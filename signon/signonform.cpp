@@ -8,7 +8,7 @@
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/touchkeyboard.h"
 #include "shared/appdir.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
 #include "signon/core/dm1.h"

@@ -2,7 +2,7 @@
 // The sign-on window: the event's boat list, the race's entries, the seek edits with their touch
 // keyboard and the sign key; signing on and off, event sign-on through the race picker, manual,
 // guest and changed entries, refresh and printing.
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 #include "platform/ui/form.h"
 #include "signon/core/racelist.h"
 #include "signon/core/signonraces.h"

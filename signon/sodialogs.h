@@ -1,9 +1,9 @@
 #pragma once
 // The sign-on window's modal helpers: the message window, the helm-name dialog, the race picker
 // of event sign-on and the details form of manual, guest and changed entries.
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 #include "platform/ui/form.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "signon/core/racerecord.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 #include "platform/os/environment.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 #include "platform/ui/widgets.h"
 #include "shared/log.h"
 #include "signon/core/settings.h"

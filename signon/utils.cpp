@@ -2,7 +2,7 @@
 #include "signon/sodialogs.h"
 
 #include "platform/ui/dialogs.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "signon/core/dm3.h"
 #include "shared/log.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Plover's pop-up windows: where they are placed, the message window and the confirmation form
-// (shared/confirm.h) as the station shows them, its help note and the naming of a window's
+// (shared/ui/confirm.h) as the station shows them, its help note and the naming of a window's
 // controls. The text, time and date routines are those of signon/core/texts.h.
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 #include "signon/core/texts.h"
 
 #include <QPoint>
@@ -27,7 +27,7 @@ QPoint PopupPos(const QPoint& controlTopLeft, bool converted, const GridRowPlace
 // The same for a real control and window (the control's screen).
 QPoint PopupPosNearControl(const QWidget* control, const QWidget* window, int offset, int gap);
 
-// ---- the confirmation form (shared/confirm.h) as Plover shows it ----
+// ---- the confirmation form (shared/ui/confirm.h) as Plover shows it ----
 
 // Shows a message to the helm (message window).
 void ShowMsg(const QString& text);

@@ -2,7 +2,7 @@
 // A drawing surface with a pen position, as the course drawing routines expect: MoveTo/LineTo,
 // polygons and circles with a pen and a brush given as $00BBGGRR colours. It paints with QPainter
 // on an image (antialiasing off, so every pixel the routines put is the pen's colour).
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // The course designer's shared types: marks, gate lines, the race and flight details handed over by
 // the main window, one row of table `courses`, and the fixed table of list names of the marks.
 // No windows: what the officer must be told goes out as a signal with a TCourseNotice.
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 
 #include <QPoint>
 #include <QSize>

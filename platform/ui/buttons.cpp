@@ -3,7 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 
-#include "platform/ui/application.h"
+#include "platform/os/dispatch.h"
 #include "platform/ui/form.h"
 
 #include <QCheckBox>

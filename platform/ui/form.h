@@ -53,7 +53,7 @@ public:
     // Runs a showing's activation hooks now (the event loop does this; tests may too).
     void DoActivate();
 
-    // Delphi's keyboard preview: the form sees key presses before its controls.
+    // Keyboard preview: the form sees key presses before its controls.
     bool KeyPreview = false;
 
 protected:

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 
 #include <QObject>
 #include <QPoint>

@@ -1,6 +1,6 @@
 #include "platform/ui/htmlabel.h"
 
-#include "platform/ui/application.h"
+#include "platform/os/dispatch.h"
 
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -93,23 +93,6 @@ QString HtmlToQt(const QString& html)
     }
     out += html.mid(last);
     return out;
-}
-
-QString PlainInHtml(const QString& plain)
-{
-    QString t;
-    t.reserve(plain.size() + 16);
-    for (const QChar c : plain) {
-        if (c == QLatin1Char('&'))
-            t += QStringLiteral("&amp;");
-        else if (c == QLatin1Char('<'))
-            t += QStringLiteral("&lt;");
-        else if (c == QLatin1Char('>'))
-            t += QStringLiteral("&gt;");
-        else
-            t += c;
-    }
-    return t;
 }
 
 THTMLabel::THTMLabel(QWidget* parent) : QLabel(parent)

@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
+#include "platform/text/plaintext.h"
 
 #include <QLabel>
 #include <QString>
@@ -14,9 +15,6 @@ namespace platform {
 // Text typed by a user or read from the database is escaped (PlainInHtml) where it is put into a
 // text of the dialect, and only there, so that it shows as it stands.
 QString HtmlToQt(const QString& html);
-
-// A plain text as text of the dialect: "&", "<" and ">" escaped (quotes are text as they stand).
-QString PlainInHtml(const QString& plain);
 
 // An HTML label (the design's HTML label / static text).
 class THTMLabel : public QLabel {

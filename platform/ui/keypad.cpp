@@ -1,6 +1,6 @@
 #include "platform/ui/keypad.h"
 
-#include "platform/ui/application.h"
+#include "platform/os/dispatch.h"
 #include "platform/ui/buttons.h"
 
 #include <QGridLayout>

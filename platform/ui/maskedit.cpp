@@ -1,13 +1,13 @@
 #include "platform/ui/maskedit.h"
 
-#include "platform/ui/application.h"
+#include "platform/os/dispatch.h"
 #include "platform/ui/fieldexit.h"
 
 
 namespace platform {
 namespace {
 
-// Characters that Qt reads as mask characters but Delphi as literals: escaped.
+// Characters that Qt reads as mask characters but the design's masks as literals: escaped.
 bool qtSpecial(QChar c)
 {
     static const QString specials = QStringLiteral("AaNnXx90Dd#HhBb><![]{}\\;");
@@ -45,21 +45,21 @@ std::vector<Slot> slotsOf(const QString& qtMask)
 
 } // namespace
 
-QtMask DelphiMaskToQt(const QString& delphiMask)
+QtMask DesignMaskToQt(const QString& designMask)
 {
     QtMask out;
-    if (delphiMask.isEmpty())
+    if (designMask.isEmpty())
         return out;
     // "mask;save-literals;blank": the mask itself may contain an escaped ";".
     QString mask;
     QStringList fields;
     {
         QString cur;
-        for (int i = 0; i < delphiMask.size(); ++i) {
-            const QChar c = delphiMask[i];
-            if (c == QLatin1Char('\\') && i + 1 < delphiMask.size() && fields.isEmpty()) {
+        for (int i = 0; i < designMask.size(); ++i) {
+            const QChar c = designMask[i];
+            if (c == QLatin1Char('\\') && i + 1 < designMask.size() && fields.isEmpty()) {
                 cur += c;
-                cur += delphiMask[++i];
+                cur += designMask[++i];
             } else if (c == QLatin1Char(';')) {
                 fields << cur;
                 cur.clear();
@@ -135,10 +135,10 @@ TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent)
     });
 }
 
-void TMaskEdit::SetEditMask(const QString& delphiMask)
+void TMaskEdit::SetEditMask(const QString& designMask)
 {
-    delphiMask_ = delphiMask;
-    qt_ = DelphiMaskToQt(delphiMask);
+    designMask_ = designMask;
+    qt_ = DesignMaskToQt(designMask);
     setInputMask(qt_.mask);
 }
 

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// A Delphi edit mask "mask;save-literals;blank" translated to Qt. Delphi's 0 is a required digit
+// The design's edit mask "mask;save-literals;blank" translated to Qt. Its 0 is a required digit
 // and 9 an optional one: the reverse of Qt. A leading "!" (blanks kept in front) has no Qt
 // equivalent and is dropped; "_" in the mask is a blank literal.
 struct QtMask {
@@ -14,7 +14,7 @@ struct QtMask {
     bool saveLiterals = true;
     QChar blank = QLatin1Char('_');
 };
-QtMask DelphiMaskToQt(const QString& delphiMask);
+QtMask DesignMaskToQt(const QString& designMask);
 
 // The design's edit-mask error (EDBEditError), raised when an incomplete entry leaves the edit.
 class EDBEditError : public std::runtime_error {
@@ -29,9 +29,9 @@ class TMaskEdit : public QLineEdit {
 public:
     explicit TMaskEdit(QWidget* parent = nullptr);
 
-    QString EditMask() const { return delphiMask_; }
-    void SetEditMask(const QString& delphiMask);
-    bool IsMasked() const { return !delphiMask_.isEmpty(); }
+    QString EditMask() const { return designMask_; }
+    void SetEditMask(const QString& designMask);
+    bool IsMasked() const { return !designMask_.isEmpty(); }
 
     QString Text() const;
     QString EditText() const;
@@ -47,7 +47,7 @@ public:
     void ValidateEdit() const;
 
 private:
-    QString delphiMask_;
+    QString designMask_;
     QtMask qt_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/application.h"
+#include "platform/os/dispatch.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
+#include "platform/text/csv.h"
 
 #include <QFont>
 #include <QStyleOptionViewItem>
@@ -24,10 +25,6 @@ public:
 // A selected cell keeps its text colour `text` and is drawn on a selection colour it reads on
 // (TStringGrid::SelectionColorFor).
 void SetReadableSelection(QStyleOptionViewItem& option, TColor text);
-
-// Splits one CSV line: fields separated by `delimiter`, a field may be enclosed in double quotes
-// (a doubled quote inside stands for one).
-QStringList ParseCsvLine(const QString& line, QChar delimiter = QLatin1Char(','));
 
 // The design's string grid: a view over text cells addressed (column, row) as in the design.
 // Row 0 (and rows below FixedRows) are the fixed header rows and are part of the cells; data

@@ -3,7 +3,7 @@
 // (typed fields, written to the score sheet field by field), what the grid shows of it that the
 // record does not hold (the lap time and finish as shown), and the row's state. The rows store
 // holds the rows of the race being run and tells who shows them what changed.
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 #include "results/core/resultslogic.h"
 
 #include <QDate>

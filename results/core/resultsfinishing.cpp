@@ -3,7 +3,7 @@
 #include "results/core/resultssession.h"
 
 #include "kestrelcore/dm1.h"
-#include "platform/ui/htmlabel.h"
+#include "platform/text/plaintext.h"
 #include "results/core/dm4.h"
 #include "shared/log.h"
 #include "shared/msglink.h"

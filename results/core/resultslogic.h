@@ -2,7 +2,7 @@
 // The arithmetic of the results window that needs no window and no database: position codes and
 // the next finishing position, the time-entry checks, finish times, finish groups and their
 // sounds, the choice among several rows matching a sail number, and the flight box colours.
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include "results/core/resultrow.h"
 #include "results/core/resultslogic.h"
 #include "results/core/resultsports.h"
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/db/clientdataset.h"
 #include "platform/db/connection.h"
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 #include "shared/msglink.h"
 
 #include <QObject>

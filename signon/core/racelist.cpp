@@ -1,7 +1,7 @@
 #include "signon/core/racelist.h"
 
 #include "shared/dbsession.h"
-#include "platform/ui/htmlabel.h"
+#include "platform/text/plaintext.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
 #include "signon/core/racerecord.h"

@@ -4,7 +4,7 @@
 #include "tests/support/plover/signondriver.h"
 #include "tests/support/plover/ploverfixture.h"
 
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
 

@@ -2,7 +2,7 @@
 #include "kestrelcore/dm1.h"
 #include "racecontrol/kestrelwiring.h"
 #include "platform/ui/buttons.h"
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/touchkeyboard.h"
 #include "results/pursuitcalc.h"

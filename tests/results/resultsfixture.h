@@ -4,7 +4,7 @@
 #include "racecontrol/kestrelwiring.h"
 #include "racecontrol/officerboxes.h"
 #include "results/results.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "tests/support/kestrel/resultsdbfixture.h"
 #include "tests/support/kestrel/resultsdriver.h"
 

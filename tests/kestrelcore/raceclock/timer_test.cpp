@@ -1,7 +1,7 @@
 // The race clock's periodic timer and the race-clock tick: ticks on their deadlines, period
 // switches while running, nothing delivered once the timer is off, the tick's target window.
 #include "faketimersource.h"
-#include "platform/ui/application.h"
+#include "platform/os/dispatch.h"
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/racemodel.h"
 #include "tests/support/fakeclock.h"

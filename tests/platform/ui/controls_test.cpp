@@ -1,6 +1,6 @@
 // Edit masks, the HTML dialect, colours and the LED clock.
 #include "platform/ui/application.h"
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 #include "platform/ui/htmlabel.h"
 #include "platform/ui/maskedit.h"
 #include "platform/ui/widgets.h"
@@ -28,10 +28,10 @@ using namespace platform;
 
 namespace {
 
-TEST(Mask, DelphiMasksTranslateToQtMasks)
+TEST(Mask, DesignMasksTranslateToQtMasks)
 {
     const struct {
-        const char* delphi;
+        const char* design;
         const char* qt;
         bool saveLiterals;
     } cases[] = {
@@ -45,15 +45,15 @@ TEST(Mask, DelphiMasksTranslateToQtMasks)
         {"AaCc", "NnXx;_", true},
         {">LL<ll<>L", ">AA<aa!A;_", true},
         {"0_0", "9 9;_", true},                   // "_" is a blank in the text
-        {"\\N00-DX", "\\N99-\\D\\X;_", true},      // Delphi literals that Qt would read as mask characters
+        {"\\N00-DX", "\\N99-\\D\\X;_", true},      // the design's literals that Qt would read as mask characters
         {"(000) 000-0000;1;_", "(999) 999-9999;_", true},
     };
     for (const auto& c : cases) {
-        const QtMask m = DelphiMaskToQt(QString::fromUtf8(c.delphi));
-        EXPECT_EQ(m.mask, QString::fromUtf8(c.qt)) << c.delphi;
-        EXPECT_EQ(m.saveLiterals, c.saveLiterals) << c.delphi;
+        const QtMask m = DesignMaskToQt(QString::fromUtf8(c.design));
+        EXPECT_EQ(m.mask, QString::fromUtf8(c.qt)) << c.design;
+        EXPECT_EQ(m.saveLiterals, c.saveLiterals) << c.design;
     }
-    EXPECT_TRUE(DelphiMaskToQt(QString()).mask.isEmpty());
+    EXPECT_TRUE(DesignMaskToQt(QString()).mask.isEmpty());
 }
 
 TEST(Mask, TheTimeEditGivesTheDesignsTexts)

@@ -2,7 +2,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/form.h"
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -20,10 +20,10 @@ using testsupport::TypeOnKeys;
 
 namespace {
 
-TMaskEdit* masked(const QString& delphiMask, QWidget* parent = nullptr)
+TMaskEdit* masked(const QString& designMask, QWidget* parent = nullptr)
 {
     auto* e = new TMaskEdit(parent);
-    e->SetEditMask(delphiMask);
+    e->SetEditMask(designMask);
     return e;
 }
 

@@ -6,7 +6,7 @@
 #include "racecontrol/adminmenu.h"
 #include "kestrelcore/settings.h"
 #include "shared/appdir.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/inifuncs.h"
 #include "shared/log.h"
 #include "tests/support/scripteddialogs.h"

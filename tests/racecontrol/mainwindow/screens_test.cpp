@@ -10,7 +10,7 @@
 #include "course/core/data5.h"
 #include "tests/support/kestrel/designerdriver.h"
 #include "platform/ui/buttons.h"
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 #include "platform/ui/holdmenu.h"
 #include "platform/ui/widgets.h"
 #include "racecontrol/admindataform.h"

@@ -12,7 +12,7 @@
 #include "results/pursuitctrl.h"
 #include "results/results.h"
 #include "results/resultsdialogs.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "tests/racecontrol/startup/startupfixture.h"
 
 #include "platform/ui/buttons.h"

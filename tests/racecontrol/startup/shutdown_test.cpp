@@ -9,7 +9,7 @@
 #include "platform/db/dberror.h"
 #include "platform/os/stopsignals.h"
 #include "platform/ui/buttons.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "tools/controlbox/controlboxstandin.h"
 
 #include <QCoreApplication>

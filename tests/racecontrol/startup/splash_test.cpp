@@ -3,7 +3,7 @@
 #include "tests/racecontrol/startup/startupfixture.h"
 
 #include "platform/ui/buttons.h"
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 #include "platform/ui/widgets.h"
 #include "shared/timeutils.h"
 

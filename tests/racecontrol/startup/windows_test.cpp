@@ -4,8 +4,8 @@
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/htmlabel.h"
-#include "platform/ui/uitimer.h"
-#include "shared/confirm.h"
+#include "platform/timer/uitimer.h"
+#include "shared/ui/confirm.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -17,7 +17,7 @@
 #include "results/raceendcountdown.h"
 #include "results/resultsdialogs.h"
 #include "results/core/resultslogic.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

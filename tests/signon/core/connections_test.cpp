@@ -1,7 +1,7 @@
 // Plover's connections: settings, the exception handler's recovery, the session's policy.
 #include "tests/support/plover/ploverfixture.h"
 
-#include "platform/ui/application.h"
+#include "platform/os/dispatch.h"
 #include "signon/utils.h"
 
 

@@ -5,7 +5,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "signon/core/racelist.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"

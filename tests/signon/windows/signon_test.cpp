@@ -11,7 +11,7 @@
 #include "platform/ui/rowgrid.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/touchkeyboard.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/timeutils.h"
 #include "signon/core/racelist.h"
 #include "signon/core/signonraces.h"

@@ -4,9 +4,9 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 #include "platform/ui/widgets.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "signon/core/startupport.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/widgetlookup.h"

@@ -12,7 +12,7 @@
 #include "mainformdriver.h"
 #include "racectrldriver.h"
 #include "shared/appdir.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/log.h"
 #include "tests/support/dbsupport.h"
 #include "tests/support/fakeclock.h"

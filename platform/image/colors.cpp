@@ -1,4 +1,4 @@
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 
 #include <cmath>
 #include <utility>

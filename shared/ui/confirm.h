@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ui/colors.h"
+#include "platform/image/colors.h"
 #include "platform/ui/form.h"
 
 #include <QSize>

@@ -1,7 +1,7 @@
 // The confirmation form and its routines, answered by the scripted dialog service.
 #include "platform/ui/buttons.h"
 #include "platform/ui/htmlabel.h"
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QFontInfo>

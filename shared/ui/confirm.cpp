@@ -1,4 +1,4 @@
-#include "shared/confirm.h"
+#include "shared/ui/confirm.h"
 #include "shared/timeutils.h"
 
 #include "platform/ui/buttons.h"

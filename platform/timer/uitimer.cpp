@@ -1,6 +1,6 @@
-#include "platform/ui/uitimer.h"
+#include "platform/timer/uitimer.h"
 
-#include "platform/ui/application.h"
+#include "platform/os/dispatch.h"
 
 #include <QTimerEvent>
 
