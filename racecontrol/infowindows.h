@@ -50,9 +50,7 @@ public:
     explicit TMessageWin(const MessageWinPort& facts, QWidget* parent = nullptr);
 
     int fStartSoState = 0;
-    platform::THTMLabel* HTMLMessage = nullptr;
-    platform::TButton* BtnOK = nullptr;
-    platform::TUITimer* Timer1 = nullptr;
+    platform::TUITimer* Timer1 = nullptr;   // the sign-on state looked at again every second
 
     // "Welcome", "MANUAL" or any other type (then sMsg is the text); the caller then shows it.
     void LoadMessage(const QString& sMsgType, const QString& sMsg = {});
@@ -66,6 +64,8 @@ public:
 
 private:
     const MessageWinPort& facts_;
+    platform::THTMLabel* HTMLMessage = nullptr;
+    platform::TButton* BtnOK = nullptr;
 };
 
 // The please-wait window (not modal).
@@ -76,7 +76,6 @@ public:
 
     static const QString kTemplate;
     QString PlsWaitMsg;
-    platform::THTMLabel* HTMLMsg = nullptr;
 
     void SetMsg(const QString& sMsg) { PlsWaitMsg = sMsg; }
     // The template with its first "[msg]" (any case) replaced.
@@ -86,6 +85,9 @@ protected:
     void FormActivate() override;
     bool FormCloseQuery() override { return true; }
     void FormClose() override;
+
+private:
+    platform::THTMLabel* HTMLMsg = nullptr;
 };
 
 // The duty form: the duty team and notes on each race of the day, stored per day in
@@ -96,16 +98,6 @@ public:
     TGetDutyForm(TRaceProgramme& programme, TRaceRecords& races, QWidget* parent = nullptr);
 
     static constexpr int MaxRaceTabs = 9;
-
-    QLineEdit* PRO_name = nullptr;
-    QLineEdit* ARO_name = nullptr;
-    QPlainTextEdit* Other_Info = nullptr;
-    QTabWidget* RacePages = nullptr;
-    std::array<QWidget*, MaxRaceTabs + 1> AdvTabSheet{};   // [1..9]
-    std::array<QPlainTextEdit*, MaxRaceTabs + 1> Race{};   // [1..9]
-    platform::TFormKeys* Keys = nullptr;   // the letter keys that type into the names and notes
-    platform::TButton* btnSave = nullptr;
-    platform::TButton* btnHelp = nullptr;
 
     QStringList UserInfo() const { return arUserInfo; }
     QString PROname() const;
@@ -134,6 +126,17 @@ protected:
     bool FormCloseQuery() override;
 
 private:
+    // ---- controls (found by their object names, which are their design names) ----
+    QLineEdit* PRO_name = nullptr;
+    QLineEdit* ARO_name = nullptr;
+    QPlainTextEdit* Other_Info = nullptr;
+    QTabWidget* RacePages = nullptr;
+    std::array<QWidget*, MaxRaceTabs + 1> AdvTabSheet{};   // [1..9]
+    std::array<QPlainTextEdit*, MaxRaceTabs + 1> Race{};   // [1..9]
+    platform::TFormKeys* Keys = nullptr;   // the letter keys that type into the names and notes
+    platform::TButton* btnSave = nullptr;
+    platform::TButton* btnHelp = nullptr;
+
     QString tabCaption(int k) const;
     // The field as the race officer knows it.
     QString dutyFieldTitle(const QString& field) const;

@@ -3,6 +3,7 @@
 // name is typed on the form's keys; later the officer moves a race's expected start on the
 // start-time dialog's number pad.
 #include "tests/desktop/bench.h"
+#include "tests/support/widgetlookup.h"
 #include "tests/support/kestrel/mwfixture.h"
 #include "tests/support/pictures.h"
 
@@ -83,16 +84,16 @@ TEST_F(OfficerKeysOnTheScreen, StartUpTakesTheDutyTeamTypedOnTheKeys)
         auto& duty = static_cast<TGetDutyForm&>(window);
         // Without a PRO name the form stays open.
         answers.Press("Please enter the PRO Name at least!", "OK");
-        Tap(*duty.btnSave);
+        Tap(testsupport::Child<platform::TButton>(duty, "btnSave"));
         ASSERT_TRUE(duty.isVisible());
         platform::TTouchKeyboard* keys = keysOf(duty);
         ASSERT_TRUE(keys);
-        Tap(*duty.PRO_name);
+        Tap(testsupport::Child<QLineEdit>(duty, "PRO_name"));
         TypeOn(*keys, "Ann Lee");
-        Tap(*duty.ARO_name);
+        Tap(testsupport::Child<QLineEdit>(duty, "ARO_name"));
         TypeOn(*keys, "Bo Tan");
         testsupport::KeepPicture(duty, "duty-form-keys");
-        Tap(*duty.btnSave);
+        Tap(testsupport::Child<platform::TButton>(duty, "btnSave"));
     });
     EXPECT_FALSE(dutyForm->isVisible());
     EXPECT_EQ(db->value("SELECT CONCAT(duiPRO_name, '|', duiARO_name) FROM duty_userinfo"), "ANN LEE|BO TAN");
@@ -104,9 +105,9 @@ TEST_F(OfficerKeysOnTheScreen, AStartTimeIsMovedOnTheNumberPad)
         auto& duty = static_cast<TGetDutyForm&>(window);
         platform::TTouchKeyboard* keys = keysOf(duty);
         ASSERT_TRUE(keys);
-        Tap(*duty.PRO_name);
+        Tap(testsupport::Child<QLineEdit>(duty, "PRO_name"));
         TypeOn(*keys, "Ann Lee");
-        Tap(*duty.btnSave);
+        Tap(testsupport::Child<platform::TButton>(duty, "btnSave"));
     });
 
     answers.Press("Change Race Start Time?", "Yes");

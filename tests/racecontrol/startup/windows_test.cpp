@@ -1,6 +1,7 @@
 // The welcome/message window, the please-wait window and the duty form on the real table.
 #include "racecontrol/infowindows.h"
 #include "tests/racecontrol/startup/startupfixture.h"
+#include "tests/support/widgetlookup.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/htmlabel.h"
@@ -27,19 +28,19 @@ TEST(MessageWindow, WelcomeTextFollowsTheSignOnState)
     win.LoadMessage("Welcome");
     EXPECT_GT(win.Tag, 0);
     EXPECT_TRUE(win.Timer1->Enabled());
-    EXPECT_TRUE(win.HTMLMessage->HTMLText().contains("WARNING: \"SignOn\" pc NOT detected"));
-    EXPECT_TRUE(win.HTMLMessage->HTMLText().contains("scheduled <FONT color=\"#FF0000\">4 Races for today."));
+    EXPECT_TRUE(testsupport::Child<platform::THTMLabel>(win, "HTMLMessage").HTMLText().contains("WARNING: \"SignOn\" pc NOT detected"));
+    EXPECT_TRUE(testsupport::Child<platform::THTMLabel>(win, "HTMLMessage").HTMLText().contains("scheduled <FONT color=\"#FF0000\">4 Races for today."));
 
     win.Timer1->Tick();   // no change
-    EXPECT_TRUE(win.HTMLMessage->HTMLText().contains("NOT detected"));
+    EXPECT_TRUE(testsupport::Child<platform::THTMLabel>(win, "HTMLMessage").HTMLText().contains("NOT detected"));
     state = 21;           // the sign-on station comes up
     win.Timer1->Tick();
-    EXPECT_TRUE(win.HTMLMessage->HTMLText().contains("\"SignOn\" pc is online"));
+    EXPECT_TRUE(testsupport::Child<platform::THTMLabel>(win, "HTMLMessage").HTMLText().contains("\"SignOn\" pc is online"));
     state = 9;            // and goes away
     win.Timer1->Tick();
-    EXPECT_TRUE(win.HTMLMessage->HTMLText().contains("NOT detected"));
+    EXPECT_TRUE(testsupport::Child<platform::THTMLabel>(win, "HTMLMessage").HTMLText().contains("NOT detected"));
 
-    win.BtnOK->Click();
+    testsupport::Child<platform::TButton>(win, "BtnOK").Click();
     EXPECT_FALSE(win.Timer1->Enabled());
     EXPECT_TRUE(TMessageWin::WelcomeText(21, 0).contains("There are <FONT color=\"#FF0000\">NO</FONT> races planned"));
 }
@@ -60,11 +61,11 @@ TEST(PleaseWaitWindow, FillsThePlaceholderInAnyCaseAndResetsOnClose)
     w.SetMsg("Saving logs... then please exit Windows and switch off the pc");
     w.Show();
     w.DoActivate();
-    EXPECT_TRUE(w.HTMLMsg->HTMLText().contains("<p align=\"center\">Saving logs... then please exit Windows"));
-    EXPECT_TRUE(w.HTMLMsg->HTMLText().contains("Please wait a few moments..."));
+    EXPECT_TRUE(testsupport::Child<platform::THTMLabel>(w, "HTMLMsg").HTMLText().contains("<p align=\"center\">Saving logs... then please exit Windows"));
+    EXPECT_TRUE(testsupport::Child<platform::THTMLabel>(w, "HTMLMsg").HTMLText().contains("Please wait a few moments..."));
     w.Close();
     EXPECT_TRUE(w.PlsWaitMsg.isEmpty());
-    EXPECT_EQ(w.HTMLMsg->HTMLText(), TPleaseWaitFrm::kTemplate);
+    EXPECT_EQ(testsupport::Child<platform::THTMLabel>(w, "HTMLMsg").HTMLText(), TPleaseWaitFrm::kTemplate);
 }
 
 namespace {
@@ -97,17 +98,17 @@ TEST_F(DutyFormTest, RoundTripThroughTheTable)
     auto form = makeForm();
     EXPECT_FALSE(form->LoadDutyInfoToForm());   // nothing stored today
     form->SetVisibleRaceTabs(3);
-    form->PRO_name->setText("Mary O'Neil");
-    form->ARO_name->setText("Sam \"Skip\" Ward");
-    form->Other_Info->setPlainText("RESCUE TEAM: Ann, Bob\nNo shows?: none\nGALLEY: Cy\nWeather: SW 3-4");
-    form->Race[2]->setPlainText("Sunday Series,Race 2\nShortened at mark 3\n'; DROP TABLE tblraces; --");
+    testsupport::Child<QLineEdit>(*form, "PRO_name").setText("Mary O'Neil");
+    testsupport::Child<QLineEdit>(*form, "ARO_name").setText("Sam \"Skip\" Ward");
+    testsupport::Child<QPlainTextEdit>(*form, "Other_Info").setPlainText("RESCUE TEAM: Ann, Bob\nNo shows?: none\nGALLEY: Cy\nWeather: SW 3-4");
+    testsupport::Child<QPlainTextEdit>(*form, "Race2").setPlainText("Sunday Series,Race 2\nShortened at mark 3\n'; DROP TABLE tblraces; --");
     ASSERT_TRUE(form->SaveDutyInfo());
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM duty_userinfo"), "1");
     EXPECT_EQ(db->value("SELECT duiRace2 FROM duty_userinfo"),
               "Sunday Series,Race 2\nShortened at mark 3\n'; DROP TABLE tblraces; --");
 
     // saved again the same day: still one row
-    form->Race[3]->setPlainText("Race 3 notes");
+    testsupport::Child<QPlainTextEdit>(*form, "Race3").setPlainText("Race 3 notes");
     ASSERT_TRUE(form->SaveDutyInfo());
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM duty_userinfo"), "1");
 
@@ -126,27 +127,27 @@ TEST_F(DutyFormTest, TabsRaceNamesAndTheRequiredProName)
     auto form = makeForm();
     form->SetVisibleRaceTabs(8);
     int visible = 0;
-    for (int i = 0; i < form->RacePages->count(); ++i)
-        visible += form->RacePages->isTabVisible(i) ? 1 : 0;
+    for (int i = 0; i < testsupport::Child<QTabWidget>(*form, "RacePages").count(); ++i)
+        visible += testsupport::Child<QTabWidget>(*form, "RacePages").isTabVisible(i) ? 1 : 0;
     EXPECT_EQ(visible, 8);
-    EXPECT_EQ(form->RacePages->tabText(2), "Sunday Series,Race 3");
-    EXPECT_EQ(form->RacePages->tabText(8), "");
+    EXPECT_EQ(testsupport::Child<QTabWidget>(*form, "RacePages").tabText(2), "Sunday Series,Race 3");
+    EXPECT_EQ(testsupport::Child<QTabWidget>(*form, "RacePages").tabText(8), "");
 
     // opening for row 3 twice names the race once
-    form->PRO_name->setText("Mary");
+    testsupport::Child<QLineEdit>(*form, "PRO_name").setText("Mary");
     dm1->RaceRecords.ThisRaceNum = 3;
     form->DoActivate();
     form->DoActivate();
     EXPECT_EQ(form->GetRaceInfo(3).count("Sunday Series,Race 3"), 1);
-    EXPECT_EQ(form->RacePages->currentIndex(), 2);
+    EXPECT_EQ(testsupport::Child<QTabWidget>(*form, "RacePages").currentIndex(), 2);
 
     // closing without a PRO name keeps the form open and stores nothing
-    form->PRO_name->clear();
+    testsupport::Child<QLineEdit>(*form, "PRO_name").clear();
     form->Show();
     EXPECT_FALSE(form->Close());
     EXPECT_TRUE(dialogs.texts().contains("Please enter the PRO Name at least! "));
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM duty_userinfo"), "0");
-    form->PRO_name->setText("Mary");
+    testsupport::Child<QLineEdit>(*form, "PRO_name").setText("Mary");
     EXPECT_TRUE(form->Close());
     EXPECT_EQ(db->value("SELECT duiPRO_name FROM duty_userinfo"), "Mary");
 }
@@ -160,8 +161,8 @@ TEST_F(DutyFormTest, EachFieldHoldsWhatItsColumnHolds)
             << f.name.toStdString();
     // The name fields take no more than their columns hold.
     auto form = makeForm();
-    form->PRO_name->insert(QString(300, 'p'));
-    form->ARO_name->insert(QString(300, 'a'));
+    testsupport::Child<QLineEdit>(*form, "PRO_name").insert(QString(300, 'p'));
+    testsupport::Child<QLineEdit>(*form, "ARO_name").insert(QString(300, 'a'));
     EXPECT_EQ(form->PROname().size(), 150);
     EXPECT_EQ(form->AROname().size(), 150);
     ASSERT_TRUE(form->SaveDutyInfo());
@@ -172,9 +173,9 @@ TEST_F(DutyFormTest, AFailedWriteKeepsTheFormOpenWithWhatWasTypedAndSaysWhichFie
 {
     auto form = makeForm();
     form->SetVisibleRaceTabs(3);
-    form->PRO_name->setText("Mary");
+    testsupport::Child<QLineEdit>(*form, "PRO_name").setText("Mary");
     const QString notes = "Sunday Series,Race 2\n" + QString(1200, 'n');
-    form->Race[2]->setPlainText(notes);
+    testsupport::Child<QPlainTextEdit>(*form, "Race2").setPlainText(notes);
     QStringList told;
     const auto okBox = [&] {
         dialogs.onForm([&told](QWidget& w) {
@@ -196,13 +197,13 @@ TEST_F(DutyFormTest, AFailedWriteKeepsTheFormOpenWithWhatWasTypedAndSaysWhichFie
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains("The notes of Sunday Series,Race 2 could not be stored: 1221 characters, at most 1000 fit"))
         << told[0].toStdString();
-    EXPECT_EQ(form->RacePages->currentIndex(), 1);
+    EXPECT_EQ(testsupport::Child<QTabWidget>(*form, "RacePages").currentIndex(), 1);
     EXPECT_EQ(form->GetRaceInfo(2), notes);
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM duty_userinfo"), "0");
 
     // The server refuses a field (a column narrower than the form's bound): named, and kept.
-    form->Race[2]->setPlainText("Shortened at mark 3");
-    form->ARO_name->setText("Sam Ward");
+    testsupport::Child<QPlainTextEdit>(*form, "Race2").setPlainText("Shortened at mark 3");
+    testsupport::Child<QLineEdit>(*form, "ARO_name").setText("Sam Ward");
     db->exec("ALTER TABLE duty_userinfo MODIFY duiARO_name VARCHAR(5) NULL");
     okBox();
     EXPECT_FALSE(form->Close());
