@@ -25,6 +25,7 @@
 #include "shared/appdir.h"
 #include "shared/ui/confirm.h"
 #include "shared/log.h"
+#include "shared/ui/lognotices.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"
 
@@ -193,6 +194,7 @@ int RunKestrel(int argc, char** argv)
     platform::TGuardedApplication app(argc, argv);
     // The log fixes its file name at its first line: the program folder comes first.
     InstallLog(KestrelLogPolicy());
+    SetLogNoticeSink(ShowLogNotice);   // what the log has for the officer: a box, held while the engine is busy
     SetAppDir(QDir::currentPath());
 
     platform::TInstanceLock lock(kMutexName);

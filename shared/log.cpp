@@ -3,13 +3,10 @@
 #include "platform/os/clock.h"
 #include "platform/os/environment.h"
 #include "platform/os/files.h"
-#include "platform/ui/dialogs.h"
 #include "shared/appdir.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
-#include <QMetaObject>
 
 namespace {
 
@@ -189,12 +186,10 @@ bool TLog::appendLines(const QStringList& lines, QString* reason)
     return true;
 }
 
-void TLog::reportToUser(const QString& text, bool showBox, bool warning)
+void TLog::notify(const LogNotice& notice) const
 {
-    if (!showBox)
-        return;
-    platform::dialogs().messageDlg(text, warning ? platform::DlgType::Warning : platform::DlgType::Information,
-                                   platform::mbOK);
+    if (sink_)
+        sink_(notice);
 }
 
 void TLog::reportFailure(const QString& text)
@@ -204,16 +199,11 @@ void TLog::reportFailure(const QString& text)
     failing_ = true;
     failure_ = text;
     platform::OutputDebugString(text);
-    static bool shown = false;   // one box per run: a failing disk must not keep a race officer busy
-    if (shown)
+    static bool told = false;   // once per run: a failing disk must not keep a race officer busy
+    if (told)
         return;
-    shown = true;
-    // Shown after the current event, so a signal or a finish being handled now is never held up.
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(
-            app, [text] { platform::dialogs().messageDlg(text, platform::DlgType::Warning, platform::mbOK); },
-            Qt::QueuedConnection);
-    }
+    told = true;
+    notify({text, true, true});
 }
 
 bool TLog::OpenLog()
@@ -270,7 +260,7 @@ void TLog::CloseLog()
     if (fileName_.isEmpty())
         return;
     if (!appendLines(policy_.closingLines(stamp())))
-        reportToUser(QStringLiteral("File access error"), true, true);
+        notify({QStringLiteral("File access error"), true});
 }
 
 bool TLog::RotateLog()
@@ -317,7 +307,8 @@ void TLog::StartupMessage(int n, bool showBox, const QString& extra)
 {
     const QString line = StartupText(n, extra);
     LogMsg(line, 0);
-    reportToUser(line, showBox, false);
+    if (showBox)
+        notify({line, false});
 }
 
 bool TLog::CopyLogsToServer(int days, bool showBox)
@@ -326,7 +317,8 @@ bool TLog::CopyLogsToServer(int days, bool showBox)
     if (share.isEmpty()) {
         const QString t = QStringLiteral("*** CopyLogsToServer aborted - no ServerSharePath specified in INI file");
         LogMsg(t, 0);
-        reportToUser(t, showBox, true);
+        if (showBox)
+            notify({t, true});
         return false;
     }
     const QString source = logFolder() + QLatin1Char('/');
@@ -343,7 +335,8 @@ bool TLog::CopyLogsToServer(int days, bool showBox)
                   + QStringLiteral("does not exist. ") + QStringLiteral("\n\r");
     if (!errors.isEmpty()) {
         LogMsg(errors, 0);
-        reportToUser(errors, showBox, true);
+        if (showBox)
+            notify({errors, true});
         return false;
     }
     if (policy_.copyDetailLines) {
@@ -378,7 +371,8 @@ bool TLog::CopyLogsToServer(int days, bool showBox)
     }
     // the clean-up's own line comes first, then the copy's result
     LogMsg(result, 0);
-    reportToUser(result, showBox, !errors.isEmpty());
+    if (showBox)
+        notify({result, !errors.isEmpty()});
     return errors.isEmpty();
 }
 
@@ -440,6 +434,7 @@ void InstallLog(LogPolicy policy)
     if (log) {
         next->SetLogLevel(log->LogLevel());
         next->SetServerSharePathSource(log->ServerSharePathSource());
+        next->SetNoticeSink(log->NoticeSink());
     }
     log = std::move(next);
 }
@@ -459,3 +454,4 @@ bool DeleteOldLogs(const QString& folder, int days, const QString& copiedTo)
     return Log().DeleteOldLogs(folder, days, copiedTo);
 }
 void SetServerSharePathSource(std::function<QString()> source) { Log().SetServerSharePathSource(std::move(source)); }
+void SetLogNoticeSink(LogNoticeSink sink) { Log().SetNoticeSink(std::move(sink)); }

@@ -17,8 +17,19 @@
 // installs its log once at start-up (InstallLog); until then the routines below use Kestrel's.
 //
 // A line that cannot be written never stops the caller's work: the failure is reported once (on
-// standard error and in a message box shown after the current event) and the program goes on;
-// the next line that is written again ends the failure.
+// standard error and to the program's notice sink) and the program goes on; the next line that is
+// written again ends the failure.
+//
+// The log writes and never shows: what the user must read goes out as a LogNotice to the sink the
+// program installs at start-up (SetLogNoticeSink); without one it is only written.
+
+// What the log has for the user.
+struct LogNotice {
+    QString text;
+    bool warning = false;        // a warning rather than information
+    bool writeFailure = false;   // the log could not be written: reported from inside the caller's work
+};
+using LogNoticeSink = std::function<void(const LogNotice&)>;
 
 struct LogPolicy {
     QString fileName;                                        // "PRO-RaceControl.log"
@@ -86,7 +97,7 @@ public:
 
     // The line of start-up message n with the extra text (Kestrel: PadLeft(n, 3) + ": " + text + extra).
     QString StartupText(int n, const QString& extra) const;
-    // Logs the catalogue line at level 0; shows it in a message box when `showBox`.
+    // Logs the catalogue line at level 0; hands it to the notice sink when `showBox`.
     void StartupMessage(int n, bool showBox, const QString& extra);
     // Logs the catalogue line at `level`, never in a box.
     void StartupMessageAt(int n, int level, const QString& extra);
@@ -98,12 +109,17 @@ public:
     QString ServerSharePath() const { return sharePath_ ? sharePath_() : QString(); }
 
     // Copies the log files of the last `days` days (0: today's only) to the server share, then
-    // deletes the older local logs that are present there. True when no copy failed.
+    // deletes the older local logs that are present there. True when no copy failed. The result
+    // goes to the notice sink when `showBox`.
     bool CopyLogsToServer(int days, bool showBox);
     // Deletes the "*.log" files of `folder` older than the start of today minus `days` days,
     // but only those present, with the same size, in `copiedTo` (a log that never reached the
     // share is kept). True when no deletion failed.
     bool DeleteOldLogs(const QString& folder, int days, const QString& copiedTo);
+
+    // Where what the user must read goes (none: it is only written).
+    void SetNoticeSink(LogNoticeSink sink) { sink_ = std::move(sink); }
+    const LogNoticeSink& NoticeSink() const { return sink_; }
 
     // True while the latest line could not be written.
     bool WriteFailing() const { return failing_; }
@@ -116,11 +132,12 @@ private:
     // False with the system's reason when the lines could not be written.
     bool appendLines(const QStringList& lines, QString* reason = nullptr);
     void reportFailure(const QString& text);
-    void reportToUser(const QString& text, bool showBox, bool warning);
+    void notify(const LogNotice& notice) const;
 
     LogPolicy policy_;
     std::function<QString()> folder_;
     std::function<QString()> sharePath_;
+    LogNoticeSink sink_;
     QString fileName_;
     int level_ = 0;
     bool failing_ = false;
@@ -145,6 +162,8 @@ void StartupMessage(int n, bool showBox, const QString& extra = {});
 void StartupMessageAt(int n, int level, const QString& extra = {});
 bool CopyLogsToServer(int days, bool showBox);
 bool DeleteOldLogs(const QString& folder, int days, const QString& copiedTo);
+// Where the program's log hands what the user must read (kept when another log is installed).
+void SetLogNoticeSink(LogNoticeSink sink);
 // Where the program's log copies go: set from the connection settings.
 void SetServerSharePathSource(std::function<QString()> source);
 

@@ -9,6 +9,7 @@
 #include "shared/appdir.h"
 #include "shared/ui/confirm.h"
 #include "shared/log.h"
+#include "shared/ui/lognotices.h"
 #include "signon/core/dm1.h"
 #include "signon/core/dm3.h"
 #include "signon/core/dm4.h"
@@ -322,6 +323,7 @@ int RunPlover(int argc, char** argv)
     platform::TGuardedApplication app(argc, argv);
     // the log fixes its file name at its first line: the program folder comes first
     InstallLog(PloverLogPolicy());
+    SetLogNoticeSink(ShowLogNotice);
     SetAppDir(QDir::currentPath());
 
     platform::TInstanceLock lock(kMutexName);

@@ -2,6 +2,7 @@
 #include "platform/os/files.h"
 #include "shared/log.h"
 #include "tests/support/fakeclock.h"
+#include "shared/ui/lognotices.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"
 
@@ -42,6 +43,7 @@ struct LogFixture : ::testing::Test {
     ScriptedDialogs dialogs;
     TLog log{KestrelLogPolicy(), [this] { return folder.path(); }};
     QString logFile() const { return folder.file("logs/PRO-RaceControl.log"); }
+    void SetUp() override { log.SetNoticeSink(ShowLogNotice); }
 };
 
 } // namespace
@@ -152,6 +154,7 @@ TEST(LogFailure, ReportedOnceAndTheCallerGoesOn)
     ScriptedDialogs dialogs;
     writeBytes(folder.file("logs"), 1);   // a file where the log folder should be
     TLog log(KestrelLogPolicy(), [&] { return folder.path(); });
+    log.SetNoticeSink(ShowLogNotice);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NO_THROW(EXPECT_FALSE(log.WriteLogLine("signal")));
         log.LogMsg("finish", 0);
@@ -193,6 +196,7 @@ TEST(LogFailure, NamesTheRealReason)
         ScriptedDialogs dialogs;
         c.prepare(folder);
         TLog log(KestrelLogPolicy(), [&] { return folder.path(); });
+        log.SetNoticeSink(ShowLogNotice);
         EXPECT_FALSE(log.WriteLogLine("signal"));
         const QString report = log.FailureText();
         EXPECT_TRUE(report.startsWith(QString(c.report) + folder.path())) << report.toStdString();
@@ -237,6 +241,7 @@ struct CopyFixture : ::testing::Test {
         share = shareRoot.file("share");
         QDir().mkpath(share);
         log.SetServerSharePathSource([this] { return share; });
+        log.SetNoticeSink(ShowLogNotice);
         const QDate today = QDate::currentDate();
         addLog("today.log", QDateTime(today, QTime(0, 0, 1)), 100);
         addLog("yesterday.log", QDateTime(today.addDays(-1), QTime(23, 59)), 200);

@@ -1,4 +1,6 @@
 // Entry of every test program: a QApplication (offscreen under scripts/test) and GoogleTest.
+#include "shared/log.h"
+#include "shared/ui/lognotices.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
@@ -12,5 +14,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     // No test may open a real dialog: anything not scripted is recorded and answered by the default.
     testsupport::ScriptedDialogs fallback;
+    // The program's log shows what it has for the user as both programs have it shown.
+    SetLogNoticeSink(ShowLogNotice);
     return RUN_ALL_TESTS();
 }

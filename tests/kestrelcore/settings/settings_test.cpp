@@ -3,6 +3,7 @@
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "tests/support/fakeclock.h"
+#include "shared/ui/lognotices.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"
 
@@ -21,7 +22,11 @@ struct SettingsFixture : ::testing::Test {
     TLog log{KestrelLogPolicy(), [this] { return folder.path(); }};
     QString previousAppDir = AppDir();
 
-    void SetUp() override { SetAppDir(folder.path()); }
+    void SetUp() override
+    {
+        SetAppDir(folder.path());
+        log.SetNoticeSink(ShowLogNotice);   // as the program shows its log's notices
+    }
     void TearDown() override { SetAppDir(previousAppDir); }
 
     // Settings applied from an INI file whose [Installation] section holds `lines`.
