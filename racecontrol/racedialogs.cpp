@@ -37,6 +37,7 @@ TRaceOptions::TRaceOptions(QWidget* parent) : TForm(parent)
     PnlSeries = new QWidget(this);
     auto* seriesLayout = new QVBoxLayout(PnlSeries);
     LblHandicap = new THTMLabel(PnlSeries);
+    LblHandicap->setObjectName(QStringLiteral("LblHandicap"));
     seriesLayout->addWidget(LblHandicap);
 
     auto* choice = new QGridLayout;
@@ -58,6 +59,7 @@ TRaceOptions::TRaceOptions(QWidget* parent) : TForm(parent)
     BtnOK = new TButton(QStringLiteral("OK"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnHelp = new TButton(QStringLiteral("Help"), this);
+    BtnHelp->setObjectName(QStringLiteral("BtnHelp"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(asbAvLapScoring);
     buttons->addStretch(1);
@@ -254,10 +256,13 @@ TGetValueDialog::TGetValueDialog(QWidget* parent) : TForm(parent)
     MaskEdit1 = new TMaskEdit(this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     BtnUseDefault = new TButton(QStringLiteral("Use Default"), this);
+    BtnUseDefault->setObjectName(QStringLiteral("BtnUseDefault"));
     BtnOK = new TButton(QStringLiteral("OK"), this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnOK->ModalResult = mrOk;
     BtnOK->setDefault(true);   // the keys' Enter
     BtnCancel = new TButton(QStringLiteral("Cancel"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     BtnCancel->ModalResult = mrCancel;
     layout->addWidget(lblPromptMsg, 0, 0, 1, 3);
     layout->addWidget(new QLabel(QStringLiteral("Min."), this), 1, 0);
@@ -348,6 +353,7 @@ TpasswdFrm::TpasswdFrm(QWidget* parent) : TForm(parent)
     layout->addLayout(row);
 
     Keypad = new TTouchKeypad(this, 3);
+    Keypad->setObjectName(QStringLiteral("Keypad"));
     for (const char c : {'7', '8', '9', '4', '5', '6', '1', '2', '3', '*', '0'})
         Keypad->AddKey(QString(QLatin1Char(c)), c);
     Keypad->AddKey(QStringLiteral("Back"), 8);
@@ -361,6 +367,7 @@ TpasswdFrm::TpasswdFrm(QWidget* parent) : TForm(parent)
     BtnOK->ModalResult = mrOk;
     BtnOK->setEnabled(false);
     BtnCancel = new TButton(QStringLiteral("Cancel"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     BtnCancel->ModalResult = mrCancel;
     buttons->addWidget(BtnOK);
     buttons->addWidget(BtnCancel);

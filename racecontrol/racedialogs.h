@@ -30,19 +30,6 @@ public:
     bool AvLapScoring = false;
     bool IsPursuit = false;
 
-    platform::THTMLabel* LblTitle = nullptr;
-    platform::THTMLabel* LblFlights = nullptr;
-    platform::THTMLabel* LblRaceType = nullptr;
-    QWidget* PnlSeries = nullptr;
-    platform::THTMLabel* LblHandicap = nullptr;
-    platform::TSmoothButton* sbAuto = nullptr;
-    platform::TSmoothButton* sbManual = nullptr;
-    platform::THTMLabel* LblAuto = nullptr;
-    platform::THTMLabel* LblManual = nullptr;
-    platform::TSmoothButton* asbAvLapScoring = nullptr;
-    platform::TButton* BtnOK = nullptr;
-    platform::TButton* BtnHelp = nullptr;
-
     void SetRaceType();
     void sbAutoClick();
     void sbManualClick();
@@ -59,6 +46,19 @@ protected:
     void FormActivate() override;
 
 private:
+    platform::THTMLabel* LblTitle = nullptr;
+    platform::THTMLabel* LblFlights = nullptr;
+    platform::THTMLabel* LblRaceType = nullptr;
+    QWidget* PnlSeries = nullptr;
+    platform::THTMLabel* LblHandicap = nullptr;
+    platform::TSmoothButton* sbAuto = nullptr;
+    platform::TSmoothButton* sbManual = nullptr;
+    platform::THTMLabel* LblAuto = nullptr;
+    platform::THTMLabel* LblManual = nullptr;
+    platform::TSmoothButton* asbAvLapScoring = nullptr;
+    platform::TButton* BtnOK = nullptr;
+    platform::TButton* BtnHelp = nullptr;
+
     // Tall enough for its wrapped texts at its width.
     void fitTexts();
     void showAvLap();
@@ -72,9 +72,6 @@ public:
     ~TGetTimeDlg() override;
 
     QTime NewTime;
-    platform::TMaskEdit* mEdStartTime = nullptr;
-    platform::TFormKeys* Keys = nullptr;   // the number pad that types the time
-    platform::TButton* BtnOK = nullptr;
 
     // Leaving the edit: the text read as a time; a time outside 06:00:00..21:36:00 (both
     // excluded) only after Yes to the question. True when NewTime took it.
@@ -87,6 +84,11 @@ public:
 protected:
     void FormActivate() override;
     bool FormCloseQuery() override;
+
+private:
+    platform::TMaskEdit* mEdStartTime = nullptr;
+    platform::TFormKeys* Keys = nullptr;   // the number pad that types the time
+    platform::TButton* BtnOK = nullptr;
 };
 
 // The integer value dialog of the admin menu.
@@ -110,6 +112,10 @@ public:
     // The edit mask for a maximum: as many "9" as the maximum has digits (1..4), then ";0;_".
     static QString MaskForMax(int max);
 
+protected:
+    void FormActivate() override;
+
+private:
     QLabel* lblPromptMsg = nullptr;
     QLabel* lblMin = nullptr;
     QLabel* lblMax = nullptr;
@@ -119,11 +125,6 @@ public:
     platform::TButton* BtnUseDefault = nullptr;
     platform::TButton* BtnOK = nullptr;
     platform::TButton* BtnCancel = nullptr;
-
-protected:
-    void FormActivate() override;
-
-private:
     int fValue = 0, fMin = 0, fMax = 0, fDefault = 0;
 };
 
@@ -136,10 +137,6 @@ public:
     explicit TpasswdFrm(QWidget* parent = nullptr);
 
     void SetAccessCode(const QString& code);
-    QLineEdit* Edit1 = nullptr;
-    platform::TButton* BtnOK = nullptr;
-    platform::TButton* BtnCancel = nullptr;
-    platform::TTouchKeypad* Keypad = nullptr;
 
     void Edit1Change();
     // The keypad's key: a digit is typed, Back (8) deletes the last character, "*" does nothing.
@@ -149,6 +146,10 @@ protected:
     void FormActivate() override;
 
 private:
+    QLineEdit* Edit1 = nullptr;
+    platform::TButton* BtnOK = nullptr;
+    platform::TButton* BtnCancel = nullptr;
+    platform::TTouchKeypad* Keypad = nullptr;
     QString accessCode_;
 };
 

@@ -115,12 +115,13 @@ TEST_F(OfficerKeysOnTheScreen, AStartTimeIsMovedOnTheNumberPad)
         auto& dlg = static_cast<TGetTimeDlg&>(window);
         platform::TTouchKeyboard* pad = keysOf(dlg);
         ASSERT_TRUE(pad);
-        Tap(*dlg.mEdStartTime);
+        auto& startTime = testsupport::Child<platform::TMaskEdit>(dlg, "mEdStartTime");
+        Tap(startTime);
         Tap(*pad->KeyButton(platform::TFormKeys::PadHome));
         TypeOn(*pad, "1330");
-        EXPECT_EQ(dlg.mEdStartTime->EditText().left(5), "13:30");
+        EXPECT_EQ(startTime.EditText().left(5), "13:30");
         testsupport::KeepPicture(dlg, "start-time-keys");
-        Tap(*dlg.BtnOK);
+        Tap(testsupport::Child<platform::TButton>(dlg, "BtnOK"));
     });
     platform::TStringGrid& grid = mainControls().Grid();
     const QModelIndex cell = grid.model()->index(SundaySeriesRace1, int(TProgrammeGrid::colStartTime));

@@ -372,10 +372,11 @@ TEST(FieldLeftBoxes, SaidOnceWhenTheOfficerMovesOnNeverWhenABoxOrPopUpTakesTheFo
              auto d = std::make_unique<TGetTimeDlg>();
              d->NewTime = QTime(14, 0, 0);
              d->DoActivate();
-             d->mEdStartTime->SetText("05:30:00");
-             d->mEdStartTime->setModified(true);   // as typed
-             QWidget* field = d->mEdStartTime;
-             QWidget* next = d->BtnOK;
+             auto& startTime = Child<platform::TMaskEdit>(*d, "mEdStartTime");
+             startTime.SetText("05:30:00");
+             startTime.setModified(true);   // as typed
+             QWidget* field = &startTime;
+             QWidget* next = &Child<platform::TButton>(*d, "BtnOK");
              return Opened{std::move(d), field, next};
          },
          "Time seems too early or late, are you sure this is OK ?", platform::mrNo, false, platform::mrOk},

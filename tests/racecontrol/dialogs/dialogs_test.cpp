@@ -9,6 +9,7 @@
 #include "racecontrol/infowindows.h"
 #include "tests/support/pictures.h"
 #include "tests/support/touchkeys.h"
+#include "tests/support/widgetlookup.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/htmlabel.h"
@@ -34,12 +35,14 @@ TEST(RaceOptionsDialog, AlwaysOpensWithAutoAndAsksBeforeManualForHandicapSeries)
 {
     testsupport::ScriptedDialogs dialogs;
     TRaceOptions dlg;
+    auto& sbAuto = testsupport::Child<platform::TSmoothButton>(dlg, "sbAuto");
+    auto& sbManual = testsupport::Child<platform::TSmoothButton>(dlg, "sbManual");
     dlg.iNumFlights = 3;
 
     // without handicap series: Manual at once, no question
     dlg.DoActivate();
     EXPECT_EQ(dlg.Tag, 11);
-    dlg.sbManual->Click();
+    sbManual.Click();
     EXPECT_EQ(dlg.Tag, 22);
     EXPECT_TRUE(dialogs.shown().empty());
 
@@ -47,20 +50,20 @@ TEST(RaceOptionsDialog, AlwaysOpensWithAutoAndAsksBeforeManualForHandicapSeries)
     dlg.sSerHandicap = "Handicap, Junior handicap";
     dlg.DoActivate();
     EXPECT_EQ(dlg.Tag, 11);
-    EXPECT_TRUE(dlg.sbAuto->Down());
-    EXPECT_TRUE(dlg.LblHandicap->HTMLText().contains("Recommend AUTO because there are HANDICAP Series!"));
+    EXPECT_TRUE(sbAuto.Down());
+    EXPECT_TRUE(testsupport::Child<platform::THTMLabel>(dlg, "LblHandicap").HTMLText().contains("Recommend AUTO because there are HANDICAP Series!"));
 
     // with handicap series: No keeps Auto, Yes takes Manual
     dialogs.onForm([](QWidget&) { return platform::mrNo; });
-    dlg.sbManual->Click();
+    sbManual.Click();
     EXPECT_EQ(dlg.Tag, 11);
-    EXPECT_TRUE(dlg.sbAuto->Down());
+    EXPECT_TRUE(sbAuto.Down());
     dialogs.onForm([](QWidget&) { return platform::mrOk; });
-    dlg.sbManual->Click();
+    sbManual.Click();
     EXPECT_EQ(dlg.Tag, 22);
     EXPECT_EQ(dialogs.shown().size(), 2u);
 
-    dlg.asbAvLapScoring->Click();
+    testsupport::Child<platform::TSmoothButton>(dlg, "asbAvLapScoring").Click();
     EXPECT_TRUE(dlg.AvLapScoring);
     EXPECT_EQ(dlg.AvLapPicture(), 1);
 }
@@ -87,13 +90,14 @@ TEST(StartTimeDialog, PlausibleTimesAreTakenOthersOnlyAfterYes)
         SCOPED_TRACE(c.typed);
         testsupport::ScriptedDialogs dialogs;
         TGetTimeDlg dlg;
-        EXPECT_EQ(dlg.mEdStartTime->EditMask(), "!00:00:00;1;_");
+        auto& mEdStartTime = testsupport::Child<platform::TMaskEdit>(dlg, "mEdStartTime");
+        EXPECT_EQ(mEdStartTime.EditMask(), "!00:00:00;1;_");
         dlg.NewTime = QTime(14, 0, 0);
         dlg.DoActivate();
-        EXPECT_EQ(dlg.mEdStartTime->EditText(), "14:00:00");
+        EXPECT_EQ(mEdStartTime.EditText(), "14:00:00");
         if (c.answer)
             dialogs.answer(c.answer);
-        dlg.mEdStartTime->SetText(c.typed);
+        mEdStartTime.SetText(c.typed);
         dlg.mEdStartTimeExit();
         EXPECT_EQ(dialogs.shown().size(), c.answer ? 1u : 0u);
         EXPECT_EQ(dlg.NewTime.toString("hh:mm:ss"), *c.result ? c.result : "14:00:00");
@@ -108,7 +112,7 @@ TEST(StartTimeDialog, OnlyOkCloses)
     bool closedByX = true;
     dialogs.onForm([&](QWidget&) {
         closedByX = dlg.Close();
-        dlg.BtnOK->Click();
+        testsupport::Child<platform::TButton>(dlg, "BtnOK").Click();
         return dlg.ModalResult();
     });
     EXPECT_EQ(dlg.ShowModal(), platform::mrOk);
@@ -132,13 +136,14 @@ TEST(ValueDialog, MaskWidthFollowsTheMaximum)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.max);
         TGetValueDialog dlg;
+        auto& MaskEdit1 = testsupport::Child<platform::TMaskEdit>(dlg, "MaskEdit1");
         dlg.SetMin(0);
         dlg.SetMax(c.max);
         dlg.SetDefault(1);
         dlg.DoActivate();
         EXPECT_EQ(TGetValueDialog::MaskForMax(c.max), c.mask);
-        EXPECT_EQ(dlg.MaskEdit1->EditMask(), c.mask);
-        dlg.MaskEdit1->SetText(c.typed);
+        EXPECT_EQ(MaskEdit1.EditMask(), c.mask);
+        MaskEdit1.SetText(c.typed);
         EXPECT_EQ(dlg.Result(), c.result);
     }
 }
@@ -146,34 +151,38 @@ TEST(ValueDialog, MaskWidthFollowsTheMaximum)
 TEST(ValueDialog, DefaultAndUnreadableEntry)
 {
     TGetValueDialog dlg;
+    auto& MaskEdit1 = testsupport::Child<platform::TMaskEdit>(dlg, "MaskEdit1");
     dlg.SetMax(1100);
     dlg.SetDefault(998);
     dlg.SetcurrentValue(1000);
     dlg.DoActivate();
     EXPECT_EQ(dlg.Result(), 1000);
-    dlg.BtnUseDefault->Click();
+    testsupport::Child<platform::TButton>(dlg, "BtnUseDefault").Click();
     EXPECT_EQ(dlg.Result(), 998);
-    dlg.MaskEdit1->SetText("");
+    MaskEdit1.SetText("");
     EXPECT_THROW(dlg.Result(), EConvertError);
 }
 
 TEST(PasswordDialog, OkOnlyForTheAccessCodeAndDigitsMasked)
 {
     TpasswdFrm dlg;
-    EXPECT_EQ(dlg.Edit1->echoMode(), QLineEdit::Password);
+    auto& Edit1 = testsupport::Child<QLineEdit>(dlg, "Edit1");
+    auto& Keypad = testsupport::Child<platform::TTouchKeypad>(dlg, "Keypad");
+    auto& BtnOK = testsupport::Child<platform::TButton>(dlg, "BtnOK");
+    EXPECT_EQ(Edit1.echoMode(), QLineEdit::Password);
     // keypad in telephone layout: 7 8 9 / 4 5 6 / 1 2 3 / * 0 Back
     QStringList captions;
-    for (int i = 0; i < dlg.Keypad->KeyCount(); ++i)
-        captions << dlg.Keypad->Key(i)->Caption();
+    for (int i = 0; i < Keypad.KeyCount(); ++i)
+        captions << Keypad.Key(i)->Caption();
     EXPECT_EQ(captions, (QStringList{"7", "8", "9", "4", "5", "6", "1", "2", "3", "*", "0", "Back"}));
-    auto press = [&](const QString& caption) { dlg.Keypad->PressKey(int(captions.indexOf(caption))); };
+    auto press = [&](const QString& caption) { Keypad.PressKey(int(captions.indexOf(caption))); };
 
     // no code configured: nothing typed ever enables OK
     dlg.DoActivate();
-    EXPECT_FALSE(dlg.BtnOK->isEnabled());
+    EXPECT_FALSE(BtnOK.isEnabled());
     press("*");
-    EXPECT_EQ(dlg.Edit1->text(), "");
-    EXPECT_FALSE(dlg.BtnOK->isEnabled());
+    EXPECT_EQ(Edit1.text(), "");
+    EXPECT_FALSE(BtnOK.isEnabled());
 
     dlg.SetAccessCode("4821");
     struct Step {
@@ -186,13 +195,13 @@ TEST(PasswordDialog, OkOnlyForTheAccessCodeAndDigitsMasked)
     for (const auto& s : steps) {
         SCOPED_TRACE(s.key);
         press(s.key);
-        EXPECT_EQ(dlg.Edit1->text(), s.text);
-        EXPECT_EQ(dlg.BtnOK->isEnabled(), s.ok);
+        EXPECT_EQ(Edit1.text(), s.text);
+        EXPECT_EQ(BtnOK.isEnabled(), s.ok);
     }
     // only digits can be typed
     QString letters = "48a1";
     int pos = 0;
-    EXPECT_EQ(dlg.Edit1->validator()->validate(letters, pos), QValidator::Invalid);
+    EXPECT_EQ(Edit1.validator()->validate(letters, pos), QValidator::Invalid);
 }
 
 // Every dialog of race control that asks for text or a number types it on its own keys: the kind
@@ -222,7 +231,7 @@ TEST(DialogKeys, EachDialogTypesItsFieldOnItsOwnKeys)
              return d;
          },
          Kind::Digits, {platform::TFormKeys::PadHome}, "1330",
-         [](platform::TForm& f) { return static_cast<TGetTimeDlg&>(f).mEdStartTime->EditText(); },
+         [](platform::TForm& f) { return testsupport::Child<platform::TMaskEdit>(f, "mEdStartTime").EditText(); },
          "13:30:00"},
         {"integer value",
          [] {

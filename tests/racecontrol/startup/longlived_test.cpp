@@ -14,6 +14,7 @@
 #include "results/resultsdialogs.h"
 #include "shared/ui/confirm.h"
 #include "tests/racecontrol/startup/startupfixture.h"
+#include "tests/support/widgetlookup.h"
 
 #include "platform/ui/buttons.h"
 
@@ -54,10 +55,12 @@ TEST_F(LongLivedTest, ScoringShowsThePleaseWaitWindowAndThePasswordTakesTheConfi
     Q_EMIT DM1->RaceState.pleaseWait(QString());
     EXPECT_FALSE(pleaseWait.isVisible());
 
-    passwdFrm->Edit1->setText("4821");
-    EXPECT_TRUE(passwdFrm->BtnOK->isEnabled());
-    passwdFrm->Edit1->setText("1234");
-    EXPECT_FALSE(passwdFrm->BtnOK->isEnabled());
+    auto& code = testsupport::Child<QLineEdit>(*passwdFrm, "Edit1");
+    auto& ok = testsupport::Child<platform::TButton>(*passwdFrm, "BtnOK");
+    code.setText("4821");
+    EXPECT_TRUE(ok.isEnabled());
+    code.setText("1234");
+    EXPECT_FALSE(ok.isEnabled());
 }
 
 TEST_F(LongLivedTest, TheCourseDesignerComesAfterItsDataModuleAndOpensFromTheMainWindow)
