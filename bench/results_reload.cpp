@@ -106,7 +106,6 @@ int main(int argc, char** argv)
 
     Officer officer;
     TDM1 dm1(officer);
-    DM1 = &dm1;
     dm1.DBConnections.SetPause(TPause::None());
     dm1.DBConnections.DB1.setParams(testsupport::ConnectionParamsFor(db));
     dm1.DBConnections.DB1.open();
@@ -172,7 +171,6 @@ int main(int argc, char** argv)
             aim(what, r.median < 20.0);
         }
     }
-    DM1 = nullptr;
     aim("every round showed all the entries", allShown);
     return aim.exitCode();
 }

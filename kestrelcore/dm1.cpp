@@ -10,8 +10,6 @@
 #include <QDir>
 #include <QFile>
 
-TDM1* DM1 = nullptr;
-
 TDM1::TDM1(RaceOfficerPort& officer, platform::TimerTimeSource* raceTimerSource, QObject* parent)
     : QObject(parent), RaceClock(RaceModel, raceTimerSource),
       Sounds(RaceModel, Settings, [this](const QString& name, bool on) { RaceState.Box().SendLBXLampCmd(name, on); }),

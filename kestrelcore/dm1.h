@@ -88,6 +88,3 @@ private:
     std::unique_ptr<TDM3BoxPort> dm3Box_;
     std::unique_ptr<TDM2LinkPort> dm2Link_;
 };
-
-// The design's global instance; created at start-up, nullptr before and after.
-extern TDM1* DM1;

@@ -15,8 +15,6 @@ using msglink::ComposeResult;
 using msglink::SoAction;
 using msgtable::MsgTable;
 
-TDM2* DM2 = nullptr;
-
 namespace {
 
 // IsPostingMsg is true from the start to the end of one message, whatever happens inside (a

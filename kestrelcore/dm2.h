@@ -119,6 +119,3 @@ private:
     bool errorNoticeOpen_ = false;   // uiID of the last pro_info row this module wrote; -1 before the first
     bool startupReadFailed_ = false; // said once; a poll at every tick would say it again and again
 };
-
-// The design's global instance; created at start-up, nullptr before and after.
-extern TDM2* DM2;

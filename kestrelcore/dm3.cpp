@@ -17,8 +17,6 @@
 #include <thread>
 #include <utility>
 
-TDM3* DM3 = nullptr;
-
 namespace {
 
 // The value of `name` in a list of name=value lines (names without regard to case; the first

@@ -167,5 +167,3 @@ private:
 QString DecodeHardwareCmd(const QString& value, QString* problem = nullptr);
 // Words for the log describing a box command.
 QString DescribeLbxCmd(const QString& cmd);
-
-extern TDM3* DM3;

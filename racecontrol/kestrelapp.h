@@ -39,27 +39,21 @@ inline const QString kMutexName = QStringLiteral("Race Kestrel");
 inline const QString kAlreadyRunning = QStringLiteral("Zizi Dovarev (Kestrel) is already running!");
 
 // One long-lived window or data module, owned by the application object and handed by reference
-// to those that use it. While it lives it is also reached through its design name (DM1, DM4, ...)
-// where code outside Kestrel's windows still asks for one; that name is set when the module is
-// created and cleared before it is deleted. `release` is the module's
-// own part of the shut-down, run just before it goes.
+// to those that use it; `name` is its design name (DM1, DM4, ...), kept in the creation order.
+// `release` is the module's own part of the shut-down, run just before it goes.
 template <class T>
 class TModule {
 public:
-    TModule(std::vector<QString>& order, const char* name, T** designName, std::unique_ptr<T> module,
+    TModule(std::vector<QString>& order, const char* name, std::unique_ptr<T> module,
             std::function<void(T&)> release = {})
-        : designName_(designName), module_(std::move(module)), release_(std::move(release))
+        : module_(std::move(module)), release_(std::move(release))
     {
-        if (designName_)
-            *designName_ = module_.get();
         order.push_back(QString::fromLatin1(name));
     }
     ~TModule()
     {
         if (release_)
             release_(*module_);
-        if (designName_ && *designName_ == module_.get())
-            *designName_ = nullptr;
     }
     TModule(const TModule&) = delete;
     TModule& operator=(const TModule&) = delete;
@@ -69,7 +63,6 @@ public:
     T* get() const { return module_.get(); }
 
 private:
-    T** designName_;
     std::unique_ptr<T> module_;
     std::function<void(T&)> release_;
 };

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-TDM4* DM4 = nullptr;
-
 using platform::Connection;
 using platform::DbError;
 
@@ -21,8 +19,6 @@ TDM4::~TDM4()
 {
     TDBSession::DontWaitOnWindow(DB4);   // the session may already be gone
     DB4.close();
-    if (DM4 == this)
-        DM4 = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -102,6 +102,3 @@ private:
     QDate sailorsDate_;
     int sailorsRace_ = 0;
 };
-
-// The design's global instance: created once at start-up.
-extern TDM4* DM4;

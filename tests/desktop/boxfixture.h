@@ -30,7 +30,6 @@ protected:
         ASSERT_TRUE(dm3->VaComm1.open()) << dm3->VaComm1.errorString().toStdString();
         dm3->BoxCommsOK = true;
         dm3->QueuedWrites = true;
-        DM3 = dm3.get();
         parts.dm3 = dm3.get();
 
         WiredResultsFixture::SetUp();
@@ -48,7 +47,6 @@ protected:
         if (form)
             form->hide();
         WiredResultsFixture::TearDown();
-        DM3 = nullptr;
         dm3.reset();
         box.stop();
     }

@@ -23,7 +23,6 @@ protected:
         if (IsSkipped())
             return;
         dm2 = std::make_unique<TDM2>(dm1->DBConnections, *dm1);
-        DM2 = dm2.get();
         dm1->PlugLink(dm2.get());
         addEntry("101", "Ann", "A", 1, "1");
         addEntry("102", "Bob", "A", 1, "2");
@@ -40,7 +39,6 @@ protected:
             dm2->StopPolling();
         if (win)
             win->hide();
-        DM2 = nullptr;
         if (dm1)
             dm1->PlugLink(nullptr);
         dm2.reset();

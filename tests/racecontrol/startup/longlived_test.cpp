@@ -44,15 +44,15 @@ TEST_F(LongLivedTest, ScoringShowsThePleaseWaitWindowAndThePasswordTakesTheConfi
     SetAppDir(folder.path());
     Log().ResetFileName();
     app = std::make_unique<kestrel::TKestrelApp>();
-    ASSERT_TRUE(DM1);
+    TDM1& dm1 = app->dm1();
     TPleaseWaitFrm& pleaseWait = app->pleaseWaitFrm();
     TpasswdFrm* passwdFrm = &app->passwdFrm();
 
     // Scoring tells the please-wait window through the program's wiring.
-    Q_EMIT DM1->RaceState.pleaseWait("Calculating Series scores...");
+    Q_EMIT dm1.RaceState.pleaseWait("Calculating Series scores...");
     EXPECT_TRUE(pleaseWait.isVisible());
     EXPECT_EQ(pleaseWait.PlsWaitMsg, "Calculating Series scores...");
-    Q_EMIT DM1->RaceState.pleaseWait(QString());
+    Q_EMIT dm1.RaceState.pleaseWait(QString());
     EXPECT_FALSE(pleaseWait.isVisible());
 
     auto& code = testsupport::Child<QLineEdit>(*passwdFrm, "Edit1");
@@ -86,15 +86,14 @@ TEST_F(LongLivedTest, CreatedInTheDesignOrderReachedByTheirNamesAndDestroyedInRe
     Log().ResetFileName();
     app = std::make_unique<kestrel::TKestrelApp>();
 
-    // Each module as the program reaches it (by reference from the program, or by its design name
-    // where code outside Kestrel's windows still asks for one), in the design's order.
+    // Each module as the program hands it to those that use it, in the design's order.
     const std::pair<QString, QObject*> modules[] = {
         {"MainForm", &app->mainForm()},
-        {"DM1", DM1},
-        {"DM3", DM3},
-        {"DM2", DM2},
+        {"DM1", &app->dm1()},
+        {"DM3", &app->dm3()},
+        {"DM2", &app->dm2()},
         {"RaceCtrl", &app->raceCtrl()},
-        {"DM4", DM4},
+        {"DM4", &app->dm4()},
         {"Results", &app->results()},
         {"PursuitWin", &app->pursuitWin()},
         {"PursuitCtrl", &app->pursuitCtrl()},
@@ -119,12 +118,10 @@ TEST_F(LongLivedTest, CreatedInTheDesignOrderReachedByTheirNamesAndDestroyedInRe
     }
     EXPECT_EQ(app->CreationOrder(), design);
     EXPECT_EQ(&ProConfirm(), &app->proConfirm());   // the shared routines ask through the program's form
-    EXPECT_EQ(DM1, &app->dm1());
 
     app.reset();
     QStringList reverse;
     for (auto it = design.rbegin(); it != design.rend(); ++it)
         reverse << *it;
     EXPECT_EQ(destroyed, reverse);
-    EXPECT_FALSE(DM1 || DM3 || DM2 || DM4);
 }

@@ -41,17 +41,18 @@ TEST_F(PursuitWiringTest, CreatedAfterTheResultsWindowAndWired)
     EXPECT_FALSE(testsupport::TMainFormDriver(app->mainForm()).Button("ASTBtnPursuitInfo").isHidden());
 
     // The race clock's seconds go to the pursuit start once its first start has been given.
-    TRaceModel& m = DM1->RaceModel;
+    TDM1& dm1 = app->dm1();
+    TRaceModel& m = dm1.RaceModel;
     m.PursuitStart = true;
-    EXPECT_EQ(DM1->RaceClock.TickTarget(), &DM1->Engine);
+    EXPECT_EQ(dm1.RaceClock.TickTarget(), &dm1.Engine);
     m.FlightHasStarted = true;
-    EXPECT_EQ(DM1->RaceClock.TickTarget(), &app->pursuitCtrl().Starter());
+    EXPECT_EQ(dm1.RaceClock.TickTarget(), &app->pursuitCtrl().Starter());
 
     // Every class started, 45 minutes sailed: the race second gives the shortened-course signal.
     m.CurActnMins = NoFurtherSignal;
     m.PursuitRaceLength = 45;
     testsupport::TResultsDriver(app->results()).FlightClock(1).setText("00:45:00");
-    Q_EMIT DM1->RaceClock.raceSecond();
+    Q_EMIT dm1.RaceClock.raceSecond();
     EXPECT_TRUE(m.IsShortenCourse);
     EXPECT_TRUE(testsupport::TResultsDriver(app->results()).Button("btnResults_ShortenCourse").Down());
     m.PursuitStart = false;

@@ -32,8 +32,6 @@ protected:
         ASSERT_TRUE(dm1->DBConnections.StartUpDB(sectionLines(), result))
             << result.toStdString();
         dm2 = std::make_unique<TDM2>(dm1->DBConnections, *dm1, 1000);
-        DM1 = dm1.get();
-        DM2 = dm2.get();
         dm1->PlugLink(dm2.get());
     }
     QStringList sectionLines()
@@ -148,7 +146,6 @@ TEST_F(ShutdownTest, AStopFromTheSystemRunsTheShutDownWithoutQuestions)
     ASSERT_TRUE(box.setRecordFile(record));
     box.start();
     TDM3 dm3(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
-    DM3 = &dm3;
     dm1->PlugBox(&dm3);
     struct Unplug {
         TDM1& dm1;
@@ -196,5 +193,4 @@ TEST_F(ShutdownTest, AStopFromTheSystemRunsTheShutDownWithoutQuestions)
     EXPECT_FALSE(dm1->DBConnections.DB1.isConnected());
     EXPECT_TRUE(form.Close()) << "the window closes without asking";
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
-    DM3 = nullptr;
 }

@@ -35,10 +35,6 @@ protected:
 
     void TearDown() override
     {
-        if (DM2 == dm2.get())
-            DM2 = nullptr;
-        if (DM1 == dm1.get())
-            DM1 = nullptr;
         if (dm1)
             dm1->PlugLink(nullptr);
         dm2.reset();

@@ -48,7 +48,6 @@ protected:
         db = std::make_unique<testsupport::TestDatabase>("results");
         dm1 = std::make_unique<TDM1>(raceOfficer());
         madeDM1(*dm1);
-        DM1 = dm1.get();
         dm1->Settings.SetIniFileName(folder.file("KestrelUIconfig.ini"));
         dm1->DBConnections.SetPause(TPause::None());
         for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2}) {
@@ -65,7 +64,6 @@ protected:
     {
         dm4.reset();
         dm1.reset();
-        DM1 = nullptr;
     }
 
     // Who answers the central data module's questions (the stand-in unless a fixture shows boxes).

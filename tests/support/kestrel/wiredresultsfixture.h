@@ -23,10 +23,8 @@ protected:
         if (IsSkipped())
             return;
         dm4 = std::make_unique<TDM4>(dm1->DBConnections);
-        if (withCategories_) {
-            DM4 = dm4.get();
+        if (withCategories_)
             parts.dm4 = dm4.get();
-        }
         results = std::make_unique<TResults>(
             *dm1, *dm4, std::make_unique<restest::WiredProgram>(kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl), timerRuns));
         kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, *results, parts);
@@ -44,7 +42,6 @@ protected:
         calc.reset();
         results.reset();
         dm4.reset();
-        DM4 = nullptr;
         MainWindowFixture::TearDown();
     }
 
