@@ -20,10 +20,10 @@ public:
     static QString PageFile(int topic);
 
     int Topic() const { return topic_; }
-    QTextBrowser* Page = nullptr;
-    platform::TButton* btnClose = nullptr;
 
 private:
+    QTextBrowser* Page = nullptr;
+    platform::TButton* btnClose = nullptr;
     int topic_ = 0;
 };
 

@@ -39,8 +39,11 @@ TTestLampsFrm::TTestLampsFrm(TRaceEngine& engine, bool fromRaceCtrl, QWidget* ow
     layout->addWidget(speedBox);
     auto* buttons = new QHBoxLayout;
     btnStartTest = new TButton(QStringLiteral("Start Test"), this);
+    btnStartTest->setObjectName(QStringLiteral("btnStartTest"));
     btnStopTest = new TButton(QStringLiteral("Stop Test"), this);
+    btnStopTest->setObjectName(QStringLiteral("btnStopTest"));
     btnClose = new TButton(QStringLiteral("Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
     buttons->addWidget(btnStartTest);
     buttons->addWidget(btnStopTest);
     buttons->addWidget(btnClose);

@@ -30,10 +30,6 @@ public:
     QString sLampName;
     std::array<QString, 4> TestStatusBar;
     platform::TUITimer TestTimer;
-    platform::TButton* btnStartTest = nullptr;
-    platform::TButton* btnStopTest = nullptr;
-    platform::TButton* btnClose = nullptr;
-    QButtonGroup* Speed = nullptr;   // "1 sec", "2 secs", "5 secs"
 
     void ResetLampTest();
     void btnStartTestClick();
@@ -63,5 +59,9 @@ private:
     TPause pause_;
     bool fromRaceCtrl_;
     bool endedByStart_ = false;   // closed because START was pressed
+    platform::TButton* btnStartTest = nullptr;
+    platform::TButton* btnStopTest = nullptr;
+    platform::TButton* btnClose = nullptr;
+    QButtonGroup* Speed = nullptr;   // "1 sec", "2 secs", "5 secs"
     QLabel* statusLabel_ = nullptr;
 };

@@ -19,6 +19,7 @@ TShortenCourseWin::TShortenCourseWin(const QStringList& flights, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Select Flight for Shorten Course (or ALL)"), this));
     ShortenListBox = new QListWidget(this);
+    ShortenListBox->setObjectName(QStringLiteral("ShortenListBox"));
     for (const QString& item : QStringList{QStringLiteral("ALL")} + flights) {
         auto* it = new QListWidgetItem(item, ShortenListBox);
         // a row a finger can tick
@@ -30,13 +31,16 @@ TShortenCourseWin::TShortenCourseWin(const QStringList& flights, QWidget* parent
     }
     layout->addWidget(ShortenListBox);
     cbShortFlightNum = new QComboBox(this);
+    cbShortFlightNum->setObjectName(QStringLiteral("cbShortFlightNum"));
     cbShortFlightNum->addItem(QStringLiteral("ALL"));
     layout->addWidget(cbShortFlightNum);
     layout->addWidget(new QLabel(QStringLiteral("Shorten Course: Please confirm or Cancel"), this));
     auto* buttons = new QHBoxLayout;
     btnOK = new TButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->ModalResult = mrOk;
     btnCancel = new TButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->ModalResult = mrCancel;
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);

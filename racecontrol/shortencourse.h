@@ -16,13 +16,14 @@ class TShortenCourseWin final : public platform::TForm {
 public:
     explicit TShortenCourseWin(const QStringList& flights = {}, QWidget* parent = nullptr);
 
+    // "ALL" and the single items exclude each other.
+    void ShortenListBoxClick(int index);
+
+private:
     QListWidget* ShortenListBox = nullptr;   // "ALL", then each flight by name (check boxes)
     QComboBox* cbShortFlightNum = nullptr;   // "ALL"
     platform::TButton* btnOK = nullptr;
     platform::TButton* btnCancel = nullptr;
-
-    // "ALL" and the single items exclude each other.
-    void ShortenListBoxClick(int index);
 };
 
 // Shows the window modally; true unless it was cancelled.

@@ -41,6 +41,7 @@ TSplash::TSplash(TDM1& dm1, QWidget* parent) : TForm(parent), dm1_(dm1)
     LblDBStatus->setVisible(false);
     setStatus(LblDBStatus->text(), false);
     ProgressBarDBConnect = new platform::TProgressBar(this);
+    ProgressBarDBConnect->setObjectName(QStringLiteral("ProgressBarDBConnect"));
     ProgressBarDBConnect->SetMax(10);
     ProgressBarDBConnect->Step = 1;
     BtnExit = new platform::TButton(QStringLiteral("EXIT"), this);

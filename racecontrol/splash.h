@@ -30,12 +30,7 @@ public:
     int SplashTicks = 0;                  // timer ticks since the wait (re)started
     QStringList SettingsList;             // name=value lines of the section in use
 
-    QLabel* LblWelcome = nullptr;
-    QLabel* LblChecking = nullptr;
-    QLabel* LblDBStatus = nullptr;
-    platform::TProgressBar* ProgressBarDBConnect = nullptr;
-    platform::TButton* BtnExit = nullptr;
-    platform::TUITimer* SplashTimer = nullptr;
+    platform::TUITimer* SplashTimer = nullptr;   // the wait's ticks
 
     void SplashTimerTimer();
     void ConnectToDB();
@@ -60,5 +55,10 @@ private:
     // Reads a connection section into SettingsList; a file that cannot be read is shown.
     void loadSettingList(const QString& section);
     TDM1& dm1_;
+    QLabel* LblWelcome = nullptr;
+    QLabel* LblChecking = nullptr;
+    QLabel* LblDBStatus = nullptr;
+    platform::TProgressBar* ProgressBarDBConnect = nullptr;
+    platform::TButton* BtnExit = nullptr;
     bool isOK_ = false;
 };

@@ -4,6 +4,7 @@
 // "Reset ALL Races", the help window and the "Poll" indicator. RACEDAY_GRAB_DIR=<folder>
 // writes each window checked as a PNG (to look at, never compared).
 #include "tests/support/pictures.h"
+#include "tests/support/widgetlookup.h"
 #include "tests/support/kestrel/mwfixture.h"
 
 #include "course/coursecreateform.h"
@@ -86,8 +87,9 @@ TEST_F(ScreensTest, TouchTargetsOfTheWindowsAreAtLeast44PixelsHigh)
     TShortenCourseWin shorten({"ILCA", "Solo", "Handicap"});
     shorten.DoActivate();
     EXPECT_EQ(smallTargets(shorten), QStringList());
-    for (int i = 0; i < shorten.ShortenListBox->count(); ++i)
-        EXPECT_GE(shorten.ShortenListBox->visualItemRect(shorten.ShortenListBox->item(i)).height(), MinTouchHeight);
+    const auto& list = testsupport::Child<QListWidget>(shorten, "ShortenListBox");
+    for (int i = 0; i < list.count(); ++i)
+        EXPECT_GE(list.visualItemRect(list.item(i)).height(), MinTouchHeight);
     snapshot(shorten, "shortencourse");
 
     TTestLampsFrm lamps(dm1->Engine, true, raceCtrl.get());
@@ -353,11 +355,11 @@ TEST_F(ScreensTest, HelpPollIndicatorAndPressAndHold)
         form->ShowHelpTopic(topic);
         ASSERT_NE(form->HelpWindow(), nullptr);
         EXPECT_TRUE(form->HelpWindow()->isVisible());
-        EXPECT_FALSE(form->HelpWindow()->Page->toPlainText().contains("No help page")) << topic;
+        EXPECT_FALSE(testsupport::Child<QTextBrowser>(*form->HelpWindow(), "HelpPage").toPlainText().contains("No help page")) << topic;
     }
     snapshot(*form->HelpWindow(), "help-racecontrol");
     form->ShowHelpTopic(99);
-    EXPECT_TRUE(form->HelpWindow()->Page->toPlainText().contains("No help page"));
+    EXPECT_TRUE(testsupport::Child<QTextBrowser>(*form->HelpWindow(), "HelpPage").toPlainText().contains("No help page"));
 
     // The "Poll" indicator follows the polling.
     dm2->StopPolling();

@@ -9,6 +9,7 @@
 #include "racecontrol/racectrl.h"
 #include "racecontrol/shortencourse.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -174,7 +175,7 @@ TEST(ShortenCourseWindow, AllAndSingleItemsExcludeEachOther)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TShortenCourseWin win({"Lasers", "Toppers"});
-        QListWidget* list = win.ShortenListBox;
+        QListWidget* list = &testsupport::Child<QListWidget>(win, "ShortenListBox");
         ASSERT_EQ(list->count(), 3);
         EXPECT_EQ(list->item(1)->text(), "Lasers");
         EXPECT_EQ(list->item(2)->text(), "Toppers");

@@ -1,6 +1,7 @@
 // The start-up window: connection fall-back, the network wait, the message-table clean-up.
 #include "racecontrol/splash.h"
 #include "tests/racecontrol/startup/startupfixture.h"
+#include "tests/support/widgetlookup.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/timer/uitimer.h"
@@ -23,11 +24,12 @@ protected:
         s->Pause = TPause::None();
         return s;
     }
+    static platform::TButton& exitButton(TSplash& s) { return testsupport::Child<platform::TButton>(s, "BtnExit"); }
     // Runs attempts as the timer would, until connected or fatal (at most three runs).
     int runAttempts(TSplash& s)
     {
         int runs = 0;
-        while (runs < 3 && !s.isOK() && s.BtnExit->isHidden()) {
+        while (runs < 3 && !s.isOK() && exitButton(s).isHidden()) {
             s.ConnectToDB();
             ++runs;
         }
@@ -82,11 +84,12 @@ TEST_F(SplashTest, ConnectionFallBack)
         EXPECT_EQ(splash->Tag, c.connected ? 1 : -1);
         EXPECT_EQ(splash->ConnectType, c.connected ? 1 : 0);
         EXPECT_EQ(dm1->DBConnections.DB2.isConnected(), c.connected);
-        EXPECT_EQ(!splash->BtnExit->isHidden(), !c.connected);
+        EXPECT_EQ(!exitButton(*splash).isHidden(), !c.connected);
         const QString log = logText();
         EXPECT_EQ(log.contains("TRY Loading [DBLocalConnection] settings from INI File:"), c.localTried);
         if (*c.fatal) {
-            EXPECT_TRUE(splash->LblDBStatus->text().contains(c.fatal)) << splash->LblDBStatus->text().toStdString();
+            const QString status = testsupport::Child<QLabel>(*splash, "LblDBStatus").text();
+            EXPECT_TRUE(status.contains(c.fatal)) << status.toStdString();
             EXPECT_TRUE(log.contains(c.fatal));
         }
         if (c.connected) {
@@ -123,13 +126,13 @@ TEST_F(SplashTest, NetworkConnectDelayIsClampedAndSetsTheFirstAttempt)
         auto splash = makeSplash();
         splash->DoActivate();
         ASSERT_TRUE(splash->SplashTimer->Enabled());
-        EXPECT_EQ(splash->ProgressBarDBConnect->Max(), delay + 1);
+        EXPECT_EQ(testsupport::Child<platform::TProgressBar>(*splash, "ProgressBarDBConnect").Max(), delay + 1);
         // the first attempt runs at tick delay + 1 (500 ms each)
         for (int t = 1; t <= delay; ++t)
             splash->SplashTimer->Tick();
-        EXPECT_TRUE(splash->BtnExit->isHidden());
+        EXPECT_TRUE(exitButton(*splash).isHidden());
         splash->SplashTimer->Tick();
-        EXPECT_FALSE(splash->BtnExit->isHidden());
+        EXPECT_FALSE(exitButton(*splash).isHidden());
         EXPECT_FALSE(splash->SplashTimer->Enabled());
         splash.reset();
         dm1->DataModuleDestroy();
@@ -157,9 +160,9 @@ TEST_F(SplashTest, ExitButtonClosesWithCancel)
     createDM1(QString("[Installation]\n"));
     auto splash = makeSplash();
     splash->ConnectToDB();   // no section: fatal
-    ASSERT_FALSE(splash->BtnExit->isHidden());
+    ASSERT_FALSE(exitButton(*splash).isHidden());
     splash->Show();
-    splash->BtnExit->Click();
+    exitButton(*splash).Click();
     EXPECT_EQ(splash->Tag, -1);
     EXPECT_EQ(splash->ModalResult(), platform::mrCancel);
 }
