@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/ui/form.h"
-#include "shared/timeutils.h"
+#include "shared/ui/windowpause.h"
 
 #include <QStringList>
 
@@ -24,7 +24,7 @@ struct TControlBoxCheckHooks {
     // such section (or it cannot be read).
     std::function<std::optional<QStringList>()> ReadCommPort;
     // Waits this long while the program's events go on (the box's reply is such an event).
-    TPause Pause = TPause::WithEvents();
+    TPause Pause = WindowPause();
     // Handles the events that are waiting.
     std::function<void()> ProcessMessages;
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/ui/form.h"
-#include "shared/timeutils.h"
+#include "shared/ui/windowpause.h"
 
 #include <QStringList>
 #include <functional>
@@ -42,7 +42,7 @@ public:
 
     // The pause of the network wait and between attempts; the window's events go on meanwhile
     // (tests give TPause::None()).
-    TPause Pause = TPause::WithEvents();
+    TPause Pause = WindowPause();
 
 protected:
     void FormFirstActivate() override;

@@ -1,9 +1,15 @@
 cmake_minimum_required(VERSION 3.25)
 # Run by the test structure/corelinks: cmake -DCHECK_DIR=<build>/corecheck -P checkcores.cmake.
 # Fails when a core library links Qt Widgets or a core's source includes a Qt Widgets header,
-# platform/ui/ or shared/ui/ (see scripts/corecheck.cmake); names each offence.
+# platform/ui/ or shared/ui/ (see scripts/corecheck.cmake), or runs the event loop or filters the
+# application's events itself; names each offence.
 file(READ ${CHECK_DIR}/widgetheaders.txt widget_headers)
 set(forbidden "#[ \t]*include[ \t]*(<(QtWidgets/)?(${widget_headers})>|<QtWidgets/|\"(platform|shared)/ui/)")
+# A core waits without running the program's events and leaves the application's events alone.
+# The one exception is the platform's database call runner: while a window's call waits, the
+# windows repaint and the user's taps are held (that is the service it gives the windows).
+set(spins "(processEvents|QEventLoop|installEventFilter)")
+set(spin_allowed "/platform/db/callrunner\\.cpp$")
 file(GLOB cores ${CHECK_DIR}/*.cmake)
 set(offences)
 foreach(core_file IN LISTS cores)
@@ -21,6 +27,12 @@ foreach(core_file IN LISTS cores)
     foreach(line IN LISTS lines)
       list(APPEND found "  ${src}: ${line}")
     endforeach()
+    if(NOT CORE_CANARY AND NOT src MATCHES "${spin_allowed}")
+      file(STRINGS ${src} lines REGEX "${spins}")
+      foreach(line IN LISTS lines)
+        list(APPEND found "  ${src} runs or filters the program's events: ${line}")
+      endforeach()
+    endif()
   endforeach()
   if(CORE_CANARY)
     if(NOT found)
@@ -34,4 +46,4 @@ if(offences)
   list(JOIN offences "\n" text)
   message(FATAL_ERROR "${text}")
 endif()
-message(STATUS "every core library keeps to Qt Core and Qt Gui")
+message(STATUS "every core library keeps to Qt Core and Qt Gui and leaves the event loop to the program")

@@ -6,10 +6,8 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QEventLoop>
 #include <QLocale>
 #include <QThread>
-#include <QTimer>
 
 #include <cmath>
 
@@ -33,13 +31,6 @@ void WaitMs(int ms)
         QThread::msleep(ulong(IntMin(step, int(left))));
     if (gui)
         QGuiApplication::restoreOverrideCursor();
-}
-
-void WaitMsWithEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 int RoundHalfEven(double v)

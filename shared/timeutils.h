@@ -21,9 +21,6 @@ QString GetProductVersion();
 // Waits at least `ms` milliseconds in sleeps of a fifth of it, with the busy cursor; events are
 // not processed meanwhile.
 void WaitMs(int ms);
-// Waits `ms` milliseconds while the program's events go on (not the user's input): a reply that
-// arrives meanwhile is handled, windows repaint.
-void WaitMsWithEvents(int ms);
 
 // The one injectable pause of the program: WaitMs unless another is given (tests give one that
 // returns at once, or records what was asked).
@@ -41,8 +38,6 @@ public:
     }
     // A pause that returns at once.
     static TPause None() { return TPause([](int) {}); }
-    // A pause during which the program's events go on (WaitMsWithEvents).
-    static TPause WithEvents() { return TPause(WaitMsWithEvents); }
 
 private:
     Fn fn_;
