@@ -39,6 +39,7 @@ TAdminDataForm::TAdminDataForm(TAdminData& data, FinishGroupsPort& groups, QWidg
     ACGRaceList = new platform::TStringGrid(this, TRaceListTable::Header().size(), 2);
     ACGRaceList->setObjectName(QStringLiteral("ACGRaceList"));
     ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
     RaceSchedule_DateTimePicker = new QDateEdit(this);
     RaceSchedule_DateTimePicker->setCalendarPopup(true);
     btnFindRaces = new QPushButton(QStringLiteral("Find Races"), this);

@@ -29,6 +29,13 @@ public:
     // Copies the tables into the grids.
     void Refresh();
 
+protected:
+    // A window left open beside the others: each time the officer comes back to it, the finish
+    // groups are shown as they are now (nothing is asked).
+    void FormActivate() override;
+    void FormReactivate() override { FormActivate(); }
+
+private:
     platform::TStringGrid* ASGFlightTimes = nullptr;
     platform::TStringGrid* ASGFlightInfo = nullptr;
     platform::TStringGrid* ACGRaceList = nullptr;
@@ -38,13 +45,6 @@ public:
     QPushButton* btnGetFlightTimes = nullptr;
     QPushButton* btnSaveFlightTimes = nullptr;
 
-protected:
-    // A window left open beside the others: each time the officer comes back to it, the finish
-    // groups are shown as they are now (nothing is asked).
-    void FormActivate() override;
-    void FormReactivate() override { FormActivate(); }
-
-private:
     TAdminData& data_;
     FinishGroupsPort& groups_;
 };

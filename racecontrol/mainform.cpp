@@ -918,18 +918,7 @@ bool TMainForm::RunRaceSetupDialog()
     SetupTemplateDate = dlg.Date();
     if (SetupTemplateDate != today && dm2_)
         dm2_->SetTxMsgRec(miSetupDate, SQLDate(SetupTemplateDate));
-    TRaceListTable& list = dm1_->AdminTables.ACGRaceList;
-    list.Rows.clear();
-    const TStringGrid& g = *dlg.ACGSetup1;
-    const int control = g.ColumnByName(QStringLiteral("Control"));
-    for (int r = 1; r < g.RowCount(); ++r) {
-        QStringList cells = g.Rows(r);
-        while (cells.size() < TRaceListTable::Header().size())
-            cells << QString();
-        if (control >= 0)
-            cells[control] = QStringLiteral("0");
-        list.Rows.push_back(cells);
-    }
+    dlg.CopyRacesTo(dm1_->AdminTables.ACGRaceList);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"
+#include "kestrelcore/admindata.h"
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/raceprogramme.h"
 #include "kestrelcore/racerecord.h"
@@ -99,6 +100,21 @@ TRaceSetupDlg::TRaceSetupDlg(TRaceProgramme& programme, TRaceRecords& races, TDB
 
     LblSchedDate->setText(QStringLiteral("today "));
     resize(640, 480);
+}
+
+void TRaceSetupDlg::CopyRacesTo(TRaceListTable& list) const
+{
+    list.Rows.clear();
+    const TStringGrid& g = *ACGSetup1;
+    const int control = g.ColumnByName(QStringLiteral("Control"));
+    for (int r = 1; r < g.RowCount(); ++r) {
+        QStringList cells = g.Rows(r);
+        while (cells.size() < TRaceListTable::Header().size())
+            cells << QString();
+        if (control >= 0)
+            cells[control] = QStringLiteral("0");
+        list.Rows.push_back(cells);
+    }
 }
 
 QDate TRaceSetupDlg::Date() const { return TemplateDatePicker->date(); }

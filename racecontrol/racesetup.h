@@ -13,6 +13,7 @@ class QDateEdit;
 class QLabel;
 class TDBConnections;
 class TRaceProgramme;
+struct TRaceListTable;
 class TRaceRecords;
 namespace platform {
 class TButton;
@@ -26,19 +27,8 @@ public:
     TRaceSetupDlg(TRaceProgramme& programme, TRaceRecords& races, TDBConnections& db, bool& manualMode,
                   QWidget* parent = nullptr);
 
-    platform::TStringGrid* ACGSetup1 = nullptr;
     // Fills the grid with the race records 1..n of a date; the number of rows filled.
     static int setGridRaceInfo(platform::TStringGrid& grid, const TRaceRecords& races, int numRaces, const QDate& date);
-    QDateEdit* TemplateDatePicker = nullptr;
-    QLabel* lblNumRaces = nullptr;
-    QLabel* LblSchedDate = nullptr;
-    QLabel* LblUserOKMsg = nullptr;
-    QLabel* LblUserWarnMsg = nullptr;
-    platform::TButton* btnResetALLRaceStatus = nullptr;
-    QCheckBox* cbOKState = nullptr;
-    platform::TButton* bbOK = nullptr;
-    platform::TButton* bbCancel = nullptr;
-
     QDate Date() const;
     void SetDate(const QDate& d);
     void SetMinDate(const QDate& d);
@@ -58,6 +48,8 @@ public:
     int ResetRaces();
     // Races of a date whose database status is "finished" or "scored"; -1 when unknown.
     int FinishedOrScoredCount(const QDate& date);
+    // The listed races into the race list (which it replaces), each with its Control cell "0".
+    void CopyRacesTo(TRaceListTable& list) const;
 
 protected:
     // The list follows the chosen date at every activation; nothing there asks a question.
@@ -66,6 +58,17 @@ protected:
     bool FormCloseQuery() override;
 
 private:
+    platform::TStringGrid* ACGSetup1 = nullptr;
+    QDateEdit* TemplateDatePicker = nullptr;
+    QLabel* lblNumRaces = nullptr;
+    QLabel* LblSchedDate = nullptr;
+    QLabel* LblUserOKMsg = nullptr;
+    QLabel* LblUserWarnMsg = nullptr;
+    platform::TButton* btnResetALLRaceStatus = nullptr;
+    QCheckBox* cbOKState = nullptr;
+    platform::TButton* bbOK = nullptr;
+    platform::TButton* bbCancel = nullptr;
+
     TRaceProgramme& programme_;
     TRaceRecords& races_;
     TDBConnections& db_;

@@ -2,6 +2,7 @@
 // progress, race control's result codes and the chaining of windows, Setup on today and on a
 // template day, and the programme's nine-row limit.
 #include "tests/support/kestrel/mwfixture.h"
+#include "tests/support/widgetlookup.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/stringgrid.h"
@@ -374,8 +375,9 @@ TEST_F(MainFormTest, AbandonAndPostpone)
     auto* admin = form->findChild<TAdminDataForm*>();
     ASSERT_NE(admin, nullptr);
     admin->DoActivate();
-    ASSERT_EQ(admin->ListBox1->count(), 1);
-    EXPECT_EQ(admin->ListBox1->item(0)->text(), "Group 1");
+    const auto& groups = testsupport::Child<QListWidget>(*admin, "ListBox1");
+    ASSERT_EQ(groups.count(), 1);
+    EXPECT_EQ(groups.item(0)->text(), "Group 1");
 }
 
 TEST_F(MainFormTest, SetupOnTodayAndOnATemplateDayWithAScoredRace)
@@ -502,8 +504,8 @@ TEST_F(MainFormTest, ADayWhoseRacesCannotBeLoadedListsNoneOfThem)
                 auto& dlg = static_cast<TRaceSetupDlg&>(w);
                 dlg.SetDate(day);
                 dlg.LoadInfo();
-                EXPECT_EQ(dlg.lblNumRaces->text(), "0");
-                EXPECT_EQ(dlg.ACGSetup1->RowCount(), 1);
+                EXPECT_EQ(testsupport::Child<QLabel>(dlg, "lblNumRaces").text(), "0");
+                EXPECT_EQ(testsupport::Child<platform::TStringGrid>(dlg, "ACGSetup1").RowCount(), 1);
                 dlg.SetModalResult(platform::mrOk);
                 return int(platform::mrOk);
             });

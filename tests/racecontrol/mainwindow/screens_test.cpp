@@ -336,12 +336,12 @@ TEST_F(ScreensTest, AbandonAndResetAskFirst)
     TRaceSetupDlg setup(dm1->Programme, dm1->RaceRecords, dm1->DBConnections, manualMode);
     dialogs.clear();
     dialogs.answer(mrNo);
-    setup.btnResetALLRaceStatus->Click();
+    testsupport::Child<platform::TButton>(setup, "btnResetALLRaceStatus").Click();
     EXPECT_TRUE(dialogs.texts().value(0).startsWith("Reset ALL races of "));
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblraces WHERE racDate = CURDATE() AND racStatus <> 'abandoned'"), "0");
     dialogs.clear();
     dialogs.answer(mrYes);
-    setup.btnResetALLRaceStatus->Click();
+    testsupport::Child<platform::TButton>(setup, "btnResetALLRaceStatus").Click();
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblraces WHERE racDate = CURDATE() AND racStatus <> 'not started'"), "0");
 }
 

@@ -4,6 +4,7 @@
 // window measured as a PNG.
 #include "tests/support/kestrel/wiredresultsfixture.h"
 #include "tests/support/legibility.h"
+#include "tests/support/widgetlookup.h"
 
 #include "kestrelcore/dm3.h"
 #include "racecontrol/admindataform.h"
@@ -108,7 +109,7 @@ TEST_F(KestrelLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
              setup.DoActivate();
              QStringList found = MeasuredAsShown(setup, "setup");
              // The date picker's calendar as it drops down.
-             QWidget* calendar = setup.TemplateDatePicker->calendarWidget()->window();
+             QWidget* calendar = testsupport::Child<QDateEdit>(setup, "TemplateDatePicker").calendarWidget()->window();
              calendar->adjustSize();
              return found + MeasuredAsShown(*calendar, "setup-calendar");
          }},
