@@ -26,35 +26,36 @@ TAdminMenu::TAdminMenu(TKestrelSettings& settings, Questions& questions, QWidget
     Home_PopupMenu1 = new QMenu(owner);
     platform::ApplyTouchSizes(Home_PopupMenu1);
     Home_PopupMenu1->setObjectName(QStringLiteral("Home_PopupMenu1"));
-    ActnDisableHardware = add(QStringLiteral("Disable Hardware && Results scoring"), true,
+    ActnDisableHardware = add("ActnDisableHardware", QStringLiteral("Disable Hardware && Results scoring"), true,
                               &TAdminMenu::DisableHardwareExecute);
-    ActnResetAllRaces = add(QStringLiteral("Reset ALL Races"), false, &TAdminMenu::ResetAllRacesExecute);
-    ActnRunScoringCalcs = add(QStringLiteral("Run Scoring Calcs"), false, &TAdminMenu::RunScoringCalcsExecute);
-    ActnTestLamps = add(QStringLiteral("Test Lamps"), false, &TAdminMenu::TestLampsExecute);
+    ActnResetAllRaces = add("ActnResetAllRaces", QStringLiteral("Reset ALL Races"), false, &TAdminMenu::ResetAllRacesExecute);
+    ActnRunScoringCalcs = add("ActnRunScoringCalcs", QStringLiteral("Run Scoring Calcs"), false, &TAdminMenu::RunScoringCalcsExecute);
+    ActnTestLamps = add("ActnTestLamps", QStringLiteral("Test Lamps"), false, &TAdminMenu::TestLampsExecute);
     Home_PopupMenu1->addSeparator();
-    ActnShowPrintSave = add(QStringLiteral("Show Results Print && Save Btns"), true, &TAdminMenu::ShowPrintSaveExecute);
-    ActnSetNoiseLength = add(QStringLiteral("Set Klaxon/Bell length"), false, &TAdminMenu::SetNoiseLengthExecute);
-    ActnShowAdminButtons = add(QStringLiteral("Show Admin Buttons"), true, &TAdminMenu::ShowAdminButtonsExecute);
-    ActnShowPollStatus = add(QStringLiteral("Show SignOn Polling Status"), true, &TAdminMenu::ShowPollStatusExecute);
-    ActnSetPollSpeed = add(QStringLiteral("Set Message Polling speed"), false, &TAdminMenu::SetPollSpeedExecute);
-    ActnSetLogLevel = add(QStringLiteral("Set Log Level"), false, &TAdminMenu::SetLogLevelExecute);
-    ActnSetNetworkDelay = add(QStringLiteral("Set startup Network-wait delay"), false,
+    ActnShowPrintSave = add("ActnShowPrintSave", QStringLiteral("Show Results Print && Save Btns"), true, &TAdminMenu::ShowPrintSaveExecute);
+    ActnSetNoiseLength = add("ActnSetNoiseLength", QStringLiteral("Set Klaxon/Bell length"), false, &TAdminMenu::SetNoiseLengthExecute);
+    ActnShowAdminButtons = add("ActnShowAdminButtons", QStringLiteral("Show Admin Buttons"), true, &TAdminMenu::ShowAdminButtonsExecute);
+    ActnShowPollStatus = add("ActnShowPollStatus", QStringLiteral("Show SignOn Polling Status"), true, &TAdminMenu::ShowPollStatusExecute);
+    ActnSetPollSpeed = add("ActnSetPollSpeed", QStringLiteral("Set Message Polling speed"), false, &TAdminMenu::SetPollSpeedExecute);
+    ActnSetLogLevel = add("ActnSetLogLevel", QStringLiteral("Set Log Level"), false, &TAdminMenu::SetLogLevelExecute);
+    ActnSetNetworkDelay = add("ActnSetNetworkDelay", QStringLiteral("Set startup Network-wait delay"), false,
                               &TAdminMenu::SetNetworkDelayExecute);
-    ActnDeleteNullOnAbandon = add(QStringLiteral("Delete Null Race Records On Abandon"), true,
+    ActnDeleteNullOnAbandon = add("ActnDeleteNullOnAbandon", QStringLiteral("Delete Null Race Records On Abandon"), true,
                                   &TAdminMenu::DeleteNullOnAbandonExecute);
-    ActnDeleteNullB4Scoring = add(QStringLiteral("Delete ALL Null Records b4 Scoring"), true,
+    ActnDeleteNullB4Scoring = add("ActnDeleteNullB4Scoring", QStringLiteral("Delete ALL Null Records b4 Scoring"), true,
                                   &TAdminMenu::DeleteNullB4ScoringExecute);
-    ActnCopyLogs = add(QStringLiteral("Copy Logs To Server"), false, &TAdminMenu::CopyLogsExecute);
-    ActnShowScorePublish = add(QStringLiteral("Show Score/Publish Button"), true, &TAdminMenu::ShowScorePublishExecute);
+    ActnCopyLogs = add("ActnCopyLogs", QStringLiteral("Copy Logs To Server"), false, &TAdminMenu::CopyLogsExecute);
+    ActnShowScorePublish = add("ActnShowScorePublish", QStringLiteral("Show Score/Publish Button"), true, &TAdminMenu::ShowScorePublishExecute);
     ExecMenu = [this](const QPoint& pos) { Home_PopupMenu1->popup(pos); };
 }
 
 TAdminMenu::~TAdminMenu() = default;
 
-QAction* TAdminMenu::add(const QString& caption, bool checkable, void (TAdminMenu::*handler)())
+QAction* TAdminMenu::add(const char* name, const QString& caption, bool checkable, void (TAdminMenu::*handler)())
 {
     // Menu captions show "&&" as "&", as the design writes them.
     auto* a = Home_PopupMenu1->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
     a->setCheckable(checkable);
     ConnectGuarded(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     return a;

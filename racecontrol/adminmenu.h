@@ -36,23 +36,6 @@ public:
     TAdminMenu(TKestrelSettings& settings, Questions& questions, QWidget* owner);
     ~TAdminMenu() override;
 
-    QMenu* Home_PopupMenu1 = nullptr;
-    QAction* ActnDisableHardware = nullptr;
-    QAction* ActnResetAllRaces = nullptr;
-    QAction* ActnRunScoringCalcs = nullptr;
-    QAction* ActnTestLamps = nullptr;
-    QAction* ActnShowPrintSave = nullptr;
-    QAction* ActnSetNoiseLength = nullptr;
-    QAction* ActnShowAdminButtons = nullptr;
-    QAction* ActnShowPollStatus = nullptr;
-    QAction* ActnSetPollSpeed = nullptr;
-    QAction* ActnSetLogLevel = nullptr;
-    QAction* ActnSetNetworkDelay = nullptr;
-    QAction* ActnDeleteNullOnAbandon = nullptr;
-    QAction* ActnDeleteNullB4Scoring = nullptr;
-    QAction* ActnCopyLogs = nullptr;
-    QAction* ActnShowScorePublish = nullptr;
-
     // Asks for the password ("PopUp Menu", masked); true when the upper-cased entry equals the
     // configured password. An empty setting never opens the menu.
     bool PasswordAccepted();
@@ -95,7 +78,25 @@ Q_SIGNALS:
     void scoreAndPublishButtonShown(bool on);
 
 private:
-    QAction* add(const QString& caption, bool checkable, void (TAdminMenu::*handler)());
+    // The menu (a child of the owner) and its items, found by their object names.
+    QMenu* Home_PopupMenu1 = nullptr;
+    QAction* ActnDisableHardware = nullptr;
+    QAction* ActnResetAllRaces = nullptr;
+    QAction* ActnRunScoringCalcs = nullptr;
+    QAction* ActnTestLamps = nullptr;
+    QAction* ActnShowPrintSave = nullptr;
+    QAction* ActnSetNoiseLength = nullptr;
+    QAction* ActnShowAdminButtons = nullptr;
+    QAction* ActnShowPollStatus = nullptr;
+    QAction* ActnSetPollSpeed = nullptr;
+    QAction* ActnSetLogLevel = nullptr;
+    QAction* ActnSetNetworkDelay = nullptr;
+    QAction* ActnDeleteNullOnAbandon = nullptr;
+    QAction* ActnDeleteNullB4Scoring = nullptr;
+    QAction* ActnCopyLogs = nullptr;
+    QAction* ActnShowScorePublish = nullptr;
+
+    QAction* add(const char* name, const QString& caption, bool checkable, void (TAdminMenu::*handler)());
     void write(const char* key, const QString& value);
     bool askValue(TValueRequest& req);
 

@@ -11,6 +11,7 @@
 #include "shared/log.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -171,6 +172,7 @@ TEST_F(AdminMenuTest, EachItemWritesExactlyItsKey)
     QObject::connect(&menu, &TAdminMenu::lampTestRequested, [&] { ++lampTests; });
     QObject::connect(&menu, &TAdminMenu::scoreAllRacesRequested, [&] { ++scored; });
 
+    auto item = [&](const char* name) { return &testsupport::Child<QAction>(owner, name); };
     struct Case {
         const char* name;
         QAction* item;
@@ -180,19 +182,19 @@ TEST_F(AdminMenuTest, EachItemWritesExactlyItsKey)
         QStringList changed;   // lines of [Installation] that differ afterwards
     };
     const std::vector<Case> cases = {
-        {"hardware off", menu.ActnDisableHardware, {true}, 0, true, {"DisableHardware=1"}},
-        {"hardware on again", menu.ActnDisableHardware, {false}, 0, true, {"DisableHardware=0"}},
-        {"noise length", menu.ActnSetNoiseLength, {}, 3, true, {"NoiseLength=3"}},
-        {"noise length cancelled", menu.ActnSetNoiseLength, {}, 1, false, {}},
-        {"poll speed", menu.ActnSetPollSpeed, {}, 500, true, {"SoMsgPollInterval=500"}},
-        {"log level", menu.ActnSetLogLevel, {}, 2, true, {"LogLevel=2"}},
-        {"network delay", menu.ActnSetNetworkDelay, {}, 5, true, {"NetworkConnectDelay=5"}},
-        {"delete on abandon", menu.ActnDeleteNullOnAbandon, {true}, 0, true, {"DeleteNullRowsOnAbandonRace=1"}},
-        {"delete before scoring", menu.ActnDeleteNullB4Scoring, {false}, 0, true, {"DeleteNullRowsBeforeScoring=0"}},
-        {"print buttons (not stored)", menu.ActnShowPrintSave, {}, 0, true, {}},
-        {"score button (not stored)", menu.ActnShowScorePublish, {}, 0, true, {}},
-        {"reset all races", menu.ActnResetAllRaces, {true, true}, 0, true, {}},
-        {"scoring", menu.ActnRunScoringCalcs, {true}, 0, true, {}},
+        {"hardware off", item("ActnDisableHardware"), {true}, 0, true, {"DisableHardware=1"}},
+        {"hardware on again", item("ActnDisableHardware"), {false}, 0, true, {"DisableHardware=0"}},
+        {"noise length", item("ActnSetNoiseLength"), {}, 3, true, {"NoiseLength=3"}},
+        {"noise length cancelled", item("ActnSetNoiseLength"), {}, 1, false, {}},
+        {"poll speed", item("ActnSetPollSpeed"), {}, 500, true, {"SoMsgPollInterval=500"}},
+        {"log level", item("ActnSetLogLevel"), {}, 2, true, {"LogLevel=2"}},
+        {"network delay", item("ActnSetNetworkDelay"), {}, 5, true, {"NetworkConnectDelay=5"}},
+        {"delete on abandon", item("ActnDeleteNullOnAbandon"), {true}, 0, true, {"DeleteNullRowsOnAbandonRace=1"}},
+        {"delete before scoring", item("ActnDeleteNullB4Scoring"), {false}, 0, true, {"DeleteNullRowsBeforeScoring=0"}},
+        {"print buttons (not stored)", item("ActnShowPrintSave"), {}, 0, true, {}},
+        {"score button (not stored)", item("ActnShowScorePublish"), {}, 0, true, {}},
+        {"reset all races", item("ActnResetAllRaces"), {true, true}, 0, true, {}},
+        {"scoring", item("ActnRunScoringCalcs"), {true}, 0, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,10 +222,10 @@ TEST_F(AdminMenuTest, EachItemWritesExactlyItsKey)
     // "Test Lamps" is refused while the sign-on station shows sign-on open or a race running.
     signOnState = 21;
     dialogs.clear();
-    menu.ActnTestLamps->trigger();
+    item("ActnTestLamps")->trigger();
     EXPECT_EQ(lampTests, 0);
     EXPECT_EQ(dialogs.texts(), QStringList({"Test lamps - only if Race NOT running AND SignIn is closed"}));
     signOnState = 11;
-    menu.ActnTestLamps->trigger();
+    item("ActnTestLamps")->trigger();
     EXPECT_EQ(lampTests, 1);
 }

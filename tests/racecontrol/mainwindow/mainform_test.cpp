@@ -10,6 +10,7 @@
 #include "racecontrol/lamptest.h"
 #include "racecontrol/racesetup.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
@@ -527,7 +528,7 @@ TEST_F(MainFormTest, ADayWhoseRacesCannotBeLoadedListsNoneOfThem)
 TEST_F(MainFormTest, AdminLampTestIsRefusedWhileASequenceRuns)
 {
     dm1->RaceModel.isStarted = true;
-    form->AdminMenu->ActnTestLamps->trigger();
+    testsupport::Child<QAction>(*form, "ActnTestLamps").trigger();
     EXPECT_EQ(dialogs.texts(), QStringList({"Test lamps - only if Race NOT running AND SignIn is closed"}));
     EXPECT_EQ(raceCtrl->LampTest(), nullptr);
     EXPECT_TRUE(form->findChildren<TTestLampsFrm*>().isEmpty());

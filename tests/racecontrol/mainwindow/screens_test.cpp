@@ -105,7 +105,7 @@ TEST_F(ScreensTest, TouchTargetsOfTheWindowsAreAtLeast44PixelsHigh)
     snapshot(box, "controlbox");
 
     ASSERT_TRUE(form->AdminMenu);
-    QMenu* admin = form->AdminMenu->Home_PopupMenu1;
+    QMenu* admin = &testsupport::Child<QMenu>(*form, "Home_PopupMenu1");
     ASSERT_NE(admin, nullptr);
     admin->ensurePolished();
     for (QAction* a : admin->actions()) {
