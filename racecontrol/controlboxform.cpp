@@ -56,19 +56,25 @@ TControlBoxForm::TControlBoxForm(TDM3& dm3, TControlBoxCheckHooks hooks, QWidget
 
     auto* layout = new QVBoxLayout(this);
     PnlLBXConnect = new TPanel(this);
+    PnlLBXConnect->setObjectName(QStringLiteral("PnlLBXConnect"));
     auto* top = new QVBoxLayout(PnlLBXConnect);
     LblCheckConn = new QLabel(QStringLiteral("Checking connection with  control box:"), PnlLBXConnect);
+    LblCheckConn->setObjectName(QStringLiteral("LblCheckConn"));
     LblBoxCommsOK = new THTMLabel(PnlLBXConnect);
+    LblBoxCommsOK->setObjectName(QStringLiteral("LblBoxCommsOK"));
     LblBoxCommsOK->SetHTMLText(QStringLiteral("Connection is OK!"));
     LblBoxCommsOK->SetColor(clLime);
     LblBoxCommsOK->hide();
     LblCommPortProblem = new THTMLabel(PnlLBXConnect);
+    LblCommPortProblem->setObjectName(QStringLiteral("LblCommPortProblem"));
     LblCommPortProblem->SetHTMLText(QStringLiteral("(Comm Port problem!)"));
     LblCommPortProblem->hide();
     ProgressBarLBXConnect = new TProgressBar(PnlLBXConnect);
+    ProgressBarLBXConnect->setObjectName(QStringLiteral("ProgressBarLBXConnect"));
     ProgressBarLBXConnect->SetMin(0);
     ProgressBarLBXConnect->SetMax(100);
     OKBtn = new TButton(QStringLiteral("OK!"), PnlLBXConnect);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{LblCheckConn, LblBoxCommsOK, LblCommPortProblem,
                                                        ProgressBarLBXConnect, OKBtn})
@@ -76,14 +82,20 @@ TControlBoxForm::TControlBoxForm(TDM3& dm3, TControlBoxCheckHooks hooks, QWidget
     layout->addWidget(PnlLBXConnect);
 
     PnlCommsFAIL = new TPanel(this);
+    PnlCommsFAIL->setObjectName(QStringLiteral("PnlCommsFAIL"));
     auto* bottom = new QVBoxLayout(PnlCommsFAIL);
     LblWarnNoBoxComms = new QLabel(QStringLiteral("WARNING:  No BOX connection"), PnlCommsFAIL);
+    LblWarnNoBoxComms->setObjectName(QStringLiteral("LblWarnNoBoxComms"));
     LblHardwareNotConnected =
         new QLabel(QStringLiteral("Please check lamp control box is powered & cable is connected"), PnlCommsFAIL);
+    LblHardwareNotConnected->setObjectName(QStringLiteral("LblHardwareNotConnected"));
     LblHardwareNotConnected->setWordWrap(true);
     btnTryAgain = new TButton(QStringLiteral("Try Again"), PnlCommsFAIL);
+    btnTryAgain->setObjectName(QStringLiteral("btnTryAgain"));
     btnNoComms = new TButton(QStringLiteral("Run without Lights/sounds "), PnlCommsFAIL);
+    btnNoComms->setObjectName(QStringLiteral("btnNoComms"));
     btnQuit = new TButton(QStringLiteral("Quit"), PnlCommsFAIL);
+    btnQuit->setObjectName(QStringLiteral("btnQuit"));
     for (QWidget* w : std::initializer_list<QWidget*>{LblWarnNoBoxComms, LblHardwareNotConnected, btnTryAgain,
                                                        btnNoComms, btnQuit})
         bottom->addWidget(w);

@@ -55,19 +55,7 @@ public:
     bool CommPortOpenOK = false;
     QStringList CommPortSettings;      // the [CommPort] lines while the window exists
 
-    platform::TPanel* PnlLBXConnect;
-    QLabel* LblCheckConn;
-    platform::THTMLabel* LblBoxCommsOK;
-    platform::THTMLabel* LblCommPortProblem;
-    platform::TProgressBar* ProgressBarLBXConnect;
-    platform::TButton* OKBtn;
-    platform::TPanel* PnlCommsFAIL;
-    QLabel* LblWarnNoBoxComms;
-    QLabel* LblHardwareNotConnected;
-    platform::TButton* btnTryAgain;
-    platform::TButton* btnNoComms;
-    platform::TButton* btnQuit;
-    platform::TUITimer* Timer1;
+    platform::TUITimer* Timer1 = nullptr;   // closes the window a second after the box answered
 
     void ResetCommChecks();
     void RunCommChecks();
@@ -91,6 +79,19 @@ protected:
     void FormActivate() override;
 
 private:
+    platform::TPanel* PnlLBXConnect = nullptr;
+    QLabel* LblCheckConn = nullptr;
+    platform::THTMLabel* LblBoxCommsOK = nullptr;
+    platform::THTMLabel* LblCommPortProblem = nullptr;
+    platform::TProgressBar* ProgressBarLBXConnect = nullptr;
+    platform::TButton* OKBtn = nullptr;
+    platform::TPanel* PnlCommsFAIL = nullptr;
+    QLabel* LblWarnNoBoxComms = nullptr;
+    QLabel* LblHardwareNotConnected = nullptr;
+    platform::TButton* btnTryAgain = nullptr;
+    platform::TButton* btnNoComms = nullptr;
+    platform::TButton* btnQuit = nullptr;
+
     void pause(int ms);
     void processMessages();
 

@@ -3,6 +3,7 @@
 #include "tests/support/kestrel/controlboxfixture.h"
 #include "tests/support/activation.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/widgetlookup.h"
 #include "tools/controlbox/controlboxstandin.h"
 
 #include "platform/ui/widgets.h"
@@ -64,7 +65,7 @@ protected:
             // The check's own boxes re-activate the window when they close: no second check.
             w.show();
             testsupport::BoxClosedOver(w);
-            failurePanelShown = !form.PnlCommsFAIL->isHidden();
+            failurePanelShown = !testsupport::Child<platform::TPanel>(form, "PnlCommsFAIL").isHidden();
             switch (c.officer) {
             case Officer::Nothing: break;
             case Officer::RunWithout: form.btnNoCommsClick(); break;
@@ -186,7 +187,7 @@ TEST_F(Check, ProbeCountsAndTxFailure)
     form.ResetCommChecks();
     form.RunCommChecks();
     EXPECT_FALSE(port->isOpen());
-    EXPECT_FALSE(form.PnlCommsFAIL->isHidden()) << "try again, run without or quit";
+    EXPECT_FALSE(testsupport::Child<platform::TPanel>(form, "PnlCommsFAIL").isHidden()) << "try again, run without or quit";
     EXPECT_NE(form.Tag, 110);
     EXPECT_FALSE(dm3->BoxCommsOK);
     EXPECT_TRUE(dialogs.texts().first().startsWith(QLatin1String("Port Tx Problem:Input/output error")));
@@ -290,7 +291,7 @@ TEST(CheckOnAPseudoTerminal, ADeviceThatGoesAwayFallsBackToRunningWithout)
     bool panelShown = false;
     dialogs.onForm([&panelShown](QWidget& w) {
         auto& form = static_cast<TControlBoxForm&>(w);
-        panelShown = !form.PnlCommsFAIL->isHidden();
+        panelShown = !testsupport::Child<platform::TPanel>(form, "PnlCommsFAIL").isHidden();
         form.btnNoCommsClick();
         return form.ModalResult();
     });

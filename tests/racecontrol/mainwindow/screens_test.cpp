@@ -100,7 +100,7 @@ TEST_F(ScreensTest, TouchTargetsOfTheWindowsAreAtLeast44PixelsHigh)
     TDM3 dm3(nullptr, cbtest::commandFile());
     TControlBoxForm box(dm3, {[] { return std::optional<QStringList>(); }, TPause::None(), [] {}});
     box.DoActivate();
-    box.PnlCommsFAIL->show();
+    testsupport::Child<platform::TPanel>(box, "PnlCommsFAIL").show();
     EXPECT_EQ(smallTargets(box), QStringList());
     snapshot(box, "controlbox");
 
