@@ -102,8 +102,9 @@ void TDM1::StopTimers()
 void TDM1::DataModuleDestroy()
 {
     StopTimers();
-    // The main window's shut-down switches the lamps off before the port closes; one that did
-    // not run (start-up ended early) does it here, the same way.
+    // The main window's shut-down switches the lamps off before the port closes; where it did not
+    // run, the box still plugged in is switched off here, the same way (the program does it as
+    // the box's module goes, which is before this one).
     if (dm3_)
         dm3_->SwitchOffAndClose();
     slActiveConnSettings.clear();

@@ -92,7 +92,12 @@ std::unique_ptr<TProConfirm> makeProConfirm()
 TKestrelApp::TKestrelApp()
     : mainForm_(order_, "MainForm", std::make_unique<TMainForm>()),
       dm1_(order_, "DM1", makeDM1(officer_), [](TDM1& dm1) { dm1.DataModuleDestroy(); }),
-      dm3_(order_, "DM3", makeDM3(*dm1_), [this](TDM3&) { dm1_->PlugBox(nullptr); }),
+      // The lamps go off at every exit: if the main window's shut-down did not run (a start-up
+      // that stopped early), they go off here, before the port closes.
+      dm3_(order_, "DM3", makeDM3(*dm1_), [this](TDM3& dm3) {
+          dm3.SwitchOffAndClose();
+          dm1_->PlugBox(nullptr);
+      }),
       dm2_(order_, "DM2", makeDM2(*dm1_), [this](TDM2&) { dm1_->PlugLink(nullptr); }),
       raceCtrl_(order_, "RaceCtrl", std::make_unique<TRaceCtrl>(dm1_->Engine, dm1_->Settings)),
       dm4_(order_, "DM4", std::make_unique<TDM4>(dm1_->DBConnections)),

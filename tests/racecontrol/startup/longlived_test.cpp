@@ -1,6 +1,7 @@
 // Every long-lived window and data module created as the program creates them, and wired to each
 // other.
 #include "course/coursecreateform.h"
+#include "kestrelcore/dm3.h"
 #include "course/core/data5.h"
 #include "racecontrol/infowindows.h"
 #include "racecontrol/kestrelapp.h"
@@ -15,11 +16,14 @@
 #include "shared/ui/confirm.h"
 #include "tests/racecontrol/startup/startupfixture.h"
 #include "tests/support/widgetlookup.h"
+#include "tools/controlbox/controlboxstandin.h"
 
 #include "platform/ui/buttons.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 
 using namespace startuptest;
 
@@ -124,4 +128,40 @@ TEST_F(LongLivedTest, CreatedInTheDesignOrderReachedByTheirNamesAndDestroyedInRe
     for (auto it = design.rbegin(); it != design.rend(); ++it)
         reverse << *it;
     EXPECT_EQ(destroyed, reverse);
+}
+
+// The lamps go off at every exit: when the program ends before the main window's shut-down ran
+// (a start-up that stopped early), the control box's module switches them off as it goes.
+TEST_F(LongLivedTest, TheLampsGoOffWhenTheProgramEndsWithoutItsShutDown)
+{
+    folder.copyData("no-course.jpg");
+    folder.copyData("hardware_cmds.ini");
+    SetAppDir(folder.path());
+    Log().ResetFileName();
+    QTemporaryDir dir;
+    const QString record = dir.filePath("box.record");
+    controlbox::ControlBoxStandIn box;
+    ASSERT_TRUE(box.isValid()) << box.errorString().toStdString();
+    ASSERT_TRUE(box.setRecordFile(record));
+    box.start();
+
+    app = std::make_unique<kestrel::TKestrelApp>();
+    app->dm1().Settings.HardwareDisabled = false;
+    TDM3& dm3 = app->dm3();
+    dm3.setPause(TPause::None());
+    ASSERT_TRUE(dm3.InitSerialPort(QStringList{"PortNum=1", "COM1=" + box.devicePath()}));
+    ASSERT_TRUE(dm3.VaComm1.open()) << dm3.VaComm1.errorString().toStdString();
+    dm3.BoxCommsOK = true;
+    dm3.QueuedWrites = true;
+    dm3.SendLBXLampCmd("B1", true);   // a lamp of the race is on
+    const QByteArray allOff = dm3.HWResetCmd.toLatin1().trimmed();
+    ASSERT_FALSE(allOff.isEmpty());
+
+    app.reset();
+    box.stop();
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    ASSERT_GE(lines.size(), 2) << "the lamp and the all-off reach the box: " << lines.join("|").toStdString();
+    EXPECT_TRUE(lines.last().endsWith(allOff)) << lines.last().toStdString();
 }
