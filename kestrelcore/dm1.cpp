@@ -102,11 +102,6 @@ void TDM1::StopTimers()
 void TDM1::DataModuleDestroy()
 {
     StopTimers();
-    // The main window's shut-down switches the lamps off before the port closes; where it did not
-    // run, the box still plugged in is switched off here, the same way (the program does it as
-    // the box's module goes, which is before this one).
-    if (dm3_)
-        dm3_->SwitchOffAndClose();
     slActiveConnSettings.clear();
     Sounds.NoiseQueue.clear();
     Programme.slRaceClasses.clear();
@@ -117,7 +112,6 @@ void TDM1::DataModuleDestroy()
 
 void TDM1::PlugBox(TDM3* dm3)
 {
-    dm3_ = dm3;
     dm3Box_ = dm3 ? std::make_unique<TDM3BoxPort>(*dm3) : nullptr;
     RaceState.SetPorts(dm3Box_.get(), dm2Link_.get());
 }

@@ -84,7 +84,6 @@ Q_SIGNALS:
     void problemFound(const QString& text);
 
 private:
-    TDM3* dm3_ = nullptr;
     std::unique_ptr<TDM3BoxPort> dm3Box_;
     std::unique_ptr<TDM2LinkPort> dm2Link_;
 };

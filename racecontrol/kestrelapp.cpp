@@ -46,6 +46,13 @@ std::unique_ptr<TDM1> makeDM1(RaceOfficerPort& officer)
     return dm1;
 }
 
+std::unique_ptr<TDM4> makeDM4(TDM1& dm1)
+{
+    auto dm4 = std::make_unique<TDM4>(dm1.DBConnections);
+    WireCoreReports(*dm4);
+    return dm4;
+}
+
 // The control box's command file is read when DM3 is made; what was wrong with it is shown.
 // DM1's race reaches the box from then on.
 std::unique_ptr<TDM3> makeDM3(TDM1& dm1)
@@ -100,7 +107,7 @@ TKestrelApp::TKestrelApp()
       }),
       dm2_(order_, "DM2", makeDM2(*dm1_), [this](TDM2&) { dm1_->PlugLink(nullptr); }),
       raceCtrl_(order_, "RaceCtrl", std::make_unique<TRaceCtrl>(dm1_->Engine, dm1_->Settings)),
-      dm4_(order_, "DM4", std::make_unique<TDM4>(dm1_->DBConnections)),
+      dm4_(order_, "DM4", makeDM4(*dm1_)),
       results_(order_, "Results", std::make_unique<TResults>(*dm1_, *dm4_, MakeResultsProgram(*dm1_, *mainForm_, *raceCtrl_))),
       pursuitWin_(order_, "PursuitWin", std::make_unique<TPursuitWin>(&dm1_->Programme)),
       pursuitCtrl_(order_, "PursuitCtrl", std::make_unique<TPursuitCtrl>(*dm1_, pursuitWin_->Calc),
@@ -125,7 +132,6 @@ TKestrelApp::TKestrelApp()
                 {dm3_.get(), dm4_.get(), results_.get(), pursuitWin_.get(), pursuitCtrl_.get(), categoryData_.get(),
                  messageWin_.get(), getTimeDlg_.get(), pleaseWaitFrm_.get(), raceOptions_.get(), getValueDialog_.get(),
                  getDutyForm_.get(), dm5_.get(), courseDesign_.get()});
-    QObject::connect(&*dm4_, &TDM4::problemFound, &*dm4_, &TOfficerBoxes::Show);
 }
 
 // The members go in reverse order of their declaration: the course designer first, the main

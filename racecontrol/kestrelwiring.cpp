@@ -148,6 +148,11 @@ bool TDialogOfficer::ConfirmYesNo(const QString& question)
 
 bool TDialogOfficer::ConfirmShortenCourse(const QStringList& flights) { return ShowShortenCourseWin(flights); }
 
+void WireCoreReports(TDM4& dm4)
+{
+    QObject::connect(&dm4, &TDM4::problemFound, &dm4, &TOfficerBoxes::Show);
+}
+
 void WireCoreReports(TDM1& dm1, QObject& owner)
 {
     auto* boxes = new TOfficerBoxes(dm1.Engine, &owner);

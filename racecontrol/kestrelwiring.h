@@ -53,6 +53,8 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, con
 // race engine is busy. Start-up calls it as soon as DM1 exists (before DataModuleCreate); so do
 // tests that create DM1. The boxes live as long as `owner`.
 void WireCoreReports(TDM1& dm1, QObject& owner);
+// What the category module (DM4) reports reaches the race officer in a message box.
+void WireCoreReports(TDM4& dm4);
 // The course designer's part of it (WireKestrel calls it when DM5 and CourseDesign exist).
 void WireCourseDesigner(TDM1& dm1, TMainForm& main, TDM5& dm5, TCourseDesign& design);
 // The results window: what the race tells it, what it asks of the main window and race control,

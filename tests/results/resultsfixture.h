@@ -2,7 +2,6 @@
 // The results window on a fresh database (the race, the modules and the entries of
 // ResultsDbFixture): the program's report boxes and its race officer, and the window.
 #include "racecontrol/kestrelwiring.h"
-#include "racecontrol/officerboxes.h"
 #include "results/results.h"
 #include "shared/ui/confirm.h"
 #include "tests/support/kestrel/resultsdbfixture.h"
@@ -29,10 +28,7 @@ protected:
     // The race officer answers through the program's boxes; what the modules report is shown there.
     RaceOfficerPort& raceOfficer() override { return officer; }
     void madeDM1(TDM1& dm1) override { kestrel::WireCoreReports(dm1, dm1); }
-    void madeDM4(TDM4& dm4) override
-    {
-        QObject::connect(&dm4, &TDM4::problemFound, &dm4, &kestrel::TOfficerBoxes::Show);
-    }
+    void madeDM4(TDM4& dm4) override { kestrel::WireCoreReports(dm4); }
 
     // The window's controls, by their names.
     testsupport::TResultsDriver ui() const { return testsupport::TResultsDriver(*win); }
