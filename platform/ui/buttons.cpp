@@ -83,10 +83,28 @@ void SetTouchRows(QComboBox& list)
         list.setItemDelegate(new TouchRowDelegate(&list));
 }
 
+namespace {
+constexpr char TouchSizedMenu[] = "touchSizedMenu";
+} // namespace
+
 void ApplyTouchSizes(QMenu* menu)
 {
-    if (menu && !menu->styleSheet().contains(QLatin1String("QMenu::item")))
-        menu->setStyleSheet(menu->styleSheet() + QStringLiteral(" QMenu::item { padding: 16px 28px 16px 20px; }"));
+    if (!menu || TouchSized(*menu))
+        return;
+    menu->setProperty(TouchSizedMenu, true);
+    menu->setStyleSheet(menu->styleSheet()
+                        + QStringLiteral(" QMenu { font-size: %1px; } QMenu::item { min-height: %2px; padding: 0px 28px 0px 20px; }")
+                              .arg(MinTouchMenuTextPx)
+                              .arg(MinTouchHeight));
+}
+
+bool TouchSized(const QMenu& menu)
+{
+    // A menu opened from a touch-sized one has its look.
+    for (const QWidget* w = &menu; w; w = w->parentWidget())
+        if (w->property(TouchSizedMenu).toBool())
+            return true;
+    return false;
 }
 
 // ---------------------------------------------------------------- TButton

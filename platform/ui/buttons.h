@@ -25,8 +25,12 @@ inline constexpr int TouchIndicatorSize = 28;
 // Gives everything a finger must hit in the window at least MinTouchHeight: buttons, check boxes
 // and radio buttons (with large indicators), drop-downs; menus get rows of that height.
 void ApplyTouchSizes(QWidget* root);
-// Rows of at least MinTouchHeight for a pop-up menu.
+// The least pixel size of text a finger's menu shows.
+inline constexpr int MinTouchMenuTextPx = 16;
+// Rows of at least MinTouchHeight, with text of at least MinTouchMenuTextPx, for a pop-up menu
+// (and the menus it opens); TouchSized tells whether a menu has them.
 void ApplyTouchSizes(QMenu* menu);
+bool TouchSized(const QMenu& menu);
 // Items of at least MinTouchHeight in a drop-down's list (a style sheet cannot give them: the
 // list's own drawing ignores it).
 void SetTouchRows(QComboBox& list);

@@ -2,8 +2,12 @@
 // other buttons open none. The hold's timer is ticked by hand.
 #include "platform/ui/holdmenu.h"
 
+#include "platform/ui/buttons.h"
+
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QMouseEvent>
@@ -41,6 +45,16 @@ struct Panel {
         QObject::connect(&panel, &QWidget::customContextMenuRequested, &panel, [this](const QPoint& p) { menuAt = p; });
         hold.Watch(&panel);
         panel.show();
+    }
+};
+
+// Takes the events of the types given on the widgets it watches, as a control that acts on them
+// itself and keeps them from its parents.
+struct Taker : QObject {
+    std::vector<QEvent::Type> types;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return std::find(types.begin(), types.end(), e->type()) != types.end();
     }
 };
 
@@ -144,4 +158,110 @@ TEST(HoldForMenu, AHoldThatStartsADragOnAGridOpensNoMenu)
     ASSERT_TRUE(menuAt);
     EXPECT_EQ(*menuAt, cell);
     release(view.viewport(), Qt::LeftButton, cell);
+}
+
+TEST(HoldForMenu, ATapOrSlideThatAControlTakesBelowOpensNoMenu)
+{
+    // The label lets the press come up to the panel but acts on the release or the move itself
+    // and keeps it: the hold sees them all the same, wherever they went.
+    const int drift = std::min(8, QApplication::startDragDistance());
+    const struct {
+        const char* name;
+        QEvent::Type taken;
+        bool slides;
+    } cases[] = {
+        {"release taken by the label", QEvent::MouseButtonRelease, false},
+        {"slide taken by the label", QEvent::MouseMove, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel p;
+        Taker taker;
+        taker.types = {c.taken};
+        p.label->installEventFilter(&taker);
+        press(p.label, Qt::LeftButton, QPoint(5, 6));
+        ASSERT_TRUE(p.hold.Holding());
+        if (c.slides)
+            slide(p.label, QPoint(5 + drift, 6));
+        else
+            release(p.label, Qt::LeftButton, QPoint(5, 6));
+        EXPECT_FALSE(p.hold.Holding());
+        p.hold.Timer().Tick();
+        EXPECT_FALSE(p.menuAt);
+        if (c.slides)
+            release(p.label, Qt::LeftButton, QPoint(5 + drift, 6));
+    }
+
+    // A press the label takes is no hold at all.
+    Panel p;
+    Taker taker;
+    taker.types = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
+    p.label->installEventFilter(&taker);
+    press(p.label, Qt::LeftButton, QPoint(5, 6));
+    EXPECT_FALSE(p.hold.Holding());
+    release(p.label, Qt::LeftButton, QPoint(5, 6));
+}
+
+TEST(HoldForMenu, TheMenuAHoldOpensHasEntriesAFingerCanHit)
+{
+    // However the window opens its menu: one made for the request and run at once, one it keeps
+    // and pops up, or its actions listed by Qt itself.
+    enum class Opens { MadeAndRun, KeptAndPoppedUp, ActionsListed };
+    const struct {
+        const char* name;
+        Opens opens;
+    } cases[] = {
+        {"made and run", Opens::MadeAndRun},
+        {"kept and popped up", Opens::KeptAndPoppedUp},
+        {"actions listed", Opens::ActionsListed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(300, 200);
+        auto* first = new QAction(QStringLiteral("Load Previous Course"), &window);
+        auto* second = new QAction(QStringLiteral("EXIT"), &window);
+        QMenu kept(&window);
+        kept.addActions({first, second});
+        if (c.opens == Opens::ActionsListed) {
+            window.addActions({first, second});
+            window.setContextMenuPolicy(Qt::ActionsContextMenu);
+        } else {
+            window.setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(&window, &QWidget::customContextMenuRequested, &window, [&](const QPoint& at) {
+                if (c.opens == Opens::KeptAndPoppedUp) {
+                    kept.popup(window.mapToGlobal(at));
+                    return;
+                }
+                QMenu made(&window);
+                made.addActions({first, second});
+                made.exec(window.mapToGlobal(at));
+            });
+        }
+        platform::THoldForMenu hold(&window);
+        hold.Watch(&window);
+        window.show();
+
+        // Measured while it shows, then closed (a menu that runs its own loop is closed from it).
+        std::vector<int> heights;
+        int textPx = 0;
+        auto measure = [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                heights.push_back(menu->actionGeometry(a).height());
+            textPx = QFontInfo(menu->font()).pixelSize();
+            menu->close();
+        };
+        QTimer::singleShot(0, &window, measure);
+        press(&window, Qt::LeftButton, QPoint(20, 30));
+        hold.Timer().Tick();
+        QApplication::processEvents();
+        release(&window, Qt::LeftButton, QPoint(20, 30));
+        ASSERT_EQ(heights.size(), 2u) << "no menu";
+        for (int h : heights)
+            EXPECT_GE(h, platform::MinTouchHeight);
+        EXPECT_GE(textPx, platform::MinTouchMenuTextPx);
+    }
 }
