@@ -1,6 +1,10 @@
 #include "platform/ui/buttons.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 
 #include "platform/os/dispatch.h"
@@ -75,12 +79,54 @@ public:
         return s;
     }
 };
+
+// A drop-down's list as a finger uses it: a plain list below or above the drop-down, no taller
+// than the screen (not a menu over it that scrolls by thin arrows at its edges), with a scroll
+// bar a finger drags and arrows a finger high.
+class TouchListStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* ret) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ScrollBarExtent)
+            return MinTouchHeight;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* TouchListLook()
+{
+    // One for the program, made on first use; the application owns it.
+    static QPointer<QProxyStyle> look;
+    if (!look) {
+        look = new TouchListStyle(QApplication::style()->name());
+        look->setParent(qApp);
+    }
+    return look;
+}
 } // namespace
 
 void SetTouchRows(QComboBox& list)
 {
-    if (!dynamic_cast<TouchRowDelegate*>(list.itemDelegate()))
-        list.setItemDelegate(new TouchRowDelegate(&list));
+    if (dynamic_cast<TouchRowDelegate*>(list.itemDelegate()))
+        return;
+    list.setItemDelegate(new TouchRowDelegate(&list));
+    list.setStyle(TouchListLook());
+    QAbstractItemView* view = list.view();
+    view->verticalScrollBar()->setStyle(TouchListLook());
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The list is at least as wide as its widest item beside the scroll bar.
+    const QFontMetrics fm(view->font());
+    int widest = 0;
+    for (int i = 0; i < list.count(); ++i)
+        widest = std::max(widest, fm.horizontalAdvance(list.itemText(i)));
+    view->setMinimumWidth(widest + 24 + MinTouchHeight + 2 * view->frameWidth());
 }
 
 namespace {

@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <algorithm>
 #include <QTextBlock>
@@ -305,6 +308,58 @@ TEST(TouchSizes, DropDownItemsAreAFingerHighWhateverTheFont)
     platform::ApplyTouchSizes(&window);
     for (int i = 0; i < list->count(); ++i)
         EXPECT_GE(list->view()->sizeHintForRow(i), platform::MinTouchHeight) << i;
+}
+
+// A drop-down with more items than the screen holds, opened with its last item chosen: the list
+// fits the screen, shows its items whole, and its first item is in reach by a scroll bar a finger
+// drags with arrows a finger high.
+TEST(TouchSizes, ALongDropDownListFitsTheScreenAndEveryItemIsInReach)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* list = new QComboBox(&window);
+    list->setGeometry(10, 10, 72, platform::MinTouchHeight);
+    QStringList items{"-"};
+    for (char c = 'A'; c <= 'T'; ++c)
+        items << (c == 'T' ? QStringLiteral("SHORE") : QString(QChar(c)));
+    list->addItems(items);
+    platform::ApplyTouchSizes(&window);
+    window.show();
+    list->setCurrentIndex(list->count() - 1);
+    list->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* view = list->view();
+    QWidget* popup = view->window();
+    ASSERT_TRUE(popup->isVisible());
+    const QRect screen = list->screen()->availableGeometry();
+    ASSERT_LT(screen.height(), list->count() * platform::MinTouchHeight) << "the list must be longer than the screen";
+    EXPECT_TRUE(screen.contains(popup->geometry())) << "the list goes off the screen";
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_GE(view->sizeHintForRow(i), platform::MinTouchHeight) << i;
+    EXPECT_GE(view->viewport()->width(), view->sizeHintForColumn(0)) << "items cut off";
+
+    // The first item is not in view: the scroll bar reaches it.
+    const QModelIndex first = list->model()->index(0, 0);
+    ASSERT_FALSE(view->viewport()->rect().contains(view->visualRect(first)));
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->width(), platform::MinTouchHeight);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    option.subControls = QStyle::SC_All;
+    for (const auto arrow : {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
+        const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar);
+        EXPECT_GE(r.height(), platform::MinTouchHeight) << arrow;
+    }
+    bar->setValue(bar->minimum());
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(first)));
+    list->hidePopup();
 }
 
 TEST(TouchKeyboard, TypesIntoTheFocusedEditListOrMemoAndKeepsItsTargetOnAButton)
