@@ -101,7 +101,9 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
     KeyPreview = true;
     setAcceptDrops(true);
     // The pop-up menu by a press held still, for a touch screen without a right button.
-    (new platform::THoldForMenu(this))->Watch(this);
+    auto* hold = new platform::THoldForMenu(this);
+    hold->setObjectName(QStringLiteral("holdForMenu"));
+    hold->Watch(this);
     // The menu bar above, the design surface (the published picture) below it.
     Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));
@@ -928,25 +930,45 @@ void TCourseDesign::dropEvent(QDropEvent* e)
 
 bool TCourseDesign::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == PaintBox1 && e->type() == QEvent::MouseButtonPress)
-        return lakePressed(static_cast<QMouseEvent*>(e));
+    if (watched == PaintBox1 && lakeEvent(e))
+        return true;
     if (watched == pnlMarkPark && markParkEvent(e))
         return true;
     if (watched == pnlCourseGate && thruPanelEvent(e))
         return true;
-    if (e->type() == QEvent::MouseButtonRelease && partReleased(watched))
-        return true;
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
+        // A part with a command of its own takes the whole tap, its press too: it is never the
+        // window's press held for its menu.
+        if (const std::function<void()> command = tapCommand(watched)) {
+            if (e->type() == QEvent::MouseButtonRelease)
+                command();
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease)
+            partReleased(watched);
+    }
     return TForm::eventFilter(watched, e);
 }
 
-bool TCourseDesign::lakePressed(QMouseEvent* me)
+bool TCourseDesign::lakeEvent(QEvent* e)
 {
-    if (me->button() == Qt::LeftButton) {
-        if (btnAddLine->isChecked() && Model.fCourseIsDrawn)
-            AddLineClick(me->position().toPoint());
-        else
-            ClickLake(me->position().toPoint());
+    // A tap on the lake acts as the finger lets go, where it came down; a press held still is left
+    // to the window (its menu then takes the release). A second quick tap comes as a double
+    // click: a tap all the same.
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        lakePressedAt_.reset();
+        if (me->button() == Qt::LeftButton)
+            lakePressedAt_ = me->position().toPoint();
+        return false;
     }
+    if (e->type() != QEvent::MouseButtonRelease || !lakePressedAt_)
+        return false;
+    const QPoint at = *std::exchange(lakePressedAt_, std::nullopt);
+    if (btnAddLine->isChecked() && Model.fCourseIsDrawn)
+        AddLineClick(at);
+    else
+        ClickLake(at);
     return true;
 }
 
@@ -973,7 +995,10 @@ bool TCourseDesign::markParkEvent(QEvent* e)
 
 bool TCourseDesign::thruPanelEvent(QEvent* e)
 {
-    // Dragged up and down the list with the finger or mouse; let go, it takes a slot.
+    // Dragged up and down the list with the finger or mouse; let go, it takes a slot. The press
+    // is the drag's.
+    if (e->type() == QEvent::MouseButtonPress)
+        return true;
     if (e->type() == QEvent::MouseMove) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->buttons() & Qt::LeftButton)
@@ -988,30 +1013,26 @@ bool TCourseDesign::thruPanelEvent(QEvent* e)
     return false;
 }
 
-bool TCourseDesign::partReleased(QObject* watched)
+std::function<void()> TCourseDesign::tapCommand(QObject* watched)
 {
     const QString n = watched->objectName();
-    if (n.startsWith(QStringLiteral("LEStart")) || n == QLatin1String("pnlCourseStart")) {
-        ActnSetStartLine();
-        return true;
-    }
-    if (n.startsWith(QStringLiteral("LEFinish")) || n == QLatin1String("pnlCourseFinish")) {
-        ActnSetFinishLine();
-        return true;
-    }
-    if (n.startsWith(QStringLiteral("advDir"))) {
-        roundingSideTapped(n);
-        return true;
-    }
-    if (watched == pnlBannerMsg) {
-        ActnAddBannerMessage();
-        return true;
-    }
+    if (n.startsWith(QStringLiteral("LEStart")) || n == QLatin1String("pnlCourseStart"))
+        return [this] { ActnSetStartLine(); };
+    if (n.startsWith(QStringLiteral("LEFinish")) || n == QLatin1String("pnlCourseFinish"))
+        return [this] { ActnSetFinishLine(); };
+    if (n.startsWith(QStringLiteral("advDir")))
+        return [this, n] { roundingSideTapped(n); };
+    if (watched == pnlBannerMsg)
+        return [this] { ActnAddBannerMessage(); };
+    return {};
+}
+
+void TCourseDesign::partReleased(QObject* watched)
+{
     if (watched == pnlCourseList && Model.CourseMode == TCourseModeActions::MoveMarks)
         SetCourseMode(TCourseModeActions::CreateCourse);
     if (watched == edEventName && edEventName->text() == QLatin1String("(Event Name)"))
         edEventName->clear();
-    return false;
 }
 
 void TCourseDesign::roundingSideTapped(const QString& indicatorName)
@@ -1251,8 +1272,10 @@ void TCourseDesign::buildSettingsMenu()
 
 void TCourseDesign::contextMenuEvent(QContextMenuEvent* e)
 {
+    lakePressedAt_.reset();   // the press held for the menu is no tap on the lake
     QMenu menu(this);
-    menu.setStyleSheet(QStringLiteral("QMenu::item { min-height: 44px; padding: 0px 24px; }"));
+    menu.setObjectName(QStringLiteral("DesignerPopupMenu"));
+    ApplyTouchSizes(&menu);
     for (QAction* a : {Actions.LoadPrevious, Actions.ShowUpdatedMessage, Actions.AddBanner, Actions.HideBanner,
                        Actions.MoveMarks, Actions.DrawCourse})
         menu.addAction(a);

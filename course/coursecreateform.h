@@ -220,12 +220,16 @@ private:
     void marksMoved(const TMarkRecordArray& before);
     std::vector<QComboBox*> flatCombos() const;
     // What the event filter does for each part it watches; true when the event is taken.
-    bool lakePressed(QMouseEvent* e);
+    bool lakeEvent(QEvent* e);
     bool markParkEvent(QEvent* e);
     bool thruPanelEvent(QEvent* e);
-    bool partReleased(QObject* watched);   // a start or finish part, a rounding side, the banner ...
+    // The command of a part a tap acts on (a start or finish part, a rounding side, the banner);
+    // empty for others.
+    std::function<void()> tapCommand(QObject* watched);
+    void partReleased(QObject* watched);   // the list panel, the event name ...
     void roundingSideTapped(const QString& indicatorName);
 
     TDM5& dm5_;
     bool syncing_ = false;
+    std::optional<QPoint> lakePressedAt_;   // a tap on the lake under way
 };

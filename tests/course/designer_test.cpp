@@ -423,6 +423,31 @@ TEST(Designer, FlightsHeaderShowsTheStartLineAndItsCentreMark)
     }
 }
 
+// A tap on open water adds a turning point as the finger lets go; a second quick tap (which
+// comes as a double click) adds one too.
+TEST(Designer, TwoQuickTapsOnTheLakeAddTwoTurningPoints)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    const DesignerWidgets ui(d);
+    r.AnswerGate("A", "B");
+    d.ActnSetStartLine();
+    ASSERT_TRUE(d.Model.StartLineValid());
+    const std::size_t before = d.Model.CoursePath.size();
+    auto send = [&](QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, QPointF(at), QPointF(ui.PaintBox1->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ui.PaintBox1, &e);
+    };
+    send(QEvent::MouseButtonPress, {600, 300});
+    EXPECT_EQ(d.Model.CoursePath.size(), before) << "nothing before the finger lets go";
+    send(QEvent::MouseButtonRelease, {600, 300});
+    send(QEvent::MouseButtonDblClick, {620, 320});
+    send(QEvent::MouseButtonRelease, {620, 320});
+    ASSERT_EQ(d.Model.CoursePath.size(), before + 2);
+    EXPECT_EQ(d.Model.CoursePath.back(), QPoint(620, 320));
+}
+
 TEST(Designer, AddLineToolDrawsToTheFinishOrAFreeLine)
 {
     DesignerRig r;
@@ -432,10 +457,13 @@ TEST(Designer, AddLineToolDrawsToTheFinishOrAFreeLine)
     d.ActnDrawCourse();
     ASSERT_TRUE(d.Model.fCourseIsDrawn);
     EXPECT_TRUE(ui.btnAddLine->isEnabled());
+    // A tap on the lake: it acts as the finger lets go.
     auto press = [&](const QPoint& p) {
-        QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), QPointF(ui.PaintBox1->mapToGlobal(p)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(ui.PaintBox1, &e);
+        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(p), QPointF(ui.PaintBox1->mapToGlobal(p)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(ui.PaintBox1, &e);
+        }
     };
 
     // Yes: the last leg on to the finish, and the tool lets go.

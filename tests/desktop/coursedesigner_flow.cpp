@@ -5,7 +5,11 @@
 // course is published; the picture (with its 3 laps, also in the web folder's copy and the stored
 // row) shows on the main window. Opened again, the designer asks once whether to keep the course,
 // and the kept course is published again under the next number.
+// By the X server's own pointer: a tap on a rounding side, a long drag of the THRU panel and a tap
+// on a mark each do what they do and open no menu; a press held still on the open lake opens the
+// designer's menu (entries a finger high) and adds nothing to the course.
 #include "tests/desktop/bench.h"
+#include "tests/desktop/pointer.h"
 #include "tests/support/kestrel/designerfixture.h"
 
 #include "course/coursecreateform.h"
@@ -14,6 +18,7 @@
 #include "course/core/data5.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/formkeys.h"
+#include "platform/ui/holdmenu.h"
 #include "platform/ui/touchkeyboard.h"
 
 #include <QApplication>
@@ -22,7 +27,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace desktop;
 
@@ -71,6 +79,85 @@ double Difference(const QImage& a, const QImage& b)
         for (int x = 0; x < ga.width(); ++x)
             sum += std::abs(int(ga.pixelColor(x, y).red()) - int(gb.pixelColor(x, y).red()));
     return sum / (ga.width() * ga.height());
+}
+
+// The X server's pointer as a finger: each step returns once the program has seen it.
+class Finger : public QObject {
+public:
+    Finger() { qApp->installEventFilter(this); }
+    bool Ready() const { return pointer_.Ready(); }
+    void Down(QWidget& on, QPoint at)
+    {
+        moveTo(on.mapToGlobal(at));
+        pointer_.Press();
+        EXPECT_TRUE(WaitUntil([] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }))
+            << "the press did not come\n" << OnScreen().toStdString();
+    }
+    // Moves a few pixels a step to `at` on `on`, seen by the program at each step.
+    void Slide(QWidget& on, QPoint at)
+    {
+        const QPoint end = on.mapToGlobal(at);
+        while (seen_ != end) {
+            const QPoint left = end - seen_;
+            moveTo(seen_ + left / std::max(1, std::max(std::abs(left.x()), std::abs(left.y())) / 8));
+        }
+    }
+    void Up()
+    {
+        pointer_.Release();
+        EXPECT_TRUE(WaitUntil([] { return !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }))
+            << "the release did not come\n" << OnScreen().toStdString();
+    }
+    void Tap(QWidget& on, QPoint at)
+    {
+        Down(on, at);
+        Up();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseMove && e->spontaneous())
+            seen_ = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        return false;
+    }
+
+private:
+    void moveTo(QPoint global)
+    {
+        pointer_.MoveTo(global);
+        if (!WaitUntil([&] { return seen_ == global; }))
+            ADD_FAILURE() << "the pointer's move was not seen\n" << OnScreen().toStdString();
+        seen_ = global;
+    }
+    RealPointer pointer_;
+    QPoint seen_{-1, -1};
+};
+
+// The hold's time passes (its timer ticked, not waited for). A menu it opens is noted with the
+// heights of its entries and closed, also when it runs a loop of its own.
+struct HeldMenu {
+    bool opened = false;
+    std::vector<int> entryHeights;
+};
+HeldMenu HoldTimeUp(platform::THoldForMenu& hold)
+{
+    HeldMenu seen;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            seen.opened = true;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    seen.entryHeights.push_back(menu->actionGeometry(a).height());
+            menu->close();
+        }
+    });
+    look.start();
+    hold.Timer().Tick();
+    WaitUntil([] { return !QApplication::activePopupWidget(); });
+    return seen;
 }
 
 class DesignerOnTheScreen : public mwtest::CourseDesignerFixture {
@@ -173,6 +260,20 @@ protected:
         EXPECT_FALSE(ui.CourseKeys->isVisible());
     }
 
+    // The main window on the screen with race 1 made the next race.
+    void raceOneNext()
+    {
+        form->Show();
+        ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+        platform::TStringGrid& grid = mainControls().Grid();
+        const QModelIndex cell = grid.model()->index(1, int(TProgrammeGrid::Col::colNextRace));
+        answers.Press("Click \"Open SignIn\" when ready", "OK");
+        Tap(*grid.viewport(), grid.visualRect(cell).center());
+        answers.Done();
+        ASSERT_TRUE(WaitUntil([this] { return mainControls().Button("BtnHome_CourseDesign").isEnabled(); }))
+            << OnScreen().toStdString();
+    }
+
     Answers answers;
     TouchOnly touchOnly;   // the officer only taps
 };
@@ -181,17 +282,8 @@ protected:
 
 TEST_F(DesignerOnTheScreen, APublishedCourseShowsOnTheMainWindowAndIsKeptForTheNextShowing)
 {
-    form->Show();
-    ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
     const QImage placeholder = mainControls().Label("CourseMimic").pixmap().toImage();
-
-    // Race 1 becomes the next race.
-    platform::TStringGrid& grid = mainControls().Grid();
-    const QModelIndex cell = grid.model()->index(1, int(TProgrammeGrid::Col::colNextRace));
-    answers.Press("Click \"Open SignIn\" when ready", "OK");
-    Tap(*grid.viewport(), grid.visualRect(cell).center());
-    answers.Done();
-    ASSERT_TRUE(WaitUntil([this] { return mainControls().Button("BtnHome_CourseDesign").isEnabled(); })) << OnScreen().toStdString();
+    raceOneNext();   // race 1 becomes the next race
     const TRaceRecord race = dm1->RaceRecords.ThisRace;
 
     TCourseDesign& d = *design;
@@ -287,4 +379,81 @@ TEST_F(DesignerOnTheScreen, APublishedCourseShowsOnTheMainWindowAndIsKeptForTheN
     EXPECT_EQ(QFileInfo(d.CourseFileName).fileName(), name + ".2.jpg");
     EXPECT_TRUE(QFile::exists(d.CourseFileName));
     EXPECT_FALSE(QFile::exists(first)) << "the next number replaces the first picture";
+}
+
+TEST_F(DesignerOnTheScreen, ATapOrDragThatActsOpensNoMenuAndAHoldOnTheLakeDoes)
+{
+    Finger finger;
+    ASSERT_TRUE(finger.Ready());
+    raceOneNext();
+    TCourseDesign& d = *design;
+    const coursetest::DesignerWidgets ui(d);
+    auto* hold = d.findChild<platform::THoldForMenu*>(QStringLiteral("holdForMenu"));
+    ASSERT_TRUE(hold);
+    createCourse([&] {
+        answers.Press("Would you like to take a Tour", "No");
+        answers.Done();
+        // Start A-B, then E and F by taps on the lake: E is rounded to one side.
+        gate("Create a Start line", "A", "B");
+        Tap(child("pnlCourseStart"), {20, 25});
+        answers.Done();
+        for (const char* m : {"E", "F"})
+            Tap(mark(m));
+        ASSERT_EQ(d.Model.List[2], "F");
+        const auto list = d.Model.List;
+        const auto path = d.Model.CoursePath;
+
+        // A tap on E's rounding side turns it, and that is all.
+        QWidget& side = child("advDir1");
+        const int sideBefore = d.Model.DirState[1];
+        finger.Tap(side, side.rect().center());
+        EXPECT_NE(d.Model.DirState[1], sideBefore);
+        EXPECT_FALSE(hold->Holding()) << "the tap became a hold";
+        EXPECT_FALSE(HoldTimeUp(*hold).opened) << "a tap on a rounding side opened the menu";
+        EXPECT_EQ(d.Model.List, list);
+
+        // The THRU panel dragged up two slots, the finger down longer than a hold: it takes the
+        // slot it is let go in, and no menu comes.
+        QWidget& thru = child("pnlCourseGate");
+        auto shownSlot = [&] { return (thru.y() - child("LUMk1").y()) / thru.height() + 1; };
+        const int slotBefore = shownSlot();
+        ASSERT_GE(slotBefore, 3);
+        const QPoint grab(20, thru.height() / 2);
+        finger.Down(thru, grab);
+        finger.Slide(thru, grab - QPoint(0, thru.height() / 2));
+        const HeldMenu duringDrag = HoldTimeUp(*hold);
+        finger.Slide(thru, grab - QPoint(0, 2 * thru.height()));
+        finger.Up();
+        EXPECT_FALSE(duringDrag.opened) << "the drag opened the menu";
+        EXPECT_EQ(d.Model.ThruSlot(), slotBefore - 2);
+        EXPECT_EQ(shownSlot(), slotBefore - 2);
+        EXPECT_EQ((thru.y() - child("LUMk1").y()) % thru.height(), 0) << "the panel is between two slots";
+        EXPECT_EQ(d.Model.List, list);
+        EXPECT_EQ(d.Model.CoursePath, path);
+
+        // A tap on mark G adds it to the course, and opens no menu.
+        finger.Tap(mark("G"), mark("G").rect().center());
+        EXPECT_EQ(d.Model.List[3], "G");
+        EXPECT_FALSE(hold->Holding());
+        EXPECT_FALSE(HoldTimeUp(*hold).opened) << "a tap on a mark opened the menu";
+        const auto withG = d.Model.CoursePath;
+
+        // Held still on the open lake: the designer's menu, finger-high entries, no turning point.
+        finger.Down(*ui.PaintBox1, {600, 300});
+        EXPECT_TRUE(hold->Holding());
+        const HeldMenu onLake = HoldTimeUp(*hold);
+        finger.Up();
+        EXPECT_TRUE(onLake.opened) << "a hold on the lake opened no menu";
+        EXPECT_FALSE(onLake.entryHeights.empty());
+        for (int h : onLake.entryHeights)
+            EXPECT_GE(h, 44);
+        EXPECT_EQ(d.Model.CoursePath, withG) << "the hold added a turning point";
+
+        // A tap on the open lake still adds one.
+        finger.Tap(*ui.PaintBox1, {600, 300});
+        EXPECT_EQ(d.Model.CoursePath.size(), withG.size() + 1);
+        answers.Press("return to PRO", "Yes");
+        d.Close();
+        answers.Done();
+    });
 }
