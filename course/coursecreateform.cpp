@@ -1,6 +1,7 @@
 #include "course/coursecreateform.h"
 
 #include "course/coursekeys.h"
+#include "course/coursesettingsdialogs.h"
 #include "course/core/coursestorage.h"
 #include "course/coursetourfrm.h"
 #include "course/core/lakepicture.h"
@@ -14,7 +15,6 @@
 #include "shared/log.h"
 #include "shared/timeutils.h"
 
-#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
@@ -1124,7 +1124,7 @@ bool TCourseDesign::ActnCourseWidth()
 {
     for (;;) {
         QString answer = QStringLiteral("3");
-        if (!InputQuery(QStringLiteral("Course Width"), QStringLiteral("Set Course width (2..6)"), answer))
+        if (!AskNumber(QStringLiteral("Course Width"), QStringLiteral("Set Course width (2..6)"), answer))
             return false;
         bool ok = false;
         const int w = answer.trimmed().toInt(&ok);
@@ -1137,12 +1137,10 @@ bool TCourseDesign::ActnCourseWidth()
 
 bool TCourseDesign::ActnCourseColour()
 {
-    QColorDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("CourseColourDialog"));
-    dialog.setCurrentColor(Qt::red);
-    if (dialogs().showModal(dialog) != QDialog::Accepted)
+    TColor chosen = clRed;
+    if (!ChooseCourseColour(clRed, chosen))
         return false;
-    Drawing->DrawCourseColor = FromQColor(dialog.selectedColor());
+    Drawing->DrawCourseColor = chosen;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // flights step by step, and publishes the picture.
 #include "course/coursecreateform.h"
 #include "course/coursekeys.h"
+#include "course/coursesettingsdialogs.h"
 #include "course/core/coursestorage.h"
 #include "platform/ui/formkeys.h"
 #include "platform/ui/touchkeyboard.h"
@@ -18,7 +19,10 @@
 #include "tests/support/tempfolder.h"
 
 #include <QApplication>
-#include <QColorDialog>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QSet>
 #include <QDir>
@@ -274,13 +278,29 @@ TEST(Designer, BoxesClosingOverTheDesignerKeepItsChecksAndAskNothing)
 TEST(Designer, CourseWidthAskedUntilTwoToSix)
 {
     DesignerRig r;
-    r.dlg.answerInput("7");
-    r.dlg.answerInput("26");
-    r.dlg.answerInput("4");
+    // Typed on the number pad below the field (no letter keys), then OK.
+    std::vector<platform::TFormKeys::Kind> keys;
+    auto typed = [&r, &keys](const QString& width) {
+        r.dlg.onForm([&keys, width](QWidget& form) {
+            auto& pad = static_cast<TNumberPadForm&>(form);
+            form.show();
+            pad.Field()->setFocus();
+            QApplication::processEvents();
+            keys.push_back(form.findChild<platform::TFormKeys*>()->Showing());
+            pad.Field()->setText(width);
+            pad.OKButton()->click();
+            form.hide();
+            return pad.result();
+        });
+    };
+    typed("7");
+    typed("26");
+    typed("4");
     EXPECT_TRUE(r.design.ActnCourseWidth());
     EXPECT_EQ(r.design.Drawing->DrawCourseWidth, 4);
-    EXPECT_EQ(r.dlg.texts().count("Set Course width (2..6)"), 3);
-    r.dlg.cancelInput();
+    EXPECT_EQ(r.dlg.texts().count("NumberPadForm"), 3);
+    EXPECT_EQ(keys, std::vector<platform::TFormKeys::Kind>(3, platform::TFormKeys::Kind::Digits));
+    r.dlg.onForm([](QWidget&) { return int(QDialog::Rejected); });
     EXPECT_FALSE(r.design.ActnCourseWidth());
     EXPECT_EQ(r.design.Drawing->DrawCourseWidth, 4);
 }
@@ -333,12 +353,20 @@ TEST(Designer, CourseColourOnlyWhenConfirmed)
     DesignerRig r;
     EXPECT_FALSE(r.design.ActnCourseColour());   // cancelled
     EXPECT_EQ(r.design.Drawing->DrawCourseColor, platform::clYellow);
+    // Swatches a finger can hit; a tap on one chooses it.
     r.dlg.onForm([](QWidget& form) {
-        auto& dialog = static_cast<QColorDialog&>(form);
-        EXPECT_EQ(dialog.currentColor(), QColor(Qt::red));
-        dialog.setCurrentColor(QColor(0, 0, 255));
-        dialog.accept();
-        return int(QDialog::Accepted);
+        auto& colours = static_cast<TCourseColourForm&>(form);
+        form.show();
+        QApplication::processEvents();
+        for (QPushButton* s : colours.Swatches())
+            EXPECT_GE(std::min(s->width(), s->height()), 44) << s->objectName().toStdString();
+        EXPECT_GE(colours.CancelButton()->height(), 44);
+        const auto& offered = TCourseColourForm::Colours();
+        const auto blue = std::find(offered.begin(), offered.end(), platform::clBlue);
+        EXPECT_NE(blue, offered.end());
+        colours.Swatches()[std::size_t(blue - offered.begin())]->click();
+        form.hide();
+        return colours.result();
     });
     EXPECT_TRUE(r.design.ActnCourseColour());
     EXPECT_EQ(r.design.Drawing->DrawCourseColor, platform::clBlue);
