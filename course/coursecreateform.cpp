@@ -194,17 +194,17 @@ void TCourseDesign::buildLakeAndPark()
 void TCourseDesign::buildFlightsPanel()
 {
     // Flights of the race: "Start:" row, then flights 1..6 (merged, or split on a split start line).
-    // Rows are a finger high; the start line and three flights are in view and the grid scrolls
-    // for the others (sizeFlightsGrid).
+    // Rows are a finger high; the start line and the race's flights are all in view
+    // (sizeFlightsGrid).
     pnlFlights = Panel("pnlFlights", Client, {2, 2, 409, 26 * 7 + 4}, QColor(0xe8, 0xe8, 0xe8));
-    ACGFlights = new TFlightsGrid(ListFontPixels, pnlFlights);
-    sizeFlightsGrid(false);
+    ACGFlights = new TFlightsGrid(ListFontPixels, RaceInfoCaptionPixels, pnlFlights);
     connect(ACGFlights, &TFlightsGrid::splitTapped, this, [this](int row) { ToggleFlightSplit(row); });
     connect(ACGFlights, &TFlightsGrid::classesEdited, this, [this] {
         if (Model.FlightInfoValid)
             SetFlightInfoValid(false);
     });
     btnFlightInfoOK = Button(QStringLiteral("Flight Info OK"), "btnFlightInfoOK", Client, {295, 190, 120, TouchHeight});
+    sizeFlightsGrid(false);
     connect(btnFlightInfoOK, &QPushButton::clicked, this, [this] { ActnFlightInfoOK(); });
 }
 
@@ -541,6 +541,8 @@ void TCourseDesign::sizeFlightsGrid(bool forPicture)
 {
     const QSize grid = ACGFlights->SizeFor(forPicture);
     pnlFlights->resize(grid.width() + 4, grid.height() + 4);
+    // Its button below it, right of the mark park, clear of the lake's marks.
+    btnFlightInfoOK->move(MarkParkLeft + MarkParkWidth + 6, pnlFlights->geometry().bottom() + 5);
 }
 
 void TCourseDesign::ShowStartInFlightsHeader()
@@ -606,7 +608,11 @@ void TCourseDesign::ShowRaceDetails()
     pnlAverageLaps->setVisible(d.RaceAvLap > 0);
 }
 
-void TCourseDesign::ShowFlightInfo() { ACGFlights->ShowFlights(dm5_.getFlightInfo()); }
+void TCourseDesign::ShowFlightInfo()
+{
+    ACGFlights->ShowFlights(dm5_.getFlightInfo());
+    sizeFlightsGrid(false);
+}
 
 void TCourseDesign::ToggleFlightSplit(int row)
 {

@@ -3,44 +3,40 @@
 #include "platform/ui/buttons.h"
 
 #include <QHeaderView>
-#include <QScroller>
 
 namespace {
-// The screen's rows are a finger high with the start line and three flights in view, and a
-// scroll bar a finger can use for the others; the picture's rows are the design's smaller ones.
+// The screen's rows are a finger high, the start line and every flight of the race in view; the
+// picture's rows are the design's smaller ones.
 constexpr int TouchRowHeight = 44;
-constexpr int FlightRowsInView = 4;
-constexpr int FlightScrollBarWidth = platform::MinTouchScrollBar;
-constexpr int FlightGridWidth = 405;
 constexpr int PictureFlightRowHeight = 26;
+constexpr int NumberColumnWidth = 52;   // "Start:" whole in the race info's caption letters
 } // namespace
 
-TFlightsGrid::TFlightsGrid(int classPixels, QWidget* parent) : QTableWidget(7, 4, parent)
+TFlightsGrid::TFlightsGrid(int classPixels, int captionPixels, QWidget* parent) : QTableWidget(7, 4, parent)
 {
     setObjectName(QStringLiteral("ACGFlights"));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(1);   // the divider of a whole start line is 2 wide
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    platform::SetTouchScrollBars(*this);
-    QScroller::grabGesture(viewport(), QScroller::TouchGesture);   // a swipe scrolls it too
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setToolTip(QStringLiteral("click \"Flight\" cell to split/unsplit start line"));
     // A tap on a class opens it for typing on the keys (no double tap, no key needed).
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
-    const int widths[] = {44, 163, 30, 163};
+    const int widths[] = {NumberColumnWidth, 170, 20, 170};
     for (int c = 0; c < 4; ++c)
         setColumnWidth(c, widths[c]);
     QFont flightFont = font();
     flightFont.setBold(true);
     flightFont.setPixelSize(classPixels);
+    QFont captionFont = font();   // "Start:" and the flights' numbers
+    captionFont.setPixelSize(captionPixels);
     for (int r = 0; r < 7; ++r) {
         for (int c = 0; c < 4; ++c) {
             auto* cell = new QTableWidgetItem;
-            if (c > 0)
-                cell->setFont(flightFont);   // the start marks and the flights' classes
+            cell->setFont(c > 0 ? flightFont : captionFont);
             setItem(r, c, cell);
         }
         item(r, 0)->setFlags(Qt::ItemIsEnabled);
@@ -64,13 +60,16 @@ TFlightsGrid::TFlightsGrid(int classPixels, QWidget* parent) : QTableWidget(7, 4
 QSize TFlightsGrid::SizeFor(bool forPicture)
 {
     const int rowHeight = forPicture ? PictureFlightRowHeight : TouchRowHeight;
-    const int rowsShown = forPicture ? rowCount() : FlightRowsInView;
-    const int bar = forPicture ? 0 : FlightScrollBarWidth;
-    for (int r = 0; r < rowCount(); ++r)
+    int height = 2 * frameWidth();
+    for (int r = 0; r < rowCount(); ++r) {
         setRowHeight(r, rowHeight);
-    setVerticalScrollBarPolicy(forPicture ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    const int height = rowHeight * rowsShown + 2 * frameWidth();
-    setGeometry(2, 2, FlightGridWidth + bar, height);
+        setRowHidden(r, r > flightsShown_);
+        height += r > flightsShown_ ? 0 : rowHeight;
+    }
+    int width = 2 * frameWidth();
+    for (int c = 0; c < columnCount(); ++c)
+        width += columnWidth(c);
+    setGeometry(2, 2, width, height);
     scrollToTop();
     return size();
 }
@@ -101,11 +100,17 @@ void TFlightsGrid::ShowStart(const TGateMarkInfo& s, const QColor& divider)
 void TFlightsGrid::ShowFlights(const TFlightInfoRec& f)
 {
     filling_ = true;
+    flightsShown_ = 0;
     for (int r = 1; r <= CourseFlightCount; ++r) {
         setSpan(r, 1, 1, 3);
         item(r, 1)->setText(f.Flight(r));
         item(r, 3)->setText(QString());
+        if (!f.Flight(r).trimmed().isEmpty())
+            flightsShown_ = r;
     }
+    // A race without flights handed over has every row to type them in.
+    if (flightsShown_ == 0)
+        flightsShown_ = CourseFlightCount;
     filling_ = false;
 }
 

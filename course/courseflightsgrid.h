@@ -1,8 +1,9 @@
 #pragma once
 // ACGFlights: the designer's flights grid. Its first row shows the start line (from, centre,
 // to); rows 1..6 the flights' classes, each merged across the line or split in two halves for a
-// split start line (a tap on the row's number splits or merges it). On the screen its rows are a
-// finger high and it scrolls; in the published picture every row shows, smaller.
+// split start line (a tap on the row's number splits or merges it). The start line and every
+// flight of the race show, without scrolling: on the screen in rows a finger high, in the
+// published picture in smaller ones.
 #include "course/core/courserow.h"
 #include "course/core/coursetypes.h"
 
@@ -13,16 +14,18 @@
 class TFlightsGrid : public QTableWidget {
     Q_OBJECT
 public:
-    // The start marks and the classes in bold letters `classPixels` high.
-    TFlightsGrid(int classPixels, QWidget* parent);
+    // The start marks and the classes in bold letters `classPixels` high, "Start:" and the
+    // flights' numbers in letters `captionPixels` high.
+    TFlightsGrid(int classPixels, int captionPixels, QWidget* parent);
 
-    // Rows a finger high with three flights in view and a scroll bar (on the screen), or every
-    // row in the picture's height; the grid's size afterwards.
+    // Rows a finger high (on the screen) or the picture's smaller ones, for the start line and the
+    // race's flights; the grid's size afterwards.
     QSize SizeFor(bool forPicture);
     // The start line in the first row; a split line's centre mark between the halves, its divider
     // (and the flight rows') in `divider`.
     void ShowStart(const TGateMarkInfo& start, const QColor& divider);
-    // The flights handed over, each merged across the line.
+    // The flights handed over, each merged across the line; the rows up to the race's last flight
+    // are shown (all of them when none was handed over). Size the grid again afterwards.
     void ShowFlights(const TFlightInfoRec& flights);
     // Splits a merged row at its first comma, or merges a split row ("left,right").
     void ToggleSplit(int row);
@@ -36,4 +39,5 @@ Q_SIGNALS:
 
 private:
     bool filling_ = false;
+    int flightsShown_ = CourseFlightCount;
 };

@@ -565,31 +565,44 @@ TEST(Designer, FlightRowsAreFingerHighOnTheScreenAndAllShownInThePicture)
     DesignerRig r;
     auto& d = r.design;
     const DesignerWidgets ui(d);
-    d.show();
-    QApplication::processEvents();
     QTableWidget* g = ui.ACGFlights;
     auto rowsInView = [&] {
         int n = 0;
         for (int row = 0; row < g->rowCount(); ++row)
-            n += g->viewport()->rect().contains(g->visualRect(g->model()->index(row, 0)));
+            n += !g->isRowHidden(row) && g->viewport()->rect().contains(g->visualRect(g->model()->index(row, 0)));
         return n;
     };
-    // On the screen: finger-high rows, the start line and three flights in view, the rest scrolls.
-    for (int row = 0; row < g->rowCount(); ++row)
-        EXPECT_GE(g->rowHeight(row), 44) << row;
-    EXPECT_EQ(rowsInView(), 4);
-    g->scrollToBottom();
-    EXPECT_TRUE(g->viewport()->rect().contains(g->visualRect(g->model()->index(g->rowCount() - 1, 1))));
-    // In the picture every flight is shown, in the panel's room on the screen.
-    const QRect screenPanel = g->parentWidget()->geometry();
-    d.HideDesignerControls();
-    EXPECT_EQ(rowsInView(), g->rowCount());
-    EXPECT_LE(g->parentWidget()->height(), screenPanel.height() + 10);
-    testsupport::KeepPicture(*ui.Client, "coursedesigner-picture");
-    d.ShowDesignerControls();
-    EXPECT_EQ(g->parentWidget()->geometry(), screenPanel);
-    EXPECT_GE(g->rowHeight(g->rowCount() - 1), 44);
-    d.hide();
+    // The start line and every flight of the race, up to six, in view without scrolling, each row
+    // finger high; the button below the grid.
+    const struct {
+        const char* flights;
+        int rows;
+    } races[] = {
+        {"[Flight1=Laser#Flight2=Topper#Flight3=Solo#Flight4=Handicap#", 5},
+        {"[Flight1=Laser#Flight2=Topper#Flight3=Solo#Flight4=Handicap#Flight5=Mirror#Flight6=Cadet#", 7},
+    };
+    for (const auto& race : races) {
+        SCOPED_TRACE(race.flights);
+        r.dm5.setCourseFlightInfoRec(QString::fromLatin1(race.flights));
+        d.ShowFlightInfo();
+        d.show();
+        QApplication::processEvents();
+        EXPECT_EQ(rowsInView(), race.rows);
+        EXPECT_EQ(g->verticalScrollBar()->maximum(), 0) << "nothing to scroll to";
+        for (int row = 0; row < race.rows; ++row)
+            EXPECT_GE(g->rowHeight(row), 44) << row;
+        EXPECT_GT(ui.btnFlightInfoOK->y(), g->parentWidget()->geometry().bottom());
+        // In the picture every flight is shown, in the panel's room on the screen.
+        const QRect screenPanel = g->parentWidget()->geometry();
+        d.HideDesignerControls();
+        EXPECT_EQ(rowsInView(), race.rows);
+        EXPECT_LE(g->parentWidget()->height(), screenPanel.height() + 10);
+        testsupport::KeepPicture(*ui.Client, "coursedesigner-picture");
+        d.ShowDesignerControls();
+        EXPECT_EQ(g->parentWidget()->geometry(), screenPanel);
+        EXPECT_GE(g->rowHeight(race.rows - 1), 44);
+        d.hide();
+    }
 }
 
 
