@@ -36,11 +36,15 @@ namespace {
 constexpr int TouchHeight = 44;
 // The course list as shown: each slot a touch-high row.
 constexpr int ListLeft = DesignerClientWidth - 230;
-constexpr int ListSlotTop = 65;
+constexpr int ListSlotTop = 72;   // below the start panel and the "Course:" caption
 constexpr int ListSlotHeight = TouchHeight;
 // What a helm reads in the course list on the notice screen (marks, gate ends, rounding sides),
 // in the race information and in the flights.
 constexpr int ListFontPixels = 16;
+// The start and finish panels: the caption (START, FINISH, as large as the list) and the gate's
+// marks beside it.
+constexpr int ListCaptionWidth = 64;
+constexpr int GateEditLeft = 2 + ListCaptionWidth, GateEditWidth = 52, GateEditStep = 54;
 // The race information's captions above its values.
 constexpr int RaceInfoCaptionPixels = 14;
 constexpr int RaceInfoCaptionHeight = 18;
@@ -274,15 +278,20 @@ void TCourseDesign::buildStepsAndDesignButtons()
     btnPublishCourse->setEnabled(false);
     connect(btnSuggestCourse, &QPushButton::clicked, this, [this] { ActnSuggestCourse(); });
     connect(btnPublishCourse, &QPushButton::clicked, this, [this] { ActnPublishCourse(); });
+    // "more" opens the advanced buttons in a column above it, right of every place a mark can
+    // have on the lake (so it covers no mark, and no line between marks), left of the course list.
+    constexpr int advancedButtons = 6, gap = 4;
+    constexpr int columnLeft = LakeMarkLeftMax + LargestMarkSize + 8;
+    constexpr int columnHeight = advancedButtons * (TouchHeight + gap) - gap;
     pnlAdvanceDesignButtons = new QWidget(Client);
     pnlAdvanceDesignButtons->setObjectName(QStringLiteral("pnlAdvanceDesignButtons"));
-    pnlAdvanceDesignButtons->setGeometry(420, 519, 612, TouchHeight);
+    pnlAdvanceDesignButtons->setGeometry(columnLeft, BitBtnMore->y() - gap - columnHeight, ListLeft - 2 - columnLeft, columnHeight);
     pnlAdvanceDesignButtons->hide();
     connect(BitBtnMore, &QPushButton::clicked, this,
             [this] { pnlAdvanceDesignButtons->setVisible(!pnlAdvanceDesignButtons->isVisible()); });
-    // Six touch-high buttons of 98 across the panel's 612.
     auto advance = [this](const QString& caption, const char* name, int i) {
-        return Button(caption, name, pnlAdvanceDesignButtons, {i * 102, 0, 98, TouchHeight});
+        return Button(caption, name, pnlAdvanceDesignButtons,
+                      {0, i * (TouchHeight + gap), pnlAdvanceDesignButtons->width(), TouchHeight});
     };
     btnASTMoveMarks = advance(QStringLiteral("Move Marks"), "btnASTMoveMarks", 0);
     btnASTCreateCourse = advance(QStringLiteral("Create Course"), "btnASTCreateCourse", 1);
@@ -335,10 +344,11 @@ void TCourseDesign::buildCourseStart()
 {
     auto* pnlCourseStart = Panel("pnlCourseStart", pnlCourseList, {0, 0, 230, 50}, QColor(0x87, 0xce, 0xeb));
     auto* lblStart = new QLabel(QStringLiteral("START"), pnlCourseStart);
-    lblStart->setGeometry(2, 0, 60, 50);
-    LEStartFrom = Edit("LEStartFrom", pnlCourseStart, {52, 3, 56, TouchHeight}, true);
-    LEStartMid = Edit("LEStartMid", pnlCourseStart, {110, 3, 56, TouchHeight}, true);
-    LEStartTo = Edit("LEStartTo", pnlCourseStart, {168, 3, 56, TouchHeight}, true);
+    lblStart->setGeometry(2, 0, ListCaptionWidth, 50);
+    lblStart->setFont(ReadableFont(lblStart->font()));
+    LEStartFrom = Edit("LEStartFrom", pnlCourseStart, {GateEditLeft, 3, GateEditWidth, TouchHeight}, true);
+    LEStartMid = Edit("LEStartMid", pnlCourseStart, {GateEditLeft + GateEditStep, 3, GateEditWidth, TouchHeight}, true);
+    LEStartTo = Edit("LEStartTo", pnlCourseStart, {GateEditLeft + 2 * GateEditStep, 3, GateEditWidth, TouchHeight}, true);
     LEStartMid->hide();
     for (QWidget* w : {static_cast<QWidget*>(pnlCourseStart), static_cast<QWidget*>(LEStartFrom),
                        static_cast<QWidget*>(LEStartMid), static_cast<QWidget*>(LEStartTo)})
@@ -349,6 +359,7 @@ void TCourseDesign::buildCourseEntries()
 {
     auto* lblCourse = new QLabel(QStringLiteral("Course:"), pnlCourseList);
     lblCourse->setGeometry(4, 50, 100, ListSlotTop - 50);   // between the start panel and the first slot
+    lblCourse->setFont(ReadableFont(lblCourse->font()));
     const QFont listFont = ReadableFont(pnlCourseList->font());
 
     for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
@@ -389,7 +400,8 @@ void TCourseDesign::buildThruPanel()
     pnlCourseGate->installEventFilter(this);
     pnlCourseGate->setCursor(Qt::SizeVerCursor);
     auto* lblThru = new QLabel(QStringLiteral("  THRU"), pnlCourseGate);
-    lblThru->setGeometry(0, 0, 60, ListSlotHeight);
+    lblThru->setGeometry(0, 0, ListCaptionWidth, ListSlotHeight);
+    lblThru->setFont(ReadableFont(lblThru->font()));
     LUThruFrom = new QComboBox(pnlCourseGate);
     LUThruFrom->setObjectName(QStringLiteral("LUThruFrom"));
     LUThruTo = new QComboBox(pnlCourseGate);
@@ -399,8 +411,8 @@ void TCourseDesign::buildThruPanel()
         c->addItems(CourseListItems());   // only real marks
         c->setCurrentIndex(-1);
     }
-    LUThruFrom->setGeometry(62, 0, 80, ListSlotHeight);
-    LUThruTo->setGeometry(146, 0, 80, ListSlotHeight);
+    LUThruFrom->setGeometry(ListCaptionWidth + 2, 0, 78, ListSlotHeight);
+    LUThruTo->setGeometry(ListCaptionWidth + 84, 0, 78, ListSlotHeight);
     auto thruChanged = [this] {
         if (syncing_)
             return;
@@ -428,10 +440,11 @@ void TCourseDesign::buildCourseBottom()
     pnlCourseBottom = Panel("pnlCourseBottom", pnlCourseList, {0, 0, 230, 100}, QColor(0xf0, 0xf0, 0xf0));
     auto* pnlCourseFinish = Panel("pnlCourseFinish", pnlCourseBottom, {0, 0, 230, 50}, QColor(0x87, 0xce, 0xeb));
     auto* lblFinish = new QLabel(QStringLiteral("FINISH"), pnlCourseFinish);
-    lblFinish->setGeometry(2, 0, 50, 50);
-    LEFinishFrom = Edit("LEFinishFrom", pnlCourseFinish, {52, 3, 56, TouchHeight}, true);
-    LEFinishTo = Edit("LEFinishTo", pnlCourseFinish, {110, 3, 56, TouchHeight}, true);
-    LEFinishAfter = Edit("LEFinishAfter", pnlCourseFinish, {168, 3, 56, TouchHeight}, true);
+    lblFinish->setGeometry(2, 0, ListCaptionWidth, 50);
+    lblFinish->setFont(ReadableFont(lblFinish->font()));
+    LEFinishFrom = Edit("LEFinishFrom", pnlCourseFinish, {GateEditLeft, 3, GateEditWidth, TouchHeight}, true);
+    LEFinishTo = Edit("LEFinishTo", pnlCourseFinish, {GateEditLeft + GateEditStep, 3, GateEditWidth, TouchHeight}, true);
+    LEFinishAfter = Edit("LEFinishAfter", pnlCourseFinish, {GateEditLeft + 2 * GateEditStep, 3, GateEditWidth, TouchHeight}, true);
     for (QWidget* w : {static_cast<QWidget*>(pnlCourseFinish), static_cast<QWidget*>(LEFinishFrom),
                        static_cast<QWidget*>(LEFinishTo), static_cast<QWidget*>(LEFinishAfter)})
         w->installEventFilter(this);

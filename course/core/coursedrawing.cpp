@@ -325,7 +325,7 @@ TCourseDrawing::TClickResult TCourseDrawing::AddClickedPoint(const QPoint& p)
     const int onMark = model_.MarkAtLakePoint(p);
     if (onMark >= 0 && model_.MarkCount >= TCourseModel::ListEntries) {
         Q_EMIT model_.told(TCourseNotice::Error, QStringLiteral("The course list is full: a course can have at most %1 marks.\n"
-                                    "Undo Line or Reset Course to change it.")
+                                    "Tap \"more\", then \"Undo Line\" or \"Reset Course\" to change it.")
                          .arg(TCourseModel::ListEntries));
         return TClickResult::Ignored;
     }

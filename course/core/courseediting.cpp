@@ -6,8 +6,8 @@
 
 QPoint TCourseModel::LakeDropPosition(const QPoint& mouse, const QPoint& offset, const QPoint& stepBar)
 {
-    int left = std::clamp(mouse.x() - offset.x(), 50, 900);
-    int top = std::clamp(mouse.y() - offset.y(), 170, 570);
+    int left = std::clamp(mouse.x() - offset.x(), LakeMarkLeftMin, LakeMarkLeftMax);
+    int top = std::clamp(mouse.y() - offset.y(), LakeMarkTopMin, LakeMarkTopMax);
     if (top < 200 && left < 400) {
         left = 400;
         top = 200;

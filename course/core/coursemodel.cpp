@@ -523,6 +523,7 @@ void TCourseModel::ClearGates()
 
 void TCourseModel::ResetCourse()
 {
+    HelpStep = 0;   // before the list tells it changed: whoever shows the list shows the step too
     LastPointIndex = -1;
     CoursePath.clear();
     MarkCount = 0;
@@ -531,7 +532,6 @@ void TCourseModel::ResetCourse()
     fCourseIsValid = false;
     fCourseIsDrawn = false;
     ResetMarkColors(QStringLiteral("ALL"), true);
-    HelpStep = 0;
     SetCourseMode(TCourseModeActions::MoveMarks);
 }
 

@@ -27,6 +27,10 @@ inline const QString ParkLocation = QStringLiteral("pnlMarkPark");
 
 // The mark park panel on the designer's client area (left, top, width, height).
 constexpr int MarkParkLeft = 2, MarkParkTop = 187, MarkParkWidth = 45, MarkParkHeight = 451;
+// Where a mark on the lake may have its left and top (a mark let go elsewhere is brought inside),
+// and the widest mark: nothing of the designer's own may lie over this room.
+constexpr int LakeMarkLeftMin = 50, LakeMarkLeftMax = 900, LakeMarkTopMin = 170, LakeMarkTopMax = 570;
+constexpr int LargestMarkSize = 30;
 // The designer's client area, and so the lake picture and the published picture.
 constexpr int DesignerClientWidth = 1264, DesignerClientHeight = 661;
 

@@ -232,6 +232,97 @@ TEST(Designer, KeepPreviousCourseAskedOnActivation)
     EXPECT_TRUE(ui.LEStartFrom->text().isEmpty());
 }
 
+// The step bar shows where the course is: a course reset by Undo, or by "No" to keeping the
+// previous one, is back at the first step.
+TEST(Designer, StepBarFollowsACourseResetToTheFirstStep)
+{
+    const struct {
+        const char* name;
+        std::function<void(DesignerRig&)> reset;
+    } cases[] = {
+        {"Undo after one mark", [](DesignerRig& r) {
+             r.AnswerGate("A", "B");
+             r.design.ActnSetStartLine();
+             r.design.ClickLake(r.Centre("E"));
+             ASSERT_EQ(r.design.Model.List[1], "E");
+             DesignerWidgets(r.design).btnUndoLastLine->click();   // back at the start: reset
+         }},
+        {"No to Keep Previous Course?", [](DesignerRig& r) {
+             ReadyCourse(r.design.Model, {"E", "F"});
+             r.design.ActnDrawCourse();
+             ASSERT_TRUE(r.design.Model.fCourseIsDrawn);
+             r.dlg.clear();
+             r.dlg.answer(platform::mrNo);
+             r.design.DoActivate();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignerRig r;
+        const DesignerWidgets ui(r.design);
+        c.reset(r);
+        ASSERT_TRUE(r.design.Model.List[1].isEmpty());
+        EXPECT_EQ(r.design.HelpStep(), 0);
+        EXPECT_TRUE(ui.StepButtons[0]->isChecked());
+        EXPECT_EQ(ui.StepButtons[0]->text(), "Move Marks (optional)");
+        for (std::size_t i = 1; i < ui.StepButtons.size(); ++i)
+            EXPECT_FALSE(ui.StepButtons[i]->isChecked()) << i;
+    }
+}
+
+// The advanced buttons of "more", open, lie over no place a mark can have on the lake, and none
+// of the designer's buttons covers another.
+TEST(Designer, MoreButtonsCoverNoMarkAndNoButton)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    const DesignerWidgets ui(d);
+    d.show();
+    ui.BitBtnMore->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(ui.pnlAdvanceDesignButtons->isVisible());
+    const QRect open = ui.pnlAdvanceDesignButtons->geometry();
+    const QRect markRoom(QPoint(LakeMarkLeftMin, LakeMarkTopMin),
+                         QPoint(LakeMarkLeftMax + LargestMarkSize, LakeMarkTopMax + LargestMarkSize));
+    EXPECT_FALSE(open.intersects(markRoom));
+    for (const auto& m : d.Model.Marks) {
+        if (m.OnLake())
+            EXPECT_FALSE(open.intersects(QRect(m.CurrentPos, m.Size))) << m.Name.toStdString();
+    }
+    for (QWidget* w : {static_cast<QWidget*>(ui.pnlCourseList), ui.AdvSteps, static_cast<QWidget*>(ui.BitBtnMore),
+                       static_cast<QWidget*>(ui.btnPublishCourse), static_cast<QWidget*>(ui.btnRaceInfoOK)})
+        EXPECT_FALSE(open.intersects(w->geometry())) << w->objectName().toStdString();
+    for (QPushButton* b : ui.pnlAdvanceDesignButtons->findChildren<QPushButton*>())
+        EXPECT_GE(b->height(), 44) << b->objectName().toStdString();
+    d.hide();
+}
+
+// The published picture's captions of the course list and the flights read as large as the
+// race information beside them.
+TEST(Designer, PictureCaptionsAsLargeAsTheRaceInfo)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    const DesignerWidgets ui(d);
+    const int raceInfoCaptions = QFontInfo(d.findChild<QLabel*>("lblEvent")->font()).pixelSize();
+    const int raceInfoValues = QFontInfo(ui.edEventName->font()).pixelSize();
+    for (const char* caption : {"START", "Course:", "  THRU", "FINISH"}) {
+        QLabel* found = nullptr;
+        for (QLabel* l : ui.pnlCourseList->findChildren<QLabel*>())
+            if (l->text() == QLatin1String(caption))
+                found = l;
+        ASSERT_TRUE(found) << caption;
+        EXPECT_GE(QFontInfo(found->font()).pixelSize(), raceInfoValues) << caption;
+    }
+    // The flights' "Start:" and numbers, in the narrow first column: as the race info's captions.
+    for (int row = 0; row < ui.ACGFlights->rowCount(); ++row) {
+        const QTableWidgetItem* number = ui.ACGFlights->item(row, 0);
+        EXPECT_GE(QFontInfo(number->font()).pixelSize(), raceInfoCaptions) << row;
+        EXPECT_LE(QFontMetrics(number->font()).horizontalAdvance(number->text()) + 8, ui.ACGFlights->columnWidth(0))
+            << number->text().toStdString() << " cut";
+    }
+}
+
 TEST(Designer, BoxesClosingOverTheDesignerKeepItsChecksAndAskNothing)
 {
     DesignerRig r;

@@ -139,7 +139,7 @@ TEST(ClickedCourse, EleventhMarkIsRefusedInPlainWords)
     EXPECT_EQ(drawing.AddClickedPoint(m.FindMarkRecord("Z")->Centre()), TCourseDrawing::TClickResult::Ignored);
     ASSERT_EQ(dlg.texts().size(), 1);
     EXPECT_EQ(dlg.texts().front(),
-              "The course list is full: a course can have at most 10 marks.\nUndo Line or Reset Course to change it.");
+              "The course list is full: a course can have at most 10 marks.\nTap \"more\", then \"Undo Line\" or \"Reset Course\" to change it.");
     EXPECT_EQ(m.MarkCount, 10);
     EXPECT_EQ(m.CoursePath, path);
     EXPECT_TRUE(m.List[11].isEmpty());
