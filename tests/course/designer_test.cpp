@@ -960,6 +960,88 @@ TEST(Designer, MovingAMarkOfTheDrawnCourseAsksForItToBeDrawnAgain)
     }
 }
 
+// The designer on the touch screens it meets, 1024 x 768 and 1280 x 720: each is a run of this
+// test program of its own on a screen of that size (DesignerOnThisScreen), which must pass.
+TEST(DesignerOnScreens, LegibleAndInReachAt1024x768And1280x720)
+{
+    if (qEnvironmentVariableIsSet("DESIGNER_SCREEN"))
+        GTEST_SKIP() << "the run on one screen";
+    for (const QSize screen : {QSize(1024, 768), QSize(1280, 720)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(screen.width()).arg(screen.height()).toStdString());
+        QTemporaryDir dir;
+        QFile config(dir.filePath("screen.json"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("{ \"screens\": [ { \"name\": \"Touch\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                    "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }")
+                         .arg(screen.width())
+                         .arg(screen.height())
+                         .toUtf8());
+        config.close();
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
+        env.insert("DESIGNER_SCREEN", "1");
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DesignerOnThisScreen.*"});
+        ASSERT_TRUE(run.waitForFinished(300000)) << "the run on the screen did not end";
+        const QString said = QString::fromUtf8(run.readAll());
+        EXPECT_EQ(run.exitCode(), 0) << said.toStdString();
+        EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+    }
+}
+
+TEST(DesignerOnThisScreen, EveryTextWholeEveryTargetAFingerWideWithListsOpenAtTheirLastItem)
+{
+    if (!qEnvironmentVariableIsSet("DESIGNER_SCREEN"))
+        GTEST_SKIP() << "run by DesignerOnScreens on a screen of its size";
+    DesignerRig r;
+    auto& d = r.design;
+    const DesignerWidgets ui(d);
+    SetList(d.Model, {"A", "B", "C", "D", "E", "F", "G", "H", "I", "M"});
+    d.Model.ResizeCourseList();
+    r.dm5.setCourseFlightInfoRec(
+        "[Flight1=Laser#Flight2=Topper#Flight3=Solo#Flight4=Handicap#Flight5=Mirror#Flight6=Cadet#");
+    d.ShowFlightInfo();
+    d.show();
+    QApplication::processEvents();
+    const QRect screen = d.screen()->availableGeometry();
+    const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+    EXPECT_LE(d.frameGeometry().height(), screen.height()) << "the window is taller than the screen";
+    testsupport::KeepPicture(d, "legible-coursedesigner-" + size);
+    EXPECT_EQ(testsupport::UnreadableTextsAndSmallTargets(d).join("\n").toStdString(), "");
+
+    // Every list opened with its last item chosen: on the screen, its items whole and a finger
+    // high, and its first item ("-") in reach.
+    std::vector<QComboBox*> lists;
+    for (int i = 1; i <= TCourseModel::ListEntries; ++i)
+        if (ui.LUMk[i]->isVisible())
+            lists.push_back(ui.LUMk[i]);
+    lists.push_back(ui.LUThruFrom);
+    lists.push_back(ui.LUThruTo);
+    ASSERT_GE(lists.size(), 12u);
+    for (QComboBox* list : lists) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        list->setCurrentIndex(list->count() - 1);
+        list->showPopup();
+        QApplication::processEvents();
+        QAbstractItemView* view = list->view();
+        EXPECT_TRUE(screen.contains(view->window()->geometry())) << "the list goes off the screen";
+        EXPECT_GE(view->viewport()->width(), view->sizeHintForColumn(0)) << "its items are cut off";
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_GE(view->sizeHintForRow(i), 44) << i;
+        const QRect first = view->visualRect(list->model()->index(0, 0));
+        if (!view->viewport()->rect().contains(first)) {
+            QScrollBar* bar = view->verticalScrollBar();
+            EXPECT_TRUE(bar->isVisible());
+            EXPECT_GE(bar->width(), 44);
+        }
+        testsupport::KeepPicture(*view->window(), "legible-coursedesigner-" + size + "-" + list->objectName());
+        list->hidePopup();
+    }
+    d.hide();
+}
+
 // The designer and its dialogs as the officer meets them: every visible text whole by the font's
 // metrics and every tap target at least 44 px, with the keys shown and with the tour's balloon.
 TEST(Designer, WindowsShowTheirTextsWholeAndTargetsAFingerWide)
