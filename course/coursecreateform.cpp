@@ -197,12 +197,12 @@ void TCourseDesign::buildLakeAndPark()
 
 void TCourseDesign::buildFlightsPanel()
 {
-    // Flights of the race: "Start:" row, then flights 1..6 (merged, or split on a split start line).
-    // Rows are a finger high; the start line and the race's flights are all in view
-    // (sizeFlightsGrid).
+    // Flights of the race: "Start:" row, then flights 1..6 (merged, or split on a split start line),
+    // 4..6 beside 1..3. Rows are a finger high; the start line and the race's flights are all in
+    // view, above the mark park (sizeFlightsGrid).
     pnlFlights = Panel("pnlFlights", Client, {2, 2, 409, 26 * 7 + 4}, QColor(0xe8, 0xe8, 0xe8));
     ACGFlights = new TFlightsGrid(ListFontPixels, RaceInfoCaptionPixels, pnlFlights);
-    connect(ACGFlights, &TFlightsGrid::splitTapped, this, [this](int row) { ToggleFlightSplit(row); });
+    connect(ACGFlights, &TFlightsGrid::splitTapped, this, [this](int flight) { ToggleFlightSplit(flight); });
     connect(ACGFlights, &TFlightsGrid::classesEdited, this, [this] {
         if (Model.FlightInfoValid)
             SetFlightInfoValid(false);
@@ -627,9 +627,9 @@ void TCourseDesign::ShowFlightInfo()
     sizeFlightsGrid(false);
 }
 
-void TCourseDesign::ToggleFlightSplit(int row)
+void TCourseDesign::ToggleFlightSplit(int flight)
 {
-    ACGFlights->ToggleSplit(row);
+    ACGFlights->ToggleSplit(flight);
     if (Model.FlightInfoValid)
         SetFlightInfoValid(false);
 }

@@ -89,7 +89,7 @@ public:
     void ShowStartInFlightsHeader();
     void ShowRaceDetails();
     void ShowFlightInfo();
-    void ToggleFlightSplit(int row);
+    void ToggleFlightSplit(int flight);
     bool ShowNextStepHint();
     bool CheckReadyToPublish();
     void SetRaceInfoValid(bool v);

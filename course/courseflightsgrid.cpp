@@ -9,10 +9,22 @@ namespace {
 // picture's rows are the design's smaller ones.
 constexpr int TouchRowHeight = 44;
 constexpr int PictureFlightRowHeight = 26;
+// Flights 1..3 lie in the first block of columns (number, left part, divider, right part),
+// 4..6 in the second beside it, each on rows 1..3 under the start line: up to six flights in
+// the room above the mark park.
+constexpr int FlightRows = 3;
+constexpr int Parts = 4;
 constexpr int NumberColumnWidth = 52;   // "Start:" whole in the race info's caption letters
+constexpr int SecondNumberWidth = 30;   // only the numbers 4..6
+constexpr int GridWidth = 412;
+constexpr int CentreWidth = 20, LineWidth = 2;   // the divider of a split start line, of a whole one
 } // namespace
 
-TFlightsGrid::TFlightsGrid(int classPixels, int captionPixels, QWidget* parent) : QTableWidget(7, 4, parent)
+int TFlightsGrid::RowOf(int flight) { return (flight - 1) % FlightRows + 1; }
+int TFlightsGrid::ColumnOf(int flight, int part) { return (flight - 1) / FlightRows * Parts + part; }
+
+TFlightsGrid::TFlightsGrid(int classPixels, int captionPixels, QWidget* parent)
+    : QTableWidget(FlightRows + 1, 2 * Parts, parent)
 {
     setObjectName(QStringLiteral("ACGFlights"));
     horizontalHeader()->hide();
@@ -25,31 +37,29 @@ TFlightsGrid::TFlightsGrid(int classPixels, int captionPixels, QWidget* parent) 
     setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
-    const int widths[] = {NumberColumnWidth, 170, 20, 170};
-    for (int c = 0; c < 4; ++c)
-        setColumnWidth(c, widths[c]);
     QFont flightFont = font();
     flightFont.setBold(true);
     flightFont.setPixelSize(classPixels);
     QFont captionFont = font();   // "Start:" and the flights' numbers
     captionFont.setPixelSize(captionPixels);
-    for (int r = 0; r < 7; ++r) {
-        for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c) {
             auto* cell = new QTableWidgetItem;
-            cell->setFont(c > 0 ? flightFont : captionFont);
+            cell->setFont(c % Parts > 0 ? flightFont : captionFont);
+            if (r == 0 || c % Parts == 0 || c % Parts == 2)
+                cell->setFlags(Qt::ItemIsEnabled);   // the start line, the numbers, the dividers
             setItem(r, c, cell);
         }
-        item(r, 0)->setFlags(Qt::ItemIsEnabled);
-        item(r, 2)->setFlags(Qt::ItemIsEnabled);
-        item(r, 0)->setText(r == 0 ? QStringLiteral("Start:") : QString::number(r));
-        if (r > 0)
-            setSpan(r, 1, 1, 3);
+    item(0, 0)->setText(QStringLiteral("Start:"));
+    setSpan(0, Parts, 1, Parts);   // the start line is shown once
+    for (int f = 1; f <= CourseFlightCount; ++f) {
+        item(RowOf(f), ColumnOf(f, 0))->setText(QString::number(f));
+        setSpan(RowOf(f), ColumnOf(f, 1), 1, 3);
     }
-    for (int c = 1; c < 4; ++c)
-        item(0, c)->setFlags(Qt::ItemIsEnabled);
+    layOutColumns();
     connect(this, &QTableWidget::cellClicked, this, [this](int r, int c) {
-        if (c == 0 && r > 0)
-            Q_EMIT splitTapped(r);
+        if (r > 0 && c % Parts == 0)
+            Q_EMIT splitTapped((c / Parts) * FlightRows + r);
     });
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem*) {
         if (!filling_)
@@ -57,18 +67,35 @@ TFlightsGrid::TFlightsGrid(int classPixels, int captionPixels, QWidget* parent) 
     });
 }
 
+void TFlightsGrid::layOutColumns()
+{
+    // One block over the whole width while the race has three flights or fewer, else two.
+    const bool two = flightsShown_ > FlightRows;
+    const int divider = centre_ ? CentreWidth : LineWidth;
+    const int blockA = two ? (GridWidth - SecondNumberWidth) / 2 + NumberColumnWidth / 2 : GridWidth;
+    const int sideA = (blockA - NumberColumnWidth - divider) / 2;
+    const int sideB = (GridWidth - blockA - SecondNumberWidth - divider) / 2;
+    const int widths[] = {NumberColumnWidth, sideA, divider, sideA, SecondNumberWidth, sideB, divider, sideB};
+    for (int c = 0; c < columnCount(); ++c) {
+        setColumnWidth(c, widths[c]);
+        setColumnHidden(c, !two && c >= Parts);
+    }
+}
+
 QSize TFlightsGrid::SizeFor(bool forPicture)
 {
     const int rowHeight = forPicture ? PictureFlightRowHeight : TouchRowHeight;
+    layOutColumns();
     int height = 2 * frameWidth();
+    const int rowsShown = std::min(flightsShown_, FlightRows);
     for (int r = 0; r < rowCount(); ++r) {
         setRowHeight(r, rowHeight);
-        setRowHidden(r, r > flightsShown_);
-        height += r > flightsShown_ ? 0 : rowHeight;
+        setRowHidden(r, r > rowsShown);
+        height += r > rowsShown ? 0 : rowHeight;
     }
     int width = 2 * frameWidth();
     for (int c = 0; c < columnCount(); ++c)
-        width += columnWidth(c);
+        width += isColumnHidden(c) ? 0 : columnWidth(c);
     setGeometry(2, 2, width, height);
     scrollToTop();
     return size();
@@ -81,19 +108,12 @@ void TFlightsGrid::ShowStart(const TGateMarkInfo& s, const QColor& divider)
     item(0, 3)->setText(s.MarkTo);
     // A split line shows its centre mark between the halves; a whole line only a thin divider.
     // The flight rows' dividers follow.
-    if (s.WantCentreMark) {
-        item(0, 2)->setText(s.MarkSplit);
-        setColumnWidth(1, 170);
-        setColumnWidth(2, 20);
-        setColumnWidth(3, 170);
-    } else {
-        item(0, 2)->setText(QString());
-        setColumnWidth(1, 179);
-        setColumnWidth(2, 2);
-        setColumnWidth(3, 179);
-    }
+    centre_ = s.WantCentreMark;
+    item(0, 2)->setText(centre_ ? s.MarkSplit : QString());
+    layOutColumns();
     for (int r = 0; r < rowCount(); ++r)
-        item(r, 2)->setBackground(divider);
+        for (int c = 2; c < columnCount(); c += Parts)
+            item(r, c)->setBackground(divider);
     filling_ = false;
 }
 
@@ -101,26 +121,27 @@ void TFlightsGrid::ShowFlights(const TFlightInfoRec& f)
 {
     filling_ = true;
     flightsShown_ = 0;
-    for (int r = 1; r <= CourseFlightCount; ++r) {
-        setSpan(r, 1, 1, 3);
-        item(r, 1)->setText(f.Flight(r));
-        item(r, 3)->setText(QString());
-        if (!f.Flight(r).trimmed().isEmpty())
-            flightsShown_ = r;
+    for (int k = 1; k <= CourseFlightCount; ++k) {
+        setSpan(RowOf(k), ColumnOf(k, 1), 1, 3);
+        item(RowOf(k), ColumnOf(k, 1))->setText(f.Flight(k));
+        item(RowOf(k), ColumnOf(k, 3))->setText(QString());
+        if (!f.Flight(k).trimmed().isEmpty())
+            flightsShown_ = k;
     }
-    // A race without flights handed over has every row to type them in.
+    // A race without flights handed over has every flight to type them in.
     if (flightsShown_ == 0)
         flightsShown_ = CourseFlightCount;
     filling_ = false;
 }
 
-void TFlightsGrid::ToggleSplit(int row)
+void TFlightsGrid::ToggleSplit(int flight)
 {
     filling_ = true;
-    QTableWidgetItem* left = item(row, 1);
-    QTableWidgetItem* right = item(row, 3);
-    if (columnSpan(row, 1) > 1) {
-        setSpan(row, 1, 1, 1);
+    const int row = RowOf(flight);
+    QTableWidgetItem* left = item(row, ColumnOf(flight, 1));
+    QTableWidgetItem* right = item(row, ColumnOf(flight, 3));
+    if (columnSpan(row, ColumnOf(flight, 1)) > 1) {
+        setSpan(row, ColumnOf(flight, 1), 1, 1);
         const QString t = left->text();
         const int comma = int(t.indexOf(','));
         if (comma >= 0) {
@@ -131,7 +152,7 @@ void TFlightsGrid::ToggleSplit(int row)
         if (!right->text().trimmed().isEmpty())
             left->setText(left->text() + "," + right->text());
         right->setText(QString());
-        setSpan(row, 1, 1, 3);
+        setSpan(row, ColumnOf(flight, 1), 1, 3);
     }
     filling_ = false;
 }
@@ -139,9 +160,10 @@ void TFlightsGrid::ToggleSplit(int row)
 std::vector<TFlightGridRow> TFlightsGrid::Rows() const
 {
     std::vector<TFlightGridRow> rows;
-    for (int r = 1; r <= CourseFlightCount; ++r) {
-        const bool split = columnSpan(r, 1) == 1;
-        rows.push_back({item(r, 1)->text(), split ? item(r, 3)->text() : QString(), split});
+    for (int k = 1; k <= CourseFlightCount; ++k) {
+        const int row = RowOf(k);
+        const bool split = columnSpan(row, ColumnOf(k, 1)) == 1;
+        rows.push_back({item(row, ColumnOf(k, 1))->text(), split ? item(row, ColumnOf(k, 3))->text() : QString(), split});
     }
     return rows;
 }

@@ -315,10 +315,11 @@ TEST(Designer, PictureCaptionsAsLargeAsTheRaceInfo)
         EXPECT_GE(QFontInfo(found->font()).pixelSize(), raceInfoValues) << caption;
     }
     // The flights' "Start:" and numbers, in the narrow first column: as the race info's captions.
-    for (int row = 0; row < ui.ACGFlights->rowCount(); ++row) {
-        const QTableWidgetItem* number = ui.ACGFlights->item(row, 0);
-        EXPECT_GE(QFontInfo(number->font()).pixelSize(), raceInfoCaptions) << row;
-        EXPECT_LE(QFontMetrics(number->font()).horizontalAdvance(number->text()) + 8, ui.ACGFlights->columnWidth(0))
+    for (int flight = 0; flight <= CourseFlightCount; ++flight) {
+        const int row = flight ? TFlightsGrid::RowOf(flight) : 0, col = flight ? TFlightsGrid::ColumnOf(flight, 0) : 0;
+        const QTableWidgetItem* number = ui.ACGFlights->item(row, col);
+        EXPECT_GE(QFontInfo(number->font()).pixelSize(), raceInfoCaptions) << flight;
+        EXPECT_LE(QFontMetrics(number->font()).horizontalAdvance(number->text()) + 8, ui.ACGFlights->columnWidth(col))
             << number->text().toStdString() << " cut";
     }
 }
@@ -518,6 +519,8 @@ TEST(Designer, FlightsHeaderShowsTheStartLineAndItsCentreMark)
     auto& d = r.design;
     const DesignerWidgets ui(d);
     d.DropInPark(8, {20, 110});   // I taken off the lake
+    r.dm5.setCourseFlightInfoRec("[Flight1=Laser#Flight2=Topper#Flight3=Solo#");   // one block of flights
+    d.ShowFlightInfo();
     struct Case {
         QString split;
         QColor divider;
@@ -537,8 +540,11 @@ TEST(Designer, FlightsHeaderShowsTheStartLineAndItsCentreMark)
         EXPECT_EQ(ui.ACGFlights->item(0, 3)->text(), "B");
         EXPECT_EQ(ui.ACGFlights->columnWidth(2), c.centreWidth) << c.split.toStdString();
         EXPECT_EQ(ui.ACGFlights->columnWidth(1), c.sideWidth);
-        for (int row = 0; row <= 5; ++row)
-            EXPECT_EQ(ui.ACGFlights->item(row, 2)->background().color(), c.divider) << c.split.toStdString() << row;
+        for (int flight = 1; flight <= CourseFlightCount; ++flight) {
+            const int row = TFlightsGrid::RowOf(flight), col = TFlightsGrid::ColumnOf(flight, 2);
+            EXPECT_EQ(ui.ACGFlights->item(row, col)->background().color(), c.divider) << c.split.toStdString() << flight;
+        }
+        EXPECT_EQ(ui.ACGFlights->item(0, 2)->background().color(), c.divider) << c.split.toStdString();
     }
 }
 
@@ -657,20 +663,23 @@ TEST(Designer, FlightRowsAreFingerHighOnTheScreenAndAllShownInThePicture)
     auto& d = r.design;
     const DesignerWidgets ui(d);
     QTableWidget* g = ui.ACGFlights;
-    auto rowsInView = [&] {
+    auto flightsInView = [&] {
         int n = 0;
-        for (int row = 0; row < g->rowCount(); ++row)
-            n += !g->isRowHidden(row) && g->viewport()->rect().contains(g->visualRect(g->model()->index(row, 0)));
+        for (int k = 1; k <= CourseFlightCount; ++k) {
+            const QModelIndex cell = g->model()->index(TFlightsGrid::RowOf(k), TFlightsGrid::ColumnOf(k, 1));
+            n += !g->isRowHidden(cell.row()) && !g->isColumnHidden(cell.column()) &&
+                 g->viewport()->rect().contains(g->visualRect(cell)) && !g->item(cell.row(), cell.column())->text().isEmpty();
+        }
         return n;
     };
     // The start line and every flight of the race, up to six, in view without scrolling, each row
-    // finger high; the button below the grid.
+    // finger high, the grid clear of the mark park and the lake's marks; the button below it.
     const struct {
         const char* flights;
-        int rows;
+        int shown;
     } races[] = {
-        {"[Flight1=Laser#Flight2=Topper#Flight3=Solo#Flight4=Handicap#", 5},
-        {"[Flight1=Laser#Flight2=Topper#Flight3=Solo#Flight4=Handicap#Flight5=Mirror#Flight6=Cadet#", 7},
+        {"[Flight1=Laser#Flight2=Topper#Flight3=Solo#Flight4=Handicap#", 4},
+        {"[Flight1=Laser#Flight2=Topper#Flight3=Solo#Flight4=Handicap#Flight5=Mirror#Flight6=Cadet#", 6},
     };
     for (const auto& race : races) {
         SCOPED_TRACE(race.flights);
@@ -678,20 +687,27 @@ TEST(Designer, FlightRowsAreFingerHighOnTheScreenAndAllShownInThePicture)
         d.ShowFlightInfo();
         d.show();
         QApplication::processEvents();
-        EXPECT_EQ(rowsInView(), race.rows);
+        EXPECT_EQ(flightsInView(), race.shown);
         EXPECT_EQ(g->verticalScrollBar()->maximum(), 0) << "nothing to scroll to";
-        for (int row = 0; row < race.rows; ++row)
-            EXPECT_GE(g->rowHeight(row), 44) << row;
-        EXPECT_GT(ui.btnFlightInfoOK->y(), g->parentWidget()->geometry().bottom());
+        for (int row = 0; row < g->rowCount(); ++row)
+            if (!g->isRowHidden(row))
+                EXPECT_GE(g->rowHeight(row), 44) << row;
+        const QRect panel = g->parentWidget()->geometry();
+        EXPECT_FALSE(panel.intersects(ui.pnlMarkPark->geometry()));
+        for (const auto& m : d.Model.Marks) {
+            if (m.OnLake())
+                EXPECT_FALSE(panel.intersects(QRect(m.CurrentPos, m.Size))) << m.Name.toStdString();
+        }
+        EXPECT_GT(ui.btnFlightInfoOK->y(), panel.bottom());
+        EXPECT_FALSE(ui.btnFlightInfoOK->geometry().intersects(ui.pnlMarkPark->geometry()));
         // In the picture every flight is shown, in the panel's room on the screen.
-        const QRect screenPanel = g->parentWidget()->geometry();
+        const QRect screenPanel = panel;
         d.HideDesignerControls();
-        EXPECT_EQ(rowsInView(), race.rows);
+        EXPECT_EQ(flightsInView(), race.shown);
         EXPECT_LE(g->parentWidget()->height(), screenPanel.height() + 10);
         testsupport::KeepPicture(*ui.Client, "coursedesigner-picture");
         d.ShowDesignerControls();
         EXPECT_EQ(g->parentWidget()->geometry(), screenPanel);
-        EXPECT_GE(g->rowHeight(race.rows - 1), 44);
         d.hide();
     }
 }
