@@ -388,7 +388,7 @@ TEST_F(DesignerOnTheScreen, ATapOrDragThatActsOpensNoMenuAndAHoldOnTheLakeDoes)
     raceOneNext();
     TCourseDesign& d = *design;
     const coursetest::DesignerWidgets ui(d);
-    auto* hold = d.findChild<platform::THoldForMenu*>(QStringLiteral("holdForMenu"));
+    auto* hold = d.findChild<platform::THoldForMenu*>();
     ASSERT_TRUE(hold);
     createCourse([&] {
         answers.Press("Would you like to take a Tour", "No");

@@ -8,6 +8,7 @@
 #include "kestrelcore/dm2.h"
 #include "platform/ui/holdmenu.h"
 
+#include <QFontInfo>
 #include <QMenu>
 #include <QTest>
 
@@ -80,6 +81,11 @@ TEST_F(ResultsDragOnTheScreen, RowThreeDraggedOntoRowOneComesFirst)
     ASSERT_TRUE(WaitUntil([&] { return menu.isVisible(); })) << OnScreen().toStdString();
     QTest::mouseRelease(win->windowHandle(), Qt::LeftButton, {}, held);
     ASSERT_TRUE(menu.isVisible()) << "letting go of the hold closed the menu";
+    // Its entries are a finger high, their text 16 px.
+    for (QAction* a : menu.actions())
+        if (!a->isSeparator())
+            EXPECT_GE(menu.actionGeometry(a).height(), 44) << a->text().toStdString();
+    EXPECT_GE(QFontInfo(menu.font()).pixelSize(), 16);
     Tap(menu, menu.actionGeometry(&ui().Action("actnDragDrop")).center());
     ASSERT_TRUE(ui().Action("actnDragDrop").isChecked());
     ASSERT_TRUE(WaitUntil([&] { return !menu.isVisible() && win->isActiveWindow(); }));
