@@ -746,6 +746,9 @@ void TResultsSession::RecordFinishTime(int row)
                 update(row, [](TResultRow& r) { r.position.clear(); });
                 --position_;
                 LogMsg(QStringLiteral("RecordFinishTime: Flight has NOT yet started - clear it"), 3);
+                Q_EMIT problemFound(QStringLiteral("Finish NOT recorded for ") + Cell(cHelmName, row) + QStringLiteral(" (sail ") +
+                                    Cell(cSailNumber, row) + QStringLiteral("): flight ") + QString::number(flight) +
+                                    QStringLiteral(" has not started yet."));
                 return;
             }
             if (Race().IsPursuit() || !IsAuto()) {
