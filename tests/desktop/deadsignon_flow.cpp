@@ -6,11 +6,9 @@
 // waits for the state.
 #include "tests/desktop/boxfixture.h"
 #include "tests/support/pictures.h"
-#include "tools/signonstandin/signonstandin.h"
+#include "tests/desktop/station.h"
 
 #include "platform/ui/buttons.h"
-
-#include <QTimer>
 
 using namespace desktop;
 
@@ -23,34 +21,15 @@ protected:
         BoxOnTheScreenFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        stationDb.setParams(testsupport::ConnectionParamsFor(*db));
-        stationDb.open();
-        station = std::make_unique<SignOnStandIn>(stationDb);
-        station->Announce();
-        QObject::connect(&stationTimer, &QTimer::timeout, [this] {
-            try {
-                station->Tick();
-            } catch (const std::exception& e) {
-                stationTimer.stop();
-                ADD_FAILURE() << "the sign-on station failed: " << e.what();
-            }
-        });
-        stationTimer.start(20);
+        station = std::make_unique<TickingStation>(*db);
     }
     void TearDown() override
     {
-        stationTimer.stop();
+        station.reset();
         BoxOnTheScreenFixture::TearDown();
     }
-    void tapCell(int row, TProgrammeGrid::Col col)
-    {
-        platform::TStringGrid& grid = mainControls().Grid();
-        Tap(*grid.viewport(), grid.visualRect(grid.model()->index(row, int(col))).center());
-    }
 
-    platform::Connection stationDb{"SignOnStation"};
-    std::unique_ptr<SignOnStandIn> station;
-    QTimer stationTimer;
+    std::unique_ptr<TickingStation> station;
     TouchOnly touchOnly;
 };
 
@@ -68,7 +47,7 @@ TEST_F(DeadSignOnOnTheScreen, StartAsksWhetherToStartOnceTheStationStoppedAnswer
     ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
     ASSERT_TRUE(WaitUntil([this] { return dm2->SignOnPC_State == 11; })) << "the station did not show the next race";
 
-    stationTimer.stop();   // killed: it writes nothing more
+    station->Stop();   // killed: it writes nothing more
     tapCell(1, TProgrammeGrid::Col::colOpenSignIn);
     ASSERT_TRUE(WaitUntil([this] { return form->Programme->Control(1) == rsReady; })) << OnScreen().toStdString();
     // The polls go on in real time; the bound is counted on the fake clock, moved on meanwhile.
@@ -79,16 +58,5 @@ TEST_F(DeadSignOnOnTheScreen, StartAsksWhetherToStartOnceTheStationStoppedAnswer
     })) << "state " << dm2->SignOnPC_State << ", " << status.Caption().toStdString();
     testsupport::KeepPicture(*form, "mainwindow-signon-dead");
 
-    TRaceCtrl& rc = *raceCtrl;
-    const testsupport::TRaceCtrlDriver controls(rc);
-    answers.Then("GoTo Results", [&](QWidget&) {
-        answers.Press("SignOn app is NOT Alive... do you still want to start the race ?", "Yes");
-        Tap(controls.Button("ASTBtnStart"));
-        ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
-        EXPECT_TRUE(dm1->RaceModel.isStarted);
-        Tap(controls.Button("ASTBtnDone"));
-    });
-    Tap(mainControls().Button("BtnHome_RaceControl"));
-    ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
-    EXPECT_TRUE(dm1->RaceModel.isStarted);
+    startAnywayFromRaceControl();
 }

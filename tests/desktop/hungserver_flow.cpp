@@ -37,12 +37,7 @@ protected:
             c->open();
         }
         startUpSetup();
-        auto& races = dm1->RaceRecords;
-        races.ThisRaceNum = 1;
-        races.RaceRecs[1].SetAuto(true);
-        races.RaceRecs[1].SetRaceStatus(rsStarted);
-        races.ThisRace = races.RaceRecs[1];
-        dm1->RaceModel.FlightHasStarted = true;
+        raceOneStarted();
         dm1->DBConnections.RaceWork.SetRetryMs(200);
         dm1->DBConnections.StartRaceWork();
         results->show();
