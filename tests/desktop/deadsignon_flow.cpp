@@ -9,6 +9,7 @@
 #include "tests/desktop/station.h"
 
 #include "platform/ui/buttons.h"
+#include "racecontrol/kestrelapp.h"
 
 using namespace desktop;
 
@@ -26,10 +27,25 @@ protected:
     void TearDown() override
     {
         station.reset();
+        if (restarted) {
+            restarted->StopPolling();
+            dm1->PlugLink(nullptr);
+            restarted.reset();
+        }
         BoxOnTheScreenFixture::TearDown();
+    }
+    // The link's polls go on in real time; the answer's bound is counted on the fake clock, moved
+    // on meanwhile.
+    bool notAliveWithinTheBound(const TDM2& link)
+    {
+        return WaitUntil([&] {
+            clockOfDay.advanceMs(100);
+            return link.SignOnPC_State == 0;
+        });
     }
 
     std::unique_ptr<TickingStation> station;
+    std::unique_ptr<TDM2> restarted;   // Kestrel's message link after a restart
     TouchOnly touchOnly;
 };
 
@@ -50,13 +66,30 @@ TEST_F(DeadSignOnOnTheScreen, StartAsksWhetherToStartOnceTheStationStoppedAnswer
     station->Stop();   // killed: it writes nothing more
     tapCell(1, TProgrammeGrid::Col::colOpenSignIn);
     ASSERT_TRUE(WaitUntil([this] { return form->Programme->Control(1) == rsReady; })) << OnScreen().toStdString();
-    // The polls go on in real time; the bound is counted on the fake clock, moved on meanwhile.
     platform::TSmoothButton& status = mainControls().Button("BtnHome_SOStatus");
-    ASSERT_TRUE(WaitUntil([&] {
-        clockOfDay.advanceMs(100);
-        return dm2->SignOnPC_State == 0 && status.Caption().contains("Offline");
-    })) << "state " << dm2->SignOnPC_State << ", " << status.Caption().toStdString();
+    ASSERT_TRUE(notAliveWithinTheBound(*dm2)) << "state " << dm2->SignOnPC_State;
+    EXPECT_TRUE(status.Caption().contains("Offline")) << status.Caption().toStdString();
     testsupport::KeepPicture(*form, "mainwindow-signon-dead");
+
+    startAnywayFromRaceControl();
+}
+
+TEST_F(DeadSignOnOnTheScreen, AfterARestartOfKestrelTheDeadStationsLastRowDoesNotMakeItAlive)
+{
+    ASSERT_NO_FATAL_FAILURE(openSignOnOfRace1(true));
+    ASSERT_TRUE(WaitUntil([this] { return dm2->SignOnPC_State == 21; })) << "the station did not open its sign-on";
+    station->Stop();   // killed: it writes nothing more
+
+    // Kestrel starts again: its new message link takes the station's newest row as its baseline,
+    // announces itself and asks for the station's state.
+    dm2->StopPolling();
+    dm1->PlugLink(nullptr);
+    restarted = std::make_unique<TDM2>(dm1->DBConnections, *dm1);
+    dm1->PlugLink(restarted.get());
+    ASSERT_EQ(kestrel::HandOverToBoxCheck(1, [] { return 0; }, *restarted), 1);
+    restarted->StartPolling();
+    EXPECT_EQ(restarted->SignOnPC_State, 1) << "the baseline row counts as alive until the answer is due";
+    ASSERT_TRUE(notAliveWithinTheBound(*restarted)) << "state " << restarted->SignOnPC_State;
 
     startAnywayFromRaceControl();
 }
