@@ -6,6 +6,7 @@
 #include "tests/support/kestrel/mwfixture.h"
 #include "tools/signonstandin/signonstandin.h"
 
+#include "platform/ui/buttons.h"
 #include "racecontrol/kestrelapp.h"
 
 namespace {
@@ -72,8 +73,17 @@ TEST_F(DeadSignOn, StartAsksWhetherToStartOnceTheStationStoppedAnswering)
     tap(1, TProgrammeGrid::Col::colOpenSignIn);
     ASSERT_EQ(form->Programme->Control(1), rsReady);
     ASSERT_TRUE(pollUntilNotAlive()) << "state " << dm2->SignOnPC_State;
-    EXPECT_TRUE(mainControls().Button("BtnHome_SOStatus").Caption().contains("Offline"))
-        << mainControls().Button("BtnHome_SOStatus").Caption().toStdString();
+    platform::TSmoothButton& status = mainControls().Button("BtnHome_SOStatus");
+    EXPECT_TRUE(status.Caption().contains("Offline")) << status.Caption().toStdString();
+
+    // Check SignOn Communication waits for the reply within the bound, not for ever.
+    status.Click();
+    ASSERT_TRUE(status.Caption().contains("Waiting for SignOn Reply...")) << status.Caption().toStdString();
+    const int polls = dm2->AnswerBoundMs() / dm2->MsgPollTimer.Interval() + 3;
+    for (int i = 0; i < polls && status.Caption().contains("Waiting"); ++i)
+        poll();
+    EXPECT_TRUE(status.Caption().contains("Offline") && !status.Caption().contains("Waiting"))
+        << status.Caption().toStdString();
 
     EXPECT_EQ(start(), 1) << dialogs.texts().join(" | ").toStdString();
     EXPECT_EQ(dialogs.texts(), QStringList{kNotAlive});
