@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace results {
 
@@ -344,6 +345,32 @@ const QString kRowSet = QStringLiteral(
 // The values of a row's statement: those of kRowSet, then those of kRowWhere.
 constexpr int kRowSetValues = 14;
 constexpr int kRowKeyValues = 5;
+
+// The row's result columns as the score sheet holds them, in kRowSet's order; nullopt when the
+// row is no longer there.
+std::optional<QVariantList> scoreSheetValues(platform::Connection& c, const QVariantList& key)
+{
+    const platform::DbRows rows =
+        c.select(QStringLiteral("SELECT ") + QString(kRowSet).remove(QStringLiteral(" = ?")) + QStringLiteral(" FROM tblracescoresheet") + kRowWhere, key);
+    if (rows.empty())
+        return std::nullopt;
+    return QVariantList(rows.rows[0].begin(), rows.rows[0].end());
+}
+
+// The score sheet holds these result values already (times to the second, numbers as numbers).
+bool holdsValues(const QVariantList& held, const QVariantList& values)
+{
+    auto text = [](const QVariant& v) {
+        return v.metaType().id() == QMetaType::QTime ? v.toTime().toString(QStringLiteral("HH:mm:ss")) : v.toString();
+    };
+    for (int i = 0; i < kRowSetValues; ++i) {
+        const QVariant& a = held.value(i);
+        const QVariant& b = values.value(i);
+        if (a.isNull() != b.isNull() || (!a.isNull() && text(a) != text(b)))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 TResultsSession::TRowStatement TResultsSession::rowStatement(const TResultRow& r)
@@ -691,16 +718,31 @@ void TResultsSession::WriteBackJournal()
             notWritten << who(key);
             continue;
         }
-        bool exists = false;
+        // A write that reached the score sheet before the program ended is not written or told again.
+        enum class Back { Written, Held, Gone } back = Back::Gone;
         platform::DbError error;
         if (!dm_.DBConnections.WithRetries(
-                [&](platform::Connection& c) { exists = updateScoreSheetRow(c, kRowSet, key, e.values); }, nullptr, &error)) {
+                [&](platform::Connection& c) {
+                    const std::optional<QVariantList> held = scoreSheetValues(c, key);
+                    if (!held)
+                        back = Back::Gone;
+                    else if (holdsValues(*held, e.values))
+                        back = Back::Held;
+                    else if (updateScoreSheetRow(c, kRowSet, key, e.values))
+                        back = Back::Written;
+                },
+                nullptr, &error)) {
             why = error.message();
             keep.push_back(e);
             notWritten << who(key);
             continue;
         }
-        (exists ? written : gone) << who(key);
+        if (back == Back::Written)
+            written << who(key);
+        else if (back == Back::Gone)
+            gone << who(key);
+        else
+            LogMsg(QStringLiteral("    (INFO: Results journal: already in the score sheet: ") + who(key), 2);
     }
     journal_.Restart(keep);
 
@@ -718,6 +760,8 @@ void TResultsSession::WriteBackJournal()
         text += (text.isEmpty() ? QString() : QStringLiteral("\n\r\n\r")) +
                 QStringLiteral("Results kept when Kestrel stopped last time could NOT be written now (") + why +
                 QStringLiteral("); they stay kept and are written at the next start:") + lines + notWritten.join(lines);
+    if (text.isEmpty())
+        return;
     LogMsg(QStringLiteral("*** Results journal: ") + text, 0);
     Q_EMIT problemFound(text);
 }

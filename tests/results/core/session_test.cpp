@@ -257,6 +257,12 @@ TEST_F(ResultsSessionTest, ResultsTappedWhileTheServerHangsSurviveAKillAndAreWri
     ASSERT_EQ(dbValue("Ann", "rcsPosition"), "NULL") << "written before the kill: the test shows nothing";
     ASSERT_EQ(dbValue("Bob", "rcsPosition"), "NULL");
 
+    // What the killed program left beside its log.
+    QFile journal(TResultsJournal::DefaultPath());
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QByteArray left = journal.readAll();
+    journal.close();
+
     // The next start writes them back and says so.
     QStringList told;
     auto restart = [&] {
@@ -274,6 +280,14 @@ TEST_F(ResultsSessionTest, ResultsTappedWhileTheServerHangsSurviveAKillAndAreWri
         << told[0].toStdString();
     EXPECT_TRUE(told[0].contains("Ann (Solo, Test Event race 1)") && told[0].contains("Bob (Solo, Test Event race 1)"))
         << told[0].toStdString();
+
+    // Writes that reached the score sheet before a program ended (its notes of them lost with it)
+    // are neither written nor told again.
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(left);
+    journal.close();
+    restart();
+    EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
 
     // Once: a later start writes nothing again (a correction made since stays) and says nothing.
     db->exec("UPDATE tblracescoresheet SET rcsPosition = '4' WHERE rcsHelmName = 'Ann'");
