@@ -40,10 +40,26 @@ TDBConnections::TDBConnections(QObject* parent) : TDBSession(parent)
     KeepWindowLive(DB2);
     // The pauses between attempts are spent on the runner too: the window and the race second go on.
     SetPause(WindowLivePause());
+    // The race queue reads the sign-on station's rows every poll: an outage told by any connection
+    // goes from the windows as soon as the server answers it again.
+    connect(&RaceWork, &TDBWorkQueue::answered, this, &TDBSession::ServerAnswered);
+    OutageProbe.OnTimer = [this](QObject*) { OutageProbeTimer(); };
+    connect(this, &TDBSession::errorRaised, this, [this] { OutageProbe.SetEnabled(OutageShown()); });
+    connect(this, &TDBSession::errorCleared, this, [this] { OutageProbe.SetEnabled(false); });
+}
+
+void TDBConnections::OutageProbeTimer()
+{
+    // One question at a time, and none while writes wait (they tell the same when they go on).
+    if (!RaceWork.Active() || RaceWork.Pending() > 0)
+        return;
+    RaceWork.Read(QStringLiteral("whether the server answers again"),
+                  [](platform::Connection& db, int) { db.select(QStringLiteral("SELECT 1")); }, [](bool) {});
 }
 
 TDBConnections::~TDBConnections()
 {
+    OutageProbe.SetEnabled(false);
     DB1.setAfterDisconnect({});
     CloseForShutDown();
     DB2.close();
@@ -53,6 +69,7 @@ TDBConnections::~TDBConnections()
 
 void TDBConnections::CloseForShutDown()
 {
+    OutageProbe.SetEnabled(false);
     // Messages of the shut-down and the last race writes go out before the program ends.
     if (RaceWork.Active() && !RaceWork.WaitIdle(ShutDownWriteWaitMs))
         LogMsg(QStringLiteral("*** ERROR: database writes still waiting at shut-down: ") +

@@ -35,6 +35,11 @@ public:
     // DB1's parameters once the program runs; while it is not started, that work runs directly).
     TDBWorkQueue RaceWork;
     void StartRaceWork() { RaceWork.Start(DB1.params()); }
+    // While a lost server is shown, the queue asks the server this often whether it answers again,
+    // so the line goes without a tap even when the race sends and polls nothing (sign-on closed).
+    static constexpr int OutageProbeMs = 2000;
+    platform::TUITimer OutageProbe{nullptr, OutageProbeMs, false};
+    void OutageProbeTimer();
     // The shut-down's end of the database: the race writes and messages still queued go out
     // (waiting at most ShutDownWriteWaitMs), the queue stops, the session ends (nothing is
     // reconnected from here on) and DB1 closes (DB2 closes with the module).

@@ -181,6 +181,7 @@ void TDBWorkQueue::run()
         bool done = true;
         if (ok) {
             setStalled(false, {});
+            QMetaObject::invokeMethod(this, [this] { Q_EMIT answered(); }, Qt::QueuedConnection);
             if (step.isRead)
                 finishRead(step, true);
             else

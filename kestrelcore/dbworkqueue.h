@@ -64,6 +64,8 @@ Q_SIGNALS:
     void connectionRestored();                  // the waiting writes go on
     void writeRefused(const QString& what, const QString& error);   // given up after MaxRefusals
     void written(const QString& what);
+    // A step worked: the server answers.
+    void answered();
 
 private:
     struct Step {

@@ -126,6 +126,11 @@ bool TDM2::SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff)
     QString result;
     if (composed == ComposeResult::Post && PostTxMsgRec(TxMsgRec)) {
         written = true;
+        // The oldest request left unanswered is the one timed.
+        if (AlwaysAnswered(TxMsgRec.MsgID) && awaitedRequest_ == 0) {
+            awaitedRequest_ = TxMsgRec.MsgID;
+            awaitedSinceMs_ = -1;
+        }
         result = "    (INFO: PRO COMMAND " + n(TxMsgRec.MsgID) + " to SignOnPC )";
         if (msglink::ProCopiesLogsAfter(TxMsgRec.MsgID, LogLevel()))
             CopyLogsToServer(0, false);
@@ -358,6 +363,7 @@ void TDM2::MsgPollTimerTimer()
 
 void TDM2::ProcessPolledRows(const std::vector<TProSoRecord>& rows)
 {
+    checkAnswered(!rows.empty());
     // Every row above the last one handled, oldest first; a row left (klaxon, posting) stops the
     // walk, so the rest keep their order for the next tick.
     for (const TProSoRecord& row : rows) {
@@ -368,6 +374,30 @@ void TDM2::ProcessPolledRows(const std::vector<TProSoRecord>& rows)
             break;
     }
     ShowSignOnErrors();
+}
+
+void TDM2::checkAnswered(bool anyRow)
+{
+    if (awaitedRequest_ == 0)
+        return;
+    // Whatever the station writes shows that it is there.
+    if (anyRow) {
+        awaitedRequest_ = 0;
+        return;
+    }
+    const qint64 now = platform::clock().tickMs();
+    if (awaitedSinceMs_ < 0) {
+        awaitedSinceMs_ = now;
+        return;
+    }
+    if (now - awaitedSinceMs_ < AnswerBoundMs())
+        return;
+    LogMsg("*** SignOn did not answer message " + n(awaitedRequest_) + " within " +
+               QString::number(AnswerBoundMs() / 1000.0, 'f', 1) + " s: SignOn is NOT Alive",
+           0);
+    awaitedRequest_ = 0;
+    SignOnPC_State = 0;
+    Q_EMIT ShowSignOnStatus(SignOnPC_State);
 }
 
 void TDM2::ShowSignOnErrors()

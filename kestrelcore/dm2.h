@@ -20,7 +20,8 @@ public:
     virtual ~LinkRacePort() = default;
     // ThisRace as the messages carry it.
     virtual msglink::TProMsgRace ThisRace() = 0;
-    // The race clock as race control shows it (LedLblRaceTime), "hh:mm:ss".
+    // The race clock as race control shows it (LedLblRaceTime), "hh:mm:ss"; "-hh:mm:ss" while it
+    // counts down.
     virtual QString RaceClockText() = 0;
     // Rows are left for a later tick while the klaxon sounds.
     virtual bool KlaxonIsOn() = 0;
@@ -93,6 +94,19 @@ public:
     // Most so_info rows fetched by one poll tick; rows beyond it are taken on the next tick.
     static constexpr int MaxRowsPerTick = 50;
 
+    // A sign-on station that died without writing 0 (killed, power or network lost) answers
+    // nothing. The station answers a status request (10), a race set as next (11..19) and the
+    // race details and sign-on opened (20..29) within one of its polls (760 ms by default); a poll
+    // of ours reads the answer within one poll interval. Left unanswered for one poll interval
+    // plus this margin, counted from the first poll after the request that read so_info, such a
+    // request makes the station not alive (state 0). The margin leaves room for a station on a
+    // slow server; any row it writes later makes it alive again.
+    static constexpr int AnswerMarginMs = 5000;
+    int AnswerBoundMs() const { return MsgPollTimer.Interval() + AnswerMarginMs; }
+    static bool AlwaysAnswered(int msgId) { return msgId >= 10 && msgId <= 29; }
+    // The request waiting for its answer (0: none).
+    int AwaitedAnswerTo() const { return awaitedRequest_; }
+
 Q_SIGNALS:
     // The windows show these.
     void ShowPollingStatus(bool pollingOn);           // ASTBtnPollStatus down, sbPollStatus enabled
@@ -118,4 +132,8 @@ private:
     QStringList unknownIds_;     // error codes of the sign-on station not yet shown
     bool errorNoticeOpen_ = false;   // uiID of the last pro_info row this module wrote; -1 before the first
     bool startupReadFailed_ = false; // said once; a poll at every tick would say it again and again
+    int awaitedRequest_ = 0;         // the oldest request left unanswered (0: none)
+    qint64 awaitedSinceMs_ = -1;     // the first poll that could have read its answer (-1: none yet)
+    // A poll read the rows above SoLastID: an answer, or one more poll without it.
+    void checkAnswered(bool anyRow);
 };

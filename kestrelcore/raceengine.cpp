@@ -355,8 +355,11 @@ void TRaceEngine::ShowStartBtnStatus()
 
 void TRaceEngine::ShowStartBtnReady()
 {
-    m_.ASTBtnStart.StatusText = QStringLiteral("Ready");
-    m_.ASTBtnStart.StatusColor = StartReadyFill;
+    // Without a valid start sequence START refuses: it is not drawn as ready. It stays enabled, so
+    // a tap says why.
+    const bool canStart = admin_.SequenceIsValid();
+    m_.ASTBtnStart.StatusText = canStart ? QStringLiteral("Ready") : QStringLiteral("NO Start Sequence");
+    m_.ASTBtnStart.StatusColor = canStart ? StartReadyFill : StartNotReadyFill;
     m_.ASTBtnStart.Enabled = true;
     m_.LblStartMsgVisible = false;
     m_.Changed();

@@ -59,7 +59,8 @@ QString TLedClock::Text() const
 QString TLedClock::TimeText() const
 {
     const int t = TimeSecs % 86400;
-    return two(t / 3600) + ":" + two((t / 60) % 60) + ":" + two(t % 60);
+    const QString sign = !CountingUp && t > 0 ? QStringLiteral("-") : QString();
+    return sign + two(t / 3600) + ":" + two((t / 60) % 60) + ":" + two(t % 60);
 }
 
 TRaceModel::TRaceModel(QObject* parent) : QObject(parent)

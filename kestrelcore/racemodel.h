@@ -73,7 +73,8 @@ struct TLedClock {
     bool Visible = true;
     // What the LED shows: "-08:56" or "012:34".
     QString Text() const;
-    // Its time value as "hh:mm:ss" (the race time the sign-on station is sent).
+    // Its time value as "hh:mm:ss" (the race time the sign-on station is sent), with a leading
+    // "-" while it counts down: a clock that was never started is not a race time run.
     QString TimeText() const;
 };
 

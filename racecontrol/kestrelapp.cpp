@@ -176,8 +176,11 @@ int TKestrelApp::StartUp()
         WriteLogLine(main.Caption());
     }
     // From here on the race's database work runs off the UI thread on a connection of its own.
-    if (main.Tag > 0 && dm1.DBConnections.DB1.isConnected())
+    if (main.Tag > 0 && dm1.DBConnections.DB1.isConnected()) {
         dm1.DBConnections.StartRaceWork();
+        // Results a run that ended before the server had them (a power cut, a kill) kept beside the log.
+        results_->Session().WriteBackJournal();
+    }
     TDM3& dm3 = *dm3_;
     main.Tag = HandOverToBoxCheck(main.Tag, [&dm3, &dm1] { return ShowControlBoxCheck(dm3, TControlBoxCheckHooks::Defaults(&dm1.Settings)); }, *dm2_);
     // From here on the box's commands go out with their pauses on the port's writer thread.

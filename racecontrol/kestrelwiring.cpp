@@ -221,7 +221,7 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, con
     // the writes themselves wait and go on after the reconnect.
     TDBWorkQueue& work = dm1.DBConnections.RaceWork;
     QObject::connect(&work, &TDBWorkQueue::connectionLost, &main, [&dm1](const QString&) {
-        dm1.DBConnections.ShowMySQLError(QStringLiteral("Lost connection to Database - race data is kept and written when it is back"));
+        dm1.DBConnections.ShowOutage(QStringLiteral("Lost connection to Database - race data is kept and written when it is back"));
     });
     QObject::connect(&work, &TDBWorkQueue::connectionRestored, &main, [&dm1] { dm1.DBConnections.ClearErrorMessage(); });
     QObject::connect(&work, &TDBWorkQueue::writeRefused, &main, [&dm1](const QString& what, const QString& error) {

@@ -916,8 +916,12 @@ bool TMainForm::RunRaceSetupDialog()
         return false;
     }
     SetupTemplateDate = dlg.Date();
-    if (SetupTemplateDate != today && dm2_)
+    // The sign-on station works on the day it was last told: another day, and today again after one.
+    const QDate signOnDay = signOnDay_.isValid() ? signOnDay_ : today;
+    if (dm2_ && (SetupTemplateDate != today || signOnDay != today)) {
         dm2_->SetTxMsgRec(miSetupDate, SQLDate(SetupTemplateDate));
+        signOnDay_ = SetupTemplateDate;
+    }
     dlg.CopyRacesTo(dm1_->AdminTables.ACGRaceList);
     return true;
 }

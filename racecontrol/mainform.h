@@ -260,6 +260,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The programme day the sign-on station was last told by message 20 (invalid: none, today).
+    QDate signOnDay_;
     // ---- controls (found by their object names, which are their design names) ----
     QWidget* PnlBody = nullptr;
     QWidget* PnlCommands = nullptr;

@@ -217,7 +217,13 @@ bool TGetTimeDlg::mEdStartTimeExit()
     try {
         t = SecsToTime(TimeStrToSecs(mEdStartTime->EditText()));
     } catch (const EConvertError&) {
-        return false;   // not a time: not taken
+        // Not a time: not taken, and the officer told why; the edit shows the time that stays.
+        const QString kept = NewTime.toString(QStringLiteral("hh:mm:ss"));
+        ShowMessage(QStringLiteral("\"") + mEdStartTime->EditText().trimmed() +
+                    QStringLiteral("\" is not a time of day (hh:mm:ss, at most 23:59:59): the start time stays ") + kept);
+        mEdStartTime->SetText(kept);
+        mEdStartTime->setModified(false);
+        return false;
     }
     if (!PlausibleStartTime(t)
         && MessageDlg(QStringLiteral("Time seems too early or late, are you sure this is OK ?"), DlgType::Confirmation,

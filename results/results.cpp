@@ -41,6 +41,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using namespace results;
@@ -555,6 +556,12 @@ platform::TPanel* TResults::buildStartTimesPanel()
     LblTopPanelWarning->setVisible(false);
     st->addWidget(LblTopPanelWarning);
     st->addStretch(1);
+    // Its room is kept while it is hidden, as high as with the times shown: the grid below never
+    // moves under a finger when the start times appear.
+    PnlFStartTimes->setFixedHeight(std::max(stFS[1]->sizeHint().height(), LblTopPanelWarning->sizeHint().height()));
+    QSizePolicy keepRoom = PnlFStartTimes->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    PnlFStartTimes->setSizePolicy(keepRoom);
     PnlFStartTimes->setVisible(false);
     return PnlFStartTimes;
 }
@@ -792,6 +799,13 @@ platform::TPanel* TResults::buildBottomPanel()
     lblErrors->setTextFormat(Qt::PlainText);
     lblErrors->setStyleSheet(QStringLiteral("color: #990000; font-weight: bold;"));
     lblErrors->setWordWrap(true);
+    // The line has its own room, kept while it is hidden, whatever its text: no button of the
+    // bar moves or shrinks when a notice comes or goes. A text longer than the room is clipped
+    // (the whole text is its hint).
+    QSizePolicy notice(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    notice.setRetainSizeWhenHidden(true);
+    lblErrors->setSizePolicy(notice);
+    lblErrors->setFixedHeight(platform::MinTouchHeight);
     lblErrors->setVisible(false);
     bottom->addWidget(lblErrors, 1);
     cbShowCategories = new QCheckBox(QStringLiteral("Show Categories"), PnlBottom);
@@ -1092,9 +1106,14 @@ void TResults::actnUndoLapExecute()
         return;
     if (ConfirmYesNo(QStringLiteral("Undo Lap")))
         session_.UndoLap(row);
+    searchAgain();
 }
 
-void TResults::actnUndoLastFinishExecute() { session_.UndoLastFinish(SelectedRow()); }
+void TResults::actnUndoLastFinishExecute()
+{
+    session_.UndoLastFinish(SelectedRow());
+    searchAgain();
+}
 
 bool TResults::ACGResultsCanEditCell(int col, int row) const { return session_.CanEditCell(col, row); }
 
@@ -1142,6 +1161,11 @@ void TResults::FormActivate()
     if (races.ThisRaceNum >= 1 && races.ThisRaceNum <= TRaceRecords::MaxRaceRecs)
         races.ThisRace = races.RaceRecs[std::size_t(races.ThisRaceNum)];
     lblRaceName->setText(QStringLiteral("Current Race is: ") + race().sEventName + QStringLiteral(" ") + race().sRaceName);
+    // Another race starts with an empty search: the last race's sail number would hide its boats.
+    const QString raceShown = race().sEventName + QLatin1Char('#') + QString::number(race().iRaceNumber) + QLatin1Char('#') +
+                              race().sSQLDate;
+    if (std::exchange(searchRace_, raceShown) != raceShown)
+        edSailSeek->clear();
     btnPrint->setVisible(dm_.Settings.ShowPrintSaveButtons);
     edSailSeek->setFocus();
     fMyModalResult = rwDone;
@@ -1394,6 +1418,7 @@ void TResults::ShowThisRaceFlightStartTimes()
 void TResults::ShowError(const QString& text)
 {
     lblErrors->setText(text);
+    lblErrors->setToolTip(text);
     lblErrors->setVisible(true);
     lblErrors->repaint();
 }

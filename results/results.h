@@ -273,6 +273,7 @@ private:
     TDM4& dm4_;
     std::unique_ptr<results::ResultsProgramPort> program_;
     results::TResultsSession session_;
+    QString searchRace_;   // the race whose search the sail-number box holds
     results::TResultsModel model_;   // the session's rows in the grid's columns
     results::TResultsProxy* proxy_ = nullptr;
     TAddNewBoat* addNewBoat_ = nullptr;

@@ -114,6 +114,7 @@ bool TDBSession::WithRetries(const std::function<void(platform::Connection&)>& s
         waited.start();
         try {
             step(c);
+            ServerAnswered();
             return true;
         } catch (const platform::DbError& e) {
             LogMsg(QStringLiteral("*** Database %1 error %2 (attempt %3 of %4): %5")
@@ -155,6 +156,7 @@ bool TDBSession::DoRefreshCDS(platform::ClientDataSet& cds, platform::Connection
                 cds.open();
             else
                 cds.refresh();
+            ServerAnswered();
             return true;
         } catch (const platform::DbError& e) {
             LogMsg(QStringLiteral("*** DoRefreshCDS() error %1 (attempt %2 of %3): %4").arg(e.code()).arg(attempt).arg(MaxTries).arg(e.message()), 1);
@@ -183,6 +185,7 @@ bool TDBSession::DoUpdateCDS(platform::ClientDataSet& cds, platform::Connection&
             if (!cds.active())
                 cds.open();
             const int failed = cds.applyUpdates();
+            ServerAnswered();
             if (failed == 0)
                 return true;
             for (const auto& e : cds.lastApplyErrors())
@@ -211,7 +214,7 @@ bool TDBSession::IsMySQLErr(const platform::DbError& e)
 {
     if (!e.isLostConnection())
         return false;
-    ShowMySQLError(QStringLiteral("Lost connection to Database"));
+    ShowOutage(QStringLiteral("Lost connection to Database"));
     return true;
 }
 
@@ -244,7 +247,7 @@ bool TDBSession::DoReconnect(platform::Connection& conn)
     for (int attempt = 1; attempt <= MaxTries && !conn.isConnected(); ++attempt) {
         const auto began = std::chrono::steady_clock::now();
         if (!conn.tryOpen())
-            ShowMySQLError(QStringLiteral("Lost connection to MySQL Database!"));
+            ShowOutage(QStringLiteral("Lost connection to MySQL Database!"));
         if (conn.isConnected()) {
             LogMsg(QStringLiteral("*** After DoReconnect(), Database ") + conn.name() + QStringLiteral(" reconnected OK."), policy_.reconnectLogLevel);
             ClearErrorMessage();
@@ -348,4 +351,5 @@ void TDBSession::HeartbeatTimerTimer()
     if (KeepAliveHeld() || !keepAliveConn_ || WaitingForServer())
         return;
     keepAliveConn_->select(QStringLiteral("SELECT CURDATE();"));   // a failure goes to the exception handler
+    ServerAnswered();
 }

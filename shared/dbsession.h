@@ -65,16 +65,24 @@ public:
     // True when the error means a lost connection (by MariaDB error code); then errorRaised
     // carries "Lost connection to Database".
     bool IsMySQLErr(const platform::DbError& e);
-    void ShowMySQLError(const QString& text)
-    {
-        shownError_ = text;
-        Q_EMIT errorRaised(text);
-    }
+    void ShowMySQLError(const QString& text) { raiseError(text, false); }
+    // A lost or unreachable server: shown until the server answers again (ServerAnswered).
+    void ShowOutage(const QString& text) { raiseError(text, true); }
+    bool OutageShown() const { return shownOutage_; }
     void ClearErrorMessage()
     {
         shownError_.clear();
+        shownOutage_ = false;
         Q_EMIT errorCleared();
     }
+    // A step on any connection of the program worked: an outage shown is over, whoever found it
+    // (another failure stays shown until it is mended).
+    void ServerAnswered()
+    {
+        if (shownOutage_)
+            ClearErrorMessage();
+    }
+    const QString& ShownError() const { return shownError_; }
 
     // ---- a window thread's connections ----
     // `conn`'s calls run on the session's runner, so the window (and the race second, which runs
@@ -153,6 +161,12 @@ Q_SIGNALS:
     void reconnected(platform::Connection* conn, bool ok);
 
 private:
+    void raiseError(const QString& text, bool outage)
+    {
+        shownError_ = text;
+        shownOutage_ = outage;
+        Q_EMIT errorRaised(text);
+    }
     bool ended_ = false;
     // Before an attempt: false while the server is not answering; a closed connection is reopened.
     bool readyToRun(platform::Connection& conn);
@@ -171,6 +185,7 @@ private:
     platform::Connection* keepAliveConn_ = nullptr;
     int keepAliveHolds_ = 0;
     QString shownError_;   // the error last raised and not cleared
+    bool shownOutage_ = false;   // shownError_ tells of a lost or unreachable server
     platform::DbError lastFailure_;
     bool lastFailureNoAnswer_ = false;   // the last failure found the server not answering
     bool notAnswering_ = false;

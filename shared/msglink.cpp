@@ -89,7 +89,7 @@ ComposeResult ComposeProMsg(int id, const QString& sMsgBigStuff, const TProMsgRa
     if (in(id, 31, 39))
         return set(race.sEventHashStr, "STARTED: " + race.T());
     if (id == 40)
-        return set("RaceTime:-" + raceClock, "Countdown started");
+        return set("RaceTime:-" + (raceClock.startsWith(QLatin1Char('-')) ? raceClock.mid(1) : raceClock), "Countdown started");
     if (in(id, 41, 49))
         return set(race.sEventHashStr, "Flight " + num(k) + " Started");
     if (in(id, 51, 59))

@@ -99,7 +99,8 @@ enum class ComposeResult {
 
 // Kestrel's long form: composes rec (MsgID, MsgInfo, BigStuff) for id iMsgNum. sMsgBigStuff is the
 // caller's text (used by 1..8, 70, 71..79, as the date of 20 and as the whole MsgInfo of 400);
-// raceClock is the race clock display's time "hh:mm:ss" (40 and 61..69). 400 is written as 40.
+// raceClock is the race clock display's time "hh:mm:ss", with a leading "-" while it counts down to
+// the first start (40 and 61..69). 400 is written as 40.
 ComposeResult ComposeProMsg(int iMsgNum, const QString& sMsgBigStuff, const TProMsgRace& race,
                             const QString& raceClock, TProSoRecord& rec);
 

@@ -7,11 +7,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QVariant>
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -54,6 +59,41 @@ void keepAbove(QDialog& box)
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
+// Room of a box beside its text: the window manager's frame, the icon, the buttons and margins.
+constexpr int kBoxFrameRoom = 48;
+constexpr int kBoxChromeHeight = 2 * MinTouchHeight + 40;
+
+// A box never reaches past its screen: a text taller than the screen allows scrolls inside the
+// box, whose buttons stay in view.
+void fitToScreen(QMessageBox& box)
+{
+    auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!text || !grid || !screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    const int maxTextHeight = avail.height() - kBoxFrameRoom - kBoxChromeHeight;
+    const int textWidth = std::min(text->sizeHint().width(), avail.width() - 2 * kBoxFrameRoom - 64);
+    if (text->heightForWidth(textWidth) <= maxTextHeight && text->sizeHint().height() <= maxTextHeight)
+        return;
+    const int index = grid->indexOf(text);
+    if (index < 0)
+        return;
+    int row = 0, col = 0, rowSpan = 1, colSpan = 1;
+    grid->getItemPosition(index, &row, &col, &rowSpan, &colSpan);
+    grid->removeWidget(text);
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("MsgScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    text->setWordWrap(true);
+    scroll->setWidget(text);
+    SetTouchScrollBars(*scroll);
+    scroll->setFixedSize(textWidth + MinTouchScrollBar + 8, maxTextHeight);
+    grid->addWidget(scroll, row, col, rowSpan, colSpan);
+}
+
 // Message boxes are real Qt boxes. With RACEDAY_NONINTERACTIVE=1 (unattended runs) each box is
 // written to standard error and answered with its first button.
 class QtDialogService final : public DialogService {
@@ -86,6 +126,7 @@ public:
         // A finger must hit them on a touch screen.
         for (QAbstractButton* b : box.buttons())
             b->setMinimumSize(kMinTouchButtonWidth, MinTouchHeight);
+        fitToScreen(box);
         const int chosen = box.exec();
         for (const auto& b : kButtons)
             if (chosen == b.qt)

@@ -105,7 +105,7 @@ void TResultsSession::DoUserRaceNotes()
 }
 
 // =============================================================================================
-// Score && Publish, re-opening
+// Score & Publish, re-opening
 // =============================================================================================
 
 TResultsSession::ScoreOutcome TResultsSession::ScoreRace()
@@ -121,13 +121,13 @@ TResultsSession::ScoreOutcome TResultsSession::ScoreRace()
     }
     QString dbStatus, why;
     if (!dm4_.RaceTblStatus(Race(), dbStatus, why)) {
-        LogMsg(QStringLiteral("*** Score && Publish: the race's status could not be read: ") + why, 0);
+        LogMsg(QStringLiteral("*** Score & Publish: the race's status could not be read: ") + why, 0);
         Q_EMIT problemFound(QStringLiteral("*** The race was NOT scored: its status could not be read from the database (") +
-                            why + QStringLiteral("). Try Score && Publish again."));
+                            why + QStringLiteral("). Try Score & Publish again."));
         return ScoreOutcome::NotScored;
     }
     if (dbStatus == QLatin1String("finished")) {
-        LogMsg(QStringLiteral(">>> Results: Score && Publish ") + Race().sEventName + QLatin1Char(' ') + Race().sRaceName, 2);
+        LogMsg(QStringLiteral(">>> Results: Score & Publish ") + Race().sEventName + QLatin1Char(' ') + Race().sRaceName, 2);
         const QString laps = MixedLapsQuestion();
         if (!laps.isEmpty() && !officer_.Confirm(laps)) {
             LogMsg(QStringLiteral(">>> Results: not scored - boats sailed different numbers of laps"), 2);
@@ -137,7 +137,7 @@ TResultsSession::ScoreOutcome TResultsSession::ScoreRace()
             return ScoreOutcome::Scored;
         // The server's procedure rolled everything back; the race stays finished.
         Q_EMIT problemFound(QStringLiteral("*** Scoring FAILED on the server - nothing was changed, the race is "
-                                           "still \"finished\". Try Score && Publish again."));
+                                           "still \"finished\". Try Score & Publish again."));
         return ScoreOutcome::NotScored;
     }
     if (dbStatus == QLatin1String("scored")) {
@@ -151,7 +151,7 @@ TResultsSession::ScoreOutcome TResultsSession::ScoreRace()
         }
         return ScoreOutcome::Reopened;
     }
-    LogMsg(QStringLiteral("Score && Publish: race status is \"") + dbStatus + QStringLiteral("\" - nothing done"), 2);
+    LogMsg(QStringLiteral("Score & Publish: race status is \"") + dbStatus + QStringLiteral("\" - nothing done"), 2);
     return ScoreOutcome::NotScored;
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace results {
 
@@ -337,6 +338,39 @@ namespace {
 
 const QString kRowWhere = QStringLiteral(
     " WHERE rcsEventName = ? AND rcsDate = ? AND rcsRaceNumber = ? AND rcsClass = ? AND rcsHelmName = ?");
+const QString kRowSet = QStringLiteral(
+    "rcsSeries = ?, rcsStartPosition = ?, rcsStarted = ?, rcsRetired = ?, rcsLap1 = ?, rcsLap2 = ?,"
+    " rcsLap3 = ?, rcsLap4 = ?, rcsLap5 = ?, rcsLap6 = ?, rcsFinishTime = ?, rcsPosition = ?,"
+    " rcsElapsed = ?, rcsLaps = ?");
+// The values of a row's statement: those of kRowSet, then those of kRowWhere.
+constexpr int kRowSetValues = 14;
+constexpr int kRowKeyValues = 5;
+
+// The row's result columns as the score sheet holds them, in kRowSet's order; nullopt when the
+// row is no longer there.
+std::optional<QVariantList> scoreSheetValues(platform::Connection& c, const QVariantList& key)
+{
+    const platform::DbRows rows =
+        c.select(QStringLiteral("SELECT ") + QString(kRowSet).remove(QStringLiteral(" = ?")) + QStringLiteral(" FROM tblracescoresheet") + kRowWhere, key);
+    if (rows.empty())
+        return std::nullopt;
+    return QVariantList(rows.rows[0].begin(), rows.rows[0].end());
+}
+
+// The score sheet holds these result values already (times to the second, numbers as numbers).
+bool holdsValues(const QVariantList& held, const QVariantList& values)
+{
+    auto text = [](const QVariant& v) {
+        return v.metaType().id() == QMetaType::QTime ? v.toTime().toString(QStringLiteral("HH:mm:ss")) : v.toString();
+    };
+    for (int i = 0; i < kRowSetValues; ++i) {
+        const QVariant& a = held.value(i);
+        const QVariant& b = values.value(i);
+        if (a.isNull() != b.isNull() || (!a.isNull() && text(a) != text(b)))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 TResultsSession::TRowStatement TResultsSession::rowStatement(const TResultRow& r)
@@ -344,9 +378,7 @@ TResultsSession::TRowStatement TResultsSession::rowStatement(const TResultRow& r
     // One statement by the row's key, of the result columns only: the row is written whole or not
     // at all, and what the sign-on station changed meanwhile (crew, club) is left as it is.
     TRowStatement st;
-    st.set = QStringLiteral("rcsSeries = ?, rcsStartPosition = ?, rcsStarted = ?, rcsRetired = ?, rcsLap1 = ?, rcsLap2 = ?,"
-                            " rcsLap3 = ?, rcsLap4 = ?, rcsLap5 = ?, rcsLap6 = ?, rcsFinishTime = ?, rcsPosition = ?,"
-                            " rcsElapsed = ?, rcsLaps = ?");
+    st.set = kRowSet;
     st.params << r.series << valueOr(r.startPosition) << valueOr(r.started) << valueOr(r.retired);
     for (const std::optional<int>& lap : r.lapSecs)
         st.params << valueOr(lap);
@@ -401,14 +433,14 @@ int TResultsSession::rowOfKey(const QString& key) const
 
 bool TResultsSession::queueActive() const { return dm_.DBConnections.RaceWork.Active(); }
 
-void TResultsSession::queueRow(int row)
+void TResultsSession::queueRow(int row, qint64 journaled)
 {
     // The row as it is now goes on the queue: a tap is never held by the server, and its values
     // (the second of the tap) are those written, in the order of the taps.
     const TResultRow& r = rows_.Row(row);
     const QString key = rowKey(r);
     const TRowStatement st = rowStatement(r);
-    ++queued_[key];
+    queued_[key].push_back(journaled);
     const QPointer<TResultsSession> self(this);
     dm_.DBConnections.RaceWork.Write(kQueuedRow + key, [self, key, st](platform::Connection& c, int) {
         const bool exists = updateScoreSheetRow(c, st.set, st.key, st.params);
@@ -425,8 +457,14 @@ void TResultsSession::queueRow(int row)
 
 void TResultsSession::rowQueued(const QString& key, WriteResult result, const QString& why)
 {
-    if (auto it = queued_.find(key); it != queued_.end() && --*it <= 0)
-        queued_.erase(it);
+    // The queue answers a row's writes in the order they were made; each is done with in the
+    // journal (a refused one was said, and cannot be written later either).
+    if (auto it = queued_.find(key); it != queued_.end()) {
+        journal_.Done(it->front());
+        it->pop_front();
+        if (it->empty())
+            queued_.erase(it);
+    }
     const int row = rowOfKey(key);
     switch (result) {
     case WriteResult::Written:
@@ -476,8 +514,10 @@ TResultsSession::WriteResult TResultsSession::writeRow(int row, bool showErrors)
     if (row < 0 || row >= rows_.RowCount())
         return WriteResult::Failed;
     rows_.UpdateRow(row, [](TResultRow& r) { r.modified = true; });
+    // On disk before the tap is shown as kept: a program that dies now loses nothing.
+    const qint64 journaled = journal_.Keep(rowKey(rows_.Row(row)), rowStatement(rows_.Row(row)).params);
     if (queueActive()) {
-        queueRow(row);
+        queueRow(row, journaled);
         markPending();
         return WriteResult::Queued;
     }
@@ -490,9 +530,11 @@ TResultsSession::WriteResult TResultsSession::writeRow(int row, bool showErrors)
     const WriteResult result = writeValues(rows_.Row(row), why);
     switch (result) {
     case WriteResult::Written:
+        journal_.Done(journaled);
         rows_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
         break;
     case WriteResult::Gone:
+        journal_.Done(journaled);
         rowGone(row, showErrors);
         break;
     case WriteResult::Failed:
@@ -626,6 +668,7 @@ void TResultsSession::RetryPendingWrites()
         }
         if (w == WriteResult::Gone)
             LogMsg(QStringLiteral("*** Result of ") + it->helmName + QStringLiteral(" not written: no longer in the score sheet"), 0);
+        journal_.Done(journal_.Newest(rowKey(*it)));
         it = otherRacePending_.erase(it);
     }
     markPending();
@@ -646,6 +689,81 @@ void TResultsSession::WriteBeforeClosing()
                             QStringLiteral(" result(s) could not be written to the score sheet (the database does not "
                                            "answer). They are kept and written as soon as it answers again: "
                                            "do not record them again."));
+}
+
+void TResultsSession::WriteBackJournal()
+{
+    const std::vector<TResultsJournal::Entry> open = journal_.Unwritten();
+    if (open.empty()) {
+        journal_.Restart({});
+        return;
+    }
+    // Key values: event, date, race number, class, helm.
+    auto who = [](const QVariantList& key) {
+        return key.value(4).toString() + QStringLiteral(" (") + key.value(3).toString() + QStringLiteral(", ") +
+               key.value(0).toString() + QStringLiteral(" race ") + key.value(2).toString() + QStringLiteral(")");
+    };
+    std::vector<TResultsJournal::Entry> keep;
+    QStringList written, gone, notWritten;
+    QString why;
+    for (const TResultsJournal::Entry& e : open) {
+        if (e.values.size() != kRowSetValues + kRowKeyValues) {
+            LogMsg(QStringLiteral("*** Results journal: a line of ") + e.key + QStringLiteral(" could not be read, skipped"), 0);
+            continue;
+        }
+        const QVariantList key = e.values.mid(kRowSetValues);
+        // Once one could not be written, the later ones wait with it: they stay in order.
+        if (!keep.empty()) {
+            keep.push_back(e);
+            notWritten << who(key);
+            continue;
+        }
+        // A write that reached the score sheet before the program ended is not written or told again.
+        enum class Back { Written, Held, Gone } back = Back::Gone;
+        platform::DbError error;
+        if (!dm_.DBConnections.WithRetries(
+                [&](platform::Connection& c) {
+                    const std::optional<QVariantList> held = scoreSheetValues(c, key);
+                    if (!held)
+                        back = Back::Gone;
+                    else if (holdsValues(*held, e.values))
+                        back = Back::Held;
+                    else if (updateScoreSheetRow(c, kRowSet, key, e.values))
+                        back = Back::Written;
+                },
+                nullptr, &error)) {
+            why = error.message();
+            keep.push_back(e);
+            notWritten << who(key);
+            continue;
+        }
+        if (back == Back::Written)
+            written << who(key);
+        else if (back == Back::Gone)
+            gone << who(key);
+        else
+            LogMsg(QStringLiteral("    (INFO: Results journal: already in the score sheet: ") + who(key), 2);
+    }
+    journal_.Restart(keep);
+
+    const QString lines = QStringLiteral("\n\r    ");
+    QString text;
+    if (!written.isEmpty())
+        text += QStringLiteral("Results kept when Kestrel stopped last time were written to the score sheet now (") +
+                QString::number(written.size()) + QStringLiteral("):") + lines + written.join(lines);
+    if (!gone.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\r\n\r")) +
+                QStringLiteral("Results kept when Kestrel stopped last time NOT written - the entry is no longer in the "
+                               "score sheet (signed off?):") +
+                lines + gone.join(lines);
+    if (!notWritten.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\r\n\r")) +
+                QStringLiteral("Results kept when Kestrel stopped last time could NOT be written now (") + why +
+                QStringLiteral("); they stay kept and are written at the next start:") + lines + notWritten.join(lines);
+    if (text.isEmpty())
+        return;
+    LogMsg(QStringLiteral("*** Results journal: ") + text, 0);
+    Q_EMIT problemFound(text);
 }
 
 void TResultsSession::markPending()
@@ -746,6 +864,9 @@ void TResultsSession::RecordFinishTime(int row)
                 update(row, [](TResultRow& r) { r.position.clear(); });
                 --position_;
                 LogMsg(QStringLiteral("RecordFinishTime: Flight has NOT yet started - clear it"), 3);
+                Q_EMIT problemFound(QStringLiteral("Finish NOT recorded for ") + Cell(cHelmName, row) + QStringLiteral(" (sail ") +
+                                    Cell(cSailNumber, row) + QStringLiteral("): flight ") + QString::number(flight) +
+                                    QStringLiteral(" has not started yet."));
                 return;
             }
             if (Race().IsPursuit() || !IsAuto()) {

@@ -5,6 +5,7 @@
 // and re-opening, boats added and deleted. It tells what happened by signals; the results window
 // shows its rows through its grid model and shows the texts.
 #include "results/core/resultrow.h"
+#include "results/core/resultsjournal.h"
 #include "results/core/resultslogic.h"
 #include "results/core/resultsports.h"
 #include "platform/timer/uitimer.h"
@@ -13,6 +14,7 @@
 #include <QObject>
 #include <QTime>
 
+#include <deque>
 #include <vector>
 
 class TDM1;
@@ -91,6 +93,12 @@ public:
     void RetryPendingWrites();
     // Writes what is left before the window closes.
     void WriteBeforeClosing();
+    // Every write is kept in the journal beside the log until the score sheet has it. At start-up
+    // what a run that ended before it was written left there is written now, in order, and the
+    // officer told what was written back, or what could not be and why (those stay for the next
+    // start).
+    void WriteBackJournal();
+    TResultsJournal& Journal() { return journal_; }
 
     // ---- laps, finishes, groups, sounds ----
     int FlightFromSeries(int row);
@@ -229,7 +237,7 @@ private:
     };
     static TRowStatement rowStatement(const TResultRow& r);
     // The row's write put on the queue; its outcome comes back to rowQueued().
-    void queueRow(int row);
+    void queueRow(int row, qint64 journaled);
     void rowQueued(const QString& key, WriteResult result, const QString& why);
     void rowGone(int row, bool showErrors);
     static QString rowKey(const TResultRow& r);
@@ -252,8 +260,9 @@ private:
     TFinishGroups groups_;
     platform::TUITimer retryTimer_;
     std::vector<TResultRow> otherRacePending_;
-    // Rows with writes on the queue not yet answered, by row key: how many.
-    QHash<QString, int> queued_;
+    // Rows with writes on the queue not yet answered, by row key: their journal numbers, oldest first.
+    QHash<QString, std::deque<qint64>> queued_;
+    TResultsJournal journal_;
     QStringList classOrder_;
     bool classOrderLoaded_ = false;
     int position_ = 0;

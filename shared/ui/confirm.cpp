@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -21,6 +23,14 @@ namespace {
 
 constexpr int kButtonPanelHeight = 56;
 constexpr int kMargin = 8;
+// Room left on the screen for the window manager's frame and title bar around the form.
+constexpr int kFrameRoom = 48;
+
+QRect availableScreenOf(const QWidget& w)
+{
+    const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
 
 } // namespace
 
@@ -52,7 +62,15 @@ TProConfirm::TProConfirm(QWidget* parent) : TForm(parent)
     HTMLMsg->setFont(f);
     HTMLMsg->SetColor(clWhite);
     top->addWidget(LblQuestion);
-    top->addWidget(HTMLMsg, 1);
+    // A message taller than the screen scrolls inside the form; the buttons stay in view.
+    MsgScroll = new QScrollArea(this);
+    MsgScroll->setObjectName(QStringLiteral("MsgScroll"));
+    MsgScroll->setFrameShape(QFrame::NoFrame);
+    MsgScroll->setWidgetResizable(true);
+    MsgScroll->setWidget(HTMLMsg);
+    MsgScroll->viewport()->setAutoFillBackground(false);
+    SetTouchScrollBars(*MsgScroll);
+    top->addWidget(MsgScroll, 1);
     outer->addLayout(top, 1);
 
     PnlButtons = new TPanel(this);
@@ -102,6 +120,9 @@ void TProConfirm::FitConfirm(const QString& text)
     const double points = QFontInfo(HTMLMsg->font()).pointSizeF();
     const int width = std::max(550, chars * RoundHalfEven(0.7 * points));
     fitted_ = QSize(width, height);
+    // Never larger than the screen: the rest of a long message scrolls.
+    if (const QRect screen = availableScreenOf(*this); screen.isValid())
+        fitted_ = fitted_.boundedTo(QSize(screen.width() - kFrameRoom, screen.height() - kFrameRoom));
     resize(fitted_);
 }
 
@@ -116,9 +137,9 @@ void TProConfirm::FormActivate()
         layout()->activate();
         resize(fitted_);
     }
+    MsgScroll->verticalScrollBar()->setValue(0);
     // A form reaching below the bottom of the screen is centred on the screen.
-    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect s = screen->availableGeometry();
+    if (const QRect s = availableScreenOf(*this); s.isValid()) {
         if (y() + height() > s.bottom())
             move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
     }

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+class QScrollArea;
+
 namespace platform {
 class THTMLabel;
 class TButton;
@@ -24,6 +26,7 @@ public:
 
     platform::THTMLabel* LblQuestion = nullptr;   // the large "?"
     platform::THTMLabel* HTMLMsg = nullptr;
+    QScrollArea* MsgScroll = nullptr;          // HTMLMsg, scrolled when taller than the screen allows
     platform::TPanel* PnlButtons = nullptr;
     platform::TButton* BtnYes = nullptr;
     platform::TButton* BtnNo = nullptr;

@@ -10,6 +10,7 @@
 #include "kestrelcore/dm3.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace desktop {
@@ -60,15 +61,38 @@ protected:
         dm2->StartPolling();
         if (stationHeard)
             ASSERT_TRUE(WaitUntil([this] { return dm2->SoLastID > 0; })) << "the sign-on station is not heard";
-        platform::TStringGrid& grid = mainControls().Grid();
-        auto tapCell = [&](TProgrammeGrid::Col col) {
-            Tap(*grid.viewport(), grid.visualRect(grid.model()->index(1, int(col))).center());
-        };
         answers.Press("Click \"Open SignIn\" when ready", "OK");
-        tapCell(TProgrammeGrid::Col::colNextRace);
+        tapCell(1, TProgrammeGrid::Col::colNextRace);
         ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
-        tapCell(TProgrammeGrid::Col::colOpenSignIn);
+        tapCell(1, TProgrammeGrid::Col::colOpenSignIn);
         ASSERT_TRUE(WaitUntil([this] { return form->Programme->Control(1) == rsReady; })) << OnScreen().toStdString();
+    }
+
+    // A tap on a cell of the programme grid.
+    void tapCell(int row, TProgrammeGrid::Col col)
+    {
+        platform::TStringGrid& grid = mainControls().Grid();
+        Tap(*grid.viewport(), grid.visualRect(grid.model()->index(row, int(col))).center());
+    }
+
+    // Race control opened from the main window, where `inRaceControl` runs first; START, with the
+    // sign-on station not alive, asks whether to start anyway; Yes runs the sequence, and Done goes
+    // back to the main window.
+    void startAnywayFromRaceControl(const std::function<void(TRaceCtrl&)>& inRaceControl = {})
+    {
+        const testsupport::TRaceCtrlDriver controls(*raceCtrl);
+        answers.Then("GoTo Results", [&](QWidget&) {
+            if (inRaceControl)
+                inRaceControl(*raceCtrl);
+            answers.Press("SignOn app is NOT Alive... do you still want to start the race ?", "Yes");
+            Tap(controls.Button("ASTBtnStart"));
+            ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+            EXPECT_TRUE(dm1->RaceModel.isStarted);
+            Tap(controls.Button("ASTBtnDone"));
+        });
+        Tap(mainControls().Button("BtnHome_RaceControl"));
+        ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+        EXPECT_TRUE(dm1->RaceModel.isStarted);
     }
 
     // Where the stand-in records what it gets (set before SetUp); empty records nothing.

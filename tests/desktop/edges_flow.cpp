@@ -42,20 +42,11 @@ TEST_F(EdgesOnTheScreen, TheSignOnStationIsOffLineAndTheOfficerStartsTheRaceAnyw
     ASSERT_NO_FATAL_FAILURE(openSignOnOfRace1(false));
     ASSERT_EQ(dm2->SignOnPC_State, 0) << "nothing answers: the sign-on station is off line";
 
-    TRaceCtrl& rc = *raceCtrl;
-    const testsupport::TRaceCtrlDriver controls(rc);
-    answers.Then("GoTo Results", [&](QWidget&) {
-        ASSERT_TRUE(controls.Button("ASTBtnStart").isEnabled()) << "START is not ready: " << OnScreen().toStdString();
+    startAnywayFromRaceControl([](TRaceCtrl& rc) {
+        ASSERT_TRUE(testsupport::TRaceCtrlDriver(rc).Button("ASTBtnStart").isEnabled())
+            << "START is not ready: " << OnScreen().toStdString();
         testsupport::KeepPicture(rc, "racecontrol-signon-offline");
-        answers.Press("SignOn app is NOT Alive... do you still want to start the race ?", "Yes");
-        Tap(controls.Button("ASTBtnStart"));
-        ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
-        EXPECT_TRUE(dm1->RaceModel.isStarted);
-        Tap(controls.Button("ASTBtnDone"));
     });
-    Tap(mainControls().Button("BtnHome_RaceControl"));
-    ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
-    EXPECT_TRUE(dm1->RaceModel.isStarted);
     EXPECT_TRUE(dm1->RaceClock.RaceTimer.Enabled());
 }
 

@@ -11,7 +11,7 @@
 #include "tests/desktop/boxfixture.h"
 #include "tests/support/kestrel/resultsdriver.h"
 #include "tests/support/pictures.h"
-#include "tools/signonstandin/signonstandin.h"
+#include "tests/desktop/station.h"
 
 #include "kestrelcore/dm3.h"
 #include "platform/ui/buttons.h"
@@ -69,25 +69,12 @@ protected:
         db->exec("DELETE" + race + " AND rcsSailNumber NOT IN ('" + sails.join("', '") + "')");
         boats = {sails[0], sails[1], sails[2], sails[3], sails[4]};
 
-        // The sign-on station: the scripted one, on a connection of its own, answers race control's
-        // messages as they come.
-        stationDb.setParams(testsupport::ConnectionParamsFor(*db));
-        stationDb.open();
-        station = std::make_unique<SignOnStandIn>(stationDb);
-        station->Announce();
-        QObject::connect(&stationTimer, &QTimer::timeout, [this] {
-            try {
-                station->Tick();
-            } catch (const std::exception& e) {
-                stationTimer.stop();
-                ADD_FAILURE() << "the sign-on station failed: " << e.what();
-            }
-        });
-        stationTimer.start(20);
+        // The sign-on station: the scripted one answers race control's messages as they come.
+        station = std::make_unique<TickingStation>(*db);
     }
     void TearDown() override
     {
-        stationTimer.stop();
+        station.reset();
         BoxOnTheScreenFixture::TearDown();
     }
 
@@ -188,9 +175,7 @@ protected:
                          " WHERE e.evtName = 'Sunday Series' AND r.racNumber = 1 AND r.racDate = CURDATE()").toStdString();
     }
 
-    platform::Connection stationDb{"SignOnStation"};
-    std::unique_ptr<SignOnStandIn> station;
-    QTimer stationTimer;
+    std::unique_ptr<TickingStation> station;
     Boats boats;
     long raceMs = 0;
     int fastTicks = 0;
@@ -351,7 +336,7 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
     EXPECT_EQ(form->Programme->Control(1), rsFinished);
     // The sign-on station heard the start and the finish of the race.
     auto heard = [this](int id) {
-        return std::any_of(station->Received.begin(), station->Received.end(), [id](const TProSoRecord& m) { return m.MsgID == id; });
+        return std::any_of(station->Received().begin(), station->Received().end(), [id](const TProSoRecord& m) { return m.MsgID == id; });
     };
     EXPECT_TRUE(heard(miRaceStarted + 1));
     EXPECT_TRUE(WaitUntil([&] { return heard(miFinished + 1); })) << "the station was not told the race finished";

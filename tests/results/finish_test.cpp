@@ -1068,6 +1068,8 @@ TEST_F(ResultsFinishTest, ScoreAndPublishWithTheDatabaseAwaySaysTheRaceWasNotSco
     win->btnScoreRacesClick();
     EXPECT_TRUE(dialogs.texts().join("|").contains("The race was NOT scored: its status could not be read from the database"))
         << dialogs.texts().join("|").toStdString();
+    // The button named as the officer reads it, not with its caption's escaped ampersand.
+    EXPECT_TRUE(dialogs.texts().join("|").contains("Try Score &amp; Publish again.")) << dialogs.texts().join("|").toStdString();
     EXPECT_EQ(db->value("SELECT racStatus FROM tblraces"), "finished");
 }
 

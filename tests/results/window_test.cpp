@@ -11,6 +11,8 @@
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
 
+#include <QApplication>
+#include <QLayout>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -103,13 +105,14 @@ TEST_F(ResultsFixture, WritingRowsBackWithNullsAndRowsChangedBehindTheWindow)
 TEST_F(ResultsFixture, FinishTimesByRaceType)
 {
     struct Case { const char* what; bool automatic; bool pursuit; bool timer; int secs;
-                  const char* position; const char* elapsed; const char* tod; };
+                  const char* position; const char* elapsed; const char* tod; QString told = {}; };
     const Case cases[] = {
         {"timed automatic race", true, false, true, 3725, "1", "3725", "15:02:05"},
         {"pursuit race: order only", true, true, true, 3725, "1", "NULL", "NULL"},
         {"manual race: order only", false, false, true, 3725, "1", "NULL", "NULL"},
         {"clock stopped: position only", true, false, false, 3725, "1", "NULL", "NULL"},
-        {"flight not started: nothing", true, false, true, 0, "NULL", "NULL", "NULL"},
+        {"flight not started: nothing, and the officer told", true, false, true, 0, "NULL", "NULL", "NULL",
+         "Finish NOT recorded for Ann (sail 101): flight 1 has not started yet."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,7 +126,9 @@ TEST_F(ResultsFixture, FinishTimesByRaceType)
         win->Session().SetPosition(0);
         open();
         win->SetFinishDisplayElapsed();
+        dialogs.clear();
         win->Session().RecordFinishTime(rowOf("Ann"));
+        EXPECT_EQ(dialogs.texts(), c.told.isEmpty() ? QStringList() : QStringList{c.told}) << c.what;
         EXPECT_EQ(dbValue("Ann", "rcsPosition"), c.position) << c.what;
         EXPECT_EQ(dbValue("Ann", "rcsElapsed"), c.elapsed) << c.what;
         EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), c.tod) << c.what;
@@ -517,6 +522,7 @@ TEST_F(ResultsFixture, EveryActionOnTheSearchedBoatStartsTheNextSearchAfreshAndA
         {"454", "Ann", [&] { ui().Button("btnDNF").Click(); }, "DNF"},
         {"335", "Bob", [&] { ui().Button("btnDNS").Click(); }, "DNS"},
         {"374", "Cat", [&] { press(vk::Finish); }, "1"},
+        {"374", "Cat", [&] { confirm(true); ui().Action("actnUndoLastFinish").trigger(); }, "NULL"},   // from the menu
         {"454", "Ann", [&] { ui().Button("btnDNF").Click(); }, "NULL"},
     };
     for (const Case& c : cases) {
@@ -538,6 +544,57 @@ TEST_F(ResultsFixture, EveryActionOnTheSearchedBoatStartsTheNextSearchAfreshAndA
     ui().Button("btnDNS").Click();
     EXPECT_EQ(dbValue("Bob", "rcsPosition"), "NULL");
     EXPECT_TRUE(ui().Label("lblErrors").isHidden());
+}
+
+TEST_F(ResultsFixture, AnotherRaceOpensWithAnEmptySearch)
+{
+    addEntry("454", "Ann");
+    addEntry("335", "Bob");
+    open();
+    ui().SailSeek().setText("999");
+    ASSERT_EQ(win->ShownRows(), 0);
+    // The same race again keeps what was typed; another race starts afresh.
+    struct Case { const char* what; int raceNumber; QString search; };
+    const Case cases[] = {{"the same race", 1, "999"}, {"another race", 2, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dm1->RaceRecords.RaceRecs[1].iRaceNumber = c.raceNumber;
+        open();
+        EXPECT_EQ(ui().SailSeek().text(), c.search);
+    }
+}
+
+TEST_F(ResultsFixture, NoticesAndStartTimesMoveNothingUnderAFinger)
+{
+    // Each happening leaves the grid and every button of the bottom bar where it was, at its size.
+    dm1->Settings.ShowResultsScoreAndPublishButton = true;
+    setRace(true, rsFinished);
+    open();
+    win->show();
+    auto placed = [&] {
+        win->layout()->activate();
+        QApplication::processEvents();
+        QStringList at;
+        QWidget* parts[] = {&ui().Grid(), &ui().Button("btnHelp"), &ui().Button("btnScoreAndPublish"),
+                            &ui().Button("btnFinishRace"), &ui().Button("btnCloseWindow")};
+        for (QWidget* w : parts)
+            at << w->objectName() + QStringLiteral(" %1,%2 %3x%4").arg(w->mapTo(win.get(), QPoint(0, 0)).x())
+                                        .arg(w->mapTo(win.get(), QPoint(0, 0)).y()).arg(w->width()).arg(w->height());
+        return at;
+    };
+    const QStringList before = placed();
+    ASSERT_TRUE(ui().Button("btnScoreAndPublish").isVisible());
+    struct Case { const char* what; std::function<void()> happen; };
+    const Case cases[] = {
+        {"a long notice", [&] { win->ShowError(QString("Lost connection to MySQL Database! ").repeated(8)); }},
+        {"results not saved", [&] { win->ShowError("NOT SAVED: 3 result(s) not yet in the score sheet - kept here and retried every 15 seconds"); }},
+        {"the flight start times", [&] { win->SetFlightStartLabel(1, "14:00:00"); }},
+        {"the notice gone", [&] { win->HideError(); }},
+    };
+    for (const Case& c : cases) {
+        c.happen();
+        EXPECT_EQ(placed(), before) << c.what;
+    }
 }
 
 TEST_F(ResultsFixture, SearchBoxTakesDigitsOnly)

@@ -2,6 +2,8 @@
 #include "tests/support/kestrel/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -277,3 +279,38 @@ TEST_F(DbConnectionsLive, DeleteProMsgsKeepsRowsFromTheGivenMoment)
 }
 
 } // namespace
+
+TEST_F(DbConnectionsLive, ALostServerShownGoesWhenItAnswersAgainWithoutATapOrARaceMessage)
+{
+    // Race control has nothing to send or poll (sign-on closed): the queue asks the server while
+    // the line is shown, and the line goes once the server answers. A failure that is not a lost
+    // server is not asked about.
+    struct Case {
+        const char* what;
+        bool outage;
+        bool probes;   // the probe runs
+        bool gone;     // the line went
+    };
+    const Case cases[] = {{"a lost server", true, true, true}, {"a write refused", false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDBConnections conns;
+        connect(conns);
+        conns.StartRaceWork();
+        if (c.outage)
+            conns.ShowOutage("Lost connection to MySQL Database!");
+        else
+            conns.ShowMySQLError("NOT stored in the database: result row (refused)");
+        EXPECT_EQ(conns.OutageProbe.Enabled(), c.probes);
+        conns.OutageProbe.Tick();   // nothing while it is off
+        // The queue's answer comes as a posted event: waited for, with a generous bound.
+        QElapsedTimer waited;
+        waited.start();
+        while (c.gone && !conns.ShownError().isEmpty() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(conns.RaceWork.Pending(), 0);
+        EXPECT_EQ(conns.ShownError().isEmpty(), c.gone) << conns.ShownError().toStdString();
+        EXPECT_FALSE(conns.OutageProbe.Enabled());
+        conns.CloseForShutDown();
+    }
+}

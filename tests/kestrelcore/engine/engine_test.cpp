@@ -338,6 +338,28 @@ TEST(StartButton, RefusedWithoutAValidSequence)
     EXPECT_FALSE(r.model.isStarted);
 }
 
+TEST(StartButton, DrawnAsWhatItWillDo)
+{
+    // Sign-on open makes START ready only when a start sequence is there to run.
+    struct Case {
+        const char* sequence;
+        const char* status;
+        bool ready;
+    };
+    const Case cases[] = {{"321Go", "Ready", true}, {"NoSuchSequence", "NO Start Sequence", false}};
+    testsupport::ScriptedDialogs dlg;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        Rig r(c.sequence);
+        r.engine.ShowStartBtnNOTReady();
+        const TColor notReady = r.model.ASTBtnStart.StatusColor;
+        r.engine.ShowStartBtnReady();
+        EXPECT_EQ(r.model.ASTBtnStart.StatusText, c.status);
+        EXPECT_EQ(r.model.ASTBtnStart.StatusColor != notReady, c.ready) << "green only when it will start";
+        EXPECT_TRUE(r.model.ASTBtnStart.Enabled) << "a tap says why it cannot start";
+    }
+}
+
 TEST(StartButton, AfterGoFastTheClockAndTheSignalTimerStillRun)
 {
     // Go FAST ticked before START already runs the clock; START must still switch the signal

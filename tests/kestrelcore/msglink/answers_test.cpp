@@ -1,6 +1,7 @@
 // What Kestrel does with the sign-on station's rows in so_info.
 #include "tests/kestrelcore/msglink/linkfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/fakeclock.h"
 
 using namespace msglinktest;
 
@@ -214,4 +215,64 @@ TEST_F(AnswerHandling, AFailingFirstReadIsSaidOnceNotAtEveryPoll)
     dm2->MsgPollTimerTimer();
     failingPolls();
     EXPECT_EQ(dialogs.texts().size(), 2u) << dialogs.texts().join(" | ").toStdString();
+}
+
+// A sign-on station that died without writing 0 answers nothing: a request it always answers,
+// left unanswered for the bound, makes it not alive; an answer in time, or a later one, keeps or
+// makes it alive.
+TEST_F(AnswerHandling, AnUnansweredRequestMakesTheStationNotAlive)
+{
+    struct Case {
+        const char* what;
+        int sent;                // Kestrel's message
+        qint64 answerAfterMs;    // the station's row this long after it (-1: none)
+        int state;               // SignOnPC_State after the bound has passed
+    };
+    const std::vector<Case> cases = {
+        {"status request unanswered", 10, -1, 0},
+        {"next race unanswered", 12, -1, 0},
+        {"sign-on opened unanswered", 22, -1, 0},
+        {"setup date unanswered", 20, -1, 0},
+        {"sign-on opened answered in time", 22, 1000, 22},
+        {"not a request the station must answer", 42, -1, 22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::FakeClock clock;
+        baseline();
+        soRow(22);   // the station had the race's sign-on open
+        dm2->MsgPollTimerTimer();
+        ASSERT_EQ(dm2->SignOnPC_State, 22);
+        win = {};
+        dm2->SetTxMsgRec(c.sent, QString());
+        const int bound = dm2->AnswerBoundMs();
+        qint64 waited = 0;
+        for (; waited <= bound + dm2->MsgPollTimer.Interval(); waited += dm2->MsgPollTimer.Interval()) {
+            if (c.answerAfterMs >= 0 && waited >= c.answerAfterMs && waited < c.answerAfterMs + dm2->MsgPollTimer.Interval())
+                soRow(22);
+            dm2->MsgPollTimerTimer();
+            clock.advanceMs(dm2->MsgPollTimer.Interval());
+            if (waited + dm2->MsgPollTimer.Interval() < bound)
+                EXPECT_EQ(dm2->SignOnPC_State, 22) << "not alive already after " << waited << " ms";
+        }
+        EXPECT_EQ(dm2->SignOnPC_State, c.state);
+        EXPECT_EQ(win.signOnStatus, c.state == 0 ? std::vector<int>{0} : std::vector<int>{});
+    }
+}
+
+TEST_F(AnswerHandling, AnAnswerAfterTheBoundMakesTheStationAliveAgain)
+{
+    testsupport::FakeClock clock;
+    baseline();
+    dm2->RequestSignOn_Status();
+    for (int i = 0; i < 20; ++i) {
+        dm2->MsgPollTimerTimer();
+        clock.advanceMs(dm2->MsgPollTimer.Interval());
+    }
+    ASSERT_EQ(dm2->SignOnPC_State, 0);
+    EXPECT_NE(logText().indexOf("SignOn did not answer message 10 within 5.7 s: SignOn is NOT Alive"), -1);
+    soRow(10, "SO State is:  22");
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(dm2->SignOnPC_State, 22);
+    EXPECT_EQ(win.signOnStatus.back(), 22);
 }

@@ -1,5 +1,6 @@
 // Kestrel's messages as written into pro_info, the keep-alive coupling, and the shared module's
 // parsing routines that the sign-on side relies on.
+#include "kestrelcore/racemodel.h"
 #include "shared/msgtable.h"
 #include "tests/kestrelcore/msglink/linkfixture.h"
 
@@ -58,6 +59,36 @@ const std::vector<ComposeCase> kCompose = {
 } // namespace
 
 class ComposeTest : public LinkFixture {};
+
+TEST_F(ComposeTest, TheRaceTimeSentCarriesTheClocksSign)
+{
+    // A clock still counting down (a manual race never timed) is sent as a countdown, not as a
+    // time run.
+    struct Case {
+        bool countingUp;
+        int secs;
+        QString shown;   // the clock's time as the link takes it
+        int id;
+        QString info;    // MsgInfo written
+    };
+    const Case cases[] = {
+        {false, 540, "-00:09:00", 62, "RaceTime:-00:09:00"},
+        {true, 754, "00:12:34", 62, "RaceTime:00:12:34"},
+        {false, 0, "00:00:00", 63, "RaceTime:00:00:00"},
+        {false, 536, "-00:08:56", 40, "RaceTime:-00:08:56"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString() + " in " + std::to_string(c.id));
+        TLedClock led;
+        led.CountingUp = c.countingUp;
+        led.TimeSecs = c.secs;
+        EXPECT_EQ(led.TimeText(), c.shown);
+        raceClock = led.TimeText();
+        const int before = newestId("pro_info");
+        ASSERT_TRUE(dm2->SetTxMsgRec(c.id, QString()));
+        EXPECT_EQ(rows("pro_info", before).value(0).section('|', 1, 1), c.info);
+    }
+}
 
 TEST_F(ComposeTest, EachIdWritesItsRowOrNothing)
 {

@@ -327,3 +327,37 @@ TEST_F(DbLayer, AReconnectAsksARefusingServerTwiceAndAStepItCouldNotReopenIsGive
     EXPECT_EQ(steps, 0);
     EXPECT_EQ(told.count("Lost connection to MySQL Database!"), 2);
 }
+
+TEST_F(DbLayer, AnOutageShownGoesWhenTheServerAnswersAgainWithoutATap)
+{
+    // A server lost (a hang, a restart) is told on the windows; the first step that works again,
+    // on any connection (the message poll, the keep-alive), takes the line away. Other failures
+    // stay until they are mended.
+    struct Case {
+        const char* what;
+        bool outage;   // the text was told as a lost server
+        bool cleared;  // gone after a step that worked
+    };
+    const Case cases[] = {{"a lost server", true, true}, {"a refused write", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDBSession session;
+        session.SetPause(TPause::None());
+        int cleared = 0;
+        QObject::connect(&session, &TDBSession::errorCleared, [&] { ++cleared; });
+        if (c.outage) {
+            Connection refused{"R"};
+            platform::ConnectionParams p = testsupport::ConnectionParamsFor(db());
+            p.hostName = "127.0.0.1";
+            p.port = 1;   // nothing listens there
+            refused.setParams(p);
+            session.WithRetries([](Connection& conn) { conn.select("SELECT 1"); }, refused);
+        } else {
+            session.ShowMySQLError("NOT stored in the database: result row (refused)");
+        }
+        ASSERT_FALSE(session.ShownError().isEmpty());
+        EXPECT_TRUE(session.WithRetries([](Connection& conn) { conn.select("SELECT 1"); }, conn_));
+        EXPECT_EQ(session.ShownError().isEmpty(), c.cleared);
+        EXPECT_EQ(cleared > 0, c.cleared);
+    }
+}

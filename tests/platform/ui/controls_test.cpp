@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTimer>
@@ -234,6 +235,39 @@ TEST(MessageBoxes, ButtonsAreTouchSized)
     qputenv("RACEDAY_NONINTERACTIVE", before);
     EXPECT_EQ(result, platform::mrNo);
     EXPECT_GE(smallest, 44);
+}
+
+TEST(MessageBoxes, ALongListFitsTheScreenWithItsButtonsInView)
+{
+    // The real box: a list of a hundred boats is scrolled inside it; the box stays on the screen.
+    const QByteArray before = qgetenv("RACEDAY_NONINTERACTIVE");
+    qunsetenv("RACEDAY_NONINTERACTIVE");
+    platform::setDialogService(nullptr);
+    QRect box, inside, ok, screen;
+    bool scrolls = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) {
+                screen = b->screen()->availableGeometry();
+                box = b->frameGeometry();
+                inside = b->rect();
+                QAbstractButton* button = b->button(QMessageBox::Ok);
+                ok = QRect(button->mapTo(b, QPoint(0, 0)), button->size());
+                if (auto* area = b->findChild<QScrollArea*>())
+                    scrolls = area->verticalScrollBar()->maximum() > 0;
+                button->click();
+            }
+    });
+    QStringList lines;
+    for (int i = 1; i <= 100; ++i)
+        lines << QStringLiteral("Boat %1 (Helm %1): no finish time").arg(i);
+    platform::ShowMessage(QStringLiteral("These boats have missing information!<BR>") + lines.join(QStringLiteral("<BR>")));
+    qputenv("RACEDAY_NONINTERACTIVE", before);
+    ASSERT_TRUE(box.isValid());
+    EXPECT_LE(box.height(), screen.height()) << box.height() << " on " << screen.height();
+    EXPECT_LE(box.width(), screen.width());
+    EXPECT_TRUE(inside.contains(ok)) << "OK out of the box";
+    EXPECT_TRUE(scrolls);
 }
 
 TEST(MessageBoxes, AHelmsNameEscapedIntoTheTextShowsAsItStands)

@@ -83,7 +83,8 @@ TEST(StartTimeDialog, PlausibleTimesAreTakenOthersOnlyAfterYes)
         {"21:36:00", mrNo, ""},
         {"21:36:00", mrYes, "21:36:00"},
         {"23:59:59", mrYes, "23:59:59"},
-        {"25:10:00", 0, ""},   // not a time: not taken
+        {"25:10:00", 0, ""},   // not a time: not taken, and said why
+        {"70:50:00", 0, ""},
         {"1_:3_:__", 0, ""},
     };
     for (const auto& c : cases) {
@@ -98,8 +99,16 @@ TEST(StartTimeDialog, PlausibleTimesAreTakenOthersOnlyAfterYes)
         if (c.answer)
             dialogs.answer(c.answer);
         mEdStartTime.SetText(c.typed);
-        dlg.mEdStartTimeExit();
-        EXPECT_EQ(dialogs.shown().size(), c.answer ? 1u : 0u);
+        const bool taken = dlg.mEdStartTimeExit();
+        const bool notATime = !taken && !c.answer;
+        EXPECT_EQ(dialogs.shown().size(), c.answer || notATime ? 1u : 0u);
+        if (notATime) {
+            const QString told = dialogs.texts().value(0);
+            EXPECT_TRUE(told.startsWith("\"" + QString(c.typed).left(2).replace('_', ' ').trimmed())) << told.toStdString();
+            EXPECT_TRUE(told.endsWith("is not a time of day (hh:mm:ss, at most 23:59:59): the start time stays 14:00:00"))
+                << told.toStdString();
+            EXPECT_EQ(mEdStartTime.EditText(), "14:00:00") << "the edit shows the time that stays";
+        }
         EXPECT_EQ(dlg.NewTime.toString("hh:mm:ss"), *c.result ? c.result : "14:00:00");
     }
 }

@@ -267,12 +267,7 @@ TEST_F(HungServerPursuitTaps, GoToResultsKeepsThePursuitStartInSightUntilTheResu
 TEST_F(HungServerTaps, LapAndFinishWithinAHangAreStampedAtTheirTapsAndWrittenOnceAfterIt)
 {
     startUpSetup();
-    auto& races = dm1->RaceRecords;
-    races.ThisRaceNum = 1;
-    races.RaceRecs[1].SetAuto(true);
-    races.RaceRecs[1].SetRaceStatus(rsStarted);
-    races.ThisRace = races.RaceRecs[1];
-    dm1->RaceModel.FlightHasStarted = true;
+    raceOneStarted();
     timerRuns = true;
     // The race's database queue runs, as in the program.
     TDBWorkQueue& queue = dm1->DBConnections.RaceWork;

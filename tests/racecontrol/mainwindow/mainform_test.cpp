@@ -451,7 +451,8 @@ TEST_F(MainFormTest, SetupOnTodayAndOnATemplateDayWithAScoredRace)
     }
 
     // Back to today: the dialog opens on the template day kept and today is picked; the programme
-    // holds today's races only, and no working date is sent for today.
+    // holds today's races only, and the sign-on station, told of another day, is told today again
+    // (once: today once more sends nothing).
     clearProInfo();
     confirmTexts.clear();
     runSetup(today);
@@ -461,7 +462,12 @@ TEST_F(MainFormTest, SetupOnTodayAndOnATemplateDayWithAScoredRace)
     for (int r = 1; r <= form->Programme->RowCount(); ++r)
         EXPECT_EQ(form->Programme->Cells(r).Date, today.toString("dd/MM/yy")) << r;
     EXPECT_EQ(form->SetupTemplateDate, today);
-    EXPECT_FALSE(proIds().contains("20"));
+    EXPECT_EQ(proIds(), QStringList{"20"});
+    EXPECT_EQ(db->value("SELECT uiMsgInfo FROM pro_info WHERE uiMsgID = 20"), SQLDate(today));
+    clearProInfo();
+    runSetup(today);
+    form->ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
+    EXPECT_EQ(proIds(), QStringList());
 }
 
 TEST_F(MainFormTest, AtMostNineProgrammeRowsAndTheOfficerIsTold)

@@ -1,7 +1,16 @@
 // The results session on its own, without its window: the race officer's answers come through
 // its officer port and what he must be told comes as signals; nothing is shown by the session.
+#include "results/core/resultsjournal.h"
 #include "results/core/resultssession.h"
 #include "tests/support/kestrel/resultsdbfixture.h"
+
+#include <QFileInfo>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace results;
 using restest::ResultsDbFixture;
@@ -159,4 +168,130 @@ TEST_F(ResultsSessionTest, LapsAndFinishesAreWrittenAsValuesAndReadBackTheSame)
     check("read back");
     EXPECT_EQ(session->Cell(cFinishTime, sessionRow("A1")), "14:30:25");
     EXPECT_EQ(session->Cell(cLapBtn, sessionRow("A1")), "1");
+}
+
+TEST(ResultsJournal, KeepsEachRowsNewestWriteUntilItIsDone)
+{
+    testsupport::TempProgramFolder folder;
+    const QString path = folder.file("logs/journal");
+    struct Step {
+        const char* what;
+        std::function<void(TResultsJournal&)> act;
+        QStringList open;   // "row:first value" left open for the next start, in order
+    };
+    std::vector<qint64> n(8, 0);
+    const std::vector<Step> steps = {
+        {"two rows kept", [&](TResultsJournal& j) { n[1] = j.Keep("Ann", {1}); n[2] = j.Keep("Bob", {2}); }, {"Ann:1", "Bob:2"}},
+        {"a row's newer write replaces its older one",
+         [&](TResultsJournal& j) { n[3] = j.Keep("Ann", {3}); }, {"Bob:2", "Ann:3"}},
+        {"the older write done late changes nothing", [&](TResultsJournal& j) { j.Done(n[1]); }, {"Bob:2", "Ann:3"}},
+        {"a write done", [&](TResultsJournal& j) { j.Done(n[2]); }, {"Ann:3"}},
+        {"a program cut off in the middle of a line", [&](TResultsJournal&) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write("W 99 [\"Cat\",");
+         }, {"Ann:3"}},
+        {"nothing open: the file is emptied", [&](TResultsJournal& j) { j.Done(n[3]); }, {}},
+    };
+    TResultsJournal journal(path);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act(journal);
+        QStringList open;
+        for (const auto& e : TResultsJournal(path).Unwritten())
+            open << e.key + ":" + e.values.value(0).toString();
+        EXPECT_EQ(open, s.open);
+    }
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    // A new run numbers on from the file: an old "done" never matches a new write.
+    TResultsJournal next(path);
+    next.Keep("Dan", {4});
+    EXPECT_EQ(next.Unwritten().size(), 1u);
+}
+
+TEST_F(ResultsSessionTest, ResultsTappedWhileTheServerHangsSurviveAKillAndAreWrittenOnceAtTheNextStart)
+{
+    addEntry("101", "Ann");
+    addEntry("102", "Bob");
+    // A server that takes the connection and never answers: a socket that listens and is never read.
+    const int hangs = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(hangs, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t atLen = sizeof at;
+    ASSERT_EQ(::bind(hangs, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(hangs, 16), 0);
+    ASSERT_EQ(::getsockname(hangs, reinterpret_cast<sockaddr*>(&at), &atLen), 0);
+    platform::ConnectionParams hung = testsupport::ConnectionParamsFor(*db);
+    hung.hostName = "127.0.0.1";
+    hung.port = ntohs(at.sin_port);
+    hung.connectTimeout = hung.readTimeout = hung.writeTimeout = 1;
+
+    // The program: the race's writes go to the server that hangs; two results are tapped; then the
+    // program is killed. It is a process of its own (this one's threads are not in it), so it makes
+    // its own modules on the same folder and database.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            (void)session.release();
+            (void)dm4.release();
+            (void)dm1.release();
+            dm1 = std::make_unique<TDM1>(answeringOfficer);
+            dm1->DBConnections.SetPause(TPause::None());
+            dm1->DBConnections.DB1.setParams(testsupport::ConnectionParamsFor(*db));
+            dm1->DBConnections.DB1.open();
+            setRace(true, rsStarted);
+            flightClock(1, 1800);
+            dm1->RaceModel.FlightHasStarted = true;
+            dm4 = std::make_unique<TDM4>(dm1->DBConnections);
+            session = std::make_unique<TResultsSession>(*dm1, *dm4, program, officer);
+            session->Reload();
+            dm1->DBConnections.RaceWork.Start(hung);
+            session->RecordFinishTime(sessionRow("Ann"));
+            session->ToggleCode(sessionRow("Bob"), "DNF");
+            ::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    ::close(hangs);
+    ASSERT_EQ(dbValue("Ann", "rcsPosition"), "NULL") << "written before the kill: the test shows nothing";
+    ASSERT_EQ(dbValue("Bob", "rcsPosition"), "NULL");
+
+    // What the killed program left beside its log.
+    QFile journal(TResultsJournal::DefaultPath());
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QByteArray left = journal.readAll();
+    journal.close();
+
+    // The next start writes them back and says so.
+    QStringList told;
+    auto restart = [&] {
+        told.clear();
+        session = std::make_unique<TResultsSession>(*dm1, *dm4, program, officer);
+        QObject::connect(session.get(), &TResultsSession::problemFound, [&](const QString& text) { told << text; });
+        session->WriteBackJournal();
+    };
+    restart();
+    EXPECT_EQ(dbValue("Ann", "rcsPosition"), "1");
+    EXPECT_EQ(dbValue("Ann", "rcsElapsed"), "1800");
+    EXPECT_EQ(dbValue("Bob", "rcsPosition"), "DNF");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("Results kept when Kestrel stopped last time were written to the score sheet now (2):"))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("Ann (Solo, Test Event race 1)") && told[0].contains("Bob (Solo, Test Event race 1)"))
+        << told[0].toStdString();
+
+    // Writes that reached the score sheet before a program ended (its notes of them lost with it)
+    // are neither written nor told again.
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(left);
+    journal.close();
+    restart();
+    EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
+
+    // Once: a later start writes nothing again (a correction made since stays) and says nothing.
+    db->exec("UPDATE tblracescoresheet SET rcsPosition = '4' WHERE rcsHelmName = 'Ann'");
+    restart();
+    EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
+    EXPECT_EQ(dbValue("Ann", "rcsPosition"), "4");
 }

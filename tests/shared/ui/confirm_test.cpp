@@ -4,7 +4,11 @@
 #include "shared/ui/confirm.h"
 #include "tests/support/scripteddialogs.h"
 
+#include <QApplication>
 #include <QFontInfo>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -123,9 +127,11 @@ TEST(Confirm, TheFormIsSizedFromTheFontsRealPixelHeight)
     EXPECT_EQ(f.height() - heightFor12, line);
     EXPECT_GT(heightFor12, 200);
 
-    // Width counts lines ended by a carriage return (+1); the last line is not measured.
+    // Width counts lines ended by a carriage return (+1); the last line is not measured. The
+    // form is never wider than the screen (less the window's frame).
+    const int widest = f.screen()->availableGeometry().width() - 48;
     f.FitConfirm(QString(100, QLatin1Char('y')) + QStringLiteral("\rshort"));
-    EXPECT_EQ(f.width(), std::max(550, 101 * perChar));
+    EXPECT_EQ(f.width(), std::min(widest, std::max(550, 101 * perChar)));
     f.FitConfirm(QStringLiteral("short\r") + QString(100, QLatin1Char('y')));
     EXPECT_EQ(f.width(), std::max(550, 40 * perChar));
 }
@@ -140,3 +146,27 @@ TEST(Confirm, MsgBoxIsAPlainBoxWithOK)
 }
 
 } // namespace
+
+TEST(Confirm, ALongListScrollsInsideTheFormWithItsButtonsInView)
+{
+    // Finish Race's list of boats lacking results: a line each, more than the screen holds.
+    TProConfirm& f = ProConfirm();
+    QString text = QStringLiteral("<U><I>These boats have missing information!</I></U>\r\r");
+    for (int i = 1; i <= 60; ++i)
+        text += QStringLiteral("Boat %1: no finish time\r").arg(i);
+    f.FitConfirm(text);
+    f.Msg = ConfirmHtml(text);
+    f.BtnYes->hide();
+    f.BtnNo->hide();
+    f.BtnOK->show();
+    f.show();
+    f.DoActivate();
+    QApplication::processEvents();
+    const QRect screen = f.screen()->availableGeometry();
+    EXPECT_LE(f.frameGeometry().height(), screen.height());
+    EXPECT_LE(f.frameGeometry().width(), screen.width());
+    EXPECT_TRUE(screen.contains(f.frameGeometry())) << "the form reaches past the screen";
+    EXPECT_TRUE(f.rect().contains(QRect(f.BtnOK->mapTo(&f, QPoint(0, 0)), f.BtnOK->size()))) << "OK out of view";
+    EXPECT_GT(f.MsgScroll->verticalScrollBar()->maximum(), 0) << "the list does not scroll";
+    f.hide();
+}

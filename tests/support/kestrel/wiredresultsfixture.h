@@ -45,6 +45,17 @@ protected:
         MainWindowFixture::TearDown();
     }
 
+    // Race 1 of the day's programme is the race being run: automatic, started, its first flight off.
+    void raceOneStarted()
+    {
+        auto& races = dm1->RaceRecords;
+        races.ThisRaceNum = 1;
+        races.RaceRecs[1].SetAuto(true);
+        races.RaceRecs[1].SetRaceStatus(rsStarted);
+        races.ThisRace = races.RaceRecs[1];
+        dm1->RaceModel.FlightHasStarted = true;
+    }
+
     // The results window's controls, by their names.
     testsupport::TResultsDriver ui() const { return testsupport::TResultsDriver(*results); }
 
