@@ -30,8 +30,23 @@ void TForm::SetModalResult(int result)
 {
     modalResult_ = result;
     setProperty("modalResult", result);
-    if (result != mrNone && inModal_ && !closing_)
+    if (result != mrNone && (inModal_ || isVisible()) && !closing_)
         closeWith(result);
+}
+
+int TForm::exec()
+{
+    // A modal showing however it was started: the dialog service runs a box of the program's own
+    // look by exec(), and its buttons and a remote close must end it as they end ShowModal.
+    const bool outer = inModal_;
+    if (!outer) {
+        modalResult_ = mrNone;
+        setProperty("modalResult", mrNone);
+    }
+    inModal_ = true;
+    const int result = QDialog::exec();
+    inModal_ = outer;
+    return result;
 }
 
 int TForm::ShowModal()

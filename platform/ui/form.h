@@ -10,10 +10,13 @@ namespace platform {
 // answer it by script), close query, and activation hooks. Every hook runs through the
 // exception dispatcher.
 //
-// Closing: Close() or setting a non-zero ModalResult while shown modally asks FormCloseQuery
-// (which may refuse), then FormClose (which may change the modal result), then hides the form
-// and ends its modal showing with that result. The result is also kept in the
-// "modalResult" property, which the real dialog service reads.
+// Closing: Close() or setting a non-zero ModalResult while shown asks FormCloseQuery (which may
+// refuse), then FormClose (which may change the modal result), then hides the form and ends its
+// modal showing with that result. That holds however the form is shown: through ShowModal, run
+// by the dialog service as a box of its own (customMessageDlg), exec()'d, or shown non-modally;
+// so a button with a modal result closes it, and so does the program setting one from outside
+// (a remote close). The result is also kept in the "modalResult" property, which the real
+// dialog service reads.
 //
 // Activation: FormActivate runs once per showing, at the showing's first activation;
 // FormFirstActivate once in the form's life, before the first FormActivate. Every later
@@ -43,6 +46,7 @@ public:
 
     // Shows the form modally through platform::dialogs() and returns the modal result.
     int ShowModal();
+    // True while a modal showing runs, whoever started it (ShowModal, the dialog service, exec).
     bool IsModal() const { return inModal_; }
     // Asks the form to close (see above). False when FormCloseQuery refused.
     bool Close();
@@ -77,6 +81,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 public:
+    int exec() override;
     void done(int r) override;
     void reject() override;
     void accept() override;

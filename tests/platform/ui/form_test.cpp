@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -140,6 +142,62 @@ TEST(Form, TheRealDialogServiceReturnsTheFormsModalResult)
     setDialogService(scripted);
     EXPECT_EQ(result, 3);
     EXPECT_FALSE(form.isVisible());
+}
+
+// However the form was shown, its button's modal result closes it and ends the showing with that
+// result, and so does a result the program sets from outside (a remote close); the form knows it is
+// shown modally meanwhile, so the program can tell whether there is a showing to end.
+TEST(Form, AModalResultClosesTheFormHoweverItWasShown)
+{
+    DialogService* scripted = &dialogs();
+    setDialogService(nullptr);   // the real service: real modal loops
+    using Show = std::function<int(TTestForm&)>;
+    const struct {
+        const char* how;
+        Show show;
+        bool modal;
+    } ways[] = {
+        {"ShowModal", [](TTestForm& f) { return f.ShowModal(); }, true},
+        {"the service's own box", [](TTestForm& f) { return dialogs().customMessageDlg(f, "text", DlgType::Information, mbOK); }, true},
+        {"exec", [](TTestForm& f) { return f.exec(); }, true},
+        {"non-modal", [](TTestForm& f) { f.Show(); return f.ModalResult(); }, false},
+    };
+    const struct {
+        const char* what;
+        std::function<void(TTestForm&)> close;
+    } closers[] = {
+        {"its button", [](TTestForm& f) { f.BtnAbandon->Click(); }},
+        {"a remote close", [](TTestForm& f) { f.SetModalResult(3); }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& closer : closers) {
+            SCOPED_TRACE(std::string(way.how) + ", closed by " + closer.what);
+            TTestForm form;
+            bool modalWhileShown = false;
+            auto act = [&] {
+                modalWhileShown = form.IsModal();
+                closer.close(form);
+            };
+            QTimer safety;   // only if the close went nowhere: the test ends instead of hanging
+            safety.setSingleShot(true);
+            QObject::connect(&safety, &QTimer::timeout, &form, [&] { form.done(99); });
+            if (way.modal) {
+                QTimer::singleShot(0, &form, act);
+                safety.start(10000);
+            }
+            int result = way.show(form);
+            if (!way.modal) {
+                act();
+                result = form.ModalResult();
+            }
+            EXPECT_EQ(result, 3);
+            EXPECT_EQ(modalWhileShown, way.modal);
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_FALSE(form.IsModal());
+            EXPECT_EQ(form.closes, 1);
+        }
+    }
+    setDialogService(scripted);
 }
 
 } // namespace
