@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -80,6 +81,22 @@ void TForm::Show()
         raise();
         activateWindow();
     }
+}
+
+QSize SizeOnScreen(QSize wanted, QSize minimum, QSize room, QSize frame)
+{
+    const QSize fits = (room - frame).boundedTo(wanted);
+    return fits.expandedTo(minimum);
+}
+
+void TForm::FitToScreen(QSize wanted)
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    // the manager's frame once it has framed the form; before, room for its title bar
+    const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, TitleBarRoom));
+    resize(SizeOnScreen(wanted, minimumSize(), s->availableGeometry().size(), frame));
 }
 
 bool TForm::closeWith(int result)

@@ -26,6 +26,11 @@ namespace platform {
 // question activates the form again. ShowModal activates the form itself before it is shown
 // (also when a test's dialog service never shows it); a form shown non-modally counts its
 // showing as activation, because without a window manager no activation would ever come.
+// The size a window asking for `wanted` gets on a screen whose room (its available area) is `room`
+// when the window manager adds `frame` around it (its title bar and borders): no more than the room
+// leaves, never less than `minimum`.
+QSize SizeOnScreen(QSize wanted, QSize minimum, QSize room, QSize frame);
+
 class TForm : public QDialog {
     Q_OBJECT
 public:
@@ -52,6 +57,10 @@ public:
     bool Close();
     // Shows the form (not modal).
     void Show();
+    // Gives the form `wanted` size, or less where its screen is smaller (SizeOnScreen, with the
+    // frame the window manager gave it, or room for a title bar before it has framed it).
+    void FitToScreen(QSize wanted);
+    static constexpr int TitleBarRoom = 32;
 
     bool Activated() const { return everActivated_; }   // first activation has happened
     // Runs a showing's activation hooks now (the event loop does this; tests may too).

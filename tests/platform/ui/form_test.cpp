@@ -150,7 +150,9 @@ TEST(Form, TheRealDialogServiceReturnsTheFormsModalResult)
 TEST(Form, AModalResultClosesTheFormHoweverItWasShown)
 {
     DialogService* scripted = &dialogs();
-    setDialogService(nullptr);   // the real service: real modal loops
+    setDialogService(nullptr);   // the real service: real modal loops, also where runs are unattended
+    const QByteArray unattended = qgetenv("RACEDAY_NONINTERACTIVE");
+    qputenv("RACEDAY_NONINTERACTIVE", "0");
     using Show = std::function<int(TTestForm&)>;
     const struct {
         const char* how;
@@ -197,7 +199,26 @@ TEST(Form, AModalResultClosesTheFormHoweverItWasShown)
             EXPECT_EQ(form.closes, 1);
         }
     }
+    qputenv("RACEDAY_NONINTERACTIVE", unattended);
     setDialogService(scripted);
+}
+
+// A window on a station's screen: its size, or less where the screen less the manager's frame (a
+// title bar) is smaller, never less than its minimum.
+TEST(Form, AWindowFitsTheScreenLessItsTitleBar)
+{
+    const struct {
+        QSize wanted, minimum, room, frame, expected;
+    } cases[] = {
+        {{1024, 768}, {800, 600}, {1280, 720}, {0, 32}, {1024, 688}},    // the front window on the wide screen
+        {{1024, 768}, {800, 600}, {1024, 768}, {0, 32}, {1024, 736}},
+        {{1280, 720}, {1100, 680}, {1280, 720}, {2, 24}, {1278, 696}},   // a frame the manager gave it
+        {{800, 500}, {400, 300}, {1280, 720}, {0, 32}, {800, 500}},      // room to spare: as wanted
+        {{1280, 720}, {1100, 680}, {1024, 600}, {0, 32}, {1100, 680}},   // never below its minimum
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SizeOnScreen(c.wanted, c.minimum, c.room, c.frame), c.expected)
+            << c.room.width() << "x" << c.room.height();
 }
 
 } // namespace
