@@ -420,6 +420,54 @@ TEST_F(RaceDay, TheUsersCloseAsksAndStillSaysGoodbye)
     EXPECT_EQ(closePauses, QStringList{"500 after 9"});
 }
 
+// Closing the station while sign-on is open: every question is asked before anything is written; a
+// Cancel to either leaves the station as it was (nothing written, reading race control, the sign-on
+// window open); race control's shut-down asks nothing and closes both.
+TEST_F(RaceDay, ClosingWithSignOnOpenAsksEverythingFirst)
+{
+    struct Case {
+        const char* what;
+        bool byRaceControl;
+        std::vector<int> answers;   // to the front window's question, then the sign-on window's
+        bool closed;
+    } cases[] = {
+        {"the user cancels the close", false, {platform::mrCancel}, false},
+        {"the user keeps the sign-on window", false, {platform::mrOk, platform::mrCancel}, false},
+        {"the user closes both", false, {platform::mrOk, platform::mrOk}, true},
+        {"race control shuts the station down", true, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        createApp("[Installation]\nDATADIR=data\n" + goodSection());
+        connectAll();
+        front().Tag = 1;
+        front().ClosePause = TPause::None();
+        front().StartLink();
+        front().Show();
+        exchange(12);
+        exchange(22);
+        ASSERT_TRUE(app->signOn().isVisible());
+        dialogs.clear();
+        for (int a : c.answers)
+            dialogs.onForm([a](QWidget&) { return a; });
+        const int before = newest("so_info");
+        if (c.byRaceControl) {
+            dm2->SetTxMsgRec(miShutDown);
+            link().ProMsgPollTimerTimer();
+        } else {
+            front().Close();
+        }
+        EXPECT_EQ(dialogs.texts().size(), c.answers.size()) << dialogs.texts().join(" | ").toStdString();
+        EXPECT_EQ(front().isVisible(), !c.closed);
+        EXPECT_EQ(app->signOn().isVisible(), !c.closed);
+        EXPECT_EQ(link().IsPolling(), !c.closed);
+        EXPECT_EQ(soIds(before), c.closed ? (QList<int>{9, 0}) : QList<int>());
+        if (!c.closed)
+            EXPECT_TRUE(app->dm1().SignOnRaces.SignOnOpen()) << "the station still takes sign-ons";
+    }
+}
+
 TEST_F(RaceDay, TheDeveloperMenuAsksForTheAccessCodeAndHasNoBuiltInOne)
 {
     TSoMain& f = front();
