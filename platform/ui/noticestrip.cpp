@@ -69,8 +69,10 @@ void TNoticeStrip::place()
     if (front && front->windowModality() != Qt::NonModal) {
         // a box keeps every word of its own: the notice stands beside it, or goes for now
         const QRect box = front->frameGeometry();
-        const QRect above(box.left(), box.top() - height, width, height);
-        const QRect below(box.left(), box.bottom() + 1, width, height);
+        // as wide as the box, inside the screen's sides
+        const int left = std::max(room.left(), std::min(box.left(), room.right() + 1 - width));
+        const QRect above(left, box.top() - height, width, height);
+        const QRect below(left, box.bottom() + 1, width, height);
         if (room.contains(above))
             at = above;
         else if (room.contains(below))

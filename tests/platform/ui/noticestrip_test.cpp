@@ -59,6 +59,7 @@ TEST(NoticeStrip, NeverCoversABox)
     } cases[] = {
         {"a box opened under the notice", QRect(screen.left() + 60, screen.top() + 110, 300, 150), false, true},
         {"the notice coming over a box", QRect(screen.left() + 60, screen.top() + 110, 300, 150), true, true},
+        {"a narrow box at the screen's right side", QRect(screen.right() - 200, screen.top() + 110, 200, 150), false, true},
         {"a box filling the screen", screen.adjusted(0, 20, 0, -20), false, false},
     };
     for (const auto& c : cases) {
