@@ -485,7 +485,12 @@ void TDM2::DoMsgActions()
     if (id < 100 && id != miStatusRequest && id != miSetupDate) {
         SignOnPC_State = id;
         Q_EMIT SignOnStatusLabelVisible(id >= 61 && id <= 69);
-        Q_EMIT SetGridPLOVERACKStatus(id);
+        // an answer about another race (a restarted station replaying an old one) is not this
+        // race's state
+        if (msglink::AnswerIsAboutAnotherRace(RxMsgRec, race_.ThisRace()))
+            LogMsg("    Sign-on answer " + n(id) + " is about " + RxMsgRec.BigStuff + ", not the race selected: its row keeps its state", 1);
+        else
+            Q_EMIT SetGridPLOVERACKStatus(id);
     }
     LogMsg("    (INFO: DONE Actions for RXMsgID = " + n(id) + ")", 4);
 }

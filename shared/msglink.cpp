@@ -319,4 +319,34 @@ TReplayStart ReplayStartFrom(const std::vector<TProSoRecord>& newestRows)
     return start;
 }
 
+bool AnswerIsAboutAnotherRace(const TProSoRecord& answer, const TProMsgRace& race)
+{
+    if (!in(answer.MsgID, 11, 99))
+        return false;
+    const QString named = answer.BigStuff.trimmed();
+    // an answer that names no race (an unknown request's text holds no ": ") is about none
+    if (named.isEmpty() || !named.contains(QStringLiteral(": ")))
+        return false;
+    TEventHashParts parts;
+    if (!SplitEventHashStr(StripBoatStart(race.sEventHashStr), parts))
+        return false;
+    return named != parts.RaceDisplay().trimmed();
+}
+
+TReplayedRace ReplayedRace(const std::vector<TProSoRecord>& newestRows, const TReplayStart& start)
+{
+    TReplayedRace race;
+    if (!start.replay)
+        return race;
+    for (const TProSoRecord& row : newestRows) {
+        if (row.ID <= start.lastHandled)
+            continue;
+        if (row.MsgID == miSetupDate)
+            race.sqlDate = row.MsgInfo.trimmed().left(10);
+        else if (race.eventHash.isEmpty() && row.MsgInfo.contains('#'))
+            race.eventHash = StripBoatStart(row.MsgInfo);
+    }
+    return race;
+}
+
 } // namespace msglink

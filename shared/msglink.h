@@ -76,6 +76,10 @@ struct TProMsgRace {
     // E + B
     QString EB() const;
 };
+// An answer of the sign-on station (ids 11..99 carry D in BigStuff) about another race than
+// `race` (D as the station builds it from `race`'s E): race control writes nothing of it into its
+// race's row. False when either names no race.
+bool AnswerIsAboutAnotherRace(const TProSoRecord& answer, const TProMsgRace& race);
 
 // ---- Kestrel's side: composing pro_info rows ----
 
@@ -195,5 +199,13 @@ struct TReplayStart {
 // or the link (0, 9, 60 and above, replayed after it); with neither, every row is replayed but the
 // oldest.
 TReplayStart ReplayStartFrom(const std::vector<TProSoRecord>& newestRows);
+// The race a replay from `start` re-enacts: E (without the boat-start mark) of the first replayed
+// row that names one, and the programme date of a replayed 20 ("YYYY-MM-DD"; empty: today). An
+// empty E when no replayed row names a race.
+struct TReplayedRace {
+    QString eventHash;
+    QString sqlDate;
+};
+TReplayedRace ReplayedRace(const std::vector<TProSoRecord>& newestRows, const TReplayStart& start);
 
 } // namespace msglink

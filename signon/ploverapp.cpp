@@ -87,11 +87,22 @@ TPloverApp::TPloverApp()
             ShowMsg(kSignOnNotOpen);
             return;
         }
+        signOn_->FitToScreen(TSignOn::kScreenSize);
         signOn_->Show();
         if (signOn_->fSoFormState == 0)
             signOn_->DoActivate();   // the showing did not activate it: load it now
     });
     connect(soMain_.get(), &TSoMain::crewNameOptionChanged, signOn_.get(), [this] { signOn_->ShowCrewNames(); });
+    // the station closes: the sign-on window first (asking its question unless race control closes it)
+    soMain_->CloseOtherWindows = [this](bool byRaceControl) {
+        if (!signOn_->isVisible())
+            return true;
+        if (byRaceControl) {
+            signOn_->Cmd_CloseSignOnForm();
+            return true;
+        }
+        return signOn_->Close();
+    };
 
     dm1_->AttachConnections(dm3_->DB2, dm4_->DB4);
     WireLink();
@@ -185,6 +196,7 @@ void TPloverApp::wireSignOnWindow()
             signOn->ShowFlightRaceTime(secs);
     });
     connect(dm3, &TDM3::SignOnReset, signOn, [signOn] { signOn->SignIn_Reset(); });
+    connect(dm3, &TDM3::CancelConfirmation, signOn, &TSignOn::CloseOpenBoxes);
     connect(signOn, &TSignOn::helmAsked, dm3, &TDM3::RestartPollTimer);
     connect(dm3, &TDM3::CloseSignOnWindow, signOn, [signOn] {
         if (!signOn->isVisible())
@@ -208,6 +220,7 @@ void TPloverApp::wireSignOnWindow()
     });
     connect(dm3, &TDM3::OpenSignOnWindow, signOn, [signOn, front] {
         signOn->fSoFormState = 0;
+        signOn->FitToScreen(TSignOn::kScreenSize);
         signOn->Show();
         // over the front window (on a screen shared with race control, not over race control)
         if (front->isVisible())
@@ -344,6 +357,7 @@ int RunPlover(int argc, char** argv)
         StartupMessageAt(9, 0);
         TSoMain& main = plover.soMain();
         QObject::connect(&main, &QDialog::finished, &app, &QCoreApplication::quit);
+        main.FitToScreen(TSoMain::kScreenSize);
         main.Show();
         main.showNormal();
         // on a screen shared with race control (a demo day) the station stands at the right edge

@@ -1,11 +1,19 @@
 #include "signon/racestate.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QListWidget>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QTextLayout>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 #include "signon/utils.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace plover {
 
@@ -33,9 +41,43 @@ public:
         option->palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x20, 0x20, 0x20));
         option->palette.setColor(QPalette::Text, QColor(0x20, 0x20, 0x20));
     }
+    // A flight's name is read whole: a long one wraps onto further lines of its item. What follows
+    // the name (the note of its start or recall, which the footer shows whole) takes the rest of
+    // the last line, cut short when it does not fit.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int width = textWidth(option);
+        const int lines = int(nameLines(option.font, flightName(index), width).size());
+        const int text = lines * QFontMetrics(option.font).lineSpacing();
+        // the bar along the bottom keeps its room under the last line
+        return QSize(width, std::max(FlightItemHeight, text + 2 * FlightTextMargin + FlightBarRoom));
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();   // the fill, selection and focus as the style draws them; the words below
+        const QWidget* view = opt.widget;
+        (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
+        const QString name = flightName(index);
+        const QString note = text.startsWith(name) ? text.mid(name.size()) : QString();
+        const QFontMetrics fm(opt.font);
+        const QRect area = opt.rect.adjusted(FlightTextMargin, 0, -FlightTextMargin, 0);
+        const std::vector<QString> lines = nameLines(opt.font, name, area.width());
+        const int textHeight = int(lines.size()) * fm.lineSpacing();
+        int y = opt.rect.top() + std::max(FlightTextMargin, (opt.rect.height() - FlightBarRoom - textHeight) / 2);
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            QString line = lines[i];
+            if (i + 1 == lines.size() && !note.isEmpty())
+                line += fm.elidedText(note, Qt::ElideRight, std::max(0, area.width() - fm.horizontalAdvance(line)));
+            painter->drawText(QRect(area.left(), y, area.width(), fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += fm.lineSpacing();
+        }
+        painter->restore();
         if (!index.data(FlightProgressShownRole).toBool())
             return;
         // drawn here rather than by the style, so the bar looks the same on every station
@@ -50,6 +92,37 @@ public:
             painter->fillRect(QRect(groove.left() + 1, groove.top() + 1, fill, groove.height() - 2), QColor(0x00, 0x60, 0xC0));
         painter->restore();
     }
+
+private:
+    int textWidth(const QStyleOptionViewItem& option) const
+    {
+        const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+        return std::max(40, (view ? view->viewport()->width() : option.rect.width()) - 2 * FlightTextMargin);
+    }
+    // The flight's own words: the item's text without the note added to it.
+    static QString flightName(const QModelIndex& index)
+    {
+        const QString name = index.data(Qt::UserRole).toString();
+        return name.isEmpty() ? index.data(Qt::DisplayRole).toString() : name;
+    }
+    // `text` broken into lines at blanks to fit `width` (a word wider than the line is broken too).
+    static std::vector<QString> nameLines(const QFont& font, const QString& text, int width)
+    {
+        QTextLayout layout(text, font);
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrap);
+        std::vector<QString> lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        if (lines.empty())
+            lines.emplace_back();
+        return lines;
+    }
 };
 } // namespace
 
@@ -57,6 +130,9 @@ void PrepareFlightList(QListWidget* list)
 {
     if (!dynamic_cast<FlightItemDelegate*>(list->itemDelegate()))
         list->setItemDelegate(new FlightItemDelegate(list));
+    // long flight names wrap, never cut; the items follow the list's width
+    list->setResizeMode(QListView::Adjust);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void SetFlightProgress(QListWidget* list, int from, int to, int value, bool shown)
@@ -139,7 +215,6 @@ void LoadFlightList(QListWidget* list, const QStringList& flights)
                                                                   : "Flight " + QString::number(k) + ": Start info?",
                                          list);
         item->setData(Qt::UserRole, item->text());
-        item->setSizeHint(QSize(0, FlightItemHeight));
         if (!have || text.isEmpty())
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }

@@ -21,6 +21,9 @@ void LoadFlightList(QListWidget* list, const QStringList& flights);
 // Flight items are read, not touched: lower than a finger's 44 px, so all six stay in view
 // under the race state on the sign-on window.
 constexpr int FlightItemHeight = 36;
+// Room between a flight item's edge and its text, and under its text for the progress bar.
+constexpr int FlightTextMargin = 4;
+constexpr int FlightBarRoom = 8;
 constexpr int FlightProgressRole = Qt::UserRole + 1;
 constexpr int FlightProgressShownRole = Qt::UserRole + 2;
 void PrepareFlightList(QListWidget* list);

@@ -118,6 +118,9 @@ TRegister::TRegister(TDM4& dm4, QWidget* parent) : TForm(parent), dm4_(dm4)
     SaveKeybLayout->OnClick = [this](QObject*) { SaveKeybLayoutClick(); };
     connect(edNameSeek, &QLineEdit::textChanged, this, [this] { edNameSeekChange(); });
     connect(AdvRegGrid, &QListWidget::currentRowChanged, this, [this] { edNameSeekChange(); });
+    // a name touched joins the session, or leaves it when its person attends
+    connect(AdvRegGrid, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { AdvRegGridClickCell(AdvRegGrid->row(item)); });
     ActionKey->OnClick = [this](QObject*) { ActionKeyClick(); };
     ASTBtnCloseWindow->OnClick = [this](QObject*) { Close(); };
 }
@@ -400,24 +403,48 @@ void TRegister::ActionKeyClick()
     const int id = AdvRegGrid->currentItem()->data(Qt::UserRole).toInt();
     const QString name = AdvRegGrid->currentItem()->data(Qt::UserRole + 1).toString();
     if (mode_ == 1) {
-        if (const TRegisterResult joined = dm4_.AddToAttendsTbl(id); !joined) {
-            say(name + " could not join the session: " + joined.error);
-            return;
-        }
-        const int n = dm4_.NumAttendedForSessionName(dm4_.ActiveSessionName, id);
-        const int blank = name.indexOf(' ');
-        const QString first = blank >= 0 ? name.left(blank + 1) : QString();
-        LastMessage = "Welcome " + first + "!, this is the " + OrdinalText(n) + " time you have joined the "
-                      + dm4_.ActiveSessionName + " Sessions!";
-        LogMsg(LastMessage, 2);
-        // the helm who joined is greeted on the screen
-        ShowMsg("<B>Welcome " + first.toHtmlEscaped() + "!</B>,<br> this is the <B>" + OrdinalText(n)
-                + "</B> time <br>you have joined the <I>" + dm4_.ActiveSessionName.toHtmlEscaped() + "</I> Sessions!");
+        if (join(id, name))
+            edNameSeek->clear();
     } else {
         leave(id, name);
-        return;
     }
-    edNameSeek->clear();
+}
+
+void TRegister::AdvRegGridClickCell(int row)
+{
+    const QListWidgetItem* item = AdvRegGrid->item(row);
+    if (!item)
+        return;
+    const int id = item->data(Qt::UserRole).toInt();
+    const QString name = item->data(Qt::UserRole + 1).toString();
+    if (attendRowOf(id) > 0) {
+        leave(id, name);
+    } else if (join(id, name)) {
+        edNameSeek->clear();
+        attendRow_ = attendRowOf(id);   // the new attendance row: Leave acts on it
+        if (attendRow_ > 0)
+            AdvAttendsGrid->SetRow(attendRow_);
+        setMode(2);
+    }
+    edNameSeek->setFocus();
+}
+
+bool TRegister::join(int id, const QString& name)
+{
+    if (const TRegisterResult joined = dm4_.AddToAttendsTbl(id); !joined) {
+        say(name + " could not join the session: " + joined.error);
+        return false;
+    }
+    const int n = dm4_.NumAttendedForSessionName(dm4_.ActiveSessionName, id);
+    const int blank = name.indexOf(' ');
+    const QString first = blank >= 0 ? name.left(blank + 1) : QString();
+    LastMessage = "Welcome " + first + "!, this is the " + OrdinalText(n) + " time you have joined the "
+                  + dm4_.ActiveSessionName + " Sessions!";
+    LogMsg(LastMessage, 2);
+    // the helm who joined is greeted on the screen
+    ShowMsg("<B>Welcome " + first.toHtmlEscaped() + "!</B>,<br> this is the <B>" + OrdinalText(n)
+            + "</B> time <br>you have joined the <I>" + dm4_.ActiveSessionName.toHtmlEscaped() + "</I> Sessions!");
+    return true;
 }
 
 } // namespace plover

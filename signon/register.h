@@ -47,6 +47,9 @@ public:
     void edNameSeekChange();
     // The action key: registers the typed name, or joins / leaves with the selected person.
     void ActionKeyClick();
+    // A name of the register touched (`row` of its list): its person joins the session, or is
+    // asked to leave it when attending; the search is emptied for the next one.
+    void AdvRegGridClickCell(int row);
     // A message to the helm (tests read the last one).
     QString LastMessage;
 
@@ -67,6 +70,8 @@ private:
     void loadAttendGrid();
     void writeClubBoat(int row, bool clubBoat, const QString& boatClass);
     bool leave(int id, const QString& name);
+    // Joins the session and greets the person; false (and said) when it could not be written.
+    bool join(int id, const QString& name);
     int attendRowOf(int id) const;
     int attendRow_ = -1;   // the attendance row touched last (Leave acts on it), -1 none
     void setMode(int m);

@@ -308,10 +308,14 @@ TSignOn::TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent)
     setObjectName(QStringLiteral("SignOn"));
     SetCaption(QStringLiteral("Sign-On Window"));
     setMinimumSize(1100, 680);
-    setMaximumSize(1280, 720);
-    resize(1280, 720);
+    setMaximumSize(kScreenSize);
+    resize(kScreenSize);
     setFont(textFont());
-    setStyleSheet(QStringLiteral("QDialog { background: #F4F4F4; } QLabel { color: #000000; }"));
+    // the window's text size named for its captions and labels too: a control with a style sheet
+    // of its own would otherwise show the application's smaller font
+    setStyleSheet(QStringLiteral("QDialog { background: #F4F4F4; } QLabel { color: #000000; font-size: %1px; } "
+                                 "QPushButton { font-size: %1px; }")
+                      .arg(kTextPixels));
 
     const TPloverSettings& s = dm.Settings;
     ActiveColor = s.btnActiveColor == 0 ? 0x80FF80 : s.btnActiveColor;
@@ -494,7 +498,7 @@ QWidget* TSignOn::buildRaceStatePanel()
     lr->addWidget(LblRaceState);
     lr->addWidget(ImageSignOnP);
     lr->addWidget(FlightListHeader);
-    lr->addWidget(FlightListBox1);
+    lr->addWidget(FlightListBox1, 1);   // the column's room left: long flight names wrap onto it
     lr->addWidget(FlightListFooter);
     lr->addStretch();
     return lowerRight;
@@ -1719,6 +1723,16 @@ bool TSignOn::FormCloseQuery()
             return false;
         }
     }
+    CloseOpenBoxes();
+    ClearSearch();
+    emptyRaceList();
+    return true;
+}
+
+void TSignOn::FormClose() { LogMsg(QStringLiteral("SignOn Form has CLOSED"), 3); }
+
+void TSignOn::CloseOpenBoxes()
+{
     if (MultiSignInFrm->IsModal())
         MultiSignInFrm->SetModalResult(platform::mrCancel);
     if (HelmNameDlg().IsModal()) {
@@ -1733,12 +1747,7 @@ bool TSignOn::FormCloseQuery()
         SOAddDetails->CloseByProgram();
     if (SoShowMsg().IsModal())
         SoShowMsg().SetModalResult(platform::mrOk);
-    ClearSearch();
-    emptyRaceList();
-    return true;
 }
-
-void TSignOn::FormClose() { LogMsg(QStringLiteral("SignOn Form has CLOSED"), 3); }
 
 void TSignOn::Cmd_CloseSoDetailsForm()
 {

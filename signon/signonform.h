@@ -1,4 +1,5 @@
 #pragma once
+#include <QSize>
 // The sign-on window: the event's boat list, the race's entries, the seek edits with their touch
 // keyboard and the sign key; signing on and off, event sign-on through the race picker, manual,
 // guest and changed entries, refresh and printing.
@@ -39,6 +40,8 @@ class TSignOn : public platform::TForm, public TRaceListQuestions {
 public:
     // `front`: the front window (its Tag says whether the station started on line).
     TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent = nullptr);
+    // The size the window opens with where the screen has room for it.
+    static constexpr QSize kScreenSize{1280, 720};
     ~TSignOn() override;
 
     // ---- what race control says of the race (the message link) ----
@@ -151,6 +154,10 @@ public:
     // closes without a question. Plain method for the message link.
     void Cmd_CloseSignOnForm();
     void Cmd_CloseSoDetailsForm();
+    // Every box and dialog the station has open closes without half-done work (race control has
+    // moved on): the race picker, helm-name dialog and confirmation answer cancel, the details
+    // form closes as by the program, the station's message box as by its OK.
+    void CloseOpenBoxes();
     void SetConfirmFrmToCancel();
     void SetHelmNameDlgToCancel();
     void SignIn_Reset();

@@ -70,7 +70,7 @@ TSoMain::TSoMain(TDM3& link, platform::Connection& resultsDb, TPloverSettings& s
 {
     setObjectName(QStringLiteral("SoMain"));
     SetCaption(QStringLiteral("Vudu Zu Davodid"));
-    resize(1024, 768);
+    resize(kScreenSize);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x1F, 0x3A, 0x5F));
     pal.setColor(QPalette::WindowText, Qt::white);
@@ -830,6 +830,8 @@ bool TSoMain::FormCloseQuery()
 {
     if (fCanShutDown) {
         ExitCode = 15000;
+        if (CloseOtherWindows)
+            CloseOtherWindows(true);
         return true;
     }
     ExitCode = 0;
@@ -838,7 +840,14 @@ bool TSoMain::FormCloseQuery()
     LogMsg(yes ? QStringLiteral("USER chose SHUTDOWN and confirmed! (not from PRO command)")
                : QStringLiteral("USER chose SHUTDOWN then CANCELLED it - continuing..."),
            0);
-    return yes;
+    if (!yes)
+        return false;
+    // every question is answered before the station says goodbye: a Cancel leaves it as it was
+    if (CloseOtherWindows && !CloseOtherWindows(false)) {
+        LogMsg(QStringLiteral("USER chose SHUTDOWN, then kept the sign-on window open - continuing..."), 0);
+        return false;
+    }
+    return true;
 }
 
 void TSoMain::FormClose()

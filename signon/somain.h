@@ -1,8 +1,11 @@
 #pragma once
+#include <QSize>
 #include "platform/ui/form.h"
 
 #include "shared/timeutils.h"
 #include "signon/core/dayresults.h"
+
+#include <functional>
 
 class QBoxLayout;
 class QLabel;
@@ -32,6 +35,8 @@ public:
     // `link`: the message link; `resultsDb`: the race data connection the day results are read
     // from; `settings`: the station's settings the developer menu changes.
     TSoMain(TDM3& link, platform::Connection& resultsDb, TPloverSettings& settings, QWidget* parent = nullptr);
+    // The size the window opens with where the screen has room for it.
+    static constexpr QSize kScreenSize{1024, 768};
 
     // The program's exit code: 15000 when race control closed the station (message 9), else 0.
     int ExitCode = 0;
@@ -56,6 +61,10 @@ public:
     void StartLink();
     // The user's close asks first (race control's does not); the close sends 9 and 0.
     bool FormCloseQuery() override;
+    // Asked before anything of the close is done: the station's other windows close (`byRaceControl`:
+    // without their questions); false when one stays open (the helm said Cancel to its question),
+    // and the station then goes on as it was.
+    std::function<bool(bool byRaceControl)> CloseOtherWindows;
     void FormClose() override;
     void FormFirstActivate() override { StartLink(); }
     // The pause between saying goodbye (9) and going off line (0) at close, so race control sees

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -30,8 +31,23 @@ void TForm::SetModalResult(int result)
 {
     modalResult_ = result;
     setProperty("modalResult", result);
-    if (result != mrNone && inModal_ && !closing_)
+    if (result != mrNone && (inModal_ || isVisible()) && !closing_)
         closeWith(result);
+}
+
+int TForm::exec()
+{
+    // A modal showing however it was started: the dialog service runs a box of the program's own
+    // look by exec(), and its buttons and a remote close must end it as they end ShowModal.
+    const bool outer = inModal_;
+    if (!outer) {
+        modalResult_ = mrNone;
+        setProperty("modalResult", mrNone);
+    }
+    inModal_ = true;
+    const int result = QDialog::exec();
+    inModal_ = outer;
+    return result;
 }
 
 int TForm::ShowModal()
@@ -65,6 +81,22 @@ void TForm::Show()
         raise();
         activateWindow();
     }
+}
+
+QSize SizeOnScreen(QSize wanted, QSize minimum, QSize room, QSize frame)
+{
+    const QSize fits = (room - frame).boundedTo(wanted);
+    return fits.expandedTo(minimum);
+}
+
+void TForm::FitToScreen(QSize wanted)
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    // the manager's frame once it has framed the form; before, room for its title bar
+    const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, TitleBarRoom));
+    resize(SizeOnScreen(wanted, minimumSize(), s->availableGeometry().size(), frame));
 }
 
 bool TForm::closeWith(int result)

@@ -10,10 +10,13 @@ namespace platform {
 // answer it by script), close query, and activation hooks. Every hook runs through the
 // exception dispatcher.
 //
-// Closing: Close() or setting a non-zero ModalResult while shown modally asks FormCloseQuery
-// (which may refuse), then FormClose (which may change the modal result), then hides the form
-// and ends its modal showing with that result. The result is also kept in the
-// "modalResult" property, which the real dialog service reads.
+// Closing: Close() or setting a non-zero ModalResult while shown asks FormCloseQuery (which may
+// refuse), then FormClose (which may change the modal result), then hides the form and ends its
+// modal showing with that result. That holds however the form is shown: through ShowModal, run
+// by the dialog service as a box of its own (customMessageDlg), exec()'d, or shown non-modally;
+// so a button with a modal result closes it, and so does the program setting one from outside
+// (a remote close). The result is also kept in the "modalResult" property, which the real
+// dialog service reads.
 //
 // Activation: FormActivate runs once per showing, at the showing's first activation;
 // FormFirstActivate once in the form's life, before the first FormActivate. Every later
@@ -23,6 +26,11 @@ namespace platform {
 // question activates the form again. ShowModal activates the form itself before it is shown
 // (also when a test's dialog service never shows it); a form shown non-modally counts its
 // showing as activation, because without a window manager no activation would ever come.
+// The size a window asking for `wanted` gets on a screen whose room (its available area) is `room`
+// when the window manager adds `frame` around it (its title bar and borders): no more than the room
+// leaves, never less than `minimum`.
+QSize SizeOnScreen(QSize wanted, QSize minimum, QSize room, QSize frame);
+
 class TForm : public QDialog {
     Q_OBJECT
 public:
@@ -43,11 +51,16 @@ public:
 
     // Shows the form modally through platform::dialogs() and returns the modal result.
     int ShowModal();
+    // True while a modal showing runs, whoever started it (ShowModal, the dialog service, exec).
     bool IsModal() const { return inModal_; }
     // Asks the form to close (see above). False when FormCloseQuery refused.
     bool Close();
     // Shows the form (not modal).
     void Show();
+    // Gives the form `wanted` size, or less where its screen is smaller (SizeOnScreen, with the
+    // frame the window manager gave it, or room for a title bar before it has framed it).
+    void FitToScreen(QSize wanted);
+    static constexpr int TitleBarRoom = 32;
 
     bool Activated() const { return everActivated_; }   // first activation has happened
     // Runs a showing's activation hooks now (the event loop does this; tests may too).
@@ -77,6 +90,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 public:
+    int exec() override;
     void done(int r) override;
     void reject() override;
     void accept() override;

@@ -3,22 +3,27 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace platform {
 
 TNoticeStrip::TNoticeStrip(QObject* parent) : QObject(parent) {}
 
-TNoticeStrip::~TNoticeStrip() = default;
+TNoticeStrip::~TNoticeStrip()
+{
+    if (wanted_ && qApp)
+        qApp->removeEventFilter(this);
+}
 
-QWidget* TNoticeStrip::windowInFront()
+QWidget* TNoticeStrip::windowInFront() const
 {
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
-    if (QWidget* w = QApplication::activeWindow())
+    if (QWidget* w = QApplication::activeWindow(); w && w != label_.get())
         return w;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !w->isMinimized() && w->width() > 200)
+        if (w != label_.get() && w->isVisible() && !w->isMinimized() && w->width() > 200)
             return w;
     return nullptr;
 }
@@ -40,22 +45,70 @@ void TNoticeStrip::Show(const QString& text)
                                              "font-weight: bold; font-size: 16px; padding: 4px; }"));
     }
     label_->setText(text);
+    if (!wanted_)
+        qApp->installEventFilter(this);   // boxes opening and closing move it
+    wanted_ = true;
+    place();
+}
+
+void TNoticeStrip::place()
+{
+    QWidget* front = windowInFront();
     QRect area;
-    if (QWidget* w = windowInFront())
-        area = w->geometry();
-    else if (QScreen* s = QApplication::primaryScreen())
-        area = s->availableGeometry();
+    if (front)
+        area = front->geometry();
+    const QScreen* screen = front && front->screen() ? front->screen() : QApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (!front)
+        area = room;
     const int width = std::max(area.width(), 320);
     label_->ensurePolished();   // its style sheet's font and padding decide the lines
     // taller when the words need more lines at this width (a narrow dialog in front)
-    label_->setGeometry(area.left(), area.top(), width, std::max(kHeight, label_->heightForWidth(width)));
+    const int height = std::max(kHeight, label_->heightForWidth(width));
+    QRect at(area.left(), area.top(), width, height);
+    if (front && front->windowModality() != Qt::NonModal) {
+        // a box keeps every word of its own: the notice stands beside it, or goes for now
+        const QRect box = front->frameGeometry();
+        // as wide as the box, inside the screen's sides
+        const int left = std::max(room.left(), std::min(box.left(), room.right() + 1 - width));
+        const QRect above(left, box.top() - height, width, height);
+        const QRect below(left, box.bottom() + 1, width, height);
+        if (room.contains(above))
+            at = above;
+        else if (room.contains(below))
+            at = below;
+        else {
+            label_->hide();
+            return;
+        }
+    }
+    label_->setGeometry(at);
     label_->show();
     label_->raise();
     label_->repaint();
 }
 
+bool TNoticeStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (wanted_ && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize)
+        && watched->isWidgetType() && watched != label_.get()) {
+        auto* w = static_cast<QWidget*>(watched);
+        // a box opened, moved or closed: after it has settled, the strip goes where it belongs
+        if (w->isWindow() && w->windowModality() != Qt::NonModal)
+            QTimer::singleShot(0, this, [this] {
+                if (wanted_)
+                    place();
+            });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void TNoticeStrip::Hide()
 {
+    if (wanted_)
+        qApp->removeEventFilter(this);
+    wanted_ = false;
     if (label_)
         label_->hide();
 }

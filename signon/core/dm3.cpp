@@ -1,5 +1,6 @@
 #include "signon/core/dm3.h"
 
+#include "platform/os/clock.h"
 #include "shared/dbsession.h"
 #include "shared/log.h"
 #include "shared/msgtable.h"
@@ -124,9 +125,47 @@ void TDM3::SetStartupPollState()
         Q_EMIT StatusChanged();
         return;
     }
+    // Race control writes nothing to a station that is off line: a race it finished or abandoned
+    // meanwhile is not re-enacted from the messages that are left of it.
+    const msglink::TReplayedRace replayed = msglink::ReplayedRace(rows, start);
+    if (RaceHasEnded(replayed)) {
+        LogMsg("** Startup - " + replayed.eventHash + " has ended since: nothing replayed", 1);
+        ProLastID = rows.back().ID;
+        Q_EMIT StatusChanged();
+        return;
+    }
     LogMsg("** Startup - (CRASH PROTECTION/RECOVERY): Rollback and Process from msg uiID = " + num(ProLastID + 1), 2);
-    ProMsgPollTimerTimer();
+    {
+        FlagGuard replaying(replaying_);
+        ProMsgPollTimerTimer();
+    }
     Q_EMIT StatusChanged();
+}
+
+bool TDM3::RaceHasEnded(const msglink::TReplayedRace& race)
+{
+    msglink::TEventHashParts parts;
+    if (!msglink::SplitEventHashStr(race.eventHash, parts))
+        return false;
+    bool ok = false;
+    const int number = msglink::RaceNumberFromEventHash(race.eventHash, &ok);
+    if (!ok)
+        return false;
+    const QString date = race.sqlDate.isEmpty() ? platform::Date().toString(QStringLiteral("yyyy-MM-dd")) : race.sqlDate;
+    try {
+        const platform::DbRows rows = DB2.select(
+            QStringLiteral("SELECT r.racStatus FROM tblraces r JOIN tblevents e ON r.racEvent = e.evtID "
+                           "WHERE e.evtName = ? AND r.racNumber = ? AND r.racDate = ?"),
+            {parts.eventName, number, date});
+        if (rows.rows.empty())
+            return false;
+        const QString status = rows.rows.front()[0].toString().trimmed().toLower();
+        return status == QStringLiteral("finished") || status == QStringLiteral("abandoned");
+    } catch (const platform::DbError& e) {
+        // not known: the replay goes on as it always has
+        LogMsg(QStringLiteral("*** Startup: the replayed race's state not read: ") + e.message(), 1);
+        return false;
+    }
 }
 
 void TDM3::ProMsgPollTimerTimer()
@@ -300,7 +339,8 @@ void TDM3::DoMsgActions()
         LogMsg("**** DoMsgActions " + num(id) + ", " + msgInfo + ", " + bigStuff
                    + " : (Hide Results, Load Event info and BoatPlaces",
                2);
-        BoatStart = msglink::HasBoatStart(msgInfo);
+        // the text as it came: a cancelled postponement has stripped "(boat start)" already
+        BoatStart = msglink::HasBoatStart(RxMsgRec.MsgInfo);
         msgInfo = msglink::StripBoatStart(msgInfo);
         Q_EMIT SignOnReset();
         SetEventInfo(msgInfo);
@@ -317,7 +357,7 @@ void TDM3::DoMsgActions()
                    + ", (Open SignIn, load Eligible boat classes) load flights:",
                2);
         Q_EMIT CloseRegisterWindow();
-        BoatStart = msglink::HasBoatStart(msgInfo);
+        BoatStart = msglink::HasBoatStart(RxMsgRec.MsgInfo);
         // A restart of race control re-sends 20 + r: the race is taken from the descriptor too.
         const QString descriptor = msglink::StripBoatStart(msgInfo);
         if (descriptor.contains('#')) {
@@ -344,6 +384,17 @@ void TDM3::DoMsgActions()
             LogMsg(QStringLiteral("**** DoMsgActions: 40, PRO Race Time sync sent (-8:56 usually)"), 2);
             try {
                 RaceSecs = SignedTimeStrToSecs(msgInfo.mid(msgInfo.indexOf(':') + 1).left(99));
+                // Replayed at a restart: the race clock has run on since race control wrote it.
+                const QDateTime written = RxMsgRec.LastUpdated;
+                if (replaying_ && written.isValid()) {
+                    const qint64 since = written.secsTo(platform::Now());
+                    if (since > 0 && since < 24 * 3600) {
+                        RaceSecs += int(since);
+                        LogMsg("**** DoMsgActions: 40 replayed " + num(int(since)) + " s after it was written: race clock "
+                                   + num(RaceSecs),
+                               2);
+                    }
+                }
             } catch (const std::exception&) {
                 LogMsg("*** Race time not readable: " + msgInfo, 1);
             }

@@ -99,6 +99,10 @@ public Q_SLOTS:
     // Old rows of so_info were deleted: the dataset reads the table again.
     void onSoMsgsDeleted();
 
+    // The race a restart's replay names was finished or abandoned by race control meanwhile (as
+    // the race table says; not known counts as not ended).
+    bool RaceHasEnded(const msglink::TReplayedRace& race);
+
 Q_SIGNALS:
     // ---- what the windows show (connected by the composition root) ----
     void StatusChanged();                              // front window: both stations' states
@@ -141,6 +145,7 @@ private:
     TRaceRecord* thisRace_ = nullptr;
     TRaceRecord* ownRace_ = nullptr;   // when nothing is attached
     bool inTick_ = false;
+    bool replaying_ = false;   // a restart's replay is being handled
     bool signOnOpen_ = false;
     bool pollingBeforeReconnect_ = false;
     std::vector<TProSoRecord> pending_;

@@ -21,8 +21,8 @@ bool TDM4::fail(const QString& what, const platform::DbError& e)
 
 TRegisterResult TDM4::failed(const QString& what, const platform::DbError& e)
 {
-    fail(what, e);
-    return {false, e.message()};
+    fail(what, e);   // the server's own words go to the log; the helm reads what to do
+    return {false, e.isLostConnection() ? kRegisterNoAnswer : kRegisterRefused};
 }
 
 TRegisterResult TDM4::connectALL()

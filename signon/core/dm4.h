@@ -23,6 +23,10 @@ struct TAttendEntry {
 
 // How a change of the training tables ended: done, or why not (the database's error, or what
 // was missing; empty when there is nothing more to say).
+// What a helm reads when the register's database work failed (the server's text is logged).
+inline const QString kRegisterNoAnswer = QStringLiteral("the database did not answer - please try again");
+inline const QString kRegisterRefused = QStringLiteral("the database did not take it - please tell the coach");
+
 struct TRegisterResult {
     bool done = false;
     QString error;

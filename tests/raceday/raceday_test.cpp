@@ -7,6 +7,7 @@
 #include "signon/core/settings.h"
 #include "signon/racestate.h"
 #include "signon/signonform.h"
+#include "tests/support/fakeclock.h"
 #include "tests/support/pictures.h"
 #include "tests/support/plover/frontdriver.h"
 #include "tests/support/plover/ploverfixture.h"
@@ -66,6 +67,14 @@ protected:
         PloverFixture::TearDown();
     }
     QStringList closePauses;
+    // The station (re)started on line: its modules made afresh, connected, the link taken up.
+    void startStation(const QString& ini)
+    {
+        createApp(ini);
+        connectAll();
+        front().Tag = 1;
+        front().StartLink();
+    }
     TDM3& link() { return app->dm3(); }
     TSoMain& front() { return app->soMain(); }
     // Kestrel sends, Plover polls, Kestrel polls.
@@ -257,12 +266,90 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplayCase{{12, 22, 32, 40}, {12, 22, 32, 40}},   // after 40
                       ReplayCase{{12, 22, 32, 40, 41, 62}, {}}));       // after 62: nothing
 
+// A station restarted after race control finished or abandoned the race without telling it (it
+// writes nothing to a station off line) does not re-enact that race; and race control writes no
+// answer about another race than its own into its race's row.
+TEST_F(RaceDay, ARestartNeverReEnactsARaceEndedMeanwhile)
+{
+    struct Case {
+        const char* status;        // race 3's state in the race table when the station starts again
+        int kestrelRace;           // the race race control has selected by then
+        QList<int> answered;       // the station's rows after the restart
+        std::vector<int> gridAck;  // answers race control writes into its race's row (above 10)
+    } cases[] = {
+        {"abandoned", 2, {1}, {}},
+        {"finished", 2, {1}, {}},
+        {"started", 3, {1, 13, 23, 33, 40}, {13, 23, 33, 40}},
+        {"started", 2, {1, 13, 23, 33, 40}, {}},   // still running, but race control has moved on
+    };
+    db->exec("INSERT INTO tblevents (evtName) VALUES ('Spring Series')");
+    const QString ini = "[Installation]\nDATADIR=data\n" + goodSection();
+    app.reset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.status) + ", race control on race " + std::to_string(c.kestrelRace));
+        db->exec("DELETE FROM tblraces");
+        db->exec("INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime, racStatus) SELECT evtID, "
+                 "CURDATE(), 3, '14:30', '" + QString(c.status) + "' FROM tblevents");
+        // the station on line earlier, and race control has read it
+        startStation(ini);
+        dm2 = std::make_unique<TDM2>(kconns, *this);
+        dm2->MsgPollTimerTimer();
+        app.reset();
+        // the station is off: race 3 is selected, opened and started
+        race = raceOf(3);
+        for (int id : {13, 23, 33})
+            ASSERT_TRUE(dm2->SetTxMsgRec(id, QString()));
+        proRow(40, "RaceTime:-00:08:56", "Countdown started");
+        race = raceOf(c.kestrelRace);
+        std::vector<int> gridAck;
+        QObject::connect(dm2.get(), &TDM2::SetGridPLOVERACKStatus, [&](int id) {
+            if (id > 10)
+                gridAck.push_back(id);
+        });
+        // the station starts again
+        const int before = newest("so_info");
+        startStation(ini);
+        EXPECT_EQ(soIds(before), c.answered);
+        EXPECT_EQ(link().ProLastID, newest("pro_info"));
+        dm2->MsgPollTimerTimer();
+        EXPECT_EQ(gridAck, c.gridAck);
+        app.reset();
+        db->exec("DELETE FROM pro_info");
+        db->exec("DELETE FROM so_info");
+    }
+}
+
+// A station restarted during the countdown takes the race time of message 40 as it is now: the time
+// race control wrote plus the time since it wrote it.
+TEST_F(RaceDay, TheRaceClockOfAReplayedCountdownRunsFromWhenItWasWritten)
+{
+    const QDateTime written(QDate(2026, 6, 13), QTime(14, 21, 4));
+    const struct {
+        int secondsLater;
+        int raceSecs;
+    } cases[] = {{0, -536}, {75, -461}, {600, 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondsLater);
+        testsupport::FakeClock clock(written.addSecs(c.secondsLater));
+        db->exec("DELETE FROM pro_info");
+        for (int id : {12, 22, 32})
+            ASSERT_TRUE(dm2->SetTxMsgRec(id, QString()));
+        kconns.DB2.execute("INSERT INTO pro_info (uiMsgID, uiMsgInfo, uiBigStuff, uiLastUpdated) VALUES (40, "
+                           "'RaceTime:-00:08:56', 'Countdown started', ?)",
+                           {written});
+        app.reset();
+        startStation("[Installation]\nDATADIR=data\n" + goodSection());
+        EXPECT_EQ(link().RaceSecs, c.raceSecs);
+    }
+}
+
 struct RestoreCase {
     int postponed;      // 70 + r
     int raceNumber;
     char digit;
     int answered;       // the restored id, 0 for none
     QString answerText;
+    bool boatStart = false;   // a manual race: its descriptor ends in "(boat start)"
 };
 
 class PostponeCancelled : public RaceDay, public ::testing::WithParamInterface<RestoreCase> {};
@@ -276,7 +363,8 @@ TEST_P(PostponeCancelled, RestoresTheStateOfTheProgrammeRow)
     dm2->SetTxMsgRec(c.postponed, "Race");
     link().ProMsgPollTimerTimer();
     const int before = newest("so_info");
-    proRow(70, msglink::EventHashStr("Race " + QString::number(c.raceNumber), "Spring Series", "14:30"),
+    proRow(70, msglink::EventHashStr("Race " + QString::number(c.raceNumber), "Spring Series", "14:30")
+                   + (c.boatStart ? msglink::BoatStartText : QString()),
            QString("POSTPONE CANCELLED. Restore RaceState ") + c.digit);
     link().ProMsgPollTimerTimer();
     if (c.answered) {
@@ -296,6 +384,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PostponeCancelled,
                                            RestoreCase{71, 3, '2', 21, "Race 3 SignOn Opened"},
                                            RestoreCase{72, 12, '1', 12, "Race 12 Set as next"},
                                            RestoreCase{72, 12, '2', 22, "Race 12 SignOn Opened"},
+                                           RestoreCase{71, 3, '1', 11, "Race 3 Set as next (boat start)", true},
+                                           RestoreCase{72, 12, '2', 22, "Race 12 SignOn Opened (boat start)", true},
                                            RestoreCase{72, 12, '3', 0, ""},
                                            RestoreCase{72, 12, '7', 0, ""}));
 
@@ -328,6 +418,54 @@ TEST_F(RaceDay, TheUsersCloseAsksAndStillSaysGoodbye)
     EXPECT_EQ(front().ExitCode, 0);
     EXPECT_EQ(soIds(before), (QList<int>{9, 0}));
     EXPECT_EQ(closePauses, QStringList{"500 after 9"});
+}
+
+// Closing the station while sign-on is open: every question is asked before anything is written; a
+// Cancel to either leaves the station as it was (nothing written, reading race control, the sign-on
+// window open); race control's shut-down asks nothing and closes both.
+TEST_F(RaceDay, ClosingWithSignOnOpenAsksEverythingFirst)
+{
+    struct Case {
+        const char* what;
+        bool byRaceControl;
+        std::vector<int> answers;   // to the front window's question, then the sign-on window's
+        bool closed;
+    } cases[] = {
+        {"the user cancels the close", false, {platform::mrCancel}, false},
+        {"the user keeps the sign-on window", false, {platform::mrOk, platform::mrCancel}, false},
+        {"the user closes both", false, {platform::mrOk, platform::mrOk}, true},
+        {"race control shuts the station down", true, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        createApp("[Installation]\nDATADIR=data\n" + goodSection());
+        connectAll();
+        front().Tag = 1;
+        front().ClosePause = TPause::None();
+        front().StartLink();
+        front().Show();
+        exchange(12);
+        exchange(22);
+        ASSERT_TRUE(app->signOn().isVisible());
+        dialogs.clear();
+        for (int a : c.answers)
+            dialogs.onForm([a](QWidget&) { return a; });
+        const int before = newest("so_info");
+        if (c.byRaceControl) {
+            dm2->SetTxMsgRec(miShutDown);
+            link().ProMsgPollTimerTimer();
+        } else {
+            front().Close();
+        }
+        EXPECT_EQ(dialogs.texts().size(), c.answers.size()) << dialogs.texts().join(" | ").toStdString();
+        EXPECT_EQ(front().isVisible(), !c.closed);
+        EXPECT_EQ(app->signOn().isVisible(), !c.closed);
+        EXPECT_EQ(link().IsPolling(), !c.closed);
+        EXPECT_EQ(soIds(before), c.closed ? (QList<int>{9, 0}) : QList<int>());
+        if (!c.closed)
+            EXPECT_TRUE(app->dm1().SignOnRaces.SignOnOpen()) << "the station still takes sign-ons";
+    }
 }
 
 TEST_F(RaceDay, TheDeveloperMenuAsksForTheAccessCodeAndHasNoBuiltInOne)

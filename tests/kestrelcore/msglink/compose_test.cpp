@@ -218,3 +218,30 @@ TEST(MsgLinkReplay, StationStartedLateTakesUpFromTheLastSelectionOrEnd)
         EXPECT_EQ(start.replay, c.replay);
     }
 }
+
+// Which race a station's answer is about: D in BigStuff against race control's race (its E).
+TEST(MsgLinkAnswers, AnAnswerAboutAnotherRaceIsToldApart)
+{
+    using namespace msglink;
+    TProMsgRace race;
+    race.sEventHashStr = "Race 2#Spring Series#14:30(boat start)";
+    const struct {
+        int id;
+        const char* bigStuff;
+        bool another;
+    } cases[] = {
+        {33, "Spring Series: Race 2 14:30", false},
+        {33, "Spring Series: Race 3 14:30", true},      // a replayed start of another race
+        {41, "Autumn Series: Race 2 14:30", true},
+        {12, "Spring Series: Race 2 10:00", true},
+        {10, "PRO requested SignOn Status:On-Line", false},   // the status answer names no race
+        {1, "", false},
+        {30, "Spring Series: Race 3 14:30 ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.bigStuff);
+        EXPECT_EQ(AnswerIsAboutAnotherRace(TProSoRecord{1, c.id, {}, c.bigStuff, {}}, race), c.another);
+    }
+    EXPECT_FALSE(AnswerIsAboutAnotherRace(TProSoRecord{1, 33, {}, "Spring Series: Race 3 14:30", {}}, TProMsgRace{}))
+        << "race control without a race has no row to keep";
+}

@@ -385,7 +385,7 @@ TEST_F(ScreensTest, HelpPollIndicatorAndPressAndHold)
     EXPECT_FALSE(dialogs.shown().empty());
 }
 
-TEST_F(ScreensTest, AWaitForTheDatabaseIsSaidOverTheDialogInFrontAndMovesNothing)
+TEST_F(ScreensTest, AWaitForTheDatabaseIsSaidBesideTheDialogInFrontAndMovesNothing)
 {
     startUpSetup();
     form->show();
@@ -405,7 +405,10 @@ TEST_F(ScreensTest, AWaitForTheDatabaseIsSaidOverTheDialogInFrontAndMovesNothing
             strip = qobject_cast<QLabel*>(w);
     ASSERT_NE(strip, nullptr) << "the wait is not said";
     EXPECT_TRUE(strip->text().startsWith(TDBSession::WaitingText())) << strip->text().toStdString();
-    EXPECT_EQ(strip->geometry().topLeft(), dialog.geometry().topLeft()) << "not over the dialog in front";
+    // beside the dialog in front, never over its text: just above it, as wide as it is
+    EXPECT_FALSE(strip->geometry().intersects(dialog.frameGeometry())) << "the notice covers the dialog";
+    EXPECT_EQ(strip->geometry().bottom() + 1, dialog.frameGeometry().top()) << "not just above the dialog in front";
+    EXPECT_EQ(strip->width(), dialog.width());
     EXPECT_GE(strip->height(), MinTouchHeight);
     {
         // The text against its background, as drawn: the pixel furthest from the corner's colour.

@@ -6,6 +6,7 @@
 #include "tests/support/pictures.h"
 #include "tests/support/plover/ploverfixture.h"
 
+#include "platform/ui/form.h"
 #include "platform/ui/stringgrid.h"
 #include "shared/timeutils.h"
 #include "signon/racestate.h"
@@ -13,9 +14,13 @@
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFontInfo>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QListWidget>
 #include <functional>
 
 using plover::TSignOn;
@@ -105,6 +110,73 @@ TEST_F(PloverLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
     };
     for (const Form& f : forms)
         EXPECT_EQ(f.measure().join("\n").toStdString(), "") << f.name;
+}
+
+// The front window and the sign-on window on the station's screens (1280 x 720; the front window on
+// 1024 x 768 too), fitted to the room the window manager leaves (the screen less a title bar): every
+// text whole, every target a finger high, the window no larger than that room, and the sign-on
+// window's captions in its 16 px text.
+TEST_F(PloverLegibility, TheFrontAndSignOnWindowsFitTheStationsScreens)
+{
+    constexpr int kTitleBar = 32;
+    TSignOn& signOn = app->signOn();
+    struct Window {
+        const char* name;
+        platform::TForm* form;
+        QSize wanted;
+        bool onSmallScreen;   // fits a 1024 x 768 screen too (the sign-on window is for 1280 x 720)
+    } windows[] = {{"front", &app->soMain(), plover::TSoMain::kScreenSize, true},
+                   {"signon", &signOn, TSignOn::kScreenSize, false}};
+    for (const QSize screen : {QSize(1280, 720), QSize(1024, 768)}) {
+        const QRect room(QPoint(0, kTitleBar), screen - QSize(0, kTitleBar));
+        for (const Window& w : windows) {
+            if (screen.width() < 1280 && !w.onSmallScreen)
+                continue;
+            SCOPED_TRACE(std::string(w.name) + " on " + std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+            w.form->resize(platform::SizeOnScreen(w.wanted, w.form->minimumSize(), screen, QSize(0, kTitleBar)));
+            w.form->show();
+            if (w.form == &signOn)
+                signOn.DoActivate();
+            QApplication::processEvents();
+            EXPECT_LE(w.form->width(), room.width());
+            EXPECT_LE(w.form->height(), room.height());
+            testsupport::KeepPicture(*w.form, QString("legible-%1-%2x%3").arg(w.name).arg(screen.width()).arg(screen.height()));
+            EXPECT_EQ(testsupport::UnreadableTextsAndSmallTargets(*w.form).join("\n").toStdString(), "");
+            w.form->hide();
+        }
+    }
+    signOn.show();
+    signOn.DoActivate();
+    for (QWidget* c : signOn.findChildren<QWidget*>()) {
+        const bool caption = qobject_cast<QAbstractButton*>(c) || c->objectName().startsWith("LblEventSignOn");
+        if (caption && c->isVisible())
+            EXPECT_GE(QFontInfo(c->font()).pixelSize(), 16) << c->objectName().toStdString();
+    }
+}
+
+// A flight name longer than the race-state column is wide wraps onto further lines of its item,
+// each line whole; a short one keeps its one line.
+TEST_F(PloverLegibility, ALongFlightNameWrapsInsteadOfBeingCut)
+{
+    TSignOn& signOn = app->signOn();
+    signOn.show();
+    QListWidget* list = plovertest::SignOnDriver(signOn).FlightListBox1();
+    plover::LoadFlightList(list, {"Flight1=Fast Handicap Monohulls and Multihulls", "Flight2=Lasers"});
+    QApplication::processEvents();
+    const QFontMetrics fm(list->font());
+    const int width = list->viewport()->width() - 2 * plover::FlightTextMargin;
+    const struct {
+        int item;
+        bool wraps;
+    } cases[] = {{0, true}, {1, false}};
+    for (const auto& c : cases) {
+        const QString name = list->item(c.item)->text();
+        SCOPED_TRACE(name.toStdString());
+        const int lines = fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, name).height() / fm.lineSpacing();
+        EXPECT_EQ(lines > 1, c.wraps);
+        EXPECT_GE(list->visualItemRect(list->item(c.item)).height(), lines * fm.lineSpacing() + 2 * plover::FlightTextMargin);
+    }
+    signOn.hide();
 }
 
 TEST_F(PloverLegibility, ATapThatSortsTheRaceListKeepsTheHelmsColumnWidth)

@@ -9,9 +9,13 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <vector>
 #include <tuple>
 #include "tests/support/pictures.h"
 #include "tests/support/plover/ploverfixture.h"
@@ -149,6 +153,72 @@ TEST_F(RegisterWindowTest, AHelmWhoJoinsIsGreetedOnTheScreenAndEveryTargetIsAFin
     EXPECT_EQ(dialogs.texts(), QStringList{"<B>Welcome Kim !</B>,<br> this is the <B>1st</B> time <br>you have joined "
                                            "the <I>Tuesday Coaching</I> Sessions!"});
     EXPECT_EQ(attends("Kim Lowe"), "0/");
+}
+
+// A finger on a name in the register: its person joins the session, or is asked to leave it when
+// attending (and stays on No); the search is emptied for the next helm either way.
+TEST_F(RegisterWindowTest, TouchingANameJoinsOrLeaves)
+{
+    ASSERT_TRUE(dm4().AddNewRegisterEntry("KL", "Kim Lowe"));
+    const struct {
+        const char* name;
+        const char* initials;
+        std::vector<int> answers;   // to the leave question
+        QString attends;            // afterwards: club boat / class, empty when not attending
+        int mode;
+    } cases[] = {
+        {"Kim Lowe", "KL", {}, "0/", 2},
+        {"Jo Smith", "JS", {platform::mrOk}, "", 0},
+        {"Ann Bell", "AB", {platform::mrCancel}, "0/", 2},
+    };
+    TRegister reg(dm4());
+    reg.resize(1024, 700);
+    reg.show();
+    reg.FormActivate();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        for (int a : c.answers)
+            dialogs.onForm([a](QWidget&) { return a; });
+        RegisterDriver(reg).edNameSeek()->setText(c.initials);
+        QListWidget& list = *RegisterDriver(reg).AdvRegGrid();
+        ASSERT_EQ(list.count(), 1);
+        ASSERT_EQ(list.item(0)->data(Qt::UserRole + 1).toString(), c.name);
+        // a finger's press and release on the name
+        const QPoint at = list.visualItemRect(list.item(0)).center();
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, list.viewport()->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list.viewport(), &e);
+        }
+        if (c.attends.isEmpty())
+            EXPECT_EQ(db->value("SELECT COUNT(*) FROM train_attends WHERE trattRegID = " + QString::number(idOf(c.name))), "0");
+        else
+            EXPECT_EQ(attends(c.name), c.attends);
+        EXPECT_EQ(dialogs.texts().size(), c.answers.empty() ? 1u : c.answers.size()) << "a welcome or the question";
+        if (c.answers.empty())
+            EXPECT_TRUE(dialogs.texts().value(0).contains("Welcome")) << dialogs.texts().join("|").toStdString();
+        EXPECT_EQ(reg.Mode(), c.mode);
+        if (c.answers != std::vector<int>{platform::mrCancel})
+            EXPECT_TRUE(RegisterDriver(reg).edNameSeek()->text().isEmpty());
+    }
+}
+
+// The server gone while a helm joins: the helm reads what to do, the server's own words go to the log.
+TEST_F(RegisterWindowTest, AFailedWriteIsSaidInAHelmsWords)
+{
+    ASSERT_TRUE(dm4().AddNewRegisterEntry("KL", "Kim Lowe"));
+    TRegister reg(dm4());
+    reg.resize(1024, 700);
+    reg.show();
+    reg.FormActivate();
+    RegisterDriver(reg).edNameSeek()->setText("KL");
+    ASSERT_EQ(reg.Mode(), 1);
+    db->exec("KILL " + QString::number(dm4().DB4.serverThreadId()));
+    dialogs.clear();
+    reg.ActionKeyClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{"Kim Lowe could not join the session: " + kRegisterNoAnswer});
+    EXPECT_TRUE(logText().contains("AddToAttendsTbl")) << logText().right(600).toStdString();
 }
 
 TEST_F(RegisterWindowTest, TheKeyboardLayoutIsSavedWholeAndReadsBackTheSame)

@@ -6,6 +6,7 @@
 #include "tests/support/widgetlookup.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 
 namespace plovertest {
 
@@ -13,6 +14,7 @@ class RegisterDriver {
 public:
     explicit RegisterDriver(const plover::TRegister& w) : w_(w) {}
     QLineEdit* edNameSeek() const { return &testsupport::Child<QLineEdit>(w_, "edNameSeek"); }
+    QListWidget* AdvRegGrid() const { return &testsupport::Child<QListWidget>(w_, "AdvRegGrid"); }
     platform::TStringGrid* AdvAttendsGrid() const { return &testsupport::Child<platform::TStringGrid>(w_, "AdvAttendsGrid"); }
     platform::TTouchKeyboard* ASTKbd2() const { return &testsupport::Child<platform::TTouchKeyboard>(w_, "ASTKbd2"); }
 
