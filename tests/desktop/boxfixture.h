@@ -56,10 +56,11 @@ protected:
     void openSignOnOfRace1(bool stationHeard)
     {
         form->Show();
-        ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+        ASSERT_TRUE(WaitFor("the main window active with its programme", [this] { return form->isActiveWindow() && form->Programme; }));
         dm2->StartPolling();
-        if (stationHeard)
-            ASSERT_TRUE(WaitUntil([this] { return dm2->SoLastID > 0; })) << "the sign-on station is not heard";
+        if (stationHeard) {
+            ASSERT_TRUE(WaitFor("the sign-on station heard", [this] { return dm2->SoLastID > 0; }));
+        }
         platform::TStringGrid& grid = mainControls().Grid();
         auto tapCell = [&](TProgrammeGrid::Col col) {
             Tap(*grid.viewport(), grid.visualRect(grid.model()->index(1, int(col))).center());
@@ -68,7 +69,7 @@ protected:
         tapCell(TProgrammeGrid::Col::colNextRace);
         ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
         tapCell(TProgrammeGrid::Col::colOpenSignIn);
-        ASSERT_TRUE(WaitUntil([this] { return form->Programme->Control(1) == rsReady; })) << OnScreen().toStdString();
+        ASSERT_TRUE(WaitFor("race 1's sign-on open", [this] { return form->Programme->Control(1) == rsReady; }));
     }
 
     // Where the stand-in records what it gets (set before SetUp); empty records nothing.
