@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <algorithm>
@@ -125,6 +129,100 @@ inline MYSQL* plainConnect(const testsupport::TestDatabase& db)
     return c;
 }
 
+// A MariaDB server of the benchmark's own (scripts/dbserver in a temporary folder), for a
+// benchmark that stops its server: no other program on the machine waits on it. While it lives,
+// this process's RACEDAY_TEST_DB_* name it, so the test databases and the hung server are made
+// on it; it is stopped, and its folder removed, when it goes.
+class OwnServer {
+public:
+    OwnServer()
+    {
+        if (!folder_.isValid()) {
+            why_ = QStringLiteral("no temporary folder");
+            return;
+        }
+        QProcess start;
+        start.start(script(), {QStringLiteral("start"), folder_.path()});
+        if (!start.waitForFinished(120000) || start.exitCode() != 0) {
+            why_ = QStringLiteral("scripts/dbserver start failed: ") + QString::fromLocal8Bit(start.readAllStandardError());
+            return;
+        }
+        // "DB_SOCKET=...", "DB_PORT=...", "DB_USER=...", "DB_PASSWORD=..." a line
+        for (const QByteArray& line : start.readAllStandardOutput().split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (line.startsWith("DB_") && eq > 0)
+                qputenv("RACEDAY_TEST_DB_" + line.mid(3, eq - 3), line.mid(eq + 1));
+        }
+        qputenv("RACEDAY_TEST_DB_HOST", "127.0.0.1");
+        started_ = true;
+    }
+    ~OwnServer()
+    {
+        if (!folder_.isValid())
+            return;
+        QProcess::execute(script(), {QStringLiteral("stop"), folder_.path()});
+        // the server removes its socket and pid file as it ends
+        for (int i = 0; i < 300 && QFile::exists(folder_.filePath(QStringLiteral("mysqld.pid"))); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+    bool started() const { return started_; }
+    QString whyNot() const { return why_; }
+
+private:
+    static QString script() { return QStringLiteral(RACEDAY_SOURCE_DIR "/scripts/dbserver"); }
+    QTemporaryDir folder_{QDir::tempPath() + QStringLiteral("/raceday-benchdb.XXXXXX")};
+    bool started_ = false;
+    QString why_;
+};
+
+// A whole process timed from its start: the moment it said "ready <processor ms>" on a line of
+// its own, and its end.
+struct ChildRun {
+    double toReady = -1, toEnd = -1, cpuAtReady = -1;   // ms; -1: not reached
+};
+
+// Said by a child once it is ready: "ready" and the processor time (ms) the whole process has
+// used so far.
+inline void sayReady()
+{
+    std::printf("ready %.3f\n", processCpuMs());
+    std::fflush(stdout);
+}
+
+// Starts `program` with `args` and times it to its "ready" and to its end.
+inline ChildRun timeChild(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    ChildRun run;
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    const auto t0 = Clock::now();
+    p.start(program, args);
+    while (p.state() != QProcess::NotRunning || p.bytesAvailable() > 0) {
+        if (p.canReadLine() || p.waitForReadyRead(20000)) {
+            while (p.canReadLine()) {
+                const QList<QByteArray> words = p.readLine().trimmed().split(' ');
+                if (words.value(0) == "ready" && run.toReady < 0) {
+                    run.toReady = ms(Clock::now() - t0);
+                    run.cpuAtReady = words.value(1).toDouble();
+                }
+            }
+        } else if (p.state() == QProcess::NotRunning) {
+            break;
+        }
+    }
+    p.waitForFinished(30000);
+    run.toEnd = ms(Clock::now() - t0);
+    if (p.exitCode() != 0) {
+        std::fprintf(stderr, "%s child: exit code %d: %s\n", qPrintable(args.join(' ')), p.exitCode(),
+                     p.readAllStandardError().constData());
+        run.toReady = -1;
+    }
+    return run;
+}
+
 // What a developer's bare program does to start: one window shown and one database connection
 // opened (and closed again). The baseline of the start-up benchmarks. False when it cannot connect.
 inline bool bareStartUp(const platform::ConnectionParams& params)
@@ -139,6 +237,27 @@ inline bool bareStartUp(const platform::ConnectionParams& params)
     const bool connected = c.isConnected();
     c.close();
     return connected;
+}
+
+// The bare program as a whole process (a benchmark's child form, `--bare`): a QApplication, then
+// bareStartUp on the test database named by RACEDAY_BENCH_DB, then "ready".
+inline int bareChild(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const auto server = testsupport::ServerParams::fromEnvironment();
+    platform::ConnectionParams p;
+    p.hostName = server.host;
+    p.port = unsigned(server.port);
+    p.database = qEnvironmentVariable("RACEDAY_BENCH_DB");
+    p.userName = server.user;
+    p.password = server.password;
+    if (!bareStartUp(p)) {
+        std::fprintf(stderr, "bare child: no connection\n");
+        return 1;
+    }
+    sayReady();
+    return 0;
 }
 
 // The start-up window and the control-box check run for real (their own event loops); every

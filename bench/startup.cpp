@@ -43,13 +43,6 @@ namespace {
 using bench::Clock;
 using bench::ms;
 
-// "ready" and the processor time (ms) the whole process has used so far.
-void ready()
-{
-    std::printf("ready %.3f\n", bench::processCpuMs());
-    std::fflush(stdout);
-}
-
 int childKestrel(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -66,66 +59,11 @@ int childKestrel(int argc, char** argv)
             std::fprintf(stderr, "kestrel child: the main window was not shown (Tag %d)\n", tag);
             return 1;
         }
-        ready();
+        bench::sayReady();
         program.mainForm().hide();
     }
     platform::setDialogService(nullptr);
     return 0;
-}
-
-int childBare(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto server = testsupport::ServerParams::fromEnvironment();
-    platform::ConnectionParams p;
-    p.hostName = server.host;
-    p.port = unsigned(server.port);
-    p.database = qEnvironmentVariable("RACEDAY_BENCH_DB");
-    p.userName = server.user;
-    p.password = server.password;
-    if (!bench::bareStartUp(p)) {
-        std::fprintf(stderr, "bare child: no connection\n");
-        return 1;
-    }
-    ready();
-    return 0;
-}
-
-struct ChildRun {
-    double toReady = -1, toEnd = -1, cpuAtReady = -1;   // ms; -1: not reached
-};
-
-// Starts this program in a child form and times it.
-ChildRun timeChild(const QString& self, const QString& form, const QProcessEnvironment& env)
-{
-    ChildRun run;
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    const auto t0 = Clock::now();
-    p.start(self, {form});
-    while (p.state() != QProcess::NotRunning || p.bytesAvailable() > 0) {
-        if (p.canReadLine() || p.waitForReadyRead(20000)) {
-            while (p.canReadLine()) {
-                const QList<QByteArray> words = p.readLine().trimmed().split(' ');
-                if (words.value(0) == "ready" && run.toReady < 0) {
-                    run.toReady = ms(Clock::now() - t0);
-                    run.cpuAtReady = words.value(1).toDouble();
-                }
-            }
-        } else if (p.state() == QProcess::NotRunning) {
-            break;
-        }
-    }
-    p.waitForFinished(30000);
-    run.toEnd = ms(Clock::now() - t0);
-    if (p.exitCode() != 0) {
-        std::fprintf(stderr, "%s child: exit code %d: %s\n", qPrintable(form), p.exitCode(),
-                     p.readAllStandardError().constData());
-        run.toReady = -1;
-    }
-    return run;
 }
 
 } // namespace
@@ -135,7 +73,7 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--kestrel") == 0)
         return childKestrel(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
-        return childBare(argc, argv);
+        return bench::bareChild(argc, argv);
 
     QCoreApplication app(argc, argv);
     const auto server = testsupport::ServerParams::fromEnvironment();
@@ -158,8 +96,8 @@ int main(int argc, char** argv)
     const int runs = bench::quickRun(argc, argv) ? 2 : 5;
     std::vector<double> kReady, kEnd, kCpu, bReady, bEnd, bCpu;
     for (int i = 0; i < runs; ++i) {
-        const ChildRun k = timeChild(self, QStringLiteral("--kestrel"), env);
-        const ChildRun b = timeChild(self, QStringLiteral("--bare"), env);
+        const bench::ChildRun k = bench::timeChild(self, {QStringLiteral("--kestrel")}, env);
+        const bench::ChildRun b = bench::timeChild(self, {QStringLiteral("--bare")}, env);
         if (k.toReady >= 0) {
             kReady.push_back(k.toReady);
             kEnd.push_back(k.toEnd);
