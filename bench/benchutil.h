@@ -223,6 +223,55 @@ inline ChildRun timeChild(const QString& program, const QStringList& args, const
     return run;
 }
 
+// A program's cold start against a bare Qt program's (bareChild), both as whole processes: this
+// benchmark started again as its child form `form` and as `--bare`, one after the other, `runs`
+// times, offscreen, with RACEDAY_BENCH_FOLDER (the program's folder) and RACEDAY_BENCH_DB (the
+// test database). Prints min / median / max of each to ready, to its end and in processor time, the
+// program's time less its designed waits (`designedMs`), and the ratios to the bare program; the
+// aims: every start of both reached its window, and the program's start-up took under 1 s of
+// processor time in its worst run. Returns the exit code.
+inline int compareStartUps(const char* who, const char* window, const QString& form, double designedMs,
+                           const QString& folder, const QString& database, int runs)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RACEDAY_BENCH_FOLDER"), folder);
+    env.insert(QStringLiteral("RACEDAY_BENCH_DB"), database);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    struct Runs {
+        std::vector<double> ready, end, cpu;
+        void add(const ChildRun& r)
+        {
+            if (r.toReady < 0)
+                return;
+            ready.push_back(r.toReady);
+            end.push_back(r.toEnd);
+            cpu.push_back(r.cpuAtReady);
+        }
+    } program, bare;
+    const QString self = QCoreApplication::applicationFilePath();
+    for (int i = 0; i < runs; ++i) {
+        program.add(timeChild(self, {form}, env));
+        bare.add(timeChild(self, {QStringLiteral("--bare")}, env));
+    }
+    const Stats p = summary(program.ready), pc = summary(program.cpu), b = summary(bare.ready), bc = summary(bare.cpu);
+    std::printf("%s's start-up as whole processes, %d runs each, alternately\n", who, runs);
+    const std::string name(who);
+    print((name + ": process start to " + window).c_str(), p);
+    print((name + ": whole process").c_str(), summary(program.end));
+    print((name + ": processor time to " + window).c_str(), pc);
+    print("bare Qt + one connection: to ready", b);
+    print("bare Qt + one connection: whole", summary(bare.end));
+    print("bare Qt + one connection: processor time", bc);
+    std::printf("  %s's designed waits: %.0f ms; %s less them (median): %.1f ms\n", who, designedMs, who,
+                p.median - designedMs);
+    std::printf("  ratio %s / bare (medians): to ready %.1f, less the designed waits %.1f, processor time %.1f\n", who,
+                ratio(p.median, b.median), ratio(p.median - designedMs, b.median), ratio(pc.median, bc.median));
+    Aims aim;
+    aim("every start of both reached its window", int(program.ready.size()) == runs && int(bare.ready.size()) == runs);
+    aim(name + "'s start-up under 1 s of processor time", !program.cpu.empty() && pc.max < 1000.0);
+    return aim.exitCode();
+}
+
 // What a developer's bare program does to start: one window shown and one database connection
 // opened (and closed again). The baseline of the start-up benchmarks. False when it cannot connect.
 inline bool bareStartUp(const platform::ConnectionParams& params)

@@ -27,7 +27,6 @@
 #include <QDir>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -76,47 +75,10 @@ int main(int argc, char** argv)
     testsupport::TempProgramFolder folder;
     folder.write("Ploverconfig.ini", "[Installation]\nNetworkConnectDelay=1\nLogLevel=0\nDATADIR=data\n" + db.iniSection());
     folder.write("data/readme.txt", "data");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("RACEDAY_BENCH_FOLDER"), folder.path());
-    env.insert(QStringLiteral("RACEDAY_BENCH_DB"), db.name());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const QString self = QCoreApplication::applicationFilePath();
 
     const int runs = bench::quickRun(argc, argv) ? 2 : 5;
-    std::vector<double> pReady, pEnd, pCpu, bReady, bEnd, bCpu;
-    for (int i = 0; i < runs; ++i) {
-        const bench::ChildRun p = bench::timeChild(self, {QStringLiteral("--plover")}, env);
-        const bench::ChildRun b = bench::timeChild(self, {QStringLiteral("--bare")}, env);
-        if (p.toReady >= 0) {
-            pReady.push_back(p.toReady);
-            pEnd.push_back(p.toEnd);
-            pCpu.push_back(p.cpuAtReady);
-        }
-        if (b.toReady >= 0) {
-            bReady.push_back(b.toReady);
-            bEnd.push_back(b.toEnd);
-            bCpu.push_back(b.cpuAtReady);
-        }
-    }
     // The designed waits of Plover's start-up with NetworkConnectDelay=1: the network wait of one
     // 1000 ms tick, 1000 ms after connecting, and 2 x 1000 ms before the start-up window continues.
     const double designedMs = 1000 + 1000 + 2 * 1000;
-    const bench::Stats p = bench::summary(pReady), pe = bench::summary(pEnd), pc = bench::summary(pCpu),
-                       b = bench::summary(bReady), be = bench::summary(bEnd), bc = bench::summary(bCpu);
-    std::printf("plover's start-up as whole processes, %d runs each, alternately\n", runs);
-    bench::print("plover: process start to front window", p);
-    bench::print("plover: whole process", pe);
-    bench::print("plover: processor time to front window", pc);
-    bench::print("bare Qt + one connection: to ready", b);
-    bench::print("bare Qt + one connection: whole", be);
-    bench::print("bare Qt + one connection: processor time", bc);
-    std::printf("  plover's designed waits: %.0f ms; plover less them (median): %.1f ms\n", designedMs,
-                p.median - designedMs);
-    std::printf("  ratio plover / bare (medians): to ready %.1f, less the designed waits %.1f, processor time %.1f\n",
-                bench::ratio(p.median, b.median), bench::ratio(p.median - designedMs, b.median),
-                bench::ratio(pc.median, bc.median));
-    bench::Aims aim;
-    aim("every start of both reached its window", int(pReady.size()) == runs && int(bReady.size()) == runs);
-    aim("plover's start-up under 1 s of processor time", !pCpu.empty() && pc.max < 1000.0);
-    return aim.exitCode();
+    return bench::compareStartUps("plover", "front window", QStringLiteral("--plover"), designedMs, folder.path(), db.name(), runs);
 }
