@@ -14,6 +14,8 @@
 //   - a hung server, with or without the officer's reads, makes no command later than the
 //     healthy run's worst by a tick (50 ms, one Go FAST race second) or more;
 //   - every read tapped while the server hangs is shown as waiting within a second.
+// The server it hangs is its own (started in a temporary folder with scripts/dbserver and stopped
+// at the end), so no other program on the machine hangs with it.
 //   bench_db_hang_signals [--quick]   (--quick: the first flight's start only)
 #include "tests/support/kestrel/enginerig.h"
 
@@ -194,8 +196,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (!testsupport::ServerParams::fromEnvironment().available()) {
-        std::fprintf(stderr, "no private database server (RACEDAY_TEST_DB_*)\n");
+    const bench::OwnServer server;
+    if (!server.started()) {
+        std::fprintf(stderr, "bench_db_hang_signals: no database server of its own: %s\n", qPrintable(server.whyNot()));
         return 1;
     }
     if (bench::quickRun(argc, argv))

@@ -6,9 +6,11 @@
 //   reload   the window's whole reload: the score sheet read again, the grid filled, sort and
 //            search applied (what the race officer waits for)
 // Prints min/median/max of each and the ratio fill/plain. Aims (exit code 1 when missed): every
-// round shows all the entries, and the reload of 300 entries (a large open meeting) under 20 ms
-// (its median; the worst is printed beside it): the officer's finish or code tap is back on the
-// grid in about one screen frame, so an officer entering a close finish never waits on it.
+// round shows all the entries; the reload of 300 entries (a large open meeting) under 20 ms in
+// its median: the officer's finish or code tap is back on the grid in about one screen frame; and
+// under 50 ms in its worst round, which is what the officer feels: an officer entering a close
+// finish never sees a tap wait (a twentieth of a second is below what a finger notices, and
+// leaves room for a loaded machine's scheduling, which the median does not see).
 //   bench_results_reload [rounds] [--quick]
 #include "bench/benchutil.h"
 #include "kestrelcore/dm1.h"
@@ -166,9 +168,8 @@ int main(int argc, char** argv)
         bench::print("reload", r);
         std::printf("  ratio fill / plain (medians): %.2f\n", bench::ratio(f.median, b.median));
         if (n == 300) {
-            char what[96];
-            std::snprintf(what, sizeof what, "the reload of 300 entries under 20 ms (median; worst %.3f ms)", r.max);
-            aim(what, r.median < 20.0);
+            aim("the reload of 300 entries under 20 ms (median)", r.median < 20.0);
+            aim("the reload of 300 entries under 50 ms in its worst round", r.max < 50.0);
         }
     }
     aim("every round showed all the entries", allShown);

@@ -98,6 +98,16 @@ private:
     std::vector<int> shown_;
 };
 
+// One keystroke of the helm on the window: the edit's change runs the window's filter, then the
+// grid is laid out and painted again. Its own function, so a profiler can count it alone
+// (valgrind --tool=callgrind --toggle-collect='*windowKeystroke*' bench_signon_seek).
+[[gnu::noinline]] void windowKeystroke(QLineEdit& edit, const QString& text, Clock::time_point& filtered)
+{
+    edit.setText(text);
+    filtered = Clock::now();
+    QApplication::processEvents();
+}
+
 struct Stats {
     double min, median, max;
 };
@@ -221,9 +231,8 @@ int main(int argc, char** argv)
             for (const QString& text : s.keys) {
                 const double c0 = bench::threadCpuMs();
                 auto t0 = Clock::now();
-                s.edit->setText(text);   // the edit's change event runs the window's filter
-                const auto filtered = Clock::now();
-                QApplication::processEvents();   // and the grid is laid out and painted again
+                Clock::time_point filtered;
+                windowKeystroke(*s.edit, text, filtered);
                 auto t1 = Clock::now();
                 const double c1 = bench::threadCpuMs();
                 plainLeft = plainModel.filter(sail, text);

@@ -15,40 +15,19 @@
 // before a race waits for nothing longer than a second.
 //   bench_startup [--quick]
 #include "bench/benchutil.h"
-#include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/form.h"
 #include "racecontrol/kestrelapp.h"
 #include "racecontrol/mainform.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
-#include "tests/support/dbsupport.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QDialog>
-#include <QWidget>
-#include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <utility>
 #include <cstdio>
-#include <vector>
 
 namespace {
-
-using bench::Clock;
-using bench::ms;
-
-// "ready" and the processor time (ms) the whole process has used so far.
-void ready()
-{
-    std::printf("ready %.3f\n", bench::processCpuMs());
-    std::fflush(stdout);
-}
 
 int childKestrel(int argc, char** argv)
 {
@@ -66,66 +45,11 @@ int childKestrel(int argc, char** argv)
             std::fprintf(stderr, "kestrel child: the main window was not shown (Tag %d)\n", tag);
             return 1;
         }
-        ready();
+        bench::sayReady();
         program.mainForm().hide();
     }
     platform::setDialogService(nullptr);
     return 0;
-}
-
-int childBare(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto server = testsupport::ServerParams::fromEnvironment();
-    platform::ConnectionParams p;
-    p.hostName = server.host;
-    p.port = unsigned(server.port);
-    p.database = qEnvironmentVariable("RACEDAY_BENCH_DB");
-    p.userName = server.user;
-    p.password = server.password;
-    if (!bench::bareStartUp(p)) {
-        std::fprintf(stderr, "bare child: no connection\n");
-        return 1;
-    }
-    ready();
-    return 0;
-}
-
-struct ChildRun {
-    double toReady = -1, toEnd = -1, cpuAtReady = -1;   // ms; -1: not reached
-};
-
-// Starts this program in a child form and times it.
-ChildRun timeChild(const QString& self, const QString& form, const QProcessEnvironment& env)
-{
-    ChildRun run;
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    const auto t0 = Clock::now();
-    p.start(self, {form});
-    while (p.state() != QProcess::NotRunning || p.bytesAvailable() > 0) {
-        if (p.canReadLine() || p.waitForReadyRead(20000)) {
-            while (p.canReadLine()) {
-                const QList<QByteArray> words = p.readLine().trimmed().split(' ');
-                if (words.value(0) == "ready" && run.toReady < 0) {
-                    run.toReady = ms(Clock::now() - t0);
-                    run.cpuAtReady = words.value(1).toDouble();
-                }
-            }
-        } else if (p.state() == QProcess::NotRunning) {
-            break;
-        }
-    }
-    p.waitForFinished(30000);
-    run.toEnd = ms(Clock::now() - t0);
-    if (p.exitCode() != 0) {
-        std::fprintf(stderr, "%s child: exit code %d: %s\n", qPrintable(form), p.exitCode(),
-                     p.readAllStandardError().constData());
-        run.toReady = -1;
-    }
-    return run;
 }
 
 } // namespace
@@ -135,7 +59,7 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--kestrel") == 0)
         return childKestrel(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
-        return childBare(argc, argv);
+        return bench::bareChild(argc, argv);
 
     QCoreApplication app(argc, argv);
     const auto server = testsupport::ServerParams::fromEnvironment();
@@ -149,48 +73,11 @@ int main(int argc, char** argv)
     folder.write("KestrelUIconfig.ini", "[Installation]\nNetworkConnectDelay=1\nDisableHardware=1\nGetDutyNames=0\n"
                                         "LogLevel=0\n" + db.iniSection());
     folder.copyData("no-course.jpg");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("RACEDAY_BENCH_FOLDER"), folder.path());
-    env.insert(QStringLiteral("RACEDAY_BENCH_DB"), db.name());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const QString self = QCoreApplication::applicationFilePath();
 
     const int runs = bench::quickRun(argc, argv) ? 2 : 5;
-    std::vector<double> kReady, kEnd, kCpu, bReady, bEnd, bCpu;
-    for (int i = 0; i < runs; ++i) {
-        const ChildRun k = timeChild(self, QStringLiteral("--kestrel"), env);
-        const ChildRun b = timeChild(self, QStringLiteral("--bare"), env);
-        if (k.toReady >= 0) {
-            kReady.push_back(k.toReady);
-            kEnd.push_back(k.toEnd);
-            kCpu.push_back(k.cpuAtReady);
-        }
-        if (b.toReady >= 0) {
-            bReady.push_back(b.toReady);
-            bEnd.push_back(b.toEnd);
-            bCpu.push_back(b.cpuAtReady);
-        }
-    }
     // The designed waits of Kestrel's start-up with NetworkConnectDelay=1: the network wait of
     // (1 + 1) ticks of 500 ms, 1000 ms after connecting, 500 ms before the start-up window closes,
     // and the control-box check's timer tick of 1000 ms that closes a passed check.
     const double designedMs = 2 * 500 + 1000 + 500 + 1000;
-    const bench::Stats k = bench::summary(kReady), ke = bench::summary(kEnd), kc = bench::summary(kCpu),
-                       b = bench::summary(bReady), be = bench::summary(bEnd), bc = bench::summary(bCpu);
-    std::printf("start-up as whole processes, %d runs each\n", runs);
-    bench::print("kestrel: process start to main window", k);
-    bench::print("kestrel: whole process", ke);
-    bench::print("kestrel: processor time to main window", kc);
-    bench::print("bare Qt + one connection: to ready", b);
-    bench::print("bare Qt + one connection: whole", be);
-    bench::print("bare Qt + one connection: processor time", bc);
-    std::printf("  kestrel's designed waits: %.0f ms; kestrel less them (median): %.1f ms\n", designedMs,
-                k.median - designedMs);
-    std::printf("  ratio kestrel / bare (medians): to ready %.1f, less the designed waits %.1f, processor time %.1f\n",
-                bench::ratio(k.median, b.median), bench::ratio(k.median - designedMs, b.median),
-                bench::ratio(kc.median, bc.median));
-    bench::Aims aim;
-    aim("every start of both reached its window", int(kReady.size()) == runs && int(bReady.size()) == runs);
-    aim("kestrel's start-up under 1 s of processor time", !kCpu.empty() && kc.max < 1000.0);
-    return aim.exitCode();
+    return bench::compareStartUps("kestrel", "main window", QStringLiteral("--kestrel"), designedMs, folder.path(), db.name(), runs);
 }

@@ -136,6 +136,10 @@ public:
         for (const QChar c : needle)
             ascii_ = ascii_ && c.unicode() < 0x80;
     }
+    // The needle when it is ASCII alone, its capitals made small: found as it stands in an
+    // ASCII text folded the same way. Empty for any other needle.
+    QString FoldedAscii() const { return ascii_ ? lower_ : QString(); }
+
     bool in(QStringView hay) const
     {
         if (!ascii_)
@@ -172,7 +176,7 @@ void TRowsModel::SetSearchColumns(const QList<int>& cols)
 {
     search_.clear();
     for (int c : cols)
-        search_.push_back({c, true, {}, {}});
+        search_.push_back({c, true, {}, {}, {}, {}});
 }
 
 void TRowsModel::staleSearch(int col)
@@ -201,6 +205,18 @@ TRowsModel::SearchText* TRowsModel::searchText(int col)
                 st.text += QChar(0);
             }
             st.start.push_back(st.text.size());
+            // the capitals of ASCII alone are made small, so every row keeps its offsets
+            st.folded = st.text;
+            st.ascii.assign(rows_.size(), 1);
+            QChar* f = st.folded.data();
+            for (size_t r = 0; r < rows_.size(); ++r)
+                for (qsizetype i = st.start[r]; i < st.start[r + 1]; ++i) {
+                    const char16_t c = f[i].unicode();
+                    if (c >= u'A' && c <= u'Z')
+                        f[i] = QChar(char16_t(c + (u'a' - u'A')));
+                    else if (c >= 0x80)
+                        st.ascii[r] = 0;
+                }
             st.stale = false;
         }
         return st.stale ? nullptr : &st;
@@ -223,9 +239,25 @@ int TRowsModel::Filter(int col, const QString& text)
         if (hit)
             shown.push_back(r);
     };
+    const QString folded = finder.FoldedAscii();
     if (narrowing) {
         for (int r : shown_)
             keep(r);
+    } else if (flat && !folded.isEmpty()) {
+        // The whole column in one pass: the needle is looked for in the folded text from row to
+        // row with hits; a row of other characters is compared as Qt compares it.
+        const QStringView all(flat->folded);
+        qsizetype hit = all.indexOf(folded);
+        for (int r = 0; r < Count(); ++r) {
+            const qsizetype end = flat->start[size_t(r) + 1];
+            if (!flat->ascii[size_t(r)]) {
+                keep(r);
+            } else if (hit >= 0 && hit < end) {
+                shown.push_back(r);
+            }
+            if (hit >= 0 && hit < end)
+                hit = all.indexOf(folded, end);
+        }
     } else {
         for (int r = 0; r < Count(); ++r)
             keep(r);

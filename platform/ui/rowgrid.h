@@ -79,11 +79,15 @@ private:
     int filterCol_ = -1;
     QString filterText_;
     // A search column's texts one after another, each ended by a 0; start[r] is where row r's is.
+    // `folded` is the same text with its ASCII capitals made small, and ascii[r] says whether row
+    // r's text is ASCII alone: a search of the whole column runs through it in one pass.
     struct SearchText {
         int col = -1;
         bool stale = true;
         QString text;
+        QString folded;
         std::vector<qsizetype> start;
+        std::vector<char> ascii;
     };
     std::vector<SearchText> search_;
     SearchText* searchText(int col);

@@ -254,7 +254,7 @@ std::unique_ptr<XSession> XSession::Start(QString& whyNot)
     ::close(ready[0]);
     const QByteArray number = line.contains('\n') ? line.trimmed() : QByteArray();
     if (number.isEmpty()) {
-        whyNot = s->xServer_ ? QStringLiteral("the X server (Xvfb) did not start within 10 s:\n    ") + lastLines(xLog)
+        whyNot = s->xServer_ ? QStringLiteral("the X server (Xvfb) did not start within ") + Seconds(Bound) + QStringLiteral(":\n    ") + lastLines(xLog)
                              : QStringLiteral("the X server (Xvfb) cannot be run: is it installed (scripts/setup)?");
         return nullptr;
     }
@@ -274,7 +274,7 @@ std::unique_ptr<XSession> XSession::Start(QString& whyNot)
     if (wmReady >= 0)
         ::close(wmReady);
     if (!wmUp) {
-        whyNot = s->windowManager_ ? QStringLiteral("the window manager (openbox) did not start within 10 s on ") + s->display_
+        whyNot = s->windowManager_ ? QStringLiteral("the window manager (openbox) did not start within ") + Seconds(Bound) + QStringLiteral(" on ") + s->display_
                                          + QStringLiteral(":\n    ") + lastLines(wmLog)
                                    : QStringLiteral("the window manager (openbox) cannot be run: is it installed (scripts/setup)?");
         return nullptr;
@@ -349,6 +349,20 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
     check.start(10);
     loop.exec();
     return done();
+}
+
+bool WaitFor(const QString& what, const std::function<bool()>& done, std::chrono::milliseconds bound)
+{
+    if (WaitUntil(done, bound))
+        return true;
+    ADD_FAILURE() << "waited " << Seconds(bound).toStdString() << " for " << what.toStdString() << "\nOn the screen:\n"
+                  << OnScreen().toStdString();
+    return false;
+}
+
+QString Seconds(std::chrono::milliseconds bound)
+{
+    return QString::number(double(bound.count()) / 1000.0) + QStringLiteral(" s");
 }
 
 void Tap(QWidget& widget, QPoint at)
@@ -533,7 +547,7 @@ void Answers::tick()
                 acting_.removeAll(window);
             });
         } else if (Clock::now() > next.due) {
-            giveUp(QStringLiteral("no active window showing \"") + next.text + QStringLiteral("\" came within 10 s"));
+            giveUp(QStringLiteral("no active window showing \"") + next.text + QStringLiteral("\" came within ") + Seconds(Bound));
         }
         return;
     }
@@ -545,7 +559,7 @@ void Answers::tick()
         unexpectedSince_ = Clock::now();
     } else if (Clock::now() - unexpectedSince_ > Bound) {
         unexpected_ = nullptr;
-        giveUp(QStringLiteral("a window no answer expected stayed open for 10 s"));
+        giveUp(QStringLiteral("a window no answer expected stayed open for ") + Seconds(Bound));
     }
 }
 

@@ -27,7 +27,11 @@ class TTouchKeyboard;
 
 namespace desktop {
 
-constexpr std::chrono::milliseconds Bound{10000};
+// How long a flow waits for the state it needs before it fails. A flow never waits for a time:
+// it waits for a state, and this bound only ends a flow that went wrong, so it is generous enough
+// for a machine loaded with other work (an X server, a window manager and the program all wait
+// their turn for a processor there).
+constexpr std::chrono::milliseconds Bound{60000};
 
 // Xvfb on a free display number and openbox on it, started before the QApplication (which then
 // connects to it through DISPLAY); both are stopped, by their process ids, when it goes.
@@ -55,6 +59,11 @@ QStringList TextsOf(const QWidget& window);
 
 // Processes events until `done` holds or the bound runs out; false then.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = Bound);
+// The same, and when the bound runs out the test fails naming `what` it waited for, how long, and
+// what was on the screen.
+bool WaitFor(const QString& what, const std::function<bool()>& done, std::chrono::milliseconds bound = Bound);
+// How a bound reads in a failure ("60 s").
+QString Seconds(std::chrono::milliseconds bound);
 
 // A tap of the finger on `widget` at `at` (its own coordinates; its centre by default): press and
 // release through the window system, so a window blocked by a modal one ignores it.

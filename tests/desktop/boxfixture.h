@@ -57,15 +57,15 @@ protected:
     void openSignOnOfRace1(bool stationHeard)
     {
         form->Show();
-        ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+        ASSERT_TRUE(WaitFor("the main window active with its programme", [this] { return form->isActiveWindow() && form->Programme; }));
         dm2->StartPolling();
         if (stationHeard)
-            ASSERT_TRUE(WaitUntil([this] { return dm2->SoLastID > 0; })) << "the sign-on station is not heard";
+            ASSERT_TRUE(WaitFor("the sign-on station heard", [this] { return dm2->SoLastID > 0; }));
         answers.Press("Click \"Open SignIn\" when ready", "OK");
         tapCell(1, TProgrammeGrid::Col::colNextRace);
         ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
         tapCell(1, TProgrammeGrid::Col::colOpenSignIn);
-        ASSERT_TRUE(WaitUntil([this] { return form->Programme->Control(1) == rsReady; })) << OnScreen().toStdString();
+        ASSERT_TRUE(WaitFor("race 1's sign-on open", [this] { return form->Programme->Control(1) == rsReady; }));
     }
 
     // A tap on a cell of the programme grid.

@@ -21,7 +21,7 @@ QString FrameExtents(QWidget& w)
 {
     QProcess xprop;
     xprop.start("xprop", {"-id", QString::number(w.winId()), "-notype", "_NET_FRAME_EXTENTS"});
-    if (!xprop.waitForFinished(5000))
+    if (!xprop.waitForFinished(int(Bound.count())))
         return {};
     const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput());
     return out.contains('=') ? out.section('=', 1).trimmed() : QString();

@@ -204,8 +204,7 @@ protected:
     // After a box closed over the designer: the window manager gives the designer the focus back.
     void backOnTheDesigner()
     {
-        EXPECT_TRUE(WaitUntil([this] { return design->isActiveWindow(); }))
-            << "the designer did not become active again\n" << OnScreen().toStdString();
+        EXPECT_TRUE(WaitFor("the designer active again", [this] { return design->isActiveWindow(); }));
     }
     // Race Info OK, Flight Info OK and Publish Course, with the boxes each one shows.
     void checkAndPublish()
@@ -246,7 +245,7 @@ protected:
         const coursetest::DesignerWidgets ui(d);
         const coursetest::CourseKeysWidgets tray(*ui.CourseKeys);
         Tap(*ui.edLaps);
-        ASSERT_TRUE(WaitUntil([&] { return ui.CourseKeys->isVisible(); })) << "no keys\n" << OnScreen().toStdString();
+        ASSERT_TRUE(WaitFor("the designer's keys shown", [&] { return ui.CourseKeys->isVisible(); }));
         ASSERT_EQ(tray.Keys->Showing(), platform::TFormKeys::Kind::Digits);
         platform::TTouchKeyboard& pad = *tray.Keys->Keys();
         Tap(*pad.KeyButton(platform::TFormKeys::PadEnd));
@@ -264,14 +263,13 @@ protected:
     void raceOneNext()
     {
         form->Show();
-        ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+        ASSERT_TRUE(WaitFor("the main window active with its programme", [this] { return form->isActiveWindow() && form->Programme; }));
         platform::TStringGrid& grid = mainControls().Grid();
         const QModelIndex cell = grid.model()->index(1, int(TProgrammeGrid::Col::colNextRace));
         answers.Press("Click \"Open SignIn\" when ready", "OK");
         Tap(*grid.viewport(), grid.visualRect(cell).center());
         answers.Done();
-        ASSERT_TRUE(WaitUntil([this] { return mainControls().Button("BtnHome_CourseDesign").isEnabled(); }))
-            << OnScreen().toStdString();
+        ASSERT_TRUE(WaitFor("the Course Design button enabled", [this] { return mainControls().Button("BtnHome_CourseDesign").isEnabled(); }));
     }
 
     Answers answers;

@@ -53,10 +53,10 @@ TEST_F(EdgesOnTheScreen, TheSignOnStationIsOffLineAndTheOfficerStartsTheRaceAnyw
 TEST_F(EdgesOnTheScreen, KestrelClosedWithALampOnLeavesTheBoxSwitchedOff)
 {
     form->Show();
-    ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the main window active with its programme", [this] { return form->isActiveWindow() && form->Programme; }));
     ASSERT_TRUE(dm3->SendLBXLampCmd("B1", true));
     const QByteArray lampOn = dm3->LbxCommand("B1", true).toLatin1();
-    ASSERT_TRUE(WaitUntil([&] { return box.rawReceived().contains(lampOn); }));
+    ASSERT_TRUE(WaitFor("the lamp's command at the box", [&] { return box.rawReceived().contains(lampOn); }));
 
     answers.Press("Score all Races?", "No");
     answers.Press("Close the Progam (without scoring) ?", "Yes");
@@ -64,7 +64,7 @@ TEST_F(EdgesOnTheScreen, KestrelClosedWithALampOnLeavesTheBoxSwitchedOff)
     answers.Press("and switch off THIS computer - Thank you!", "OK");
     Tap(mainControls().Button("BtnHome_ShutDown"));
     ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
-    ASSERT_TRUE(WaitUntil([this] { return !form->isVisible(); })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the main window closed", [this] { return !form->isVisible(); }));
 
     EXPECT_FALSE(dm3->VaComm1.isOpen());
     EXPECT_EQ(dm3->UnansweredCommands(), 0) << "the all-off was answered before the port closed";

@@ -14,8 +14,10 @@
 namespace {
 
 // Every wait of the bench is bounded; should the program still stall somewhere no wait covers,
-// it ends after this long with what was on the screen, instead of holding the test run.
-constexpr std::chrono::minutes WholeRunBound{4};
+// it ends after this long with what was on the screen, instead of holding the test run. A whole
+// run on a loaded machine takes longer than on a quiet one: this is just within the test's own
+// time-out (tests/CMakeLists.txt), so the screen is still shown.
+constexpr std::chrono::minutes WholeRunBound{9};
 
 class Watchdog {
 public:

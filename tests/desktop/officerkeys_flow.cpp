@@ -56,8 +56,8 @@ protected:
         dm1->Settings.GetDutyNames = true;
         answers.Then("Duty Information", std::move(duty));
         form->Show();
-        answers.Done();
-        ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow(); })) << OnScreen().toStdString();
+        ASSERT_TRUE(answers.Done());
+        ASSERT_TRUE(WaitFor("the main window active after the duty form", [this] { return form->isActiveWindow(); }));
     }
 
     // The on-screen keys of a window; nullptr (and the test fails) when it shows none.

@@ -159,7 +159,7 @@ protected:
         TypeOn(pad, digits);
         testsupport::KeepPicture(r, "results-cell-pad");
         Tap(*pad.KeyButton(results::TCellKeys::OKKey));
-        EXPECT_TRUE(WaitUntil([&] { return !ui(r).Grid().IsEditing() && !ui(r).CellKeys().isVisible(); }));
+        EXPECT_TRUE(WaitFor("the cell's editor and pad closed", [&] { return !ui(r).Grid().IsEditing() && !ui(r).CellKeys().isVisible(); }));
     }
     void typePosition(TResults& r, const QString& sail, const QString& text) { typeInCell(r, sail, results::cPosition, text); }
 
@@ -319,14 +319,14 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
         Tap(controls.Button("ASTBtnGoToResults"));
     });
     Tap(mainControls().Button("BtnHome_RaceControl"));
-    ASSERT_TRUE(answers.Done(std::chrono::seconds(60)));
+    ASSERT_TRUE(answers.Done(2 * Bound));   // the whole race, its dead time run fast
     EXPECT_GT(fastTicks, 100) << "the dead time between the signals runs fast";
     EXPECT_EQ(realTimeAtStart, RaceTimerNormalMs) << "the start signal comes in real time";
     // Flight 1's lamps and the horn of its signals went to the box.
     for (const char* channel : {"B1", "B2", "Klaxon"})
         EXPECT_TRUE(box.rawReceived().contains(dm3->LbxCommand(channel, true).toLatin1())) << channel;
 
-    ASSERT_TRUE(WaitUntil([this] { return !results->isVisible(); })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the results window closed", [this] { return !results->isVisible(); }));
     for (const QString& sail : {boats.d, boats.e}) {
         const QRegularExpression line("\\n- ILCA \\d " + sail + ", [^\\n]+: +Position is zero");
         EXPECT_TRUE(missingText.contains(line)) << sail.toStdString() << " on a line of its own in:\n" << missingText.toStdString();
@@ -467,7 +467,7 @@ TEST_F(RaceDayOnTheScreen, AManualRaceIsStartedAndABoatAddedByTouch)
             using testsupport::Child;
             Choose(Child<QComboBox>(d, "boatClass"), cls);
             QLineEdit& sail = Child<QLineEdit>(d, "edrcsSailNumber");
-            ASSERT_TRUE(WaitUntil([&] { return sail.hasFocus(); })) << OnScreen().toStdString();
+            ASSERT_TRUE(WaitFor("the focus on the sail number", [&] { return sail.hasFocus(); }));
             platform::TTouchKeyboard& keys = *Child<platform::TFormKeys>(d, "Keys").Keys();
             TypeOn(keys, "4242");
             Tap(Child<QComboBox>(d, "cbHelmNames"));
@@ -482,7 +482,7 @@ TEST_F(RaceDayOnTheScreen, AManualRaceIsStartedAndABoatAddedByTouch)
         Tap(ui(r).Button("btnCloseWindow"));
     });
     Tap(mainControls().Button("BtnHome_Results"));
-    ASSERT_TRUE(answers.Done(std::chrono::seconds(30)));
+    ASSERT_TRUE(answers.Done());
 
     // The flight's start and the race's marks, and the new boat's row.
     EXPECT_EQ(db->value("SELECT f.fstStartTime FROM tblflightstarts f JOIN tblraces r ON r.racID = f.fstRace"

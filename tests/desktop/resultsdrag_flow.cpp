@@ -32,7 +32,7 @@ protected:
         dm1->Settings.ResultsDragDrop = false;
         open();
         win->show();
-        ASSERT_TRUE(WaitUntil([this] { return win->isActiveWindow(); })) << OnScreen().toStdString();
+        ASSERT_TRUE(WaitFor("the results window active", [this] { return win->isActiveWindow(); }));
     }
     void TearDown() override
     {
@@ -78,7 +78,7 @@ TEST_F(ResultsDragOnTheScreen, RowThreeDraggedOntoRowOneComesFirst)
     ASSERT_TRUE(hold->Holding());
     hold->Timer().Tick();
     QMenu& menu = ui().Menu("Users_popUpMenu");
-    ASSERT_TRUE(WaitUntil([&] { return menu.isVisible(); })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the menu shown", [&] { return menu.isVisible(); }));
     QTest::mouseRelease(win->windowHandle(), Qt::LeftButton, {}, held);
     ASSERT_TRUE(menu.isVisible()) << "letting go of the hold closed the menu";
     // Its entries are a finger high, their text 16 px.
@@ -88,7 +88,7 @@ TEST_F(ResultsDragOnTheScreen, RowThreeDraggedOntoRowOneComesFirst)
     EXPECT_GE(QFontInfo(menu.font()).pixelSize(), 16);
     Tap(menu, menu.actionGeometry(&ui().Action("actnDragDrop")).center());
     ASSERT_TRUE(ui().Action("actnDragDrop").isChecked());
-    ASSERT_TRUE(WaitUntil([&] { return !menu.isVisible() && win->isActiveWindow(); }));
+    ASSERT_TRUE(WaitFor("the menu closed and the results window active", [&] { return !menu.isVisible() && win->isActiveWindow(); }));
     ASSERT_EQ(shownHelms(), QStringList({"Ann", "Bob", "Cat", "Dan"}));
     dm2->StartPolling();
     RaceLinkPort& link = dm1->RaceState.Link();

@@ -45,14 +45,14 @@ void ChooseFromList(QComboBox& list, const QString& text)
     ASSERT_GE(index, 0) << "no item " << text.toStdString();
     Tap(list, QPoint(list.width() - 12, list.height() / 2));
     QAbstractItemView* view = list.view();
-    ASSERT_TRUE(WaitUntil([&] { return view->isVisible(); })) << "the list did not open\n" << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the list open", [&] { return view->isVisible(); }));
     const QModelIndex item = list.model()->index(index, list.modelColumn());
     view->scrollTo(item);
     const QPoint at = view->visualRect(item).center();
     if (QWindow* w = view->viewport()->window()->windowHandle())
         QTest::mouseMove(w, view->viewport()->mapTo(view->viewport()->window(), at));
     Tap(*view->viewport(), at);
-    EXPECT_TRUE(WaitUntil([&] { return !view->isVisible(); })) << OnScreen().toStdString();
+    EXPECT_TRUE(WaitFor("the list closed", [&] { return !view->isVisible(); }));
     EXPECT_EQ(list.currentText(), text);
 }
 
@@ -172,18 +172,18 @@ protected:
 TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
 {
     form->Show();
-    ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the main window active with its programme", [this] { return form->isActiveWindow() && form->Programme; }));
     plover->soMain().Show();   // its first activation announces Plover and starts reading Kestrel's messages
-    ASSERT_TRUE(WaitUntil([this] { return plover->dm3().IsPolling(); })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("Plover polling its messages", [this] { return plover->dm3().IsPolling(); }));
 
     selectAndOpenSignOn(FrostbiteRace1, "Frostbite Trophy");
     TSignOn& w = signOn();
-    ASSERT_TRUE(WaitUntil([&] { return w.isActiveWindow(); })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the sign-on window active", [&] { return w.isActiveWindow(); }));
 
     // By sail number: the number pad types it, the sign key signs on the one boat left.
     const QStringList bySail = freeBoat("Frostbite Trophy", "Enterprise");
     Tap(*plovertest::SignOnDriver(w).ASTBtnSailSeek());
-    ASSERT_TRUE(WaitUntil([&] { return plovertest::SignOnDriver(w).edSailSeek()->hasFocus() && plovertest::SignOnDriver(w).ASTKbd()->isVisible(); })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the focus on the sail search, its keyboard shown", [&] { return plovertest::SignOnDriver(w).edSailSeek()->hasFocus() && plovertest::SignOnDriver(w).ASTKbd()->isVisible(); }));
     TypeOn(*plovertest::SignOnDriver(w).ASTKbd(), bySail[1]);
     EXPECT_EQ(plovertest::SignOnDriver(w).edSailSeek()->text(), bySail[1]);
     ASSERT_EQ(w.SignKeyCaption(), "Sign IN") << OnScreen().toStdString();
@@ -193,7 +193,7 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     // By name: part of it on the letter keys, a tap on the boat, the sign-on confirmed.
     const QStringList byName = freeBoat("Frostbite Trophy", "Merlin Rocket");
     Tap(*plovertest::SignOnDriver(w).ASTBtnHelmSeek());
-    ASSERT_TRUE(WaitUntil([&] { return plovertest::SignOnDriver(w).edHelmSeek()->hasFocus() && plovertest::SignOnDriver(w).ASTKbd()->isVisible(); })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the focus on the helm search, its keyboard shown", [&] { return plovertest::SignOnDriver(w).edHelmSeek()->hasFocus() && plovertest::SignOnDriver(w).ASTKbd()->isVisible(); }));
     TypeOn(*plovertest::SignOnDriver(w).ASTKbd(), byName[0].left(byName[0].indexOf(' ') + 3));
     answers.Press("SIGN IN", "SIGN IN");
     tapBoat(byName[0]);
@@ -203,7 +203,7 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     // The demo club's Wayfarer, entered under the boat's name: its helm gives the name on the
     // dialog's keys, then confirms.
     Tap(*plovertest::SignOnDriver(w).ASTBtnHelmSeek());
-    ASSERT_TRUE(WaitUntil([&] { return plovertest::SignOnDriver(w).edHelmSeek()->hasFocus(); })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the focus on the helm search", [&] { return plovertest::SignOnDriver(w).edHelmSeek()->hasFocus(); }));
     TypeOn(*plovertest::SignOnDriver(w).ASTKbd(), "club w");
     answers.Then("Please Enter your Helm Name", [](QWidget& d) {
         auto& dlg = static_cast<plover::THelmNameDlg&>(d);
@@ -237,7 +237,7 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     // The officer moves on to race 2 of the Sunday Series: sign-on for the Frostbite Trophy closes
     // first, the Sunday Series' race is selected and its sign-on opened.
     tapProgramme(FrostbiteRace1, TProgrammeGrid::colOpenSignIn);
-    ASSERT_TRUE(WaitUntil([&] { return !w.isVisible(); })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the sign-on window closed", [&] { return !w.isVisible(); }));
     selectAndOpenSignOn(SundaySeriesRace2, "Sunday Series");
     EXPECT_EQ(plovertest::SignOnDriver(w).boatlist()->RowCount() - 1,
               db->value("SELECT COUNT(*) FROM vwboatplacesearchnew WHERE bpsEventName = 'Sunday Series'").toInt());
@@ -246,7 +246,7 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     // The Sunday Series signs on once for its races: the race picker confirms, for this race only.
     const QStringList sunday = freeBoat("Sunday Series", "Enterprise");
     Tap(*plovertest::SignOnDriver(w).ASTBtnSailSeek());
-    ASSERT_TRUE(WaitUntil([&] { return plovertest::SignOnDriver(w).edSailSeek()->hasFocus(); })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the focus on the sail search", [&] { return plovertest::SignOnDriver(w).edSailSeek()->hasFocus(); }));
     TypeOn(*plovertest::SignOnDriver(w).ASTKbd(), sunday[1]);
     answers.Press("Tick any other races you wish to Sail", "OK");
     tapBoat(sunday[0]);

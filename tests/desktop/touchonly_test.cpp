@@ -36,7 +36,7 @@ protected:
         QObject::connect(shortcut, &QShortcut::activated, [this] { ++shortcutsRun; });
         window.resize(800, 400);
         window.show();
-        ASSERT_TRUE(WaitUntil([this] { return window.isActiveWindow(); })) << OnScreen().toStdString();
+        ASSERT_TRUE(WaitFor("the window active", [this] { return window.isActiveWindow(); }));
         Tap(*first);
         ASSERT_TRUE(first->hasFocus());
     }

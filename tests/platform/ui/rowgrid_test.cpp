@@ -84,6 +84,8 @@ TEST_F(RowGrid, AFilterKeepsTheRowsContainingTheTextInAnyCaseWhateverWasTypedBef
         {helm, "SMITH", {"John Smith", "Bob Goldsmith"}},
         {helm, "smithx", {}},
         {helm, "s", {"John Smith", "Bob Goldsmith", "Jim Jones"}},
+        {helm, "O'B", {"Zoë O'Brien"}},   // typed in ASCII, found in a name of other letters
+        {helm, "h", {"John Smith", "Bob Goldsmith"}},   // two rows on end, then none to the last
         {helm, "zoë o'", {"Zoë O'Brien"}},
         {helm, "ZOË", {"Zoë O'Brien"}},
     };
