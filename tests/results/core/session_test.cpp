@@ -35,7 +35,7 @@ protected:
         ResultsDbFixture::SetUp();
         if (IsSkipped())
             return;
-        session = std::make_unique<TResultsSession>(*dm1, *dm4, program, officer);
+        session = std::make_unique<TResultsSession>(sessionModules(), *dm4, program, officer);
     }
     void TearDown() override
     {
@@ -245,7 +245,7 @@ TEST_F(ResultsSessionTest, ResultsTappedWhileTheServerHangsSurviveAKillAndAreWri
             flightClock(1, 1800);
             dm1->RaceModel.FlightHasStarted = true;
             dm4 = std::make_unique<TDM4>(dm1->DBConnections);
-            session = std::make_unique<TResultsSession>(*dm1, *dm4, program, officer);
+            session = std::make_unique<TResultsSession>(sessionModules(), *dm4, program, officer);
             session->Reload();
             dm1->DBConnections.RaceWork.Start(hung);
             session->RecordFinishTime(sessionRow("Ann"));
@@ -267,7 +267,7 @@ TEST_F(ResultsSessionTest, ResultsTappedWhileTheServerHangsSurviveAKillAndAreWri
     QStringList told;
     auto restart = [&] {
         told.clear();
-        session = std::make_unique<TResultsSession>(*dm1, *dm4, program, officer);
+        session = std::make_unique<TResultsSession>(sessionModules(), *dm4, program, officer);
         QObject::connect(session.get(), &TResultsSession::problemFound, [&](const QString& text) { told << text; });
         session->WriteBackJournal();
     };

@@ -7,6 +7,7 @@
 #include "results/core/dm4.h"
 #include "results/core/resultslogic.h"
 #include "results/core/resultsports.h"
+#include "results/core/resultssession.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "tests/support/dbsupport.h"
@@ -94,6 +95,12 @@ protected:
         races.ThisRace = r;
     }
     TRaceRecord& race() { return dm1->RaceRecords.ThisRace; }
+    // What the results session uses of the central data module.
+    results::TSessionModules sessionModules()
+    {
+        return {dm1->Settings, dm1->DBConnections, dm1->RaceModel, dm1->RaceClock, dm1->Sounds,
+                dm1->RaceRecords, dm1->Programme,  dm1->ScoreSheet, dm1->RaceState};
+    }
 
     void addEntry(const QString& sail, const QString& helm, const QString& series = "A", int flight = 1,
                   const QString& position = QString(), const QString& cls = "Solo")
