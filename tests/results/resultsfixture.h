@@ -6,6 +6,7 @@
 #include "shared/ui/confirm.h"
 #include "tests/support/kestrel/resultsdbfixture.h"
 #include "tests/support/kestrel/resultsdriver.h"
+#include "tests/support/scripteddialogs.h"
 
 namespace restest {
 
@@ -60,6 +61,7 @@ protected:
         bool ConfirmShortenCourse(const QStringList&) override { return true; }
     };
 
+    testsupport::ScriptedDialogs dialogs;
     Officer officer;
     std::unique_ptr<TResults> win;
     QStringList confirmTexts;

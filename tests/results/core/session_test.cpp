@@ -3,6 +3,7 @@
 #include "results/core/resultsjournal.h"
 #include "results/core/resultssession.h"
 #include "tests/support/kestrel/resultsdbfixture.h"
+#include "tests/support/recordednotices.h"
 
 #include <QFileInfo>
 
@@ -52,6 +53,8 @@ protected:
 
     Program program{*this};
     ScriptedOfficer officer;
+    // What would reach the officer in a box: the log's notices (the session shows none itself).
+    testsupport::RecordedNotices dialogs;
     std::unique_ptr<TResultsSession> session;
 };
 

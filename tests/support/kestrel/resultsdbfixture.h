@@ -1,8 +1,8 @@
 #pragma once
 // The results of a race on a fresh database, without a window: a race of a test event (today,
-// race 1, flights A and B), the real central data module and category module, scripted dialogs
-// (a core shows none) and answering stand-ins for the program and the race officer. Entries are
-// written straight into the score sheet, as the sign-on station does.
+// race 1, flights A and B), the real central data module and category module, and answering
+// stand-ins for the program and the race officer. Entries are written straight into the score
+// sheet, as the sign-on station does.
 #include "kestrelcore/dm1.h"
 #include "results/core/dm4.h"
 #include "results/core/resultslogic.h"
@@ -12,7 +12,6 @@
 #include "shared/log.h"
 #include "tests/support/dbsupport.h"
 #include "tests/support/fakeclock.h"
-#include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
@@ -141,7 +140,6 @@ protected:
     AnsweringOfficer answeringOfficer;
     testsupport::TempProgramFolder folder;
     testsupport::FakeClock clockOfDay{QDateTime(QDate::currentDate(), QTime(15, 0, 0))};
-    testsupport::ScriptedDialogs dialogs;
     std::unique_ptr<testsupport::TestDatabase> db;
     std::unique_ptr<TDM1> dm1;
     std::unique_ptr<TDM4> dm4;
