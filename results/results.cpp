@@ -378,7 +378,7 @@ namespace {
 results::TSessionModules sessionModules(TDM1& dm)
 {
     return {dm.Settings, dm.DBConnections, dm.RaceModel, dm.RaceClock, dm.Sounds,
-            dm.RaceRecords, dm.Programme,  dm.ScoreSheet, dm.RaceState};
+            dm.RaceRecords, dm.Programme, dm.ScoreSheet, dm.RaceState};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The results window on a fresh database (the race, the modules and the entries of
 // ResultsDbFixture): the program's report boxes and its race officer, and the window.
+#include "kestrelcore/dm1.h"
 #include "racecontrol/kestrelwiring.h"
 #include "results/results.h"
 #include "shared/ui/confirm.h"
@@ -9,6 +10,8 @@
 #include "tests/support/scripteddialogs.h"
 
 namespace restest {
+
+using ResultsDbFixture = ResultsDbFixtureOf<TDM1>;
 
 class ResultsFixture : public ResultsDbFixture {
 protected:

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 using namespace results;
-using restest::ResultsDbFixture;
+using ResultsDbFixture = restest::ResultsDbFixtureOf<restest::SessionParts>;
 
 namespace {
 
@@ -240,7 +240,7 @@ TEST_F(ResultsSessionTest, ResultsTappedWhileTheServerHangsSurviveAKillAndAreWri
             (void)session.release();
             (void)dm4.release();
             (void)dm1.release();
-            dm1 = std::make_unique<TDM1>(answeringOfficer);
+            dm1 = std::make_unique<restest::SessionParts>(answeringOfficer);
             dm1->DBConnections.SetPause(TPause::None());
             dm1->DBConnections.DB1.setParams(testsupport::ConnectionParamsFor(*db));
             dm1->DBConnections.DB1.open();
