@@ -57,7 +57,7 @@ constexpr int CloseWindowResult = 10;
 } // namespace
 
 TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* parent)
-    : platform::TForm(parent), dm_(dm), calc_(calc), port_(dm)
+    : platform::TForm(parent), dm_(dm), calc_(calc), port_(dm.Sounds, dm.RaceState, dm.Engine, dm.ScoreSheet, dm.RaceRecords)
 {
     SetCaption(QStringLiteral("Pursuit Race Control"));
     setObjectName(QStringLiteral("PursuitCtrl"));

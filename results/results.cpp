@@ -373,8 +373,19 @@ void TResultsGrid::dropEvent(QDropEvent* e)
 // Creation
 // =============================================================================================
 
+namespace {
+
+results::TSessionModules sessionModules(TDM1& dm)
+{
+    return {dm.Settings, dm.DBConnections, dm.RaceModel, dm.RaceClock, dm.Sounds,
+            dm.RaceRecords, dm.Programme, dm.ScoreSheet, dm.RaceState};
+}
+
+} // namespace
+
 TResults::TResults(TDM1& dm, TDM4& dm4, std::unique_ptr<ResultsProgramPort> program, QWidget* parent)
-    : platform::TForm(parent), dm_(dm), dm4_(dm4), program_(std::move(program)), session_(dm, dm4, *program_, *this),
+    : platform::TForm(parent), dm_(dm), dm4_(dm4), program_(std::move(program)),
+      session_(sessionModules(dm), dm4, *program_, *this),
       model_(session_.Rows())
 {
     setObjectName(QStringLiteral("Results"));

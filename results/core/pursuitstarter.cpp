@@ -1,6 +1,10 @@
 #include "results/core/pursuitstarter.h"
 
-#include "kestrelcore/dm1.h"
+#include "kestrelcore/raceengine.h"
+#include "kestrelcore/racerecord.h"
+#include "kestrelcore/racestate.h"
+#include "kestrelcore/scoresheet.h"
+#include "kestrelcore/sounds.h"
 #include "results/core/pursuitcalculator.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
@@ -12,38 +16,38 @@
 // The race of the day
 // ---------------------------------------------------------------------------------------------
 
-void TDM1PursuitRace::Klaxon() { dm_.Sounds.Klaxon(true); }
-void TDM1PursuitRace::SendToSignOn(int msgId, const QString& text) { dm_.RaceState.Link().SetTxMsgRec(msgId, text); }
-void TDM1PursuitRace::QueueToSignOn(int msgId) { dm_.RaceState.Link().AddToSoMsgQueue(msgId); }
-void TDM1PursuitRace::SendSignOnQueue() { dm_.RaceState.Link().ProcessSoMsgQueue(); }
+void TDM1PursuitRace::Klaxon() { sounds_.Klaxon(true); }
+void TDM1PursuitRace::SendToSignOn(int msgId, const QString& text) { raceState_.Link().SetTxMsgRec(msgId, text); }
+void TDM1PursuitRace::QueueToSignOn(int msgId) { raceState_.Link().AddToSoMsgQueue(msgId); }
+void TDM1PursuitRace::SendSignOnQueue() { raceState_.Link().ProcessSoMsgQueue(); }
 
 void TDM1PursuitRace::FirstClassStarted(const QTime& now)
 {
-    dm_.RaceState.SetRaceStartTimeToActual(now);
-    dm_.RaceState.ResultsShowFinishPanels();
+    raceState_.SetRaceStartTimeToActual(now);
+    raceState_.ResultsShowFinishPanels();
 }
 
 void TDM1PursuitRace::ScratchClassStarted()
 {
-    dm_.Engine.ShowFlightStarted(1);
-    const TRaceRecord& race = dm_.RaceRecords.ThisRace;
-    dm_.RaceState.SetStartFlightTime(race.sSQLDate, race.sEventName, race.iRaceNumber, 1);
-    dm_.RaceState.ResultsRefreshGrid();
+    engine_.ShowFlightStarted(1);
+    const TRaceRecord& race = raceRecords_.ThisRace;
+    raceState_.SetStartFlightTime(race.sSQLDate, race.sEventName, race.iRaceNumber, 1);
+    raceState_.ResultsRefreshGrid();
 }
 
 void TDM1PursuitRace::AllClassesStarted()
 {
-    dm_.RaceState.MarkSequenceEnded();
-    dm_.RaceState.SetDBRaceStatus(QStringLiteral("started"));
-    dm_.ScoreSheet.SetAllSailorsToFlight1(dm_.RaceRecords.ThisRace);
-    dm_.RaceState.ResultsRefreshGrid();
+    raceState_.MarkSequenceEnded();
+    raceState_.SetDBRaceStatus(QStringLiteral("started"));
+    scoreSheet_.SetAllSailorsToFlight1(raceRecords_.ThisRace);
+    raceState_.ResultsRefreshGrid();
 }
 
 void TDM1PursuitRace::StartsEnded()
 {
-    dm_.RaceState.MainFormRaceIsStarted();
-    dm_.RaceState.DoRaceStartSeqEnded();
-    dm_.RaceState.CloseSignIn();
+    raceState_.MainFormRaceIsStarted();
+    raceState_.DoRaceStartSeqEnded();
+    raceState_.CloseSignIn();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,7 +13,11 @@
 
 #include <vector>
 
-class TDM1;
+class TRaceEngine;
+class TRaceRecords;
+class TRaceState;
+class TScoreSheet;
+class TSounds;
 
 namespace pursuit {
 class TPursuitCalc;
@@ -42,10 +46,14 @@ public:
     virtual void StartsEnded() = 0;
 };
 
-// The port bound to the program's data modules.
+// The port bound to the parts of the program's data module (DM1) the pursuit start uses.
 class TDM1PursuitRace final : public PursuitRacePort {
 public:
-    explicit TDM1PursuitRace(TDM1& dm) : dm_(dm) {}
+    TDM1PursuitRace(TSounds& sounds, TRaceState& raceState, TRaceEngine& engine, TScoreSheet& scoreSheet,
+                    TRaceRecords& raceRecords)
+        : sounds_(sounds), raceState_(raceState), engine_(engine), scoreSheet_(scoreSheet), raceRecords_(raceRecords)
+    {
+    }
     void Klaxon() override;
     void SendToSignOn(int msgId, const QString& text) override;
     void QueueToSignOn(int msgId) override;
@@ -56,7 +64,11 @@ public:
     void StartsEnded() override;
 
 private:
-    TDM1& dm_;
+    TSounds& sounds_;
+    TRaceState& raceState_;
+    TRaceEngine& engine_;
+    TScoreSheet& scoreSheet_;
+    TRaceRecords& raceRecords_;
 };
 
 // One class of the start, in starting order (slowest first).

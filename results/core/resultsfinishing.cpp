@@ -2,7 +2,15 @@
 // the start times and clock of a manual race.
 #include "results/core/resultssession.h"
 
-#include "kestrelcore/dm1.h"
+#include "kestrelcore/dbconnections.h"
+#include "kestrelcore/raceclock.h"
+#include "kestrelcore/racemodel.h"
+#include "kestrelcore/raceprogramme.h"
+#include "kestrelcore/racerecord.h"
+#include "kestrelcore/racestate.h"
+#include "kestrelcore/scoresheet.h"
+#include "kestrelcore/settings.h"
+#include "kestrelcore/sounds.h"
 #include "platform/text/plaintext.h"
 #include "results/core/dm4.h"
 #include "shared/log.h"
@@ -21,14 +29,14 @@ const QString kNeverRun = QStringLiteral(
 
 void TResultsSession::keepThisRace()
 {
-    TRaceRecords& races = dm_.RaceRecords;
+    TRaceRecords& races = modules_.RaceRecords;
     if (races.ThisRaceNum >= 1 && races.ThisRaceNum <= TRaceRecords::MaxRaceRecs)
         races.RaceRecs[std::size_t(races.ThisRaceNum)] = races.ThisRace;
 }
 
 void TResultsSession::setRaceStatus(int status)
 {
-    TRaceRecords& races = dm_.RaceRecords;
+    TRaceRecords& races = modules_.RaceRecords;
     races.ThisRace.SetRaceStatus(status);
     if (races.ThisRaceNum >= 1 && races.ThisRaceNum <= TRaceRecords::MaxRaceRecs)
         races.RaceRecs[std::size_t(races.ThisRaceNum)].SetRaceStatus(status);
@@ -84,24 +92,24 @@ TResultsSession::FinishOutcome TResultsSession::FinishRace(const std::vector<int
     }
     if (!officer_.Confirm(QStringLiteral("Finish this race?")))
         return FinishOutcome::NotConfirmed;
-    TRaceRecords& races = dm_.RaceRecords;
+    TRaceRecords& races = modules_.RaceRecords;
     setRaceStatus(rsFinished);
-    dm_.RaceModel.PursuitStart = false;
-    dm_.RaceState.StopRace();
+    modules_.RaceModel.PursuitStart = false;
+    modules_.RaceState.StopRace();
     Q_EMIT raceFinished(races.ThisRaceNum);
-    dm_.RaceState.Link().SetTxMsgRec(miFinished + races.ThisRaceNum,
+    modules_.RaceState.Link().SetTxMsgRec(miFinished + races.ThisRaceNum,
                                      Race().sEventName + QLatin1Char(' ') + Race().sRaceName + QStringLiteral(" has Finished"));
-    dm_.RaceState.Link().StartPolling();
+    modules_.RaceState.Link().StartPolling();
     DoUserRaceNotes();
     return FinishOutcome::Finished;
 }
 
 void TResultsSession::DoUserRaceNotes()
 {
-    if (!dm_.Settings.GetUserRaceInfo)
+    if (!modules_.Settings.GetUserRaceInfo)
         return;
     Q_EMIT dutyNotesRequested();
-    dm_.Settings.GetDutyNames = false;
+    modules_.Settings.GetDutyNames = false;
 }
 
 // =============================================================================================
@@ -133,7 +141,7 @@ TResultsSession::ScoreOutcome TResultsSession::ScoreRace()
             LogMsg(QStringLiteral(">>> Results: not scored - boats sailed different numbers of laps"), 2);
             return ScoreOutcome::NotScored;
         }
-        if (dm4_.scoreTheRace(dm_.RaceState))
+        if (dm4_.scoreTheRace(modules_.RaceState))
             return ScoreOutcome::Scored;
         // The server's procedure rolled everything back; the race stays finished.
         Q_EMIT problemFound(QStringLiteral("*** Scoring FAILED on the server - nothing was changed, the race is "
@@ -141,9 +149,9 @@ TResultsSession::ScoreOutcome TResultsSession::ScoreRace()
         return ScoreOutcome::NotScored;
     }
     if (dbStatus == QLatin1String("scored")) {
-        dm_.ScoreSheet.cds_scoresheet.close();
+        modules_.ScoreSheet.cds_scoresheet.close();
         const bool reopened = dm4_.ResetRaceToFinished(Race());
-        const int n = dm_.ScoreSheet.OpenResultTblForRace(Race());
+        const int n = modules_.ScoreSheet.OpenResultTblForRace(Race());
         Reload();
         if (reopened && n < 2) {
             Q_EMIT problemFound(QStringLiteral("ERROR - cannot reload scoresheet (or less than 2 entries)"));
@@ -210,7 +218,7 @@ bool TResultsSession::MayAddBoat()
     LogMsg(QStringLiteral(">>> User clicked Results \"AddNewBoat\""), 3);
     if (position_ == 0)
         Cr8FinishGrpList();
-    dm_.Programme.LoadRaceClasses();
+    modules_.Programme.LoadRaceClasses();
     return true;
 }
 
@@ -233,7 +241,7 @@ bool TResultsSession::AddBoat(const TNewBoat& boat)
         boat.boatClass, boat.sailNumber, boat.helm, boat.singleHanded ? 1 : 0,
         boat.crew.isEmpty() ? QVariant() : QVariant(boat.crew), boat.club.isEmpty() ? QVariant() : QVariant(boat.club)};
     platform::DbError err;
-    const bool ok = dm_.DBConnections.WithRetries(
+    const bool ok = modules_.DBConnections.WithRetries(
         [&](platform::Connection& c) {
             c.execute(QStringLiteral(
                           "INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition,"
@@ -267,7 +275,7 @@ QStringList TResultsSession::HelmNames()
     platform::DbRows rows;
     platform::DbError err;
     // Grouped rather than DISTINCT: the list is ordered by another column of the view.
-    if (dm_.DBConnections.WithRetries(
+    if (modules_.DBConnections.WithRetries(
             [&](platform::Connection& c) {
                 rows = c.select(QStringLiteral("SELECT bpsHelmName FROM vwboatplacesearchnew"
                                                " GROUP BY bpsHelmName ORDER BY MIN(bpsSearch)"));
@@ -281,7 +289,7 @@ QStringList TResultsSession::HelmNames()
     return names;
 }
 
-bool TResultsSession::ClassCanRace(const QString& cls) { return dm_.Programme.ClassCanRace(cls); }
+bool TResultsSession::ClassCanRace(const QString& cls) { return modules_.Programme.ClassCanRace(cls); }
 
 bool TResultsSession::EligibleInfo(const QString& cls, std::vector<QStringList>& rows)
 {
@@ -296,9 +304,9 @@ bool TResultsSession::DeleteHelm(int row)
     if (!FindScoreTblRecord(row))
         return false;
     // Only the boat the grid shows: a row whose sail number was changed meanwhile is left alone.
-    if (dm_.ScoreSheet.cds_scoresheet.asString(QStringLiteral("rcsSailNumber")) != sail)
+    if (modules_.ScoreSheet.cds_scoresheet.asString(QStringLiteral("rcsSailNumber")) != sail)
         return false;
-    return dm_.ScoreSheet.DeleteScoreRecord();
+    return modules_.ScoreSheet.DeleteScoreRecord();
 }
 
 bool TResultsSession::DeleteALLHelms()
@@ -366,21 +374,21 @@ void TResultsSession::DeleteBoat(int row)
 
 void TResultsSession::CloseSignOn()
 {
-    dm_.RaceState.CloseSignIn();
-    dm_.RaceState.Link().SetTxMsgRec(miSignOnClosed + dm_.RaceRecords.ThisRaceNum, QString());
-    dm_.RaceState.DoRaceStartSeqEnded();
+    modules_.RaceState.CloseSignIn();
+    modules_.RaceState.Link().SetTxMsgRec(miSignOnClosed + modules_.RaceRecords.ThisRaceNum, QString());
+    modules_.RaceState.DoRaceStartSeqEnded();
 }
 
-void TResultsSession::EnableShortButtons() { dm_.RaceState.EnableShortBtns(true); }
+void TResultsSession::EnableShortButtons() { modules_.RaceState.EnableShortBtns(true); }
 
 bool TResultsSession::TakeManualStartTimes(const QTime& firstFlight)
 {
-    dm_.RaceClock.StopRaceTimer();
-    dm_.RaceState.UpdateFlightStartTimes();
+    modules_.RaceClock.StopRaceTimer();
+    modules_.RaceState.UpdateFlightStartTimes();
     RecalcToDFinishTimes();
     Q_EMIT startTimesChanged();
     UpdateGridFinishDisplay();
-    TRaceRecords& races = dm_.RaceRecords;
+    TRaceRecords& races = modules_.RaceRecords;
     if (!races.ThisRace.HasActualStarts())
         races.ThisRace.SetActualStarts(true);
     races.updateTblRaces_RacNote(races.ThisRace);
@@ -394,14 +402,14 @@ bool TResultsSession::TakeManualStartTimes(const QTime& firstFlight)
 
 void TResultsSession::StartTimersForManualRace(const QTime& firstFlight)
 {
-    TRaceRecords& races = dm_.RaceRecords;
-    TRaceModel& m = dm_.RaceModel;
-    const QTime nowT = dm_.RaceClock.TimeOfDay();
+    TRaceRecords& races = modules_.RaceRecords;
+    TRaceModel& m = modules_.RaceModel;
+    const QTime nowT = modules_.RaceClock.TimeOfDay();
     const int nowSecs = nowT.msecsSinceStartOfDay() / 1000;
     for (int f = 1; f <= 5; ++f) {
         const QTime t = Race().aFlight_StartToD[std::size_t(f)];
         if (HasStartTime(t)) {
-            dm_.RaceClock.SetFlightElapsed(f, nowSecs - t.msecsSinceStartOfDay() / 1000);
+            modules_.RaceClock.SetFlightElapsed(f, nowSecs - t.msecsSinceStartOfDay() / 1000);
             m.CurActnMins = NoFurtherSignal;
         }
     }
@@ -426,21 +434,21 @@ void TResultsSession::StartTimersForManualRace(const QTime& firstFlight)
             continue;
         // Race control's button of the flight takes part in the race from now on.
         m.BtnFlight[std::size_t(f)].Tag = f;
-        TFlightRec& rec = dm_.RaceClock.FlightElapsed[std::size_t(f)];
-        dm_.RaceClock.SetFlightElapsed(f, rec.fSecs + 1);
-        stored = dm_.RaceState.SetStartFlightTime(Race().dDateTime.date().toString(QStringLiteral("yyyy-MM-dd")),
+        TFlightRec& rec = modules_.RaceClock.FlightElapsed[std::size_t(f)];
+        modules_.RaceClock.SetFlightElapsed(f, rec.fSecs + 1);
+        stored = modules_.RaceState.SetStartFlightTime(Race().dDateTime.date().toString(QStringLiteral("yyyy-MM-dd")),
                                                   Race().sEventName, Race().iRaceNumber, f) && stored;
     }
     if (!stored)
         Q_EMIT problemFound(QStringLiteral("*** The flight start times could NOT all be recorded in the database (see "
                                            "the log). Note them down: the results need them."));
     m.NoTimings = false;
-    dm_.RaceClock.StartRaceTimer();
+    modules_.RaceClock.StartRaceTimer();
     races.ThisRace.SetAuto(true);
     races.ThisRace.SetActualStarts(true);
     races.updateTblRaces_RacNote(races.ThisRace);
     keepThisRace();
-    dm_.Sounds.SetWantFinishSounds(true);
+    modules_.Sounds.SetWantFinishSounds(true);
 }
 
 void TResultsSession::RecalcToDFinishTimes()

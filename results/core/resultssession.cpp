@@ -1,6 +1,14 @@
 #include "results/core/resultssession.h"
 
-#include "kestrelcore/dm1.h"
+#include "kestrelcore/dbconnections.h"
+#include "kestrelcore/raceclock.h"
+#include "kestrelcore/racemodel.h"
+#include "kestrelcore/raceprogramme.h"
+#include "kestrelcore/racerecord.h"
+#include "kestrelcore/racestate.h"
+#include "kestrelcore/scoresheet.h"
+#include "kestrelcore/settings.h"
+#include "kestrelcore/sounds.h"
 #include "platform/os/clock.h"
 #include "results/core/dm4.h"
 #include "shared/log.h"
@@ -41,13 +49,13 @@ QVariant timeValue(const QTime& t) { return t.isValid() ? QVariant(QTime(t.hour(
 
 } // namespace
 
-TResultsSession::TResultsSession(TDM1& dm, TDM4& dm4, ResultsProgramPort& program, ResultsOfficerPort& officer,
-                                 QObject* parent)
-    : QObject(parent), dm_(dm), dm4_(dm4), program_(program), officer_(officer), rows_(this), retryTimer_(this, RetryMs, false)
+TResultsSession::TResultsSession(const TSessionModules& modules, TDM4& dm4, ResultsProgramPort& program,
+                                 ResultsOfficerPort& officer, QObject* parent)
+    : QObject(parent), modules_(modules), dm4_(dm4), program_(program), officer_(officer), rows_(this), retryTimer_(this, RetryMs, false)
 {
     retryTimer_.OnTimer = [this](QObject*) { RetryPendingWrites(); };
     // Rows waiting on the race's database queue count as not saved while the server is away.
-    TDBWorkQueue& queue = dm_.DBConnections.RaceWork;
+    TDBWorkQueue& queue = modules_.DBConnections.RaceWork;
     connect(&queue, &TDBWorkQueue::connectionLost, this, [this] { markPending(); });
     connect(&queue, &TDBWorkQueue::connectionRestored, this, [this] { markPending(); });
     connect(&queue, &TDBWorkQueue::writeRefused, this, [this](const QString& what, const QString& error) {
@@ -60,7 +68,7 @@ TResultsSession::TResultsSession(TDM1& dm, TDM4& dm4, ResultsProgramPort& progra
 // The race
 // =============================================================================================
 
-TRaceRecord& TResultsSession::Race() const { return dm_.RaceRecords.ThisRace; }
+TRaceRecord& TResultsSession::Race() const { return modules_.RaceRecords.ThisRace; }
 int TResultsSession::RaceStatus() const { return Race().GetRaceStatus(); }
 bool TResultsSession::IsAuto() const { return Race().IsAuto(); }
 bool TResultsSession::TimerRuns() const { return program_.RaceTimerRuns(); }
@@ -107,7 +115,7 @@ bool TResultsSession::LoadForOpening(QString& why)
     lastReloadRead_ = false;
     Reload();
     if (!lastReloadRead_) {
-        why = QStringLiteral("the score sheet could not be read: ") + dm_.DBConnections.FailureText();
+        why = QStringLiteral("the score sheet could not be read: ") + modules_.DBConnections.FailureText();
         LogMsg(QStringLiteral("*** Results not opened: ") + why, 0);
         return false;
     }
@@ -147,9 +155,9 @@ void TResultsSession::Reload()
     }
 
     try {
-        const int n = dm_.ScoreSheet.OpenResultTblForRace(Race());
-        lastReloadRead_ = dm_.ScoreSheet.LastReadOk();
-        if (!dm_.ScoreSheet.cds_scoresheet.active()) {
+        const int n = modules_.ScoreSheet.OpenResultTblForRace(Race());
+        lastReloadRead_ = modules_.ScoreSheet.LastReadOk();
+        if (!modules_.ScoreSheet.cds_scoresheet.active()) {
             // The score sheet cannot be read: the rows shown stay as they are, unless they are
             // another race's.
             if (rows_.RowCount() > 0 && !ofThisRace(rows_.Row(0))) {
@@ -195,7 +203,7 @@ void TResultsSession::Reload()
 bool TResultsSession::LoadRecordsToGrid()
 {
     position_ = 0;
-    platform::ClientDataSet& cds = dm_.ScoreSheet.cds_scoresheet;
+    platform::ClientDataSet& cds = modules_.ScoreSheet.cds_scoresheet;
     std::vector<TResultRow> rows;
     rows.reserve(std::size_t(cds.recordCount()));
     QStringList positions;
@@ -250,7 +258,7 @@ bool TResultsSession::LoadRecordsToGrid()
     if (Race().HasActualStarts()) {
         for (int f = 1; f <= 5; ++f) {
             if (!Race().aFlights[std::size_t(f)].trimmed().isEmpty() && !HasStartTime(Race().aFlight_StartToD[std::size_t(f)])) {
-                dm_.RaceState.FetchFlightStartTimes(Race());
+                modules_.RaceState.FetchFlightStartTimes(Race());
                 break;
             }
         }
@@ -261,12 +269,12 @@ bool TResultsSession::LoadRecordsToGrid()
 
 void TResultsSession::EntriesChanged()
 {
-    platform::ClientDataSet& cds = dm_.ScoreSheet.cds_scoresheet;
+    platform::ClientDataSet& cds = modules_.ScoreSheet.cds_scoresheet;
     if (reloading_ || !cds.active())
         return;
     if (PendingRows() > 0)
         RetryPendingWrites();
-    dm_.ScoreSheet.Refresh();
+    modules_.ScoreSheet.Refresh();
     const int rows = rows_.RowCount();
     const bool current = rows == 0 || (LastRowLoaded() && rows >= cds.recordCount());
     if (!current)
@@ -275,7 +283,7 @@ void TResultsSession::EntriesChanged()
 
 bool TResultsSession::RowsOutOfDate() const
 {
-    const platform::ClientDataSet& cds = dm_.ScoreSheet.cds_scoresheet;
+    const platform::ClientDataSet& cds = modules_.ScoreSheet.cds_scoresheet;
     return cds.active() && rows_.RowCount() != cds.recordCount();
 }
 
@@ -291,7 +299,7 @@ void TResultsSession::SetRowState(int row)
     const QString pos = Row(row).position.trimmed();
     const int status = RaceStatus();
     const bool manual = !IsAuto();
-    const bool flightStarted = dm_.RaceModel.FlightHasStarted;
+    const bool flightStarted = modules_.RaceModel.FlightHasStarted;
     rows_.UpdateRow(row, [&](TResultRow& r) {
         if (!pos.isEmpty() && pos != QLatin1String("0")) {
             r.buttonsReadOnly = true;
@@ -322,10 +330,10 @@ void TResultsSession::UpdateGridFinishDisplay()
 
 const QStringList& TResultsSession::ClassOrder()
 {
-    if (!classOrderLoaded_ && dm_.DBConnections.DB1.isConnected()) {
+    if (!classOrderLoaded_ && modules_.DBConnections.DB1.isConnected()) {
         // The adopted classes in their order break the last tie; read once.
         classOrderLoaded_ = true;
-        dm_.Programme.LoadClassesToList(classOrder_);
+        modules_.Programme.LoadClassesToList(classOrder_);
     }
     return classOrder_;
 }
@@ -407,7 +415,7 @@ TResultsSession::WriteResult TResultsSession::writeValues(const TResultRow& r, Q
     const TRowStatement st = rowStatement(r);
     bool exists = false;
     platform::DbError error;
-    const bool ok = dm_.DBConnections.WithRetries(
+    const bool ok = modules_.DBConnections.WithRetries(
         [&](platform::Connection& c) { exists = updateScoreSheetRow(c, st.set, st.key, st.params); }, nullptr, &error);
     if (!ok) {
         why = error.message();
@@ -431,7 +439,7 @@ int TResultsSession::rowOfKey(const QString& key) const
     return -1;
 }
 
-bool TResultsSession::queueActive() const { return dm_.DBConnections.RaceWork.Active(); }
+bool TResultsSession::queueActive() const { return modules_.DBConnections.RaceWork.Active(); }
 
 void TResultsSession::queueRow(int row, qint64 journaled)
 {
@@ -442,7 +450,7 @@ void TResultsSession::queueRow(int row, qint64 journaled)
     const TRowStatement st = rowStatement(r);
     queued_[key].push_back(journaled);
     const QPointer<TResultsSession> self(this);
-    dm_.DBConnections.RaceWork.Write(kQueuedRow + key, [self, key, st](platform::Connection& c, int) {
+    modules_.DBConnections.RaceWork.Write(kQueuedRow + key, [self, key, st](platform::Connection& c, int) {
         const bool exists = updateScoreSheetRow(c, st.set, st.key, st.params);
         // Answered on the UI thread, where the session is looked for.
         QMetaObject::invokeMethod(
@@ -495,10 +503,10 @@ void TResultsSession::rowGone(int row, bool showErrors)
 {
     // Signed off at the sign-on station meanwhile: there is nothing left to write to.
     LogMsg(QStringLiteral("FindScoreTblRecords, NOT FOUND, close/open..."), 0);
-    platform::ClientDataSet& cds = dm_.ScoreSheet.cds_scoresheet;
+    platform::ClientDataSet& cds = modules_.ScoreSheet.cds_scoresheet;
     if (cds.changeCount() == 0 && !cds.busy()) {
         cds.close();
-        dm_.DBConnections.DoRefreshCDS(cds);
+        modules_.DBConnections.DoRefreshCDS(cds);
     }
     rows_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
     Q_EMIT entriesOutOfDate();
@@ -553,20 +561,20 @@ bool TResultsSession::FindScoreTblRecord(int row)
 {
     if (row < 0 || row >= rows_.RowCount())
         return false;
-    TScoreSheet& sheet = dm_.ScoreSheet;
+    TScoreSheet& sheet = modules_.ScoreSheet;
     platform::ClientDataSet& cds = sheet.cds_scoresheet;
     const TResultRow& r = Row(row);
     const QVariantList key = {r.eventName, r.date, r.raceNumber, r.boatClass, r.helmName};
     try {
         if (cds.changeCount() > 0 && !sheet.DoUpdateScoreSheet())
             return false;
-        if (!dm_.DBConnections.DoRefreshCDS(cds))
+        if (!modules_.DBConnections.DoRefreshCDS(cds))
             return false;
         if (cds.locate(TScoreSheet::KeyFields, key))
             return true;
         LogMsg(QStringLiteral("FindScoreTblRecords, NOT FOUND, close/open..."), 0);
         cds.close();
-        dm_.DBConnections.DoRefreshCDS(cds);
+        modules_.DBConnections.DoRefreshCDS(cds);
         return false;
     } catch (const std::exception&) {
         LogMsg(QStringLiteral("FindScoreTblRecord Exception, params = ") + key[0].toString() + QLatin1Char(',') +
@@ -643,7 +651,7 @@ bool TResultsSession::UpdateFinishTime(int row)
 int TResultsSession::PendingRows() const
 {
     // A row on the queue is on its way while the server answers.
-    const bool away = dm_.DBConnections.RaceWork.Stalled();
+    const bool away = modules_.DBConnections.RaceWork.Stalled();
     int n = int(otherRacePending_.size());
     for (int r = 0; r < rows_.RowCount(); ++r) {
         const TResultRow& row = rows_.Row(r);
@@ -677,9 +685,9 @@ void TResultsSession::RetryPendingWrites()
 void TResultsSession::WriteBeforeClosing()
 {
     try {
-        if (dm_.ScoreSheet.cds_scoresheet.active()) {
+        if (modules_.ScoreSheet.cds_scoresheet.active()) {
             RetryPendingWrites();
-            dm_.ScoreSheet.DoUpdateScoreSheet();
+            modules_.ScoreSheet.DoUpdateScoreSheet();
         }
     } catch (const std::exception&) {
         LogMsg(QStringLiteral("Exception in Results.FormCloseQuery - skipped update of scoresheet on close"), 1);
@@ -721,7 +729,7 @@ void TResultsSession::WriteBackJournal()
         // A write that reached the score sheet before the program ended is not written or told again.
         enum class Back { Written, Held, Gone } back = Back::Gone;
         platform::DbError error;
-        if (!dm_.DBConnections.WithRetries(
+        if (!modules_.DBConnections.WithRetries(
                 [&](platform::Connection& c) {
                     const std::optional<QVariantList> held = scoreSheetValues(c, key);
                     if (!held)
@@ -797,7 +805,7 @@ int TResultsSession::FlightFromSeries(int row)
         }
     }
     for (int f = 1; f <= 6; ++f)
-        if (dm_.RaceClock.FlightElapsed[std::size_t(f)].fSecs > 0)
+        if (modules_.RaceClock.FlightElapsed[std::size_t(f)].fSecs > 0)
             return f;
     return 1;
 }
@@ -817,11 +825,11 @@ void TResultsSession::AddLap(int row)
     if (flight == 0)
         flight = FlightFromSeries(row);
     flight = std::clamp(flight, 1, 6);
-    const TFlightRec& clock = dm_.RaceClock.FlightElapsed[std::size_t(flight)];
+    const TFlightRec& clock = modules_.RaceClock.FlightElapsed[std::size_t(flight)];
     if (automatic && clock.fSecs == 0)
         return;
     const int laps = std::min(rows_.Row(row).Laps() + 1, 6);
-    const bool manualTimes = dm_.RaceRecords.ManualMode || !automatic || !TimerRuns();
+    const bool manualTimes = modules_.RaceRecords.ManualMode || !automatic || !TimerRuns();
     update(row, [&](TResultRow& r) {
         r.laps = laps;
         std::optional<int>& lapSecs = r.lapSecs[std::size_t(laps - 1)];
@@ -858,7 +866,7 @@ void TResultsSession::RecordFinishTime(int row)
         if (flight == 0)
             flight = FlightFromSeries(row);
         flight = std::clamp(flight, 1, 6);
-        const TFlightRec& clock = dm_.RaceClock.FlightElapsed[std::size_t(flight)];
+        const TFlightRec& clock = modules_.RaceClock.FlightElapsed[std::size_t(flight)];
         if (TimerRuns()) {
             if (clock.fSecs < 1) {
                 update(row, [](TResultRow& r) { r.position.clear(); });
@@ -900,7 +908,7 @@ void TResultsSession::RecordFinishTime(int row)
     }
     const int group = std::max(0, Row(row).finishGroup);
     SetRowState(row);
-    switch (NextFinishSound(groups_, group, hadFinish, dm_.Sounds.WantFinishSounds(), RaceStatus())) {
+    switch (NextFinishSound(groups_, group, hadFinish, modules_.Sounds.WantFinishSounds(), RaceStatus())) {
     case FinishSound::Klaxon:
         SoundKlaxon(1);
         LogMsg(QStringLiteral("    (INFO: Sound KLAXON for 1st)"), 2);
@@ -967,13 +975,13 @@ void TResultsSession::CreateFinishGrps()
 void TResultsSession::SoundKlaxon(int n)
 {
     for (int i = 0; i < n; ++i)
-        dm_.Sounds.AddNoises(QStringLiteral("KNE"));
+        modules_.Sounds.AddNoises(QStringLiteral("KNE"));
 }
 
 void TResultsSession::SoundBell(int n)
 {
     for (int i = 0; i < n; ++i)
-        dm_.Sounds.AddNoises(QStringLiteral("BNE"));
+        modules_.Sounds.AddNoises(QStringLiteral("BNE"));
 }
 
 void TResultsSession::ResetFinishes()
@@ -1166,7 +1174,7 @@ TResultsSession::TEditOutcome TResultsSession::EditCell(int col, int row, const 
         QString value = text;
         QString error;
         const QTime start = FlightStart(std::max(1, RowFlight(row)));
-        if (!FinishDisplayTimeIsValid(value, elapsedDisplay_, start, dm_.RaceClock.TimeOfDay(), Limits, error)) {
+        if (!FinishDisplayTimeIsValid(value, elapsedDisplay_, start, modules_.RaceClock.TimeOfDay(), Limits, error)) {
             LogMsg(QStringLiteral("*** WARNING: FinishDisplayTimeIsValid() is FALSE. Error is ") + error +
                        QStringLiteral(" for - (grid row HelmName=") + Cell(cHelmName, row) + QStringLiteral(")"),
                    3);

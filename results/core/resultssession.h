@@ -17,11 +17,32 @@
 #include <deque>
 #include <vector>
 
-class TDM1;
 class TDM4;
+class TDBConnections;
+class TKestrelSettings;
+class TRaceClock;
+class TRaceProgramme;
+class TRaceRecords;
+class TRaceState;
+class TScoreSheet;
+class TRaceModel;
+class TSounds;
 struct TRaceRecord;
 
 namespace results {
+
+// The parts of Kestrel's data module (DM1) the results of a race use, each owned there.
+struct TSessionModules {
+    TKestrelSettings& Settings;        // the duty form's settings
+    TDBConnections& DBConnections;     // the window's reads and the race's write queue
+    TRaceModel& RaceModel;             // whether a flight has started, a pursuit start
+    TRaceClock& RaceClock;             // the flights' elapsed times and the race timer
+    TSounds& Sounds;                   // finish klaxons and bells
+    TRaceRecords& RaceRecords;         // the race being run and its record
+    TRaceProgramme& Programme;         // the classes of the day
+    TScoreSheet& ScoreSheet;           // the race's score-sheet rows
+    TRaceState& RaceState;             // sign-on, the end of the race, flight start times, the message link
+};
 
 // A new boat as the Add New Boat form gives it.
 struct TNewBoat {
@@ -40,7 +61,7 @@ public:
     static constexpr int RetryMs = 15000;
 
     // `dm4` gives the event's categories and the helms' values, and scores and re-opens races.
-    TResultsSession(TDM1& dm, TDM4& dm4, ResultsProgramPort& program, ResultsOfficerPort& officer,
+    TResultsSession(const TSessionModules& modules, TDM4& dm4, ResultsProgramPort& program, ResultsOfficerPort& officer,
                     QObject* parent = nullptr);
 
     TResultRows& Rows() { return rows_; }
@@ -252,7 +273,7 @@ private:
     void setRaceStatus(int status);
     void keepThisRace();
 
-    TDM1& dm_;
+    TSessionModules modules_;
     TDM4& dm4_;
     ResultsProgramPort& program_;
     ResultsOfficerPort& officer_;

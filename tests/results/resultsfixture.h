@@ -1,13 +1,17 @@
 #pragma once
 // The results window on a fresh database (the race, the modules and the entries of
 // ResultsDbFixture): the program's report boxes and its race officer, and the window.
+#include "kestrelcore/dm1.h"
 #include "racecontrol/kestrelwiring.h"
 #include "results/results.h"
 #include "shared/ui/confirm.h"
 #include "tests/support/kestrel/resultsdbfixture.h"
 #include "tests/support/kestrel/resultsdriver.h"
+#include "tests/support/scripteddialogs.h"
 
 namespace restest {
+
+using ResultsDbFixture = ResultsDbFixtureOf<TDM1>;
 
 class ResultsFixture : public ResultsDbFixture {
 protected:
@@ -60,6 +64,7 @@ protected:
         bool ConfirmShortenCourse(const QStringList&) override { return true; }
     };
 
+    testsupport::ScriptedDialogs dialogs;
     Officer officer;
     std::unique_ptr<TResults> win;
     QStringList confirmTexts;

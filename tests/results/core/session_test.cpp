@@ -3,6 +3,7 @@
 #include "results/core/resultsjournal.h"
 #include "results/core/resultssession.h"
 #include "tests/support/kestrel/resultsdbfixture.h"
+#include "tests/support/recordednotices.h"
 
 #include <QFileInfo>
 
@@ -13,7 +14,7 @@
 #include <unistd.h>
 
 using namespace results;
-using restest::ResultsDbFixture;
+using ResultsDbFixture = restest::ResultsDbFixtureOf<restest::SessionParts>;
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
         ResultsDbFixture::SetUp();
         if (IsSkipped())
             return;
-        session = std::make_unique<TResultsSession>(*dm1, *dm4, program, officer);
+        session = std::make_unique<TResultsSession>(sessionModules(), *dm4, program, officer);
     }
     void TearDown() override
     {
@@ -52,6 +53,8 @@ protected:
 
     Program program{*this};
     ScriptedOfficer officer;
+    // What would reach the officer in a box: the log's notices (the session shows none itself).
+    testsupport::RecordedNotices dialogs;
     std::unique_ptr<TResultsSession> session;
 };
 
@@ -237,7 +240,7 @@ TEST_F(ResultsSessionTest, ResultsTappedWhileTheServerHangsSurviveAKillAndAreWri
             (void)session.release();
             (void)dm4.release();
             (void)dm1.release();
-            dm1 = std::make_unique<TDM1>(answeringOfficer);
+            dm1 = std::make_unique<restest::SessionParts>(answeringOfficer);
             dm1->DBConnections.SetPause(TPause::None());
             dm1->DBConnections.DB1.setParams(testsupport::ConnectionParamsFor(*db));
             dm1->DBConnections.DB1.open();
@@ -245,7 +248,7 @@ TEST_F(ResultsSessionTest, ResultsTappedWhileTheServerHangsSurviveAKillAndAreWri
             flightClock(1, 1800);
             dm1->RaceModel.FlightHasStarted = true;
             dm4 = std::make_unique<TDM4>(dm1->DBConnections);
-            session = std::make_unique<TResultsSession>(*dm1, *dm4, program, officer);
+            session = std::make_unique<TResultsSession>(sessionModules(), *dm4, program, officer);
             session->Reload();
             dm1->DBConnections.RaceWork.Start(hung);
             session->RecordFinishTime(sessionRow("Ann"));
@@ -267,7 +270,7 @@ TEST_F(ResultsSessionTest, ResultsTappedWhileTheServerHangsSurviveAKillAndAreWri
     QStringList told;
     auto restart = [&] {
         told.clear();
-        session = std::make_unique<TResultsSession>(*dm1, *dm4, program, officer);
+        session = std::make_unique<TResultsSession>(sessionModules(), *dm4, program, officer);
         QObject::connect(session.get(), &TResultsSession::problemFound, [&](const QString& text) { told << text; });
         session->WriteBackJournal();
     };

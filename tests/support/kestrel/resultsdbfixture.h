@@ -1,17 +1,26 @@
 #pragma once
 // The results of a race on a fresh database, without a window: a race of a test event (today,
-// race 1, flights A and B), the real central data module and category module, scripted dialogs
-// (a core shows none) and answering stand-ins for the program and the race officer. Entries are
-// written straight into the score sheet, as the sign-on station does.
-#include "kestrelcore/dm1.h"
+// race 1, flights A and B), the real modules (the central data module, or only the parts of it the
+// results session uses, and the category module), and answering stand-ins for the program and the
+// race officer. Entries are written straight into the score sheet, as the sign-on station does.
+#include "kestrelcore/admindata.h"
+#include "kestrelcore/dbconnections.h"
+#include "kestrelcore/raceclock.h"
+#include "kestrelcore/racemodel.h"
+#include "kestrelcore/raceprogramme.h"
+#include "kestrelcore/racerecord.h"
+#include "kestrelcore/racestate.h"
+#include "kestrelcore/scoresheet.h"
+#include "kestrelcore/settings.h"
+#include "kestrelcore/sounds.h"
 #include "results/core/dm4.h"
 #include "results/core/resultslogic.h"
 #include "results/core/resultsports.h"
+#include "results/core/resultssession.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "tests/support/dbsupport.h"
 #include "tests/support/fakeclock.h"
-#include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
@@ -37,7 +46,29 @@ struct AnsweringOfficer final : RaceOfficerPort {
     QStringList questions;
 };
 
-class ResultsDbFixture : public ::testing::Test {
+// The parts of the central data module the results session uses, made as the module makes them
+// but without it (no engine, no start-up): lamps go nowhere, as they do with no control box.
+struct SessionParts {
+    explicit SessionParts(RaceOfficerPort& officer)
+        : RaceState(RaceModel, RaceClock, Sounds, AdminTables, RaceRecords, Programme, ScoreSheet, DBConnections,
+                    Settings, officer)
+    {
+    }
+    TKestrelSettings Settings;
+    TDBConnections DBConnections;
+    TRaceModel RaceModel;
+    TRaceClock RaceClock{RaceModel};
+    TSounds Sounds{RaceModel, Settings, [](const QString&, bool) {}};
+    TAdminData AdminTables{RaceModel};
+    TRaceRecords RaceRecords{DBConnections};
+    TRaceProgramme Programme{DBConnections, RaceRecords};
+    TScoreSheet ScoreSheet{DBConnections};
+    TRaceState RaceState;
+};
+
+// `Modules`: the central data module (TDM1) for the window, SessionParts for the session alone.
+template <class Modules>
+class ResultsDbFixtureOf : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -46,7 +77,7 @@ protected:
         Log().ResetFileName();
         SetLogLevel(3);
         db = std::make_unique<testsupport::TestDatabase>("results");
-        dm1 = std::make_unique<TDM1>(raceOfficer());
+        dm1 = std::make_unique<Modules>(raceOfficer());
         madeDM1(*dm1);
         dm1->Settings.SetIniFileName(folder.file("KestrelUIconfig.ini"));
         dm1->DBConnections.SetPause(TPause::None());
@@ -69,7 +100,7 @@ protected:
     // Who answers the central data module's questions (the stand-in unless a fixture shows boxes).
     virtual RaceOfficerPort& raceOfficer() { return answeringOfficer; }
     // The modules made: a fixture of the program's windows shows their reports as the program does.
-    virtual void madeDM1(TDM1&) {}
+    virtual void madeDM1(Modules&) {}
     virtual void madeDM4(TDM4&) {}
 
     // The race: automatic or manual, its status; flight 1 sails series A, flight 2 series B.
@@ -94,6 +125,12 @@ protected:
         races.ThisRace = r;
     }
     TRaceRecord& race() { return dm1->RaceRecords.ThisRace; }
+    // What the results session uses of the central data module.
+    results::TSessionModules sessionModules()
+    {
+        return {dm1->Settings, dm1->DBConnections, dm1->RaceModel, dm1->RaceClock, dm1->Sounds,
+                dm1->RaceRecords, dm1->Programme, dm1->ScoreSheet, dm1->RaceState};
+    }
 
     void addEntry(const QString& sail, const QString& helm, const QString& series = "A", int flight = 1,
                   const QString& position = QString(), const QString& cls = "Solo")
@@ -121,22 +158,21 @@ protected:
     // The program's answers: the race clock runs while timerOn says so; no eligibility rows; every
     // flight active; activeRaces races active.
     struct Program final : results::ResultsProgramPort {
-        explicit Program(ResultsDbFixture& f) : f_(f) {}
+        explicit Program(ResultsDbFixtureOf& f) : f_(f) {}
         bool RaceTimerRuns() override { return f_.timerOn; }
         bool EligibleInfo(const QString&, const QString&, std::vector<QStringList>&) override { return false; }
         bool IsFlightActive(int) override { return true; }
         QString FlightCaption(int) override { return {}; }
         int ActiveRaces() override { return f_.activeRaces; }
-        ResultsDbFixture& f_;
+        ResultsDbFixtureOf& f_;
     };
 
     const QDate today = QDate::currentDate();
     AnsweringOfficer answeringOfficer;
     testsupport::TempProgramFolder folder;
     testsupport::FakeClock clockOfDay{QDateTime(QDate::currentDate(), QTime(15, 0, 0))};
-    testsupport::ScriptedDialogs dialogs;
     std::unique_ptr<testsupport::TestDatabase> db;
-    std::unique_ptr<TDM1> dm1;
+    std::unique_ptr<Modules> dm1;   // the central data module, or the parts of it the session uses
     std::unique_ptr<TDM4> dm4;
     bool timerOn = true;
     int activeRaces = 0;
