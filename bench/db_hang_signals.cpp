@@ -57,17 +57,17 @@ public:
     StampedBox(TDM3& dm3, TRaceClock& clock) : dm3_(dm3), clock_(clock) {}
     Clock::time_point t0;
     std::vector<double> lateMs;
-    void SendLBXLampCmd(const QString& name, bool on) override
+    bool SendLBXLampCmd(const QString& name, bool on) override
     {
         stamp();
-        dm3_.SendLBXLampCmd(name, on);
+        return dm3_.SendLBXLampCmd(name, on);
     }
-    void Lbx_ALLOFF() override
+    bool Lbx_ALLOFF() override
     {
         stamp();
-        dm3_.Lbx_ALLOFF();
+        return dm3_.Lbx_ALLOFF();
     }
-    void ShortenCourseToggle(int n) override { dm3_.ShortenCourseToggle(n); }
+    bool ShortenCourseToggle(int n) override { return dm3_.ShortenCourseToggle(n); }
 
 private:
     void stamp()
@@ -99,7 +99,6 @@ public:
         }
         conns.StartRaceWork();
         dm2 = std::make_unique<TDM2>(conns, *this);
-        dm2Link = std::make_unique<TDM2LinkPort>(*dm2);
         dm2->SignOnPC_State = 21;
         dm2->NoPolling = false;
 
@@ -124,7 +123,7 @@ public:
         r.SetRaceStatus(2);
         races.ThisRaceNum = 2;
         races.RaceRecs[2] = r;
-        state.SetPorts(&box, dm2Link.get());
+        state.SetPorts(&box, dm2.get());
         engine.WaitForClockSecond = [] {};
         admin.LoadStartSequence("321Go");
         engine.StoreFlightBtn(1, "Lasers");
@@ -179,7 +178,6 @@ public:
     TRaceModel model;
     TRaceClock clock{model};
     StampedBox box{dm3, clock};
-    std::unique_ptr<TDM2LinkPort> dm2Link;
     TKestrelSettings settings{QStringLiteral("/nonexistent/KestrelUIconfig.ini")};
     TSounds sounds{model, settings, [this](const QString& n, bool on) { dm3.SendLBXLampCmd(n, on); }};
     TAdminData admin{model, {}, testsupport::sourcePath("data")};

@@ -112,14 +112,14 @@ void TDM1::DataModuleDestroy()
 
 void TDM1::PlugBox(TDM3* dm3)
 {
-    dm3Box_ = dm3 ? std::make_unique<TDM3BoxPort>(*dm3) : nullptr;
-    RaceState.SetPorts(dm3Box_.get(), dm2Link_.get());
+    dm3_ = dm3;
+    RaceState.SetPorts(dm3_, dm2_);
 }
 
 void TDM1::PlugLink(TDM2* dm2)
 {
-    dm2Link_ = dm2 ? std::make_unique<TDM2LinkPort>(*dm2) : nullptr;
-    RaceState.SetPorts(dm3Box_.get(), dm2Link_.get());
+    dm2_ = dm2;
+    RaceState.SetPorts(dm3_, dm2_);
 }
 
 bool TDM1::SetAppDirectoryVars(QString& ErMsg)

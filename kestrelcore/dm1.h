@@ -18,8 +18,14 @@
 #include "kestrelcore/dm2.h"
 #include "kestrelcore/raceengine.h"
 
-// Kestrel's central data module. Its state and routines are grouped into components, one per
-// concern, each in a file of its own; TDM1 owns them and they live as long as it does.
+class TDM3;
+
+// DM1, Kestrel's central data module: the race day itself (settings, connections, the programme,
+// the race records, the score sheet, the race clock, the sounds and the start sequence). Its
+// state and routines are grouped into components, one per concern, each in a file of its own;
+// TDM1 owns them and they live as long as it does. Kestrel's other modules: DM2 the message link,
+// DM3 the control box, DM4 the results' categories, DM5 the courses. (Plover's DM1 is its own:
+// its settings, its connection and the races it signs helms on for.)
 class TDM1 : public QObject, public LinkRacePort, public TAdminData::Services {
     Q_OBJECT
 public:
@@ -84,6 +90,6 @@ Q_SIGNALS:
     void problemFound(const QString& text);
 
 private:
-    std::unique_ptr<TDM3BoxPort> dm3Box_;
-    std::unique_ptr<TDM2LinkPort> dm2Link_;
+    TDM3* dm3_ = nullptr;
+    TDM2* dm2_ = nullptr;
 };

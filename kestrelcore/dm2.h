@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/timer/uitimer.h"
 #include "kestrelcore/dbconnections.h"
+#include "kestrelcore/raceports.h"
 #include "shared/msglink.h"
 
 #include <QObject>
@@ -27,7 +28,9 @@ public:
     virtual bool KlaxonIsOn() = 0;
 };
 
-class TDM2 : public QObject {
+// DM2 in Kestrel: the message link, which the race engine and the race state use as their link
+// port. (In Plover the message link is DM3.)
+class TDM2 : public QObject, public RaceLinkPort {
     Q_OBJECT
 public:
     // `conns` is TDM1's connection component: the link runs on its DB2, with its retries,
@@ -59,16 +62,19 @@ public:
     const std::deque<int>& SoMsgQueue() const { return soMsgQueue_; }
 
     // Sending. Both forms return whether the row was written.
-    bool SetTxMsgRec(int iMsgNum);                                // short form
-    bool SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff);   // long form
+    bool SetTxMsgRec(int iMsgNum) override;                                // short form
+    bool SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff) override;   // long form
     bool PostTxMsgRec(TProSoRecord& rec);
-    void AddToSoMsgQueue(int msgID);
-    void ProcessSoMsgQueue();
+    void AddToSoMsgQueue(int msgID) override;
+    void ProcessSoMsgQueue() override;
     void RequestSignOn_Status();
 
     // Receiving.
-    void StartPolling();
-    void StopPolling();
+    void StartPolling() override;
+    void StopPolling() override;
+    bool Polling() override { return MsgPollTimer.Enabled(); }
+    int SignOnStationState() override { return SignOnPC_State; }
+    QString LastTxMsgInfo() override { return TxMsgRec.MsgInfo; }
     void SetPollMsgTimerDelay(int iVal);
     // The baseline: the newest so_info row is taken as handled (not acted on). False when it
     // could not be read (the next poll tries again).

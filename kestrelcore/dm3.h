@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "kestrelcore/raceports.h"
 #include "platform/serial/serialport.h"
 #include "platform/timer/uitimer.h"
 #include "shared/timeutils.h"
@@ -26,10 +27,11 @@ struct TLbxCommand {
     QString Off;
 };
 
-// The lamp-and-sound control box: the command table of data/hardware_cmds.ini and the serial
-// link to the box. Callers name a lamp or sounder ("B3", "Klaxon", ...) and say on or off;
+// DM3 in Kestrel: the lamp-and-sound control box, which the race engine and the race state use
+// as their box port. (Plover drives no box: its DM3 is its end of the message link.) It holds the
+// command table of data/hardware_cmds.ini and the serial link to the box. Callers name a lamp or sounder ("B3", "Klaxon", ...) and say on or off;
 // commands go out only while the box answered its probe (BoxCommsOK), otherwise they are logged.
-class TDM3 : public QObject {
+class TDM3 : public QObject, public RaceBoxPort {
     Q_OBJECT
     std::unique_ptr<platform::SerialPort> port_;   // declared first: VaComm1 refers to it
     bool ownHardwareDisabled_ = false;
@@ -116,9 +118,9 @@ public:
     // The COM<n>=device path lines of a [CommPort] list.
     void ApplyDevicePaths(const QStringList& lines);
     // Each of these is false when a command failed to reach the port (callers may go on).
-    bool SendLBXLampCmd(const QString& name, bool on);
-    bool ShortenCourseToggle(int nSecs);
-    bool Lbx_ALLOFF();
+    bool SendLBXLampCmd(const QString& name, bool on) override;
+    bool ShortenCourseToggle(int nSecs) override;
+    bool Lbx_ALLOFF() override;
     bool LbxTransmit(const QString& cmd);
 
     // Port events.

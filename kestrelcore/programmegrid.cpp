@@ -724,7 +724,7 @@ void TProgrammeGrid::ChangeStartTime(int row)
         row_ = races.ThisRaceNum;
         races.ThisRace = record(races.ThisRaceNum);
     }
-    const int state = link_.SignOnPC_State();
+    const int state = link_.SignOnStationState();
     if (state >= 11 && state <= 19)
         link_.SetTxMsgRec(state, QString());
     Q_EMIT changed();

@@ -300,7 +300,7 @@ int TRaceEngine::ASTBtnStartClick()
             return 0;
     }
 
-    const int state = link_.SignOnPC_State();
+    const int state = link_.SignOnStationState();
     QString refusal;
     if (!msglink::SignOnAlive(state)) {
         if (!officer_.ConfirmYesNo(QStringLiteral("SignOn app is NOT Alive... do you still want to start the race ?")))

@@ -9,6 +9,7 @@
 #include "platform/image/colors.h"
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/racemodel.h"
+#include "kestrelcore/raceports.h"
 
 #include <QObject>
 #include <QString>
@@ -24,72 +25,15 @@ class TRaceClock;
 class TSounds;
 
 
-// The control box: lamps, shortened-course flashing, all-off (TDM3).
-class RaceBoxPort {
-public:
-    virtual ~RaceBoxPort() = default;
-    virtual void SendLBXLampCmd(const QString& name, bool on) = 0;
-    virtual void Lbx_ALLOFF() = 0;
-    virtual void ShortenCourseToggle(int nSecs) = 0;
-};
-
-// Kestrel's end of the message link (TDM2).
-class RaceLinkPort {
-public:
-    virtual ~RaceLinkPort() = default;
-    virtual void StopPolling() = 0;
-    virtual void StartPolling() = 0;
-    // Whether the sign-on station's messages are being polled.
-    virtual bool Polling() = 0;
-    virtual void AddToSoMsgQueue(int msgID) = 0;
-    virtual void ProcessSoMsgQueue() = 0;
-    virtual void SetTxMsgRec(int iMsgNum) = 0;
-    virtual void SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff) = 0;
-    virtual int SignOnPC_State() = 0;
-    // The text of the last message sent (its MsgInfo).
-    virtual QString LastTxMsgInfo() = 0;
-};
-
-class TDM3;
-class TDM2;
-
-// The ports of the program's DM3 and DM2.
-class TDM3BoxPort final : public RaceBoxPort {
-public:
-    explicit TDM3BoxPort(TDM3& dm3) : dm3_(dm3) {}
-    void SendLBXLampCmd(const QString& name, bool on) override;
-    void Lbx_ALLOFF() override;
-    void ShortenCourseToggle(int nSecs) override;
-
-private:
-    TDM3& dm3_;
-};
-class TDM2LinkPort final : public RaceLinkPort {
-public:
-    explicit TDM2LinkPort(TDM2& dm2) : dm2_(dm2) {}
-    void StopPolling() override;
-    void StartPolling() override;
-    bool Polling() override;
-    void AddToSoMsgQueue(int msgID) override;
-    void ProcessSoMsgQueue() override;
-    void SetTxMsgRec(int iMsgNum) override;
-    void SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff) override;
-    int SignOnPC_State() override;
-    QString LastTxMsgInfo() override;
-
-private:
-    TDM2& dm2_;
-};
-
 // A box and a link plugged in after their users are made (the program makes DM3 and DM2 after
 // DM1, whose race state and engine use them): each call goes to the port plugged in, and nothing
 // happens while none is.
 class TBoxSocket final : public RaceBoxPort {
 public:
     void Plug(RaceBoxPort* box) { box_ = box; }
-    void SendLBXLampCmd(const QString& name, bool on) override;
-    void Lbx_ALLOFF() override;
-    void ShortenCourseToggle(int nSecs) override;
+    bool SendLBXLampCmd(const QString& name, bool on) override;
+    bool Lbx_ALLOFF() override;
+    bool ShortenCourseToggle(int nSecs) override;
 
 private:
     RaceBoxPort* box_ = nullptr;
@@ -102,9 +46,9 @@ public:
     bool Polling() override;
     void AddToSoMsgQueue(int msgID) override;
     void ProcessSoMsgQueue() override;
-    void SetTxMsgRec(int iMsgNum) override;
-    void SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff) override;
-    int SignOnPC_State() override;
+    bool SetTxMsgRec(int iMsgNum) override;
+    bool SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff) override;
+    int SignOnStationState() override;
     QString LastTxMsgInfo() override;
 
 private:

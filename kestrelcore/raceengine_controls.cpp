@@ -266,7 +266,7 @@ void TRaceEngine::FlightBtnPressExecute(int n)
 
     m_.ASTBtnStart.Enabled = CountSelectedFlights() > 0;
 
-    const int state = link_.SignOnPC_State();
+    const int state = link_.SignOnStationState();
     if (msglink::InGroupOrBase(state, miSignOnOpen)) {
         for (int i = 1; i <= MaxFlightBtns; ++i)
             m_.BtnFlight[i].Enabled = false;
@@ -531,7 +531,7 @@ void TRaceEngine::ActnSet321GoStartSeq()
 
 bool TRaceEngine::TestLampsAllowed()
 {
-    if (m_.isStarted || clock_.RaceTimer.Enabled() || link_.SignOnPC_State() >= miSignOnOpen) {
+    if (m_.isStarted || clock_.RaceTimer.Enabled() || link_.SignOnStationState() >= miSignOnOpen) {
         Q_EMIT actionRefused(QStringLiteral("Test lamps - only if Race NOT running AND SignIn is closed"));
         return false;
     }

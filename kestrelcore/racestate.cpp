@@ -44,7 +44,7 @@ void TRaceState::SetPorts(RaceBoxPort* box, RaceLinkPort* link)
 
 bool TRaceState::SignOnAlive()
 {
-    return msglink::SignOnAlive(link_.SignOnPC_State());
+    return msglink::SignOnAlive(link_.SignOnStationState());
 }
 
 void TRaceState::copyToRaceRecs()

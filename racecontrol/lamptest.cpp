@@ -175,7 +175,7 @@ bool TTestLampsFrm::FormCloseQuery()
         box_.Lbx_ALLOFF();
     }
     restoreFlightButtons();
-    if (fromRaceCtrl_ && !endedByStart_ && engine_.Link().SignOnPC_State() < 20)
+    if (fromRaceCtrl_ && !endedByStart_ && engine_.Link().SignOnStationState() < 20)
         Q_EMIT setupRaceControlRequested();
     return true;
 }

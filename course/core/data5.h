@@ -1,5 +1,5 @@
 #pragma once
-// TDM5: the course data module. It holds the race details and flight list the main window hands
+// TDM5: DM5, the course data module; only Kestrel has one. It holds the race details and flight list the main window hands
 // over before it shows the designer, and stores and loads courses in table `courses`: published
 // courses of races, and suggested courses (event names beginning with "Course") for a wind
 // direction. Its own connection DB5 takes the main connection's parameters when it first opens.

@@ -45,6 +45,7 @@ struct TCatValue {
     int eciID = 0;
 };
 
+// DM4 in Kestrel: the results' category module (above). (Plover's DM4 is its training register.)
 class TDM4 : public QObject {
     Q_OBJECT
 public:

@@ -17,7 +17,7 @@ namespace plover {
 // Where log copies go until the connection settings name the club server's share.
 inline const QString kDefaultServerSharePath = QStringLiteral("/mnt/clubserver/share/logs");
 
-// Plover's central data module: the settings, the race data connection DB1 with the session
+// DM1, Plover's central data module (not Kestrel's DM1, which holds the race day): the settings, the race data connection DB1 with the session
 // (retry rule, reconnect, keep-alive), ThisRace and the event's races, the start-up of all three
 // connections, the clean-up of old message rows and the application's exception handler.
 class TDM1 : public QObject, public TStartUpPort {

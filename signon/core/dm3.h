@@ -13,9 +13,10 @@ namespace plover {
 
 struct TRaceRecord;
 
-// Plover's end of the message link: reads race control's rows in pro_info, acts on each (through
-// the signals below, which the composition root connects to the windows), answers it in so_info,
-// replays the race day's recent messages at start and runs Plover's own race clock.
+// DM3 in Plover: its end of the message link (in Kestrel, DM3 is the control box and DM2 the
+// link). It reads race control's rows in pro_info, acts on each (through the signals below, which
+// the composition root connects to the windows), answers it in so_info, replays the race day's
+// recent messages at start and runs Plover's own race clock.
 class TDM3 : public QObject {
     Q_OBJECT
 public:

@@ -33,8 +33,8 @@ struct TRegisterResult {
     explicit operator bool() const { return done; }
 };
 
-// Plover's training-register module: its connection DB4 and the training tables (sessions,
-// registered people, attendance). Every value goes to the server as a parameter; names are
+// DM4 in Plover: the training register (in Kestrel, DM4 holds the results' categories): its
+// connection DB4 and the training tables (sessions, registered people, attendance). Every value goes to the server as a parameter; names are
 // compared literally. "Now" and "today" are the server's, so a session is active by the
 // server's clock.
 class TDM4 : public QObject {

@@ -67,7 +67,6 @@ public:
         conns.RaceWork.SetRetryMs(50);
         conns.StartRaceWork();
         dm2 = std::make_unique<TDM2>(conns, *this);
-        dm2Link = std::make_unique<TDM2LinkPort>(*dm2);
         dm2->SignOnPC_State = 21;
 
         TRaceRecord& r = races.ThisRace;
@@ -82,7 +81,7 @@ public:
         r.SetRaceStatus(2);
         races.ThisRaceNum = 2;
         races.RaceRecs[2] = r;
-        state.SetPorts(&box, dm2Link.get());
+        state.SetPorts(&box, dm2.get());
         state.SetPause(TPause::None());
         // What the race state reports reaches the officer as the program shows it.
         QObject::connect(&state, &TRaceState::problemFound, &kestrel::TOfficerBoxes::Show);
@@ -140,7 +139,6 @@ public:
     int tick = 0;
     rig::Recorder rec;
     rig::BoxRecorder box{rec};
-    std::unique_ptr<TDM2LinkPort> dm2Link;
     TRaceModel model;
     rig::StillTimeSource still;
     TRaceClock clock{model, &still};

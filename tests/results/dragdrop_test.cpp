@@ -41,18 +41,18 @@ struct PollingLink final : RaceLinkPort {
     bool Polling() override { return on; }
     void AddToSoMsgQueue(int) override {}
     void ProcessSoMsgQueue() override {}
-    void SetTxMsgRec(int) override {}
-    void SetTxMsgRec(int, const QString&) override {}
-    int SignOnPC_State() override { return 21; }
+    bool SetTxMsgRec(int) override { return true; }
+    bool SetTxMsgRec(int, const QString&) override { return true; }
+    int SignOnStationState() override { return 21; }
     QString LastTxMsgInfo() override { return {}; }
     bool on = true;
     QStringList said;
     std::function<void()> whileStopped;   // what happens while a row is being dragged
 };
 struct NoBox final : RaceBoxPort {
-    void SendLBXLampCmd(const QString&, bool) override {}
-    void Lbx_ALLOFF() override {}
-    void ShortenCourseToggle(int) override {}
+    bool SendLBXLampCmd(const QString&, bool) override { return true; }
+    bool Lbx_ALLOFF() override { return true; }
+    bool ShortenCourseToggle(int) override { return true; }
 };
 
 class ResultsDragDropTest : public ResultsFixture {

@@ -469,21 +469,26 @@ struct LinkSpy final : RaceLinkPort {
     bool Polling() override { return true; }
     void AddToSoMsgQueue(int) override {}
     void ProcessSoMsgQueue() override {}
-    void SetTxMsgRec(int id) override { sent << id; }
-    void SetTxMsgRec(int id, const QString& text) override
+    bool SetTxMsgRec(int id) override
+    {
+        sent << id;
+        return true;
+    }
+    bool SetTxMsgRec(int id, const QString& text) override
     {
         sent << id;
         texts << text;
+        return true;
     }
-    int SignOnPC_State() override { return 1; }
+    int SignOnStationState() override { return 1; }
     QString LastTxMsgInfo() override { return texts.value(texts.size() - 1); }
     QList<int> sent;
     QStringList texts;
 };
 struct BoxSpy final : RaceBoxPort {
-    void SendLBXLampCmd(const QString&, bool) override {}
-    void Lbx_ALLOFF() override {}
-    void ShortenCourseToggle(int) override {}
+    bool SendLBXLampCmd(const QString&, bool) override { return true; }
+    bool Lbx_ALLOFF() override { return true; }
+    bool ShortenCourseToggle(int) override { return true; }
 };
 
 class ResultsFinishTest : public ResultsFixture {

@@ -23,9 +23,8 @@ TEST(OnTheWire, EverySignalReachesTheBoxInItsSecond)
 
     // The race on the wire: DM3 takes the lamps and the sounds.
     rig::Rig wired;
-    TDM3BoxPort boxPort{dm3};
     TSounds sounds(wired.model, wired.settings, [&dm3](const QString& n, bool on) { dm3.SendLBXLampCmd(n, on); });
-    TRaceEngine engine(wired.model, wired.admin, wired.clock, boxPort, sounds, wired.link, wired.day, wired.officer);
+    TRaceEngine engine(wired.model, wired.admin, wired.clock, dm3, sounds, wired.link, wired.day, wired.officer);
     kestrel::TOfficerBoxes boxes(engine);
     engine.WaitForClockSecond = [] {};
     // The same race with the recorder.

@@ -53,7 +53,6 @@ protected:
             c->open();
         }
         dm2 = std::make_unique<TDM2>(conns, *this);
-        dm2Link = std::make_unique<TDM2LinkPort>(*dm2);
 
         TRaceRecord& r = races.ThisRace;
         r.sEventName = "Spring Series";
@@ -67,7 +66,7 @@ protected:
         r.SetRaceStatus(3);
         races.ThisRaceNum = 2;
         races.RaceRecs[2] = r;
-        state.SetPorts(&box, dm2Link.get());
+        state.SetPorts(&box, dm2.get());
         state.SetPause(TPause::None());
         // What the race state reports reaches the officer as the program shows it.
         QObject::connect(&state, &TRaceState::problemFound, &kestrel::TOfficerBoxes::Show);
@@ -100,7 +99,6 @@ protected:
     std::unique_ptr<testsupport::TestDatabase> db;
     TDBConnections conns;
     std::unique_ptr<TDM2> dm2;
-    std::unique_ptr<TDM2LinkPort> dm2Link;
     rig::Recorder rec;
     rig::BoxRecorder box{rec};
     TRaceModel model;

@@ -82,14 +82,23 @@ class BoxRecorder final : public RaceBoxPort {
 public:
     explicit BoxRecorder(Recorder& r) : r_(r) {}
     std::function<void(const QString&)> onCommand;
-    void SendLBXLampCmd(const QString& name, bool on) override
+    bool SendLBXLampCmd(const QString& name, bool on) override
     {
         const QString cmd = name + (on ? " ON" : " OFF");
         r_.add(cmd);
         if (onCommand) onCommand(cmd);
+        return true;
     }
-    void Lbx_ALLOFF() override { r_.add("ALL-OFF"); }
-    void ShortenCourseToggle(int n) override { r_.add("Toggle " + QString::number(n)); }
+    bool Lbx_ALLOFF() override
+    {
+        r_.add("ALL-OFF");
+        return true;
+    }
+    bool ShortenCourseToggle(int n) override
+    {
+        r_.add("Toggle " + QString::number(n));
+        return true;
+    }
 
 private:
     Recorder& r_;
@@ -121,9 +130,17 @@ public:
         }
         StartPolling();
     }
-    void SetTxMsgRec(int id) override { r_.add("msg " + QString::number(id)); }
-    void SetTxMsgRec(int id, const QString& text) override { r_.add("msg " + QString::number(id) + " " + text); }
-    int SignOnPC_State() override { return state; }
+    bool SetTxMsgRec(int id) override
+    {
+        r_.add("msg " + QString::number(id));
+        return true;
+    }
+    bool SetTxMsgRec(int id, const QString& text) override
+    {
+        r_.add("msg " + QString::number(id) + " " + text);
+        return true;
+    }
+    int SignOnStationState() override { return state; }
     QString LastTxMsgInfo() override { return {}; }
 
 private:
