@@ -72,20 +72,20 @@ void TProgrammeGrid::SetRow(int row)
 
 int TProgrammeGrid::Control(int row) const
 {
-    if (!ValidRow(row))
-        return 0;
-    const QString t = Cells(row).Control.trimmed();
-    if (t.isEmpty())
-        return 0;
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    return ok ? v : 0;
+    return ValidRow(row) ? Cells(row).Status : rsNotStarted;
 }
 
 void TProgrammeGrid::SetControl(int row, int value)
 {
     if (ValidRow(row))
-        Cells(row).Control = QString::number(value);
+        Cells(row).Status = TRaceStatusNo(value);
+}
+
+TRaceStatusNo TProgrammeGrid::StatusOfText(const QString& text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? TRaceStatusNo(v) : rsNotStarted;
 }
 
 int TProgrammeGrid::LoadFromRaceList(const TRaceListTable& list)
@@ -103,7 +103,7 @@ int TProgrammeGrid::LoadFromRaceList(const TRaceListTable& list)
         row.RaceStatus = list.Cells(col("Race Status"), r);
         row.OpenSignIn = list.Cells(col("Open SignIn"), r) == QLatin1String("Y");
         row.SignInStatus = list.Cells(col("SignIn Status"), r);
-        row.Control = list.Cells(col("Control"), r);
+        row.Status = StatusOfText(list.Cells(col("Control"), r));
         rows_.push_back(row);
     }
     if (!ValidRow(row_))
@@ -117,7 +117,7 @@ void TProgrammeGrid::CopyToRaceList(TRaceListTable& list) const
     list.Rows.clear();
     for (const TProgrammeRow& r : rows_)
         list.Rows.push_back({r.Date, r.Race, r.EventName, r.StartTime, yn(r.NextRace), r.RaceStatus, yn(r.OpenSignIn),
-                             r.SignInStatus, r.Control});
+                             r.SignInStatus, QString::number(r.Status)});
 }
 
 void TProgrammeGrid::FillRaceList(TRaceListTable& list, const TRaceRecords& races, int n, const QString& dateText)
@@ -453,8 +453,7 @@ bool TProgrammeGrid::RowChanging(int oldRow, int newRow)
     if (!ValidRow(newRow))
         return false;
     if (ValidRow(oldRow)) {
-        const QString t = Cells(oldRow).Control.trimmed();
-        const int c = !t.isEmpty() && t.at(0).isDigit() ? t.toInt() : 0;
+        const int c = Control(oldRow);
         if (c >= rsReady && c <= rsInProgress)
             return false;
         const int status = dm1_.RaceRecords.ThisRace.GetRaceStatus();
@@ -807,7 +806,7 @@ TColor TProgrammeGrid::CellFontColor(int row, Col col) const
     // A grey and a red dark enough to read on the white grid in sunlight (at least 4.5:1).
     constexpr TColor kGrey = RGB(0x59, 0x59, 0x59);
     constexpr TColor kRed = RGB(0xB0, 0x00, 0x00);
-    if (ValidRow(row) && col == colRaceStatus && Cells(row).Control.trimmed() == QLatin1String("6")
+    if (ValidRow(row) && col == colRaceStatus && Cells(row).Status == rsFinished
         && Cells(row).RaceStatus == QLatin1String("Scored"))
         return kRed;
     return kGrey;

@@ -1,13 +1,13 @@
 #pragma once
 // The day's race programme as the main window shows it in its grid ACGRaceInfo: one row per race,
-// the race status number of each row (the hidden "Control" cell, the authority for the row's
-// state), which clicks the grid accepts, the check boxes "Next Race" and "Open SignIn" with the
+// the race status of each row (shown as its number in the hidden "Control" cell), which clicks the grid accepts, the check boxes "Next Race" and "Open SignIn" with the
 // database writes and the messages to the sign-on station they cause, the rows that may not be
 // left, the status texts and colours, the sign-on station's answers, start-time editing and the
 // preparation of the race-control window (SetupRaceControl).
 //
 // This is the model; the main window's string grid is its view (it draws the rows after every
 // change and hands each click to the model).
+#include "kestrelcore/racerecord.h"
 #include "platform/image/colors.h"
 
 #include <QObject>
@@ -36,7 +36,7 @@ struct TProgrammeRow {
     QString RaceStatus;
     bool OpenSignIn = false;
     QString SignInStatus;     // "(SignOn App.)": what the sign-on station last acknowledged
-    QString Control;          // the race status number 0..8 as text; empty counts as 0
+    TRaceStatusNo Status = rsNotStarted;
     platform::TColor FontColor = platform::clBlack;
 };
 
@@ -99,8 +99,10 @@ public:
     bool ValidRow(int row) const { return row >= 1 && row <= RowCount(); }
     int Row() const { return row_; }             // the selected row, 0 when none
     void SetRow(int row);                        // selects without asking (the program's own moves)
-    int Control(int row) const;                  // the trimmed "Control" text as a number, empty 0
+    int Control(int row) const;                  // the row's race status, 0 when no such row
     void SetControl(int row, int value);
+    // A race status from a "Control" text: an empty or unreadable text is "Not Started" (0).
+    static TRaceStatusNo StatusOfText(const QString& text);
     // Fills the rows from the admin race list (at most MaxProgrammeRows rows); returns the number
     // of race rows of that list.
     int LoadFromRaceList(const TRaceListTable& list);

@@ -337,7 +337,7 @@ void TMainForm::FindGridColumns()
             return true;
         const bool allowed = Programme->RowChanging(oldRow, newRow);
         if (allowed)
-            ASTbtnAbandon->SetBadge(Programme->Cells(newRow).Control.trimmed() == QLatin1String("7")
+            ASTbtnAbandon->SetBadge(Programme->Control(newRow) == rsAbandoned
                                         ? QStringLiteral("Abandoned")
                                         : QString());
         return allowed;
@@ -497,7 +497,7 @@ void TMainForm::RenderGrid()
         g.SetCell(fRaceStatusCol, r, row.RaceStatus);
         g.SetCheckBoxState(fOpenSignInCol, r, row.OpenSignIn);
         g.SetCell(fSignInStatusCol, r, row.SignInStatus);
-        g.SetCell(fControlCol, r, row.Control);
+        g.SetCell(fControlCol, r, QString::number(row.Status));
         g.SetRowFontColor(r, row.FontColor);
         for (int c = 0; c < TProgrammeGrid::ColCount; ++c) {
             auto* item = g.item(r, c);

@@ -123,7 +123,7 @@ public:
         caption.setPixelSize(kCellCaptionPx);
         p->setFont(caption);
         const int row = form_.View()->mapToSource(index).row();
-        const bool enabled = row >= 0 && !form_.Model()->Row(row).buttonsReadOnly;
+        const bool enabled = row >= 0 && !form_.Model()->ButtonsLocked(row);
         if (!enabled) {
             // A locked button: its caption only, in the row's text colour, so that the race
             // officer sees it cannot be pressed and can still read it.
@@ -291,7 +291,7 @@ void TResultsGrid::mousePressEvent(QMouseEvent* e)
     platform::Dispatch(this, [&] {
         if (!form_.ACGResultsClickCell(index.column(), row))
             return;
-        if ((index.column() == cLapBtn || index.column() == cFinishBtn) && !form_.Model()->Row(row).buttonsReadOnly)
+        if ((index.column() == cLapBtn || index.column() == cFinishBtn) && !form_.Model()->ButtonsLocked(row))
             form_.ACGResultsButtonClick(index.column(), row);
     });
     form_.updateEditingIndicator();

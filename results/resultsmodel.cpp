@@ -7,6 +7,16 @@
 
 namespace results {
 
+namespace {
+
+constexpr platform::TColor kRowClosed = platform::clMedGray;
+constexpr platform::TColor kRowLive = platform::clSkyBlue;
+constexpr platform::TColor kRowUndone = 0xFFD0A0;
+constexpr platform::TColor kTextNumber = 0x700000;   // dark navy
+constexpr platform::TColor kTextCode = 0x000060;     // dark red
+
+} // namespace
+
 TResultsModel::TResultsModel(TResultRows& rows, QObject* parent) : QAbstractTableModel(parent), rows_(rows)
 {
     connect(&rows_, &TResultRows::rowsAboutToBeReset, this, [this] { beginResetModel(); });
@@ -15,6 +25,25 @@ TResultsModel::TResultsModel(TResultRows& rows, QObject* parent) : QAbstractTabl
             [this](int row) { Q_EMIT dataChanged(index(row, 0), index(row, ColCount - 1)); });
     connect(&rows_, &TResultRows::headerChanged, this,
             [this](int col) { Q_EMIT headerDataChanged(Qt::Horizontal, col, col); });
+}
+
+platform::TColor TResultsModel::RowColor(int row) const
+{
+    switch (Row(row).stage) {
+    case TRowStage::Live: return kRowLive;
+    case TRowStage::Undone: return kRowUndone;
+    case TRowStage::Closed: break;
+    }
+    return kRowClosed;
+}
+
+platform::TColor TResultsModel::TextColor(int row) const
+{
+    // A position "0" counts as none.
+    const QString pos = Row(row).position.trimmed();
+    if (pos.isEmpty() || pos == QLatin1String("0"))
+        return platform::clBlack;
+    return pos[0].isDigit() ? kTextNumber : kTextCode;
 }
 
 int TResultsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RowCount(); }
@@ -37,9 +66,9 @@ QVariant TResultsModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return ColumnText(r, col);
     case Qt::BackgroundRole:
-        return QBrush(platform::ToQColor(r.color));
+        return QBrush(platform::ToQColor(RowColor(index.row())));
     case Qt::ForegroundRole:
-        return QBrush(platform::ToQColor(r.fontColor));
+        return QBrush(platform::ToQColor(TextColor(index.row())));
     case Qt::TextAlignmentRole:
         if (col == cPosition)
             return int(Qt::AlignCenter);

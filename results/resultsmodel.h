@@ -1,7 +1,8 @@
 #pragma once
 // The rows of the results grid ACGResults: a table model over the results session's rows of the
-// race being run (one row per helm; each field in its column), and the proxy that filters them by
-// sail number and sorts them.
+// race being run (one row per helm; each field in its column, its colours made from the row's stage
+// and result), and the proxy that filters them by sail number and sorts them.
+#include "platform/image/colors.h"
 #include "results/core/resultrow.h"
 #include "results/core/resultsports.h"
 
@@ -32,6 +33,11 @@ public:
     const TResultRow& Row(int r) const { return rows_.Row(r); }
     QString Cell(int col, int row) const { return rows_.Cell(col, row); }
     void SetCell(int col, int row, const QString& text) { rows_.SetCell(col, row, text); }
+    // A row's colours: its background by its stage, its text by its result (a position or a code).
+    platform::TColor RowColor(int row) const;
+    platform::TColor TextColor(int row) const;
+    // The row's Lap and Finish buttons take no taps.
+    bool ButtonsLocked(int row) const { return Row(row).locked; }
 
     // The grid's edit rules and the commit of an edit (set by the window).
     std::function<bool(int col, int row)> CanEdit;

@@ -1,9 +1,9 @@
 #pragma once
 // One row of the race's results: a helm's score-sheet record as the results session keeps it
 // (typed fields, written to the score sheet field by field), what the grid shows of it that the
-// record does not hold (the lap time and finish as shown), and the row's state. The rows store
-// holds the rows of the race being run and tells who shows them what changed.
-#include "platform/image/colors.h"
+// record does not hold (the lap time and finish as shown), and the row's state; the grid's model
+// makes the row's colours from that state. The rows store holds the rows of the race being run and
+// tells who shows them what changed.
 #include "results/core/resultslogic.h"
 
 #include <QDate>
@@ -17,6 +17,13 @@
 #include <vector>
 
 namespace results {
+
+// Where a row stands in the race being run.
+enum class TRowStage {
+    Closed,   // a result, or no flight of it under way
+    Live,     // open for its laps and finish (or re-opened for editing)
+    Undone,   // its finish undone while the race timer runs
+};
 
 struct TResultRow {
     // The record's key and the entry (written by the sign-on station).
@@ -41,10 +48,9 @@ struct TResultRow {
     QString finishShown;
     int finishGroup = 0;                   // index of the row's finish group (0 = UNKNOWN)
 
-    // The row's look and its state.
-    bool buttonsReadOnly = true;                  // the Lap and Finish cells are locked
-    platform::TColor color = platform::clMedGray;
-    platform::TColor fontColor = platform::clBlack;
+    // The row's state.
+    TRowStage stage = TRowStage::Closed;
+    bool locked = true;                           // takes no lap and no finish (Lap and Finish cells)
     bool modified = false;                        // changed and not yet in the score sheet
     QString remembered;                           // the number a position code replaced
 

@@ -26,11 +26,6 @@ namespace {
 // Row and text colours ($BBGGRR). The text colours of rows with a result are darker than the
 // classic blue and red so that they stay readable on the grey of a finished row in sunlight
 // (contrast 6.5:1 and 5.4:1).
-constexpr platform::TColor kRowDone = platform::clMedGray;
-constexpr platform::TColor kRowLive = platform::clSkyBlue;
-constexpr platform::TColor kRowUndone = 0xFFD0A0;
-constexpr platform::TColor kTextNumber = 0x700000;   // dark navy
-constexpr platform::TColor kTextCode = 0x000060;     // dark red
 
 // The race queue's name of a row's write: this prefix and the row's key.
 const QString kQueuedRow = QStringLiteral("result row ");
@@ -289,7 +284,7 @@ bool TResultsSession::RowsOutOfDate() const
 
 bool TResultsSession::LastRowLoaded() const
 {
-    return rows_.RowCount() > 0 && rows_.Row(rows_.RowCount() - 1).color == kRowLive;
+    return rows_.RowCount() > 0 && rows_.Row(rows_.RowCount() - 1).stage == TRowStage::Live;
 }
 
 void TResultsSession::SetRowState(int row)
@@ -302,15 +297,13 @@ void TResultsSession::SetRowState(int row)
     const bool flightStarted = modules_.RaceModel.FlightHasStarted;
     rows_.UpdateRow(row, [&](TResultRow& r) {
         if (!pos.isEmpty() && pos != QLatin1String("0")) {
-            r.buttonsReadOnly = true;
-            r.color = kRowDone;
-            r.fontColor = pos[0].isDigit() ? kTextNumber : kTextCode;
+            r.locked = true;
+            r.stage = TRowStage::Closed;
             return;
         }
         const bool live = flightStarted || (manual && status >= rsReady) || status == rsAbandoned;
-        r.buttonsReadOnly = !live;
-        r.fontColor = platform::clBlack;
-        r.color = live ? kRowLive : kRowDone;
+        r.locked = !live;
+        r.stage = live ? TRowStage::Live : TRowStage::Closed;
     });
 }
 
@@ -815,7 +808,7 @@ void TResultsSession::AddLap(int row)
     if (row < 0 || row >= rows_.RowCount())
         return;
     const bool automatic = IsAuto();
-    if (automatic && rows_.Row(row).buttonsReadOnly
+    if (automatic && rows_.Row(row).locked
         && (IsPositiveNumber(Cell(cPosition, row)) || !Cell(cFinishDisplay, row).isEmpty())) {
         if (!officer_.Confirm(QStringLiteral("This boat has Finished.. SURE you want to add a new Lap?")))
             return;
@@ -851,7 +844,7 @@ void TResultsSession::RecordFinishTime(int row)
         return;
     const QString prefix = QStringLiteral("# RecordFinishTime and Position for Helm:") + Cell(cHelmName, row) +
                            QStringLiteral(" Sail:") + Cell(cSailNumber, row);
-    if (rows_.Row(row).buttonsReadOnly) {
+    if (rows_.Row(row).locked) {
         LogMsg(prefix + QStringLiteral(" EXIT - row is readonly"), 2);
         return;
     }
@@ -925,8 +918,8 @@ void TResultsSession::RecordFinishTime(int row)
 void TResultsSession::OpenRowForEditing(int row)
 {
     rows_.UpdateRow(row, [](TResultRow& r) {
-        r.buttonsReadOnly = false;
-        r.color = kRowLive;
+        r.locked = false;
+        r.stage = TRowStage::Live;
     });
 }
 
@@ -1032,7 +1025,7 @@ void TResultsSession::ClearPositionCode(int row)
         r.remembered.clear();
         r.started = true;
         r.retired = false;
-        r.buttonsReadOnly = false;
+        r.locked = false;
     });
     SetRowState(row);
     WriteRowToScoreSheet(row);
@@ -1056,7 +1049,7 @@ void TResultsSession::UndoLap(int row)
 
 void TResultsSession::UndoLastFinish(int row)
 {
-    if (row < 0 || row >= rows_.RowCount() || !rows_.Row(row).buttonsReadOnly)
+    if (row < 0 || row >= rows_.RowCount() || !rows_.Row(row).locked)
         return;
     const QString pos = Row(row).position.trimmed();
     if (!pos.isEmpty() && !(pos[0] >= QLatin1Char('1') && pos[0] <= QLatin1Char('9'))) {
@@ -1091,10 +1084,7 @@ void TResultsSession::UndoLastFinish(int row)
         const int group = std::max(0, Row(row).finishGroup);
         groups_.SetGroupCount(group, std::max(1, groups_.GroupCount(group) - 1));
         if (TimerRuns())
-            rows_.UpdateRow(row, [](TResultRow& r) {
-                r.color = kRowUndone;
-                r.fontColor = platform::clBlack;
-            });
+            rows_.UpdateRow(row, [](TResultRow& r) { r.stage = TRowStage::Undone; });
     }
 }
 
@@ -1140,7 +1130,7 @@ TResultsSession::TEditOutcome TResultsSession::EditCell(int col, int row, const 
         update(row, [&v](TResultRow& r) { r.position = v; });
         // The next finish continues after the highest position given, edited or not.
         position_ = lastPosition();
-        rows_.UpdateRow(row, [](TResultRow& r) { r.buttonsReadOnly = false; });
+        rows_.UpdateRow(row, [](TResultRow& r) { r.locked = false; });
         SetRowState(row);
         WriteRowToScoreSheet(row);
         return {};
@@ -1208,7 +1198,7 @@ TResultsSession::TEditOutcome TResultsSession::EditCell(int col, int row, const 
             } else if (start.isValid() && start.msecsSinceStartOfDay() > 6 * 3600 * 1000) {
                 const TFinishTimes t = ToDFinishFromDisplay(old, value, start);
                 if (IsBlankTimeEntry(old.finishToD))
-                    rows_.UpdateRow(row, [](TResultRow& r) { r.buttonsReadOnly = true; });
+                    rows_.UpdateRow(row, [](TResultRow& r) { r.locked = true; });
                 take(t);
             } else {
                 Q_EMIT problemFound(QStringLiteral("Cannot update TimeOfDay Finish, as no Flight START time!"));

@@ -668,7 +668,7 @@ TEST_F(ResultsFinishTest, AHelmsNameShowsAsItStandsInTheBoxesThatNameTheBoat)
     confirm(true);
     win->btnFinish_RaceClick();
     win->SelectRow(rowOf(helm));
-    win->Session().Rows().UpdateRow(rowOf(helm), [](TResultRow& r) { r.buttonsReadOnly = true; });
+    win->Session().Rows().UpdateRow(rowOf(helm), [](TResultRow& r) { r.locked = true; });
     setRace(false, rsInProgress);
     confirm(false);
     win->Session().UndoLastFinish(rowOf(helm));

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 
 #include <QAction>
+#include <QBrush>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -37,12 +38,12 @@ TEST_F(ResultsFixture, ReloadGivesTheNextPositionAndEachRowItsState)
     EXPECT_EQ(win->Session().Position(), 100);   // the 100th finisher is counted: the next finish is 101
 
     // Rows with a result are grey and locked; numbers and codes in their own text colours.
-    const auto& done = win->Model()->Row(rowOf("Helm 3"));
-    EXPECT_TRUE(done.buttonsReadOnly);
-    EXPECT_EQ(done.color, platform::clMedGray);
-    const auto& coded = win->Model()->Row(rowOf("Helm 2"));
-    EXPECT_TRUE(coded.buttonsReadOnly);
-    EXPECT_NE(coded.fontColor, done.fontColor);
+    const int done = rowOf("Helm 3");
+    EXPECT_TRUE(win->Model()->ButtonsLocked(done));
+    EXPECT_EQ(win->Model()->RowColor(done), platform::clMedGray);
+    const int coded = rowOf("Helm 2");
+    EXPECT_TRUE(win->Model()->ButtonsLocked(coded));
+    EXPECT_NE(win->Model()->TextColor(coded), win->Model()->TextColor(done));
 
     // A row without a position (or with "0") is live by race type and status.
     struct Case { bool automatic; int status; bool flightStarted; bool live; };
@@ -55,10 +56,39 @@ TEST_F(ResultsFixture, ReloadGivesTheNextPositionAndEachRowItsState)
         dm1->RaceModel.FlightHasStarted = c.flightStarted;
         win->actnLoadScoreSheetExecute();
         for (const char* helm : {"Helm 4", "Helm 5"}) {
-            const auto& r = win->Model()->Row(rowOf(helm));
-            EXPECT_EQ(!r.buttonsReadOnly, c.live) << helm << " status " << c.status;
-            EXPECT_EQ(r.color, c.live ? platform::clSkyBlue : platform::clMedGray) << helm << " status " << c.status;
+            const int r = rowOf(helm);
+            EXPECT_EQ(!win->Model()->ButtonsLocked(r), c.live) << helm << " status " << c.status;
+            EXPECT_EQ(win->Model()->RowColor(r), c.live ? platform::clSkyBlue : platform::clMedGray) << helm << " status " << c.status;
         }
+    }
+}
+
+// The grid colours a row by its stage and its text by its result; a re-opened finish keeps the
+// colour of its position.
+TEST(ResultsModel, ColoursComeFromTheRowsStageAndResult)
+{
+    struct Case { TRowStage stage; const char* position; platform::TColor row, text; };
+    const Case cases[] = {
+        {TRowStage::Closed, "1", platform::clMedGray, 0x700000},   {TRowStage::Closed, " DNF", platform::clMedGray, 0x000060},
+        {TRowStage::Closed, "0", platform::clMedGray, platform::clBlack}, {TRowStage::Live, "", platform::clSkyBlue, platform::clBlack},
+        {TRowStage::Live, "3", platform::clSkyBlue, 0x700000},     {TRowStage::Undone, "", 0xFFD0A0, platform::clBlack},
+    };
+    std::vector<TResultRow> rows;
+    for (const Case& c : cases) {
+        TResultRow r;
+        r.stage = c.stage;
+        r.position = c.position;
+        rows.push_back(r);
+    }
+    TResultRows store;
+    store.SetRows(rows);
+    TResultsModel model(store);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(model.data(model.index(i, cHelmName), Qt::BackgroundRole).value<QBrush>().color(), platform::ToQColor(c.row))
+            << c.position;
+        EXPECT_EQ(model.data(model.index(i, cLapBtn), Qt::ForegroundRole).value<QBrush>().color(), platform::ToQColor(c.text))
+            << c.position;
     }
 }
 

@@ -162,6 +162,14 @@ TEST_F(GridTest, ATapAnywhereInATickBoxCellTicksIt)
     }
 }
 
+TEST(ProgrammeStatus, AControlTextGivesTheRacesStatus)
+{
+    const std::pair<const char*, int> cases[] = {{"", rsNotStarted}, {" 4 ", rsInProgress}, {"6", rsFinished},
+                                                 {"x", rsNotStarted}, {"7a", rsNotStarted}};
+    for (const auto& [text, status] : cases)
+        EXPECT_EQ(TProgrammeGrid::StatusOfText(text), status) << text;
+}
+
 TEST_F(GridTest, RowsWithSignOnOpenOrARaceRunningCannotBeLeft)
 {
     startUpSetup();
@@ -175,7 +183,7 @@ TEST_F(GridTest, RowsWithSignOnOpenOrARaceRunningCannotBeLeft)
     mainControls().Grid().SetRow(3);
     EXPECT_EQ(form->Programme->Row(), 3);
     // An empty or unreadable Control cell counts as "Not Started".
-    form->Programme->Cells(3).Control = "";
+    form->Programme->Cells(3).Status = TProgrammeGrid::StatusOfText("");
     EXPECT_EQ(form->Programme->Control(3), 0);
     EXPECT_TRUE(form->Programme->RowChanging(3, 2));
     EXPECT_FALSE(form->Programme->RowChanging(2, 0));
