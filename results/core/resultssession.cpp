@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace results {
 
@@ -517,6 +518,12 @@ TResultsSession::WriteResult TResultsSession::writeRow(int row, bool showErrors)
     rows_.UpdateRow(row, [](TResultRow& r) { r.modified = true; });
     // On disk before the tap is shown as kept: a program that dies now loses nothing.
     const qint64 journaled = journal_.Keep(rowKey(rows_.Row(row)), rowStatement(rows_.Row(row)).params);
+    if (journaled == 0 && !std::exchange(journalFailureTold_, true))
+        Q_EMIT problemFound(QStringLiteral("The results journal ") + journal_.Path() +
+                            QStringLiteral(" could not be written: results are kept only in this window until the database "
+                                           "has them, and would be lost if the program stopped now."));
+    else if (journaled != 0)
+        journalFailureTold_ = false;
     if (queueActive()) {
         queueRow(row, journaled);
         markPending();

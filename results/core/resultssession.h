@@ -284,6 +284,7 @@ private:
     // Rows with writes on the queue not yet answered, by row key: their journal numbers, oldest first.
     QHash<QString, std::deque<qint64>> queued_;
     TResultsJournal journal_;
+    bool journalFailureTold_ = false;   // told once until the journal takes a write again
     QStringList classOrder_;
     bool classOrderLoaded_ = false;
     int position_ = 0;

@@ -5,6 +5,7 @@
 #include "tests/support/kestrel/resultsdbfixture.h"
 #include "tests/support/recordednotices.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <arpa/inet.h>
@@ -297,4 +298,23 @@ TEST_F(ResultsSessionTest, ResultsTappedWhileTheServerHangsSurviveAKillAndAreWri
     restart();
     EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
     EXPECT_EQ(dbValue("Ann", "rcsPosition"), "4");
+}
+
+TEST_F(ResultsSessionTest, ResultsTheJournalCannotKeepAreStillWrittenAndTheOfficerIsToldOnce)
+{
+    // A folder stands where the journal's file should be: no result can be kept on the disk.
+    ASSERT_TRUE(QDir().mkpath(TResultsJournal::DefaultPath()));
+    addEntry("101", "A1");
+    addEntry("102", "A2");
+    session->Reload();
+    QStringList told;
+    QObject::connect(session.get(), &TResultsSession::problemFound, [&](const QString& text) { told << text; });
+    session->SetPositionCode(sessionRow("A1"), "DNF");
+    session->SetPositionCode(sessionRow("A2"), "DNF");
+
+    const QStringList aboutTheJournal = told.filter("journal");
+    ASSERT_EQ(aboutTheJournal.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(aboutTheJournal.first().contains("could not be written")) << aboutTheJournal.first().toStdString();
+    EXPECT_EQ(dbValue("A1", "rcsRetired"), "1");
+    EXPECT_EQ(dbValue("A2", "rcsRetired"), "1");
 }
