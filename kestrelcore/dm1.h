@@ -67,6 +67,23 @@ public:
     void PlugBox(TDM3* dm3);
     void PlugLink(TDM2* dm2);
 
+    // ---- the race day's operations, for the main window ----
+    // Posts a message to the sign-on station (the programme row's message ids included).
+    void PostToSignOn(int msgNum, const QString& text = QString());
+    // The helms signed on for a race of an event (0 or less: none, or the database did not answer).
+    int SignOnCount(const QString& eventName, int raceNumber);
+    void SendRaceDetails(int row);
+    // A start sequence cut short by a stop leaves its race Started: set back to Ready (true when it was).
+    bool ResetInterruptedStart(int row);
+    void FetchFlightStartTimes();
+    void EndStartSequence();
+    void PostponeRace();
+    void CancelPostponement();
+    void AbandonRace();
+    void ScoreAllRaces();
+    // The programme's and score sheet's datasets close, then the connections (the shut-down's end).
+    void CloseForShutDown();
+
     QStringList slActiveConnSettings;  // the connection section in use (filled by the start-up window)
     QImage NoCourseImage;              // data/no-course.jpg: the course placeholder of the main window
     QString StartUpErrors;             // "StartUp Errors found" when the configuration file is missing

@@ -395,7 +395,7 @@ void TMainForm::BindModules(const Modules& modules)
     holdForMenu_->Watch(this);
     TAdminMenu& menu = *AdminMenu;
     connect(&menu, &TAdminMenu::setupRequested, this, [this] { ActnHSetupExecute(AdminMenu.get()); });
-    connect(&menu, &TAdminMenu::scoreAllRacesRequested, this, [this] { dm1_->RaceState.DoScoreRaces(); });
+    connect(&menu, &TAdminMenu::scoreAllRacesRequested, this, [this] { dm1_->ScoreAllRaces(); });
     connect(&menu, &TAdminMenu::lampTestRequested, this, [this] {
         // The menu checks the sign-on state only; a running sequence or race clock refuses too.
         if (!dm1_->Engine.TestLampsAllowed())
@@ -748,7 +748,7 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
     int interruptedRow = 0;
     if (startUp)
         for (int r = 1; r <= Programme->RowCount() && interruptedRow == 0; ++r)
-            if (dm1_->RaceState.ResetInterruptedStart(r))
+            if (dm1_->ResetInterruptedStart(r))
                 interruptedRow = r;
 
     if (Programme->HasRaceRows()) {
@@ -775,10 +775,10 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
             SetBtnsToRaceState();
             const int status = races.ThisRace.GetRaceStatus();
             if (status == rsSelected) {
-                dm1_->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
+                dm1_->PostToSignOn(row + miNextRace);
             } else if (status == rsReady) {
-                dm1_->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
-                dm1_->RaceState.SendRaceDetails(row);
+                dm1_->PostToSignOn(row + miNextRace);
+                dm1_->SendRaceDetails(row);
             }
             if (TRaceEngine* e = raceEngine())
                 e->ShowStartBtnStatus();
@@ -814,11 +814,11 @@ bool TMainForm::RecoverRaceInProgress()
     const int status = race.GetRaceStatus();
     if ((status != rsStarted && status != rsInProgress && status != rsScoring) || !race.IsAuto())
         return false;
-    if (dm1_->Programme.CheckSignOnCountForRace(race.sEventName, race.iRaceNumber) <= 0)
+    if (dm1_->SignOnCount(race.sEventName, race.iRaceNumber) <= 0)
         return false;
     // The race time and every flight's count follow from stored start times: without a stored
     // start there is nothing to resume from. The race time runs from the earliest start.
-    dm1_->RaceState.FetchDB_FlightStartTime(1);
+    dm1_->FetchFlightStartTimes();
     QTime first;
     int firstFlight = 0;
     QStringList notStarted;
@@ -843,7 +843,7 @@ bool TMainForm::RecoverRaceInProgress()
                                      "recover and continue the race?")))
         return false;
 
-    dm1_->RaceState.DoRaceStartSeqEnded();
+    dm1_->EndStartSequence();
     race.sStartTime = first.toString(QStringLiteral("hh:mm:ss"));
     const int nowSecs = TimeToSecs(dm1_->RaceClock.TimeOfDay());
     // Seconds since a stored start. A start up to half a day ahead of the clock is still to come
@@ -988,7 +988,7 @@ void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
             cells.SignInStatus = QStringLiteral("CLOSED");
             // The sign-on station is told too: when it comes back it replays from this selection
             // and keeps sign-on closed, as it is shown here.
-            dm1_->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
+            dm1_->PostToSignOn(row + miNextRace);
             // START is ready again only when sign-on is opened again.
             if (TRaceEngine* e = raceEngine())
                 e->ShowStartBtnStatus();
@@ -1124,7 +1124,7 @@ void TMainForm::ApplicationEvents1Idle()
 void TMainForm::ASTbtnAbandonClick()
 {
     LogMsg(QStringLiteral(">>> \"ABANDON RACE\" command/button"), 3);
-    dm1_->RaceState.AbandonRace();
+    dm1_->AbandonRace();
     doRaceAbandoned();
     DoUserRaceNotes();
     if (ConfirmYesNo(QStringLiteral("Race Abandoned - Delete all Helms?\n\rNormally reply YES. But if you plan to RESTART "
@@ -1192,7 +1192,7 @@ void TMainForm::ASTbtnPostponeClick()
         dm1_->RaceRecords.ThisRaceNum = row;
         Programme->SetControl(row, rsPostponed);
         Programme->SetGridRaceStatus(row);
-        dm1_->RaceState.PostponeRace();
+        dm1_->PostponeRace();
         if (e)
             e->ShowStartBtnNOTReady();
         ASTbtnPostpone->SetBadge(QStringLiteral("Postponed"));
@@ -1202,7 +1202,7 @@ void TMainForm::ASTbtnPostponeClick()
         dm1_->RaceRecords.ThisRaceNum = row;
         Programme->SetControl(row, ASTbtnPostpone->Tag);
         Programme->SetGridRaceStatus(row);
-        dm1_->RaceState.Cancel_PostponeRace();
+        dm1_->CancelPostponement();
         ASTbtnPostpone->SetBadge(QString());
     }
     SetBtnsToRaceState();
@@ -1490,12 +1490,8 @@ void TMainForm::ShutDown(bool quiet)
     iNextWin = nwNone;
     const QString closing = QStringLiteral("Closing DB. ") + QStringLiteral("\n\r");
     LogMsg(closing, 0);
-    if (dm1_) {
-        dm1_->Programme.ClientDS_ProgEvents.close();
-        dm1_->Programme.ClientDS_RacesDetail.close();
-        dm1_->ScoreSheet.cds_scoresheet.close();
-        dm1_->DBConnections.CloseForShutDown();
-    }
+    if (dm1_)
+        dm1_->CloseForShutDown();
     const bool hardware = !hardwareDisabled();
     if (hardware) {
         LogMsg(QStringLiteral("GOTO copy log file(s) to server"), 0);
