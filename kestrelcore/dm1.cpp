@@ -140,6 +140,19 @@ void TDM1::CancelPostponement() { RaceState.Cancel_PostponeRace(); }
 void TDM1::AbandonRace() { RaceState.AbandonRace(); }
 void TDM1::ScoreAllRaces() { RaceState.DoScoreRaces(); }
 
+void TDM1::FetchRacesFor(const QDate& date)
+{
+    AdminTables.RaceScheduleDate = date;
+    AdminTables.FetchRaces();
+}
+
+void TDM1::StopRaceAndSequence()
+{
+    Sounds.EndNoisesQueueTimer.SetEnabled(false);
+    RaceClock.StopRaceTimer();
+    RaceModel.isStarted = false;
+}
+
 void TDM1::CloseForShutDown()
 {
     Programme.ClientDS_ProgEvents.close();

@@ -81,6 +81,19 @@ public:
     void CancelPostponement();
     void AbandonRace();
     void ScoreAllRaces();
+    // The day's races (the programme's inspection copy), filled for `date`.
+    void FetchRacesFor(const QDate& date);
+    TRaceListTable& DayRaceList() { return AdminTables.ACGRaceList; }
+    // The race clock and the sequence stop (setup): no signal queued, no race started.
+    void StopRaceAndSequence();
+    bool RaceTimerRunning() const { return RaceClock.RaceTimer.Enabled(); }
+    // A start sequence or the race clock is running.
+    bool RaceUnderWay() const { return RaceModel.isStarted || RaceTimerRunning(); }
+    QTime TimeOfDay() const { return RaceClock.TimeOfDay(); }
+    void StartRaceTimer() { RaceClock.StartRaceTimer(); }
+    void StopRaceTimer() { RaceClock.StopRaceTimer(); }
+    void SetFlightElapsed(int flight, int secs) { RaceClock.SetFlightElapsed(flight, secs); }
+    void SetWantFinishSounds(bool on) { Sounds.SetWantFinishSounds(on); }
     // The programme's and score sheet's datasets close, then the connections (the shut-down's end).
     void CloseForShutDown();
 

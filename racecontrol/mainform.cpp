@@ -714,24 +714,21 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
         return;
     const bool startUp = sender == this;
     if (startUp) {
-        dm1_->Sounds.SetWantFinishSounds(true);
-        dm1_->RaceClock.StopRaceTimer();
-        dm1_->AdminTables.RaceScheduleDate = TodayDate();
-        dm1_->AdminTables.FetchRaces();
+        dm1_->SetWantFinishSounds(true);
+        dm1_->StopRaceTimer();
+        dm1_->FetchRacesFor(TodayDate());
         pause_(100);
     } else if (!RunRaceSetupDialog()) {
         BtnHome_Setup->SetDown(false);
         return;
     }
-    dm1_->Sounds.EndNoisesQueueTimer.SetEnabled(false);
-    dm1_->RaceClock.StopRaceTimer();
-    dm1_->RaceModel.isStarted = false;
+    dm1_->StopRaceAndSequence();
     BtnHome_RaceControl->setEnabled(false);
     BtnHome_CourseDesign->setEnabled(false);
     ShowNoCourse();
     BtnHome_Setup->SetDown(false);
 
-    const int dayRaces = Programme->LoadFromRaceList(dm1_->AdminTables.ACGRaceList);
+    const int dayRaces = Programme->LoadFromRaceList(dm1_->DayRaceList());
     const int total = std::max(dayRaces, dm1_->Programme.NumRaces);
     dm1_->Programme.NumRaces = Programme->RowCount();
     if (Programme->HasRaceRows() && total > TProgrammeGrid::MaxProgrammeRows) {
@@ -845,7 +842,7 @@ bool TMainForm::RecoverRaceInProgress()
 
     dm1_->EndStartSequence();
     race.sStartTime = first.toString(QStringLiteral("hh:mm:ss"));
-    const int nowSecs = TimeToSecs(dm1_->RaceClock.TimeOfDay());
+    const int nowSecs = TimeToSecs(dm1_->TimeOfDay());
     // Seconds since a stored start. A start up to half a day ahead of the clock is still to come
     // (a training race run with Go FAST stored starts ahead of the time of day): its count stays
     // negative and reaches 0 at that start. Further ahead, the race went past midnight.
@@ -862,7 +859,7 @@ bool TMainForm::RecoverRaceInProgress()
     for (int f = 1; f <= MaxFlightBtns; ++f) {
         const QTime t = race.aFlight_StartToD[std::size_t(f)];
         if (race.FlightStartKnown(f)) {
-            dm1_->RaceClock.SetFlightElapsed(f, since(t));
+            dm1_->SetFlightElapsed(f, since(t));
             if (f == firstFlight) {
                 m.LedLblRaceTime.TimeSecs = std::abs(raceSecs);
                 m.LedLblRaceTime.Value = raceSecs;
@@ -879,9 +876,9 @@ bool TMainForm::RecoverRaceInProgress()
     m.isStarted = true;
     m.NoTimings = false;
     m.CurActnMins = NoFurtherSignal;
-    dm1_->Sounds.SetWantFinishSounds(true);
+    dm1_->SetWantFinishSounds(true);
     m.FlightHasStarted = true;
-    dm1_->RaceClock.StartRaceTimer();
+    dm1_->StartRaceTimer();
     const int r = races.ThisRaceNum;
     if (r >= 1 && r <= TRaceRecords::MaxRaceRecs)
         races.RaceRecs[std::size_t(r)] = race;
@@ -922,7 +919,7 @@ bool TMainForm::RunRaceSetupDialog()
         dm2_->SetTxMsgRec(miSetupDate, SQLDate(SetupTemplateDate));
         signOnDay_ = SetupTemplateDate;
     }
-    dlg.CopyRacesTo(dm1_->AdminTables.ACGRaceList);
+    dlg.CopyRacesTo(dm1_->DayRaceList());
     return true;
 }
 
@@ -1058,7 +1055,7 @@ void TMainForm::ActnHResultsExecute(QObject* sender)
 
 void TMainForm::ASTBtnPursuitInfoClick()
 {
-    if (dm1_->RaceClock.RaceTimer.Enabled()) {
+    if (dm1_->RaceTimerRunning()) {
         LogMsg(QStringLiteral(">>> User clicked Pursuit Button, raceTimer is running, so open Pursuit Control"), 3);
         OpenPursuitControl();
         return;
@@ -1184,7 +1181,7 @@ void TMainForm::ASTbtnPostponeClick()
     TRaceEngine* e = raceEngine();
     if (ASTbtnPostpone->Down()) {
         LogMsg(QStringLiteral(">>> User clicked MainWindow \"POSTPONE RACE\" btn"), 2);
-        if (dm1_->RaceClock.RaceTimer.Enabled()) {
+        if (dm1_->RaceTimerRunning()) {
             ASTbtnPostpone->SetDown(false);
             return;
         }
@@ -1231,7 +1228,7 @@ void TMainForm::ActnHTestLBXExecute(QObject* sender)
         return;
     // The check closes and reopens the port: during a start sequence or while the race clock runs
     // the lamps and sounds would go nowhere, so it waits for the race to end, as the lamp test does.
-    if (dm1_ && (dm1_->RaceModel.isStarted || dm1_->RaceClock.RaceTimer.Enabled())) {
+    if (dm1_ && dm1_->RaceUnderWay()) {
         LogMsg(QStringLiteral(">>> \"Check Hardware\" refused: a race is running"), 1);
         ShowMessage(QStringLiteral("Cannot test whilst a race is running!"));
         if (auto* b = qobject_cast<platform::TSmoothButton*>(sender))
