@@ -153,6 +153,12 @@ void TDM1::StopRaceAndSequence()
     RaceModel.isStarted = false;
 }
 
+void TDM1::TakeRace(int row)
+{
+    RaceRecords.ThisRaceNum = row;
+    RaceRecords.ThisRace = RaceRecords.RaceRecs[std::size_t(row)];
+}
+
 void TDM1::CloseForShutDown()
 {
     Programme.ClientDS_ProgEvents.close();

@@ -94,6 +94,23 @@ public:
     void StopRaceTimer() { RaceClock.StopRaceTimer(); }
     void SetFlightElapsed(int flight, int secs) { RaceClock.SetFlightElapsed(flight, secs); }
     void SetWantFinishSounds(bool on) { Sounds.SetWantFinishSounds(on); }
+    // The programme row the race officer works on; TakeRace makes its record the current race too.
+    void SetThisRaceNum(int row) { RaceRecords.ThisRaceNum = row; }
+    void TakeRace(int row);
+    TRaceRecord& CurrentRace() { return RaceRecords.ThisRace; }
+    const TRaceRecord& RaceOfRow(int row) const { return RaceRecords.RaceRecs[std::size_t(row)]; }
+    // The races of the day's programme (-1 after a failed load).
+    int NumRaces() const { return Programme.NumRaces; }
+    void SetNumRaces(int n) { Programme.NumRaces = n; }
+    // The sign-on station's side of the message link.
+    RaceLinkPort& SignOnLink() { return RaceState.Link(); }
+    // ---- what the installation asks of the main window ----
+    bool HardwareDisabled() const { return Settings.HardwareDisabled; }
+    bool AsksDutyNames() const { return Settings.GetDutyNames; }
+    void StopAskingDutyNames() { Settings.GetDutyNames = false; }
+    bool AsksRaceNotes() const { return Settings.GetUserRaceInfo; }
+    bool DeletesHelmsOnAbandon() const { return Settings.DeleteNullRowsOnAbandonRace; }
+    QString ServerWebPath() const { return DBConnections.gsServerWebPath; }
     // The programme's and score sheet's datasets close, then the connections (the shut-down's end).
     void CloseForShutDown();
 

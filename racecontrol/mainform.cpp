@@ -363,7 +363,7 @@ platform::TForm* TMainForm::Window(TModalWin which) const
 
 TRaceEngine* TMainForm::raceEngine() const { return dm1_ ? &dm1_->Engine : nullptr; }
 
-bool TMainForm::hardwareDisabled() const { return dm1_ && dm1_->Settings.HardwareDisabled; }
+bool TMainForm::hardwareDisabled() const { return dm1_ && dm1_->HardwareDisabled(); }
 
 // ---------------------------------------------------------------------------------------------
 // Binding to the data modules and windows
@@ -376,7 +376,7 @@ void TMainForm::BindModules(const Modules& modules)
     dm1_ = &modules.dm1;
     dm2_ = &modules.dm2;
     raceCtrl_ = modules.raceCtrl;
-    Programme = std::make_unique<TProgrammeGrid>(*dm1_, dm1_->RaceState.Link(), *this);
+    Programme = std::make_unique<TProgrammeGrid>(*dm1_, dm1_->SignOnLink(), *this);
     bindProgrammePorts();
     connect(Programme.get(), &TProgrammeGrid::changed, this, [this] { RenderGrid(); });
     // What the programme tells the officer.
@@ -679,10 +679,10 @@ void TMainForm::FormActivate()
             helpers_.messageWin->ShowModal();
         }
         ShowSignOnStatus(SignOnState());
-        if (dm1_->Settings.GetDutyNames && helpers_.dutyForm) {
-            dm1_->RaceRecords.ThisRaceNum = std::max(1, Programme->Row());
+        if (dm1_->AsksDutyNames() && helpers_.dutyForm) {
+            dm1_->SetThisRaceNum(std::max(1, Programme->Row()));
             helpers_.dutyForm->LoadDutyInfoToForm();
-            helpers_.dutyForm->SetVisibleRaceTabs(dm1_->Programme.NumRaces);
+            helpers_.dutyForm->SetVisibleRaceTabs(dm1_->NumRaces());
             helpers_.dutyForm->ShowModal();
         }
         const int state = SignOnState();
@@ -729,8 +729,8 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
     BtnHome_Setup->SetDown(false);
 
     const int dayRaces = Programme->LoadFromRaceList(dm1_->DayRaceList());
-    const int total = std::max(dayRaces, dm1_->Programme.NumRaces);
-    dm1_->Programme.NumRaces = Programme->RowCount();
+    const int total = std::max(dayRaces, dm1_->NumRaces());
+    dm1_->SetNumRaces(Programme->RowCount());
     if (Programme->HasRaceRows() && total > TProgrammeGrid::MaxProgrammeRows) {
         // Message ids carry the programme row in one digit: a tenth race cannot be run from here.
         const QString text = QString::number(total) + QStringLiteral(" races are planned for this day, but only the first ")
@@ -749,10 +749,9 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
                 interruptedRow = r;
 
     if (Programme->HasRaceRows()) {
-        TRaceRecords& races = dm1_->RaceRecords;
         Programme->SetRow(1);
         for (int r = 1; r <= Programme->RowCount(); ++r) {
-            Programme->SetControl(r, races.RaceRecs[std::size_t(r)].GetRaceStatus());
+            Programme->SetControl(r, dm1_->RaceOfRow(r).GetRaceStatus());
             Programme->SetGridCheckboxes(r);
             Programme->SetGridRaceStatus(r);
         }
@@ -763,14 +762,13 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
         if (row == 0)
             row = 1;
         Programme->SetRow(row);
-        races.ThisRaceNum = row;
-        races.ThisRace = races.RaceRecs[std::size_t(row)];
+        dm1_->TakeRace(row);
         if (found) {
             SetupRaceControl();
             if (dm2_)
                 dm2_->StartPolling();
             SetBtnsToRaceState();
-            const int status = races.ThisRace.GetRaceStatus();
+            const int status = dm1_->CurrentRace().GetRaceStatus();
             if (status == rsSelected) {
                 dm1_->PostToSignOn(row + miNextRace);
             } else if (status == rsReady) {
@@ -781,7 +779,7 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
                 e->ShowStartBtnStatus();
         }
         if (helpers_.dutyForm)
-            helpers_.dutyForm->SetVisibleRaceTabs(dm1_->Programme.NumRaces);
+            helpers_.dutyForm->SetVisibleRaceTabs(dm1_->NumRaces());
     } else {
         // No races: nothing is left to abandon, postpone or score (the buttons would act on a race
         // that is no longer in the programme).
@@ -794,7 +792,7 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
     SetBtnsToRaceState();
     RenderGrid();
     if (interruptedRow != 0) {
-        const TRaceRecord& race = dm1_->RaceRecords.RaceRecs[std::size_t(interruptedRow)];
+        const TRaceRecord& race = dm1_->RaceOfRow(interruptedRow);
         ShowMessage(QStringLiteral("The start sequence of ") + race.sEventName + QStringLiteral(" ") + race.sRaceName +
                     QStringLiteral(" was interrupted when Kestrel stopped, before any flight had started.\n"
                                    "The race is Ready again and SignOn is still open: press START to run the start "
@@ -904,11 +902,11 @@ bool TMainForm::RunRaceSetupDialog()
     dlg.SetMinDate(today.addDays(-360));
     dlg.SetDate(SetupTemplateDate.isValid() ? SetupTemplateDate : today);
     dlg.NumProgrammeRows = Programme->RowCount();
-    const int numRaces = dm1_->Programme.NumRaces;
+    const int numRaces = dm1_->NumRaces();
     dlg.ShowModal();
     if (dlg.LoadFailed()) {
         // The day's programme stays as it was shown.
-        dm1_->Programme.NumRaces = numRaces;
+        dm1_->SetNumRaces(numRaces);
         LogMsg(QStringLiteral("*** Setup: the races could not be read, the race programme is kept"), 0);
         return false;
     }
@@ -931,9 +929,7 @@ bool TMainForm::TakeSelectedRace(const TForm& w)
 {
     if (w.isVisible() || !Programme || !Programme->ValidRow(Programme->Row()))
         return false;
-    TRaceRecords& races = dm1_->RaceRecords;
-    races.ThisRaceNum = Programme->Row();
-    races.ThisRace = races.RaceRecs[std::size_t(races.ThisRaceNum)];
+    dm1_->TakeRace(Programme->Row());
     return true;
 }
 
@@ -1126,7 +1122,7 @@ void TMainForm::ASTbtnAbandonClick()
     DoUserRaceNotes();
     if (ConfirmYesNo(QStringLiteral("Race Abandoned - Delete all Helms?\n\rNormally reply YES. But if you plan to RESTART "
                                     "the race later, reply NO"))
-        && dm1_->Settings.DeleteNullRowsOnAbandonRace) {
+        && dm1_->DeletesHelmsOnAbandon()) {
         LogMsg(QStringLiteral(">>> User confirmed DELETE ALL HELMS for abandoned race"), 1);
         if (resultsCommands_) {
             resultsCommands_->DeleteALLHelms();
@@ -1146,10 +1142,10 @@ void TMainForm::DoUserRaceNotes()
         resultsCommands_->DoUserRaceNotes();
         return;
     }
-    if (!dm1_->Settings.GetUserRaceInfo)
+    if (!dm1_->AsksRaceNotes())
         return;
     Q_EMIT raceNotesRequested();
-    dm1_->Settings.GetDutyNames = false;
+    dm1_->StopAskingDutyNames();
 }
 
 void TMainForm::doRaceAbandoned()
@@ -1163,7 +1159,7 @@ void TMainForm::doRaceAbandoned()
     SetThisRaceStatus(rsAbandoned);
     if (Programme)
         Programme->ClearBothCheckBoxesForRow(Programme->Row());
-    TRaceRecord& race = dm1_->RaceRecords.ThisRace;
+    TRaceRecord& race = dm1_->CurrentRace();
     for (int f = 1; f <= MaxFlightBtns; ++f)
         race.aFlight_StartToD[std::size_t(f)] = QTime(0, 0);
     if (e)
@@ -1186,7 +1182,7 @@ void TMainForm::ASTbtnPostponeClick()
             return;
         }
         ASTbtnPostpone->Tag = Programme->Control(row);
-        dm1_->RaceRecords.ThisRaceNum = row;
+        dm1_->SetThisRaceNum(row);
         Programme->SetControl(row, rsPostponed);
         Programme->SetGridRaceStatus(row);
         dm1_->PostponeRace();
@@ -1196,7 +1192,7 @@ void TMainForm::ASTbtnPostponeClick()
     } else {
         LogMsg(QStringLiteral(">>> User clicked MainWindow (CANCEL) POSTPONE RACE btn"), 2);
         BtnHome_RaceControl->setEnabled(true);
-        dm1_->RaceRecords.ThisRaceNum = row;
+        dm1_->SetThisRaceNum(row);
         Programme->SetControl(row, ASTbtnPostpone->Tag);
         Programme->SetGridRaceStatus(row);
         dm1_->CancelPostponement();
@@ -1391,9 +1387,9 @@ int TMainForm::DecideClose()
         }
         LogMsg(QStringLiteral("*** \"MainWindow X icon - Close Program?\" User said \"Yes - Continue\""), 1);
     }
-    if (dm1_ && dm1_->Settings.GetDutyNames) {
+    if (dm1_ && dm1_->AsksDutyNames()) {
         if (Programme && Programme->ValidRow(Programme->Row()))
-            dm1_->RaceRecords.ThisRaceNum = Programme->Row();
+            dm1_->SetThisRaceNum(Programme->Row());
         Q_EMIT dutyFormRequested();
     }
 
@@ -1515,7 +1511,7 @@ void TMainForm::CleanupCourseFiles()
 {
     deleteCourseFiles(QDir(AppDir()).filePath(QStringLiteral("courses")));
     if (dm1_) {
-        QString web = dm1_->DBConnections.gsServerWebPath;
+        QString web = dm1_->ServerWebPath();
         if (!web.isEmpty()) {
             if (!web.endsWith('\\') && !web.endsWith('/'))
                 web += '\\';
