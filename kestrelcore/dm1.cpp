@@ -159,6 +159,14 @@ void TDM1::TakeRace(int row)
     RaceRecords.ThisRace = RaceRecords.RaceRecs[std::size_t(row)];
 }
 
+void TDM1::StoreRaceStatus(int row, int status)
+{
+    TRaceRecord& rec = RaceRecords.RaceRecs[std::size_t(row)];
+    rec.SetRaceStatus(status);
+    RaceRecords.ThisRace = rec;
+    RaceRecords.updateTblRaces_RacNote(rec);
+}
+
 void TDM1::CloseForShutDown()
 {
     Programme.ClientDS_ProgEvents.close();

@@ -99,6 +99,10 @@ public:
     void TakeRace(int row);
     TRaceRecord& CurrentRace() { return RaceRecords.ThisRace; }
     const TRaceRecord& RaceOfRow(int row) const { return RaceRecords.RaceRecs[std::size_t(row)]; }
+    // The row's race takes `status`, becomes the current race and is stored.
+    void StoreRaceStatus(int row, int status);
+    // The current race is stored as scored.
+    bool CurrentRaceScored() { return RaceRecords.RaceTblStatus(RaceRecords.ThisRace) == QLatin1String("scored"); }
     // The races of the day's programme (-1 after a failed load).
     int NumRaces() const { return Programme.NumRaces; }
     void SetNumRaces(int n) { Programme.NumRaces = n; }

@@ -942,11 +942,10 @@ void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
     }
     if (!TakeSelectedRace(*w))
         return;
-    TRaceRecords& races = dm1_->RaceRecords;
     if (sender == BtnHome_RaceControl)
         LogMsg(QStringLiteral(">>> User clicked MainWindow RACE CONTROL btn"), 3);
     const bool useKTL = pursuitCommands_ && pursuitCommands_->UseKTL();
-    if ((useKTL || races.ThisRace.IsPursuit()) && Window(TModalWin::PursuitStart)) {
+    if ((useKTL || dm1_->CurrentRace().IsPursuit()) && Window(TModalWin::PursuitStart)) {
         if (ConfirmYesNo(QStringLiteral("This is a Pursuit race: run it from the Pursuit window?"))) {
             iNextWin = nwNone;
             // Without an accepted calculation the start window has no classes: calculate first.
@@ -971,10 +970,7 @@ void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
         // START declined while the sign-on station is off line: back to "Selected", sign-on closed.
         if (Programme->ValidRow(row)) {
             Programme->SetControl(row, rsSelected);
-            TRaceRecord& rec = races.RaceRecs[std::size_t(row)];
-            rec.SetRaceStatus(rsSelected);
-            races.ThisRace = rec;
-            races.updateTblRaces_RacNote(rec);
+            dm1_->StoreRaceStatus(row, rsSelected);
             TProgrammeRow& cells = Programme->Cells(row);
             cells.RaceStatus = QStringLiteral("Selected");
             cells.OpenSignIn = false;
@@ -1003,16 +999,16 @@ void TMainForm::ActnHResultsExecute(QObject* sender)
     }
     if (!TakeSelectedRace(*w))
         return;
-    TRaceRecords& races = dm1_->RaceRecords;
+    const TRaceRecord& race = dm1_->CurrentRace();
     if (sender == BtnHome_Results)
-        LogMsg(QStringLiteral(">>> User clicked MainWindow RESULTS btn. (race selected:") + races.ThisRace.sEventName
-                   + QStringLiteral(" ") + races.ThisRace.sRaceName,
+        LogMsg(QStringLiteral(">>> User clicked MainWindow RESULTS btn. (race selected:") + race.sEventName
+                   + QStringLiteral(" ") + race.sRaceName,
                3);
-    if (races.ThisRace.GetRaceStatus() == rsAbandoned) {
+    if (race.GetRaceStatus() == rsAbandoned) {
         ShowMessage(QStringLiteral("This race is ABANDONED - No results are expected. (Restart the race if necessary)"));
         return;
     }
-    if (races.ThisRace.GetRaceStatus() == rsFinished && races.RaceTblStatus(races.ThisRace) == QLatin1String("scored")) {
+    if (race.GetRaceStatus() == rsFinished && dm1_->CurrentRaceScored()) {
         if (!ConfirmYesNo(QStringLiteral("This race has been scored. Do you need to edit the results?")))
             return;
         if (!resultsCommands_) {
