@@ -122,6 +122,59 @@ void TDM1::PlugLink(TDM2* dm2)
     RaceState.SetPorts(dm3_, dm2_);
 }
 
+// ---- the race day's operations -------------------------------------------------------------
+
+void TDM1::PostToSignOn(int msgNum, const QString& text) { RaceState.Link().SetTxMsgRec(msgNum, text); }
+
+int TDM1::SignOnCount(const QString& eventName, int raceNumber)
+{
+    return Programme.CheckSignOnCountForRace(eventName, raceNumber);
+}
+
+void TDM1::SendRaceDetails(int row) { RaceState.SendRaceDetails(row); }
+bool TDM1::ResetInterruptedStart(int row) { return RaceState.ResetInterruptedStart(row); }
+void TDM1::FetchFlightStartTimes() { RaceState.FetchDB_FlightStartTime(1); }
+void TDM1::EndStartSequence() { RaceState.DoRaceStartSeqEnded(); }
+void TDM1::PostponeRace() { RaceState.PostponeRace(); }
+void TDM1::CancelPostponement() { RaceState.Cancel_PostponeRace(); }
+void TDM1::AbandonRace() { RaceState.AbandonRace(); }
+void TDM1::ScoreAllRaces() { RaceState.DoScoreRaces(); }
+
+void TDM1::FetchRacesFor(const QDate& date)
+{
+    AdminTables.RaceScheduleDate = date;
+    AdminTables.FetchRaces();
+}
+
+void TDM1::StopRaceAndSequence()
+{
+    Sounds.EndNoisesQueueTimer.SetEnabled(false);
+    RaceClock.StopRaceTimer();
+    RaceModel.isStarted = false;
+}
+
+void TDM1::TakeRace(int row)
+{
+    RaceRecords.ThisRaceNum = row;
+    RaceRecords.ThisRace = RaceRecords.RaceRecs[std::size_t(row)];
+}
+
+void TDM1::StoreRaceStatus(int row, int status)
+{
+    TRaceRecord& rec = RaceRecords.RaceRecs[std::size_t(row)];
+    rec.SetRaceStatus(status);
+    RaceRecords.ThisRace = rec;
+    RaceRecords.updateTblRaces_RacNote(rec);
+}
+
+void TDM1::CloseForShutDown()
+{
+    Programme.ClientDS_ProgEvents.close();
+    Programme.ClientDS_RacesDetail.close();
+    ScoreSheet.cds_scoresheet.close();
+    DBConnections.CloseForShutDown();
+}
+
 bool TDM1::SetAppDirectoryVars(QString& ErMsg)
 {
     SetAppDir(QDir::currentPath());

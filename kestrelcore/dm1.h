@@ -67,6 +67,57 @@ public:
     void PlugBox(TDM3* dm3);
     void PlugLink(TDM2* dm2);
 
+    // ---- the race day's operations, for the main window ----
+    // Posts a message to the sign-on station (the programme row's message ids included).
+    void PostToSignOn(int msgNum, const QString& text = QString());
+    // The helms signed on for a race of an event (0 or less: none, or the database did not answer).
+    int SignOnCount(const QString& eventName, int raceNumber);
+    void SendRaceDetails(int row);
+    // A start sequence cut short by a stop leaves its race Started: set back to Ready (true when it was).
+    bool ResetInterruptedStart(int row);
+    void FetchFlightStartTimes();
+    void EndStartSequence();
+    void PostponeRace();
+    void CancelPostponement();
+    void AbandonRace();
+    void ScoreAllRaces();
+    // The day's races (the programme's inspection copy), filled for `date`.
+    void FetchRacesFor(const QDate& date);
+    TRaceListTable& DayRaceList() { return AdminTables.ACGRaceList; }
+    // The race clock and the sequence stop (setup): no signal queued, no race started.
+    void StopRaceAndSequence();
+    bool RaceTimerRunning() const { return RaceClock.RaceTimer.Enabled(); }
+    // A start sequence or the race clock is running.
+    bool RaceUnderWay() const { return RaceModel.isStarted || RaceTimerRunning(); }
+    QTime TimeOfDay() const { return RaceClock.TimeOfDay(); }
+    void StartRaceTimer() { RaceClock.StartRaceTimer(); }
+    void StopRaceTimer() { RaceClock.StopRaceTimer(); }
+    void SetFlightElapsed(int flight, int secs) { RaceClock.SetFlightElapsed(flight, secs); }
+    void SetWantFinishSounds(bool on) { Sounds.SetWantFinishSounds(on); }
+    // The programme row the race officer works on; TakeRace makes its record the current race too.
+    void SetThisRaceNum(int row) { RaceRecords.ThisRaceNum = row; }
+    void TakeRace(int row);
+    TRaceRecord& CurrentRace() { return RaceRecords.ThisRace; }
+    const TRaceRecord& RaceOfRow(int row) const { return RaceRecords.RaceRecs[std::size_t(row)]; }
+    // The row's race takes `status`, becomes the current race and is stored.
+    void StoreRaceStatus(int row, int status);
+    // The current race is stored as scored.
+    bool CurrentRaceScored() { return RaceRecords.RaceTblStatus(RaceRecords.ThisRace) == QLatin1String("scored"); }
+    // The races of the day's programme (-1 after a failed load).
+    int NumRaces() const { return Programme.NumRaces; }
+    void SetNumRaces(int n) { Programme.NumRaces = n; }
+    // The sign-on station's side of the message link.
+    RaceLinkPort& SignOnLink() { return RaceState.Link(); }
+    // ---- what the installation asks of the main window ----
+    bool HardwareDisabled() const { return Settings.HardwareDisabled; }
+    bool AsksDutyNames() const { return Settings.GetDutyNames; }
+    void StopAskingDutyNames() { Settings.GetDutyNames = false; }
+    bool AsksRaceNotes() const { return Settings.GetUserRaceInfo; }
+    bool DeletesHelmsOnAbandon() const { return Settings.DeleteNullRowsOnAbandonRace; }
+    QString ServerWebPath() const { return DBConnections.gsServerWebPath; }
+    // The programme's and score sheet's datasets close, then the connections (the shut-down's end).
+    void CloseForShutDown();
+
     QStringList slActiveConnSettings;  // the connection section in use (filled by the start-up window)
     QImage NoCourseImage;              // data/no-course.jpg: the course placeholder of the main window
     QString StartUpErrors;             // "StartUp Errors found" when the configuration file is missing

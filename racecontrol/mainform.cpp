@@ -363,7 +363,7 @@ platform::TForm* TMainForm::Window(TModalWin which) const
 
 TRaceEngine* TMainForm::raceEngine() const { return dm1_ ? &dm1_->Engine : nullptr; }
 
-bool TMainForm::hardwareDisabled() const { return dm1_ && dm1_->Settings.HardwareDisabled; }
+bool TMainForm::hardwareDisabled() const { return dm1_ && dm1_->HardwareDisabled(); }
 
 // ---------------------------------------------------------------------------------------------
 // Binding to the data modules and windows
@@ -376,7 +376,7 @@ void TMainForm::BindModules(const Modules& modules)
     dm1_ = &modules.dm1;
     dm2_ = &modules.dm2;
     raceCtrl_ = modules.raceCtrl;
-    Programme = std::make_unique<TProgrammeGrid>(*dm1_, dm1_->RaceState.Link(), *this);
+    Programme = std::make_unique<TProgrammeGrid>(*dm1_, dm1_->SignOnLink(), *this);
     bindProgrammePorts();
     connect(Programme.get(), &TProgrammeGrid::changed, this, [this] { RenderGrid(); });
     // What the programme tells the officer.
@@ -395,7 +395,7 @@ void TMainForm::BindModules(const Modules& modules)
     holdForMenu_->Watch(this);
     TAdminMenu& menu = *AdminMenu;
     connect(&menu, &TAdminMenu::setupRequested, this, [this] { ActnHSetupExecute(AdminMenu.get()); });
-    connect(&menu, &TAdminMenu::scoreAllRacesRequested, this, [this] { dm1_->RaceState.DoScoreRaces(); });
+    connect(&menu, &TAdminMenu::scoreAllRacesRequested, this, [this] { dm1_->ScoreAllRaces(); });
     connect(&menu, &TAdminMenu::lampTestRequested, this, [this] {
         // The menu checks the sign-on state only; a running sequence or race clock refuses too.
         if (!dm1_->Engine.TestLampsAllowed())
@@ -679,10 +679,10 @@ void TMainForm::FormActivate()
             helpers_.messageWin->ShowModal();
         }
         ShowSignOnStatus(SignOnState());
-        if (dm1_->Settings.GetDutyNames && helpers_.dutyForm) {
-            dm1_->RaceRecords.ThisRaceNum = std::max(1, Programme->Row());
+        if (dm1_->AsksDutyNames() && helpers_.dutyForm) {
+            dm1_->SetThisRaceNum(std::max(1, Programme->Row()));
             helpers_.dutyForm->LoadDutyInfoToForm();
-            helpers_.dutyForm->SetVisibleRaceTabs(dm1_->Programme.NumRaces);
+            helpers_.dutyForm->SetVisibleRaceTabs(dm1_->NumRaces());
             helpers_.dutyForm->ShowModal();
         }
         const int state = SignOnState();
@@ -714,26 +714,23 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
         return;
     const bool startUp = sender == this;
     if (startUp) {
-        dm1_->Sounds.SetWantFinishSounds(true);
-        dm1_->RaceClock.StopRaceTimer();
-        dm1_->AdminTables.RaceScheduleDate = TodayDate();
-        dm1_->AdminTables.FetchRaces();
+        dm1_->SetWantFinishSounds(true);
+        dm1_->StopRaceTimer();
+        dm1_->FetchRacesFor(TodayDate());
         pause_(100);
     } else if (!RunRaceSetupDialog()) {
         BtnHome_Setup->SetDown(false);
         return;
     }
-    dm1_->Sounds.EndNoisesQueueTimer.SetEnabled(false);
-    dm1_->RaceClock.StopRaceTimer();
-    dm1_->RaceModel.isStarted = false;
+    dm1_->StopRaceAndSequence();
     BtnHome_RaceControl->setEnabled(false);
     BtnHome_CourseDesign->setEnabled(false);
     ShowNoCourse();
     BtnHome_Setup->SetDown(false);
 
-    const int dayRaces = Programme->LoadFromRaceList(dm1_->AdminTables.ACGRaceList);
-    const int total = std::max(dayRaces, dm1_->Programme.NumRaces);
-    dm1_->Programme.NumRaces = Programme->RowCount();
+    const int dayRaces = Programme->LoadFromRaceList(dm1_->DayRaceList());
+    const int total = std::max(dayRaces, dm1_->NumRaces());
+    dm1_->SetNumRaces(Programme->RowCount());
     if (Programme->HasRaceRows() && total > TProgrammeGrid::MaxProgrammeRows) {
         // Message ids carry the programme row in one digit: a tenth race cannot be run from here.
         const QString text = QString::number(total) + QStringLiteral(" races are planned for this day, but only the first ")
@@ -748,14 +745,13 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
     int interruptedRow = 0;
     if (startUp)
         for (int r = 1; r <= Programme->RowCount() && interruptedRow == 0; ++r)
-            if (dm1_->RaceState.ResetInterruptedStart(r))
+            if (dm1_->ResetInterruptedStart(r))
                 interruptedRow = r;
 
     if (Programme->HasRaceRows()) {
-        TRaceRecords& races = dm1_->RaceRecords;
         Programme->SetRow(1);
         for (int r = 1; r <= Programme->RowCount(); ++r) {
-            Programme->SetControl(r, races.RaceRecs[std::size_t(r)].GetRaceStatus());
+            Programme->SetControl(r, dm1_->RaceOfRow(r).GetRaceStatus());
             Programme->SetGridCheckboxes(r);
             Programme->SetGridRaceStatus(r);
         }
@@ -766,25 +762,24 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
         if (row == 0)
             row = 1;
         Programme->SetRow(row);
-        races.ThisRaceNum = row;
-        races.ThisRace = races.RaceRecs[std::size_t(row)];
+        dm1_->TakeRace(row);
         if (found) {
             SetupRaceControl();
             if (dm2_)
                 dm2_->StartPolling();
             SetBtnsToRaceState();
-            const int status = races.ThisRace.GetRaceStatus();
+            const int status = dm1_->CurrentRace().GetRaceStatus();
             if (status == rsSelected) {
-                dm1_->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
+                dm1_->PostToSignOn(row + miNextRace);
             } else if (status == rsReady) {
-                dm1_->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
-                dm1_->RaceState.SendRaceDetails(row);
+                dm1_->PostToSignOn(row + miNextRace);
+                dm1_->SendRaceDetails(row);
             }
             if (TRaceEngine* e = raceEngine())
                 e->ShowStartBtnStatus();
         }
         if (helpers_.dutyForm)
-            helpers_.dutyForm->SetVisibleRaceTabs(dm1_->Programme.NumRaces);
+            helpers_.dutyForm->SetVisibleRaceTabs(dm1_->NumRaces());
     } else {
         // No races: nothing is left to abandon, postpone or score (the buttons would act on a race
         // that is no longer in the programme).
@@ -797,7 +792,7 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
     SetBtnsToRaceState();
     RenderGrid();
     if (interruptedRow != 0) {
-        const TRaceRecord& race = dm1_->RaceRecords.RaceRecs[std::size_t(interruptedRow)];
+        const TRaceRecord& race = dm1_->RaceOfRow(interruptedRow);
         ShowMessage(QStringLiteral("The start sequence of ") + race.sEventName + QStringLiteral(" ") + race.sRaceName +
                     QStringLiteral(" was interrupted when Kestrel stopped, before any flight had started.\n"
                                    "The race is Ready again and SignOn is still open: press START to run the start "
@@ -814,11 +809,11 @@ bool TMainForm::RecoverRaceInProgress()
     const int status = race.GetRaceStatus();
     if ((status != rsStarted && status != rsInProgress && status != rsScoring) || !race.IsAuto())
         return false;
-    if (dm1_->Programme.CheckSignOnCountForRace(race.sEventName, race.iRaceNumber) <= 0)
+    if (dm1_->SignOnCount(race.sEventName, race.iRaceNumber) <= 0)
         return false;
     // The race time and every flight's count follow from stored start times: without a stored
     // start there is nothing to resume from. The race time runs from the earliest start.
-    dm1_->RaceState.FetchDB_FlightStartTime(1);
+    dm1_->FetchFlightStartTimes();
     QTime first;
     int firstFlight = 0;
     QStringList notStarted;
@@ -843,9 +838,9 @@ bool TMainForm::RecoverRaceInProgress()
                                      "recover and continue the race?")))
         return false;
 
-    dm1_->RaceState.DoRaceStartSeqEnded();
+    dm1_->EndStartSequence();
     race.sStartTime = first.toString(QStringLiteral("hh:mm:ss"));
-    const int nowSecs = TimeToSecs(dm1_->RaceClock.TimeOfDay());
+    const int nowSecs = TimeToSecs(dm1_->TimeOfDay());
     // Seconds since a stored start. A start up to half a day ahead of the clock is still to come
     // (a training race run with Go FAST stored starts ahead of the time of day): its count stays
     // negative and reaches 0 at that start. Further ahead, the race went past midnight.
@@ -862,7 +857,7 @@ bool TMainForm::RecoverRaceInProgress()
     for (int f = 1; f <= MaxFlightBtns; ++f) {
         const QTime t = race.aFlight_StartToD[std::size_t(f)];
         if (race.FlightStartKnown(f)) {
-            dm1_->RaceClock.SetFlightElapsed(f, since(t));
+            dm1_->SetFlightElapsed(f, since(t));
             if (f == firstFlight) {
                 m.LedLblRaceTime.TimeSecs = std::abs(raceSecs);
                 m.LedLblRaceTime.Value = raceSecs;
@@ -879,9 +874,9 @@ bool TMainForm::RecoverRaceInProgress()
     m.isStarted = true;
     m.NoTimings = false;
     m.CurActnMins = NoFurtherSignal;
-    dm1_->Sounds.SetWantFinishSounds(true);
+    dm1_->SetWantFinishSounds(true);
     m.FlightHasStarted = true;
-    dm1_->RaceClock.StartRaceTimer();
+    dm1_->StartRaceTimer();
     const int r = races.ThisRaceNum;
     if (r >= 1 && r <= TRaceRecords::MaxRaceRecs)
         races.RaceRecs[std::size_t(r)] = race;
@@ -907,11 +902,11 @@ bool TMainForm::RunRaceSetupDialog()
     dlg.SetMinDate(today.addDays(-360));
     dlg.SetDate(SetupTemplateDate.isValid() ? SetupTemplateDate : today);
     dlg.NumProgrammeRows = Programme->RowCount();
-    const int numRaces = dm1_->Programme.NumRaces;
+    const int numRaces = dm1_->NumRaces();
     dlg.ShowModal();
     if (dlg.LoadFailed()) {
         // The day's programme stays as it was shown.
-        dm1_->Programme.NumRaces = numRaces;
+        dm1_->SetNumRaces(numRaces);
         LogMsg(QStringLiteral("*** Setup: the races could not be read, the race programme is kept"), 0);
         return false;
     }
@@ -922,7 +917,7 @@ bool TMainForm::RunRaceSetupDialog()
         dm2_->SetTxMsgRec(miSetupDate, SQLDate(SetupTemplateDate));
         signOnDay_ = SetupTemplateDate;
     }
-    dlg.CopyRacesTo(dm1_->AdminTables.ACGRaceList);
+    dlg.CopyRacesTo(dm1_->DayRaceList());
     return true;
 }
 
@@ -934,9 +929,7 @@ bool TMainForm::TakeSelectedRace(const TForm& w)
 {
     if (w.isVisible() || !Programme || !Programme->ValidRow(Programme->Row()))
         return false;
-    TRaceRecords& races = dm1_->RaceRecords;
-    races.ThisRaceNum = Programme->Row();
-    races.ThisRace = races.RaceRecs[std::size_t(races.ThisRaceNum)];
+    dm1_->TakeRace(Programme->Row());
     return true;
 }
 
@@ -949,11 +942,10 @@ void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
     }
     if (!TakeSelectedRace(*w))
         return;
-    TRaceRecords& races = dm1_->RaceRecords;
     if (sender == BtnHome_RaceControl)
         LogMsg(QStringLiteral(">>> User clicked MainWindow RACE CONTROL btn"), 3);
     const bool useKTL = pursuitCommands_ && pursuitCommands_->UseKTL();
-    if ((useKTL || races.ThisRace.IsPursuit()) && Window(TModalWin::PursuitStart)) {
+    if ((useKTL || dm1_->CurrentRace().IsPursuit()) && Window(TModalWin::PursuitStart)) {
         if (ConfirmYesNo(QStringLiteral("This is a Pursuit race: run it from the Pursuit window?"))) {
             iNextWin = nwNone;
             // Without an accepted calculation the start window has no classes: calculate first.
@@ -978,17 +970,14 @@ void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
         // START declined while the sign-on station is off line: back to "Selected", sign-on closed.
         if (Programme->ValidRow(row)) {
             Programme->SetControl(row, rsSelected);
-            TRaceRecord& rec = races.RaceRecs[std::size_t(row)];
-            rec.SetRaceStatus(rsSelected);
-            races.ThisRace = rec;
-            races.updateTblRaces_RacNote(rec);
+            dm1_->StoreRaceStatus(row, rsSelected);
             TProgrammeRow& cells = Programme->Cells(row);
             cells.RaceStatus = QStringLiteral("Selected");
             cells.OpenSignIn = false;
             cells.SignInStatus = QStringLiteral("CLOSED");
             // The sign-on station is told too: when it comes back it replays from this selection
             // and keeps sign-on closed, as it is shown here.
-            dm1_->RaceState.Link().SetTxMsgRec(row + miNextRace, QString());
+            dm1_->PostToSignOn(row + miNextRace);
             // START is ready again only when sign-on is opened again.
             if (TRaceEngine* e = raceEngine())
                 e->ShowStartBtnStatus();
@@ -1010,16 +999,16 @@ void TMainForm::ActnHResultsExecute(QObject* sender)
     }
     if (!TakeSelectedRace(*w))
         return;
-    TRaceRecords& races = dm1_->RaceRecords;
+    const TRaceRecord& race = dm1_->CurrentRace();
     if (sender == BtnHome_Results)
-        LogMsg(QStringLiteral(">>> User clicked MainWindow RESULTS btn. (race selected:") + races.ThisRace.sEventName
-                   + QStringLiteral(" ") + races.ThisRace.sRaceName,
+        LogMsg(QStringLiteral(">>> User clicked MainWindow RESULTS btn. (race selected:") + race.sEventName
+                   + QStringLiteral(" ") + race.sRaceName,
                3);
-    if (races.ThisRace.GetRaceStatus() == rsAbandoned) {
+    if (race.GetRaceStatus() == rsAbandoned) {
         ShowMessage(QStringLiteral("This race is ABANDONED - No results are expected. (Restart the race if necessary)"));
         return;
     }
-    if (races.ThisRace.GetRaceStatus() == rsFinished && races.RaceTblStatus(races.ThisRace) == QLatin1String("scored")) {
+    if (race.GetRaceStatus() == rsFinished && dm1_->CurrentRaceScored()) {
         if (!ConfirmYesNo(QStringLiteral("This race has been scored. Do you need to edit the results?")))
             return;
         if (!resultsCommands_) {
@@ -1058,7 +1047,7 @@ void TMainForm::ActnHResultsExecute(QObject* sender)
 
 void TMainForm::ASTBtnPursuitInfoClick()
 {
-    if (dm1_->RaceClock.RaceTimer.Enabled()) {
+    if (dm1_->RaceTimerRunning()) {
         LogMsg(QStringLiteral(">>> User clicked Pursuit Button, raceTimer is running, so open Pursuit Control"), 3);
         OpenPursuitControl();
         return;
@@ -1124,12 +1113,12 @@ void TMainForm::ApplicationEvents1Idle()
 void TMainForm::ASTbtnAbandonClick()
 {
     LogMsg(QStringLiteral(">>> \"ABANDON RACE\" command/button"), 3);
-    dm1_->RaceState.AbandonRace();
+    dm1_->AbandonRace();
     doRaceAbandoned();
     DoUserRaceNotes();
     if (ConfirmYesNo(QStringLiteral("Race Abandoned - Delete all Helms?\n\rNormally reply YES. But if you plan to RESTART "
                                     "the race later, reply NO"))
-        && dm1_->Settings.DeleteNullRowsOnAbandonRace) {
+        && dm1_->DeletesHelmsOnAbandon()) {
         LogMsg(QStringLiteral(">>> User confirmed DELETE ALL HELMS for abandoned race"), 1);
         if (resultsCommands_) {
             resultsCommands_->DeleteALLHelms();
@@ -1149,10 +1138,10 @@ void TMainForm::DoUserRaceNotes()
         resultsCommands_->DoUserRaceNotes();
         return;
     }
-    if (!dm1_->Settings.GetUserRaceInfo)
+    if (!dm1_->AsksRaceNotes())
         return;
     Q_EMIT raceNotesRequested();
-    dm1_->Settings.GetDutyNames = false;
+    dm1_->StopAskingDutyNames();
 }
 
 void TMainForm::doRaceAbandoned()
@@ -1166,7 +1155,7 @@ void TMainForm::doRaceAbandoned()
     SetThisRaceStatus(rsAbandoned);
     if (Programme)
         Programme->ClearBothCheckBoxesForRow(Programme->Row());
-    TRaceRecord& race = dm1_->RaceRecords.ThisRace;
+    TRaceRecord& race = dm1_->CurrentRace();
     for (int f = 1; f <= MaxFlightBtns; ++f)
         race.aFlight_StartToD[std::size_t(f)] = QTime(0, 0);
     if (e)
@@ -1184,25 +1173,25 @@ void TMainForm::ASTbtnPostponeClick()
     TRaceEngine* e = raceEngine();
     if (ASTbtnPostpone->Down()) {
         LogMsg(QStringLiteral(">>> User clicked MainWindow \"POSTPONE RACE\" btn"), 2);
-        if (dm1_->RaceClock.RaceTimer.Enabled()) {
+        if (dm1_->RaceTimerRunning()) {
             ASTbtnPostpone->SetDown(false);
             return;
         }
         ASTbtnPostpone->Tag = Programme->Control(row);
-        dm1_->RaceRecords.ThisRaceNum = row;
+        dm1_->SetThisRaceNum(row);
         Programme->SetControl(row, rsPostponed);
         Programme->SetGridRaceStatus(row);
-        dm1_->RaceState.PostponeRace();
+        dm1_->PostponeRace();
         if (e)
             e->ShowStartBtnNOTReady();
         ASTbtnPostpone->SetBadge(QStringLiteral("Postponed"));
     } else {
         LogMsg(QStringLiteral(">>> User clicked MainWindow (CANCEL) POSTPONE RACE btn"), 2);
         BtnHome_RaceControl->setEnabled(true);
-        dm1_->RaceRecords.ThisRaceNum = row;
+        dm1_->SetThisRaceNum(row);
         Programme->SetControl(row, ASTbtnPostpone->Tag);
         Programme->SetGridRaceStatus(row);
-        dm1_->RaceState.Cancel_PostponeRace();
+        dm1_->CancelPostponement();
         ASTbtnPostpone->SetBadge(QString());
     }
     SetBtnsToRaceState();
@@ -1231,7 +1220,7 @@ void TMainForm::ActnHTestLBXExecute(QObject* sender)
         return;
     // The check closes and reopens the port: during a start sequence or while the race clock runs
     // the lamps and sounds would go nowhere, so it waits for the race to end, as the lamp test does.
-    if (dm1_ && (dm1_->RaceModel.isStarted || dm1_->RaceClock.RaceTimer.Enabled())) {
+    if (dm1_ && dm1_->RaceUnderWay()) {
         LogMsg(QStringLiteral(">>> \"Check Hardware\" refused: a race is running"), 1);
         ShowMessage(QStringLiteral("Cannot test whilst a race is running!"));
         if (auto* b = qobject_cast<platform::TSmoothButton*>(sender))
@@ -1394,9 +1383,9 @@ int TMainForm::DecideClose()
         }
         LogMsg(QStringLiteral("*** \"MainWindow X icon - Close Program?\" User said \"Yes - Continue\""), 1);
     }
-    if (dm1_ && dm1_->Settings.GetDutyNames) {
+    if (dm1_ && dm1_->AsksDutyNames()) {
         if (Programme && Programme->ValidRow(Programme->Row()))
-            dm1_->RaceRecords.ThisRaceNum = Programme->Row();
+            dm1_->SetThisRaceNum(Programme->Row());
         Q_EMIT dutyFormRequested();
     }
 
@@ -1490,12 +1479,8 @@ void TMainForm::ShutDown(bool quiet)
     iNextWin = nwNone;
     const QString closing = QStringLiteral("Closing DB. ") + QStringLiteral("\n\r");
     LogMsg(closing, 0);
-    if (dm1_) {
-        dm1_->Programme.ClientDS_ProgEvents.close();
-        dm1_->Programme.ClientDS_RacesDetail.close();
-        dm1_->ScoreSheet.cds_scoresheet.close();
-        dm1_->DBConnections.CloseForShutDown();
-    }
+    if (dm1_)
+        dm1_->CloseForShutDown();
     const bool hardware = !hardwareDisabled();
     if (hardware) {
         LogMsg(QStringLiteral("GOTO copy log file(s) to server"), 0);
@@ -1522,7 +1507,7 @@ void TMainForm::CleanupCourseFiles()
 {
     deleteCourseFiles(QDir(AppDir()).filePath(QStringLiteral("courses")));
     if (dm1_) {
-        QString web = dm1_->DBConnections.gsServerWebPath;
+        QString web = dm1_->ServerWebPath();
         if (!web.isEmpty()) {
             if (!web.endsWith('\\') && !web.endsWith('/'))
                 web += '\\';
