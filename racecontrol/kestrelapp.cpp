@@ -197,7 +197,7 @@ void StopOnSignals(platform::StopSignals& signals, TMainForm& main, std::functio
     QObject::connect(&signals, &platform::StopSignals::stopRequested, &main,
                      [&signals, &main, quit = std::move(quit)](int sig) {
                          platform::Dispatch(&signals, [&main, sig] {
-                             main.ShutDownWithoutQuestions(platform::StopSignals::Name(sig));
+                             main.Day().ShutDownWithoutQuestions(platform::StopSignals::Name(sig));
                          });
                          quit();
                      });

@@ -38,7 +38,7 @@ namespace {
 // The main window's please-wait window with a text; an empty text closes it.
 void pleaseWait(const TMainForm& main, const QString& text)
 {
-    TPleaseWaitFrm* window = main.helpers().pleaseWait;
+    TPleaseWaitFrm* window = main.Day().helpers().pleaseWait;
     if (!window)
         return;
     if (text.isEmpty()) {
@@ -53,7 +53,7 @@ void pleaseWait(const TMainForm& main, const QString& text)
 // The main window's duty form, modal; `loaded`: with the current race's duty names read first.
 void showDutyForm(const TMainForm& main, bool loaded)
 {
-    TGetDutyForm* form = main.helpers().dutyForm;
+    TGetDutyForm* form = main.Day().helpers().dutyForm;
     if (!form)
         return;
     if (loaded)
@@ -75,17 +75,17 @@ private:
 };
 
 // The results window's commands for the main window's Abandon and its re-opening of a scored race.
-class TResultsCommandsOf final : public QObject, public TMainForm::ResultsCommands {
+class TResultsCommandsOf final : public QObject, public TRaceDayDesk::ResultsCommands {
 public:
     TResultsCommandsOf(TDM1& dm1, TDM4* dm4, TMainForm& main, TResults& results)
         : QObject(&results), dm1_(dm1), dm4_(dm4), main_(&main), results_(results)
     {
-        main.SetResultsCommands(this);
+        main.Day().SetResultsCommands(this);
     }
     ~TResultsCommandsOf() override
     {
         if (main_)
-            main_->SetResultsCommands(nullptr);
+            main_->Day().SetResultsCommands(nullptr);
     }
     void DeleteALLHelms() override
     {
@@ -125,7 +125,7 @@ public:
     }
     bool IsFlightActive(int flight) override { return !raceCtrl_ || raceCtrl_->IsFlightBtnActive(flight); }
     QString FlightCaption(int flight) override { return raceCtrl_ ? raceCtrl_->GetFlightBtnCaption(flight) : QString(); }
-    int ActiveRaces() override { return main_ ? main_->AnyRaceActive() : 0; }
+    int ActiveRaces() override { return main_ ? main_->Day().AnyRaceActive() : 0; }
 
 private:
     TDM1& dm1_;
@@ -174,16 +174,17 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, con
 {
     // The main window opens race control; its own programme model comes next.
     main.RegisterWindow(TMainForm::TModalWin::RaceCtrl, [&raceCtrl] { return static_cast<platform::TForm*>(&raceCtrl); });
-    main.BindModules({dm1, dm2, &raceCtrl});
-    main.SetHelpers({parts.dm3, parts.raceOptions, parts.getTimeDlg, parts.getValueDialog, parts.messageWin,
+    main.BindModules({dm1, dm2, raceCtrl});
+    TRaceDayDesk& day = main.Day();
+    day.SetHelpers({parts.dm3, parts.raceOptions, parts.getTimeDlg, parts.getValueDialog, parts.messageWin,
                      parts.getDutyForm, parts.pleaseWaitFrm});
 
     // The race state actions: the programme shows the race's status and start, Abandon follows the
     // sequence, scoring shows the please-wait window.
     TRaceState& state = dm1.RaceState;
-    QObject::connect(&state, &TRaceState::raceStatusChanged, &main, &TMainForm::SetThisRaceStatus);
-    QObject::connect(&state, &TRaceState::raceStartTimeChanged, &main,
-                     [&main, &dm1](const QTime& t) { main.doSetThisRaceStartTime(dm1.RaceRecords.ThisRaceNum, t); });
+    QObject::connect(&state, &TRaceState::raceStatusChanged, &day, &TRaceDayDesk::SetThisRaceStatus);
+    QObject::connect(&state, &TRaceState::raceStartTimeChanged, &day,
+                     [&day, &dm1](const QTime& t) { day.doSetThisRaceStartTime(dm1.RaceRecords.ThisRaceNum, t); });
     QObject::connect(&state, &TRaceState::shortButtonsEnabled, &main, &TMainForm::EnableAbandon);
     QObject::connect(&state, &TRaceState::pleaseWait, &main, [&main](const QString& text) { pleaseWait(main, text); });
 
@@ -233,19 +234,19 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, con
     QObject::connect(&dm2, &TDM2::problemFound, &main, &TOfficerBoxes::Show);
     QObject::connect(&dm2, &TDM2::ShowPollingStatus, &main, &TMainForm::ShowPollingStatus);
     QObject::connect(&dm2, &TDM2::ShowPollingStatus, &raceCtrl, &TRaceCtrl::ShowPollingStatus);
-    QObject::connect(&dm2, &TDM2::ShowSignOnStatus, &main, &TMainForm::ShowSignOnStatus);
-    QObject::connect(&dm2, &TDM2::SetGridRaceStatus, &main, [&main] { main.SetGridRaceStatus(main.Programme->Row()); });
-    QObject::connect(&dm2, &TDM2::SetGridPLOVERACKStatus, &main, &TMainForm::SetGridPLOVERACKStatus);
+    QObject::connect(&dm2, &TDM2::ShowSignOnStatus, &day, &TRaceDayDesk::ShowSignOnStatus);
+    QObject::connect(&dm2, &TDM2::SetGridRaceStatus, &day, &TRaceDayDesk::RefreshSelectedRaceStatus);
+    QObject::connect(&dm2, &TDM2::SetGridPLOVERACKStatus, &day, &TRaceDayDesk::SetGridPLOVERACKStatus);
     QObject::connect(&dm2, &TDM2::HideStartMsg, &raceCtrl, &TRaceCtrl::HideStartMsg);
     QObject::connect(&dm2, &TDM2::SignOnStatusLabelVisible, &raceCtrl, &TRaceCtrl::SetSignOnStatusVisible);
     dm2.NoPolling = main.NoPollingChecked();
     QObject::connect(&main, &TMainForm::noPollingToggled, &dm2, [&dm2](bool on) { dm2.NoPolling = on; });
 
     // Race control asks the main window.
-    QObject::connect(&raceCtrl, &TRaceCtrl::abandonRequested, &main, &TMainForm::ASTbtnAbandonClick);
-    QObject::connect(&raceCtrl, &TRaceCtrl::setupRequested, &main, [&main] { main.SetupRaceControl(); });
+    QObject::connect(&raceCtrl, &TRaceCtrl::abandonRequested, &day, &TRaceDayDesk::ASTbtnAbandonClick);
+    QObject::connect(&raceCtrl, &TRaceCtrl::setupRequested, &day, [&day] { day.SetupRaceControl(); });
     QObject::connect(&raceCtrl, &TRaceCtrl::helpRequested, &main, &TMainForm::ShowHelpTopic);
-    QObject::connect(&raceCtrl, &TRaceCtrl::adminDataRequested, &main, &TMainForm::ActnHAdminData);
+    QObject::connect(&raceCtrl, &TRaceCtrl::adminDataRequested, &day, &TRaceDayDesk::ActnHAdminData);
 
     // Help of the dialogs.
     if (parts.raceOptions)
@@ -287,7 +288,7 @@ void WireCourseDesigner(TDM1& dm1, TMainForm& main, TDM5& dm5, TCourseDesign& de
 }
 
 namespace {
-class TPursuitCalcCommands final : public QObject, public TMainForm::PursuitCommands {
+class TPursuitCalcCommands final : public QObject, public TRaceDayDesk::PursuitCommands {
 public:
     explicit TPursuitCalcCommands(TPursuitWin& calc) : QObject(&calc), calc_(calc) {}
     bool UseKTL() const override { return calc_.Use_KTL(); }
@@ -329,8 +330,9 @@ private:
 void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPursuitCtrl& ctrl, TResults* results)
 {
     // The commands belong to the calculator window; the main window forgets them with it.
-    main.SetPursuitCommands(new TPursuitCalcCommands(calc));
-    QObject::connect(&calc, &QObject::destroyed, &main, [&main] { main.SetPursuitCommands(nullptr); });
+    TRaceDayDesk& day = main.Day();
+    day.SetPursuitCommands(new TPursuitCalcCommands(calc));
+    QObject::connect(&calc, &QObject::destroyed, &day, [&day] { day.SetPursuitCommands(nullptr); });
 
     calc.SignOnState = &dm2.SignOnPC_State;
     calc.PursuitRaceLength = &dm1.RaceModel.PursuitRaceLength;
@@ -351,6 +353,7 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
                  const TKestrelParts& parts)
 {
     main.RegisterWindow(TMainForm::TModalWin::Results, [&results] { return static_cast<platform::TForm*>(&results); });
+    TRaceDayDesk& day = main.Day();
 
     // What the race tells the window and its session. The grid reload waits until the race second
     // is done, as the posted results message did.
@@ -407,22 +410,19 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
         results, [&dm1](const QString& text) { dm1.DBConnections.ShowMySQLError(text); }, &raceCtrl));
 
     // What the window tells the others.
-    QObject::connect(&results, &TResults::abandonPressed, &main, &TMainForm::ASTbtnAbandonClick);
-    QObject::connect(&results, &TResults::closing, &main, [&main] {
-        if (main.Programme)
-            main.SetGridRaceStatus(main.Programme->Row());
-    });
+    QObject::connect(&results, &TResults::abandonPressed, &day, &TRaceDayDesk::ASTbtnAbandonClick);
+    QObject::connect(&results, &TResults::closing, &day, &TRaceDayDesk::RefreshSelectedRaceStatus);
     QObject::connect(&results, &TResults::helpRequested, &main, &TMainForm::ShowHelpTopic);
     QObject::connect(&results, &TResults::manualRaceOpened, &main, [&main] {
-        TMessageWin* messages = main.helpers().messageWin;
+        TMessageWin* messages = main.Day().helpers().messageWin;
         if (!messages)
             return;
         messages->LoadMessage(QStringLiteral("MANUAL"));
         messages->ShowModal();
     });
     // What the results session tells: the race finished, the duty form wanted, a manual race's clock.
-    QObject::connect(&session, &results::TResultsSession::raceFinished, &main,
-                     [&main](int raceNum) { main.setNextRaceState(raceNum, false); });
+    QObject::connect(&session, &results::TResultsSession::raceFinished, &day,
+                     [&day](int raceNum) { day.setNextRaceState(raceNum, false); });
     QObject::connect(&session, &results::TResultsSession::dutyNotesRequested, &main,
                      [&main] { showDutyForm(main, true); });
     QObject::connect(&session, &results::TResultsSession::manualRaceClockStarted, &raceCtrl, &TRaceCtrl::ShowManualRaceClock);

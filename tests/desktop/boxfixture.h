@@ -57,7 +57,7 @@ protected:
     void openSignOnOfRace1(bool stationHeard)
     {
         form->Show();
-        ASSERT_TRUE(WaitFor("the main window active with its programme", [this] { return form->isActiveWindow() && form->Programme; }));
+        ASSERT_TRUE(WaitFor("the main window active with its programme", [this] { return form->isActiveWindow() && form->ModulesBound(); }));
         dm2->StartPolling();
         if (stationHeard)
             ASSERT_TRUE(WaitFor("the sign-on station heard", [this] { return dm2->SoLastID > 0; }));
@@ -65,7 +65,7 @@ protected:
         tapCell(1, TProgrammeGrid::Col::colNextRace);
         ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
         tapCell(1, TProgrammeGrid::Col::colOpenSignIn);
-        ASSERT_TRUE(WaitFor("race 1's sign-on open", [this] { return form->Programme->Control(1) == rsReady; }));
+        ASSERT_TRUE(WaitFor("race 1's sign-on open", [this] { return form->Day().Programme().Control(1) == rsReady; }));
     }
 
     // A tap on a cell of the programme grid.

@@ -263,7 +263,7 @@ protected:
     void raceOneNext()
     {
         form->Show();
-        ASSERT_TRUE(WaitFor("the main window active with its programme", [this] { return form->isActiveWindow() && form->Programme; }));
+        ASSERT_TRUE(WaitFor("the main window active with its programme", [this] { return form->isActiveWindow() && form->ModulesBound(); }));
         platform::TStringGrid& grid = mainControls().Grid();
         const QModelIndex cell = grid.model()->index(1, int(TProgrammeGrid::Col::colNextRace));
         answers.Press("Click \"Open SignIn\" when ready", "OK");

@@ -54,7 +54,7 @@ protected:
 TEST_F(DeadSignOnOnTheScreen, StartAsksWhetherToStartOnceTheStationStoppedAnswering)
 {
     form->Show();
-    ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->Programme; })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitUntil([this] { return form->isActiveWindow() && form->ModulesBound(); })) << OnScreen().toStdString();
     dm2->StartPolling();
     ASSERT_TRUE(WaitUntil([this] { return dm2->SoLastID > 0; })) << "the sign-on station is not heard";
 
@@ -65,7 +65,7 @@ TEST_F(DeadSignOnOnTheScreen, StartAsksWhetherToStartOnceTheStationStoppedAnswer
 
     station->Stop();   // killed: it writes nothing more
     tapCell(1, TProgrammeGrid::Col::colOpenSignIn);
-    ASSERT_TRUE(WaitUntil([this] { return form->Programme->Control(1) == rsReady; })) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitUntil([this] { return form->Day().Programme().Control(1) == rsReady; })) << OnScreen().toStdString();
     platform::TSmoothButton& status = mainControls().Button("BtnHome_SOStatus");
     ASSERT_TRUE(notAliveWithinTheBound(*dm2)) << "state " << dm2->SignOnPC_State;
     EXPECT_TRUE(status.Caption().contains("Offline")) << status.Caption().toStdString();

@@ -53,7 +53,7 @@ TEST_F(EdgesOnTheScreen, TheSignOnStationIsOffLineAndTheOfficerStartsTheRaceAnyw
 TEST_F(EdgesOnTheScreen, KestrelClosedWithALampOnLeavesTheBoxSwitchedOff)
 {
     form->Show();
-    ASSERT_TRUE(WaitFor("the main window active with its programme", [this] { return form->isActiveWindow() && form->Programme; }));
+    ASSERT_TRUE(WaitFor("the main window active with its programme", [this] { return form->isActiveWindow() && form->ModulesBound(); }));
     ASSERT_TRUE(dm3->SendLBXLampCmd("B1", true));
     const QByteArray lampOn = dm3->LbxCommand("B1", true).toLatin1();
     ASSERT_TRUE(WaitFor("the lamp's command at the box", [&] { return box.rawReceived().contains(lampOn); }));

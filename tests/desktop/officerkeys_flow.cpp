@@ -32,11 +32,11 @@ protected:
         platform::setDialogService(nullptr);   // real boxes
         dutyForm = std::make_unique<TGetDutyForm>(dm1->Programme, dm1->RaceRecords);
         timeDlg = std::make_unique<TGetTimeDlg>();
-        TMainForm::Helpers helpers = form->helpers();
+        TRaceDayDesk::Helpers helpers = form->Day().helpers();
         helpers.dutyForm = dutyForm.get();
         helpers.getTime = timeDlg.get();
-        form->SetHelpers(helpers);
-        form->Programme->SetQuestions(*form);   // the main window's own questions: the real dialogs
+        form->Day().SetHelpers(helpers);
+        form->Day().Programme().SetQuestions(form->Day());   // the main window's own questions: the real dialogs
     }
     void TearDown() override
     {
@@ -44,7 +44,7 @@ protected:
         if (form)
             form->hide();
         if (form)
-            form->SetHelpers({});
+            form->Day().SetHelpers({});
         dutyForm.reset();
         timeDlg.reset();
         MainWindowFixture::TearDown();
@@ -129,5 +129,5 @@ TEST_F(OfficerKeysOnTheScreen, AStartTimeIsMovedOnTheNumberPad)
     Tap(*grid.viewport(), grid.visualRect(cell).center());
     answers.Done();
     EXPECT_FALSE(timeDlg->isVisible());
-    EXPECT_EQ(form->Programme->Cells(SundaySeriesRace1).StartTime, "13:30");
+    EXPECT_EQ(form->Day().Programme().Cells(SundaySeriesRace1).StartTime, "13:30");
 }

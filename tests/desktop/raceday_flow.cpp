@@ -333,7 +333,7 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
     }
     EXPECT_FALSE(missingText.contains(" - ")) << missingText.toStdString();
     EXPECT_EQ(racStatus(), "finished");
-    EXPECT_EQ(form->Programme->Control(1), rsFinished);
+    EXPECT_EQ(form->Day().Programme().Control(1), rsFinished);
     // The sign-on station heard the start and the finish of the race.
     auto heard = [this](int id) {
         return std::any_of(station->Received().begin(), station->Received().end(), [id](const TProSoRecord& m) { return m.MsgID == id; });

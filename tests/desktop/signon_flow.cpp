@@ -172,7 +172,7 @@ protected:
 TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
 {
     form->Show();
-    ASSERT_TRUE(WaitFor("the main window active with its programme", [this] { return form->isActiveWindow() && form->Programme; }));
+    ASSERT_TRUE(WaitFor("the main window active with its programme", [this] { return form->isActiveWindow() && form->ModulesBound(); }));
     plover->soMain().Show();   // its first activation announces Plover and starts reading Kestrel's messages
     ASSERT_TRUE(WaitFor("Plover polling its messages", [this] { return plover->dm3().IsPolling(); }));
 

@@ -85,7 +85,7 @@ protected:
     {
         const auto& recs = dm1->RaceRecords.RaceRecs;
         for (std::size_t r = 0; r < recs.size(); ++r)
-            if (recs[r].sEventName == kPursuit && form->Programme->ValidRow(int(r)))
+            if (recs[r].sEventName == kPursuit && form->Day().Programme().ValidRow(int(r)))
                 mainControls().Grid().SetRow(int(r));
         calc->Calc.UseKTL = true;
     }
@@ -111,7 +111,7 @@ protected:
             p->hide();
             return p->MyModalResult();
         });
-        form->ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
+        form->Day().ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
         return stayedOpen;
     }
 
@@ -125,7 +125,7 @@ protected:
 TEST_F(HungServerTaps, SetupWaitsOneReadTimeOutAndAReconnectKeepsTheProgrammeAndWorksOnceTheServerAnswers)
 {
     startUpSetup();
-    const int races = form->Programme->RowCount();
+    const int races = form->Day().Programme().RowCount();
     ASSERT_GT(races, 0);
     qint64 waitedMs = 0;
     {
@@ -133,21 +133,21 @@ TEST_F(HungServerTaps, SetupWaitsOneReadTimeOutAndAReconnectKeepsTheProgrammeAnd
         ASSERT_TRUE(hung.hung());
         QElapsedTimer waited;
         waited.start();
-        form->ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
+        form->Day().ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
         waitedMs = waited.elapsed();
     }
     EXPECT_LT(waitedMs, boundMs());
     // Told why, and the day's programme is still there to run.
     EXPECT_TRUE(dialogs.texts().join("|").contains(TDBSession::NotAnsweringText())) << dialogs.texts().join("|").toStdString();
-    EXPECT_EQ(form->Programme->RowCount(), races);
+    EXPECT_EQ(form->Day().Programme().RowCount(), races);
     EXPECT_EQ(dm1->Programme.NumRaces, races);
 
     // The server answers again: the lost connection is replaced before the races are read.
     nextTap();
     dialogs.clear();
-    form->ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
-    EXPECT_EQ(form->Programme->RowCount(), races);
-    EXPECT_EQ(form->Programme->Cells(1).EventName, "Sunday Series");
+    form->Day().ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
+    EXPECT_EQ(form->Day().Programme().RowCount(), races);
+    EXPECT_EQ(form->Day().Programme().Cells(1).EventName, "Sunday Series");
     EXPECT_FALSE(dialogs.texts().join("|").contains("Could not connect")) << dialogs.texts().join("|").toStdString();
     EXPECT_TRUE(dm1->DBConnections.DB1.isConnected());
     EXPECT_FALSE(logText().contains("OUTER EXCEPT"));
@@ -174,8 +174,8 @@ TEST_F(HungServerTaps, GoToResultsKeepsRaceControlInSightUntilTheResultsRowsAreL
         stayedOpen = rc->isVisible();
         return rc->ModalResult();
     });
-    form->ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
-    form->ApplicationEvents1Idle();
+    form->Day().ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
+    form->Day().ApplicationEvents1Idle();
     const qint64 waitedMs = waited.elapsed();
     ASSERT_TRUE(hung && hung->hung());
     hung.reset();
@@ -185,7 +185,7 @@ TEST_F(HungServerTaps, GoToResultsKeepsRaceControlInSightUntilTheResultsRowsAreL
     EXPECT_FALSE(raceCtrlInSightWhileWaiting.contains(false));
     // Race control stays, and says why the results did not open.
     EXPECT_TRUE(stayedOpen);
-    EXPECT_NE(form->iNextWin, 3);
+    EXPECT_NE(form->Day().iNextWin, 3);
     EXPECT_TRUE(dm1->RaceModel.lblErrorsVisible);
     EXPECT_TRUE(dm1->RaceModel.lblErrors.startsWith("Results NOT opened")) << dm1->RaceModel.lblErrors.toStdString();
     EXPECT_TRUE(dm1->RaceModel.lblErrors.contains(TDBSession::NotAnsweringText())) << dm1->RaceModel.lblErrors.toStdString();
@@ -210,9 +210,9 @@ TEST_F(HungServerTaps, GoToResultsKeepsRaceControlInSightUntilTheResultsRowsAreL
         testsupport::TResultsDriver(*r).Button("btnCloseWindow").Click();
         return r->ModalResult();
     });
-    form->ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
-    EXPECT_EQ(form->iNextWin, 3);
-    form->ApplicationEvents1Idle();
+    form->Day().ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
+    EXPECT_EQ(form->Day().iNextWin, 3);
+    form->Day().ApplicationEvents1Idle();
     EXPECT_EQ(shownRows, signedOn());
     EXPECT_FALSE(logText().contains("OUTER EXCEPT"));
 }
@@ -231,7 +231,7 @@ TEST_F(HungServerPursuitTaps, GoToResultsKeepsThePursuitStartInSightUntilTheResu
         hung = std::make_unique<testsupport::HungServer>();
         waited.start();
     });
-    form->ApplicationEvents1Idle();
+    form->Day().ApplicationEvents1Idle();
     const qint64 waitedMs = waited.elapsed();
     ASSERT_TRUE(hung && hung->hung());
     hung.reset();
@@ -241,7 +241,7 @@ TEST_F(HungServerPursuitTaps, GoToResultsKeepsThePursuitStartInSightUntilTheResu
     EXPECT_FALSE(pursuitInSightWhileWaiting.contains(false));
     // The window stays, and a box says why the results did not open.
     EXPECT_TRUE(stayedOpen);
-    EXPECT_NE(form->iNextWin, 3);
+    EXPECT_NE(form->Day().iNextWin, 3);
     const QString why = told.filter("Results NOT opened").join("|");
     EXPECT_TRUE(why.contains(TDBSession::NotAnsweringText())) << told.join("|").toStdString();
 
@@ -249,7 +249,7 @@ TEST_F(HungServerPursuitTaps, GoToResultsKeepsThePursuitStartInSightUntilTheResu
     nextTap();
     EXPECT_FALSE(goToResultsFromPursuitStart());
     EXPECT_TRUE(told.filter("Results NOT opened").isEmpty()) << told.join("|").toStdString();
-    EXPECT_EQ(form->iNextWin, 3);
+    EXPECT_EQ(form->Day().iNextWin, 3);
     int shownRows = -1;
     dialogs.onForm([&](QWidget& w) {
         auto* r = qobject_cast<TResults*>(&w);
@@ -259,7 +259,7 @@ TEST_F(HungServerPursuitTaps, GoToResultsKeepsThePursuitStartInSightUntilTheResu
         testsupport::TResultsDriver(*r).Button("btnCloseWindow").Click();
         return r->ModalResult();
     });
-    form->ApplicationEvents1Idle();
+    form->Day().ApplicationEvents1Idle();
     EXPECT_EQ(shownRows, signedOn(kPursuit));
     EXPECT_FALSE(logText().contains("OUTER EXCEPT"));
 }

@@ -23,7 +23,7 @@ protected:
     void setControls(const std::vector<int>& controls)
     {
         for (int r = 1; r <= int(controls.size()); ++r)
-            form->Programme->SetControl(r, controls[std::size_t(r - 1)]);
+            form->Day().Programme().SetControl(r, controls[std::size_t(r - 1)]);
     }
 };
 
@@ -32,7 +32,7 @@ protected:
 TEST_F(GridTest, WhichClicksAreAccepted)
 {
     startUpSetup();
-    ASSERT_EQ(form->Programme->RowCount(), 5);
+    ASSERT_EQ(form->Day().Programme().RowCount(), 5);
     struct Case {
         std::vector<int> controls;
         int row;
@@ -65,7 +65,7 @@ TEST_F(GridTest, WhichClicksAreAccepted)
     for (const Case& c : cases) {
         setControls(c.controls);
         dialogs.clear();
-        const bool accepted = form->Programme->CanClickCell(c.row, c.col);
+        const bool accepted = form->Day().Programme().CanClickCell(c.row, c.col);
         SCOPED_TRACE(QString("controls %1%2%3%4 row %5 col %6")
                          .arg(c.controls[0]).arg(c.controls[1]).arg(c.controls[2]).arg(c.controls[3])
                          .arg(c.row).arg(int(c.col)).toStdString());
@@ -123,7 +123,7 @@ TEST_F(GridTest, CheckBoxTransitionsStoreTheStatusAndTellTheSignOnStation)
         EXPECT_EQ(racStatus(s.event, s.raceNumber), "not started");
         // The boxes follow the row's state, also after a refused change.
         for (int r = 1; r <= 4; ++r) {
-            const int c = form->Programme->Control(r);
+            const int c = form->Day().Programme().Control(r);
             EXPECT_EQ(mainControls().Grid().GetCheckBoxState(form->fNextRaceCol, r), c >= 1 && c <= 5);
             EXPECT_EQ(mainControls().Grid().GetCheckBoxState(form->fOpenSignInCol, r), c == 2 || c == 3);
         }
@@ -156,8 +156,8 @@ TEST_F(GridTest, ATapAnywhereInATickBoxCellTicksIt)
         QApplication::sendEvent(view, &press);
         QApplication::sendEvent(view, &release);
         ticked = !ticked;
-        EXPECT_EQ(form->Programme->Cells(1).NextRace, ticked);
-        EXPECT_EQ(form->Programme->Control(1), ticked ? 1 : 0);
+        EXPECT_EQ(form->Day().Programme().Cells(1).NextRace, ticked);
+        EXPECT_EQ(form->Day().Programme().Control(1), ticked ? 1 : 0);
         EXPECT_EQ(g.GetCheckBoxState(g.ColumnByName("Next Race"), 1), ticked);
     }
 }
@@ -175,19 +175,19 @@ TEST_F(GridTest, RowsWithSignOnOpenOrARaceRunningCannotBeLeft)
     startUpSetup();
     tap(1, Col::colNextRace);
     tap(1, Col::colOpenSignIn);
-    ASSERT_EQ(form->Programme->Control(1), 2);
+    ASSERT_EQ(form->Day().Programme().Control(1), 2);
     mainControls().Grid().SetRow(3);
     EXPECT_EQ(mainControls().Grid().currentRow(), 1);
-    EXPECT_EQ(form->Programme->Row(), 1);
-    form->Programme->SetControl(1, 5);   // manual scoring may be left
+    EXPECT_EQ(form->Day().Programme().Row(), 1);
+    form->Day().Programme().SetControl(1, 5);   // manual scoring may be left
     mainControls().Grid().SetRow(3);
-    EXPECT_EQ(form->Programme->Row(), 3);
+    EXPECT_EQ(form->Day().Programme().Row(), 3);
     // An empty or unreadable Control cell counts as "Not Started".
-    form->Programme->Cells(3).Status = TProgrammeGrid::StatusOfText("");
-    EXPECT_EQ(form->Programme->Control(3), 0);
-    EXPECT_TRUE(form->Programme->RowChanging(3, 2));
-    EXPECT_FALSE(form->Programme->RowChanging(2, 0));
-    EXPECT_FALSE(form->Programme->RowChanging(2, 6));
+    form->Day().Programme().Cells(3).Status = TProgrammeGrid::StatusOfText("");
+    EXPECT_EQ(form->Day().Programme().Control(3), 0);
+    EXPECT_TRUE(form->Day().Programme().RowChanging(3, 2));
+    EXPECT_FALSE(form->Day().Programme().RowChanging(2, 0));
+    EXPECT_FALSE(form->Day().Programme().RowChanging(2, 6));
 }
 
 TEST_F(GridTest, SignOnAnswersGiveTextPictureAndBadges)
@@ -217,8 +217,8 @@ TEST_F(GridTest, SignOnAnswersGiveTextPictureAndBadges)
     int before = -2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        form->SetGridPLOVERACKStatus(c.id);
-        EXPECT_EQ(form->Programme->Cells(1).SignInStatus, c.text);
+        form->Day().SetGridPLOVERACKStatus(c.id);
+        EXPECT_EQ(form->Day().Programme().Cells(1).SignInStatus, c.text);
         EXPECT_EQ(form->MimicIndex, c.picture == -1 ? before : c.picture);
         EXPECT_EQ(mainControls().Button("ASTbtnPostpone").Badge() == "Postponed", c.postponedBadge);
         EXPECT_EQ(mainControls().Button("ASTbtnAbandon").Badge() == "Abandoned", c.abandonedBadge);
@@ -244,7 +244,7 @@ TEST_F(GridTest, StartTimeEditingKeepsHoursAndMinutes)
     startTime = [](QTime& t) { t = QTime(11, 45, 30); };
     confirm(true);
     tap(2, Col::colStartTime);
-    EXPECT_EQ(form->Programme->Cells(2).StartTime, "11:45");
+    EXPECT_EQ(form->Day().Programme().Cells(2).StartTime, "11:45");
     EXPECT_EQ(dm1->RaceRecords.RaceRecs[2].sStartTime, "11:45");
     EXPECT_EQ(dm1->RaceRecords.RaceRecs[2].sEventHashStr, "Race 2#Sunday Series#11:45");
     // Stored: after a restart the race shows the new time and the sign-on station is sent it.
@@ -256,13 +256,13 @@ TEST_F(GridTest, StartTimeEditingKeepsHoursAndMinutes)
     startUpSetup();
     const int row = dm1->RaceRecords.ThisRaceNum;
     EXPECT_EQ(dm1->RaceRecords.ThisRace.sRaceName, "Race 2");
-    EXPECT_EQ(form->Programme->Cells(row).StartTime, "11:45");
+    EXPECT_EQ(form->Day().Programme().Cells(row).StartTime, "11:45");
     EXPECT_TRUE(proRows().value(0).startsWith(QString::number(10 + row) + "|")) << proRows().join(" / ").toStdString();
     EXPECT_TRUE(db->value("SELECT uiMsgInfo FROM pro_info ORDER BY uiID LIMIT 1").endsWith("11:45"))
         << db->value("SELECT uiMsgInfo FROM pro_info ORDER BY uiID LIMIT 1").toStdString();
     // A blank start time offers now + 15 minutes.
     QTime offered;
-    form->Programme->Cells(3).StartTime = "";
+    form->Day().Programme().Cells(3).StartTime = "";
     startTime = [&](QTime& t) { offered = t; };
     confirm(true);
     tap(3, Col::colStartTime);

@@ -131,7 +131,7 @@ TEST_F(MainFormTest, RecoveryResumesEveryFlightWithAKnownStart)
     EXPECT_EQ(dm1->RaceClock.FlightElapsed[3].fSecs, 900);
     EXPECT_EQ(dm1->RaceClock.FlightElapsed[6].fSecs, 300);
     EXPECT_EQ(statusText(1), "In Progress");
-    EXPECT_EQ(form->Programme->Row(), 1);
+    EXPECT_EQ(form->Day().Programme().Row(), 1);
 }
 
 TEST_F(MainFormTest, RecoveryIsOfferedOnceOneFlightHasStarted)
@@ -237,10 +237,10 @@ TEST_F(MainFormTest, AStartSequenceCutShortGoesBackToReadyAndStartsAgain)
         EXPECT_FALSE(confirmTexts.contains(kRecover));
         const QString told = dialogs.texts().join("\n");
         EXPECT_TRUE(told.contains("was interrupted") && told.contains("press START")) << told.toStdString();
-        EXPECT_EQ(form->Programme->Control(c.row), 2);
+        EXPECT_EQ(form->Day().Programme().Control(c.row), 2);
         EXPECT_EQ(statusText(c.row), "Ready (AUTO)");
-        EXPECT_TRUE(form->Programme->Cells(c.row).NextRace);
-        EXPECT_TRUE(form->Programme->Cells(c.row).OpenSignIn);
+        EXPECT_TRUE(form->Day().Programme().Cells(c.row).NextRace);
+        EXPECT_TRUE(form->Day().Programme().Cells(c.row).OpenSignIn);
         EXPECT_EQ(racNotes(c.event, 1), "ATH-2.");
         // The sign-on station shows sign-on open again.
         EXPECT_EQ(proIds(), QStringList({QString::number(10 + c.row), QString::number(20 + c.row)}));
@@ -265,7 +265,7 @@ TEST_F(MainFormTest, RaceControlResultCodesAndTheChainingOfWindows)
     auto openSignOn = [&] {
         tap(1, Col::colNextRace);
         tap(1, Col::colOpenSignIn);
-        ASSERT_EQ(form->Programme->Control(1), 2);
+        ASSERT_EQ(form->Day().Programme().Control(1), 2);
     };
     auto windowCloses = [&](int code) { dialogs.onForm([code](QWidget&) { return code; }); };
 
@@ -273,56 +273,56 @@ TEST_F(MainFormTest, RaceControlResultCodesAndTheChainingOfWindows)
     openSignOn();
     clearProInfo();
     windowCloses(7);
-    form->ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
+    form->Day().ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
     // The sign-on station is told that sign-on is closed (row + 10), so that a sign-on station
     // started later replays from there and does not open it.
     EXPECT_EQ(proIds(), QStringList{"11"});
     EXPECT_EQ(dm1->RaceModel.ASTBtnStart.StatusText, "NOT Ready");
     EXPECT_FALSE(dm1->RaceModel.ASTBtnStart.Enabled);
-    EXPECT_EQ(form->Programme->Control(1), 1);
+    EXPECT_EQ(form->Day().Programme().Control(1), 1);
     EXPECT_EQ(statusText(1), "Selected");
-    EXPECT_FALSE(form->Programme->Cells(1).OpenSignIn);
-    EXPECT_EQ(form->Programme->Cells(1).SignInStatus, "CLOSED");
+    EXPECT_FALSE(form->Day().Programme().Cells(1).OpenSignIn);
+    EXPECT_EQ(form->Day().Programme().Cells(1).SignInStatus, "CLOSED");
     EXPECT_EQ(dm1->RaceRecords.RaceRecs[1].GetRaceStatus(), 1);
     EXPECT_EQ(racNotes("Sunday Series", 1), "ATH-1.");
-    EXPECT_EQ(form->iNextWin, 0);
+    EXPECT_EQ(form->Day().iNextWin, 0);
 
     // 6: results next; the results window does not exist yet, which is said plainly.
     windowCloses(6);
-    form->ActnHRaceCtrlExecute(form.get());
-    EXPECT_EQ(form->iNextWin, 3);
+    form->Day().ActnHRaceCtrlExecute(form.get());
+    EXPECT_EQ(form->Day().iNextWin, 3);
     dialogs.clear();
-    form->ApplicationEvents1Idle();
-    EXPECT_EQ(form->iNextWin, 0);
+    form->Day().ApplicationEvents1Idle();
+    EXPECT_EQ(form->Day().iNextWin, 0);
     EXPECT_TRUE(dialogs.texts().contains("Results window does not exist!"));
 
     // Once a results window is registered, its 6 opens race control again at the next idle time.
     FakeWindow results("FakeResults");
     form->RegisterWindow(TMainForm::TModalWin::Results, [&] { return &results; });
     windowCloses(6);
-    form->ActnHRaceCtrlExecute(form.get());
+    form->Day().ActnHRaceCtrlExecute(form.get());
     dialogs.clear();
     windowCloses(6);   // results: race control next
     windowCloses(2);   // race control: closed
-    form->ApplicationEvents1Idle();
-    EXPECT_EQ(form->iNextWin, 2);
-    form->ApplicationEvents1Idle();
+    form->Day().ApplicationEvents1Idle();
+    EXPECT_EQ(form->Day().iNextWin, 2);
+    form->Day().ApplicationEvents1Idle();
     EXPECT_EQ(dialogs.texts(), QStringList({"FakeResults", "FakeRaceCtrl"}));
-    EXPECT_EQ(form->iNextWin, 0);
+    EXPECT_EQ(form->Day().iNextWin, 0);
 
     // 3: abandoned.
     windowCloses(3);
-    form->ActnHRaceCtrlExecute(form.get());
-    EXPECT_EQ(form->Programme->Control(1), 7);
+    form->Day().ActnHRaceCtrlExecute(form.get());
+    EXPECT_EQ(form->Day().Programme().Control(1), 7);
     EXPECT_EQ(statusText(1), "Abandoned");
 
     // 10 from results: the race is finished, and at once Setup is enabled and Race Control not.
-    form->SetThisRaceStatus(4);
-    form->SetBtnsToRaceState();
+    form->Day().SetThisRaceStatus(4);
+    form->Day().SetBtnsToRaceState();
     ASSERT_FALSE(mainControls().Button("BtnHome_Setup").isEnabled());
     windowCloses(10);
-    form->ActnHResultsExecute(form.get());
-    EXPECT_EQ(form->Programme->Control(1), 6);
+    form->Day().ActnHResultsExecute(form.get());
+    EXPECT_EQ(form->Day().Programme().Control(1), 6);
     EXPECT_TRUE(mainControls().Button("BtnHome_Setup").isEnabled());
     EXPECT_FALSE(mainControls().Button("BtnHome_RaceControl").isEnabled());
 }
@@ -335,24 +335,24 @@ TEST_F(MainFormTest, AbandonAndPostpone)
     clearProInfo();
     // Postpone and cancel it: the race returns to the state it had.
     mainControls().Button("ASTbtnPostpone").SetDown(true);
-    form->ASTbtnPostponeClick();
-    EXPECT_EQ(form->Programme->Control(2), 8);
+    form->Day().ASTbtnPostponeClick();
+    EXPECT_EQ(form->Day().Programme().Control(2), 8);
     EXPECT_EQ(statusText(2), "Postponed");
     mainControls().Button("ASTbtnPostpone").SetDown(false);
-    form->ASTbtnPostponeClick();
-    EXPECT_EQ(form->Programme->Control(2), 1);
+    form->Day().ASTbtnPostponeClick();
+    EXPECT_EQ(form->Day().Programme().Control(2), 1);
     EXPECT_EQ(proIds(), QStringList({"72", "70"}));
     // Postponing while the race clock runs does nothing.
     dm1->RaceClock.StartRaceTimer();
     mainControls().Button("ASTbtnPostpone").SetDown(true);
-    form->ASTbtnPostponeClick();
-    EXPECT_EQ(form->Programme->Control(2), 1);
+    form->Day().ASTbtnPostponeClick();
+    EXPECT_EQ(form->Day().Programme().Control(2), 1);
     dm1->RaceClock.StopRaceTimer();
     // Abandon: status 7, both boxes cleared, stored, message 92.
     clearProInfo();
     confirm(false);   // keep the helms
     int questionsBeforeNotes = -1;
-    struct Results final : TMainForm::ResultsCommands {
+    struct Results final : TRaceDayDesk::ResultsCommands {
         std::function<void()> notes;
         void DeleteALLHelms() override {}
         bool ResetRaceToFinished() override { return false; }
@@ -360,19 +360,19 @@ TEST_F(MainFormTest, AbandonAndPostpone)
         QStringList FinishGroupLines() override { return {"Group 1"}; }
     } results;
     results.notes = [&] { questionsBeforeNotes = int(confirmTexts.size()); };
-    form->SetResultsCommands(&results);
-    form->ASTbtnAbandonClick();
+    form->Day().SetResultsCommands(&results);
+    form->Day().ASTbtnAbandonClick();
     EXPECT_EQ(questionsBeforeNotes, 0);   // the duty notes are offered before the helms question
     EXPECT_EQ(confirmTexts.size(), 1);
-    EXPECT_EQ(form->Programme->Control(2), 7);
-    EXPECT_FALSE(form->Programme->Cells(2).NextRace);
-    EXPECT_FALSE(form->Programme->Cells(2).OpenSignIn);
+    EXPECT_EQ(form->Day().Programme().Control(2), 7);
+    EXPECT_FALSE(form->Day().Programme().Cells(2).NextRace);
+    EXPECT_FALSE(form->Day().Programme().Cells(2).OpenSignIn);
     EXPECT_EQ(racStatus("Sunday Series", 2), "abandoned");
     EXPECT_TRUE(proIds().contains("92"));
     EXPECT_EQ(mainControls().Button("ASTbtnAbandon").Badge(), "Abandoned");
 
     // The admin-data window lists the results window's finish groups.
-    form->ActnHAdminData();
+    form->Day().ActnHAdminData();
     auto* admin = form->findChild<TAdminDataForm*>();
     ASSERT_NE(admin, nullptr);
     admin->DoActivate();
@@ -408,9 +408,9 @@ TEST_F(MainFormTest, SetupOnTodayAndOnATemplateDayWithAScoredRace)
     clearProInfo();
     confirmTexts.clear();
     runSetup(today);
-    form->ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
+    form->Day().ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
     EXPECT_TRUE(confirmTexts.isEmpty());
-    EXPECT_EQ(form->Programme->RowCount(), 5);
+    EXPECT_EQ(form->Day().Programme().RowCount(), 5);
     EXPECT_EQ(proIds(), QStringList());
 
     struct Case {
@@ -438,15 +438,15 @@ TEST_F(MainFormTest, SetupOnTodayAndOnATemplateDayWithAScoredRace)
         runSetup(template_);
         for (bool a : c.answers)
             confirm(a);
-        form->ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
+        form->Day().ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
         EXPECT_EQ(templateNotes(1), c.race1);
         EXPECT_EQ(templateNotes(2), c.race2);
         EXPECT_EQ(int(confirmTexts.size()), int(c.answers.size()));
         if (!c.message.isEmpty()) {
             EXPECT_TRUE(dialogs.texts().contains(c.message)) << dialogs.texts().join("\n").toStdString();
         }
-        EXPECT_EQ(form->Programme->RowCount(), 2);
-        EXPECT_EQ(form->SetupTemplateDate, template_);
+        EXPECT_EQ(form->Day().Programme().RowCount(), 2);
+        EXPECT_EQ(form->Day().SetupTemplateDate, template_);
         EXPECT_EQ(proIds(), c.ids);
     }
 
@@ -456,17 +456,17 @@ TEST_F(MainFormTest, SetupOnTodayAndOnATemplateDayWithAScoredRace)
     clearProInfo();
     confirmTexts.clear();
     runSetup(today);
-    form->ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
+    form->Day().ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
     EXPECT_TRUE(confirmTexts.isEmpty());
-    EXPECT_EQ(form->Programme->RowCount(), 5);
-    for (int r = 1; r <= form->Programme->RowCount(); ++r)
-        EXPECT_EQ(form->Programme->Cells(r).Date, today.toString("dd/MM/yy")) << r;
-    EXPECT_EQ(form->SetupTemplateDate, today);
+    EXPECT_EQ(form->Day().Programme().RowCount(), 5);
+    for (int r = 1; r <= form->Day().Programme().RowCount(); ++r)
+        EXPECT_EQ(form->Day().Programme().Cells(r).Date, today.toString("dd/MM/yy")) << r;
+    EXPECT_EQ(form->Day().SetupTemplateDate, today);
     EXPECT_EQ(proIds(), QStringList{"20"});
     EXPECT_EQ(db->value("SELECT uiMsgInfo FROM pro_info WHERE uiMsgID = 20"), SQLDate(today));
     clearProInfo();
     runSetup(today);
-    form->ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
+    form->Day().ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
     EXPECT_EQ(proIds(), QStringList());
 }
 
@@ -477,7 +477,7 @@ TEST_F(MainFormTest, AtMostNineProgrammeRowsAndTheOfficerIsTold)
                  " SELECT evtID, CURDATE(), " + QString::number(n) + ", '16:" + QString::number(n * 5).rightJustified(2, '0') +
                  ":00' FROM tblevents WHERE evtName = 'Junior Training Races'");
     startUpSetup();   // 5 + 7 = 12 races today
-    EXPECT_EQ(form->Programme->RowCount(), 9);
+    EXPECT_EQ(form->Day().Programme().RowCount(), 9);
     EXPECT_EQ(mainControls().Grid().RowCount(), 10);
     const QStringList shown = dialogs.texts().filter("only the first 9 can be run");
     ASSERT_EQ(shown.size(), 1);
@@ -502,7 +502,7 @@ TEST_F(MainFormTest, ADayWhoseRacesCannotBeLoadedListsNoneOfThem)
     for (const Case& c : {Case{"race list fetch", false}, Case{"race setup dialog", true}}) {
         SCOPED_TRACE(c.name);
         startUpSetup();
-        ASSERT_EQ(form->Programme->RowCount(), 5);
+        ASSERT_EQ(form->Day().Programme().RowCount(), 5);
         dialogs.clear();
         if (c.setupDialog) {
             tap(1, Col::colNextRace);
@@ -516,10 +516,10 @@ TEST_F(MainFormTest, ADayWhoseRacesCannotBeLoadedListsNoneOfThem)
                 dlg.SetModalResult(platform::mrOk);
                 return int(platform::mrOk);
             });
-            form->ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
+            form->Day().ActnHSetupExecute(&mainControls().Button("BtnHome_Setup"));
             EXPECT_TRUE(dialogs.texts().contains("You should choose a date with some races scheduled! "))
                 << dialogs.texts().join("\n").toStdString();
-            EXPECT_EQ(form->Programme->RowCount(), 0);
+            EXPECT_EQ(form->Day().Programme().RowCount(), 0);
             // Nothing is left to abandon or postpone.
             EXPECT_FALSE(mainControls().Button("ASTbtnAbandon").isEnabled());
             EXPECT_FALSE(mainControls().Button("ASTbtnPostpone").isEnabled());

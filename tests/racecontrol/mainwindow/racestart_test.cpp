@@ -36,8 +36,8 @@ protected:
     {
         tap(row, Col::colNextRace);
         tap(row, Col::colOpenSignIn);
-        ASSERT_EQ(form->Programme->Control(row), 2);
-        form->SetupRaceControl();
+        ASSERT_EQ(form->Day().Programme().Control(row), 2);
+        form->Day().SetupRaceControl();
     }
 
     // The engine back to a race not yet started, for the next case.
@@ -78,7 +78,7 @@ TEST_F(RaceStartTest, StatusStringFromLoadingToStart)
         EXPECT_EQ(racNotes(c.event, 1), c.selected);
         tap(c.row, Col::colOpenSignIn);
         EXPECT_EQ(racNotes(c.event, 1), c.ready);
-        form->SetupRaceControl();
+        form->Day().SetupRaceControl();
         dm2->SignOnPC_State = 20 + c.row;
         dialogs.clear();
         EXPECT_EQ(dm1->Engine.ASTBtnStartClick(), 1) << dialogs.texts().join(" | ").toStdString();
@@ -86,7 +86,7 @@ TEST_F(RaceStartTest, StatusStringFromLoadingToStart)
         EXPECT_EQ(dm1->RaceRecords.ThisRace.sRacNote, c.started);
         // Abandoned, so that the next row may be selected.
         dm1->RaceState.AbandonRace();
-        form->doRaceAbandoned();
+        form->Day().doRaceAbandoned();
         EXPECT_EQ(racNotes(c.event, 1), c.started.left(4) + "7.");
     }
 }
@@ -118,7 +118,7 @@ TEST_F(RaceStartTest, DecisionTableWithSignedOnFlights)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         stopRace();
-        form->SetupRaceControl();
+        form->Day().SetupRaceControl();
         if (c.releasedFlight)
             dm1->Engine.DeselectFlightBtn(c.releasedFlight);
         dm2->SignOnPC_State = c.signOnState;
@@ -149,7 +149,7 @@ TEST_F(RaceStartTest, SignOnStationStoppedTheReadyRaceStartsAfterTheQuestion)
     ASSERT_EQ(dm2->SignOnPC_State, 0);
     tap(1, Col::colNextRace);
     tap(1, Col::colOpenSignIn);
-    ASSERT_EQ(form->Programme->Control(1), 2);
+    ASSERT_EQ(form->Day().Programme().Control(1), 2);
     raceCtrl->Render();
     EXPECT_EQ(dm1->RaceModel.ASTBtnStart.StatusText, "Ready");
     ASSERT_TRUE(raceCtrlControls().Button("ASTBtnStart").isEnabled());
@@ -204,7 +204,7 @@ TEST_F(RaceStartTest, AbandonOffersTheDutyNotesAndSaysWhenHelmsAreNotDeleted)
     QObject::connect(form.get(), &TMainForm::raceNotesRequested, [&] { ++notesOffered; });
     dialogs.clear();
     confirm(true);   // "Race Abandoned - Delete all Helms?": Yes
-    form->ASTbtnAbandonClick();
+    form->Day().ASTbtnAbandonClick();
     EXPECT_EQ(notesOffered, 1);
     EXPECT_FALSE(dm1->Settings.GetDutyNames);
     EXPECT_TRUE(dialogs.texts().contains(
@@ -217,7 +217,7 @@ TEST_F(RaceStartTest, AbandonOffersTheDutyNotesAndSaysWhenHelmsAreNotDeleted)
 TEST_F(RaceStartTest, CheckHardwareRefusedWhileARaceRuns)
 {
     TDM3 dm3(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
-    form->SetHelpers({.box = &dm3});
+    form->Day().SetHelpers({.box = &dm3});
     startUpSetup();
     struct Case {
         const char* name;
@@ -241,11 +241,11 @@ TEST_F(RaceStartTest, CheckHardwareRefusedWhileARaceRuns)
             checkShown = w.objectName() == QLatin1String("ControlBoxForm");
             return int(platform::mrCancel);
         });
-        form->ActnHTestLBXExecute(&mainControls().Button("BtnHome_TestComms"));
+        form->Day().ActnHTestLBXExecute(&mainControls().Button("BtnHome_TestComms"));
         EXPECT_EQ(dialogs.texts().contains("Cannot test whilst a race is running!"), c.refused);
         EXPECT_EQ(checkShown, !c.refused);
         dm1->RaceClock.StopRaceTimer();
         dm1->RaceModel.isStarted = false;
     }
-    form->SetHelpers({});
+    form->Day().SetHelpers({});
 }

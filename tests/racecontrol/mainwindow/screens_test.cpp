@@ -104,7 +104,7 @@ TEST_F(ScreensTest, TouchTargetsOfTheWindowsAreAtLeast44PixelsHigh)
     EXPECT_EQ(smallTargets(box), QStringList());
     snapshot(box, "controlbox");
 
-    ASSERT_TRUE(form->AdminMenu);
+    ASSERT_TRUE(form->ModulesBound());   // the admin menu comes with the binding
     QMenu* admin = &testsupport::Child<QMenu>(*form, "Home_PopupMenu1");
     ASSERT_NE(admin, nullptr);
     admin->ensurePolished();
@@ -189,12 +189,12 @@ TEST_F(ScreensTest, SelectedProgrammeRowReadsInSunlight)
     const QRect cell = mainControls().Grid().visualRect(mainControls().Grid().model()->index(row, 2));
     const QImage img = mainControls().Grid().viewport()->grab(cell).toImage();
     const TColor drawnBackground = FromQColor(img.pixelColor(2, 2));
-    const TColor text = form->Programme->CellFontColor(row, Col(2));
+    const TColor text = form->Day().Programme().CellFontColor(row, Col(2));
     EXPECT_GE(ContrastRatio(text, drawnBackground), 4.5) << ColorToString(drawnBackground).toStdString();
     // The rows not selected, on the grid's white.
     for (int r = 1; r < mainControls().Grid().RowCount(); ++r)
         for (Col c : {Col::colEventName, Col::colRaceStatus})
-            EXPECT_GE(ContrastRatio(form->Programme->CellFontColor(r, c), clWhite), 4.5) << "row " << r;
+            EXPECT_GE(ContrastRatio(form->Day().Programme().CellFontColor(r, c), clWhite), 4.5) << "row " << r;
 }
 
 TEST_F(ScreensTest, ProgrammeTickBoxesAreDrawnAtTouchSize)
@@ -240,7 +240,7 @@ TEST_F(ScreensTest, RaceControlKeepsItsLayoutWhileTheRaceStarts)
     startUpSetup();
     tap(1, Col::colNextRace);
     tap(1, Col::colOpenSignIn);
-    form->SetupRaceControl();
+    form->Day().SetupRaceControl();
     dm1->Engine.ShowStartBtnStatus();   // as the main window does when it opens race control
     dm1->Engine.WaitForClockSecond = [] {};
     raceCtrl->resize(TRaceCtrl::MinWidth, TRaceCtrl::MinHeight);
@@ -302,7 +302,7 @@ TEST_F(ScreensTest, AbandonAndResetAskFirst)
     startUpSetup();
     tap(1, Col::colNextRace);
     tap(1, Col::colOpenSignIn);
-    form->SetupRaceControl();
+    form->Day().SetupRaceControl();
 
     // Race control: No keeps the window and the race.
     bool abandonAsked = false;

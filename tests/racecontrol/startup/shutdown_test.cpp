@@ -2,6 +2,7 @@
 // the shut-down order.
 #include "racecontrol/kestrelapp.h"
 #include "racecontrol/mainform.h"
+#include "racecontrol/racectrl.h"
 #include "tests/support/kestrel/mainformdriver.h"
 #include "tests/racecontrol/startup/startupfixture.h"
 
@@ -110,8 +111,9 @@ TEST_F(ShutdownTest, LeavingTellsTheSignOnStation)
         dialogs.clear();
         dm1->Settings.HardwareDisabled = c.hardwareDisabled;
         dm2->SignOnPC_State = c.signOnState;
+        TRaceCtrl raceCtrl(dm1->Engine, dm1->Settings);
         TMainForm form;
-        form.BindModules({*dm1, *dm2});
+        form.BindModules({*dm1, *dm2, raceCtrl});
         form.SetPause(TPause::None());
         int scored = 0;
         QObject::connect(&form, &TMainForm::scoreAllRacesRequested, [&] { ++scored; });
@@ -162,9 +164,10 @@ TEST_F(ShutdownTest, AStopFromTheSystemRunsTheShutDownWithoutQuestions)
     dialogs.clear();
     dm1->Settings.HardwareDisabled = false;
     dm2->SignOnPC_State = 21;
+    TRaceCtrl raceCtrl(dm1->Engine, dm1->Settings);
     TMainForm form;
-    form.BindModules({*dm1, *dm2});
-    form.SetHelpers({.box = &dm3});
+    form.BindModules({*dm1, *dm2, raceCtrl});
+    form.Day().SetHelpers({.box = &dm3});
     form.SetPause(TPause::None());
     form.Show();
     platform::StopSignals stopSignals;
@@ -174,7 +177,7 @@ TEST_F(ShutdownTest, AStopFromTheSystemRunsTheShutDownWithoutQuestions)
     for (int i = 0; i < 300 && !quit; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(quit) << "the stop was not heard";
-    EXPECT_TRUE(form.StoppedBySystem());
+    EXPECT_TRUE(form.Day().StoppedBySystem());
 
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
     EXPECT_EQ(proRows(), QStringList{"0"});

@@ -71,7 +71,7 @@ TEST_F(DeadSignOn, StartAsksWhetherToStartOnceTheStationStoppedAnswering)
 
     stationAlive = false;   // killed: it writes nothing more
     tap(1, TProgrammeGrid::Col::colOpenSignIn);
-    ASSERT_EQ(form->Programme->Control(1), rsReady);
+    ASSERT_EQ(form->Day().Programme().Control(1), rsReady);
     ASSERT_TRUE(pollUntilNotAlive()) << "state " << dm2->SignOnPC_State;
     platform::TSmoothButton& status = mainControls().Button("BtnHome_SOStatus");
     EXPECT_TRUE(status.Caption().contains("Offline")) << status.Caption().toStdString();

@@ -93,7 +93,7 @@ TEST_F(KestrelLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
         {"pursuit calculator", [&] { return MeasuredAsShown(*calc, "pursuitcalc"); }},
         {"pursuit start", [&] { return MeasuredAsShown(*ctrl, "pursuitstart"); }},
         {"admin data", [&] {
-             form->ActnHAdminData();
+             form->Day().ActnHAdminData();
              auto* admin = form->findChild<TAdminDataForm*>();
              return MeasuredAsShown(*admin, "admindata");
          }},

@@ -73,7 +73,7 @@ protected:
     {
         const auto& recs = dm1->RaceRecords.RaceRecs;
         for (std::size_t r = 0; r < recs.size(); ++r)
-            if (recs[r].sEventName == event && form->Programme->ValidRow(int(r)))
+            if (recs[r].sEventName == event && form->Day().Programme().ValidRow(int(r)))
                 return int(r);
         return -1;
     }
@@ -100,7 +100,7 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
     ASSERT_GE(row, 0);
     tap(row, TProgrammeGrid::Col::colNextRace);   // the note that this is a pursuit race
     tap(row, TProgrammeGrid::Col::colOpenSignIn);
-    ASSERT_EQ(form->Programme->Control(row), 2);
+    ASSERT_EQ(form->Day().Programme().Control(row), 2);
     dm2->SignOnPC_State = 21;
     dm1->Engine.WaitForClockSecond = [] {};
     clearProInfo();
@@ -183,12 +183,12 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
         return c->ModalResult();
     });
 
-    form->ASTBtnPursuitInfoClick();
+    form->Day().ASTBtnPursuitInfoClick();
     ASSERT_TRUE(startReady) << dialogs.texts().join(" / ").toStdString();
     ASSERT_EQ(classes.size(), 3);
     ASSERT_GT(firstStart, 0);
     EXPECT_EQ(dm1->RaceRecords.ThisRace.sEventName, "Evening Pursuit");
-    EXPECT_EQ(form->iNextWin, 3);   // Go To Results
+    EXPECT_EQ(form->Day().iNextWin, 3);   // Go To Results
 
     // One klaxon per class at its offset from the first (slowest) class's start.
     const QList<int> classKlaxons = klaxons.mid(int(klaxons.indexOf(firstStart)));
@@ -196,7 +196,7 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
         << "klaxons at " << QStringList([&] { QStringList l; for (int k : klaxons) l << QString::number(k); return l; }()).join(",").toStdString();
     EXPECT_EQ(scratchStart, firstStart + offsets[1] - offsets[0]);
     EXPECT_EQ(statusAfterStarts, rsInProgress);
-    EXPECT_EQ(form->Programme->Control(row), rsInProgress);
+    EXPECT_EQ(form->Day().Programme().Control(row), rsInProgress);
     // The sign-on station: the race time at the first start and 5 s before each later start
     // (negative until the scratch class is away), and flight 1's start at the scratch start.
     const int lastStart = firstStart + offsets[2] - offsets[0];
@@ -264,7 +264,7 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
         r->hide();
         return r->ModalResult();
     });
-    form->ApplicationEvents1Idle();
+    form->Day().ApplicationEvents1Idle();
     // The officer opens the results again and scores the race.
     dialogs.onForm([&](QWidget& w) {
         auto* r = qobject_cast<TResults*>(&w);
@@ -276,7 +276,7 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
         r->hide();
         return r->ModalResult();
     });
-    form->ActnHResultsExecute(&mainControls().Button("BtnHome_Results"));
+    form->Day().ActnHResultsExecute(&mainControls().Button("BtnHome_Results"));
     EXPECT_EQ(badgeAtThreeMinutes, "03:00 until Pursuit Ends");
     EXPECT_EQ(faceAtThreeMinutes, "Finish Race\n03:00 until Pursuit Ends");
     EXPECT_TRUE(countdownFits);
@@ -311,7 +311,7 @@ TEST_F(PursuitFlow, MainWindowCommandsTakeTheSelectedRaceAndForgetAnOldCalculati
             c->btnCancelClick();
         return c ? c->ModalResult() : int(platform::mrCancel);
     });
-    form->ASTBtnPursuitInfoClick();
+    form->Day().ASTBtnPursuitInfoClick();
     EXPECT_EQ(shownFor, "Evening Pursuit");
 
     // A calculation accepted earlier offers the pursuit window for any race; declined, it is
@@ -324,14 +324,14 @@ TEST_F(PursuitFlow, MainWindowCommandsTakeTheSelectedRaceAndForgetAnOldCalculati
         opened = w.objectName();
         return int(platform::mrCancel);
     });
-    form->ActnHRaceCtrlExecute(form.get());
+    form->Day().ActnHRaceCtrlExecute(form.get());
     EXPECT_EQ(confirmTexts.size(), 1);
     EXPECT_FALSE(calc->Use_KTL());
     EXPECT_EQ(opened, raceCtrl->objectName());
 
     // Preparing a race forgets it too.
     calc->Calc.UseKTL = true;
-    form->SetupRaceControl();
+    form->Day().SetupRaceControl();
     EXPECT_FALSE(calc->Use_KTL());
 }
 
@@ -481,7 +481,7 @@ TEST_F(PursuitFlow, StartWindowFollowsRaceControlThenShowsTheRaceRunning)
         p->hide();
         return p->MyModalResult();
     });
-    form->OpenPursuitControl();
+    form->Day().OpenPursuitControl();
     // Opened again while the race runs: the race's look, and START refused.
     QString reopened;
     bool startEnabled = true;
@@ -497,7 +497,7 @@ TEST_F(PursuitFlow, StartWindowFollowsRaceControlThenShowsTheRaceRunning)
         p->hide();
         return p->MyModalResult();
     });
-    form->OpenPursuitControl();
+    form->Day().OpenPursuitControl();
     EXPECT_EQ(reopened, "START\nRunning");
     EXPECT_FALSE(startEnabled);
     EXPECT_TRUE(mismatches.isEmpty()) << mismatches.mid(0, 5).join("\n").toStdString();

@@ -54,7 +54,7 @@ protected:
         startUpSetup();
         tap(1, TProgrammeGrid::Col::colNextRace);
         tap(1, TProgrammeGrid::Col::colOpenSignIn);
-        ASSERT_EQ(form->Programme->Control(1), 2);
+        ASSERT_EQ(form->Day().Programme().Control(1), 2);
         dm2->SignOnPC_State = 21;
         dm1->Engine.WaitForClockSecond = [] {};
     }
@@ -77,21 +77,21 @@ TEST_F(ResultsWiring, MainWindowAndRaceControlOpenTheResultsWindow)
                                    " AND rcsRaceNumber = 1").toInt();
     ASSERT_GT(signedOn, 0);
     resultsShown("btnCloseWindow");
-    form->ActnHResultsExecute(&mainControls().Button("BtnHome_Results"));
+    form->Day().ActnHResultsExecute(&mainControls().Button("BtnHome_Results"));
     EXPECT_EQ(shownRows, signedOn);
     EXPECT_EQ(shownRace, "Sunday Series");
-    EXPECT_EQ(form->iNextWin, 0);
+    EXPECT_EQ(form->Day().iNextWin, 0);
 
     // Race control's Go to Results (6) opens it at the next idle time; its Goto Race Control (6)
     // leads back to race control.
     dialogs.onForm([](QWidget&) { return 6; });   // race control
-    form->ActnHRaceCtrlExecute(form.get());
-    EXPECT_EQ(form->iNextWin, 3);
+    form->Day().ActnHRaceCtrlExecute(form.get());
+    EXPECT_EQ(form->Day().iNextWin, 3);
     shownRows = -1;
     resultsShown("btnGotoRaceCtrl");
-    form->ApplicationEvents1Idle();
+    form->Day().ApplicationEvents1Idle();
     EXPECT_EQ(shownRows, signedOn);
-    EXPECT_EQ(form->iNextWin, 2);
+    EXPECT_EQ(form->Day().iNextWin, 2);
 }
 
 TEST_F(ResultsWiring, TheRaceTellsTheWindow)
@@ -103,7 +103,7 @@ TEST_F(ResultsWiring, TheRaceTellsTheWindow)
 
     startUpSetup();
     resultsShown("btnCloseWindow");
-    form->ActnHResultsExecute(&mainControls().Button("BtnHome_Results"));
+    form->Day().ActnHResultsExecute(&mainControls().Button("BtnHome_Results"));
     const int before = results->Model()->RowCount();
 
     Q_EMIT dm1->RaceClock.flightElapsedChanged(2, "00:01:05");
@@ -151,10 +151,10 @@ TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinis
         rc->ASTBtnGoToResultsClick();
         return rc->ModalResult();
     });
-    form->ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
+    form->Day().ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
     ASSERT_TRUE(dm1->RaceModel.FlightHasStarted);
     ASSERT_GT(dm1->RaceClock.FlightElapsed[1].fSecs, 60);
-    ASSERT_EQ(form->iNextWin, 3);
+    ASSERT_EQ(form->Day().iNextWin, 3);
 
     // The results window: the sail number typed on the keypad, Lap, then Finish.
     timerRuns = true;   // the race clock's seconds were given by hand above
@@ -176,7 +176,7 @@ TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinis
         ui.Button("btnCloseWindow").Click();
         return r->ModalResult();
     });
-    form->ApplicationEvents1Idle();
+    form->Day().ApplicationEvents1Idle();
     ASSERT_GE(selected, 0);
     const QString where = " FROM tblracescoresheet WHERE rcsHelmName = '" + helm + "' AND rcsRaceNumber = 1";
     EXPECT_EQ(db->value("SELECT rcsLaps" + where), "1");
@@ -230,7 +230,7 @@ TEST_F(ResultsWiring, WithGoFastAFinishLiesWhereTheRaceClockStands)
         rc->ASTBtnGoToResultsClick();
         return rc->ModalResult();
     });
-    form->ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
+    form->Day().ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
     ASSERT_TRUE(dm1->RaceModel.FlightHasStarted);
     ASSERT_GT(fastSeconds, 300) << "most seconds came fast";
     ASSERT_GT(dm1->RaceClock.FlightElapsed[1].fSecs, 60);
@@ -251,7 +251,7 @@ TEST_F(ResultsWiring, WithGoFastAFinishLiesWhereTheRaceClockStands)
         testsupport::TResultsDriver(*r).Button("btnCloseWindow").Click();
         return r->ModalResult();
     });
-    form->ApplicationEvents1Idle();
+    form->Day().ApplicationEvents1Idle();
     const QString where = " FROM tblracescoresheet WHERE rcsHelmName = '" + helm + "' AND rcsRaceNumber = 1";
     EXPECT_EQ(db->value("SELECT rcsPosition" + where), "1");
     EXPECT_EQ(db->value("SELECT rcsElapsed" + where).toInt(), flightClockAtFinish);
@@ -271,7 +271,7 @@ TEST_F(ResultsWiring, MainWindowAbandonDeletesEveryHelmThroughTheResultsWindow)
     dm1->Settings.DeleteNullRowsOnAbandonRace = true;
     dm1->Settings.GetUserRaceInfo = false;
     confirm(true);   // delete all helms
-    form->ASTbtnAbandonClick();
+    form->Day().ASTbtnAbandonClick();
     EXPECT_EQ(db->value(rows).toInt(), 0);
     EXPECT_TRUE(dialogs.texts().join("|").contains("*** *** ALL helms for Event Sunday Series, Race 1have been DELETED!"))
         << dialogs.texts().join("|").toStdString();

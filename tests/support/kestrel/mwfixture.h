@@ -60,7 +60,7 @@ protected:
         kestrel::WireKestrel(*dm1, *dm2, *form, *raceCtrl, parts);
         // The close sequence's scoring is the test's to observe, not the server's to run.
         QObject::disconnect(form.get(), &TMainForm::scoreAllRacesRequested, nullptr, nullptr);
-        form->Programme->SetQuestions(*this);
+        form->Day().Programme().SetQuestions(*this);
     }
 
     void TearDown() override
@@ -80,7 +80,7 @@ protected:
     }
 
     // The programme loaded as at start-up (Setup in its start-up form).
-    void startUpSetup() { form->ActnHSetupExecute(form.get()); }
+    void startUpSetup() { form->Day().ActnHSetupExecute(form.get()); }
 
     // Answers the next confirmation form (Yes or No) and keeps its text.
     void confirm(bool yes)
@@ -127,7 +127,7 @@ protected:
                          " WHERE e.evtName = '" + event + "' AND r.racNumber = " + QString::number(n) +
                          " AND r.racDate = CURDATE()");
     }
-    QString statusText(int row) { return form->Programme->Cells(row).RaceStatus; }
+    QString statusText(int row) { return form->Day().Programme().Cells(row).RaceStatus; }
     // The main window's controls and race control's, found by their names.
     testsupport::TMainFormDriver mainControls() const { return testsupport::TMainFormDriver(*form); }
     testsupport::TRaceCtrlDriver raceCtrlControls() const { return testsupport::TRaceCtrlDriver(*raceCtrl); }

@@ -1,0 +1,1117 @@
+#include "racecontrol/racedaydesk.h"
+
+#include "kestrelcore/dm1.h"
+#include "kestrelcore/dm2.h"
+#include "kestrelcore/dm3.h"
+#include "platform/os/environment.h"
+#include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/stringgrid.h"
+#include "platform/ui/widgets.h"
+#include "racecontrol/controlboxform.h"
+#include "racecontrol/infowindows.h"
+#include "racecontrol/lamptest.h"
+#include "racecontrol/mainform.h"
+#include "racecontrol/racectrl.h"
+#include "racecontrol/racedialogs.h"
+#include "racecontrol/racesetup.h"
+#include "shared/appdir.h"
+#include "shared/log.h"
+#include "shared/msglink.h"
+#include "shared/timeutils.h"
+#include "shared/ui/confirm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+
+using namespace platform;
+
+namespace {
+
+// Deletes the files matching "20*.*" in a folder; errors are logged.
+void deleteCourseFiles(const QString& folder)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return;
+    const QStringList files = dir.entryList({QStringLiteral("20*.*")}, QDir::Files);
+    for (const QString& f : files) {
+        if (!dir.remove(f))
+            LogMsg(QStringLiteral("*** ERROR deleting Course image files: ") + QStringLiteral("cannot delete ")
+                       + dir.filePath(f),
+                   1);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Binding to the data modules and the window
+// ---------------------------------------------------------------------------------------------
+
+TRaceDayDesk::TRaceDayDesk(TMainForm& frame, TDM1& dm1, TDM2& dm2, TRaceCtrl& raceCtrl)
+    : f_(frame),
+      dm1_(dm1),
+      dm2_(dm2),
+      raceCtrl_(raceCtrl),
+      programme_(dm1, dm1.SignOnLink(), *this),
+      adminMenu_(dm1.Settings, *this, &frame)
+{
+    bindButtons();
+    bindGrid();
+    bindProgrammePorts();
+    connect(&programme_, &TProgrammeGrid::changed, this, [this] { RenderGrid(); });
+    // What the programme tells the officer.
+    connect(&programme_, &TProgrammeGrid::clickRefused, this, &platform::ShowMessage);
+    connect(&programme_, &TProgrammeGrid::problemFound, this, &platform::ShowMessage);
+    connect(&programme_, &TProgrammeGrid::nextRaceChosen, this, &platform::ShowMessage);
+    connect(&programme_, &TProgrammeGrid::pursuitRaceChosen, this, &ShowOK);
+    Application().SetOnIdle([this](bool&) { ApplicationEvents1Idle(); });
+    bindAdminMenu();
+}
+
+TRaceDayDesk::~TRaceDayDesk()
+{
+    Application().SetOnIdle({});
+    delete adminDataForm_.data();   // it shows this desk's finish groups, wherever it was opened
+}
+
+// The buttons' taps run the desk's commands.
+void TRaceDayDesk::bindButtons()
+{
+    f_.BtnHome_SOStatus->OnClick = [this](QObject*) { ActnTestSignOnExecute(); };
+    f_.BtnHome_TestComms->OnClick = [this](QObject* s) { ActnHTestLBXExecute(s); };
+    f_.BtnHome_TestKlaxon->OnClick = [this](QObject*) { BtnHome_TestKlaxonClick(); };
+    f_.BtnHome_TestBell->OnClick = [this](QObject*) { BtnHome_TestBellClick(); };
+    f_.BtnHome_ShowAdminData->OnClick = [this](QObject*) { ActnHAdminData(); };
+    f_.ASTBtnShowResults->OnClick = [this](QObject* s) { ActnHResultsExecute(s); };
+    f_.BtnHome_Setup->OnClick = [this](QObject* s) { ActnHSetupExecute(s); };
+    f_.BtnHome_RaceControl->OnClick = [this](QObject* s) { ActnHRaceCtrlExecute(s); };
+    f_.BtnHome_Results->OnClick = [this](QObject* s) { ActnHResultsExecute(s); };
+    f_.ASTBtnPursuitInfo->OnClick = [this](QObject*) { ASTBtnPursuitInfoClick(); };
+    f_.ASTbtnPostpone->OnClick = [this](QObject*) { ASTbtnPostponeClick(); };
+    f_.ASTbtnAbandon->OnClick = [this](QObject*) {
+        if (ConfirmAbandonRace()) {
+            ASTbtnAbandonClick();
+            return;
+        }
+        f_.ASTbtnAbandon->SetDown(false);
+    };
+}
+
+// The grid's events go to the programme model (the grid's columns by name to the model's).
+void TRaceDayDesk::bindGrid()
+{
+    TStringGrid& grid = *f_.ACGRaceInfo;
+    auto colOf = [&grid](int gridCol) {
+        return TProgrammeGrid::Col(TProgrammeGrid::ColumnNames().indexOf(grid.ColumnName(gridCol)));
+    };
+    grid.OnCanClickCell = [this, colOf](int row, int col) {
+        return colOf(col) >= 0 && programme_.CanClickCell(row, colOf(col));
+    };
+    grid.OnCheckBoxClick = [this, colOf](int col, int row, bool state) {
+        programme_.CheckBoxClick(row, colOf(col), state, true);
+        f_.ACGRaceInfo->setFocus();
+    };
+    grid.OnClickCell = [this, colOf](int row, int col) { programme_.ClickCell(row, colOf(col)); };
+    grid.OnRowChanging = [this](int oldRow, int newRow) {
+        if (rendering_)
+            return true;
+        const bool allowed = programme_.RowChanging(oldRow, newRow);
+        if (allowed)
+            f_.ASTbtnAbandon->SetBadge(programme_.Control(newRow) == rsAbandoned ? QStringLiteral("Abandoned")
+                                                                                 : QString());
+        return allowed;
+    };
+    grid.OnGetCellColor = [this, colOf](int row, int col, TColor&, QFont&, TColor& fontColor) {
+        if (row >= 1)
+            fontColor = programme_.CellFontColor(row, colOf(col));
+    };
+}
+
+void TRaceDayDesk::bindAdminMenu()
+{
+    TAdminMenu& menu = adminMenu_;
+    connect(&menu, &TAdminMenu::setupRequested, this, [this] { ActnHSetupExecute(&adminMenu_); });
+    connect(&menu, &TAdminMenu::scoreAllRacesRequested, this, [this] { dm1_.ScoreAllRaces(); });
+    connect(&menu, &TAdminMenu::lampTestRequested, this, [this] {
+        // The menu checks the sign-on state only; a running sequence or race clock refuses too.
+        if (!raceEngine().TestLampsAllowed())
+            return;
+        auto* frm = new TTestLampsFrm(raceEngine(), false, &f_);
+        frm->setAttribute(Qt::WA_DeleteOnClose);
+        frm->Show();
+    });
+    connect(&menu, &TAdminMenu::adminButtonsShown, this, [this](bool on) {
+        for (QWidget* w : std::initializer_list<QWidget*>{f_.ASTBtnPollStatus, f_.BtnHome_ShowAdminData,
+                                                           f_.ASTBtnShowResults, f_.btnCatAdminForm})
+            w->setVisible(on);
+    });
+    connect(&menu, &TAdminMenu::pollingStatusShown, this, [this](bool on) {
+        f_.ASTBtnPollStatus->setVisible(on);
+        raceCtrl_.SetPollStatusShown(on);
+    });
+    connect(&menu, &TAdminMenu::pollIntervalChanged, this, [this](int v) { dm2_.SetPollMsgTimerDelay(v); });
+}
+
+void TRaceDayDesk::OpenAdminMenu(const QPoint& globalPos) { adminMenu_.FormMouseUp(globalPos); }
+
+bool TRaceDayDesk::hardwareDisabled() const { return dm1_.HardwareDisabled(); }
+
+TRaceEngine& TRaceDayDesk::raceEngine() const { return dm1_.Engine; }
+
+
+
+int TRaceDayDesk::SignOnState() { return dm2_.SignOnPC_State; }
+
+bool TRaceDayDesk::AdminButtonsVisible() { return f_.BtnHome_ShowAdminData->isVisible(); }
+
+bool TRaceDayDesk::AskValue(TAdminMenu::TValueRequest& req)
+{
+    if (!helpers_.getValue)
+        return false;
+    helpers_.getValue->SetMin(req.Min);
+    helpers_.getValue->SetMax(req.Max);
+    helpers_.getValue->SetDefault(req.Default);
+    helpers_.getValue->SetcurrentValue(req.Current);
+    helpers_.getValue->SetPrompt(req.Prompt);
+    if (helpers_.getValue->ShowModal() != mrOk)
+        return false;
+    req.Result = helpers_.getValue->Result();
+    return true;
+}
+
+void TRaceDayDesk::bindProgrammePorts()
+{
+    TProgrammeGrid& p = programme_;
+    connect(&p, &TProgrammeGrid::buttonsStateChanged, this, &TRaceDayDesk::SetBtnsToRaceState);
+    connect(&p, &TProgrammeGrid::coursePlaceholderRequested, this, &TRaceDayDesk::ShowNoCourse);
+    connect(&p, &TProgrammeGrid::raceCtrlPrepared, this, [this](const QString& caption) {
+        raceCtrl_.SetCaption(caption);
+        f_.BtnHome_RaceControl->setEnabled(true);
+        f_.BtnHome_SOStatus->setEnabled(true);
+    });
+    connect(&p, &TProgrammeGrid::courseDesignStatus, this,
+            [this](int status) { f_.BtnHome_CourseDesign->setEnabled(status >= 1 && status <= 3); });
+}
+
+void TRaceDayDesk::ShowRaceOptions(TRaceOptionsChoice& choice)
+{
+    if (!helpers_.raceOptions)
+        return;
+    helpers_.raceOptions->iNumFlights = choice.iNumFlights;
+    helpers_.raceOptions->sSerHandicap = choice.sSerHandicap;
+    helpers_.raceOptions->AvLapScoring = choice.AvLapScoring;
+    helpers_.raceOptions->IsPursuit = choice.IsPursuit;
+    helpers_.raceOptions->ShowModal();
+    choice.Tag = helpers_.raceOptions->Tag;
+    choice.AvLapScoring = helpers_.raceOptions->AvLapScoring;
+}
+
+bool TRaceDayDesk::ConfirmChange(const QString& question) { return ConfirmYesNo(question); }
+
+void TRaceDayDesk::GetStartTime(QTime& t)
+{
+    if (!helpers_.getTime)
+        return;
+    helpers_.getTime->NewTime = t;
+    helpers_.getTime->ShowModal();
+    t = helpers_.getTime->NewTime;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grid as the view of the programme
+// ---------------------------------------------------------------------------------------------
+
+void TRaceDayDesk::RenderGrid()
+{
+    if (rendering_)
+        return;
+    rendering_ = true;
+    TStringGrid& g = *f_.ACGRaceInfo;
+    const int n = programme_.RowCount();
+    g.SetRowCount(n + 1);
+    for (int r = 1; r <= n; ++r) {
+        const TProgrammeRow& row = programme_.Cells(r);
+        g.SetCell(f_.fDateCol, r, row.Date);
+        g.SetCell(f_.fRaceCol, r, row.Race);
+        g.SetCell(f_.fEventNameCol, r, row.EventName);
+        g.SetCell(f_.fStartTimeCol, r, row.StartTime);
+        g.SetCheckBoxState(f_.fNextRaceCol, r, row.NextRace);
+        g.SetCell(f_.fRaceStatusCol, r, row.RaceStatus);
+        g.SetCheckBoxState(f_.fOpenSignInCol, r, row.OpenSignIn);
+        g.SetCell(f_.fSignInStatusCol, r, row.SignInStatus);
+        g.SetCell(f_.fControlCol, r, QString::number(row.Status));
+        g.SetRowFontColor(r, row.FontColor);
+        for (int c = 0; c < TProgrammeGrid::ColCount; ++c) {
+            auto* item = g.item(r, c);
+            if (item)
+                item->setToolTip(programme_.Hint(r, TProgrammeGrid::Col(c)));
+        }
+    }
+    if (auto* head = g.item(0, 0))
+        head->setToolTip(programme_.Hint(0, TProgrammeGrid::colDate));
+    if (programme_.ValidRow(programme_.Row()) && g.currentRow() != programme_.Row())
+        g.setCurrentCell(programme_.Row(), std::max(0, g.currentColumn()));
+    FitGridHeight(g);
+    g.viewport()->update();
+    rendering_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations other parts use
+// ---------------------------------------------------------------------------------------------
+
+void TRaceDayDesk::SetGridRaceStatus(int iRow)
+{
+    programme_.SetGridRaceStatus(iRow);
+}
+
+void TRaceDayDesk::SetThisRaceStatus(int iStatus)
+{
+    programme_.SetThisRaceStatus(iStatus);
+}
+
+int TRaceDayDesk::AnyRaceActive() const { return programme_.AnyRaceActive(); }
+
+void TRaceDayDesk::setNextRaceState(int iRow, bool bChecked)
+{
+    programme_.setNextRaceState(iRow, bChecked);
+}
+
+void TRaceDayDesk::setSignInState(int iRow, bool bChecked)
+{
+    programme_.setSignInState(iRow, bChecked);
+}
+
+int TRaceDayDesk::SetupRaceControl()
+{
+    // A pursuit calculation accepted for an earlier race must not turn this one into a pursuit.
+    if (pursuitCommands_)
+        pursuitCommands_->ClearUseKTL();
+    const int n = programme_.SetupRaceControl();
+    f_.ACGRaceInfo->setFocus();
+    return n;
+}
+
+void TRaceDayDesk::doSetThisRaceStartTime(int iRow, const QTime& theTime)
+{
+    programme_.doSetThisRaceStartTime(iRow, theTime);
+}
+
+void TRaceDayDesk::SetBtnsToRaceState()
+{
+    if (!programme_.HasRaceRows())
+        return;
+    const TRaceButtonsState s = programme_.ButtonsState(f_.ASTbtnAbandon->Down());
+    f_.ASTbtnPostpone->setEnabled(s.PostponeEnabled);
+    f_.ASTbtnPostpone->SetDown(s.PostponeDown);
+    f_.ASTbtnAbandon->setEnabled(s.AbandonEnabled);
+    f_.ASTbtnAbandon->SetDown(s.AbandonDown);
+    f_.ASTbtnAbandon->SetBadge(s.AbandonBadge ? QStringLiteral("Abandoned") : QString());
+    f_.BtnHome_Setup->setEnabled(s.SetupEnabled);
+    f_.BtnHome_RaceControl->setEnabled(s.RaceCtrlEnabled);
+    f_.BtnHome_CourseDesign->setEnabled(s.CourseEnabled);
+    f_.BtnHome_Results->setEnabled(s.ResultsEnabled);
+    f_.BtnHome_RaceControl->SetDown(false);
+    f_.BtnHome_CourseDesign->SetDown(false);
+    f_.BtnHome_Results->SetDown(false);
+    RenderGrid();
+}
+
+void TRaceDayDesk::SetMimicPicture(int iStatus)
+{
+    const bool boat = programme_.BoatStart();
+    const bool open = programme_.SelectedOpenSignIn();
+    const int idx = TProgrammeGrid::MimicPicture(iStatus, boat, open);
+    if (idx == -1)
+        return;
+    f_.MimicIndex = idx;
+    if (idx >= 0 && idx < f_.Mimic_List.size())
+        f_.SoMimicPict->setPixmap(f_.Mimic_List[idx]);
+    else
+        f_.SoMimicPict->clear();
+}
+
+void TRaceDayDesk::ShowSignOnStatus(int i)
+{
+    const bool boat = programme_.BoatStart();
+    const bool open = programme_.SelectedOpenSignIn();
+    const TSignOnStatusLook look = TProgrammeGrid::SignOnStatusLook(i, boat, open);
+    f_.BtnHome_SOStatus->SetCaption(look.Caption);
+    f_.BtnHome_SOStatus->SetColor(look.Color);
+    if (look.Picture >= 0 && look.Picture < f_.Mimic_List.size()) {
+        f_.MimicIndex = look.Picture;
+        f_.SoMimicPict->setPixmap(f_.Mimic_List[look.Picture]);
+    }
+    f_.BtnHome_SOStatus->setEnabled(true);
+    f_.BtnHome_SOStatus->SetDown(false);
+}
+
+void TRaceDayDesk::SetGridPLOVERACKStatus(int id)
+{
+    programme_.SetGridPLOVERACKStatus(id);
+    if (helpers_.pleaseWait && helpers_.pleaseWait->isVisible())
+        helpers_.pleaseWait->Close();
+    f_.ASTbtnPostpone->SetBadge(id >= 71 && id <= 79 ? QStringLiteral("Postponed") : QString());
+    f_.ASTbtnAbandon->SetBadge(id >= 91 && id <= 99 ? QStringLiteral("Abandoned") : QString());
+    f_.BtnHome_TestKlaxon->setEnabled(true);
+    f_.BtnHome_TestBell->setEnabled(true);
+    SetMimicPicture(id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation
+// ---------------------------------------------------------------------------------------------
+
+void TRaceDayDesk::Activate()
+{
+    if (f_.Tag < 1)
+        return;
+    const bool problem = f_.Tag < 110 || hardwareDisabled();
+    f_.BtnHome_TestComms->SetColor(problem ? 0xC0AAFF : 0xC0FFB7);
+    if (!firstActivationDone_) {
+        firstActivationDone_ = true;
+        adminMenu_.SyncHardwareItem();
+        ActnHSetupExecute(&f_);
+        ShowSignOnStatus(SignOnState());
+        if (helpers_.messageWin) {
+            helpers_.messageWin->LoadMessage(QStringLiteral("Welcome"));
+            helpers_.messageWin->ShowModal();
+        }
+        ShowSignOnStatus(SignOnState());
+        if (dm1_.AsksDutyNames() && helpers_.dutyForm) {
+            dm1_.SetThisRaceNum(std::max(1, programme_.Row()));
+            helpers_.dutyForm->LoadDutyInfoToForm();
+            helpers_.dutyForm->SetVisibleRaceTabs(dm1_.NumRaces());
+            helpers_.dutyForm->ShowModal();
+        }
+        const int state = SignOnState();
+        if (state == miOffLine || state == miShutDown)
+            dm2_.StartPolling();
+    } else {
+        const int state = SignOnState();
+        if (state != miOffLine && state != miShutDown) {
+            ShowSignOnStatus(state);
+        } else {
+            f_.BtnHome_SOStatus->SetColor(0xB09AFF);
+            f_.BtnHome_SOStatus->setEnabled(true);
+            if (f_.Tag < 900)
+                dm2_.RequestSignOn_Status();
+        }
+    }
+    f_.BtnHome_RaceControl->SetDown(raceCtrl_.isVisible());
+    f_.BtnHome_ShowAdminData->SetDown(adminDataForm_ && adminDataForm_->isVisible());
+    f_.ACGRaceInfo->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setup and recovery
+// ---------------------------------------------------------------------------------------------
+
+void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
+{
+    const bool startUp = sender == &f_;
+    if (startUp) {
+        dm1_.SetWantFinishSounds(true);
+        dm1_.StopRaceTimer();
+        dm1_.FetchRacesFor(TodayDate());
+        f_.Pause(100);
+    } else if (!RunRaceSetupDialog()) {
+        f_.BtnHome_Setup->SetDown(false);
+        return;
+    }
+    dm1_.StopRaceAndSequence();
+    f_.BtnHome_RaceControl->setEnabled(false);
+    f_.BtnHome_CourseDesign->setEnabled(false);
+    ShowNoCourse();
+    f_.BtnHome_Setup->SetDown(false);
+
+    const int dayRaces = programme_.LoadFromRaceList(dm1_.DayRaceList());
+    const int total = std::max(dayRaces, dm1_.NumRaces());
+    dm1_.SetNumRaces(programme_.RowCount());
+    if (programme_.HasRaceRows() && total > TProgrammeGrid::MaxProgrammeRows) {
+        // Message ids carry the programme row in one digit: a tenth race cannot be run from here.
+        const QString text = QString::number(total) + QStringLiteral(" races are planned for this day, but only the first ")
+                             + QString::number(TProgrammeGrid::MaxProgrammeRows)
+                             + QStringLiteral(" can be run from the race programme. The other races are not shown.");
+        LogMsg(QStringLiteral("*** ") + text, 0);
+        ShowMessage(text);
+    }
+
+    // A start sequence cut short by the program stopping leaves its race Started: it is set back to
+    // Ready before the rows take their states, so sign-on is announced open again below.
+    int interruptedRow = 0;
+    if (startUp)
+        for (int r = 1; r <= programme_.RowCount() && interruptedRow == 0; ++r)
+            if (dm1_.ResetInterruptedStart(r))
+                interruptedRow = r;
+
+    if (programme_.HasRaceRows()) {
+        programme_.SetRow(1);
+        for (int r = 1; r <= programme_.RowCount(); ++r) {
+            programme_.SetControl(r, dm1_.RaceOfRow(r).GetRaceStatus());
+            programme_.SetGridCheckboxes(r);
+            programme_.SetGridRaceStatus(r);
+        }
+        int row = programme_.AnyRaceActive();
+        if (row == 0)
+            row = programme_.NextRaceRow();
+        const bool found = row != 0;
+        if (row == 0)
+            row = 1;
+        programme_.SetRow(row);
+        dm1_.TakeRace(row);
+        if (found) {
+            SetupRaceControl();
+            dm2_.StartPolling();
+            SetBtnsToRaceState();
+            const int status = dm1_.CurrentRace().GetRaceStatus();
+            if (status == rsSelected) {
+                dm1_.PostToSignOn(row + miNextRace);
+            } else if (status == rsReady) {
+                dm1_.PostToSignOn(row + miNextRace);
+                dm1_.SendRaceDetails(row);
+            }
+            raceEngine().ShowStartBtnStatus();
+        }
+        if (helpers_.dutyForm)
+            helpers_.dutyForm->SetVisibleRaceTabs(dm1_.NumRaces());
+    } else {
+        // No races: nothing is left to abandon, postpone or score (the buttons would act on a race
+        // that is no longer in the programme).
+        f_.ASTbtnAbandon->setEnabled(false);
+        f_.ASTbtnPostpone->setEnabled(false);
+        f_.BtnHome_Results->setEnabled(false);
+    }
+    if (startUp)
+        RecoverRaceInProgress();
+    SetBtnsToRaceState();
+    RenderGrid();
+    if (interruptedRow != 0) {
+        const TRaceRecord& race = dm1_.RaceOfRow(interruptedRow);
+        ShowMessage(QStringLiteral("The start sequence of ") + race.sEventName + QStringLiteral(" ") + race.sRaceName +
+                    QStringLiteral(" was interrupted when Kestrel stopped, before any flight had started.\n"
+                                   "The race is Ready again and SignOn is still open: press START to run the start "
+                                   "sequence again."));
+    }
+}
+
+bool TRaceDayDesk::RecoverRaceInProgress()
+{
+    TRaceRecords& races = dm1_.RaceRecords;
+    TRaceRecord& race = races.ThisRace;
+    // Each flight's start is stored when it is made, so a race whose sequence was still running
+    // (status Started) is recovered as soon as one flight has started.
+    const int status = race.GetRaceStatus();
+    if ((status != rsStarted && status != rsInProgress && status != rsScoring) || !race.IsAuto())
+        return false;
+    if (dm1_.SignOnCount(race.sEventName, race.iRaceNumber) <= 0)
+        return false;
+    // The race time and every flight's count follow from stored start times: without a stored
+    // start there is nothing to resume from. The race time runs from the earliest start.
+    dm1_.FetchFlightStartTimes();
+    QTime first;
+    int firstFlight = 0;
+    QStringList notStarted;
+    for (int f = 1; f <= MaxFlightBtns; ++f) {
+        const QTime t = race.aFlight_StartToD[std::size_t(f)];
+        if (race.FlightStartKnown(f)) {
+            if (!first.isValid() || t < first) {
+                first = t;
+                firstFlight = f;
+            }
+        } else if (!race.aFlights[std::size_t(f)].isEmpty()) {
+            notStarted << QString::number(f);
+        }
+    }
+    if (!first.isValid()) {
+        LogMsg(QStringLiteral("*** Race \"In Progress\" found at start-up, but no start time of its flights is "
+                              "known: recovery is not offered"),
+               1);
+        return false;
+    }
+    if (!ConfirmYesNo(QStringLiteral("OK, looks like you restarted and a race was \"In Progress\"\n\r..Do you want to "
+                                     "recover and continue the race?")))
+        return false;
+
+    dm1_.EndStartSequence();
+    race.sStartTime = first.toString(QStringLiteral("hh:mm:ss"));
+    const int nowSecs = TimeToSecs(dm1_.TimeOfDay());
+    // Seconds since a stored start. A start up to half a day ahead of the clock is still to come
+    // (a training race run with Go FAST stored starts ahead of the time of day): its count stays
+    // negative and reaches 0 at that start. Further ahead, the race went past midnight.
+    auto since = [nowSecs](const QTime& t) {
+        int s = nowSecs - TimeToSecs(t);
+        if (s < -12 * 3600)
+            s += 24 * 3600;
+        return s;
+    };
+    TRaceModel& m = dm1_.RaceModel;
+    const int raceSecs = since(first);
+    m.RaceTime = std::abs(raceSecs) / 86400.0;
+    m.LedLblRaceTime.CountingUp = raceSecs >= 0;
+    for (int f = 1; f <= MaxFlightBtns; ++f) {
+        const QTime t = race.aFlight_StartToD[std::size_t(f)];
+        if (race.FlightStartKnown(f)) {
+            dm1_.SetFlightElapsed(f, since(t));
+            if (f == firstFlight) {
+                m.LedLblRaceTime.TimeSecs = std::abs(raceSecs);
+                m.LedLblRaceTime.Value = raceSecs;
+            }
+        }
+    }
+    if (status == rsStarted) {
+        // The sequence is not resumed: the race goes on from the starts that were made.
+        race.SetActualStarts(true);
+        race.SetRaceStatus(rsInProgress);
+    }
+    if (status != race.GetRaceStatus())
+        races.updateTblRaces_RacNote(race);   // stored as it goes on, not left as Started
+    m.isStarted = true;
+    m.NoTimings = false;
+    m.CurActnMins = NoFurtherSignal;
+    dm1_.SetWantFinishSounds(true);
+    m.FlightHasStarted = true;
+    dm1_.StartRaceTimer();
+    const int r = races.ThisRaceNum;
+    if (r >= 1 && r <= TRaceRecords::MaxRaceRecs)
+        races.RaceRecs[std::size_t(r)] = race;
+    m.Changed();
+    SetThisRaceStatus(race.GetRaceStatus());
+    LogMsg(QStringLiteral(">>> Race recovered after a restart: ") + race.sEventName + QStringLiteral(" ") + race.sRaceName
+               + QStringLiteral(", race time ") + SecsToTimeStr(raceSecs),
+           0);
+    if (!notStarted.isEmpty()) {
+        const QString text = QStringLiteral("Flight(s) ") + notStarted.join(QStringLiteral(", ")) +
+                             QStringLiteral(" had not started when Kestrel stopped: their start signals are NOT given. "
+                                            "Start them by hand and enter their start times.");
+        LogMsg(text, 0);
+        ShowMessage(text);
+    }
+    return true;
+}
+
+bool TRaceDayDesk::RunRaceSetupDialog()
+{
+    TRaceSetupDlg dlg(dm1_.Programme, dm1_.RaceRecords, dm1_.DBConnections, dm1_.RaceRecords.ManualMode, &f_);
+    const QDate today = TodayDate();
+    dlg.SetMinDate(today.addDays(-360));
+    dlg.SetDate(SetupTemplateDate.isValid() ? SetupTemplateDate : today);
+    dlg.NumProgrammeRows = programme_.RowCount();
+    const int numRaces = dm1_.NumRaces();
+    dlg.ShowModal();
+    if (dlg.LoadFailed()) {
+        // The day's programme stays as it was shown.
+        dm1_.SetNumRaces(numRaces);
+        LogMsg(QStringLiteral("*** Setup: the races could not be read, the race programme is kept"), 0);
+        return false;
+    }
+    SetupTemplateDate = dlg.Date();
+    // The sign-on station works on the day it was last told: another day, and today again after one.
+    const QDate signOnDay = signOnDay_.isValid() ? signOnDay_ : today;
+    if ((SetupTemplateDate != today || signOnDay != today)) {
+        dm2_.SetTxMsgRec(miSetupDate, SQLDate(SetupTemplateDate));
+        signOnDay_ = SetupTemplateDate;
+    }
+    dlg.CopyRacesTo(dm1_.DayRaceList());
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The modal windows and their chaining
+// ---------------------------------------------------------------------------------------------
+
+bool TRaceDayDesk::TakeSelectedRace(const TForm& w)
+{
+    if (w.isVisible() || !programme_.ValidRow(programme_.Row()))
+        return false;
+    dm1_.TakeRace(programme_.Row());
+    return true;
+}
+
+void TRaceDayDesk::ActnHRaceCtrlExecute(QObject* sender)
+{
+    TForm* w = f_.Window(TMainForm::TModalWin::RaceCtrl);
+    if (!w) {
+        ShowMessage(QStringLiteral("RaceCtrl window does not exist!"));
+        return;
+    }
+    if (!TakeSelectedRace(*w))
+        return;
+    if (sender == f_.BtnHome_RaceControl)
+        LogMsg(QStringLiteral(">>> User clicked MainWindow RACE CONTROL btn"), 3);
+    const bool useKTL = pursuitCommands_ && pursuitCommands_->UseKTL();
+    if ((useKTL || dm1_.CurrentRace().IsPursuit()) && f_.Window(TMainForm::TModalWin::PursuitStart)) {
+        if (ConfirmYesNo(QStringLiteral("This is a Pursuit race: run it from the Pursuit window?"))) {
+            iNextWin = nwNone;
+            // Without an accepted calculation the start window has no classes: calculate first.
+            if (useKTL)
+                OpenPursuitControl();
+            else
+                ASTBtnPursuitInfoClick();
+            return;
+        }
+        if (pursuitCommands_)
+            pursuitCommands_->ClearUseKTL();
+    }
+    const int result = w->ShowModal();
+    const int row = programme_.Row();
+    switch (result) {
+    case rwAbandoned:
+        iNextWin = nwNone;
+        SetThisRaceStatus(rsAbandoned);
+        break;
+    case rwOpenNext: iNextWin = nwResults; break;
+    case rwSignOnNotReady:
+        // START declined while the sign-on station is off line: back to "Selected", sign-on closed.
+        if (programme_.ValidRow(row)) {
+            programme_.SetControl(row, rsSelected);
+            dm1_.StoreRaceStatus(row, rsSelected);
+            TProgrammeRow& cells = programme_.Cells(row);
+            cells.RaceStatus = QStringLiteral("Selected");
+            cells.OpenSignIn = false;
+            cells.SignInStatus = QStringLiteral("CLOSED");
+            // The sign-on station is told too: when it comes back it replays from this selection
+            // and keeps sign-on closed, as it is shown here.
+            dm1_.PostToSignOn(row + miNextRace);
+            // START is ready again only when sign-on is opened again.
+            raceEngine().ShowStartBtnStatus();
+        }
+        break;
+    default: break;
+    }
+    SetBtnsToRaceState();
+    RenderGrid();
+}
+
+void TRaceDayDesk::ActnHResultsExecute(QObject* sender)
+{
+    TForm* w = f_.Window(TMainForm::TModalWin::Results);
+    if (!w) {
+        ShowMessage(QStringLiteral("Results window does not exist!"));
+        f_.BtnHome_Results->SetDown(false);
+        return;
+    }
+    if (!TakeSelectedRace(*w))
+        return;
+    const TRaceRecord& race = dm1_.CurrentRace();
+    if (sender == f_.BtnHome_Results)
+        LogMsg(QStringLiteral(">>> User clicked MainWindow RESULTS btn. (race selected:") + race.sEventName
+                   + QStringLiteral(" ") + race.sRaceName,
+               3);
+    if (race.GetRaceStatus() == rsAbandoned) {
+        ShowMessage(QStringLiteral("This race is ABANDONED - No results are expected. (Restart the race if necessary)"));
+        return;
+    }
+    if (race.GetRaceStatus() == rsFinished && dm1_.CurrentRaceScored()) {
+        if (!ConfirmYesNo(QStringLiteral("This race has been scored. Do you need to edit the results?")))
+            return;
+        if (!resultsCommands_) {
+            ShowMessage(QStringLiteral("Results window does not exist!"));
+            return;
+        }
+        if (resultsCommands_->ResetRaceToFinished()) {
+            ShowMessage(QStringLiteral("Race is unscored, you can make changes to results!"));
+            SetGridRaceStatus(programme_.Row());
+        }
+    }
+    const int result = w->ShowModal();
+    f_.BtnHome_Results->SetDown(false);
+    f_.BtnHome_Results->setEnabled(true);
+    f_.BtnHome_Results->SetColor(0xAAFFAA);
+    switch (result) {
+    case rwDone:
+    case rwClosed: iNextWin = nwNone; break;
+    case rwAbandoned: SetThisRaceStatus(rsAbandoned); break;
+    case rwOpenNext: iNextWin = nwRaceCtrl; break;
+    case rwFinished: SetThisRaceStatus(rsFinished); break;
+    default: break;
+    }
+    // The buttons follow the race's state at once (a finished race: Setup back, Race Control off).
+    SetBtnsToRaceState();
+    RenderGrid();
+    const int row = programme_.Row();
+    const int status = programme_.Control(row);
+    if (row == programme_.RowCount() && (status == rsFinished || status == rsAbandoned)
+        && ConfirmYesNo(QStringLiteral("Have you finished all races for the day?"))) {
+        f_.BtnHome_ShutDown->SetDown(true);
+        f_.Tag = 999;
+        f_.Close();
+    }
+}
+
+void TRaceDayDesk::ASTBtnPursuitInfoClick()
+{
+    if (dm1_.RaceTimerRunning()) {
+        LogMsg(QStringLiteral(">>> User clicked Pursuit Button, raceTimer is running, so open Pursuit Control"), 3);
+        OpenPursuitControl();
+        return;
+    }
+    LogMsg(QStringLiteral(">>> User clicked Pursuit Button, open Pursuit Setup Window"), 2);
+    TForm* calc = f_.Window(TMainForm::TModalWin::PursuitCalc);
+    if (!calc) {
+        ShowMessage(QStringLiteral("Pursuit window does not exist!"));
+        return;
+    }
+    // The pursuit is run for the race selected in the programme, as race control and results are.
+    if (!calc->isVisible() && !TakeSelectedRace(*calc))
+        return;
+    switch (calc->ShowModal()) {
+    case rwDone:
+        LogMsg(QStringLiteral(">>> Pursuit Exit: User clicked PursuitWin DONE, SignIn is OPEN, so GOTO PursuitControl"), 2);
+        OpenPursuitControl();
+        break;
+    case rwClosed: LogMsg(QStringLiteral(">>> Pursuit Exit: User clicked PursuitWin QUIT - just exit!"), 2); break;
+    case rwSignOnNotReady: LogMsg(QStringLiteral(">>> Pursuit Exit: User clicked PursuitWin DONE BUT SignIn CLOSED - just exit!"), 2); break;
+    default: LogMsg(QString(), 2); break;
+    }
+}
+
+void TRaceDayDesk::OpenPursuitControl()
+{
+    TForm* w = f_.Window(TMainForm::TModalWin::PursuitStart);
+    if (!w) {
+        ShowMessage(QStringLiteral("Pursuit window does not exist!"));
+        return;
+    }
+    const int result = w->ShowModal();
+    if (result == rwAbandoned) {
+        LogMsg(QStringLiteral(">>> Exit PursuitCtrl with ABANDON"), 2);
+        ASTbtnAbandonClick();
+    } else if (result == rwOpenNext) {
+        LogMsg(QStringLiteral(">>> Exit PursuitCtrl with GOTO Results"), 2);
+        iNextWin = nwResults;
+    }
+    LogMsg(QStringLiteral(">>> Exit PursuitCtrl, back to MainForm"), 2);
+}
+
+void TRaceDayDesk::ApplicationEvents1Idle()
+{
+    if (iNextWin != nwRaceCtrl && iNextWin != nwResults)
+        return;
+    const int next = iNextWin;
+    iNextWin = nwNone;
+    if (!f_.Window(TMainForm::TModalWin::RaceCtrl)) {
+        OutputDebugString(next == nwRaceCtrl ? QStringLiteral("App.Idle 390: form was NIL!") : QStringLiteral("App.Idle 397: form was NIL!"));
+        return;
+    }
+    if (next == nwRaceCtrl)
+        ActnHRaceCtrlExecute(&f_);
+    else
+        ActnHResultsExecute(&f_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Abandon and postpone
+// ---------------------------------------------------------------------------------------------
+
+void TRaceDayDesk::ASTbtnAbandonClick()
+{
+    LogMsg(QStringLiteral(">>> \"ABANDON RACE\" command/button"), 3);
+    dm1_.AbandonRace();
+    doRaceAbandoned();
+    DoUserRaceNotes();
+    if (ConfirmYesNo(QStringLiteral("Race Abandoned - Delete all Helms?\n\rNormally reply YES. But if you plan to RESTART "
+                                    "the race later, reply NO"))
+        && dm1_.DeletesHelmsOnAbandon()) {
+        LogMsg(QStringLiteral(">>> User confirmed DELETE ALL HELMS for abandoned race"), 1);
+        if (resultsCommands_) {
+            resultsCommands_->DeleteALLHelms();
+        } else {
+            const QString text = QStringLiteral("*** Helms of the abandoned race NOT deleted: the results window does not exist");
+            LogMsg(text, 1);
+            ShowMessage(text);
+        }
+    }
+}
+
+void TRaceDayDesk::DoUserRaceNotes()
+{
+    // The results window offers them after its own races; after an abandonment the main window
+    // offers them itself when that window is not there.
+    if (resultsCommands_) {
+        resultsCommands_->DoUserRaceNotes();
+        return;
+    }
+    if (!dm1_.AsksRaceNotes())
+        return;
+    Q_EMIT f_.raceNotesRequested();
+    dm1_.StopAskingDutyNames();
+}
+
+void TRaceDayDesk::doRaceAbandoned()
+{
+    f_.ASTbtnAbandon->setEnabled(false);
+    f_.ASTbtnPostpone->setEnabled(false);
+    TRaceEngine& engine = raceEngine();
+    engine.ShowStartBtnNOTReady();
+    f_.BtnHome_RaceControl->setEnabled(false);
+    SetThisRaceStatus(rsAbandoned);
+    programme_.ClearBothCheckBoxesForRow(programme_.Row());
+    TRaceRecord& race = dm1_.CurrentRace();
+    for (int f = 1; f <= MaxFlightBtns; ++f)
+        race.aFlight_StartToD[std::size_t(f)] = QTime(0, 0);
+    engine.ClearDownRaceCtrl();
+    dm2_.StartPolling();
+    f_.ASTbtnAbandon->SetBadge(QStringLiteral("Abandoned"));
+}
+
+void TRaceDayDesk::ASTbtnPostponeClick()
+{
+    if (!programme_.ValidRow(programme_.Row()))
+        return;
+    const int row = programme_.Row();
+    if (f_.ASTbtnPostpone->Down()) {
+        LogMsg(QStringLiteral(">>> User clicked MainWindow \"POSTPONE RACE\" btn"), 2);
+        if (dm1_.RaceTimerRunning()) {
+            f_.ASTbtnPostpone->SetDown(false);
+            return;
+        }
+        f_.ASTbtnPostpone->Tag = programme_.Control(row);
+        dm1_.SetThisRaceNum(row);
+        programme_.SetControl(row, rsPostponed);
+        programme_.SetGridRaceStatus(row);
+        dm1_.PostponeRace();
+        raceEngine().ShowStartBtnNOTReady();
+        f_.ASTbtnPostpone->SetBadge(QStringLiteral("Postponed"));
+    } else {
+        LogMsg(QStringLiteral(">>> User clicked MainWindow (CANCEL) POSTPONE RACE btn"), 2);
+        f_.BtnHome_RaceControl->setEnabled(true);
+        dm1_.SetThisRaceNum(row);
+        programme_.SetControl(row, f_.ASTbtnPostpone->Tag);
+        programme_.SetGridRaceStatus(row);
+        dm1_.CancelPostponement();
+        f_.ASTbtnPostpone->SetBadge(QString());
+    }
+    SetBtnsToRaceState();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks and small commands
+// ---------------------------------------------------------------------------------------------
+
+void TRaceDayDesk::ActnTestSignOnExecute()
+{
+    LogMsg(QStringLiteral(">>> User clicked MainWindow \"Test SignOn\" btn"), 2);
+    ShowSignOnStatus(SignOnState());
+    QString caption = f_.BtnHome_SOStatus->Caption();
+    const int cr = caption.indexOf(QLatin1Char('\r'));
+    if (cr >= 0)
+        caption = caption.mid(cr + 1);
+    f_.BtnHome_SOStatus->SetCaption(caption + QStringLiteral("\n\rWaiting for SignOn Reply..."));
+    dm2_.RequestSignOn_Status();
+}
+
+void TRaceDayDesk::ActnHTestLBXExecute(QObject* sender)
+{
+    if (!helpers_.box)
+        return;
+    // The check closes and reopens the port: during a start sequence or while the race clock runs
+    // the lamps and sounds would go nowhere, so it waits for the race to end, as the lamp test does.
+    if (dm1_.RaceUnderWay()) {
+        LogMsg(QStringLiteral(">>> \"Check Hardware\" refused: a race is running"), 1);
+        ShowMessage(QStringLiteral("Cannot test whilst a race is running!"));
+        if (auto* b = qobject_cast<platform::TSmoothButton*>(sender))
+            b->SetDown(false);
+        return;
+    }
+    f_.Tag = CheckHardware(*helpers_.box, f_.Tag, TControlBoxCheckHooks::Defaults(&dm1_.Settings));
+    if (sender == f_.BtnHome_TestComms) {
+        const bool ok = helpers_.box->BoxCommsOK;
+        f_.BtnHome_TestComms->SetColor(ok ? 0xA0FF97 : 0xC0AAFF);
+        // A good result in green, a problem in red: the badge must not look like an alarm when all is well.
+        f_.BtnHome_TestComms->SetBadge(ok ? QStringLiteral(" (OK)") : QStringLiteral(" (PROBLEM)"),
+                                    ok ? platform::RGB(0x1E, 0x6B, 0x1E) : platform::RGB(0xB0, 0x10, 0x10));
+        f_.BtnHome_TestComms->SetDown(false);
+    }
+}
+
+void TRaceDayDesk::BtnHome_TestKlaxonClick()
+{
+    LogMsg(QStringLiteral(" #(MainWindow TEST KLAXON Btn clicked)"), 3);
+    raceCtrl_.ASTBtnKlaxonClick();
+}
+
+void TRaceDayDesk::BtnHome_TestBellClick()
+{
+    LogMsg(QStringLiteral(" #(MainWindow TEST BELL Btn clicked)"), 3);
+    raceCtrl_.ASTBtnBellClick();
+}
+
+QStringList TRaceDayDesk::FinishGroupLines()
+{
+    return resultsCommands_ ? resultsCommands_->FinishGroupLines() : QStringList();
+}
+
+void TRaceDayDesk::ActnHAdminData()
+{
+    if (!adminDataForm_)
+        adminDataForm_ = new TAdminDataForm(dm1_.AdminTables, *this, &f_);
+    // Asked for from a modal window (race control), it opens above that window, not behind it.
+    QWidget* over = QApplication::activeModalWidget();
+    if (!over || over == adminDataForm_)
+        over = &f_;
+    if (adminDataForm_->parentWidget() != over)
+        adminDataForm_->setParent(over, adminDataForm_->windowFlags());
+    adminDataForm_->Tag = 1;
+    adminDataForm_->Refresh();
+    adminDataForm_->Show();
+    f_.BtnHome_ShowAdminData->SetDown(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Course picture
+// ---------------------------------------------------------------------------------------------
+
+void TRaceDayDesk::ShowNoCourse()
+{
+    if (!dm1_.NoCourseImage.isNull())
+        f_.CourseMimic->setPixmap(QPixmap::fromImage(dm1_.NoCourseImage));
+    CleanupCourseFiles();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+// ---------------------------------------------------------------------------------------------
+
+int TRaceDayDesk::DecideClose()
+{
+    LogMsg(QStringLiteral("    (INFO: At MainForm CloseQuery() - MainForm.Tag is ") + QString::number(f_.Tag) + ")", 2);
+    if (!f_.BtnHome_ShutDown->Down()) {
+        if (!ConfirmYesNo(QStringLiteral("this will EXIT the KTL program - continue?"))) {
+            LogMsg(QStringLiteral("*** \"MainWindow X icon - Close Program?\" User said NO"), 1);
+            return 111;
+        }
+        LogMsg(QStringLiteral("*** \"MainWindow X icon - Close Program?\" User said \"Yes - Continue\""), 1);
+    }
+    if (dm1_.AsksDutyNames()) {
+        if (programme_.ValidRow(programme_.Row()))
+            dm1_.SetThisRaceNum(programme_.Row());
+        Q_EMIT f_.dutyFormRequested();
+    }
+
+    int decision;
+    if (hardwareDisabled()) {
+        decision = 998;
+    } else if (ConfirmYesNo(QStringLiteral("Score all Races?"))) {
+        Q_EMIT f_.scoreAllRacesRequested();
+        decision = ConfirmYesNo(QStringLiteral("Close the Progam ?")) ? 999 : 111;
+    } else {
+        decision = ConfirmYesNo(QStringLiteral("Close the Progam (without scoring) ?")) ? 998 : 111;
+    }
+    if (decision == 999)
+        LogMsg(QStringLiteral("*** Close - User said SCORE then EXIT..."), 1);
+    else if (decision == 111)
+        LogMsg(QStringLiteral("*** Close - User Cancels and RETURNS to program..."), 1);
+    else
+        LogMsg(QStringLiteral("*** Close - User said EXIT WITHOUT scoring..."), 1);
+    return decision;
+}
+
+bool TRaceDayDesk::CloseQuery()
+{
+    if (stoppedBySystem_)
+        return true;
+    const int decision = DecideClose();
+    if (decision < 998) {
+        f_.Tag = 111;
+        f_.BtnHome_ShutDown->SetDown(false);
+        f_.BtnHome_ShutDown->repaint();
+        LogMsg(QStringLiteral("*** ShutDown cancelled by user. MainForm.Tag is reset to 111"), 1);
+        return false;
+    }
+    f_.Tag = decision;
+    TellSignOnAndStop();
+    return true;
+}
+
+void TRaceDayDesk::Closed()
+{
+    if (!stoppedBySystem_)
+        ShutDown(false);
+}
+
+void TRaceDayDesk::TellSignOnAndStop(bool quiet)
+{
+    LogMsg(QStringLiteral("    (INFO: MainForm.CloseQuery - Stop Polling)"), 2);
+    // The race second sends nothing more: no lamp after the all-off, no message after 0.
+    dm1_.StopTimers();
+    if (helpers_.box)
+        helpers_.box->BeginShutDown();
+    const int state = SignOnState();
+    if (state != miOffLine && state != miShutDown) {
+        if (f_.Tag == 999 || hardwareDisabled()) {
+            dm2_.SetTxMsgRec(miShutDown, QStringLiteral("ExitCode 15000"));
+            LogMsg(QStringLiteral("VuduZu Davodid should shutdown and show scores, Msg(9) sent with exitCode 15000"), 1);
+            f_.Pause(1000);
+        } else {
+            const QString text = QStringLiteral("Please Note: \"Vudu Zu Davodid\" program will not be closed ");
+            if (quiet) {
+                WriteLogLine(QStringLiteral("*** USER MESSAGE (not shown): ") + text);
+            } else {
+                WriteLogLine(QStringLiteral("*** USER MESSAGE shown: ") + text);
+                platform::ShowMessage(text);
+            }
+        }
+    }
+    dm2_.SetTxMsgRec(miOffLine);
+    dm2_.StopPolling();
+    CleanupCourseFiles();
+}
+
+void TRaceDayDesk::ShutDownWithoutQuestions(const QString& why)
+{
+    if (std::exchange(stoppedBySystem_, true))
+        return;
+    LogMsg(QStringLiteral("*** Kestrel asked to stop by the system (") + why +
+               QStringLiteral("): shut-down without questions, as exit without scoring"),
+           0);
+    f_.Tag = 998;
+    TellSignOnAndStop(true);
+    ShutDown(true);
+}
+
+void TRaceDayDesk::ShutDown(bool quiet)
+{
+    iNextWin = nwNone;
+    const QString closing = QStringLiteral("Closing DB. ") + QStringLiteral("\n\r");
+    LogMsg(closing, 0);
+    dm1_.CloseForShutDown();
+    const bool hardware = !hardwareDisabled();
+    if (hardware) {
+        LogMsg(QStringLiteral("GOTO copy log file(s) to server"), 0);
+        if (!quiet)
+            Q_EMIT f_.pleaseWaitRequested(QStringLiteral("Saving logs... then please exit Windows and switch off the pc"));
+        CopyLogsToServer(8, false);
+        f_.Pause(500);
+    }
+    // The lamps go off, and the box has answered (or its wait is over), before the port closes.
+    if (helpers_.box)
+        helpers_.box->SwitchOffAndClose();
+    if (hardware && !quiet) {
+        Q_EMIT f_.pleaseWaitRequested(QString());
+        ShowOK(QStringLiteral("Please remember to switch off the SIGNON computer before you go home!"));
+        f_.Pause(500);
+        ShowOK(QStringLiteral("Now close \"Windows\" and switch off THIS computer - Thank you!"));
+    }
+    LogMsg(closing + QStringLiteral("*** Kestrel IS QUITTING. ") + QStringLiteral("\n\r")
+               + QStringLiteral("======================"),
+           0);
+}
+
+void TRaceDayDesk::CleanupCourseFiles()
+{
+    deleteCourseFiles(QDir(AppDir()).filePath(QStringLiteral("courses")));
+    QString web = dm1_.ServerWebPath();
+    if (!web.isEmpty()) {
+        if (!web.endsWith('\\') && !web.endsWith('/'))
+            web += '\\';
+        web += QStringLiteral("courses\\");
+        web.replace('\\', '/');
+        deleteCourseFiles(web);
+    }
+}
