@@ -167,6 +167,82 @@ void TDM1::StoreRaceStatus(int row, int status)
     RaceRecords.updateTblRaces_RacNote(rec);
 }
 
+std::optional<TDM1::TRaceRecovery> TDM1::RaceToRecover()
+{
+    const TRaceRecord& race = RaceRecords.ThisRace;
+    // Each flight's start is stored when it is made, so a race whose sequence was still running
+    // (status Started) is recovered as soon as one flight has started.
+    const int status = race.GetRaceStatus();
+    if ((status != rsStarted && status != rsInProgress && status != rsScoring) || !race.IsAuto())
+        return std::nullopt;
+    if (SignOnCount(race.sEventName, race.iRaceNumber) <= 0)
+        return std::nullopt;
+    FetchFlightStartTimes();
+    TRaceRecovery found;
+    for (int f = 1; f <= MaxFlightBtns; ++f) {
+        const QTime t = race.aFlight_StartToD[std::size_t(f)];
+        if (race.FlightStartKnown(f)) {
+            if (!found.FirstStart.isValid() || t < found.FirstStart) {
+                found.FirstStart = t;
+                found.FirstFlight = f;
+            }
+        } else if (!race.aFlights[std::size_t(f)].isEmpty()) {
+            found.NotStarted << QString::number(f);
+        }
+    }
+    return found;
+}
+
+int TDM1::ResumeRace(const TRaceRecovery& recovery)
+{
+    TRaceRecord& race = RaceRecords.ThisRace;
+    const int status = race.GetRaceStatus();
+    EndStartSequence();
+    race.sStartTime = recovery.FirstStart.toString(QStringLiteral("hh:mm:ss"));
+    const int nowSecs = TimeToSecs(TimeOfDay());
+    // Seconds since a stored start. A start up to half a day ahead of the clock is still to come
+    // (a training race run with Go FAST stored starts ahead of the time of day): its count stays
+    // negative and reaches 0 at that start. Further ahead, the race went past midnight.
+    auto since = [nowSecs](const QTime& t) {
+        int s = nowSecs - TimeToSecs(t);
+        if (s < -12 * 3600)
+            s += 24 * 3600;
+        return s;
+    };
+    TRaceModel& m = RaceModel;
+    const int raceSecs = since(recovery.FirstStart);
+    m.RaceTime = std::abs(raceSecs) / 86400.0;
+    m.LedLblRaceTime.CountingUp = raceSecs >= 0;
+    for (int f = 1; f <= MaxFlightBtns; ++f) {
+        const QTime t = race.aFlight_StartToD[std::size_t(f)];
+        if (race.FlightStartKnown(f)) {
+            SetFlightElapsed(f, since(t));
+            if (f == recovery.FirstFlight) {
+                m.LedLblRaceTime.TimeSecs = std::abs(raceSecs);
+                m.LedLblRaceTime.Value = raceSecs;
+            }
+        }
+    }
+    if (status == rsStarted) {
+        // The sequence is not resumed: the race goes on from the starts that were made.
+        race.SetActualStarts(true);
+        race.SetRaceStatus(rsInProgress);
+    }
+    if (status != race.GetRaceStatus())
+        RaceRecords.updateTblRaces_RacNote(race);   // stored as it goes on, not left as Started
+    m.isStarted = true;
+    m.NoTimings = false;
+    m.CurActnMins = NoFurtherSignal;
+    SetWantFinishSounds(true);
+    m.FlightHasStarted = true;
+    StartRaceTimer();
+    const int r = RaceRecords.ThisRaceNum;
+    if (r >= 1 && r <= TRaceRecords::MaxRaceRecs)
+        RaceRecords.RaceRecs[std::size_t(r)] = race;
+    m.Changed();
+    return raceSecs;
+}
+
 void TDM1::CloseForShutDown()
 {
     Programme.ClientDS_ProgEvents.close();

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/racerecord.h"
 #include "kestrelcore/raceprogramme.h"
@@ -101,6 +102,19 @@ public:
     const TRaceRecord& RaceOfRow(int row) const { return RaceRecords.RaceRecs[std::size_t(row)]; }
     // The row's race takes `status`, becomes the current race and is stored.
     void StoreRaceStatus(int row, int status);
+    // A race that was running when Kestrel stopped: the current race, when it was started (or
+    // being scored) as an automatic race with helms signed on; its flights' stored starts are read
+    // (nullopt: any other race). The race time and every flight's count follow from those starts.
+    struct TRaceRecovery {
+        QTime FirstStart;          // the earliest stored flight start (invalid: none is known)
+        int FirstFlight = 0;
+        QStringList NotStarted;    // flights with classes whose start is not known
+    };
+    std::optional<TRaceRecovery> RaceToRecover();
+    // The current race goes on from its stored starts: the race time from the earliest, each
+    // flight's count from its own, the race clock running; a race still Started goes on In
+    // Progress. Returns the race time in seconds (negative: the first start is still to come).
+    int ResumeRace(const TRaceRecovery& recovery);
     // The current race is stored as scored.
     bool CurrentRaceScored() { return RaceRecords.RaceTblStatus(RaceRecords.ThisRace) == QLatin1String("scored"); }
     // The races of the day's programme (-1 after a failed load).

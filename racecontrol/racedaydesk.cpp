@@ -502,33 +502,10 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
 
 bool TRaceDayDesk::RecoverRaceInProgress()
 {
-    TRaceRecords& races = dm1_.RaceRecords;
-    TRaceRecord& race = races.ThisRace;
-    // Each flight's start is stored when it is made, so a race whose sequence was still running
-    // (status Started) is recovered as soon as one flight has started.
-    const int status = race.GetRaceStatus();
-    if ((status != rsStarted && status != rsInProgress && status != rsScoring) || !race.IsAuto())
+    const std::optional<TDM1::TRaceRecovery> found = dm1_.RaceToRecover();
+    if (!found)
         return false;
-    if (dm1_.SignOnCount(race.sEventName, race.iRaceNumber) <= 0)
-        return false;
-    // The race time and every flight's count follow from stored start times: without a stored
-    // start there is nothing to resume from. The race time runs from the earliest start.
-    dm1_.FetchFlightStartTimes();
-    QTime first;
-    int firstFlight = 0;
-    QStringList notStarted;
-    for (int f = 1; f <= MaxFlightBtns; ++f) {
-        const QTime t = race.aFlight_StartToD[std::size_t(f)];
-        if (race.FlightStartKnown(f)) {
-            if (!first.isValid() || t < first) {
-                first = t;
-                firstFlight = f;
-            }
-        } else if (!race.aFlights[std::size_t(f)].isEmpty()) {
-            notStarted << QString::number(f);
-        }
-    }
-    if (!first.isValid()) {
+    if (!found->FirstStart.isValid()) {
         LogMsg(QStringLiteral("*** Race \"In Progress\" found at start-up, but no start time of its flights is "
                               "known: recovery is not offered"),
                1);
@@ -538,55 +515,14 @@ bool TRaceDayDesk::RecoverRaceInProgress()
                                      "recover and continue the race?")))
         return false;
 
-    dm1_.EndStartSequence();
-    race.sStartTime = first.toString(QStringLiteral("hh:mm:ss"));
-    const int nowSecs = TimeToSecs(dm1_.TimeOfDay());
-    // Seconds since a stored start. A start up to half a day ahead of the clock is still to come
-    // (a training race run with Go FAST stored starts ahead of the time of day): its count stays
-    // negative and reaches 0 at that start. Further ahead, the race went past midnight.
-    auto since = [nowSecs](const QTime& t) {
-        int s = nowSecs - TimeToSecs(t);
-        if (s < -12 * 3600)
-            s += 24 * 3600;
-        return s;
-    };
-    TRaceModel& m = dm1_.RaceModel;
-    const int raceSecs = since(first);
-    m.RaceTime = std::abs(raceSecs) / 86400.0;
-    m.LedLblRaceTime.CountingUp = raceSecs >= 0;
-    for (int f = 1; f <= MaxFlightBtns; ++f) {
-        const QTime t = race.aFlight_StartToD[std::size_t(f)];
-        if (race.FlightStartKnown(f)) {
-            dm1_.SetFlightElapsed(f, since(t));
-            if (f == firstFlight) {
-                m.LedLblRaceTime.TimeSecs = std::abs(raceSecs);
-                m.LedLblRaceTime.Value = raceSecs;
-            }
-        }
-    }
-    if (status == rsStarted) {
-        // The sequence is not resumed: the race goes on from the starts that were made.
-        race.SetActualStarts(true);
-        race.SetRaceStatus(rsInProgress);
-    }
-    if (status != race.GetRaceStatus())
-        races.updateTblRaces_RacNote(race);   // stored as it goes on, not left as Started
-    m.isStarted = true;
-    m.NoTimings = false;
-    m.CurActnMins = NoFurtherSignal;
-    dm1_.SetWantFinishSounds(true);
-    m.FlightHasStarted = true;
-    dm1_.StartRaceTimer();
-    const int r = races.ThisRaceNum;
-    if (r >= 1 && r <= TRaceRecords::MaxRaceRecs)
-        races.RaceRecs[std::size_t(r)] = race;
-    m.Changed();
+    const int raceSecs = dm1_.ResumeRace(*found);
+    const TRaceRecord& race = dm1_.CurrentRace();
     SetThisRaceStatus(race.GetRaceStatus());
     LogMsg(QStringLiteral(">>> Race recovered after a restart: ") + race.sEventName + QStringLiteral(" ") + race.sRaceName
                + QStringLiteral(", race time ") + SecsToTimeStr(raceSecs),
            0);
-    if (!notStarted.isEmpty()) {
-        const QString text = QStringLiteral("Flight(s) ") + notStarted.join(QStringLiteral(", ")) +
+    if (!found->NotStarted.isEmpty()) {
+        const QString text = QStringLiteral("Flight(s) ") + found->NotStarted.join(QStringLiteral(", ")) +
                              QStringLiteral(" had not started when Kestrel stopped: their start signals are NOT given. "
                                             "Start them by hand and enter their start times.");
         LogMsg(text, 0);
