@@ -7,45 +7,21 @@
 #include "platform/ui/holdmenu.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
+#include "racecontrol/coursepicture.h"
 #include "racecontrol/helpwindow.h"
+#include "racecontrol/mainformbutton.h"
+#include "racecontrol/stationchecks.h"
 #include "shared/log.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QContextMenuEvent>
 #include <QVBoxLayout>
 
 #include <stdexcept>
 
 using namespace platform;
-
-namespace {
-
-// The captions of the sign-on state pictures, one per state shown.
-const QStringList kMimicCaptions{
-    QStringLiteral("SignOn\nOffline"),          QStringLiteral("SignOn\nOnline"),
-    QStringLiteral("Next race\nshown"),         QStringLiteral("Next race\n(boat start)"),
-    QStringLiteral("SignOn\nOPEN"),             QStringLiteral("SignOn OPEN\n(boat start)"),
-    QStringLiteral("SignOn\nclosed"),           QStringLiteral("Race\npostponed"),
-    QStringLiteral("Race\nfinished"),           QStringLiteral("Race\nabandoned"),
-    QStringLiteral("Racing"),                   QStringLiteral("Postponed\n(SignOn open)")};
-const QList<TColor> kMimicColours{0xC0AAFF, 0xC0FFB7, 0xFFE0B0, 0xFFE0B0, 0xA0FF97, 0xA0FF97,
-                                  0xC0C0C0, 0x80D0FF, 0xFFC0C0, 0x8080FF, 0xA0FFFF, 0x80D0FF};
-
-TSmoothButton* smoothButton(const QString& caption, const char* name, QWidget* parent, bool toggle = false)
-{
-    auto* b = new TSmoothButton(caption, parent, toggle);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setMinimumHeight(44);
-    return b;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Creation
@@ -56,11 +32,12 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent)
     setObjectName(QStringLiteral("MainForm"));
     buildControls();
     BindF1(this, [this] { ASTBtnHelpClick(); });
-    buildMimicPictures();
     findGridColumns();
     holdForMenu_ = new platform::THoldForMenu(this);
     holdForMenu_->setObjectName(QStringLiteral("holdForAdminMenu"));
     holdForMenu_->Watch(this);
+    // The picture takes the tap: the press that reached the window starts no admin hold.
+    connect(coursePicture_, &TCoursePicture::tapped, holdForMenu_, &platform::THoldForMenu::Cancel);
     resize(1280, 720);
 }
 
@@ -95,10 +72,12 @@ void TMainForm::buildControls()
     top->addWidget(PnlCommands, 0);
     buildGrid(*body);
     auto* lower = new QHBoxLayout;
-    lower->addLayout(buildStatusColumn());
+    checks_ = new TStationChecks(*PnlBody);
+    connect(checks_, &TStationChecks::noPollingToggled, this, &TMainForm::noPollingToggled);
+    lower->addLayout(checks_->Layout());
     lower->addLayout(buildAdminColumn());
     lower->addStretch(1);
-    buildCoursePicture(*lower);
+    coursePicture_ = new TCoursePicture(*this, *PnlBody, *lower);
     body->addLayout(lower);
     buildCommands();
 }
@@ -136,38 +115,15 @@ void TMainForm::buildGrid(QBoxLayout& body)
     body.addWidget(LblBoxState);
 }
 
-// The sign-on station's and the control box's checks with the sign-on picture.
-QBoxLayout* TMainForm::buildStatusColumn()
-{
-    auto* statusCol = new QVBoxLayout;
-    BtnHome_SOStatus = smoothButton(QStringLiteral("Check SignOn Communication"), "BtnHome_SOStatus", PnlBody, true);
-    statusCol->addWidget(BtnHome_SOStatus);
-    SoMimicPict = new QLabel(PnlBody);
-    SoMimicPict->setObjectName(QStringLiteral("SoMimicPict"));
-    SoMimicPict->setFixedSize(160, 90);
-    statusCol->addWidget(SoMimicPict);
-    BtnHome_TestComms = smoothButton(QStringLiteral("Check Hardware Box Communication"), "BtnHome_TestComms", PnlBody, true);
-    statusCol->addWidget(BtnHome_TestComms);
-    cbNOPolling = new QCheckBox(QStringLiteral("NO Polling"), PnlBody);
-    cbNOPolling->setObjectName(QStringLiteral("cbNOPolling"));
-    cbNOPolling->setVisible(false);
-    connect(cbNOPolling, &QCheckBox::toggled, this, &TMainForm::noPollingToggled);
-    statusCol->addWidget(cbNOPolling);
-    ASTBtnPollStatus = smoothButton(QStringLiteral("Polling SignOn"), "ASTBtnPollStatus", PnlBody, true);
-    ASTBtnPollStatus->setVisible(false);
-    statusCol->addWidget(ASTBtnPollStatus);
-    return statusCol;
-}
-
 // The test sounds and the admin buttons (shown from the admin menu).
 QBoxLayout* TMainForm::buildAdminColumn()
 {
     auto* adminCol = new QVBoxLayout;
-    BtnHome_TestKlaxon = smoothButton(QStringLiteral("(Test) Klaxon"), "BtnHome_TestKlaxon", PnlBody);
-    BtnHome_TestBell = smoothButton(QStringLiteral("(Test) Bell"), "BtnHome_TestBell", PnlBody);
-    BtnHome_ShowAdminData = smoothButton(QStringLiteral("Show Admin Data"), "BtnHome_ShowAdminData", PnlBody, true);
+    BtnHome_TestKlaxon = MainFormButton(QStringLiteral("(Test) Klaxon"), "BtnHome_TestKlaxon", PnlBody);
+    BtnHome_TestBell = MainFormButton(QStringLiteral("(Test) Bell"), "BtnHome_TestBell", PnlBody);
+    BtnHome_ShowAdminData = MainFormButton(QStringLiteral("Show Admin Data"), "BtnHome_ShowAdminData", PnlBody, true);
     BtnHome_ShowAdminData->setVisible(false);
-    ASTBtnShowResults = smoothButton(QStringLiteral("Results"), "ASTBtnShowResults", PnlBody);
+    ASTBtnShowResults = MainFormButton(QStringLiteral("Results"), "ASTBtnShowResults", PnlBody);
     ASTBtnShowResults->setVisible(false);
     btnCatAdminForm = new TButton(QStringLiteral("Open CatForm"), PnlBody);
     btnCatAdminForm->setObjectName(QStringLiteral("btnCatAdminForm"));
@@ -185,38 +141,21 @@ QBoxLayout* TMainForm::buildAdminColumn()
     return adminCol;
 }
 
-// The small course picture (a tap shows it large).
-void TMainForm::buildCoursePicture(QBoxLayout& lower)
-{
-    PnlCourse = new TPanel(PnlBody);
-    PnlCourse->setObjectName(QStringLiteral("PnlCourse"));
-    auto* courseLayout = new QVBoxLayout(PnlCourse);
-    courseLayout->setContentsMargins(0, 0, 0, 0);
-    CourseMimic = new QLabel(PnlCourse);
-    CourseMimic->setObjectName(QStringLiteral("CourseMimic"));
-    CourseMimic->setScaledContents(true);
-    courseLayout->addWidget(CourseMimic);
-    PnlCourse->setFixedSize(215, 146);
-    CourseMimic->installEventFilter(this);
-    lower.addWidget(PnlCourse);
-    courseHome_ = &lower;
-}
-
 // The race day's commands down the right-hand side.
 void TMainForm::buildCommands()
 {
-    BtnHome_Setup = smoothButton(QStringLiteral("Setup"), "BtnHome_Setup", PnlCommands, true);
-    BtnHome_CourseDesign = smoothButton(QStringLiteral("Create Course"), "BtnHome_CourseDesign", PnlCommands, true);
+    BtnHome_Setup = MainFormButton(QStringLiteral("Setup"), "BtnHome_Setup", PnlCommands, true);
+    BtnHome_CourseDesign = MainFormButton(QStringLiteral("Create Course"), "BtnHome_CourseDesign", PnlCommands, true);
     BtnHome_CourseDesign->OnClick = [this](QObject*) { ActnHCourseExecute(); };
-    BtnHome_RaceControl = smoothButton(QStringLiteral("Race Control"), "BtnHome_RaceControl", PnlCommands, true);
-    BtnHome_Results = smoothButton(QStringLiteral("Results"), "BtnHome_Results", PnlCommands, true);
-    ASTBtnPursuitInfo = smoothButton(QStringLiteral("Pursuit Race"), "ASTBtnPursuitInfo", PnlCommands);
+    BtnHome_RaceControl = MainFormButton(QStringLiteral("Race Control"), "BtnHome_RaceControl", PnlCommands, true);
+    BtnHome_Results = MainFormButton(QStringLiteral("Results"), "BtnHome_Results", PnlCommands, true);
+    ASTBtnPursuitInfo = MainFormButton(QStringLiteral("Pursuit Race"), "ASTBtnPursuitInfo", PnlCommands);
     ASTBtnPursuitInfo->setVisible(false);   // shown once the pursuit windows exist
-    ASTbtnPostpone = smoothButton(QStringLiteral("Postpone"), "ASTbtnPostpone", PnlCommands, true);
-    ASTbtnAbandon = smoothButton(QStringLiteral("Abandon"), "ASTbtnAbandon", PnlCommands, true);
-    ASTBtnHelp = smoothButton(QStringLiteral("Help!"), "ASTBtnHelp", PnlCommands, true);
+    ASTbtnPostpone = MainFormButton(QStringLiteral("Postpone"), "ASTbtnPostpone", PnlCommands, true);
+    ASTbtnAbandon = MainFormButton(QStringLiteral("Abandon"), "ASTbtnAbandon", PnlCommands, true);
+    ASTBtnHelp = MainFormButton(QStringLiteral("Help!"), "ASTBtnHelp", PnlCommands, true);
     ASTBtnHelp->OnClick = [this](QObject*) { ASTBtnHelpClick(); };
-    BtnHome_ShutDown = smoothButton(QStringLiteral("Score && Exit"), "BtnHome_ShutDown", PnlCommands, true);
+    BtnHome_ShutDown = MainFormButton(QStringLiteral("Score && Exit"), "BtnHome_ShutDown", PnlCommands, true);
     BtnHome_ShutDown->OnClick = [this](QObject*) { ActnHShutDownExecute(); };
     // Help! at the top, Abandon well below the race commands: a finger reaching for help never
     // lands on Abandon.
@@ -231,24 +170,6 @@ void TMainForm::buildCommands()
     CommandsLayout->addWidget(BtnHome_ShutDown);
     BtnHome_RaceControl->setEnabled(false);
     BtnHome_CourseDesign->setEnabled(false);
-}
-
-void TMainForm::buildMimicPictures()
-{
-    Mimic_List.clear();
-    for (int i = 0; i < kMimicCaptions.size(); ++i) {
-        QPixmap pix(160, 90);
-        pix.fill(ToQColor(kMimicColours[i]));
-        QPainter p(&pix);
-        p.setPen(Qt::black);
-        p.drawRect(0, 0, 159, 89);
-        QFont f = p.font();
-        f.setPointSize(11);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(pix.rect(), Qt::AlignCenter, kMimicCaptions[i]);
-        Mimic_List << pix;
-    }
 }
 
 void TMainForm::findGridColumns()
@@ -304,15 +225,16 @@ void TMainForm::ShowError() { lblErrors->setVisible(false); }
 
 void TMainForm::EnableAbandon(bool enabled) { ASTbtnAbandon->setEnabled(enabled); }
 
-void TMainForm::ShowPollingStatus(bool pollingOn) { ASTBtnPollStatus->SetDown(pollingOn); }
+void TMainForm::ShowPollingStatus(bool pollingOn) { checks_->ShowPollingStatus(pollingOn); }
 
-bool TMainForm::NoPollingChecked() const { return cbNOPolling->isChecked(); }
+bool TMainForm::NoPollingChecked() const { return checks_->NoPollingChecked(); }
+
+int TMainForm::SignOnPictureShown() const { return checks_->PictureShown(); }
 
 void TMainForm::ShowBoxState(bool ok, const QString& text)
 {
     ShowBoxStateLabel(*LblBoxState, ok, text);
-    BtnHome_TestComms->SetColor(ok ? 0xA0FF97 : 0xC0AAFF);
-    BtnHome_TestComms->SetBadge(ok ? QStringLiteral(" (OK)") : QStringLiteral(" (PROBLEM)"));
+    checks_->ShowBoxState(ok);
 }
 
 void ShowBoxStateLabel(QLabel& label, bool ok, const QString& text)
@@ -356,49 +278,7 @@ void TMainForm::ActnHCourseExecute()
     BtnHome_CourseDesign->SetDown(false);
 }
 
-void TMainForm::LoadCourseMimic(const QString& file)
-{
-    if (!QFile::exists(file)) {
-        ShowMessage(QStringLiteral("Cannot load Course Mimic file \"") + file + QStringLiteral("\""));
-        return;
-    }
-    QPixmap pix;
-    if (!pix.load(file)) {
-        LogMsg(QStringLiteral("*** Cannot load course picture ") + file, 1);
-        return;
-    }
-    CourseMimic->setPixmap(pix);
-}
-
-void TMainForm::CourseMimicClick()
-{
-    coursePictureLarge_ = !coursePictureLarge_;
-    if (coursePictureLarge_) {
-        PnlCourse->setParent(this);
-        PnlCourse->setFixedSize(1260, 700);
-        PnlCourse->move(10, 10);
-        PnlCourse->show();
-        PnlCourse->raise();
-    } else {
-        // Back into its place in the layout, beside the commands it was lying over.
-        PnlCourse->setParent(PnlBody);
-        PnlCourse->setFixedSize(215, 146);
-        courseHome_->addWidget(PnlCourse);
-        PnlCourse->show();
-    }
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == CourseMimic && e->type() == QEvent::MouseButtonRelease) {
-        // The picture takes the tap: the press that reached the window starts no admin hold.
-        if (holdForMenu_)
-            holdForMenu_->Cancel();
-        Dispatch(this, [this] { CourseMimicClick(); });
-        return true;
-    }
-    return TForm::eventFilter(watched, e);
-}
+void TMainForm::LoadCourseMimic(const QString& file) { coursePicture_->Load(file); }
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* e)
 {

@@ -3,18 +3,17 @@
 #include "racecontrol/racedaydesk.h"
 #include "shared/timeutils.h"
 
-#include <QList>
-#include <QPixmap>
 #include <QString>
 #include <functional>
 #include <map>
 #include <memory>
 
-class QCheckBox;
 class QLabel;
 class QBoxLayout;
 class QVBoxLayout;
 class QWidget;
+class TCoursePicture;
+class TStationChecks;
 class THelpWindow;
 class TDM1;
 class TDM2;
@@ -68,9 +67,8 @@ public:
     // The race day's desk (the window must be bound).
     TRaceDayDesk& Day() const;
 
-    // The sign-on state pictures (Mimic_List, indexes 0..11).
-    QList<QPixmap> Mimic_List;
-    int MimicIndex = -2;   // the picture shown, -2 none
+    // The sign-on state picture shown (0..11; -2 none yet).
+    int SignOnPictureShown() const;
 
     // Grid columns found by name.
     int fDateCol = -1, fRaceCol = -1, fEventNameCol = -1, fStartTimeCol = -1, fNextRaceCol = -1,
@@ -92,8 +90,8 @@ public:
     // ---- commands ----
     void ASTBtnHelpClick();
     void ActnHCourseExecute();
+    // The picture of a course the designer published.
     void LoadCourseMimic(const QString& file);
-    void CourseMimicClick();
     // "Score && Exit": logs and closes the window (the close query sees the button down).
     void ActnHShutDownExecute();
 
@@ -122,7 +120,6 @@ protected:
     void FormActivate() override;
     void FormReactivate() override { FormActivate(); }
     void contextMenuEvent(QContextMenuEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // The desk works the window's controls.
@@ -133,10 +130,6 @@ private:
     QVBoxLayout* CommandsLayout = nullptr;
     platform::TStringGrid* ACGRaceInfo = nullptr;
     QLabel* lblErrors = nullptr;
-    QLabel* SoMimicPict = nullptr;
-    platform::TPanel* PnlCourse = nullptr;
-    QLabel* CourseMimic = nullptr;
-    QCheckBox* cbNOPolling = nullptr;
     platform::TSmoothButton* BtnHome_Setup = nullptr;
     platform::TSmoothButton* BtnHome_CourseDesign = nullptr;
     platform::TSmoothButton* BtnHome_RaceControl = nullptr;
@@ -144,29 +137,23 @@ private:
     platform::TSmoothButton* BtnHome_ShutDown = nullptr;
     platform::TSmoothButton* ASTBtnHelp = nullptr;
     platform::TSmoothButton* ASTBtnPursuitInfo = nullptr;
-    platform::TSmoothButton* BtnHome_TestComms = nullptr;
     platform::TSmoothButton* ASTbtnPostpone = nullptr;
     platform::TSmoothButton* ASTbtnAbandon = nullptr;
-    platform::TSmoothButton* BtnHome_SOStatus = nullptr;
     platform::TSmoothButton* BtnHome_TestKlaxon = nullptr;
     platform::TSmoothButton* BtnHome_TestBell = nullptr;
     platform::TSmoothButton* BtnHome_ShowAdminData = nullptr;
     platform::TSmoothButton* ASTBtnShowResults = nullptr;
-    platform::TSmoothButton* ASTBtnPollStatus = nullptr;
     platform::TButton* btnCatAdminForm = nullptr;
     QLabel* LblBoxState = nullptr;
 
     void buildControls();
     void buildGrid(QBoxLayout& body);
-    QBoxLayout* buildStatusColumn();
     QBoxLayout* buildAdminColumn();
-    void buildCoursePicture(QBoxLayout& lower);
     void buildCommands();
-    void buildMimicPictures();
     void findGridColumns();
     std::map<TModalWin, std::function<platform::TForm*()>> windows_;
-    bool coursePictureLarge_ = false;
-    QBoxLayout* courseHome_ = nullptr;   // the row the small course picture sits in
+    TStationChecks* checks_ = nullptr;
+    TCoursePicture* coursePicture_ = nullptr;
     THelpWindow* helpWindow_ = nullptr;
     // A press held still on the window's background opens the admin menu, as a right-click does
     // (a touch screen has no right button).

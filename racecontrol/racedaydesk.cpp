@@ -10,12 +10,14 @@
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
 #include "racecontrol/controlboxform.h"
+#include "racecontrol/coursepicture.h"
 #include "racecontrol/infowindows.h"
 #include "racecontrol/lamptest.h"
 #include "racecontrol/mainform.h"
 #include "racecontrol/racectrl.h"
 #include "racecontrol/racedialogs.h"
 #include "racecontrol/racesetup.h"
+#include "racecontrol/stationchecks.h"
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
@@ -82,8 +84,8 @@ TRaceDayDesk::~TRaceDayDesk()
 // The buttons' taps run the desk's commands.
 void TRaceDayDesk::bindButtons()
 {
-    f_.BtnHome_SOStatus->OnClick = [this](QObject*) { ActnTestSignOnExecute(); };
-    f_.BtnHome_TestComms->OnClick = [this](QObject* s) { ActnHTestLBXExecute(s); };
+    connect(f_.checks_, &TStationChecks::signOnCheckTapped, this, &TRaceDayDesk::ActnTestSignOnExecute);
+    connect(f_.checks_, &TStationChecks::boxCheckTapped, this, &TRaceDayDesk::ActnHTestLBXExecute);
     f_.BtnHome_TestKlaxon->OnClick = [this](QObject*) { BtnHome_TestKlaxonClick(); };
     f_.BtnHome_TestBell->OnClick = [this](QObject*) { BtnHome_TestBellClick(); };
     f_.BtnHome_ShowAdminData->OnClick = [this](QObject*) { ActnHAdminData(); };
@@ -146,12 +148,13 @@ void TRaceDayDesk::bindAdminMenu()
         frm->Show();
     });
     connect(&menu, &TAdminMenu::adminButtonsShown, this, [this](bool on) {
-        for (QWidget* w : std::initializer_list<QWidget*>{f_.ASTBtnPollStatus, f_.BtnHome_ShowAdminData,
-                                                           f_.ASTBtnShowResults, f_.btnCatAdminForm})
+        f_.checks_->ShowPollingLight(on);
+        for (QWidget* w : std::initializer_list<QWidget*>{f_.BtnHome_ShowAdminData, f_.ASTBtnShowResults,
+                                                           f_.btnCatAdminForm})
             w->setVisible(on);
     });
     connect(&menu, &TAdminMenu::pollingStatusShown, this, [this](bool on) {
-        f_.ASTBtnPollStatus->setVisible(on);
+        f_.checks_->ShowPollingLight(on);
         raceCtrl_.SetPollStatusShown(on);
     });
     connect(&menu, &TAdminMenu::pollIntervalChanged, this, [this](int v) { dm2_.SetPollMsgTimerDelay(v); });
@@ -192,7 +195,7 @@ void TRaceDayDesk::bindProgrammePorts()
     connect(&p, &TProgrammeGrid::raceCtrlPrepared, this, [this](const QString& caption) {
         raceCtrl_.SetCaption(caption);
         f_.BtnHome_RaceControl->setEnabled(true);
-        f_.BtnHome_SOStatus->setEnabled(true);
+        f_.checks_->EnableSignOnCheck();
     });
     connect(&p, &TProgrammeGrid::courseDesignStatus, this,
             [this](int status) { f_.BtnHome_CourseDesign->setEnabled(status >= 1 && status <= 3); });
@@ -329,11 +332,7 @@ void TRaceDayDesk::SetMimicPicture(int iStatus)
     const int idx = TProgrammeGrid::MimicPicture(iStatus, boat, open);
     if (idx == -1)
         return;
-    f_.MimicIndex = idx;
-    if (idx >= 0 && idx < f_.Mimic_List.size())
-        f_.SoMimicPict->setPixmap(f_.Mimic_List[idx]);
-    else
-        f_.SoMimicPict->clear();
+    f_.checks_->ShowPicture(idx);
 }
 
 void TRaceDayDesk::ShowSignOnStatus(int i)
@@ -341,14 +340,7 @@ void TRaceDayDesk::ShowSignOnStatus(int i)
     const bool boat = programme_.BoatStart();
     const bool open = programme_.SelectedOpenSignIn();
     const TSignOnStatusLook look = TProgrammeGrid::SignOnStatusLook(i, boat, open);
-    f_.BtnHome_SOStatus->SetCaption(look.Caption);
-    f_.BtnHome_SOStatus->SetColor(look.Color);
-    if (look.Picture >= 0 && look.Picture < f_.Mimic_List.size()) {
-        f_.MimicIndex = look.Picture;
-        f_.SoMimicPict->setPixmap(f_.Mimic_List[look.Picture]);
-    }
-    f_.BtnHome_SOStatus->setEnabled(true);
-    f_.BtnHome_SOStatus->SetDown(false);
+    f_.checks_->ShowSignOnLook(look);
 }
 
 void TRaceDayDesk::SetGridPLOVERACKStatus(int id)
@@ -372,7 +364,7 @@ void TRaceDayDesk::Activate()
     if (f_.Tag < 1)
         return;
     const bool problem = f_.Tag < 110 || hardwareDisabled();
-    f_.BtnHome_TestComms->SetColor(problem ? 0xC0AAFF : 0xC0FFB7);
+    f_.checks_->ShowBoxProblem(problem);
     if (!firstActivationDone_) {
         firstActivationDone_ = true;
         adminMenu_.SyncHardwareItem();
@@ -397,8 +389,7 @@ void TRaceDayDesk::Activate()
         if (state != miOffLine && state != miShutDown) {
             ShowSignOnStatus(state);
         } else {
-            f_.BtnHome_SOStatus->SetColor(0xB09AFF);
-            f_.BtnHome_SOStatus->setEnabled(true);
+            f_.checks_->ShowSignOnAway();
             if (f_.Tag < 900)
                 dm2_.RequestSignOn_Status();
         }
@@ -834,11 +825,7 @@ void TRaceDayDesk::ActnTestSignOnExecute()
 {
     LogMsg(QStringLiteral(">>> User clicked MainWindow \"Test SignOn\" btn"), 2);
     ShowSignOnStatus(SignOnState());
-    QString caption = f_.BtnHome_SOStatus->Caption();
-    const int cr = caption.indexOf(QLatin1Char('\r'));
-    if (cr >= 0)
-        caption = caption.mid(cr + 1);
-    f_.BtnHome_SOStatus->SetCaption(caption + QStringLiteral("\n\rWaiting for SignOn Reply..."));
+    f_.checks_->ShowWaitingForReply();
     dm2_.RequestSignOn_Status();
 }
 
@@ -856,14 +843,8 @@ void TRaceDayDesk::ActnHTestLBXExecute(QObject* sender)
         return;
     }
     f_.Tag = CheckHardware(*helpers_.box, f_.Tag, TControlBoxCheckHooks::Defaults(&dm1_.Settings));
-    if (sender == f_.BtnHome_TestComms) {
-        const bool ok = helpers_.box->BoxCommsOK;
-        f_.BtnHome_TestComms->SetColor(ok ? 0xA0FF97 : 0xC0AAFF);
-        // A good result in green, a problem in red: the badge must not look like an alarm when all is well.
-        f_.BtnHome_TestComms->SetBadge(ok ? QStringLiteral(" (OK)") : QStringLiteral(" (PROBLEM)"),
-                                    ok ? platform::RGB(0x1E, 0x6B, 0x1E) : platform::RGB(0xB0, 0x10, 0x10));
-        f_.BtnHome_TestComms->SetDown(false);
-    }
+    if (f_.checks_->IsBoxCheckButton(sender))
+        f_.checks_->ShowBoxCheckResult(helpers_.box->BoxCommsOK);
 }
 
 void TRaceDayDesk::BtnHome_TestKlaxonClick()
@@ -905,8 +886,7 @@ void TRaceDayDesk::ActnHAdminData()
 
 void TRaceDayDesk::ShowNoCourse()
 {
-    if (!dm1_.NoCourseImage.isNull())
-        f_.CourseMimic->setPixmap(QPixmap::fromImage(dm1_.NoCourseImage));
+    f_.coursePicture_->ShowPlaceholder(dm1_.NoCourseImage);
     CleanupCourseFiles();
 }
 

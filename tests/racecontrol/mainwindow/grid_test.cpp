@@ -219,10 +219,10 @@ TEST_F(GridTest, SignOnAnswersGiveTextPictureAndBadges)
         SCOPED_TRACE(c.id);
         form->Day().SetGridPLOVERACKStatus(c.id);
         EXPECT_EQ(form->Day().Programme().Cells(1).SignInStatus, c.text);
-        EXPECT_EQ(form->MimicIndex, c.picture == -1 ? before : c.picture);
+        EXPECT_EQ(form->SignOnPictureShown(), c.picture == -1 ? before : c.picture);
         EXPECT_EQ(mainControls().Button("ASTbtnPostpone").Badge() == "Postponed", c.postponedBadge);
         EXPECT_EQ(mainControls().Button("ASTbtnAbandon").Badge() == "Abandoned", c.abandonedBadge);
-        before = form->MimicIndex;
+        before = form->SignOnPictureShown();
     }
     // A boat start shows its own pictures; "Showing Postponed" while sign-on is open shows 11.
     EXPECT_EQ(TProgrammeGrid::MimicPicture(15, true, false), 3);
