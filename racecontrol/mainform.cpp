@@ -32,7 +32,6 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent)
     setObjectName(QStringLiteral("MainForm"));
     buildControls();
     BindF1(this, [this] { ASTBtnHelpClick(); });
-    findGridColumns();
     holdForMenu_ = new platform::THoldForMenu(this);
     holdForMenu_->setObjectName(QStringLiteral("holdForAdminMenu"));
     holdForMenu_->Watch(this);
@@ -64,13 +63,14 @@ void TMainForm::buildControls()
     auto* top = new QHBoxLayout(this);
     PnlBody = new QWidget(this);
     PnlBody->setObjectName(QStringLiteral("PnlBody"));
-    auto* body = new QVBoxLayout(PnlBody);
+    BodyLayout = new QVBoxLayout(PnlBody);
+    QVBoxLayout* body = BodyLayout;
     PnlCommands = new QWidget(this);
     PnlCommands->setObjectName(QStringLiteral("PnlCommands"));
     CommandsLayout = new QVBoxLayout(PnlCommands);
     top->addWidget(PnlBody, 1);
     top->addWidget(PnlCommands, 0);
-    buildGrid(*body);
+    buildBands(*body);
     auto* lower = new QHBoxLayout;
     checks_ = new TStationChecks(*PnlBody);
     connect(checks_, &TStationChecks::noPollingToggled, this, &TMainForm::noPollingToggled);
@@ -82,23 +82,9 @@ void TMainForm::buildControls()
     buildCommands();
 }
 
-// The programme grid and the two bands under it.
-void TMainForm::buildGrid(QBoxLayout& body)
+// The two bands under the programme grid (the grid comes with the binding, above them).
+void TMainForm::buildBands(QBoxLayout& body)
 {
-    const QStringList& names = TProgrammeGrid::ColumnNames();
-    const QStringList& headers = TProgrammeGrid::ColumnHeaders();
-    ACGRaceInfo = new TStringGrid(PnlBody, names.size(), 1);
-    ACGRaceInfo->setObjectName(QStringLiteral("ACGRaceInfo"));
-    ACGRaceInfo->SetFixedRows(1);
-    ACGRaceInfo->SetDefaultRowHeight(MinTouchHeight);
-    const int widths[] = {90, 80, 260, 90, 90, 170, 100, 170, 0};
-    for (int c = 0; c < names.size(); ++c) {
-        ACGRaceInfo->SetColumnName(c, names[c]);
-        ACGRaceInfo->SetColumnHeader(c, headers[c]);
-        ACGRaceInfo->SetColWidth(c, widths[c]);
-    }
-    body.addWidget(ACGRaceInfo, 1);
-
     lblErrors = new QLabel(PnlBody);
     lblErrors->setObjectName(QStringLiteral("lblErrors"));
     // Dark red on the window's grey is readable in sunlight; its line is kept while it is empty, so
@@ -170,21 +156,6 @@ void TMainForm::buildCommands()
     CommandsLayout->addWidget(BtnHome_ShutDown);
     BtnHome_RaceControl->setEnabled(false);
     BtnHome_CourseDesign->setEnabled(false);
-}
-
-void TMainForm::findGridColumns()
-{
-    fDateCol = ACGRaceInfo->ColumnByName(QStringLiteral("Date"));
-    fRaceCol = ACGRaceInfo->ColumnByName(QStringLiteral("Race"));
-    fEventNameCol = ACGRaceInfo->ColumnByName(QStringLiteral("rcsEventName"));
-    fStartTimeCol = ACGRaceInfo->ColumnByName(QStringLiteral("Start Time"));
-    fNextRaceCol = ACGRaceInfo->ColumnByName(QStringLiteral("Next Race"));
-    fRaceStatusCol = ACGRaceInfo->ColumnByName(QStringLiteral("Race Status"));
-    fOpenSignInCol = ACGRaceInfo->ColumnByName(QStringLiteral("Open SignIn"));
-    fSignInStatusCol = ACGRaceInfo->ColumnByName(QStringLiteral("SignIn Status"));
-    fControlCol = ACGRaceInfo->ColumnByName(QStringLiteral("Control"));
-    ACGRaceInfo->AddCheckBoxColumn(fNextRaceCol);
-    ACGRaceInfo->AddCheckBoxColumn(fOpenSignInCol);
 }
 
 void TMainForm::RegisterWindow(TModalWin which, std::function<platform::TForm*()> form)

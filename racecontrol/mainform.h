@@ -70,9 +70,6 @@ public:
     // The sign-on state picture shown (0..11; -2 none yet).
     int SignOnPictureShown() const;
 
-    // Grid columns found by name.
-    int fDateCol = -1, fRaceCol = -1, fEventNameCol = -1, fStartTimeCol = -1, fNextRaceCol = -1,
-        fRaceStatusCol = -1, fOpenSignInCol = -1, fSignInStatusCol = -1, fControlCol = -1;
 
     // ---- operations other parts use ----
     void ShowError(const QString& Msg);
@@ -127,8 +124,8 @@ private:
     // ---- controls (found by their object names, which are their design names) ----
     QWidget* PnlBody = nullptr;
     QWidget* PnlCommands = nullptr;
+    QVBoxLayout* BodyLayout = nullptr;      // the programme (made at the binding), the bands, the lower row
     QVBoxLayout* CommandsLayout = nullptr;
-    platform::TStringGrid* ACGRaceInfo = nullptr;
     QLabel* lblErrors = nullptr;
     platform::TSmoothButton* BtnHome_Setup = nullptr;
     platform::TSmoothButton* BtnHome_CourseDesign = nullptr;
@@ -147,10 +144,9 @@ private:
     QLabel* LblBoxState = nullptr;
 
     void buildControls();
-    void buildGrid(QBoxLayout& body);
+    void buildBands(QBoxLayout& body);
     QBoxLayout* buildAdminColumn();
     void buildCommands();
-    void findGridColumns();
     std::map<TModalWin, std::function<platform::TForm*()>> windows_;
     TStationChecks* checks_ = nullptr;
     TCoursePicture* coursePicture_ = nullptr;

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QVBoxLayout>
 
 using namespace platform;
 
@@ -59,13 +60,14 @@ TRaceDayDesk::TRaceDayDesk(TMainForm& frame, TDM1& dm1, TDM2& dm2, TRaceCtrl& ra
       dm1_(dm1),
       dm2_(dm2),
       raceCtrl_(raceCtrl),
-      programme_(dm1, dm1.SignOnLink(), *this),
+      programmePanel_(*frame.PnlBody, *frame.BodyLayout, dm1, dm1.SignOnLink(), *this),
       adminMenu_(dm1.Settings, *this, &frame)
 {
     bindButtons();
-    bindGrid();
     bindProgrammePorts();
-    connect(&programme_, &TProgrammeGrid::changed, this, [this] { RenderGrid(); });
+    connect(&programmePanel_, &TProgrammePanel::rowEntered, this, [this](int row) {
+        f_.ASTbtnAbandon->SetBadge(programme_.Control(row) == rsAbandoned ? QStringLiteral("Abandoned") : QString());
+    });
     // What the programme tells the officer.
     connect(&programme_, &TProgrammeGrid::clickRefused, this, &platform::ShowMessage);
     connect(&programme_, &TProgrammeGrid::problemFound, this, &platform::ShowMessage);
@@ -101,36 +103,6 @@ void TRaceDayDesk::bindButtons()
             return;
         }
         f_.ASTbtnAbandon->SetDown(false);
-    };
-}
-
-// The grid's events go to the programme model (the grid's columns by name to the model's).
-void TRaceDayDesk::bindGrid()
-{
-    TStringGrid& grid = *f_.ACGRaceInfo;
-    auto colOf = [&grid](int gridCol) {
-        return TProgrammeGrid::Col(TProgrammeGrid::ColumnNames().indexOf(grid.ColumnName(gridCol)));
-    };
-    grid.OnCanClickCell = [this, colOf](int row, int col) {
-        return colOf(col) >= 0 && programme_.CanClickCell(row, colOf(col));
-    };
-    grid.OnCheckBoxClick = [this, colOf](int col, int row, bool state) {
-        programme_.CheckBoxClick(row, colOf(col), state, true);
-        f_.ACGRaceInfo->setFocus();
-    };
-    grid.OnClickCell = [this, colOf](int row, int col) { programme_.ClickCell(row, colOf(col)); };
-    grid.OnRowChanging = [this](int oldRow, int newRow) {
-        if (rendering_)
-            return true;
-        const bool allowed = programme_.RowChanging(oldRow, newRow);
-        if (allowed)
-            f_.ASTbtnAbandon->SetBadge(programme_.Control(newRow) == rsAbandoned ? QStringLiteral("Abandoned")
-                                                                                 : QString());
-        return allowed;
-    };
-    grid.OnGetCellColor = [this, colOf](int row, int col, TColor&, QFont&, TColor& fontColor) {
-        if (row >= 1)
-            fontColor = programme_.CellFontColor(row, colOf(col));
     };
 }
 
@@ -226,45 +198,6 @@ void TRaceDayDesk::GetStartTime(QTime& t)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The grid as the view of the programme
-// ---------------------------------------------------------------------------------------------
-
-void TRaceDayDesk::RenderGrid()
-{
-    if (rendering_)
-        return;
-    rendering_ = true;
-    TStringGrid& g = *f_.ACGRaceInfo;
-    const int n = programme_.RowCount();
-    g.SetRowCount(n + 1);
-    for (int r = 1; r <= n; ++r) {
-        const TProgrammeRow& row = programme_.Cells(r);
-        g.SetCell(f_.fDateCol, r, row.Date);
-        g.SetCell(f_.fRaceCol, r, row.Race);
-        g.SetCell(f_.fEventNameCol, r, row.EventName);
-        g.SetCell(f_.fStartTimeCol, r, row.StartTime);
-        g.SetCheckBoxState(f_.fNextRaceCol, r, row.NextRace);
-        g.SetCell(f_.fRaceStatusCol, r, row.RaceStatus);
-        g.SetCheckBoxState(f_.fOpenSignInCol, r, row.OpenSignIn);
-        g.SetCell(f_.fSignInStatusCol, r, row.SignInStatus);
-        g.SetCell(f_.fControlCol, r, QString::number(row.Status));
-        g.SetRowFontColor(r, row.FontColor);
-        for (int c = 0; c < TProgrammeGrid::ColCount; ++c) {
-            auto* item = g.item(r, c);
-            if (item)
-                item->setToolTip(programme_.Hint(r, TProgrammeGrid::Col(c)));
-        }
-    }
-    if (auto* head = g.item(0, 0))
-        head->setToolTip(programme_.Hint(0, TProgrammeGrid::colDate));
-    if (programme_.ValidRow(programme_.Row()) && g.currentRow() != programme_.Row())
-        g.setCurrentCell(programme_.Row(), std::max(0, g.currentColumn()));
-    FitGridHeight(g);
-    g.viewport()->update();
-    rendering_ = false;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Operations other parts use
 // ---------------------------------------------------------------------------------------------
 
@@ -296,7 +229,7 @@ int TRaceDayDesk::SetupRaceControl()
     if (pursuitCommands_)
         pursuitCommands_->ClearUseKTL();
     const int n = programme_.SetupRaceControl();
-    f_.ACGRaceInfo->setFocus();
+    programmePanel_.Focus();
     return n;
 }
 
@@ -322,7 +255,7 @@ void TRaceDayDesk::SetBtnsToRaceState()
     f_.BtnHome_RaceControl->SetDown(false);
     f_.BtnHome_CourseDesign->SetDown(false);
     f_.BtnHome_Results->SetDown(false);
-    RenderGrid();
+    programmePanel_.Render();
 }
 
 void TRaceDayDesk::SetMimicPicture(int iStatus)
@@ -396,7 +329,7 @@ void TRaceDayDesk::Activate()
     }
     f_.BtnHome_RaceControl->SetDown(raceCtrl_.isVisible());
     f_.BtnHome_ShowAdminData->SetDown(adminDataForm_ && adminDataForm_->isVisible());
-    f_.ACGRaceInfo->setFocus();
+    programmePanel_.Focus();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -481,7 +414,7 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
     if (startUp)
         RecoverRaceInProgress();
     SetBtnsToRaceState();
-    RenderGrid();
+    programmePanel_.Render();
     if (interruptedRow != 0) {
         const TRaceRecord& race = dm1_.RaceOfRow(interruptedRow);
         ShowMessage(QStringLiteral("The start sequence of ") + race.sEventName + QStringLiteral(" ") + race.sRaceName +
@@ -612,7 +545,7 @@ void TRaceDayDesk::ActnHRaceCtrlExecute(QObject* sender)
     default: break;
     }
     SetBtnsToRaceState();
-    RenderGrid();
+    programmePanel_.Render();
 }
 
 void TRaceDayDesk::ActnHResultsExecute(QObject* sender)
@@ -660,7 +593,7 @@ void TRaceDayDesk::ActnHResultsExecute(QObject* sender)
     }
     // The buttons follow the race's state at once (a finished race: Setup back, Race Control off).
     SetBtnsToRaceState();
-    RenderGrid();
+    programmePanel_.Render();
     const int row = programme_.Row();
     const int status = programme_.Control(row);
     if (row == programme_.RowCount() && (status == rsFinished || status == rsAbandoned)

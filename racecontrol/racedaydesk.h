@@ -1,5 +1,6 @@
 #pragma once
 #include "kestrelcore/programmegrid.h"
+#include "racecontrol/programmepanel.h"
 #include "racecontrol/admindataform.h"
 #include "racecontrol/adminmenu.h"
 
@@ -61,8 +62,7 @@ public:
 
     // The day's programme, drawn on the main window's grid.
     TProgrammeGrid& Programme() { return programme_; }
-    // Draws the programme model on the grid.
-    void RenderGrid();
+    TProgrammePanel& ProgrammePanel() { return programmePanel_; }
 
     // ---- operations other parts use ----
     void SetGridRaceStatus(int iRow);
@@ -180,11 +180,11 @@ private:
     TDM1& dm1_;
     TDM2& dm2_;
     TRaceCtrl& raceCtrl_;
-    TProgrammeGrid programme_;
+    TProgrammePanel programmePanel_;
+    TProgrammeGrid& programme_ = programmePanel_.Model();
     TAdminMenu adminMenu_;
 
     void bindButtons();
-    void bindGrid();
     void bindProgrammePorts();
     void bindAdminMenu();
     TRaceEngine& raceEngine() const;
@@ -195,7 +195,6 @@ private:
 
     // The programme day the sign-on station was last told by message 20 (invalid: none, today).
     QDate signOnDay_;
-    bool rendering_ = false;
     bool firstActivationDone_ = false;
     // Owned by the window it opened over (the main window, or race control); deleted with the desk.
     QPointer<TAdminDataForm> adminDataForm_;

@@ -124,8 +124,8 @@ TEST_F(GridTest, CheckBoxTransitionsStoreTheStatusAndTellTheSignOnStation)
         // The boxes follow the row's state, also after a refused change.
         for (int r = 1; r <= 4; ++r) {
             const int c = form->Day().Programme().Control(r);
-            EXPECT_EQ(mainControls().Grid().GetCheckBoxState(form->fNextRaceCol, r), c >= 1 && c <= 5);
-            EXPECT_EQ(mainControls().Grid().GetCheckBoxState(form->fOpenSignInCol, r), c == 2 || c == 3);
+            EXPECT_EQ(mainControls().Grid().GetCheckBoxState(form->Day().ProgrammePanel().Column(TProgrammeGrid::colNextRace), r), c >= 1 && c <= 5);
+            EXPECT_EQ(mainControls().Grid().GetCheckBoxState(form->Day().ProgrammePanel().Column(TProgrammeGrid::colOpenSignIn), r), c == 2 || c == 3);
         }
     }
     // Sign-on opened with the race's flights.

@@ -1,0 +1,48 @@
+#pragma once
+#include "kestrelcore/programmegrid.h"
+
+#include <QObject>
+
+#include <array>
+
+class QBoxLayout;
+class QWidget;
+class TDM1;
+class RaceLinkPort;
+namespace platform {
+class TStringGrid;
+}
+
+// The day's programme on the main window: the programme model and its grid ACGRaceInfo, one row
+// per race, drawn again after every change of the model. The grid's taps, ticks and row changes
+// go to the model; a row change the model allows is told (rowEntered).
+class TProgrammePanel : public QObject {
+    Q_OBJECT
+public:
+    // The grid goes first into `place`, the column of `body`; the model asks `questions`.
+    TProgrammePanel(QWidget& body, QBoxLayout& place, TDM1& dm1, RaceLinkPort& link,
+                    TProgrammeGrid::Questions& questions);
+    ~TProgrammePanel() override;
+    TProgrammePanel(const TProgrammePanel&) = delete;
+    TProgrammePanel& operator=(const TProgrammePanel&) = delete;
+
+    TProgrammeGrid& Model() { return model_; }
+    const TProgrammeGrid& Model() const { return model_; }
+    // Draws the model on the grid.
+    void Render();
+    // The grid takes the keyboard focus.
+    void Focus();
+    // The grid's column of a model column.
+    int Column(TProgrammeGrid::Col col) const { return columns_[std::size_t(col)]; }
+
+Q_SIGNALS:
+    // The officer moved to `row` and the model allowed it.
+    void rowEntered(int row);
+
+private:
+    void bindGrid();
+    TProgrammeGrid model_;
+    platform::TStringGrid* grid_ = nullptr;   // ACGRaceInfo
+    std::array<int, TProgrammeGrid::ColCount> columns_{};
+    bool rendering_ = false;
+};
