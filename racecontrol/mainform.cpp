@@ -10,6 +10,7 @@
 #include "racecontrol/coursepicture.h"
 #include "racecontrol/helpwindow.h"
 #include "racecontrol/mainformbutton.h"
+#include "racecontrol/racecommands.h"
 #include "racecontrol/stationchecks.h"
 #include "shared/log.h"
 
@@ -79,7 +80,10 @@ void TMainForm::buildControls()
     lower->addStretch(1);
     coursePicture_ = new TCoursePicture(*this, *PnlBody, *lower);
     body->addLayout(lower);
-    buildCommands();
+    commands_ = new TRaceCommands(*PnlCommands, *CommandsLayout);
+    connect(commands_, &TRaceCommands::courseDesignTapped, this, &TMainForm::ActnHCourseExecute);
+    connect(commands_, &TRaceCommands::helpTapped, this, &TMainForm::ASTBtnHelpClick);
+    connect(commands_, &TRaceCommands::shutDownTapped, this, &TMainForm::ActnHShutDownExecute);
 }
 
 // The two bands under the programme grid (the grid comes with the binding, above them).
@@ -127,42 +131,11 @@ QBoxLayout* TMainForm::buildAdminColumn()
     return adminCol;
 }
 
-// The race day's commands down the right-hand side.
-void TMainForm::buildCommands()
-{
-    BtnHome_Setup = MainFormButton(QStringLiteral("Setup"), "BtnHome_Setup", PnlCommands, true);
-    BtnHome_CourseDesign = MainFormButton(QStringLiteral("Create Course"), "BtnHome_CourseDesign", PnlCommands, true);
-    BtnHome_CourseDesign->OnClick = [this](QObject*) { ActnHCourseExecute(); };
-    BtnHome_RaceControl = MainFormButton(QStringLiteral("Race Control"), "BtnHome_RaceControl", PnlCommands, true);
-    BtnHome_Results = MainFormButton(QStringLiteral("Results"), "BtnHome_Results", PnlCommands, true);
-    ASTBtnPursuitInfo = MainFormButton(QStringLiteral("Pursuit Race"), "ASTBtnPursuitInfo", PnlCommands);
-    ASTBtnPursuitInfo->setVisible(false);   // shown once the pursuit windows exist
-    ASTbtnPostpone = MainFormButton(QStringLiteral("Postpone"), "ASTbtnPostpone", PnlCommands, true);
-    ASTbtnAbandon = MainFormButton(QStringLiteral("Abandon"), "ASTbtnAbandon", PnlCommands, true);
-    ASTBtnHelp = MainFormButton(QStringLiteral("Help!"), "ASTBtnHelp", PnlCommands, true);
-    ASTBtnHelp->OnClick = [this](QObject*) { ASTBtnHelpClick(); };
-    BtnHome_ShutDown = MainFormButton(QStringLiteral("Score && Exit"), "BtnHome_ShutDown", PnlCommands, true);
-    BtnHome_ShutDown->OnClick = [this](QObject*) { ActnHShutDownExecute(); };
-    // Help! at the top, Abandon well below the race commands: a finger reaching for help never
-    // lands on Abandon.
-    CommandsLayout->addWidget(ASTBtnHelp);
-    CommandsLayout->addSpacing(24);
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnHome_Setup, BtnHome_CourseDesign, BtnHome_RaceControl,
-                                                       BtnHome_Results, ASTBtnPursuitInfo, ASTbtnPostpone})
-        CommandsLayout->addWidget(w);
-    CommandsLayout->addStretch(1);
-    CommandsLayout->addWidget(ASTbtnAbandon);
-    CommandsLayout->addSpacing(48);
-    CommandsLayout->addWidget(BtnHome_ShutDown);
-    BtnHome_RaceControl->setEnabled(false);
-    BtnHome_CourseDesign->setEnabled(false);
-}
-
 void TMainForm::RegisterWindow(TModalWin which, std::function<platform::TForm*()> form)
 {
     windows_[which] = std::move(form);
     if (which == TModalWin::PursuitCalc || which == TModalWin::PursuitStart)
-        ASTBtnPursuitInfo->setVisible(Window(TModalWin::PursuitCalc) && Window(TModalWin::PursuitStart));
+        commands_->ShowPursuit(Window(TModalWin::PursuitCalc) && Window(TModalWin::PursuitStart));
 }
 
 platform::TForm* TMainForm::Window(TModalWin which) const
@@ -194,7 +167,7 @@ void TMainForm::ShowError(const QString& Msg)
 
 void TMainForm::ShowError() { lblErrors->setVisible(false); }
 
-void TMainForm::EnableAbandon(bool enabled) { ASTbtnAbandon->setEnabled(enabled); }
+void TMainForm::EnableAbandon(bool enabled) { commands_->EnableAbandon(enabled); }
 
 void TMainForm::ShowPollingStatus(bool pollingOn) { checks_->ShowPollingStatus(pollingOn); }
 
@@ -233,7 +206,7 @@ void TMainForm::ASTBtnHelpClick()
 {
     LogMsg(QStringLiteral(">>> User clicked MainWindow \"HELP\" btn"), 2);
     ShowHelpTopic(1);
-    ASTBtnHelp->SetDown(false);
+    commands_->ReleaseHelp();
 }
 
 void TMainForm::ActnHCourseExecute()
@@ -246,7 +219,7 @@ void TMainForm::ActnHCourseExecute()
         Q_EMIT courseDesignerOpening();
         w->ShowModal();
     }
-    BtnHome_CourseDesign->SetDown(false);
+    commands_->ReleaseCourseDesign();
 }
 
 void TMainForm::LoadCourseMimic(const QString& file) { coursePicture_->Load(file); }

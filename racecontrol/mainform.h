@@ -13,6 +13,7 @@ class QBoxLayout;
 class QVBoxLayout;
 class QWidget;
 class TCoursePicture;
+class TRaceCommands;
 class TStationChecks;
 class THelpWindow;
 class TDM1;
@@ -127,15 +128,6 @@ private:
     QVBoxLayout* BodyLayout = nullptr;      // the programme (made at the binding), the bands, the lower row
     QVBoxLayout* CommandsLayout = nullptr;
     QLabel* lblErrors = nullptr;
-    platform::TSmoothButton* BtnHome_Setup = nullptr;
-    platform::TSmoothButton* BtnHome_CourseDesign = nullptr;
-    platform::TSmoothButton* BtnHome_RaceControl = nullptr;
-    platform::TSmoothButton* BtnHome_Results = nullptr;
-    platform::TSmoothButton* BtnHome_ShutDown = nullptr;
-    platform::TSmoothButton* ASTBtnHelp = nullptr;
-    platform::TSmoothButton* ASTBtnPursuitInfo = nullptr;
-    platform::TSmoothButton* ASTbtnPostpone = nullptr;
-    platform::TSmoothButton* ASTbtnAbandon = nullptr;
     platform::TSmoothButton* BtnHome_TestKlaxon = nullptr;
     platform::TSmoothButton* BtnHome_TestBell = nullptr;
     platform::TSmoothButton* BtnHome_ShowAdminData = nullptr;
@@ -146,8 +138,8 @@ private:
     void buildControls();
     void buildBands(QBoxLayout& body);
     QBoxLayout* buildAdminColumn();
-    void buildCommands();
     std::map<TModalWin, std::function<platform::TForm*()>> windows_;
+    TRaceCommands* commands_ = nullptr;
     TStationChecks* checks_ = nullptr;
     TCoursePicture* coursePicture_ = nullptr;
     THelpWindow* helpWindow_ = nullptr;

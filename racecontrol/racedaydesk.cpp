@@ -14,6 +14,7 @@
 #include "racecontrol/infowindows.h"
 #include "racecontrol/lamptest.h"
 #include "racecontrol/mainform.h"
+#include "racecontrol/racecommands.h"
 #include "racecontrol/racectrl.h"
 #include "racecontrol/racedialogs.h"
 #include "racecontrol/racesetup.h"
@@ -66,7 +67,7 @@ TRaceDayDesk::TRaceDayDesk(TMainForm& frame, TDM1& dm1, TDM2& dm2, TRaceCtrl& ra
     bindButtons();
     bindProgrammePorts();
     connect(&programmePanel_, &TProgrammePanel::rowEntered, this, [this](int row) {
-        f_.ASTbtnAbandon->SetBadge(programme_.Control(row) == rsAbandoned ? QStringLiteral("Abandoned") : QString());
+        f_.commands_->ShowAbandoned(programme_.Control(row) == rsAbandoned);
     });
     // What the programme tells the officer.
     connect(&programme_, &TProgrammeGrid::clickRefused, this, &platform::ShowMessage);
@@ -92,18 +93,19 @@ void TRaceDayDesk::bindButtons()
     f_.BtnHome_TestBell->OnClick = [this](QObject*) { BtnHome_TestBellClick(); };
     f_.BtnHome_ShowAdminData->OnClick = [this](QObject*) { ActnHAdminData(); };
     f_.ASTBtnShowResults->OnClick = [this](QObject* s) { ActnHResultsExecute(s); };
-    f_.BtnHome_Setup->OnClick = [this](QObject* s) { ActnHSetupExecute(s); };
-    f_.BtnHome_RaceControl->OnClick = [this](QObject* s) { ActnHRaceCtrlExecute(s); };
-    f_.BtnHome_Results->OnClick = [this](QObject* s) { ActnHResultsExecute(s); };
-    f_.ASTBtnPursuitInfo->OnClick = [this](QObject*) { ASTBtnPursuitInfoClick(); };
-    f_.ASTbtnPostpone->OnClick = [this](QObject*) { ASTbtnPostponeClick(); };
-    f_.ASTbtnAbandon->OnClick = [this](QObject*) {
+    TRaceCommands& commands = *f_.commands_;
+    connect(&commands, &TRaceCommands::setupTapped, this, &TRaceDayDesk::ActnHSetupExecute);
+    connect(&commands, &TRaceCommands::raceControlTapped, this, &TRaceDayDesk::ActnHRaceCtrlExecute);
+    connect(&commands, &TRaceCommands::resultsTapped, this, &TRaceDayDesk::ActnHResultsExecute);
+    connect(&commands, &TRaceCommands::pursuitTapped, this, &TRaceDayDesk::ASTBtnPursuitInfoClick);
+    connect(&commands, &TRaceCommands::postponeTapped, this, &TRaceDayDesk::ASTbtnPostponeClick);
+    connect(&commands, &TRaceCommands::abandonTapped, this, [this] {
         if (ConfirmAbandonRace()) {
             ASTbtnAbandonClick();
             return;
         }
-        f_.ASTbtnAbandon->SetDown(false);
-    };
+        f_.commands_->ReleaseAbandon();
+    });
 }
 
 void TRaceDayDesk::bindAdminMenu()
@@ -166,11 +168,11 @@ void TRaceDayDesk::bindProgrammePorts()
     connect(&p, &TProgrammeGrid::coursePlaceholderRequested, this, &TRaceDayDesk::ShowNoCourse);
     connect(&p, &TProgrammeGrid::raceCtrlPrepared, this, [this](const QString& caption) {
         raceCtrl_.SetCaption(caption);
-        f_.BtnHome_RaceControl->setEnabled(true);
+        f_.commands_->EnableRaceControl(true);
         f_.checks_->EnableSignOnCheck();
     });
     connect(&p, &TProgrammeGrid::courseDesignStatus, this,
-            [this](int status) { f_.BtnHome_CourseDesign->setEnabled(status >= 1 && status <= 3); });
+            [this](int status) { f_.commands_->EnableCourseDesign(status >= 1 && status <= 3); });
 }
 
 void TRaceDayDesk::ShowRaceOptions(TRaceOptionsChoice& choice)
@@ -242,19 +244,7 @@ void TRaceDayDesk::SetBtnsToRaceState()
 {
     if (!programme_.HasRaceRows())
         return;
-    const TRaceButtonsState s = programme_.ButtonsState(f_.ASTbtnAbandon->Down());
-    f_.ASTbtnPostpone->setEnabled(s.PostponeEnabled);
-    f_.ASTbtnPostpone->SetDown(s.PostponeDown);
-    f_.ASTbtnAbandon->setEnabled(s.AbandonEnabled);
-    f_.ASTbtnAbandon->SetDown(s.AbandonDown);
-    f_.ASTbtnAbandon->SetBadge(s.AbandonBadge ? QStringLiteral("Abandoned") : QString());
-    f_.BtnHome_Setup->setEnabled(s.SetupEnabled);
-    f_.BtnHome_RaceControl->setEnabled(s.RaceCtrlEnabled);
-    f_.BtnHome_CourseDesign->setEnabled(s.CourseEnabled);
-    f_.BtnHome_Results->setEnabled(s.ResultsEnabled);
-    f_.BtnHome_RaceControl->SetDown(false);
-    f_.BtnHome_CourseDesign->SetDown(false);
-    f_.BtnHome_Results->SetDown(false);
+    f_.commands_->ShowRaceButtons(programme_.ButtonsState(f_.commands_->AbandonDown()));
     programmePanel_.Render();
 }
 
@@ -281,8 +271,8 @@ void TRaceDayDesk::SetGridPLOVERACKStatus(int id)
     programme_.SetGridPLOVERACKStatus(id);
     if (helpers_.pleaseWait && helpers_.pleaseWait->isVisible())
         helpers_.pleaseWait->Close();
-    f_.ASTbtnPostpone->SetBadge(id >= 71 && id <= 79 ? QStringLiteral("Postponed") : QString());
-    f_.ASTbtnAbandon->SetBadge(id >= 91 && id <= 99 ? QStringLiteral("Abandoned") : QString());
+    f_.commands_->ShowPostponed(id >= 71 && id <= 79);
+    f_.commands_->ShowAbandoned(id >= 91 && id <= 99);
     f_.BtnHome_TestKlaxon->setEnabled(true);
     f_.BtnHome_TestBell->setEnabled(true);
     SetMimicPicture(id);
@@ -327,7 +317,7 @@ void TRaceDayDesk::Activate()
                 dm2_.RequestSignOn_Status();
         }
     }
-    f_.BtnHome_RaceControl->SetDown(raceCtrl_.isVisible());
+    f_.commands_->SetRaceControlDown(raceCtrl_.isVisible());
     f_.BtnHome_ShowAdminData->SetDown(adminDataForm_ && adminDataForm_->isVisible());
     programmePanel_.Focus();
 }
@@ -345,14 +335,14 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
         dm1_.FetchRacesFor(TodayDate());
         f_.Pause(100);
     } else if (!RunRaceSetupDialog()) {
-        f_.BtnHome_Setup->SetDown(false);
+        f_.commands_->ReleaseSetup();
         return;
     }
     dm1_.StopRaceAndSequence();
-    f_.BtnHome_RaceControl->setEnabled(false);
-    f_.BtnHome_CourseDesign->setEnabled(false);
+    f_.commands_->EnableRaceControl(false);
+    f_.commands_->EnableCourseDesign(false);
     ShowNoCourse();
-    f_.BtnHome_Setup->SetDown(false);
+    f_.commands_->ReleaseSetup();
 
     const int dayRaces = programme_.LoadFromRaceList(dm1_.DayRaceList());
     const int total = std::max(dayRaces, dm1_.NumRaces());
@@ -407,9 +397,9 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
     } else {
         // No races: nothing is left to abandon, postpone or score (the buttons would act on a race
         // that is no longer in the programme).
-        f_.ASTbtnAbandon->setEnabled(false);
-        f_.ASTbtnPostpone->setEnabled(false);
-        f_.BtnHome_Results->setEnabled(false);
+        f_.commands_->EnableAbandon(false);
+        f_.commands_->EnablePostpone(false);
+        f_.commands_->EnableResults(false);
     }
     if (startUp)
         RecoverRaceInProgress();
@@ -502,7 +492,7 @@ void TRaceDayDesk::ActnHRaceCtrlExecute(QObject* sender)
     }
     if (!TakeSelectedRace(*w))
         return;
-    if (sender == f_.BtnHome_RaceControl)
+    if (f_.commands_->IsRaceControlButton(sender))
         LogMsg(QStringLiteral(">>> User clicked MainWindow RACE CONTROL btn"), 3);
     const bool useKTL = pursuitCommands_ && pursuitCommands_->UseKTL();
     if ((useKTL || dm1_.CurrentRace().IsPursuit()) && f_.Window(TMainForm::TModalWin::PursuitStart)) {
@@ -553,13 +543,13 @@ void TRaceDayDesk::ActnHResultsExecute(QObject* sender)
     TForm* w = f_.Window(TMainForm::TModalWin::Results);
     if (!w) {
         ShowMessage(QStringLiteral("Results window does not exist!"));
-        f_.BtnHome_Results->SetDown(false);
+        f_.commands_->ReleaseResults();
         return;
     }
     if (!TakeSelectedRace(*w))
         return;
     const TRaceRecord& race = dm1_.CurrentRace();
-    if (sender == f_.BtnHome_Results)
+    if (f_.commands_->IsResultsButton(sender))
         LogMsg(QStringLiteral(">>> User clicked MainWindow RESULTS btn. (race selected:") + race.sEventName
                    + QStringLiteral(" ") + race.sRaceName,
                3);
@@ -580,9 +570,7 @@ void TRaceDayDesk::ActnHResultsExecute(QObject* sender)
         }
     }
     const int result = w->ShowModal();
-    f_.BtnHome_Results->SetDown(false);
-    f_.BtnHome_Results->setEnabled(true);
-    f_.BtnHome_Results->SetColor(0xAAFFAA);
+    f_.commands_->ShowResultsVisited();
     switch (result) {
     case rwDone:
     case rwClosed: iNextWin = nwNone; break;
@@ -598,7 +586,7 @@ void TRaceDayDesk::ActnHResultsExecute(QObject* sender)
     const int status = programme_.Control(row);
     if (row == programme_.RowCount() && (status == rsFinished || status == rsAbandoned)
         && ConfirmYesNo(QStringLiteral("Have you finished all races for the day?"))) {
-        f_.BtnHome_ShutDown->SetDown(true);
+        f_.commands_->PressShutDown();
         f_.Tag = 999;
         f_.Close();
     }
@@ -705,11 +693,11 @@ void TRaceDayDesk::DoUserRaceNotes()
 
 void TRaceDayDesk::doRaceAbandoned()
 {
-    f_.ASTbtnAbandon->setEnabled(false);
-    f_.ASTbtnPostpone->setEnabled(false);
+    f_.commands_->EnableAbandon(false);
+    f_.commands_->EnablePostpone(false);
     TRaceEngine& engine = raceEngine();
     engine.ShowStartBtnNOTReady();
-    f_.BtnHome_RaceControl->setEnabled(false);
+    f_.commands_->EnableRaceControl(false);
     SetThisRaceStatus(rsAbandoned);
     programme_.ClearBothCheckBoxesForRow(programme_.Row());
     TRaceRecord& race = dm1_.CurrentRace();
@@ -717,7 +705,7 @@ void TRaceDayDesk::doRaceAbandoned()
         race.aFlight_StartToD[std::size_t(f)] = QTime(0, 0);
     engine.ClearDownRaceCtrl();
     dm2_.StartPolling();
-    f_.ASTbtnAbandon->SetBadge(QStringLiteral("Abandoned"));
+    f_.commands_->ShowAbandoned(true);
 }
 
 void TRaceDayDesk::ASTbtnPostponeClick()
@@ -725,27 +713,27 @@ void TRaceDayDesk::ASTbtnPostponeClick()
     if (!programme_.ValidRow(programme_.Row()))
         return;
     const int row = programme_.Row();
-    if (f_.ASTbtnPostpone->Down()) {
+    if (f_.commands_->PostponeDown()) {
         LogMsg(QStringLiteral(">>> User clicked MainWindow \"POSTPONE RACE\" btn"), 2);
         if (dm1_.RaceTimerRunning()) {
-            f_.ASTbtnPostpone->SetDown(false);
+            f_.commands_->ReleasePostpone();
             return;
         }
-        f_.ASTbtnPostpone->Tag = programme_.Control(row);
+        f_.commands_->KeepStatusBeforePostponement(programme_.Control(row));
         dm1_.SetThisRaceNum(row);
         programme_.SetControl(row, rsPostponed);
         programme_.SetGridRaceStatus(row);
         dm1_.PostponeRace();
         raceEngine().ShowStartBtnNOTReady();
-        f_.ASTbtnPostpone->SetBadge(QStringLiteral("Postponed"));
+        f_.commands_->ShowPostponed(true);
     } else {
         LogMsg(QStringLiteral(">>> User clicked MainWindow (CANCEL) POSTPONE RACE btn"), 2);
-        f_.BtnHome_RaceControl->setEnabled(true);
+        f_.commands_->EnableRaceControl(true);
         dm1_.SetThisRaceNum(row);
-        programme_.SetControl(row, f_.ASTbtnPostpone->Tag);
+        programme_.SetControl(row, f_.commands_->StatusBeforePostponement());
         programme_.SetGridRaceStatus(row);
         dm1_.CancelPostponement();
-        f_.ASTbtnPostpone->SetBadge(QString());
+        f_.commands_->ShowPostponed(false);
     }
     SetBtnsToRaceState();
 }
@@ -830,7 +818,7 @@ void TRaceDayDesk::ShowNoCourse()
 int TRaceDayDesk::DecideClose()
 {
     LogMsg(QStringLiteral("    (INFO: At MainForm CloseQuery() - MainForm.Tag is ") + QString::number(f_.Tag) + ")", 2);
-    if (!f_.BtnHome_ShutDown->Down()) {
+    if (!f_.commands_->ShutDownDown()) {
         if (!ConfirmYesNo(QStringLiteral("this will EXIT the KTL program - continue?"))) {
             LogMsg(QStringLiteral("*** \"MainWindow X icon - Close Program?\" User said NO"), 1);
             return 111;
@@ -868,8 +856,7 @@ bool TRaceDayDesk::CloseQuery()
     const int decision = DecideClose();
     if (decision < 998) {
         f_.Tag = 111;
-        f_.BtnHome_ShutDown->SetDown(false);
-        f_.BtnHome_ShutDown->repaint();
+        f_.commands_->ReleaseShutDown();
         LogMsg(QStringLiteral("*** ShutDown cancelled by user. MainForm.Tag is reset to 111"), 1);
         return false;
     }
