@@ -110,10 +110,14 @@ QBoxLayout* TMainForm::buildAdminColumn()
 {
     auto* adminCol = new QVBoxLayout;
     BtnHome_TestKlaxon = MainFormButton(QStringLiteral("(Test) Klaxon"), "BtnHome_TestKlaxon", PnlBody);
+    BtnHome_TestKlaxon->OnClick = [this](QObject*) { Q_EMIT testKlaxonTapped(); };
     BtnHome_TestBell = MainFormButton(QStringLiteral("(Test) Bell"), "BtnHome_TestBell", PnlBody);
+    BtnHome_TestBell->OnClick = [this](QObject*) { Q_EMIT testBellTapped(); };
     BtnHome_ShowAdminData = MainFormButton(QStringLiteral("Show Admin Data"), "BtnHome_ShowAdminData", PnlBody, true);
+    BtnHome_ShowAdminData->OnClick = [this](QObject*) { Q_EMIT adminDataTapped(); };
     BtnHome_ShowAdminData->setVisible(false);
     ASTBtnShowResults = MainFormButton(QStringLiteral("Results"), "ASTBtnShowResults", PnlBody);
+    ASTBtnShowResults->OnClick = [this](QObject* s) { Q_EMIT adminResultsTapped(s); };
     ASTBtnShowResults->setVisible(false);
     btnCatAdminForm = new TButton(QStringLiteral("Open CatForm"), PnlBody);
     btnCatAdminForm->setObjectName(QStringLiteral("btnCatAdminForm"));
@@ -156,6 +160,28 @@ TRaceDayDesk& TMainForm::Day() const
     if (!desk_)
         throw std::logic_error("the main window is not bound to the data modules");
     return *desk_;
+}
+
+void TMainForm::PlaceProgramme(QWidget& grid)
+{
+    grid.setParent(PnlBody);
+    BodyLayout->insertWidget(0, &grid, 1);
+}
+
+void TMainForm::ShowAdminButtons(bool shown)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnHome_ShowAdminData, ASTBtnShowResults, btnCatAdminForm})
+        w->setVisible(shown);
+}
+
+bool TMainForm::AdminButtonsShown() const { return BtnHome_ShowAdminData->isVisible(); }
+
+void TMainForm::SetAdminDataDown(bool down) { BtnHome_ShowAdminData->SetDown(down); }
+
+void TMainForm::EnableTestSounds()
+{
+    BtnHome_TestKlaxon->setEnabled(true);
+    BtnHome_TestBell->setEnabled(true);
 }
 
 void TMainForm::ShowError(const QString& Msg)

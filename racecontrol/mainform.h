@@ -72,6 +72,19 @@ public:
     int SignOnPictureShown() const;
 
 
+    // ---- the window's panels and controls, for the race day's desk ----
+    TRaceCommands& Commands() const { return *commands_; }
+    TStationChecks& Checks() const { return *checks_; }
+    TCoursePicture& CoursePicture() const { return *coursePicture_; }
+    // The programme's grid goes above the bands, taking the room left.
+    void PlaceProgramme(QWidget& grid);
+    // The admin buttons (Show Admin Data, Results, Open CatForm), shown from the admin menu.
+    void ShowAdminButtons(bool shown);
+    bool AdminButtonsShown() const;
+    void SetAdminDataDown(bool down);
+    // The test sounds can be tapped.
+    void EnableTestSounds();
+
     // ---- operations other parts use ----
     void ShowError(const QString& Msg);
     void ShowError();
@@ -110,6 +123,11 @@ Q_SIGNALS:
     void noPollingToggled(bool on);                  // "NO Polling" ticked or unticked
     // The course designer is about to be shown: it is handed the race, its flights and the web folder.
     void courseDesignerOpening();
+    // Taps on the admin column's buttons.
+    void testKlaxonTapped();
+    void testBellTapped();
+    void adminDataTapped();
+    void adminResultsTapped(QObject* sender);
 
 protected:
     bool FormCloseQuery() override;
@@ -120,8 +138,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-    // The desk works the window's controls.
-    friend class TRaceDayDesk;
     // ---- controls (found by their object names, which are their design names) ----
     QWidget* PnlBody = nullptr;
     QWidget* PnlCommands = nullptr;

@@ -4,17 +4,15 @@
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
 
-#include <QBoxLayout>
 
 using namespace platform;
 
-TProgrammePanel::TProgrammePanel(QWidget& body, QBoxLayout& place, TDM1& dm1, RaceLinkPort& link,
-                                 TProgrammeGrid::Questions& questions)
+TProgrammePanel::TProgrammePanel(TDM1& dm1, RaceLinkPort& link, TProgrammeGrid::Questions& questions)
     : model_(dm1, link, questions)
 {
     const QStringList& names = TProgrammeGrid::ColumnNames();
     const QStringList& headers = TProgrammeGrid::ColumnHeaders();
-    grid_ = new TStringGrid(&body, names.size(), 1);
+    grid_ = new TStringGrid(nullptr, names.size(), 1);
     grid_->setObjectName(QStringLiteral("ACGRaceInfo"));
     grid_->SetFixedRows(1);
     grid_->SetDefaultRowHeight(MinTouchHeight);
@@ -28,7 +26,6 @@ TProgrammePanel::TProgrammePanel(QWidget& body, QBoxLayout& place, TDM1& dm1, Ra
         columns_[std::size_t(c)] = grid_->ColumnByName(names[c]);
     grid_->AddCheckBoxColumn(Column(TProgrammeGrid::colNextRace));
     grid_->AddCheckBoxColumn(Column(TProgrammeGrid::colOpenSignIn));
-    place.insertWidget(0, grid_, 1);
     bindGrid();
     connect(&model_, &TProgrammeGrid::changed, this, &TProgrammePanel::Render);
 }
@@ -63,6 +60,8 @@ void TProgrammePanel::bindGrid()
             fontColor = model_.CellFontColor(row, colOf(col));
     };
 }
+
+QWidget& TProgrammePanel::Grid() const { return *grid_; }
 
 void TProgrammePanel::Focus() { grid_->setFocus(); }
 

@@ -5,7 +5,6 @@
 
 #include <array>
 
-class QBoxLayout;
 class QWidget;
 class TDM1;
 class RaceLinkPort;
@@ -19,9 +18,8 @@ class TStringGrid;
 class TProgrammePanel : public QObject {
     Q_OBJECT
 public:
-    // The grid goes first into `place`, the column of `body`; the model asks `questions`.
-    TProgrammePanel(QWidget& body, QBoxLayout& place, TDM1& dm1, RaceLinkPort& link,
-                    TProgrammeGrid::Questions& questions);
+    // The model asks `questions`; the window places the grid (Grid()).
+    TProgrammePanel(TDM1& dm1, RaceLinkPort& link, TProgrammeGrid::Questions& questions);
     ~TProgrammePanel() override;
     TProgrammePanel(const TProgrammePanel&) = delete;
     TProgrammePanel& operator=(const TProgrammePanel&) = delete;
@@ -30,6 +28,7 @@ public:
     const TProgrammeGrid& Model() const { return model_; }
     // Draws the model on the grid.
     void Render();
+    QWidget& Grid() const;
     // The grid takes the keyboard focus.
     void Focus();
     // The grid's column of a model column.

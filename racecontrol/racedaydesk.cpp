@@ -61,13 +61,14 @@ TRaceDayDesk::TRaceDayDesk(TMainForm& frame, TDM1& dm1, TDM2& dm2, TRaceCtrl& ra
       dm1_(dm1),
       dm2_(dm2),
       raceCtrl_(raceCtrl),
-      programmePanel_(*frame.PnlBody, *frame.BodyLayout, dm1, dm1.SignOnLink(), *this),
+      programmePanel_(dm1, dm1.SignOnLink(), *this),
       adminMenu_(dm1.Settings, *this, &frame)
 {
     bindButtons();
+    frame.PlaceProgramme(programmePanel_.Grid());
     bindProgrammePorts();
     connect(&programmePanel_, &TProgrammePanel::rowEntered, this, [this](int row) {
-        f_.commands_->ShowAbandoned(programme_.Control(row) == rsAbandoned);
+        f_.Commands().ShowAbandoned(programme_.Control(row) == rsAbandoned);
     });
     // What the programme tells the officer.
     connect(&programme_, &TProgrammeGrid::clickRefused, this, &platform::ShowMessage);
@@ -87,13 +88,13 @@ TRaceDayDesk::~TRaceDayDesk()
 // The buttons' taps run the desk's commands.
 void TRaceDayDesk::bindButtons()
 {
-    connect(f_.checks_, &TStationChecks::signOnCheckTapped, this, &TRaceDayDesk::ActnTestSignOnExecute);
-    connect(f_.checks_, &TStationChecks::boxCheckTapped, this, &TRaceDayDesk::ActnHTestLBXExecute);
-    f_.BtnHome_TestKlaxon->OnClick = [this](QObject*) { BtnHome_TestKlaxonClick(); };
-    f_.BtnHome_TestBell->OnClick = [this](QObject*) { BtnHome_TestBellClick(); };
-    f_.BtnHome_ShowAdminData->OnClick = [this](QObject*) { ActnHAdminData(); };
-    f_.ASTBtnShowResults->OnClick = [this](QObject* s) { ActnHResultsExecute(s); };
-    TRaceCommands& commands = *f_.commands_;
+    connect(&f_.Checks(), &TStationChecks::signOnCheckTapped, this, &TRaceDayDesk::ActnTestSignOnExecute);
+    connect(&f_.Checks(), &TStationChecks::boxCheckTapped, this, &TRaceDayDesk::ActnHTestLBXExecute);
+    connect(&f_, &TMainForm::testKlaxonTapped, this, &TRaceDayDesk::BtnHome_TestKlaxonClick);
+    connect(&f_, &TMainForm::testBellTapped, this, &TRaceDayDesk::BtnHome_TestBellClick);
+    connect(&f_, &TMainForm::adminDataTapped, this, &TRaceDayDesk::ActnHAdminData);
+    connect(&f_, &TMainForm::adminResultsTapped, this, &TRaceDayDesk::ActnHResultsExecute);
+    TRaceCommands& commands = f_.Commands();
     connect(&commands, &TRaceCommands::setupTapped, this, &TRaceDayDesk::ActnHSetupExecute);
     connect(&commands, &TRaceCommands::raceControlTapped, this, &TRaceDayDesk::ActnHRaceCtrlExecute);
     connect(&commands, &TRaceCommands::resultsTapped, this, &TRaceDayDesk::ActnHResultsExecute);
@@ -104,7 +105,7 @@ void TRaceDayDesk::bindButtons()
             ASTbtnAbandonClick();
             return;
         }
-        f_.commands_->ReleaseAbandon();
+        f_.Commands().ReleaseAbandon();
     });
 }
 
@@ -122,13 +123,11 @@ void TRaceDayDesk::bindAdminMenu()
         frm->Show();
     });
     connect(&menu, &TAdminMenu::adminButtonsShown, this, [this](bool on) {
-        f_.checks_->ShowPollingLight(on);
-        for (QWidget* w : std::initializer_list<QWidget*>{f_.BtnHome_ShowAdminData, f_.ASTBtnShowResults,
-                                                           f_.btnCatAdminForm})
-            w->setVisible(on);
+        f_.Checks().ShowPollingLight(on);
+        f_.ShowAdminButtons(on);
     });
     connect(&menu, &TAdminMenu::pollingStatusShown, this, [this](bool on) {
-        f_.checks_->ShowPollingLight(on);
+        f_.Checks().ShowPollingLight(on);
         raceCtrl_.SetPollStatusShown(on);
     });
     connect(&menu, &TAdminMenu::pollIntervalChanged, this, [this](int v) { dm2_.SetPollMsgTimerDelay(v); });
@@ -144,7 +143,7 @@ TRaceEngine& TRaceDayDesk::raceEngine() const { return dm1_.Engine; }
 
 int TRaceDayDesk::SignOnState() { return dm2_.SignOnPC_State; }
 
-bool TRaceDayDesk::AdminButtonsVisible() { return f_.BtnHome_ShowAdminData->isVisible(); }
+bool TRaceDayDesk::AdminButtonsVisible() { return f_.AdminButtonsShown(); }
 
 bool TRaceDayDesk::AskValue(TAdminMenu::TValueRequest& req)
 {
@@ -168,11 +167,11 @@ void TRaceDayDesk::bindProgrammePorts()
     connect(&p, &TProgrammeGrid::coursePlaceholderRequested, this, &TRaceDayDesk::ShowNoCourse);
     connect(&p, &TProgrammeGrid::raceCtrlPrepared, this, [this](const QString& caption) {
         raceCtrl_.SetCaption(caption);
-        f_.commands_->EnableRaceControl(true);
-        f_.checks_->EnableSignOnCheck();
+        f_.Commands().EnableRaceControl(true);
+        f_.Checks().EnableSignOnCheck();
     });
     connect(&p, &TProgrammeGrid::courseDesignStatus, this,
-            [this](int status) { f_.commands_->EnableCourseDesign(status >= 1 && status <= 3); });
+            [this](int status) { f_.Commands().EnableCourseDesign(status >= 1 && status <= 3); });
 }
 
 void TRaceDayDesk::ShowRaceOptions(TRaceOptionsChoice& choice)
@@ -244,7 +243,7 @@ void TRaceDayDesk::SetBtnsToRaceState()
 {
     if (!programme_.HasRaceRows())
         return;
-    f_.commands_->ShowRaceButtons(programme_.ButtonsState(f_.commands_->AbandonDown()));
+    f_.Commands().ShowRaceButtons(programme_.ButtonsState(f_.Commands().AbandonDown()));
     programmePanel_.Render();
 }
 
@@ -255,7 +254,7 @@ void TRaceDayDesk::SetMimicPicture(int iStatus)
     const int idx = TProgrammeGrid::MimicPicture(iStatus, boat, open);
     if (idx == -1)
         return;
-    f_.checks_->ShowPicture(idx);
+    f_.Checks().ShowPicture(idx);
 }
 
 void TRaceDayDesk::ShowSignOnStatus(int i)
@@ -263,7 +262,7 @@ void TRaceDayDesk::ShowSignOnStatus(int i)
     const bool boat = programme_.BoatStart();
     const bool open = programme_.SelectedOpenSignIn();
     const TSignOnStatusLook look = TProgrammeGrid::SignOnStatusLook(i, boat, open);
-    f_.checks_->ShowSignOnLook(look);
+    f_.Checks().ShowSignOnLook(look);
 }
 
 void TRaceDayDesk::SetGridPLOVERACKStatus(int id)
@@ -271,10 +270,9 @@ void TRaceDayDesk::SetGridPLOVERACKStatus(int id)
     programme_.SetGridPLOVERACKStatus(id);
     if (helpers_.pleaseWait && helpers_.pleaseWait->isVisible())
         helpers_.pleaseWait->Close();
-    f_.commands_->ShowPostponed(id >= 71 && id <= 79);
-    f_.commands_->ShowAbandoned(id >= 91 && id <= 99);
-    f_.BtnHome_TestKlaxon->setEnabled(true);
-    f_.BtnHome_TestBell->setEnabled(true);
+    f_.Commands().ShowPostponed(id >= 71 && id <= 79);
+    f_.Commands().ShowAbandoned(id >= 91 && id <= 99);
+    f_.EnableTestSounds();
     SetMimicPicture(id);
 }
 
@@ -287,7 +285,7 @@ void TRaceDayDesk::Activate()
     if (f_.Tag < 1)
         return;
     const bool problem = f_.Tag < 110 || hardwareDisabled();
-    f_.checks_->ShowBoxProblem(problem);
+    f_.Checks().ShowBoxProblem(problem);
     if (!firstActivationDone_) {
         firstActivationDone_ = true;
         adminMenu_.SyncHardwareItem();
@@ -312,13 +310,13 @@ void TRaceDayDesk::Activate()
         if (state != miOffLine && state != miShutDown) {
             ShowSignOnStatus(state);
         } else {
-            f_.checks_->ShowSignOnAway();
+            f_.Checks().ShowSignOnAway();
             if (f_.Tag < 900)
                 dm2_.RequestSignOn_Status();
         }
     }
-    f_.commands_->SetRaceControlDown(raceCtrl_.isVisible());
-    f_.BtnHome_ShowAdminData->SetDown(adminDataForm_ && adminDataForm_->isVisible());
+    f_.Commands().SetRaceControlDown(raceCtrl_.isVisible());
+    f_.SetAdminDataDown(adminDataForm_ && adminDataForm_->isVisible());
     programmePanel_.Focus();
 }
 
@@ -335,14 +333,14 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
         dm1_.FetchRacesFor(TodayDate());
         f_.Pause(100);
     } else if (!RunRaceSetupDialog()) {
-        f_.commands_->ReleaseSetup();
+        f_.Commands().ReleaseSetup();
         return;
     }
     dm1_.StopRaceAndSequence();
-    f_.commands_->EnableRaceControl(false);
-    f_.commands_->EnableCourseDesign(false);
+    f_.Commands().EnableRaceControl(false);
+    f_.Commands().EnableCourseDesign(false);
     ShowNoCourse();
-    f_.commands_->ReleaseSetup();
+    f_.Commands().ReleaseSetup();
 
     const int dayRaces = programme_.LoadFromRaceList(dm1_.DayRaceList());
     const int total = std::max(dayRaces, dm1_.NumRaces());
@@ -397,9 +395,9 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
     } else {
         // No races: nothing is left to abandon, postpone or score (the buttons would act on a race
         // that is no longer in the programme).
-        f_.commands_->EnableAbandon(false);
-        f_.commands_->EnablePostpone(false);
-        f_.commands_->EnableResults(false);
+        f_.Commands().EnableAbandon(false);
+        f_.Commands().EnablePostpone(false);
+        f_.Commands().EnableResults(false);
     }
     if (startUp)
         RecoverRaceInProgress();
@@ -492,7 +490,7 @@ void TRaceDayDesk::ActnHRaceCtrlExecute(QObject* sender)
     }
     if (!TakeSelectedRace(*w))
         return;
-    if (f_.commands_->IsRaceControlButton(sender))
+    if (f_.Commands().IsRaceControlButton(sender))
         LogMsg(QStringLiteral(">>> User clicked MainWindow RACE CONTROL btn"), 3);
     const bool useKTL = pursuitCommands_ && pursuitCommands_->UseKTL();
     if ((useKTL || dm1_.CurrentRace().IsPursuit()) && f_.Window(TMainForm::TModalWin::PursuitStart)) {
@@ -543,13 +541,13 @@ void TRaceDayDesk::ActnHResultsExecute(QObject* sender)
     TForm* w = f_.Window(TMainForm::TModalWin::Results);
     if (!w) {
         ShowMessage(QStringLiteral("Results window does not exist!"));
-        f_.commands_->ReleaseResults();
+        f_.Commands().ReleaseResults();
         return;
     }
     if (!TakeSelectedRace(*w))
         return;
     const TRaceRecord& race = dm1_.CurrentRace();
-    if (f_.commands_->IsResultsButton(sender))
+    if (f_.Commands().IsResultsButton(sender))
         LogMsg(QStringLiteral(">>> User clicked MainWindow RESULTS btn. (race selected:") + race.sEventName
                    + QStringLiteral(" ") + race.sRaceName,
                3);
@@ -570,7 +568,7 @@ void TRaceDayDesk::ActnHResultsExecute(QObject* sender)
         }
     }
     const int result = w->ShowModal();
-    f_.commands_->ShowResultsVisited();
+    f_.Commands().ShowResultsVisited();
     switch (result) {
     case rwDone:
     case rwClosed: iNextWin = nwNone; break;
@@ -586,7 +584,7 @@ void TRaceDayDesk::ActnHResultsExecute(QObject* sender)
     const int status = programme_.Control(row);
     if (row == programme_.RowCount() && (status == rsFinished || status == rsAbandoned)
         && ConfirmYesNo(QStringLiteral("Have you finished all races for the day?"))) {
-        f_.commands_->PressShutDown();
+        f_.Commands().PressShutDown();
         f_.Tag = 999;
         f_.Close();
     }
@@ -693,11 +691,11 @@ void TRaceDayDesk::DoUserRaceNotes()
 
 void TRaceDayDesk::doRaceAbandoned()
 {
-    f_.commands_->EnableAbandon(false);
-    f_.commands_->EnablePostpone(false);
+    f_.Commands().EnableAbandon(false);
+    f_.Commands().EnablePostpone(false);
     TRaceEngine& engine = raceEngine();
     engine.ShowStartBtnNOTReady();
-    f_.commands_->EnableRaceControl(false);
+    f_.Commands().EnableRaceControl(false);
     SetThisRaceStatus(rsAbandoned);
     programme_.ClearBothCheckBoxesForRow(programme_.Row());
     TRaceRecord& race = dm1_.CurrentRace();
@@ -705,7 +703,7 @@ void TRaceDayDesk::doRaceAbandoned()
         race.aFlight_StartToD[std::size_t(f)] = QTime(0, 0);
     engine.ClearDownRaceCtrl();
     dm2_.StartPolling();
-    f_.commands_->ShowAbandoned(true);
+    f_.Commands().ShowAbandoned(true);
 }
 
 void TRaceDayDesk::ASTbtnPostponeClick()
@@ -713,27 +711,27 @@ void TRaceDayDesk::ASTbtnPostponeClick()
     if (!programme_.ValidRow(programme_.Row()))
         return;
     const int row = programme_.Row();
-    if (f_.commands_->PostponeDown()) {
+    if (f_.Commands().PostponeDown()) {
         LogMsg(QStringLiteral(">>> User clicked MainWindow \"POSTPONE RACE\" btn"), 2);
         if (dm1_.RaceTimerRunning()) {
-            f_.commands_->ReleasePostpone();
+            f_.Commands().ReleasePostpone();
             return;
         }
-        f_.commands_->KeepStatusBeforePostponement(programme_.Control(row));
+        f_.Commands().KeepStatusBeforePostponement(programme_.Control(row));
         dm1_.SetThisRaceNum(row);
         programme_.SetControl(row, rsPostponed);
         programme_.SetGridRaceStatus(row);
         dm1_.PostponeRace();
         raceEngine().ShowStartBtnNOTReady();
-        f_.commands_->ShowPostponed(true);
+        f_.Commands().ShowPostponed(true);
     } else {
         LogMsg(QStringLiteral(">>> User clicked MainWindow (CANCEL) POSTPONE RACE btn"), 2);
-        f_.commands_->EnableRaceControl(true);
+        f_.Commands().EnableRaceControl(true);
         dm1_.SetThisRaceNum(row);
-        programme_.SetControl(row, f_.commands_->StatusBeforePostponement());
+        programme_.SetControl(row, f_.Commands().StatusBeforePostponement());
         programme_.SetGridRaceStatus(row);
         dm1_.CancelPostponement();
-        f_.commands_->ShowPostponed(false);
+        f_.Commands().ShowPostponed(false);
     }
     SetBtnsToRaceState();
 }
@@ -746,7 +744,7 @@ void TRaceDayDesk::ActnTestSignOnExecute()
 {
     LogMsg(QStringLiteral(">>> User clicked MainWindow \"Test SignOn\" btn"), 2);
     ShowSignOnStatus(SignOnState());
-    f_.checks_->ShowWaitingForReply();
+    f_.Checks().ShowWaitingForReply();
     dm2_.RequestSignOn_Status();
 }
 
@@ -764,8 +762,8 @@ void TRaceDayDesk::ActnHTestLBXExecute(QObject* sender)
         return;
     }
     f_.Tag = CheckHardware(*helpers_.box, f_.Tag, TControlBoxCheckHooks::Defaults(&dm1_.Settings));
-    if (f_.checks_->IsBoxCheckButton(sender))
-        f_.checks_->ShowBoxCheckResult(helpers_.box->BoxCommsOK);
+    if (f_.Checks().IsBoxCheckButton(sender))
+        f_.Checks().ShowBoxCheckResult(helpers_.box->BoxCommsOK);
 }
 
 void TRaceDayDesk::BtnHome_TestKlaxonClick()
@@ -798,7 +796,7 @@ void TRaceDayDesk::ActnHAdminData()
     adminDataForm_->Tag = 1;
     adminDataForm_->Refresh();
     adminDataForm_->Show();
-    f_.BtnHome_ShowAdminData->SetDown(true);
+    f_.SetAdminDataDown(true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -807,7 +805,7 @@ void TRaceDayDesk::ActnHAdminData()
 
 void TRaceDayDesk::ShowNoCourse()
 {
-    f_.coursePicture_->ShowPlaceholder(dm1_.NoCourseImage);
+    f_.CoursePicture().ShowPlaceholder(dm1_.NoCourseImage);
     CleanupCourseFiles();
 }
 
@@ -818,7 +816,7 @@ void TRaceDayDesk::ShowNoCourse()
 int TRaceDayDesk::DecideClose()
 {
     LogMsg(QStringLiteral("    (INFO: At MainForm CloseQuery() - MainForm.Tag is ") + QString::number(f_.Tag) + ")", 2);
-    if (!f_.commands_->ShutDownDown()) {
+    if (!f_.Commands().ShutDownDown()) {
         if (!ConfirmYesNo(QStringLiteral("this will EXIT the KTL program - continue?"))) {
             LogMsg(QStringLiteral("*** \"MainWindow X icon - Close Program?\" User said NO"), 1);
             return 111;
@@ -856,7 +854,7 @@ bool TRaceDayDesk::CloseQuery()
     const int decision = DecideClose();
     if (decision < 998) {
         f_.Tag = 111;
-        f_.commands_->ReleaseShutDown();
+        f_.Commands().ReleaseShutDown();
         LogMsg(QStringLiteral("*** ShutDown cancelled by user. MainForm.Tag is reset to 111"), 1);
         return false;
     }
