@@ -5,7 +5,6 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/holdmenu.h"
-#include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
 #include "racecontrol/coursepicture.h"
 #include "racecontrol/helpwindow.h"
@@ -65,13 +64,12 @@ void TMainForm::buildControls()
     PnlBody = new QWidget(this);
     PnlBody->setObjectName(QStringLiteral("PnlBody"));
     BodyLayout = new QVBoxLayout(PnlBody);
-    QVBoxLayout* body = BodyLayout;
     PnlCommands = new QWidget(this);
     PnlCommands->setObjectName(QStringLiteral("PnlCommands"));
     CommandsLayout = new QVBoxLayout(PnlCommands);
     top->addWidget(PnlBody, 1);
     top->addWidget(PnlCommands, 0);
-    buildBands(*body);
+    buildBands(*BodyLayout);
     auto* lower = new QHBoxLayout;
     checks_ = new TStationChecks(*PnlBody);
     connect(checks_, &TStationChecks::noPollingToggled, this, &TMainForm::noPollingToggled);
@@ -79,7 +77,7 @@ void TMainForm::buildControls()
     lower->addLayout(buildAdminColumn());
     lower->addStretch(1);
     coursePicture_ = new TCoursePicture(*this, *PnlBody, *lower);
-    body->addLayout(lower);
+    BodyLayout->addLayout(lower);
     commands_ = new TRaceCommands(*PnlCommands, *CommandsLayout);
     connect(commands_, &TRaceCommands::courseDesignTapped, this, &TMainForm::ActnHCourseExecute);
     connect(commands_, &TRaceCommands::helpTapped, this, &TMainForm::ASTBtnHelpClick);

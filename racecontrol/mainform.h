@@ -22,9 +22,7 @@ class TRaceCtrl;
 namespace platform {
 class TButton;
 class THoldForMenu;
-class TPanel;
 class TSmoothButton;
-class TStringGrid;
 }
 
 // Kestrel's main window: the hub of a race day and the application's main form.

@@ -27,12 +27,13 @@ namespace platform {
 class TForm;
 }
 
-// The race day's side of the main window: the day's programme (the model its grid shows) and the
-// commands the race officer runs on it (Setup, Race Control, Results, the pursuit windows,
+// The race day's side of the main window: the day's programme (its panel, the model and its grid)
+// and the commands the race officer runs on it (Setup, Race Control, Results, the pursuit windows,
 // Postpone and Abandon, the checks of the sign-on station and the control box, the admin menu),
-// the activation's welcome and the close sequence. It is made with the data modules it works on
-// when the program binds the main window to them; the main window, made before them, is its frame
-// (the controls it works, the modal windows it opens and the signals it gives).
+// the activation's welcome and the close sequence. It is made with the data modules it works on,
+// by reference, when the program binds the main window to them; the main window, made before
+// them, is its frame: the desk shows what happened on the frame's panels and by its named
+// operations, hears their taps, and opens the modal windows registered there.
 class TRaceDayDesk : public QObject, public TProgrammeGrid::Questions, public TAdminMenu::Questions,
                      public FinishGroupsPort {
     Q_OBJECT
