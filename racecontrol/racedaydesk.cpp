@@ -7,7 +7,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
 #include "racecontrol/controlboxform.h"
 #include "racecontrol/coursepicture.h"
@@ -26,9 +25,7 @@
 #include "shared/ui/confirm.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
-#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace platform;
@@ -139,8 +136,6 @@ bool TRaceDayDesk::hardwareDisabled() const { return dm1_.HardwareDisabled(); }
 
 TRaceEngine& TRaceDayDesk::raceEngine() const { return dm1_.Engine; }
 
-
-
 int TRaceDayDesk::SignOnState() { return dm2_.SignOnPC_State; }
 
 bool TRaceDayDesk::AdminButtonsVisible() { return f_.AdminButtonsShown(); }
@@ -202,27 +197,15 @@ void TRaceDayDesk::GetStartTime(QTime& t)
 // Operations other parts use
 // ---------------------------------------------------------------------------------------------
 
-void TRaceDayDesk::SetGridRaceStatus(int iRow)
-{
-    programme_.SetGridRaceStatus(iRow);
-}
+void TRaceDayDesk::SetGridRaceStatus(int iRow) { programme_.SetGridRaceStatus(iRow); }
 
-void TRaceDayDesk::SetThisRaceStatus(int iStatus)
-{
-    programme_.SetThisRaceStatus(iStatus);
-}
+void TRaceDayDesk::SetThisRaceStatus(int iStatus) { programme_.SetThisRaceStatus(iStatus); }
 
 int TRaceDayDesk::AnyRaceActive() const { return programme_.AnyRaceActive(); }
 
-void TRaceDayDesk::setNextRaceState(int iRow, bool bChecked)
-{
-    programme_.setNextRaceState(iRow, bChecked);
-}
+void TRaceDayDesk::setNextRaceState(int iRow, bool bChecked) { programme_.setNextRaceState(iRow, bChecked); }
 
-void TRaceDayDesk::setSignInState(int iRow, bool bChecked)
-{
-    programme_.setSignInState(iRow, bChecked);
-}
+void TRaceDayDesk::setSignInState(int iRow, bool bChecked) { programme_.setSignInState(iRow, bChecked); }
 
 int TRaceDayDesk::SetupRaceControl()
 {
