@@ -13,7 +13,10 @@
 #include "shared/timeutils.h"
 #include "signon/core/dm1.h"
 #include "signon/core/dm3.h"
+#include "signon/racelistpanel.h"
 #include "signon/racestate.h"
+#include "signon/racestatepanel.h"
+#include "signon/signonlists.h"
 #include "signon/sodialogs.h"
 #include "signon/somain.h"
 #include "signon/utils.h"
@@ -52,208 +55,8 @@ namespace {
 using platform::TRowGrid;
 using platform::TStringGrid;
 
-struct GridColumn {
-    const QString& name;
-    const char* boatHeader;
-    int boatWidth;
-    const char* raceHeader;
-    int raceWidth;
-};
-
 const QString kCustomLayoutFile = QStringLiteral("signon-keyboard.layout");
-constexpr int kRowHeight = 44;
-constexpr int kTextPixels = 16;
 constexpr int kRightColumnWidth = 190;
-constexpr int kPanelMargin = 4;   // above and below a panel's contents; the window's margin is beside them
-
-// The window's text, the grids' too.
-QFont textFont()
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(kTextPixels);
-    return f;
-}
-
-// A grid row holding `lines` lines of the grid's text: a finger's height, and room to read each
-// further line.
-int rowHeightFor(const QWidget& g, int lines)
-{
-    return std::max(kRowHeight + (lines - 1) * 22, lines * QFontMetrics(g.font()).lineSpacing() + 12);
-}
-
-// Widths of many short texts in one font, fast enough for a list of tens of thousands of boats:
-// the sum of the characters' own advances (each measured once). Kerning and ligatures mostly
-// narrow a text: the sum is its width or a few pixels more.
-class TextWidths {
-public:
-    explicit TextWidths(const QFont& f) : fm_(f)
-    {
-        for (char16_t c = 0; c < latin_.size(); ++c)
-            latin_[c] = fm_.horizontalAdvance(QChar(c));
-    }
-    // The text's width, or with `words` its widest word (the text wraps at its spaces).
-    double of(QStringView text, bool words)
-    {
-        double widest = 0, w = 0;
-        for (QChar ch : text) {
-            const char16_t c = ch.unicode();
-            if (words && c == u' ') {
-                widest = std::max(widest, w);
-                w = 0;
-            } else {
-                w += c < latin_.size() ? latin_[c] : other(c);
-            }
-        }
-        return std::max(widest, w);
-    }
-
-private:
-    double other(char16_t c)
-    {
-        auto it = others_.constFind(c);
-        if (it == others_.cend())
-            it = others_.insert(c, fm_.horizontalAdvance(QChar(c)));
-        return *it;
-    }
-
-    QFontMetricsF fm_;
-    std::array<double, 256> latin_{};
-    QHash<char16_t, double> others_;
-};
-
-// A column whose entries are measured: the widest of them, or of their words where they wrap at
-// their spaces.
-struct MeasuredColumn {
-    int col;
-    bool wraps;
-    double widest = 0;
-    QStringView last;   // the entry above (a boat list's rows keep their texts in place)
-};
-
-// Measures the columns in one pass over every row, shown or filtered out, so that a search keeps
-// the widths (a list of thousands of boats is read once, not once a column).
-template <class Grid>
-void measureEntries(const Grid& g, std::vector<MeasuredColumn>& cols)
-{
-    TextWidths widths(g.font());
-    if constexpr (std::is_same_v<Grid, TRowGrid>) {
-        const platform::TRowsModel& m = g.Model();
-        for (int r = 0; r < m.Count(); ++r)
-            for (MeasuredColumn& c : cols) {
-                const QStringView text = m.CellView(c.col, r);
-                if (text != c.last)   // a class repeats the row above it: not summed again
-                    c.widest = std::max(c.widest, widths.of(text, c.wraps));
-                c.last = text;
-            }
-    } else {
-        for (int r = 1; r < g.RowCount(); ++r)
-            for (MeasuredColumn& c : cols)
-                c.widest = std::max(c.widest, widths.of(g.Cells(c.col, r), c.wraps));
-    }
-}
-
-// The room a text of `width` needs in a cell: 3 px a side, the grid's line and a pixel of rounding.
-int cellRoom(const QWidget& g, double width)
-{
-    return int(std::ceil(width)) + 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1) + 2;
-}
-
-// The columns, fonts and heights both grids share.
-template <class Grid>
-void setUpColumns(Grid& g, bool race)
-{
-    static const GridColumn cols[] = {
-        {boatcols::Class, "Class", 80, "Class", 80},
-        {boatcols::SignOn, "Sign-On", 1, "Signed On", 65},
-        {boatcols::SailNo, "Sail No.", 68, "Sail No.", 66},
-        {boatcols::Helm, "Helm", 295, "Helm", 242},
-        {boatcols::SingleHanded, "S/H", 0, "S/H", 41},
-        {boatcols::Crew, "Crew", 0, "Crew", 0},
-        {boatcols::Club, "Club", 1, "Club", 0},
-        {boatcols::SignOnTime, "", 1, "SignOn Time", 0},
-        {boatcols::Series, "Series", 64, "Series", 64},
-        {boatcols::Flight, "Flight", 64, "Flight", 64},
-    };
-    // set on the grid itself: a desktop theme may give item views and headers smaller fonts
-    g.setFont(textFont());
-    g.horizontalHeader()->setFont(textFont());
-    g.horizontalHeader()->setMinimumHeight(kRowHeight);   // a tap on a header sorts
-    g.SetColCount(10);
-    g.SetRowCount(2);
-    g.SetDefaultRowHeight(rowHeightFor(g, 1));
-    for (int c = 0; c < 10; ++c) {
-        g.SetColumnName(c, cols[c].name);
-        g.SetColumnHeader(c, QLatin1String(race ? cols[c].raceHeader : cols[c].boatHeader));
-        // a column the design keeps 1 px wide is a hidden carrier of data
-        const int w = race ? cols[c].raceWidth : cols[c].boatWidth;
-        g.SetColWidth(c, w <= 1 ? 0 : w);
-    }
-    g.setSelectionBehavior(QAbstractItemView::SelectRows);
-    g.setSelectionMode(QAbstractItemView::SingleSelection);
-    g.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);   // a finger scrolls; the bar shows how far
-    g.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    g.horizontalHeader()->setStretchLastSection(false);
-    g.horizontalHeader()->setSectionResizeMode(g.ColumnByName(boatcols::Helm), QHeaderView::Stretch);
-    // Each column at least its design width and as wide as its header and its widest entry
-    // ("Signed On", "Enterprise", "208703", "Slow Handicap"); the helm's takes the rest. Both lists
-    // share the window's width: names (helm, class and the boat list's series) wrap at their spaces
-    // onto a second line of their 44 px row rather than being cut, so those columns need only their
-    // widest word ("Merlin Rocket" shows as two).
-    // A header's own room, not the sort arrow's: the header's size hint grows every column by a
-    // header's height while a sort is shown, and a tap that sorts would take that from the helm's
-    // column (the arrow takes its room in the sorted column alone).
-    g.setWordWrap(true);
-    auto fit = [&g, race] {
-        const int helm = g.ColumnByName(boatcols::Helm);
-        const int cls = g.ColumnByName(boatcols::Class);
-        const int series = race ? -1 : g.ColumnByName(boatcols::Series);
-        QHeaderView* head = g.horizontalHeader();
-        const QFontMetrics hfm(head->font());
-        const int headMargins = 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head) + 2;
-        std::vector<MeasuredColumn> measured;
-        for (int c = 0; c < 10; ++c) {
-            const bool wraps = c == cls || c == series;
-            // the race list's check boxes take their own room: its size hint
-            if (c != helm && !g.isColumnHidden(c) && (wraps || std::is_same_v<Grid, TRowGrid>))
-                measured.push_back({c, wraps});
-        }
-        measureEntries(g, measured);
-        for (int c = 0; c < 10; ++c) {
-            if (c == helm || g.isColumnHidden(c))
-                continue;
-            auto m = std::find_if(measured.begin(), measured.end(), [c](const MeasuredColumn& x) { return x.col == c; });
-            const int entries = m != measured.end() ? cellRoom(g, m->widest)
-                                                    : static_cast<QAbstractItemView&>(g).sizeHintForColumn(c);
-            const int design = race ? cols[c].raceWidth : cols[c].boatWidth;
-            g.setColumnWidth(c, std::max({design, entries, hfm.horizontalAdvance(g.Cells(c, 0)) + headMargins + 2}));
-        }
-    };
-    // once for a whole load, when the event loop is next idle
-    auto pending = std::make_shared<bool>(false);
-    auto later = [&g, fit, pending] {
-        if (std::exchange(*pending, true))
-            return;
-        QMetaObject::invokeMethod(&g, [fit, pending] { *pending = false; fit(); }, Qt::QueuedConnection);
-    };
-    QAbstractItemModel* m = g.model();
-    if constexpr (std::is_same_v<Grid, TRowGrid>) {
-        QObject::connect(&g.Model(), &platform::TRowsModel::RowsChanged, &g, later);   // not at each key of a search
-    } else {
-        QObject::connect(m, &QAbstractItemModel::dataChanged, &g, later);
-        QObject::connect(m, &QAbstractItemModel::rowsInserted, &g, later);
-        QObject::connect(m, &QAbstractItemModel::modelReset, &g, later);
-    }
-    QObject::connect(m, &QAbstractItemModel::headerDataChanged, &g, later);
-    fit();
-}
-
-void setUpRaceGrid(TStringGrid& g)
-{
-    g.SetFixedRows(1);
-    setUpColumns(g, true);
-    g.SetColumnReadOnly(TSignOn::SignOnCol(g), false);
-    g.SetColumnReadOnly(TSignOn::SingleHCol(g), false);
-}
 
 platform::TToggleButton* toggle(const QString& caption, QWidget* parent, platform::TColor colour)
 {
@@ -264,12 +67,6 @@ platform::TToggleButton* toggle(const QString& caption, QWidget* parent, platfor
     return b;
 }
 
-QLabel* heading(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("font: bold 18px; color: #000000;"));
-    return l;
-}
 } // namespace
 
 // ---- columns -------------------------------------------------------------------------------------
@@ -285,21 +82,6 @@ int TSignOn::SignOnTimeCol(const platform::TNamedColumns& g) { return g.ColumnBy
 int TSignOn::SeriesCol(const platform::TNamedColumns& g) { return g.ColumnByName(boatcols::Series); }
 int TSignOn::FlightCol(const platform::TNamedColumns& g) { return g.ColumnByName(boatcols::Flight); }
 
-void TSignOn::SetRaceGridCols()
-{
-    const TStringGrid& g = *ACGRaceList;
-    fBoatCol = BoatClassCol(g);
-    fSignOnCol = SignOnCol(g);
-    fSailCol = SailNumCol(g);
-    fHelmCol = HelmCol(g);
-    fCrewCol = CrewCol(g);
-    fClubCol = ClubCol(g);
-    fSingleHCol = SingleHCol(g);
-    fSignOnTimeCol = SignOnTimeCol(g);
-    fSeriesCol = SeriesCol(g);
-    fFlightCol = FlightCol(g);
-}
-
 // ---- creation ------------------------------------------------------------------------------------
 
 TSignOn::TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent)
@@ -310,7 +92,7 @@ TSignOn::TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent)
     setMinimumSize(1100, 680);
     setMaximumSize(kScreenSize);
     resize(kScreenSize);
-    setFont(textFont());
+    setFont(ListFont());
     // the window's text size named for its captions and labels too: a control with a style sheet
     // of its own would otherwise show the application's smaller font
     setStyleSheet(QStringLiteral("QDialog { background: #F4F4F4; } QLabel { color: #000000; font-size: %1px; } "
@@ -332,26 +114,21 @@ TSignOn::TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent)
     QWidget* topRight = buildEntryPanel();
     grid->addWidget(topRight, 0, 2);
     grid->addWidget(buildBoatListPanel(), 1, 0);
-    grid->addWidget(buildRaceListPanel(), 1, 1);
-    QWidget* lowerRight = buildRaceStatePanel();
-    grid->addWidget(lowerRight, 1, 2);
+    raceList_ = new TRaceListPanel(dm.RaceList, s, this);
+    grid->addWidget(raceList_, 1, 1);
+    raceState_ = new TRaceStatePanel(this);
+    grid->addWidget(raceState_, 1, 2);
     grid->setRowStretch(1, 1);
     // the race list takes the width the race state and the flights leave: they read in a
     // narrow column
     topRight->setFixedWidth(kRightColumnWidth);
-    lowerRight->setFixedWidth(kRightColumnWidth);
+    raceState_->setFixedWidth(kRightColumnWidth);
     // the boat list's helms as roomy as the race list's, beside its wider fixed columns
     grid->setColumnStretch(0, 5);
     grid->setColumnStretch(1, 7);
     grid->setColumnStretch(2, 0);
 
-    if (s.RowHighLightColor != 0) {
-        const QString css = QStringLiteral("QTableView { selection-background-color: %1; selection-color: #000000; }")
-                                .arg(platform::ColorToHtml(s.RowHighLightColor));
-        boatlist->setStyleSheet(css);
-        ACGRaceList->setStyleSheet(css);
-    }
-    SetRaceGridCols();
+    SetListHighlight(*boatlist, s.RowHighLightColor);
 
     LoadPictures();
 
@@ -363,7 +140,6 @@ TSignOn::TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent)
 
     connectControls();
     SetKbdType(platform::TTouchKeyboard::ktCUSTOM);
-    emptyRaceList();
 }
 
     // top left: the seek edits
@@ -430,115 +206,15 @@ QWidget* TSignOn::buildBoatListPanel()
     auto* lowerLeft = new QWidget(this);
     auto* ll = new QVBoxLayout(lowerLeft);
     ll->setContentsMargins(0, kPanelMargin, 0, kPanelMargin);   // both lists need the width
-    ll->addWidget(heading(QStringLiteral("Boat List"), lowerLeft));
+    ll->addWidget(PanelHeading(QStringLiteral("Boat List"), lowerLeft));
     boatlist = new TRowGrid(lowerLeft);
     boatlist->setObjectName(QStringLiteral("boatlist"));
-    setUpColumns(*boatlist, false);
+    SetUpBoatListColumns(*boatlist);
     // the two columns the seek edits narrow the list by, at every key
     boatlist->Model().SetSearchColumns({SailNumCol(*boatlist), HelmCol(*boatlist)});
     ll->addWidget(boatlist);
     return lowerLeft;
 }
-
-    // lower centre: race list
-QWidget* TSignOn::buildRaceListPanel()
-{
-    auto* lowerCentre = new QWidget(this);
-    auto* lc = new QVBoxLayout(lowerCentre);
-    lc->setContentsMargins(0, kPanelMargin, 0, kPanelMargin);
-    auto* head = new QHBoxLayout;
-    head->addWidget(heading(QStringLiteral("Race List (Signed On)"), lowerCentre), 1);
-    bbRefreshRaceList = named(new platform::TButton(QStringLiteral("Refresh"), lowerCentre), "bbRefreshRaceList");
-    bbRefreshRaceList->setMinimumSize(90, kRowHeight);
-    BtnPrintRaceGrid = named(new platform::TButton(QStringLiteral("Print"), lowerCentre), "BtnPrintRaceGrid");
-    BtnPrintRaceGrid->setMinimumSize(90, kRowHeight);
-    head->addWidget(bbRefreshRaceList);
-    head->addWidget(BtnPrintRaceGrid);
-    lc->addLayout(head);
-    ACGRaceList = new TStringGrid(lowerCentre);
-    ACGRaceList->setObjectName(QStringLiteral("ACGRaceList"));
-    ACGRaceList->setToolTip(QStringLiteral("touch the checkboxes, or tap twice to change these details."));
-    setUpRaceGrid(*ACGRaceList);
-    lc->addWidget(ACGRaceList);
-    LblFooter = named(new QLabel(lowerCentre), "LblFooter");
-    LblFooter->setFixedHeight(52);
-    LblFooter->setStyleSheet(QStringLiteral("font-size:12pt; background:#FFFFFF; color:#000000;"));
-    lc->addWidget(LblFooter);
-    return lowerCentre;
-}
-
-    // lower right: race state
-QWidget* TSignOn::buildRaceStatePanel()
-{
-    auto* lowerRight = new QWidget(this);
-    auto* lr = new QVBoxLayout(lowerRight);
-    // tight: the race state, the six flights with their header and footer share the column's height
-    lr->setContentsMargins(0, 4, 0, 0);
-    lr->setSpacing(4);
-    LblRaceState = named(new QLabel(lowerRight), "LblRaceState");
-    LblRaceState->setToolTip(QStringLiteral("shows the race status when it has started"));
-    LblRaceState->setWordWrap(true);   // the column is narrow: the race's name and time wrap
-    FlightListBox1 = named(new QListWidget(lowerRight), "FlightListBox1");
-    FlightListBox1->setToolTip(QStringLiteral("Shows fleet starts when race begins"));
-    FlightListBox1->hide();
-    PrepareFlightList(FlightListBox1);
-    // all six flights in view at once: a helm reads every start without scrolling
-    FlightListBox1->setMinimumHeight(6 * FlightItemHeight + 2 * FlightListBox1->frameWidth());
-    FlightListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    FlightListHeader = named(new QLabel(lowerRight), "FlightListHeader");
-    FlightListFooter = named(new QLabel(lowerRight), "FlightListFooter");
-    for (QLabel* l : {FlightListHeader, FlightListFooter}) {
-        l->setMinimumHeight(kRowHeight);
-        l->setWordWrap(true);
-        l->hide();
-    }
-    ResetFlightListTexts(FlightListHeader, FlightListFooter);
-    ImageSignOnP = named(new QLabel(lowerRight), "ImageSignOnP");
-    ImageSignOnP->setAlignment(Qt::AlignCenter);
-    lr->addWidget(LblRaceState);
-    lr->addWidget(ImageSignOnP);
-    lr->addWidget(FlightListHeader);
-    lr->addWidget(FlightListBox1, 1);   // the column's room left: long flight names wrap onto it
-    lr->addWidget(FlightListFooter);
-    lr->addStretch();
-    return lowerRight;
-}
-
-void TSignOn::ShowRaceState(int state, const QString& text, bool boatStart)
-{
-    ShowRaceStateLabel(LblRaceState, state, text, boatStart);
-}
-
-void TSignOn::HideRaceState() { LblRaceState->hide(); }
-
-void TSignOn::ShowFlights(const QStringList& flights)
-{
-    LoadFlightList(FlightListBox1, flights);
-    FlightListHeader->show();
-    FlightListFooter->show();
-    ImageSignOnP->hide();   // the flights take the picture's place
-}
-
-void TSignOn::ShowFlightProgress(int state, bool boatStart, int raceSecs)
-{
-    ShowFlightListTexts(FlightListHeader, FlightListFooter, state, boatStart, raceSecs);
-    ShowFlightEvent(FlightListBox1, state);
-}
-
-void TSignOn::SetFlightListVisible(bool on)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{FlightListHeader, FlightListBox1, FlightListFooter})
-        w->setVisible(on);
-    ImageSignOnP->setVisible(!on);
-}
-
-void TSignOn::ShowRaceInFlights(const QString& raceDisplay)
-{
-    ShowRaceInFlightList(FlightListHeader, FlightListFooter, raceDisplay);
-    ClearFlightProgress(FlightListBox1);   // a new race: no flight has progressed
-}
-
-void TSignOn::ShowFlightRaceTime(int secs) { ShowRaceTime(FlightListHeader, secs); }
 
 void TSignOn::connectControls()
 {
@@ -557,20 +233,12 @@ void TSignOn::connectControls()
     };
     ASTbtnGuestSignIn->OnClick = [this](QObject*) { btnGuestSignInClick(); };
     ASTbtnTWCManualSignOn->OnClick = [this](QObject*) { btnTWCManualSignOnClick(); };
-    bbRefreshRaceList->OnClick = [this](QObject*) { bbRefreshRaceListClick(); };
-    BtnPrintRaceGrid->OnClick = [this](QObject*) { BtnPrintRaceGridClick(); };
+    connect(raceList_, &TRaceListPanel::printTapped, this, [this] { BtnPrintRaceGridClick(); });
     boatlist->OnClickCell = [this](int row, int col) { boatlistClickCell(boatlist, row, col); };
-    ACGRaceList->OnCanEditCell = [this](int, int col) { return col == fSignOnCol || col == fSingleHCol; };
-    ACGRaceList->OnCheckBoxClick = [this](int col, int row, bool state) { ACGRaceListCheckBoxClick(col, row, state); };
-    ACGRaceList->OnClickCell = [this](int row, int col) {
-        if (row == 0)
-            RaceListHeaderClick(col);
-        else
-            EndSeekShowRaceRow();
-    };
-    connect(ACGRaceList, &QTableWidget::cellDoubleClicked, this,
+    connect(raceList_, &TRaceListPanel::checkBoxTapped, this, &TSignOn::ACGRaceListCheckBoxClick);
+    connect(raceList_, &TRaceListPanel::entryTapped, this, &TSignOn::EndSeekShowRaceRow);
+    connect(raceList_, &TRaceListPanel::entryDoubleTapped, this,
             [this](int row, int col) { platform::Dispatch(this, [&] { ACGRaceListDblClickCell(row, col); }); });
-    connect(&rl_, &TRaceList::raceListRefreshed, this, [this] { RaceGrid_LoadFromTbl(); });
 }
 
 void TSignOn::LoadPictures()
@@ -592,7 +260,7 @@ void TSignOn::LoadPictures()
     }
     const QPixmap right(dir + QStringLiteral("SignOnP%1.jpg").arg(j));
     if (!right.isNull()) {
-        ImageSignOnP->setPixmap(right.scaledToWidth(220, Qt::SmoothTransformation));
+        raceState_->ShowPicture(right.scaledToWidth(220, Qt::SmoothTransformation));
     }
 }
 
@@ -618,12 +286,12 @@ void TSignOn::FormActivate()
     fSignOnCanClose = false;
     closedByRaceControl_ = false;
     ASTKbd->hide();
-    BtnPrintRaceGrid->setVisible(dm_.Settings.ShowPrintSaveButtons);
+    raceList_->ShowPrintButton(dm_.Settings.ShowPrintSaveButtons);
     ClearSearch();
     LoadBoatPlaceListToGrid();
-    RaceGrid_LoadFromTbl();
+    raceList_->Load();
     ShowSignOnMode(LblEventSignOn1, LblEventSignOn2, dm_.RaceList.EventMode());
-    LogMsg(QStringLiteral(" SignOn.FormActivate: Boatlist and Racelist grids loaded, ") + QString::number(RaceListCount())
+    LogMsg(QStringLiteral(" SignOn.FormActivate: Boatlist and Racelist grids loaded, ") + QString::number(raceList_->Count())
                + QStringLiteral(" boats signed in"),
            2);
     ResetSeek();
@@ -682,151 +350,6 @@ int TSignOn::LoadBoatPlaceListToGrid()
     return 0;
 }
 
-int TSignOn::RaceListCount() const
-{
-    const int n = ACGRaceList->RowCount() - 1;
-    return (n == 1 && ACGRaceList->Cells(fBoatCol, 1).isEmpty()) ? 0 : n;
-}
-
-void TSignOn::emptyRaceList()
-{
-    undoSort(*ACGRaceList);
-    ACGRaceList->SetRowCount(2);
-    ACGRaceList->ClearRows(1, 1);
-    ACGRaceList->clearSelection();
-}
-
-void TSignOn::RaceGrid_LoadFromTbl()
-{
-    if (dm_.RaceList.EventMode())
-        dm_.RaceRecords.syncRaceNdxToSingleRace();
-    rl_.RaceSheetTbl_SetQueryToThisRace();
-    ShowRaceList(rl_.Rows());
-}
-
-void TSignOn::ShowRaceList(const std::vector<TRaceListRow>& rows)
-{
-    ACGRaceList->setUpdatesEnabled(false);
-    emptyRaceList();
-    for (const TRaceListRow& row : rows)
-        addRaceListRow(row);
-    ACGRaceList->setUpdatesEnabled(true);
-    if (RaceListCount() > 0)
-        ACGRaceList->SetRow(1);
-    showFooter();
-}
-
-void TSignOn::addRaceListRow(const TRaceListRow& row)
-{
-    QString series = row.Series;
-    const int pos = row.StartPosition;
-    if (series.isEmpty()) {
-        QString s;
-        const int f = rl_.BoatClass_to_FlightNum(row.Class, s);
-        if (s == row.Class)
-            series = s;
-        else if (s == QStringLiteral("Junior"))
-            series = pos == f ? QStringLiteral("Junior")
-                     : (pos >= 1 && pos <= 6
-                        && dm_.RaceRecords.ThisRace.aFlights[size_t(pos)].contains(QStringLiteral("Handicap")))
-                         ? QStringLiteral("Handicap")
-                         : QStringLiteral("Junior");
-    }
-    const QString when = row.SignOnTime.isValid()
-                             ? SQLDateTimeToDisplay(row.SignOnTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                             : QString();
-    AddToGrid(*ACGRaceList, row.Class, row.SailNum, row.Helm, row.Crew, row.Club, series, QString::number(pos),
-              row.SingleH, when);
-}
-
-void TSignOn::AddToGrid(TStringGrid& g, const QString& cls, const QString& sail, const QString& helm,
-                        const QString& crew, const QString& club, const QString& series, const QString& flight,
-                        bool singleH, const QString& signOnTime)
-{
-    undoSort(g);   // the newest entry goes on top of the order of signing on
-    if (g.RowCount() < 2)
-        g.SetRowCount(2);
-    if (!g.Cells(BoatClassCol(g), 1).isEmpty())
-        g.InsertRows(1, 1);
-    g.SetCell(BoatClassCol(g), 1, cls);
-    g.SetCell(SailNumCol(g), 1, sail);
-    g.SetCell(HelmCol(g), 1, helm);
-    g.SetCell(CrewCol(g), 1, crew);
-    g.SetCell(ClubCol(g), 1, club);
-    g.SetCell(SeriesCol(g), 1, series);
-    g.SetCell(FlightCol(g), 1, flight);
-    g.SetCell(SignOnTimeCol(g), 1, signOnTime);
-    if (g.HasCheckBox(SignOnCol(g), 1))
-        g.SetCheckBoxState(SignOnCol(g), 1, true);
-    else
-        g.AddCheckBox(SignOnCol(g), 1, true);
-    if (g.HasCheckBox(SingleHCol(g), 1))
-        g.SetCheckBoxState(SingleHCol(g), 1, singleH);
-    else
-        g.AddCheckBox(SingleHCol(g), 1, singleH);
-    if (&g == ACGRaceList)
-        ShowCrewNames();
-}
-
-void TSignOn::ShowCrewNames()
-{
-    TStringGrid& g = *ACGRaceList;
-    const int helmCol = HelmCol(g), crewCol = CrewCol(g);
-    for (int r = 1; r < g.RowCount(); ++r) {
-        const QString crew = g.Cells(crewCol, r).trimmed();
-        const bool shown = dm_.Settings.ShowCrew && !crew.isEmpty();
-        g.SetCellNote(helmCol, r, shown ? QStringLiteral("Crew: ") + crew : QString());
-        g.SetRowHeight(r, rowHeightFor(g, shown ? 2 : 1));
-    }
-}
-
-void TSignOn::RaceListHeaderClick(int col)
-{
-    // a first tap sorts up, a second down, a third goes back to the order of signing on
-    TStringGrid& g = *ACGRaceList;
-    if (col != raceSortCol_) {
-        raceSortCol_ = col;
-        raceSortUp_ = true;
-    } else if (raceSortUp_) {
-        raceSortUp_ = false;
-    } else {
-        undoSort(g);
-        showFooter();
-        LogMsg(QStringLiteral("RaceList sort undone"), 3);
-        return;
-    }
-    g.SortByColumn(col, raceSortUp_,
-                   col == fFlightCol ? TStringGrid::SortKind::Numeric : TStringGrid::SortKind::NoCaseText);
-    g.horizontalHeader()->setSortIndicator(col, raceSortUp_ ? Qt::AscendingOrder : Qt::DescendingOrder);
-    g.horizontalHeader()->setSortIndicatorShown(true);
-    showFooter();
-    LogMsg(QStringLiteral("RaceList sorted by ") + g.ColumnName(col) + (raceSortUp_ ? QStringLiteral(" up") : QStringLiteral(" down")),
-           3);
-}
-
-void TSignOn::undoSort(TStringGrid& g)
-{
-    g.UndoSort();
-    if (&g == ACGRaceList) {
-        raceSortCol_ = -1;
-        g.horizontalHeader()->setSortIndicatorShown(false);
-    }
-}
-
-void TSignOn::showFooter()
-{
-    const int r = ACGRaceList->Row();
-    if (r < 1 || RaceListCount() == 0) {
-        LblFooter->clear();
-        return;
-    }
-    auto c = [&](int col) { return ACGRaceList->Cells(col, r).toHtmlEscaped(); };
-    LblFooter->setText(QStringLiteral("<table cellspacing=0 cellpadding=1><tr><td> Helm: <b>%1</b> &nbsp; Flight <b>%2</b>"
-                                      " &nbsp; Series: <b>%3</b></td></tr><tr><td style='border-top:1px solid #808080'>"
-                                      " Crew: %4 &nbsp; Club: %5</td></tr></table>")
-                           .arg(c(fHelmCol), c(fFlightCol), c(fSeriesCol), c(fCrewCol), c(fClubCol)));
-}
-
 // ---- search and keyboard -------------------------------------------------------------------------
 
 void TSignOn::releaseToggles()
@@ -839,9 +362,9 @@ void TSignOn::SeekButtonClick(bool sail)
 {
     EndSeek();
     if (sail)
-        ACGRaceList->setFocus();
+        raceList_->setFocus();
     if (dm_.Settings.MultipleSignOnPC)
-        bbRefreshRaceListClick();   // other stations' entries must show
+        raceList_->Refresh();   // other stations' entries must show
     QLineEdit* e = sail ? edSailSeek : edHelmSeek;
     e->setFocus();
     SeekEditEnter(e);
@@ -876,7 +399,7 @@ void TSignOn::ResetBoatListFilter()
 {
     showAllBoats();
     boatlist->clearSelection();
-    ACGRaceList->clearSelection();
+    raceList_->ClearSelection();
     if (boatlist->RowCount() > 1)
         boatlist->SetRow(1);
     boatlist->clearSelection();
@@ -894,11 +417,11 @@ void TSignOn::SeekTextChanged(QLineEdit* edit)
     int raceRow = 0;
     const int state = left == 0 ? 1 : GetHelmSignOnState(raceRow);
     ShowSignKeyState(state);
-    if (state == 0 && RaceListCount() > 0)
-        ACGRaceList->SetRow(1);
+    if (state == 0 && raceList_->Count() > 0)
+        raceList_->SetRow(1);
     if (state != 2)
-        ACGRaceList->clearSelection();
-    showFooter();
+        raceList_->ClearSelection();
+    raceList_->ShowFooter();
 }
 
 int TSignOn::SelectedBoatRow() const
@@ -907,29 +430,16 @@ int TSignOn::SelectedBoatRow() const
     return (r >= 1 && r < boatlist->RowCount() && !boatlist->IsHiddenRow(r)) ? r : -1;
 }
 
-bool TSignOn::FindHelmInRaceList(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return false;
-    for (int r = 1; r < ACGRaceList->RowCount(); ++r)
-        for (int c = 0; c < ACGRaceList->ColCount(); ++c)
-            if (ACGRaceList->Cells(c, r).compare(text, Qt::CaseInsensitive) == 0) {
-                ACGRaceList->SetRow(r);
-                return true;
-            }
-    return false;
-}
-
 int TSignOn::GetHelmSignOnState(int& raceRow)
 {
     raceRow = 0;
     const int b = SelectedBoatRow();
     if (b < 0)
         return 0;
-    if (!FindHelmInRaceList(boatlist->Cells(HelmCol(*boatlist), b)))
+    if (!raceList_->FindHelm(boatlist->Cells(HelmCol(*boatlist), b)))
         return 0;
-    raceRow = ACGRaceList->Row();
-    return boatlist->Cells(SailNumCol(*boatlist), b) == ACGRaceList->Cells(fSailCol, raceRow) ? 2 : 1;
+    raceRow = raceList_->Row();
+    return boatlist->Cells(SailNumCol(*boatlist), b) == raceList_->Cells(raceList_->fSailCol, raceRow) ? 2 : 1;
 }
 
 bool TSignOn::MatchInGrid(TRowGrid& g, const QString& cls, int& row, const QString& helm)
@@ -1097,8 +607,8 @@ void TSignOn::MoveBoatSelection(bool down)
     const int state = SelectedBoatRow() < 0 ? 1 : GetHelmSignOnState(raceRow);
     ShowSignKeyState(state);
     if (state != 2)
-        ACGRaceList->clearSelection();
-    showFooter();
+        raceList_->ClearSelection();
+    raceList_->ShowFooter();
 }
 
 void TSignOn::ClearSearch()
@@ -1124,16 +634,16 @@ void TSignOn::EndSeek()
     ASTKbd->hide();
     seekEdit_ = nullptr;
     BtnHelp->setFocus();
-    ACGRaceList->clearSelection();
+    raceList_->ClearSelection();
 }
 
 void TSignOn::EndSeekShowRaceRow()
 {
-    const int r = ACGRaceList->Row();
+    const int r = raceList_->Row();
     EndSeek();
-    if (r >= 1 && r < ACGRaceList->RowCount())
-        ACGRaceList->SetRow(r);
-    showFooter();
+    if (r >= 1 && r < raceList_->RowCount())
+        raceList_->SetRow(r);
+    raceList_->ShowFooter();
 }
 
 // ---- signing on and off --------------------------------------------------------------------------
@@ -1157,7 +667,7 @@ void TSignOn::boatlistClickCell(QObject* sender, int row, int col)
     int raceRow = 0;
     const int state = GetHelmSignOnState(raceRow);
     ShowSignKeyState(state);
-    showFooter();
+    raceList_->ShowFooter();
     const bool eventMode = rl_.EventMode();
     dm_.SignOnRaces.PrepareForHelm(helm);
     if (state == 0) {
@@ -1182,7 +692,7 @@ void TSignOn::boatlistClickCell(QObject* sender, int row, int col)
             if (added < 0)
                 return;   // the database did not answer: what was typed and chosen stays for the next tap
             if (added > 0)
-                showFooter();
+                raceList_->ShowFooter();
             EndSeekShowRaceRow();
             return;
         }
@@ -1239,11 +749,11 @@ bool TSignOn::ConfirmSignOut(const QString& helm)
         MultiSignInFrm->fMsgColor = SignOutColor;
         MultiSignInFrm->fMsg = msg;
         MultiSignInFrm->SetCaption(QStringLiteral("Confirm  ") + helm + QStringLiteral(":SIGN OUT "));
-        MultiSignInFrm->move(PopupPosNearControl(ACGRaceList, MultiSignInFrm, 20, 8));
+        MultiSignInFrm->move(PopupPosNearControl(raceList_->ListArea(), MultiSignInFrm, 20, 8));
         yes = MultiSignInFrm->ShowModal() == platform::mrOk;
     } else {
         Q_EMIT helmAsked();
-        yes = ConfirmAtControl(ACGRaceList, msg + QStringLiteral("?? </b>"), 0, SignOutColor, 10);
+        yes = ConfirmAtControl(raceList_->ListArea(), msg + QStringLiteral("?? </b>"), 0, SignOutColor, 10);
     }
     yes = yes && !closedByRaceControl_;
     LogMsg(QStringLiteral("** USER SignOUT: ") + helm + (yes ? QStringLiteral(" YES") : QStringLiteral(" NO")), 1);
@@ -1274,19 +784,15 @@ int TSignOn::AddBoatToRaceList(int boatRow)
     if (!out.eligible)
         return 0;
     if (out.listRead)
-        ShowRaceList(out.list);
+        raceList_->Show(out.list);
     if (!out.signedOn())
         return 0;
-    int row = -1;
-    for (int i = 1; i < ACGRaceList->RowCount(); ++i)
-        if (ACGRaceList->Cells(fHelmCol, i).compare(e.Helm, Qt::CaseInsensitive) == 0
-            && ACGRaceList->Cells(fBoatCol, i).compare(e.Class, Qt::CaseInsensitive) == 0)
-            row = i;
+    const int row = raceList_->RowOf(e.Class, e.Helm);
     if (row > 0) {
-        ACGRaceList->SetRow(row);
+        raceList_->SetRow(row);
         b.SetCell(SignOnCol(b), boatRow, QStringLiteral("Y"));
     }
-    return qMax(row, 0);
+    return row;
 }
 
 TRaceChoice TSignOn::pickedRaces() const
@@ -1303,62 +809,49 @@ void TSignOn::showTexts(const QStringList& texts) const
         ShowMsg(text);
 }
 
-TEntry TSignOn::entryOfRaceRow(int row) const
-{
-    TEntry e;
-    e.Class = ACGRaceList->Cells(fBoatCol, row);
-    e.SailNum = ACGRaceList->Cells(fSailCol, row);
-    e.Helm = ACGRaceList->Cells(fHelmCol, row);
-    e.Crew = ACGRaceList->Cells(fCrewCol, row);
-    e.Club = ACGRaceList->Cells(fClubCol, row);
-    e.Series = ACGRaceList->Cells(fSeriesCol, row);
-    e.SingleH = ACGRaceList->GetCheckBoxState(fSingleHCol, row);
-    return e;
-}
-
 void TSignOn::RemoveBoatFromRaceList(const QString& helm)
 {
-    const int sel = ACGRaceList->Row();
-    if (!(sel >= 1 && ACGRaceList->Cells(fHelmCol, sel) == helm) && !FindHelmInRaceList(helm)) {
+    const int sel = raceList_->Row();
+    if (!(sel >= 1 && raceList_->Cells(raceList_->fHelmCol, sel) == helm) && !raceList_->FindHelm(helm)) {
         ShowMsg(QStringLiteral("Oops, no helm match to sign out!??"));
         LogMsg(QStringLiteral("RemoveBoatFromRaceList(") + helm + QStringLiteral(")Oops, no helm match to sign out!??"), 1);
         return;
     }
-    const TEntry e = entryOfRaceRow(ACGRaceList->Row());
+    const TEntry e = raceList_->EntryOfRow(raceList_->Row());
     const TEntryOutcome out = dm_.SignOnRaces.SignOff(e, pickedRaces());
     showTexts(out.texts);
     if (out.noAnswer) {
         // nothing was removed: the entry stays shown as signed on, and the server is not asked again now
-        ACGRaceList->SetCheckBoxState(fSignOnCol, ACGRaceList->Row(), true);
+        raceList_->ShowSignedOn(raceList_->Row(), true);
         return;
     }
     LogMsg(QStringLiteral("   Deleted helm from RaceList:: ") + helm, 2);
     int boatRow = -1;
     if (MatchInGrid(*boatlist, e.Class, boatRow, e.Helm))
         boatlist->SetCell(SignOnCol(*boatlist), boatRow, QStringLiteral("N"));
-    bbRefreshRaceListClick();
+    raceList_->Refresh();
 }
 
 void TSignOn::ACGRaceListCheckBoxClick(int col, int row, bool state)
 {
     if (row < 1)
         return;
-    ACGRaceList->SetRow(row);
-    const QString helm = ACGRaceList->Cells(fHelmCol, row);
-    if (col == fSignOnCol && !state) {
+    raceList_->SetRow(row);
+    const QString helm = raceList_->Cells(raceList_->fHelmCol, row);
+    if (col == raceList_->fSignOnCol && !state) {
         dm_.SignOnRaces.PrepareForHelm(helm);
         if (!ConfirmSignOut(helm)) {
             if (!closedByRaceControl_) {
-                ACGRaceList->SetCheckBoxState(fSignOnCol, row, true);
+                raceList_->ShowSignedOn(row, true);
                 EndSeek();
             }
             return;
         }
-        ACGRaceList->SetRow(row);
+        raceList_->SetRow(row);
         RemoveBoatFromRaceList(helm);
-    } else if (col == fSignOnCol) {
-        ACGRaceList->SetCheckBoxState(fSignOnCol, row, true);   // signing on goes through the boat list
-    } else if (col == fSingleHCol) {
+    } else if (col == raceList_->fSignOnCol) {
+        raceList_->ShowSignedOn(row, true);   // signing on goes through the boat list
+    } else if (col == raceList_->fSingleHCol) {
         LogMsg(QStringLiteral("*** User clicked racelist S/H: Helm=") + helm + QStringLiteral(", SINGLEHANDED =")
                    + (state ? QStringLiteral("True") : QStringLiteral("False")),
                1);
@@ -1369,21 +862,20 @@ void TSignOn::ACGRaceListCheckBoxClick(int col, int row, bool state)
 
 void TSignOn::UpdateSingleHanded(bool state)
 {
-    const int row = ACGRaceList->Row();
+    const int row = raceList_->Row();
     if (row < 1)
         return;
-    const TEntry e = entryOfRaceRow(row);
+    const TEntry e = raceList_->EntryOfRow(row);
     const TEntryOutcome out = dm_.SignOnRaces.SetSingleHanded(e, state);
     showTexts(out.texts);
     if (out.noAnswer) {
-        ACGRaceList->SetCheckBoxState(fSingleHCol, row, !state);   // nothing changed
+        raceList_->ShowSingleHanded(row, !state);   // nothing changed
         return;
     }
     if (out.changed) {
-        ACGRaceList->SetCell(fCrewCol, row, QString());
-        ShowCrewNames();
+        raceList_->ClearCrew(row);
     }
-    ACGRaceList->SetRow(row);
+    raceList_->SetRow(row);
     int boatRow = -1;
     if (MatchInGrid(*boatlist, e.Class, boatRow, e.Helm))
         boatlist->SetCell(SingleHCol(*boatlist), boatRow, state ? QStringLiteral("Y") : QStringLiteral("N"));
@@ -1391,16 +883,16 @@ void TSignOn::UpdateSingleHanded(bool state)
 
 void TSignOn::ACGRaceListDblClickCell(int row, int col)
 {
-    if (row < 1 || row >= ACGRaceList->RowCount() || ACGRaceList->Cells(fHelmCol, row).isEmpty())
+    if (row < 1 || row >= raceList_->RowCount() || raceList_->Cells(raceList_->fHelmCol, row).isEmpty())
         return;
-    const QString helm = ACGRaceList->Cells(fHelmCol, row);
-    if (col == fSignOnCol) {
+    const QString helm = raceList_->Cells(raceList_->fHelmCol, row);
+    if (col == raceList_->fSignOnCol) {
         LogMsg(QStringLiteral("   ") + helm + QStringLiteral(" is Signing out of RaceList"), 1);
-        ACGRaceList->SetCheckBoxState(fSignOnCol, row, false);
-        ACGRaceListCheckBoxClick(fSignOnCol, row, false);
+        raceList_->ShowSignedOn(row, false);
+        ACGRaceListCheckBoxClick(raceList_->fSignOnCol, row, false);
         return;
     }
-    if (col != fSailCol && col != fHelmCol && col != fCrewCol)
+    if (col != raceList_->fSailCol && col != raceList_->fHelmCol && col != raceList_->fCrewCol)
         return;
     const QString q = QStringLiteral("<b>") + platform::PlainInHtml(helm) + QStringLiteral(":</b> Change your details ? ");
     LogMsg(QStringLiteral("** USER: RaceList ") + helm + QStringLiteral(" CHANGE DETAILS? "), 1);
@@ -1410,7 +902,7 @@ void TSignOn::ACGRaceListDblClickCell(int row, int col)
     }
     fSignOnRequestType = QStringLiteral("RaceListEdit");
     ClearSearch();
-    const TEntry e = entryOfRaceRow(row);
+    const TEntry e = raceList_->EntryOfRow(row);
     TSOAddDetails& d = *SOAddDetails;
     d.fsoIsTWC = e.Club == gsDefaultClub;
     d.fsoSingleH = e.SingleH;
@@ -1423,20 +915,12 @@ void TSignOn::ACGRaceListDblClickCell(int row, int col)
     LogMsg(BoatDescription(e.Class, e.SailNum, e.Helm, e.SingleH, QString(), e.Series, e.Club, e.Crew)
                + QStringLiteral(" --> DoSignOnDetails()"),
            2);
-    ACGRaceList->SetRow(row);
+    raceList_->SetRow(row);
     dm_.SignOnRaces.PrepareForHelm(e.Helm);
     rl_.RaceSheetTbl_SetQueryToThisRace();
     DoSignOnDetails(e.Class, e.Helm);
     fSignOnRequestType.clear();
     LogMsg(QStringLiteral(" ACGRaceListDblClick():: DONE"), 2);
-}
-
-void TSignOn::bbRefreshRaceListClick()
-{
-    bbRefreshRaceList->setEnabled(false);
-    rl_.RefreshRaceList();   // the grid reloads on raceListRefreshed
-    LogMsg(QStringLiteral("   Refresh RaceListClick() Done. ") + QString::number(RaceListCount()) + QStringLiteral(" boats SignedIn"), 0);
-    bbRefreshRaceList->setEnabled(true);
 }
 
 // ---- manual, guest and changed entries -----------------------------------------------------------
@@ -1454,7 +938,7 @@ void TSignOn::SetUpDetailFormForSignIn()
     // a new entry's form shows nothing of the entry before it (its class is not known yet)
     d.ClearSeriesLists();
     if (dm_.Settings.MultipleSignOnPC)
-        bbRefreshRaceListClick();
+        raceList_->Refresh();
     MultiSignInFrm->SetSignOutMode(false);
     if (rl_.EventMode()) {
         MultiSignInFrm->SetBtnsForRaces();
@@ -1490,13 +974,13 @@ void TSignOn::btnGuestSignInClick()
 void TSignOn::DoSignOnDetails(const QString& oldClassIn, const QString& oldHelmIn)
 {
     TSOAddDetails& d = *SOAddDetails;
-    const int remembered = ACGRaceList->Row();
+    const int remembered = raceList_->Row();
     const bool isNew = fSignOnRequestType != QStringLiteral("RaceListEdit");
     const QString caption = !isNew ? QStringLiteral("RaceListEdit")
                                    : (d.fsoIsTWC ? QStringLiteral("SignOnDetails(Manual)") : QStringLiteral("SignOnDetails(GUEST)"));
     d.SetCaption(caption);
     auto done = [this] {
-        showFooter();
+        raceList_->ShowFooter();
         releaseToggles();
     };
     if (d.ShowModal() != platform::mrOk || d.fMyModalResult != 1 || closedByRaceControl_) {
@@ -1504,19 +988,19 @@ void TSignOn::DoSignOnDetails(const QString& oldClassIn, const QString& oldHelmI
         done();
         return;
     }
-    const bool helmFound = FindHelmInRaceList(d.fsoHelm);
+    const bool helmFound = raceList_->FindHelm(d.fsoHelm);
     if (helmFound && isNew) {
         ShowMsg(QStringLiteral("Helm is Signed IN already! (details NOT changed)"));
         EndSeekShowRaceRow();
         done();
         return;
     }
-    if (helmFound && ACGRaceList->Row() != remembered) {
+    if (helmFound && raceList_->Row() != remembered) {
         ShowMsg(QStringLiteral("Helm seems to be in the racelist already (in another boat!)"));
         done();
         return;
     }
-    if (!d.fsoCrew.isEmpty() && FindHelmInRaceList(d.fsoCrew) && ACGRaceList->Row() != remembered) {
+    if (!d.fsoCrew.isEmpty() && raceList_->FindHelm(d.fsoCrew) && raceList_->Row() != remembered) {
         ShowMsg(QStringLiteral("Crew seems to be in the racelist already (in another boat!)"));
         done();
         return;
@@ -1530,8 +1014,8 @@ void TSignOn::DoSignOnDetails(const QString& oldClassIn, const QString& oldHelmI
     const QString oldHelm = isNew ? d.fsoHelm : oldHelmIn;
     if (!isNew)
         dm_.SignOnRaces.PrepareForHelm(oldHelm);
-    if (remembered >= 1 && remembered < ACGRaceList->RowCount())
-        ACGRaceList->SetRow(remembered);
+    if (remembered >= 1 && remembered < raceList_->RowCount())
+        raceList_->SetRow(remembered);
     ApplySignOnDetails(oldClass, oldHelm);
     done();
 }
@@ -1596,9 +1080,9 @@ void TSignOn::ApplySignOnDetails(const QString& oldClass, const QString& oldHelm
         return;   // the old entry stays; the server is not asked again now
     if (out.changed)
         b.SetCell(SignOnCol(b), row, QStringLiteral("Y"));
-    RaceGrid_LoadFromTbl();
-    FindHelmInRaceList(out.changed ? e.Helm : oldHelm);
-    showFooter();
+    raceList_->Load();
+    raceList_->FindHelm(out.changed ? e.Helm : oldHelm);
+    raceList_->ShowFooter();
 }
 
 // ---- printing ------------------------------------------------------------------------------------
@@ -1619,7 +1103,7 @@ void TSignOn::BtnPrintRaceGridClick()
         ShowMsg(QStringLiteral("Wrong access code - nothing printed"));
         return;
     }
-    bbRefreshRaceListClick();
+    raceList_->Refresh();
     LogMsg(QStringLiteral("PRINT RaceGrid button clicked"), 1);
     QPrinter printer(QPrinter::HighResolution);
     if (QPrinterInfo::availablePrinters().isEmpty()) {
@@ -1637,77 +1121,17 @@ void TSignOn::BtnPrintRaceGridClick()
             return;
         LastPrintFile.clear();
     }
-    if (!PrintRaceList(printer))
+    if (!raceList_->Print(printer, raceTitle()))
         ShowMsg(QStringLiteral("Problem printing the race list"));
     else if (!LastPrintFile.isEmpty())
         ShowMsg(QStringLiteral("No printer found: the race list is saved as ") + LastPrintFile);
 }
 
-bool TSignOn::PrintRaceList(QPrinter& printer)
+QString TSignOn::raceTitle() const
 {
-    QPainter p;
-    if (!p.begin(&printer))
-        return false;
     const TRaceRecord& r = dm_.RaceRecords.ThisRace;
-    const QString title = r.RaceDisplay.isEmpty() ? r.sEventName + QStringLiteral(": ") + r.sRaceName + QLatin1Char(' ') + r.sStartTime
-                                                  : r.RaceDisplay;
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QRect area(0, 0, page.width(), page.height());
-    QFont f(QStringLiteral("Arial"), 10);
-    p.setFont(f);
-    const int lh = p.fontMetrics().height() * 3 / 2;
-    const int colsIdx[] = {fBoatCol, fSignOnCol, fSailCol, fHelmCol, fSingleHCol, fCrewCol, fSeriesCol, fFlightCol};
-    const double widths[] = {0.13, 0.08, 0.1, 0.25, 0.06, 0.2, 0.12, 0.06};
-    int pageNo = 1;
-    auto frame = [&] {
-        QFont tf = f;
-        tf.setBold(true);
-        tf.setPointSize(13);
-        p.setFont(tf);
-        p.drawText(QRect(0, 0, area.width(), lh * 2), Qt::AlignHCenter | Qt::AlignVCenter, title);
-        p.setFont(f);
-        const QRect foot(0, area.height() - lh, area.width(), lh);
-        p.drawText(foot, Qt::AlignLeft, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-        p.drawText(foot, Qt::AlignRight, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-        p.drawText(foot, Qt::AlignHCenter, title + QStringLiteral("   Page ") + QString::number(pageNo));
-    };
-    frame();
-    int y = lh * 2;
-    for (int row = 0; row < ACGRaceList->RowCount(); ++row) {
-        if (row >= 1 && RaceListCount() == 0)
-            break;
-        if (y + lh > area.height() - lh * 2) {
-            printer.newPage();
-            ++pageNo;
-            frame();
-            y = lh * 2;
-        }
-        int x = 0;
-        for (int i = 0; i < 8; ++i) {
-            const int w = int(widths[i] * area.width());
-            const QRect cell(x, y, w, lh);
-            const int c = colsIdx[i];
-            if (row >= 1 && ACGRaceList->HasCheckBox(c, row)) {
-                const int s = lh * 2 / 3;
-                const QRect box(x + 4, y + (lh - s) / 2, s, s);
-                p.drawRect(box);
-                if (ACGRaceList->GetCheckBoxState(c, row)) {
-                    p.drawLine(box.left() + 2, box.center().y(), box.center().x(), box.bottom() - 2);
-                    p.drawLine(box.center().x(), box.bottom() - 2, box.right() - 2, box.top() + 2);
-                }
-            } else {
-                QFont cf = f;
-                cf.setBold(row == 0);
-                p.setFont(cf);
-                p.drawText(cell.adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, ACGRaceList->Cells(c, row));
-                p.setFont(f);
-            }
-            x += w;
-        }
-        p.drawLine(0, y + lh, area.width(), y + lh);
-        y += lh;
-    }
-    return p.end();
+    return r.RaceDisplay.isEmpty() ? r.sEventName + QStringLiteral(": ") + r.sRaceName + QLatin1Char(' ') + r.sStartTime
+                                   : r.RaceDisplay;
 }
 
 // ---- closing -------------------------------------------------------------------------------------
@@ -1725,7 +1149,7 @@ bool TSignOn::FormCloseQuery()
     }
     CloseOpenBoxes();
     ClearSearch();
-    emptyRaceList();
+    raceList_->Empty();
     return true;
 }
 
@@ -1771,7 +1195,7 @@ void TSignOn::Cmd_CloseSignOnForm()
 
 void TSignOn::SignIn_Reset()
 {
-    emptyRaceList();
+    raceList_->Empty();
     if (isVisible())
         Cmd_CloseSignOnForm();
     ProConfirm().DoCancel = false;

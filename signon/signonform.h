@@ -15,13 +15,11 @@
 class QLineEdit;
 class QLabel;
 class QListWidget;
-class QPrinter;
 
 namespace platform {
 class TButton;
 class TSmoothButton;
 class TToggleButton;
-class TStringGrid;
 class TTouchKeyboard;
 class TNamedColumns;
 class TRowGrid;
@@ -34,6 +32,8 @@ class TSoMain;
 class TRaceRecords;
 class TMultiSignInFrm;
 class TSOAddDetails;
+class TRaceListPanel;
+class TRaceStatePanel;
 
 class TSignOn : public platform::TForm, public TRaceListQuestions {
     Q_OBJECT
@@ -44,24 +44,13 @@ public:
     static constexpr QSize kScreenSize{1280, 720};
     ~TSignOn() override;
 
-    // ---- what race control says of the race (the message link) ----
-    void ShowRaceState(int state, const QString& text, bool boatStart);
-    void HideRaceState();
-    // The race's flights in place of the picture.
-    void ShowFlights(const QStringList& flights);
-    // A flight's start or the race's progress (header, footer and the flight's row).
-    void ShowFlightProgress(int state, bool boatStart, int raceSecs);
-    void SetFlightListVisible(bool on);
-    // A new race over the flights: no flight has progressed.
-    void ShowRaceInFlights(const QString& raceDisplay);
-    void ShowFlightRaceTime(int secs);
+    // What race control says of the race (the message link): its state and flights.
+    TRaceStatePanel& RaceStatePanel() const { return *raceState_; }
 
     // ---- state ----
     bool fSignOnCanClose = false;
     int fSoFormState = 0;
     QString fSignOnRequestType;
-    int fBoatCol = 0, fSignOnCol = 1, fSailCol = 2, fHelmCol = 3, fSingleHCol = 4, fCrewCol = 5, fClubCol = 6,
-        fSignOnTimeCol = 7, fSeriesCol = 8, fFlightCol = 9;
     platform::TColor SignInColor = 0, SignOutColor = 0, NextPrevColor = 0, ActiveColor = 0;
 
     // ---- columns by name ----
@@ -75,26 +64,14 @@ public:
     static int SignOnTimeCol(const platform::TNamedColumns& g);
     static int SeriesCol(const platform::TNamedColumns& g);
     static int FlightCol(const platform::TNamedColumns& g);
-    void SetRaceGridCols();
     // The pictures of images/SignOnL<n>.jpg and SignOnP<n>.jpg (n chosen at random when rotating).
     void LoadPictures();
 
     // ---- loading ----
     void FormActivate() override;
     int LoadBoatPlaceListToGrid();
-    void RaceGrid_LoadFromTbl();
-    void AddToGrid(platform::TStringGrid& g, const QString& cls, const QString& sail, const QString& helm,
-                   const QString& crew, const QString& club, const QString& series, const QString& flight, bool singleH,
-                   const QString& signOnTime = {});
-    // The race list's rows in the grid, newest on top.
-    void ShowRaceList(const std::vector<TRaceListRow>& rows);
-    // With the setting ShowCrew each race-list entry with a crew shows "Crew: " and the name under
-    // its helm (the row grows to two lines); without it the rows are one line again.
-    void ShowCrewNames();
-    int RaceListCount() const;   // entries shown (0 for the one blank row)
-    // A tap on a race-list column header: sorts by that column, up, then down, then back to the
-    // order of signing on.
-    void RaceListHeaderClick(int col);
+    // The race's entries (the panel reads and shows them).
+    TRaceListPanel& RaceListPanel() const { return *raceList_; }
 
     // ---- search and keyboard ----
     void SeekButtonClick(bool sail);
@@ -105,7 +82,6 @@ public:
     int FilterBoatList(int col, const QString& text);
     void ResetBoatListFilter();
     int GetHelmSignOnState(int& raceRow);
-    bool FindHelmInRaceList(const QString& text);
     bool MatchInGrid(platform::TRowGrid& g, const QString& cls, int& row, const QString& helm);
     void ShowSignKeyState(int state);
     int SignKeyIndex() const;
@@ -133,7 +109,6 @@ public:
     void ACGRaceListCheckBoxClick(int col, int row, bool state);
     void UpdateSingleHanded(bool state);
     void ACGRaceListDblClickCell(int row, int col);
-    void bbRefreshRaceListClick();
 
     // ---- manual, guest and changed entries ----
     void btnTWCManualSignOnClick();
@@ -144,9 +119,6 @@ public:
 
     // ---- printing ----
     void BtnPrintRaceGridClick();
-    // Paints the race list onto `printer` (title, date, time, page numbers); false when nothing
-    // could be printed.
-    bool PrintRaceList(QPrinter& printer);
     QString LastPrintFile;   // the PDF written when no printer is set up
 
     // ---- closing ----
@@ -177,14 +149,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // The panels of the window: seek edits, keyboard, guest and manual entry, boat list, race
-    // list, race state with the flights; each returned for its place in the window's grid.
+    // The parts of the window it lays out itself: seek edits, keyboard, guest and manual entry,
+    // boat list; each returned for its place in the window's grid.
     QWidget* buildSeekPanel();
     QWidget* buildKeyboardPanel();
     QWidget* buildEntryPanel();
     QWidget* buildBoatListPanel();
-    QWidget* buildRaceListPanel();
-    QWidget* buildRaceStatePanel();
     void connectControls();
 
     // Each control's object name is its field's name.
@@ -200,30 +170,18 @@ private:
     platform::TToggleButton* ASTbtnGuestSignIn = nullptr;
     platform::TToggleButton* ASTbtnTWCManualSignOn = nullptr;
     platform::TRowGrid* boatlist = nullptr;
-    platform::TStringGrid* ACGRaceList = nullptr;
-    QLabel* LblFooter = nullptr;
-    platform::TButton* bbRefreshRaceList = nullptr;
-    platform::TButton* BtnPrintRaceGrid = nullptr;
-    QLabel* LblRaceState = nullptr;
-    QLabel* ImageSignOnP = nullptr;
-    QListWidget* FlightListBox1 = nullptr;
-    QLabel* FlightListHeader = nullptr;   // race, boat start or race time over the flight list
-    QLabel* FlightListFooter = nullptr;   // the race's progress under it
+    TRaceListPanel* raceList_ = nullptr;   // the race's entries (lower centre)
+    TRaceStatePanel* raceState_ = nullptr;   // the race state and the flights (lower right)
     TMultiSignInFrm* MultiSignInFrm = nullptr;   // the race picker ("MultiSignInFrm")
     TSOAddDetails* SOAddDetails = nullptr;       // the details form ("SOAddDetails")
 
-    TEntry entryOfRaceRow(int row) const;
-    void addRaceListRow(const TRaceListRow& row);
     // The races ticked in the race picker.
     TRaceChoice pickedRaces() const;
     void showTexts(const QStringList& texts) const;
-    void emptyRaceList();
-    void undoSort(platform::TStringGrid& g);
-    void showFooter();
+    // The race's name as printed over its list.
+    QString raceTitle() const;
     void releaseToggles();
     void showAllBoats();
-    int raceSortCol_ = -1;   // the race list's sort column (-1: the order of signing on)
-    bool raceSortUp_ = true;
     TDM1& dm_;
     TRaceList& rl_;
     const TSoMain& front_;

@@ -12,6 +12,7 @@
 #include "platform/ui/rowgrid.h"
 #include "shared/timeutils.h"
 #include "signon/core/racelist.h"
+#include "signon/racelistpanel.h"
 #include "signon/signonform.h"
 #include "signon/somain.h"
 #include <QLabel>
@@ -200,7 +201,7 @@ TEST_F(HungServerTest, ASignOnWhoseAnswerWasLostIsWrittenOnceAndToldAsWritten)
     EXPECT_EQ(reconnectsGivenUp(), 0);
     EXPECT_EQ(rowsOf("Nora Quill"), "1:Handicap:1");
     EXPECT_EQ(dialogs.texts(), QStringList{"SOConfirm"});
-    EXPECT_EQ(win().RaceListCount(), 2);
+    EXPECT_EQ(win().RaceListPanel().Count(), 2);
 }
 
 TEST_F(HungServerTest, AChangeOfAnEntryTheServerDoesNotAnswerLeavesTheEntryAsItWas)
@@ -210,7 +211,7 @@ TEST_F(HungServerTest, AChangeOfAnEntryTheServerDoesNotAnswerLeavesTheEntryAsItW
     // is in the database, and once the server is back the entry is there unchanged.
     TSignOn& w = win();
     const int raceRow = 1;
-    ASSERT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.fHelmCol, raceRow), "Ann Other");
+    ASSERT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.RaceListPanel().fHelmCol, raceRow), "Ann Other");
     struct Case {
         const char* what;
         QStringList told;
@@ -219,8 +220,8 @@ TEST_F(HungServerTest, AChangeOfAnEntryTheServerDoesNotAnswerLeavesTheEntryAsItW
         {"sign off", {"SOConfirm", plover::kDatabaseDidNotAnswer}, [&] { tap("Ann Other"); }},
         {"single-handed", {plover::kDatabaseDidNotAnswer},
          [&] {
-             SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.fSingleHCol, raceRow, true);
-             w.ACGRaceListCheckBoxClick(w.fSingleHCol, raceRow, true);
+             SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.RaceListPanel().fSingleHCol, raceRow, true);
+             w.ACGRaceListCheckBoxClick(w.RaceListPanel().fSingleHCol, raceRow, true);
          }},
     };
     for (const Case& c : cases) {
@@ -234,9 +235,9 @@ TEST_F(HungServerTest, AChangeOfAnEntryTheServerDoesNotAnswerLeavesTheEntryAsItW
         }
         EXPECT_EQ(dialogs.texts(), c.told) << c.what;
         EXPECT_EQ(reconnectsGivenUp() - before, 1) << c.what;
-        EXPECT_EQ(w.RaceListCount(), 1) << c.what;
-        EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.fSignOnCol, raceRow)) << c.what;
-        EXPECT_FALSE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.fSingleHCol, raceRow)) << c.what;
+        EXPECT_EQ(w.RaceListPanel().Count(), 1) << c.what;
+        EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.RaceListPanel().fSignOnCol, raceRow)) << c.what;
+        EXPECT_FALSE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.RaceListPanel().fSingleHCol, raceRow)) << c.what;
         EXPECT_EQ(db->value("SELECT CONCAT(rcsHelmName, ':', rcsSingleHanded) FROM tblracescoresheet"), "Ann Other:0")
             << c.what;
     }

@@ -16,6 +16,7 @@
 #include "signon/core/racelist.h"
 #include "signon/core/signonraces.h"
 #include "signon/racestate.h"
+#include "signon/racelistpanel.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
 #include "signon/somain.h"
@@ -390,8 +391,8 @@ TEST_F(SignOnTest, SignOnAndOffOneRace)
     EXPECT_EQ(db->value("SELECT CONCAT(rcsEventName, '|', rcsDate, '|', rcsClass, '|', rcsSailNumber, '|', "
                         "IFNULL(rcsClub, 'NULL')) FROM tblracescoresheet"),
               "Spring Series|" + SQLDate(today) + "|GP 14|112|Tarnwick S.C");
-    EXPECT_EQ(w.RaceListCount(), 1);
-    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.fHelmCol, 1), "John Smith");
+    EXPECT_EQ(w.RaceListPanel().Count(), 1);
+    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.RaceListPanel().fHelmCol, 1), "John Smith");
     EXPECT_TRUE(logText().contains("-- DM1.RaceSheetTbl ADDED:"));
 
     // the same helm found again: the sign key offers to sign out
@@ -405,7 +406,7 @@ TEST_F(SignOnTest, SignOnAndOffOneRace)
     yes();
     tapBoat("John Smith");
     EXPECT_EQ(rowsOf("John Smith"), "");
-    EXPECT_EQ(w.RaceListCount(), 0);   // one blank row left
+    EXPECT_EQ(w.RaceListPanel().Count(), 0);   // one blank row left
 
     // a class of flight 6 is placed in it without a warning
     yes();
@@ -424,10 +425,10 @@ TEST_F(SignOnTest, SignOnAndOffOneRace)
     // single-handed ticked in the race list: the crew goes
     yes();
     tapBoat("John Smith");
-    ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
+    ASSERT_TRUE(w.RaceListPanel().FindHelm("John Smith"));
     const int row = SignOnDriver(w).ACGRaceList()->Row();
-    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.fSingleHCol, row, true);
-    w.ACGRaceListCheckBoxClick(w.fSingleHCol, row, true);
+    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.RaceListPanel().fSingleHCol, row, true);
+    w.ACGRaceListCheckBoxClick(w.RaceListPanel().fSingleHCol, row, true);
     EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:-:1:11");
 }
 
@@ -459,8 +460,8 @@ TEST_F(SignOnTest, ASignOnTapReadsTheRaceListOnceAfterItsWrite)
     tapBoat("Bob Goldsmith");
     EXPECT_EQ(statements, oneRead);
     // the list shown is the one read after the write: the new entry on top
-    EXPECT_EQ(w.RaceListCount(), 2);
-    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.fHelmCol, 1), "Bob Goldsmith");
+    EXPECT_EQ(w.RaceListPanel().Count(), 2);
+    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.RaceListPanel().fHelmCol, 1), "Bob Goldsmith");
 
     // another station's entry met by the write: read once after it too, and shown
     statements.clear();
@@ -472,7 +473,7 @@ TEST_F(SignOnTest, ASignOnTapReadsTheRaceListOnceAfterItsWrite)
     tapBoat("Jim Jones");
     EXPECT_EQ(statements, oneRead);
     EXPECT_TRUE(dialogs.texts().join("\n").contains("Jim Jones (Solo) is already signed on for race 1"));
-    EXPECT_EQ(w.RaceListCount(), 3);
+    EXPECT_EQ(w.RaceListPanel().Count(), 3);
     dm().DB1.setTraceHook({});
 }
 
@@ -493,27 +494,27 @@ TEST_F(SignOnTest, TheRaceListSortsByATapOnAColumnHeader)
         return out;
     };
     auto tapHeader = [&](int col) { Q_EMIT g.horizontalHeader()->sectionClicked(col); };
-    const QStringList signedOn = column(w.fHelmCol);   // the order of signing on, latest first
+    const QStringList signedOn = column(w.RaceListPanel().fHelmCol);   // the order of signing on, latest first
     ASSERT_EQ(signedOn.size(), 3);
 
     // up, down, then back to the order of signing on
-    tapHeader(w.fHelmCol);
-    EXPECT_EQ(column(w.fHelmCol), (QStringList{"Bob Goldsmith", "Jim Jones", "John Smith"}));
-    EXPECT_EQ(g.horizontalHeader()->sortIndicatorSection(), w.fHelmCol);
-    tapHeader(w.fHelmCol);
-    EXPECT_EQ(column(w.fHelmCol), (QStringList{"John Smith", "Jim Jones", "Bob Goldsmith"}));
-    EXPECT_EQ(column(w.fSailCol), (QStringList{"112", "GBR5A", "1234"})) << "whole rows move";
-    tapHeader(w.fHelmCol);
-    EXPECT_EQ(column(w.fHelmCol), signedOn);
+    tapHeader(w.RaceListPanel().fHelmCol);
+    EXPECT_EQ(column(w.RaceListPanel().fHelmCol), (QStringList{"Bob Goldsmith", "Jim Jones", "John Smith"}));
+    EXPECT_EQ(g.horizontalHeader()->sortIndicatorSection(), w.RaceListPanel().fHelmCol);
+    tapHeader(w.RaceListPanel().fHelmCol);
+    EXPECT_EQ(column(w.RaceListPanel().fHelmCol), (QStringList{"John Smith", "Jim Jones", "Bob Goldsmith"}));
+    EXPECT_EQ(column(w.RaceListPanel().fSailCol), (QStringList{"112", "GBR5A", "1234"})) << "whole rows move";
+    tapHeader(w.RaceListPanel().fHelmCol);
+    EXPECT_EQ(column(w.RaceListPanel().fHelmCol), signedOn);
     EXPECT_FALSE(g.horizontalHeader()->isSortIndicatorShown());
 
     // another column starts up again; a new entry puts the list back in the order of signing on
-    tapHeader(w.fHelmCol);
-    tapHeader(w.fBoatCol);
-    EXPECT_EQ(column(w.fBoatCol), (QStringList{"GP 14", "Laser", "Solo"}));
+    tapHeader(w.RaceListPanel().fHelmCol);
+    tapHeader(w.RaceListPanel().fBoatCol);
+    EXPECT_EQ(column(w.RaceListPanel().fBoatCol), (QStringList{"GP 14", "Laser", "Solo"}));
     yes();
     tapBoat("Ann Ilca");
-    EXPECT_EQ(column(w.fHelmCol).size(), 4);
+    EXPECT_EQ(column(w.RaceListPanel().fHelmCol).size(), 4);
     EXPECT_FALSE(g.IsSorted());
     EXPECT_FALSE(g.horizontalHeader()->isSortIndicatorShown());
 }
@@ -529,9 +530,9 @@ TEST_F(SignOnTest, BothGridsShowTheirTextAt16PixelsInRowsTallEnough)
     QApplication::setFont(small, "QHeaderView");
     createApp("[Installation]\nDATADIR=data\nShowCrew=1\n");
     TSignOn& w = win();
-    w.AddToGrid(*SignOnDriver(w).ACGRaceList(), "GP 14", "112", "John Smith", "Ann Crew", "", "Handicap", "1", false);
-    w.AddToGrid(*SignOnDriver(w).ACGRaceList(), "Laser", "1234", "Bob Goldsmith", "", "", "Handicap", "1", true);
-    w.ShowCrewNames();
+    w.RaceListPanel().AddToGrid("GP 14", "112", "John Smith", "Ann Crew", "", "Handicap", "1", false);
+    w.RaceListPanel().AddToGrid("Laser", "1234", "Bob Goldsmith", "", "", "Handicap", "1", true);
+    w.RaceListPanel().ShowCrewNames();
     // `lines(r)`: the lines of text row r holds
     auto check = [](const auto& g, const std::function<int(int)>& lines) {
         SCOPED_TRACE(g.objectName().toStdString());
@@ -543,8 +544,8 @@ TEST_F(SignOnTest, BothGridsShowTheirTextAt16PixelsInRowsTallEnough)
             EXPECT_GE(g.RowHeight(r), std::max(44, lines(r) * line + 8)) << "row " << r;
     };
     check(*SignOnDriver(w).boatlist(), [](int) { return 1; });
-    check(*SignOnDriver(w).ACGRaceList(), [&](int r) { return SignOnDriver(w).ACGRaceList()->CellNote(w.fHelmCol, r).isEmpty() ? 1 : 2; });
-    EXPECT_FALSE(SignOnDriver(w).ACGRaceList()->CellNote(w.fHelmCol, 2).isEmpty()) << "John Smith's crew shows under him";
+    check(*SignOnDriver(w).ACGRaceList(), [&](int r) { return SignOnDriver(w).ACGRaceList()->CellNote(w.RaceListPanel().fHelmCol, r).isEmpty() ? 1 : 2; });
+    EXPECT_FALSE(SignOnDriver(w).ACGRaceList()->CellNote(w.RaceListPanel().fHelmCol, 2).isEmpty()) << "John Smith's crew shows under him";
     testsupport::KeepPicture(w, "plover-signon");
     QApplication::setFont(views, "QAbstractItemView");
     QApplication::setFont(heads, "QHeaderView");
@@ -555,8 +556,8 @@ TEST_F(SignOnTest, TheRaceListShowsEveryHeaderAndEntryWholeBesideARoomyHelmColum
     createApp("[Installation]\nDATADIR=data\n");
     TSignOn& w = win();
     platform::TStringGrid& g = *SignOnDriver(w).ACGRaceList();
-    w.AddToGrid(g, "GP 14", "3456", "Bob Goldsmith", "Ann Crew", "", "Slow Handicap", "2", false);
-    w.AddToGrid(g, "ILCA 7", "207131", "Alice Ashworth", "", "", "ILCA", "1", true);
+    w.RaceListPanel().AddToGrid("GP 14", "3456", "Bob Goldsmith", "Ann Crew", "", "Slow Handicap", "2", false);
+    w.RaceListPanel().AddToGrid("ILCA 7", "207131", "Alice Ashworth", "", "", "ILCA", "1", true);
     w.show();
     w.layout()->activate();
     QCoreApplication::processEvents();
@@ -607,7 +608,7 @@ TEST_F(SignOnTest, BothListsShowEveryHeaderAndEntryWholeAtTheWindowsSize)
             row[TSignOn::SeriesCol(boats)] = e.series;
             row[TSignOn::FlightCol(boats)] = e.flight;
             boatRows.push_back(row);
-            w.AddToGrid(*SignOnDriver(w).ACGRaceList(), e.cls, e.sail, e.helm, "", "", e.series, e.flight, false);
+            w.RaceListPanel().AddToGrid(e.cls, e.sail, e.helm, "", "", e.series, e.flight, false);
         }
     boats.SetRows(boatRows);
     w.show();
@@ -699,7 +700,7 @@ TEST_F(SignOnTest, DuplicateFromAnotherStationIsReported)
     EXPECT_FALSE(logText().contains("-- DM1.RaceSheetTbl ADDED:"));
     EXPECT_TRUE(logText().contains("Boat NOT added to tblRaceScoreSheet:GP 14"));
     // the other station's row shows in the list, and the entry is found ignoring case
-    EXPECT_EQ(win().RaceListCount(), 1);
+    EXPECT_EQ(win().RaceListPanel().Count(), 1);
     EXPECT_TRUE(dm().RaceList.RaceSheetTbl_Exists("GP 14", "", "John Smith"));
     const plover::TWriteOutcome again =
         dm().RaceList.RaceSheetTbl_Add(TEntry{"GP 14", "999", "john smith", "", "", "Handicap", false});
@@ -716,7 +717,7 @@ TEST_F(SignOnTest, AnEntryAnotherStationWroteBeforeThisListShowedItIsNotLoggedAs
     yes();
     tapBoat("John Smith");
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "1");
-    EXPECT_EQ(win().RaceListCount(), 1);
+    EXPECT_EQ(win().RaceListPanel().Count(), 1);
     EXPECT_FALSE(logText().contains("Boat Added to tblRaceScoreSheet:"));
 }
 
@@ -765,10 +766,10 @@ TEST_F(SignOnTest, EventSignOnWithThePicker)
     EXPECT_EQ(rowsOf("Bob Goldsmith"), "1:Handicap:1:-:1:11,2:Handicap:1:-:1:11,3:Handicap:1:-:1:11,4:Handicap:1:-:1:11");
 
     // single-handed: all races flagged, the crew cleared in the current race only
-    ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
+    ASSERT_TRUE(w.RaceListPanel().FindHelm("John Smith"));
     const int row = SignOnDriver(w).ACGRaceList()->Row();
-    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.fSingleHCol, row, true);
-    w.ACGRaceListCheckBoxClick(w.fSingleHCol, row, true);
+    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.RaceListPanel().fSingleHCol, row, true);
+    w.ACGRaceListCheckBoxClick(w.RaceListPanel().fSingleHCol, row, true);
     EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:-:1:11,2:Handicap:1:Ann Crew:1:11,4:Handicap:1:Ann Crew:1:11");
 
     // a class without eligibility rows: the default rows place it, the helm is warned once
@@ -868,7 +869,7 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
     db->exec("DELETE FROM tblracescoresheet WHERE rcsHelmName = 'Johnny Smith'");
 
     // a double tap on the sail number changes it in every race, without another question
-    ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
+    ASSERT_TRUE(w.RaceListPanel().FindHelm("John Smith"));
     yes();   // "Change your details ?"
     dialogs.onForm([](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
@@ -877,7 +878,7 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
         d.PressOK();
         return d.ModalResult();
     });
-    w.ACGRaceListDblClickCell(SignOnDriver(w).ACGRaceList()->Row(), w.fSailCol);
+    w.ACGRaceListDblClickCell(SignOnDriver(w).ACGRaceList()->Row(), w.RaceListPanel().fSailCol);
     EXPECT_EQ(db->value("SELECT GROUP_CONCAT(CONCAT(rcsRaceNumber, ':', rcsSailNumber) ORDER BY rcsRaceNumber) FROM "
                         "tblracescoresheet WHERE rcsHelmName = 'John Smith'"),
               "1:4000,2:4000,3:4000,4:4000");
@@ -886,7 +887,7 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
     w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
     SignOnDriver(w).edHelmSeek()->setText("goldsmith");
     w.ASTKbdKeyClick(w.SignKeyIndex());
-    ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
+    ASSERT_TRUE(w.RaceListPanel().FindHelm("John Smith"));
     yes();
     dialogs.onForm([](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
@@ -894,7 +895,7 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
         d.PressOK();
         return d.ModalResult();
     });
-    w.ACGRaceListDblClickCell(SignOnDriver(w).ACGRaceList()->Row(), w.fHelmCol);
+    w.ACGRaceListDblClickCell(SignOnDriver(w).ACGRaceList()->Row(), w.RaceListPanel().fHelmCol);
     EXPECT_TRUE(dialogs.texts().join("\n").contains("Helm seems to be in the racelist already (in another boat!)"));
     EXPECT_EQ(rowsOf("John Smith").count(","), 3);
 }
@@ -1367,7 +1368,7 @@ TEST_F(SignOnTest, WindowForTouchAndPrinting)
     EXPECT_TRUE(w.isVisible());
     w.Cmd_CloseSignOnForm();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.RaceListCount(), 0);
+    EXPECT_EQ(w.RaceListPanel().Count(), 0);
 }
 
 TEST_F(SignOnTest, TheFlightListShowsEveryFlightFromTheFirstWithItsProgress)
@@ -1440,7 +1441,7 @@ TEST_F(SignOnTest, TheDeveloperMenuShowsCrewNamesUnderTheRaceList)
     tapBoat("John Smith");   // crewed by Ann Crew
     yes();
     tapBoat("Bob Goldsmith");   // single-handed: no crew
-    ASSERT_EQ(w.RaceListCount(), 2);
+    ASSERT_EQ(w.RaceListPanel().Count(), 2);
     const int helm = TSignOn::HelmCol(g);
     auto rowOf = [&](const QString& name) { return g.FindInColumn(helm, name, 1, true); };
     EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "");   // off until asked for
@@ -1461,7 +1462,7 @@ TEST_F(SignOnTest, TheDeveloperMenuShowsCrewNamesUnderTheRaceList)
     // an entry signed on later, and a reload, show it too
     yes();
     tapBoat("Jim Jones");
-    w.RaceGrid_LoadFromTbl();
+    w.RaceListPanel().Load();
     EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "Crew: Ann Crew");
     w.resize(1280, 720);
     w.show();
@@ -1530,19 +1531,19 @@ TEST_F(SignOnTest, RaceListNewestFirstCheckBoxesAndALostConnection)
                                 "rcsHelmName, rcsSailNumber, rcsSignOnTime) VALUES ('Spring Series', CURDATE(), 1, "
                                 "'Laser', '%1', '1', CONCAT(CURDATE(), ' %2:00'))")
                      .arg(helm, at));
-    w.bbRefreshRaceListClick();
-    ASSERT_EQ(w.RaceListCount(), 3);
-    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cols(w.fHelmCol).mid(1), (QStringList{"C Late", "B Middle", "A Early"}));
-    EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->Cells(w.fSignOnTimeCol, 1).endsWith(" 10:05:00"));
+    w.RaceListPanel().Refresh();
+    ASSERT_EQ(w.RaceListPanel().Count(), 3);
+    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cols(w.RaceListPanel().fHelmCol).mid(1), (QStringList{"C Late", "B Middle", "A Early"}));
+    EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->Cells(w.RaceListPanel().fSignOnTimeCol, 1).endsWith(" 10:05:00"));
 
     // unticking "Signed On" and answering no ticks it again; yes signs the helm out
     dialogs.onForm([](QWidget&) { return platform::mrCancel; });
-    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.fSignOnCol, 2, false);
-    w.ACGRaceListCheckBoxClick(w.fSignOnCol, 2, false);
-    EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.fSignOnCol, 2));
+    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.RaceListPanel().fSignOnCol, 2, false);
+    w.ACGRaceListCheckBoxClick(w.RaceListPanel().fSignOnCol, 2, false);
+    EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.RaceListPanel().fSignOnCol, 2));
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "3");
     yes();
-    w.ACGRaceListDblClickCell(2, w.fSignOnCol);
+    w.ACGRaceListDblClickCell(2, w.RaceListPanel().fSignOnCol);
     EXPECT_EQ(db->value("SELECT GROUP_CONCAT(rcsHelmName ORDER BY rcsHelmName) FROM tblracescoresheet"), "A Early,C Late");
 
     // the server drops the connection: the sign-on reconnects and is written all the same
@@ -1550,7 +1551,7 @@ TEST_F(SignOnTest, RaceListNewestFirstCheckBoxesAndALostConnection)
     yes();
     tapBoat("John Smith");
     EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:Ann Crew:0:11");
-    EXPECT_EQ(w.RaceListCount(), 3);
+    EXPECT_EQ(w.RaceListPanel().Count(), 3);
 }
 
 TEST_F(SignOnTest, DemoDayDefaultRace)
