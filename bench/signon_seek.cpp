@@ -19,6 +19,7 @@
 #include "platform/ui/rowgrid.h"
 #include "signon/core/dm1.h"
 #include "signon/core/dm3.h"
+#include "signon/boatlistpanel.h"
 #include "signon/racelistpanel.h"
 #include "signon/signonform.h"
 #include "signon/somain.h"

@@ -13,6 +13,7 @@
 #include "shared/timeutils.h"
 #include "signon/core/dm1.h"
 #include "signon/core/dm3.h"
+#include "signon/boatlistpanel.h"
 #include "signon/racelistpanel.h"
 #include "signon/racestate.h"
 #include "signon/racestatepanel.h"
@@ -52,8 +53,6 @@
 namespace plover {
 
 namespace {
-using platform::TRowGrid;
-using platform::TStringGrid;
 
 const QString kCustomLayoutFile = QStringLiteral("signon-keyboard.layout");
 constexpr int kRightColumnWidth = 190;
@@ -113,7 +112,8 @@ TSignOn::TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent)
     grid->addWidget(buildKeyboardPanel(), 0, 1);
     QWidget* topRight = buildEntryPanel();
     grid->addWidget(topRight, 0, 2);
-    grid->addWidget(buildBoatListPanel(), 1, 0);
+    boats_ = new TBoatListPanel(dm.RaceRecords, s.RowHighLightColor, this);
+    grid->addWidget(boats_, 1, 0);
     raceList_ = new TRaceListPanel(dm.RaceList, s, this);
     grid->addWidget(raceList_, 1, 1);
     raceState_ = new TRaceStatePanel(this);
@@ -127,8 +127,6 @@ TSignOn::TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent)
     grid->setColumnStretch(0, 5);
     grid->setColumnStretch(1, 7);
     grid->setColumnStretch(2, 0);
-
-    SetListHighlight(*boatlist, s.RowHighLightColor);
 
     LoadPictures();
 
@@ -200,22 +198,6 @@ QWidget* TSignOn::buildEntryPanel()
     return topRight;
 }
 
-    // lower left: boat list
-QWidget* TSignOn::buildBoatListPanel()
-{
-    auto* lowerLeft = new QWidget(this);
-    auto* ll = new QVBoxLayout(lowerLeft);
-    ll->setContentsMargins(0, kPanelMargin, 0, kPanelMargin);   // both lists need the width
-    ll->addWidget(PanelHeading(QStringLiteral("Boat List"), lowerLeft));
-    boatlist = new TRowGrid(lowerLeft);
-    boatlist->setObjectName(QStringLiteral("boatlist"));
-    SetUpBoatListColumns(*boatlist);
-    // the two columns the seek edits narrow the list by, at every key
-    boatlist->Model().SetSearchColumns({SailNumCol(*boatlist), HelmCol(*boatlist)});
-    ll->addWidget(boatlist);
-    return lowerLeft;
-}
-
 void TSignOn::connectControls()
 {
     ASTBtnSailSeek->OnClick = [this](QObject*) { SeekButtonClick(true); };
@@ -234,7 +216,7 @@ void TSignOn::connectControls()
     ASTbtnGuestSignIn->OnClick = [this](QObject*) { btnGuestSignInClick(); };
     ASTbtnTWCManualSignOn->OnClick = [this](QObject*) { btnTWCManualSignOnClick(); };
     connect(raceList_, &TRaceListPanel::printTapped, this, [this] { BtnPrintRaceGridClick(); });
-    boatlist->OnClickCell = [this](int row, int col) { boatlistClickCell(boatlist, row, col); };
+    connect(boats_, &TBoatListPanel::boatTapped, this, [this](int row, int col) { boatlistClickCell(boats_, row, col); });
     connect(raceList_, &TRaceListPanel::checkBoxTapped, this, &TSignOn::ACGRaceListCheckBoxClick);
     connect(raceList_, &TRaceListPanel::entryTapped, this, &TSignOn::EndSeekShowRaceRow);
     connect(raceList_, &TRaceListPanel::entryDoubleTapped, this,
@@ -301,47 +283,10 @@ void TSignOn::FormActivate()
 
 // ---- loading -------------------------------------------------------------------------------------
 
-int LoadBoatPlaces(TRaceRecords& races, TRowGrid& grid)
-{
-    if (races.BoatListKept(grid.RowCount()))
-        return grid.RowCount();
-    ShowBoatPlaces(grid, races.ReadBoatPlaces());
-    races.BoatListShown(grid.RowCount());
-    return grid.RowCount();
-}
-
-void ShowBoatPlaces(TRowGrid& grid, const std::vector<TBoatPlace>& boats)
-{
-    const int cols = grid.ColCount();
-    auto col = [&grid](const QString& name) { return grid.ColumnByName(name); };
-    const int cls = col(boatcols::Class), signOn = col(boatcols::SignOn), sail = col(boatcols::SailNo),
-              helm = col(boatcols::Helm), crew = col(boatcols::Crew), club = col(boatcols::Club),
-              single = col(boatcols::SingleHanded);
-    const QString yes = QStringLiteral("Y"), no = QStringLiteral("N");
-    std::vector<QStringList> rows(std::max<size_t>(boats.size(), 1));
-    for (size_t i = 0; i < boats.size(); ++i) {
-        const TBoatPlace& b = boats[i];
-        QStringList& row = rows[i];
-        row.resize(cols);
-        auto put = [&row, cols](int c, const QString& text) {
-            if (c >= 0 && c < cols)
-                row[c] = text;
-        };
-        put(cls, b.cls);
-        put(signOn, no);
-        put(sail, b.sailNumber);
-        put(helm, b.helm);
-        put(crew, b.crew);
-        put(club, b.club);
-        put(single, b.singleHanded ? yes : no);
-    }
-    grid.SetRows(std::move(rows));
-}
-
 int TSignOn::LoadBoatPlaceListToGrid()
 {
     // a list of the current event is kept; one of another event is replaced
-    if (LoadBoatPlaces(dm_.RaceRecords, *boatlist) < 3) {
+    if (boats_->Load() < 3) {
         const QString text = QStringLiteral("Oops: problem loading the list of boats from DB");
         LogMsg(text, 0);
         ShowMsg(text);
@@ -385,24 +330,10 @@ void TSignOn::SeekEditEnter(QLineEdit* edit)
     ASTKbd->raise();
 }
 
-int TSignOn::FilterBoatList(int col, const QString& text)
-{
-    const int left = boatlist->FilterRows(col, text);
-    if (left > 0)
-        boatlist->SetRow(boatlist->Model().RowAt(0) + 1);   // the first boat left
-    else
-        boatlist->clearSelection();
-    return left;
-}
-
 void TSignOn::ResetBoatListFilter()
 {
-    showAllBoats();
-    boatlist->clearSelection();
+    boats_->ChooseNone();
     raceList_->ClearSelection();
-    if (boatlist->RowCount() > 1)
-        boatlist->SetRow(1);
-    boatlist->clearSelection();
     ShowSignKeyState(1);
 }
 
@@ -413,7 +344,7 @@ void TSignOn::SeekTextChanged(QLineEdit* edit)
         ResetBoatListFilter();
         return;
     }
-    const int left = FilterBoatList(edit == edSailSeek ? SailNumCol(*boatlist) : HelmCol(*boatlist), text);
+    const int left = boats_->Filter(boats_->Column(edit == edSailSeek ? boatcols::SailNo : boatcols::Helm), text);
     int raceRow = 0;
     const int state = left == 0 ? 1 : GetHelmSignOnState(raceRow);
     ShowSignKeyState(state);
@@ -424,43 +355,17 @@ void TSignOn::SeekTextChanged(QLineEdit* edit)
     raceList_->ShowFooter();
 }
 
-int TSignOn::SelectedBoatRow() const
-{
-    const int r = boatlist->Row();
-    return (r >= 1 && r < boatlist->RowCount() && !boatlist->IsHiddenRow(r)) ? r : -1;
-}
-
 int TSignOn::GetHelmSignOnState(int& raceRow)
 {
     raceRow = 0;
-    const int b = SelectedBoatRow();
+    const int b = boats_->SelectedRow();
     if (b < 0)
         return 0;
-    if (!raceList_->FindHelm(boatlist->Cells(HelmCol(*boatlist), b)))
+    const TEntry boat = boats_->EntryOfRow(b);
+    if (!raceList_->FindHelm(boat.Helm))
         return 0;
     raceRow = raceList_->Row();
-    return boatlist->Cells(SailNumCol(*boatlist), b) == raceList_->Cells(raceList_->fSailCol, raceRow) ? 2 : 1;
-}
-
-bool TSignOn::MatchInGrid(TRowGrid& g, const QString& cls, int& row, const QString& helm)
-{
-    row = -1;
-    int tries = 0;
-    for (int r = 1; r < g.RowCount() && tries < 2; ++r) {
-        bool hit = false;
-        for (int c = 0; c < g.ColCount() && !hit; ++c)
-            hit = !helm.isEmpty() && g.Cells(c, r).startsWith(helm, Qt::CaseInsensitive);
-        if (!hit)
-            continue;
-        if (cls.isEmpty() || g.Cells(BoatClassCol(g), r).compare(cls, Qt::CaseInsensitive) == 0) {
-            row = r;
-            g.SetRow(r);
-            break;
-        }
-        ++tries;
-    }
-    LogMsg(QStringLiteral("MatchInGrid(") + cls + QStringLiteral(", ") + helm + QStringLiteral(") = ") + QString::number(row), 3);
-    return row >= 1;
+    return boat.SailNum == raceList_->Cells(raceList_->fSailCol, raceRow) ? 2 : 1;
 }
 
 int TSignOn::SignKeyIndex() const
@@ -565,18 +470,18 @@ void TSignOn::ASTKbdKeyClick(int index)
     using K = platform::TTouchKeyboard;
     const int t = ASTKbd->KeyboardType();
     if (index == SignKeyIndex()) {
-        if (boatlist->RowCount() < 2 || SelectedBoatRow() < 0)
+        const int r = boats_->SelectedRow();
+        if (boats_->RowCount() < 2 || r < 0)
             return;
         if (SignKeyCaption().isEmpty()) {
-            boatlist->clearSelection();
+            boats_->ClearSelection();
             return;
         }
-        const int r = SelectedBoatRow();
+        const TEntry boat = boats_->EntryOfRow(r);
         LogMsg(QStringLiteral("** USER pressed the sign key: seek '") + (seekEdit_ ? seekEdit_->text() : QString())
-                   + QStringLiteral("', boat ") + boatlist->Cells(BoatClassCol(*boatlist), r) + QLatin1Char(' ')
-                   + boatlist->Cells(SailNumCol(*boatlist), r) + QLatin1Char(' ') + boatlist->Cells(HelmCol(*boatlist), r),
+                   + QStringLiteral("', boat ") + boat.Class + QLatin1Char(' ') + boat.SailNum + QLatin1Char(' ') + boat.Helm,
                2);
-        boatlistClickCell(ASTKbd, r, HelmCol(*boatlist));
+        boatlistClickCell(ASTKbd, r, boats_->Column(boatcols::Helm));
         return;
     }
     const bool up = (t == K::ktNUMERIC && index == 0) || (t == K::ktCUSTOM && index == 30)
@@ -592,19 +497,9 @@ void TSignOn::ASTKbdKeyClick(int index)
 
 void TSignOn::MoveBoatSelection(bool down)
 {
-    int r = SelectedBoatRow();
-    if (r < 0)
-        r = 0;
-    int next = r;
-    for (int i = r + (down ? 1 : -1); i >= 1 && i < boatlist->RowCount(); i += down ? 1 : -1)
-        if (!boatlist->IsHiddenRow(i)) {
-            next = i;
-            break;
-        }
-    if (next >= 1)
-        boatlist->SetRow(next);
+    boats_->MoveSelection(down);
     int raceRow = 0;
-    const int state = SelectedBoatRow() < 0 ? 1 : GetHelmSignOnState(raceRow);
+    const int state = boats_->SelectedRow() < 0 ? 1 : GetHelmSignOnState(raceRow);
     ShowSignKeyState(state);
     if (state != 2)
         raceList_->ClearSelection();
@@ -616,10 +511,8 @@ void TSignOn::ClearSearch()
     const QSignalBlocker b1(edSailSeek), b2(edHelmSeek);
     edSailSeek->clear();
     edHelmSeek->clear();
-    showAllBoats();
+    boats_->ShowAll();
 }
-
-void TSignOn::showAllBoats() { boatlist->ShowAllRows(); }
 
 void TSignOn::ResetSeek()
 {
@@ -650,19 +543,19 @@ void TSignOn::EndSeekShowRaceRow()
 
 void TSignOn::boatlistClickCell(QObject* sender, int row, int col)
 {
-    if (row < 1 || row >= boatlist->RowCount() || col == BoatClassCol(*boatlist))
+    if (row < 1 || row >= boats_->RowCount() || col == boats_->Column(boatcols::Class))
         return;
-    boatlist->SetRow(row);
-    const int hc = HelmCol(*boatlist);
-    QString helm = boatlist->Cells(hc, row);
-    const QString cls = boatlist->Cells(BoatClassCol(*boatlist), row);
-    const QString sail = boatlist->Cells(SailNumCol(*boatlist), row);
+    boats_->SetRow(row);
+    const TEntry boat = boats_->EntryOfRow(row);
+    QString helm = boat.Helm;
+    const QString& cls = boat.Class;
+    const QString& sail = boat.SailNum;
     if (helm.contains(QStringLiteral("Club"))) {
         QString real;
         if (!HelmNameDlg().AskHelmName(real) || closedByRaceControl_)
             return;
         helm = real;
-        boatlist->SetCell(hc, row, helm);
+        boats_->SetHelm(row, helm);
     }
     int raceRow = 0;
     const int state = GetHelmSignOnState(raceRow);
@@ -726,11 +619,11 @@ bool TSignOn::ConfirmSignIn(const QString& cls, const QString& helm)
         MultiSignInFrm->fMsgColor = SignInColor;
         MultiSignInFrm->fMsg = msg;
         MultiSignInFrm->SetCaption(QStringLiteral("Confirm  SIGN IN ") + cls + QStringLiteral(": ") + helm);
-        MultiSignInFrm->move(PopupPosNearControl(boatlist, MultiSignInFrm, 20, 8));
+        MultiSignInFrm->move(PopupPosNearControl(boats_->ListArea(), MultiSignInFrm, 20, 8));
         yes = MultiSignInFrm->ShowModal() == platform::mrOk;
     } else {
         Q_EMIT helmAsked();
-        yes = ConfirmAtControl(boatlist, msg, 20, SignInColor, 8);
+        yes = ConfirmAtControl(boats_->ListArea(), msg, 20, SignInColor, 8);
     }
     // race control closed sign-on while the helm was reading: the answer is no
     yes = yes && !closedByRaceControl_;
@@ -762,24 +655,14 @@ bool TSignOn::ConfirmSignOut(const QString& helm)
 
 int TSignOn::AddBoatToRaceList(int boatRow)
 {
-    TRowGrid& b = *boatlist;
-    TEntry e;
-    e.Class = b.Cells(BoatClassCol(b), boatRow);
-    e.SailNum = b.Cells(SailNumCol(b), boatRow);
-    e.Helm = b.Cells(HelmCol(b), boatRow);
-    e.Crew = b.Cells(CrewCol(b), boatRow);
-    e.Club = b.Cells(ClubCol(b), boatRow);
-    e.Series = b.Cells(SeriesCol(b), boatRow);
-    e.SingleH = b.Cells(SingleHCol(b), boatRow) == QStringLiteral("Y");
+    const TEntry e = boats_->EntryOfRow(boatRow);
     const TSignOnOutcome out = dm_.SignOnRaces.SignOn(e, pickedRaces());
     if (out.result == TWriteResult::NoAnswer) {
         showTexts(out.texts);
         return -1;   // the server is not asked again now; the helm taps again
     }
-    if (out.eligible) {
-        b.SetCell(SeriesCol(b), boatRow, out.series);
-        b.SetCell(FlightCol(b), boatRow, out.flight);
-    }
+    if (out.eligible)
+        boats_->SetSeriesAndFlight(boatRow, out.series, out.flight);
     showTexts(out.texts);
     if (!out.eligible)
         return 0;
@@ -790,7 +673,7 @@ int TSignOn::AddBoatToRaceList(int boatRow)
     const int row = raceList_->RowOf(e.Class, e.Helm);
     if (row > 0) {
         raceList_->SetRow(row);
-        b.SetCell(SignOnCol(b), boatRow, QStringLiteral("Y"));
+        boats_->MarkSignedOn(boatRow, true);
     }
     return row;
 }
@@ -826,9 +709,8 @@ void TSignOn::RemoveBoatFromRaceList(const QString& helm)
         return;
     }
     LogMsg(QStringLiteral("   Deleted helm from RaceList:: ") + helm, 2);
-    int boatRow = -1;
-    if (MatchInGrid(*boatlist, e.Class, boatRow, e.Helm))
-        boatlist->SetCell(SignOnCol(*boatlist), boatRow, QStringLiteral("N"));
+    if (const int boatRow = boats_->Find(e.Class, e.Helm); boatRow >= 1)
+        boats_->MarkSignedOn(boatRow, false);
     raceList_->Refresh();
 }
 
@@ -872,13 +754,11 @@ void TSignOn::UpdateSingleHanded(bool state)
         raceList_->ShowSingleHanded(row, !state);   // nothing changed
         return;
     }
-    if (out.changed) {
+    if (out.changed)
         raceList_->ClearCrew(row);
-    }
     raceList_->SetRow(row);
-    int boatRow = -1;
-    if (MatchInGrid(*boatlist, e.Class, boatRow, e.Helm))
-        boatlist->SetCell(SingleHCol(*boatlist), boatRow, state ? QStringLiteral("Y") : QStringLiteral("N"));
+    if (const int boatRow = boats_->Find(e.Class, e.Helm); boatRow >= 1)
+        boats_->MarkSingleHanded(boatRow, state);
 }
 
 void TSignOn::ACGRaceListDblClickCell(int row, int col)
@@ -1034,43 +914,20 @@ void TSignOn::ApplySignOnDetails(const QString& oldClass, const QString& oldHelm
     e.SingleH = d.fsoSingleH;
 
     // the boat goes into the boat list (a changed entry replaces the old boat's place)
-    TRowGrid& b = *boatlist;
-    int oldRow = -1;
-    if (!isNew && MatchInGrid(b, oldClass, oldRow, oldHelm))
-        b.SetCell(SignOnCol(b), oldRow, QStringLiteral("N"));
+    if (!isNew)
+        if (const int oldRow = boats_->Find(oldClass, oldHelm); oldRow >= 1)
+            boats_->MarkSignedOn(oldRow, false);
     ClearSearch();
-    int row = -1;
-    const bool added = !MatchInGrid(b, e.Class, row, e.Helm);
-    if (added) {
-        row = b.RowCount();
-        if (row == 2 && b.Cells(BoatClassCol(b), 1).isEmpty())
-            row = 1;
-        else
-            b.SetRowCount(row + 1);
-    }
-    b.SetRow(row);
-    b.SetCell(BoatClassCol(b), row, e.Class);
-    b.SetCell(SailNumCol(b), row, e.SailNum);
-    b.SetCell(HelmCol(b), row, e.Helm);
-    b.SetCell(CrewCol(b), row, e.Crew);
-    b.SetCell(ClubCol(b), row, e.Club);
-    b.SetCell(SeriesCol(b), row, e.Series);
-    b.SetCell(SingleHCol(b), row, e.SingleH ? QStringLiteral("Y") : QStringLiteral("N"));
-    b.SetCell(SignOnCol(b), row, QStringLiteral("N"));
+    bool added = false;
+    const int row = boats_->Place(e, added);
 
     if (isNew) {
         // the usual sign-on of a boat-list row: class check, confirmation, race picker
-        boatlistClickCell(this, row, HelmCol(b));
+        boatlistClickCell(this, row, boats_->Column(boatcols::Helm));
         // A boat new to the list that was not signed on (refused, or not written) does not stay
         // in it as if it were; after no answer it stays for the helm's next tap.
-        if (added && !closedByRaceControl_ && !rl_.NoAnswer() && row == b.RowCount() - 1
-            && b.Cells(SignOnCol(b), row) != QStringLiteral("Y")) {
-            if (row == 1)
-                for (int c = 0; c < b.ColCount(); ++c)
-                    b.SetCell(c, row, QString());
-            else
-                b.SetRowCount(row);
-        }
+        if (added && !closedByRaceControl_ && !rl_.NoAnswer())
+            boats_->RemoveAdded(row);
         return;
     }
     // a change: the new entry replaces the old one in every race the old one was on, in one go
@@ -1079,7 +936,7 @@ void TSignOn::ApplySignOnDetails(const QString& oldClass, const QString& oldHelm
     if (out.noAnswer)
         return;   // the old entry stays; the server is not asked again now
     if (out.changed)
-        b.SetCell(SignOnCol(b), row, QStringLiteral("Y"));
+        boats_->MarkSignedOn(row, true);
     raceList_->Load();
     raceList_->FindHelm(out.changed ? e.Helm : oldHelm);
     raceList_->ShowFooter();

@@ -32,6 +32,7 @@ class TSoMain;
 class TRaceRecords;
 class TMultiSignInFrm;
 class TSOAddDetails;
+class TBoatListPanel;
 class TRaceListPanel;
 class TRaceStatePanel;
 
@@ -70,6 +71,8 @@ public:
     // ---- loading ----
     void FormActivate() override;
     int LoadBoatPlaceListToGrid();
+    // The event's boats.
+    TBoatListPanel& BoatListPanel() const { return *boats_; }
     // The race's entries (the panel reads and shows them).
     TRaceListPanel& RaceListPanel() const { return *raceList_; }
 
@@ -77,12 +80,8 @@ public:
     void SeekButtonClick(bool sail);
     void SeekEditEnter(QLineEdit* edit);
     void SeekTextChanged(QLineEdit* edit);
-    // Narrows the boat list to the rows whose column contains the text (ignoring case); the rows
-    // left.
-    int FilterBoatList(int col, const QString& text);
     void ResetBoatListFilter();
     int GetHelmSignOnState(int& raceRow);
-    bool MatchInGrid(platform::TRowGrid& g, const QString& cls, int& row, const QString& helm);
     void ShowSignKeyState(int state);
     int SignKeyIndex() const;
     void SetKbdType(int type);
@@ -95,7 +94,6 @@ public:
     void EndSeek();
     void EndSeekShowRaceRow();
     void ClearSearch();
-    int SelectedBoatRow() const;
     QString SignKeyCaption() const;
 
     // ---- signing on and off ----
@@ -149,12 +147,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // The parts of the window it lays out itself: seek edits, keyboard, guest and manual entry,
-    // boat list; each returned for its place in the window's grid.
+    // The parts of the window it lays out itself: seek edits, keyboard, guest and manual entry;
+    // each returned for its place in the window's grid.
     QWidget* buildSeekPanel();
     QWidget* buildKeyboardPanel();
     QWidget* buildEntryPanel();
-    QWidget* buildBoatListPanel();
     void connectControls();
 
     // Each control's object name is its field's name.
@@ -169,7 +166,7 @@ private:
     platform::TButton* BtnHelp = nullptr;
     platform::TToggleButton* ASTbtnGuestSignIn = nullptr;
     platform::TToggleButton* ASTbtnTWCManualSignOn = nullptr;
-    platform::TRowGrid* boatlist = nullptr;
+    TBoatListPanel* boats_ = nullptr;   // the event's boats (lower left)
     TRaceListPanel* raceList_ = nullptr;   // the race's entries (lower centre)
     TRaceStatePanel* raceState_ = nullptr;   // the race state and the flights (lower right)
     TMultiSignInFrm* MultiSignInFrm = nullptr;   // the race picker ("MultiSignInFrm")
@@ -181,18 +178,11 @@ private:
     // The race's name as printed over its list.
     QString raceTitle() const;
     void releaseToggles();
-    void showAllBoats();
     TDM1& dm_;
     TRaceList& rl_;
     const TSoMain& front_;
     QLineEdit* seekEdit_ = nullptr;   // the seek edit being typed into
     bool closedByRaceControl_ = false;
 };
-
-// The boat list of the current event in the grid (kept while the event stays the same); the
-// grid's row count afterwards.
-int LoadBoatPlaces(TRaceRecords& races, platform::TRowGrid& grid);
-// The boats into the grid's rows at once (one empty row when there are none).
-void ShowBoatPlaces(platform::TRowGrid& grid, const std::vector<TBoatPlace>& boats);
 
 } // namespace plover

@@ -12,6 +12,7 @@
 #include "platform/ui/rowgrid.h"
 #include "shared/timeutils.h"
 #include "signon/core/racelist.h"
+#include "signon/boatlistpanel.h"
 #include "signon/racelistpanel.h"
 #include "signon/signonform.h"
 #include "signon/somain.h"
@@ -153,7 +154,7 @@ TEST_F(HungServerTest, ASignOnTheServerDoesNotAnswerIsRefusedAsUnansweredWhileTh
     EXPECT_FALSE(app->waitingStrip().Showing());
     // what the helm typed and chose stays for the next tap
     EXPECT_EQ(SignOnDriver(win()).edHelmSeek()->text(), "Nora");
-    EXPECT_EQ(win().SelectedBoatRow(), boatRow("Nora Quill"));
+    EXPECT_EQ(win().BoatListPanel().SelectedRow(), boatRow("Nora Quill"));
     EXPECT_EQ(rowsOf("Nora Quill"), "");
 
     // the server is back: the same tap signs the helm on, once

@@ -16,6 +16,7 @@
 #include "signon/core/racelist.h"
 #include "signon/core/signonraces.h"
 #include "signon/racestate.h"
+#include "signon/boatlistpanel.h"
 #include "signon/racelistpanel.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
@@ -849,9 +850,9 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
     SignOnDriver(w).edHelmSeek()->setText("smith");
     // the list is in class order: GP 14 (Smith) before Laser (Goldsmith)
     w.MoveBoatSelection(true);
-    ASSERT_EQ(SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), w.SelectedBoatRow()), "Bob Goldsmith");
+    ASSERT_EQ(SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), w.BoatListPanel().SelectedRow()), "Bob Goldsmith");
     w.ASTKbdKeyClick(30);   // "Prev."
-    ASSERT_EQ(SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), w.SelectedBoatRow()), "John Smith");
+    ASSERT_EQ(SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), w.BoatListPanel().SelectedRow()), "John Smith");
     w.ASTKbdKeyClick(w.SignKeyIndex());
     ASSERT_EQ(rowsOf("John Smith").count(","), 3);
 
