@@ -17,6 +17,7 @@
 #include "signon/racestate.h"
 #include "signon/racestatepanel.h"
 #include "signon/register.h"
+#include "signon/signkeyboard.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
 #include "signon/somain.h"
@@ -304,7 +305,7 @@ int TPloverApp::StartUp(TStartUpPort& port)
 QStringList TPloverApp::ReportLayoutProblems() const
 {
     QStringList problems;
-    for (const QString& file : {signOn_->KeybLayoutFile(), TRegister::KeybLayoutFile()}) {
+    for (const QString& file : {TSignKeyboard::LayoutFile(dm1_->DataDir), TRegister::KeybLayoutFile()}) {
         if (!QFileInfo::exists(file))
             continue;   // no file: the standard keys, as the keyboard's own log line says
         std::vector<platform::TTouchKeyboard::Key> keys;

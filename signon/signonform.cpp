@@ -1,10 +1,9 @@
 #include "signon/signonform.h"
 
+#include "platform/text/plaintext.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
-#include "platform/ui/htmlabel.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/rowgrid.h"
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/touchkeyboard.h"
 #include "shared/appdir.h"
@@ -17,6 +16,7 @@
 #include "signon/racelistpanel.h"
 #include "signon/racestate.h"
 #include "signon/racestatepanel.h"
+#include "signon/signkeyboard.h"
 #include "signon/signonlists.h"
 #include "signon/sodialogs.h"
 #include "signon/somain.h"
@@ -25,17 +25,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
-#include <QFontMetrics>
-#include <QComboBox>
 #include <QGridLayout>
-#include <QHash>
-#include <QHeaderView>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPainter>
-#include <QStyle>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -43,10 +35,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <memory>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -54,7 +43,6 @@ namespace plover {
 
 namespace {
 
-const QString kCustomLayoutFile = QStringLiteral("signon-keyboard.layout");
 constexpr int kRightColumnWidth = 190;
 
 platform::TToggleButton* toggle(const QString& caption, QWidget* parent, platform::TColor colour)
@@ -109,7 +97,8 @@ TSignOn::TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent)
     grid->setHorizontalSpacing(8);
 
     grid->addWidget(buildSeekPanel(), 0, 0);
-    grid->addWidget(buildKeyboardPanel(), 0, 1);
+    keyboard_ = new TSignKeyboard(dm.DataDir, {SignInColor, SignOutColor, NextPrevColor}, this);
+    grid->addWidget(keyboard_, 0, 1);
     QWidget* topRight = buildEntryPanel();
     grid->addWidget(topRight, 0, 2);
     boats_ = new TBoatListPanel(dm.RaceRecords, s.RowHighLightColor, this);
@@ -137,7 +126,7 @@ TSignOn::TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent)
     SOAddDetails->SetNoCloseBox();
 
     connectControls();
-    SetKbdType(platform::TTouchKeyboard::ktCUSTOM);
+    keyboard_->SetType(platform::TTouchKeyboard::ktCUSTOM);
 }
 
     // top left: the seek edits
@@ -164,23 +153,6 @@ QWidget* TSignOn::buildSeekPanel()
     return topLeft;
 }
 
-    // top centre: picture area with the keyboard over it
-QWidget* TSignOn::buildKeyboardPanel()
-{
-    auto* topCentre = new QWidget(this);
-    topCentre->setMinimumSize(560, 300);
-    ImageSignOnL = named(new QLabel(topCentre), "ImageSignOnL");
-    ImageSignOnL->setAlignment(Qt::AlignCenter);
-    ImageSignOnL->setText(QStringLiteral("<span style='font-size:28px;color:#1a237e'><b>SIGN ON HERE</b></span><br>"
-                                         "Tap <b>Sail Number</b> or <b>Helm</b> to search"));
-    ASTKbd = named(new platform::TTouchKeyboard(topCentre), "ASTKbd");
-    ASTKbd->setAutoFillBackground(true);   // the picture must not show between the keys
-    ASTKbd->hide();
-    ASTKbd->OnKeyClick = [this](int i) { ASTKbdKeyClick(i); };
-    topCentre->installEventFilter(this);   // the keyboard follows its area's size
-    return topCentre;
-}
-
     // top right: help, guest and manual sign-on
 QWidget* TSignOn::buildEntryPanel()
 {
@@ -200,6 +172,8 @@ QWidget* TSignOn::buildEntryPanel()
 
 void TSignOn::connectControls()
 {
+    connect(keyboard_, &TSignKeyboard::signKeyTapped, this, &TSignOn::SignSelectedBoat);
+    connect(keyboard_, &TSignKeyboard::moveTapped, this, &TSignOn::MoveBoatSelection);
     ASTBtnSailSeek->OnClick = [this](QObject*) { SeekButtonClick(true); };
     ASTBtnHelmSeek->OnClick = [this](QObject*) { SeekButtonClick(false); };
     edSailSeek->setProperty("Tag", 993);
@@ -237,8 +211,7 @@ void TSignOn::LoadPictures()
     // a missing picture leaves the area as it is
     const QPixmap left(dir + QStringLiteral("SignOnL%1.jpg").arg(i));
     if (!left.isNull()) {
-        ImageSignOnL->setPixmap(left);
-        ImageSignOnL->setScaledContents(true);
+        keyboard_->ShowPicture(left);
     }
     const QPixmap right(dir + QStringLiteral("SignOnP%1.jpg").arg(j));
     if (!right.isNull()) {
@@ -250,9 +223,7 @@ TSignOn::~TSignOn() = default;
 
 bool TSignOn::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::Resize && watched == ImageSignOnL->parentWidget())
-        SizeKeyboard();
-    else if (e->type() == QEvent::FocusIn && (watched == edSailSeek || watched == edHelmSeek))
+    if (e->type() == QEvent::FocusIn && (watched == edSailSeek || watched == edHelmSeek))
         SeekEditEnter(static_cast<QLineEdit*>(watched));
     else if (e->type() == QEvent::FocusOut && (watched == edSailSeek || watched == edHelmSeek))
         LogMsg(QStringLiteral("  seek text: ") + static_cast<QLineEdit*>(watched)->text(), 3);
@@ -267,7 +238,7 @@ void TSignOn::FormActivate()
         return;
     fSignOnCanClose = false;
     closedByRaceControl_ = false;
-    ASTKbd->hide();
+    keyboard_->HideKeys();
     raceList_->ShowPrintButton(dm_.Settings.ShowPrintSaveButtons);
     ClearSearch();
     LoadBoatPlaceListToGrid();
@@ -319,22 +290,20 @@ void TSignOn::SeekEditEnter(QLineEdit* edit)
 {
     const int type = edit->property("Tag").toInt() - 990;
     seekEdit_ = edit;
-    if (type != ASTKbd->KeyboardType()) {
-        SetKbdType(type);
+    if (type != keyboard_->Type()) {
+        keyboard_->SetType(type);
         ResetSeek();
         seekEdit_ = edit;
     }
-    ASTKbd->SetTarget(edit);
+    keyboard_->TypeInto(edit);
     (edit == edSailSeek ? ASTBtnSailSeek : ASTBtnHelmSeek)->SetDown(true);
-    ASTKbd->show();
-    ASTKbd->raise();
 }
 
 void TSignOn::ResetBoatListFilter()
 {
     boats_->ChooseNone();
     raceList_->ClearSelection();
-    ShowSignKeyState(1);
+    keyboard_->ShowSignKeyState(1);
 }
 
 void TSignOn::SeekTextChanged(QLineEdit* edit)
@@ -347,7 +316,7 @@ void TSignOn::SeekTextChanged(QLineEdit* edit)
     const int left = boats_->Filter(boats_->Column(edit == edSailSeek ? boatcols::SailNo : boatcols::Helm), text);
     int raceRow = 0;
     const int state = left == 0 ? 1 : GetHelmSignOnState(raceRow);
-    ShowSignKeyState(state);
+    keyboard_->ShowSignKeyState(state);
     if (state == 0 && raceList_->Count() > 0)
         raceList_->SetRow(1);
     if (state != 2)
@@ -368,131 +337,20 @@ int TSignOn::GetHelmSignOnState(int& raceRow)
     return boat.SailNum == raceList_->Cells(raceList_->fSailCol, raceRow) ? 2 : 1;
 }
 
-int TSignOn::SignKeyIndex() const
+void TSignOn::SignSelectedBoat()
 {
-    switch (ASTKbd->KeyboardType()) {
-    case platform::TTouchKeyboard::ktNUMERIC: return 13;
-    case platform::TTouchKeyboard::ktCUSTOM: return 31;
-    case platform::TTouchKeyboard::ktCELLPHONE: return 9;
-    default: return 60;
-    }
-}
-
-QString TSignOn::SignKeyCaption() const { return ASTKbd->KeyAt(SignKeyIndex()).caption; }
-
-void TSignOn::ShowSignKeyState(int state)
-{
-    const int i = SignKeyIndex();
-    platform::TTouchKeyboard::Key k = ASTKbd->KeyAt(i);
-    if (state == 0) {
-        k.caption = QStringLiteral("Sign IN");
-        k.color = SignInColor;
-    } else if (state == 2) {
-        k.caption = QStringLiteral("Sign OUT");
-        k.color = SignOutColor;
-    } else {
-        k.caption.clear();
-        k.color = platform::clSilver;
-    }
-    k.value = 0;
-    ASTKbd->SetKey(i, k);
-    if (auto* b = ASTKbd->KeyButton(i))
-        b->setVisible(true);   // a grey key with no caption still covers its place
-}
-
-QString TSignOn::KeybLayoutFile() const
-{
-    return QDir(dm_.DataDir.isEmpty() ? AppDir() + QStringLiteral("/data") : dm_.DataDir).filePath(kCustomLayoutFile);
-}
-
-void TSignOn::SetKbdType(int type)
-{
-    using K = platform::TTouchKeyboard;
-    if (type == ASTKbd->KeyboardType() || type < 0 || type > 6)
+    const int r = boats_->SelectedRow();
+    if (boats_->RowCount() < 2 || r < 0)
         return;
-    ASTKbd->hide();
-    ASTKbd->SetKeyboardType(type);
-    const platform::TColor grey = platform::clMedGray;
-    switch (type) {
-    case K::ktNUMERIC:
-        ASTKbd->SetKeyCaption(0, QStringLiteral("Prev"), 0, K::Special::None, NextPrevColor);
-        ASTKbd->SetKeyCaption(1, QStringLiteral("Next"), 0, K::Special::None, NextPrevColor);
-        ASTKbd->SetKeyCaption(5, QStringLiteral("<---"), 8, K::Special::Backspace, grey);
-        ASTKbd->SetKeyCaption(12, QStringLiteral("Clear"), 0, K::Special::None, grey);
-        ASTKbd->SetKeyCaption(13, QStringLiteral("Sign IN"), 0, K::Special::None, platform::clGray);
-        break;
-    case K::ktCUSTOM: {
-        QString error;
-        const QString file = KeybLayoutFile();
-        if (!ASTKbd->LoadKeybdLayout(file, &error))
-            LogMsg(QStringLiteral("Keyboard layout not loaded (") + error + QStringLiteral("): standard keys used"), 2);
-        for (int i : {10, 20}) {
-            platform::TTouchKeyboard::Key k = ASTKbd->KeyAt(i);
-            k.caption = QStringLiteral("<---");
-            k.shiftCaption = QStringLiteral("Backspc");
-            k.value = 8;
-            k.special = K::Special::Backspace;
-            k.color = grey;
-            ASTKbd->SetKey(i, k);
-        }
-        ASTKbd->SetKeyCaption(21, QStringLiteral("Next"), 0, K::Special::None, NextPrevColor);
-        ASTKbd->SetKeyCaption(30, QStringLiteral("Prev."), 0, K::Special::None, NextPrevColor);
-        ASTKbd->SetKeyCaption(31, QStringLiteral("Sign IN"), 0, K::Special::Application, grey);
-        ASTKbd->SetKeyCaption(33, QStringLiteral("CLEAR Entry"), 0, K::Special::None, grey);
-        break;
-    }
-    case K::ktCELLPHONE:
-        ASTKbd->SetKeyCaption(9, QStringLiteral("Sign IN"), 0, K::Special::None, grey);
-        break;
-    default:
-        ASTKbd->SetKeyCaption(58, QStringLiteral("Prev"), 0, K::Special::None, NextPrevColor);
-        ASTKbd->SetKeyCaption(59, QStringLiteral("Next"), 0, K::Special::None, NextPrevColor);
-        ASTKbd->SetKeyCaption(60, QStringLiteral("Sign IN"), 0, K::Special::None, grey);
-        break;
-    }
-    SizeKeyboard();
-    ASTKbd->show();
-}
-
-void TSignOn::SizeKeyboard()
-{
-    const QRect area = ImageSignOnL->parentWidget()->rect();
-    ImageSignOnL->setGeometry(area);
-    const int t = ASTKbd->KeyboardType();
-    if (t == platform::TTouchKeyboard::ktNUMERIC || t == platform::TTouchKeyboard::ktCELLPHONE)
-        ASTKbd->setGeometry(area.left(), area.top(), area.height(), area.height());
-    else
-        ASTKbd->setGeometry(area);
-}
-
-void TSignOn::ASTKbdKeyClick(int index)
-{
-    using K = platform::TTouchKeyboard;
-    const int t = ASTKbd->KeyboardType();
-    if (index == SignKeyIndex()) {
-        const int r = boats_->SelectedRow();
-        if (boats_->RowCount() < 2 || r < 0)
-            return;
-        if (SignKeyCaption().isEmpty()) {
-            boats_->ClearSelection();
-            return;
-        }
-        const TEntry boat = boats_->EntryOfRow(r);
-        LogMsg(QStringLiteral("** USER pressed the sign key: seek '") + (seekEdit_ ? seekEdit_->text() : QString())
-                   + QStringLiteral("', boat ") + boat.Class + QLatin1Char(' ') + boat.SailNum + QLatin1Char(' ') + boat.Helm,
-               2);
-        boatlistClickCell(ASTKbd, r, boats_->Column(boatcols::Helm));
+    if (keyboard_->SignKeyCaption().isEmpty()) {
+        boats_->ClearSelection();
         return;
     }
-    const bool up = (t == K::ktNUMERIC && index == 0) || (t == K::ktCUSTOM && index == 30)
-                    || (t != K::ktNUMERIC && t != K::ktCUSTOM && t != K::ktCELLPHONE && index == 58);
-    const bool down = (t == K::ktNUMERIC && index == 1) || (t == K::ktCUSTOM && index == 21)
-                      || (t != K::ktNUMERIC && t != K::ktCUSTOM && t != K::ktCELLPHONE && index == 59);
-    const bool clear = (t == K::ktNUMERIC && index == 12) || (t == K::ktCUSTOM && index == 33);
-    if (up || down)
-        MoveBoatSelection(down);
-    else if (clear && ASTKbd->Target())
-        ASTKbd->Target()->clear();
+    const TEntry boat = boats_->EntryOfRow(r);
+    LogMsg(QStringLiteral("** USER pressed the sign key: seek '") + (seekEdit_ ? seekEdit_->text() : QString())
+               + QStringLiteral("', boat ") + boat.Class + QLatin1Char(' ') + boat.SailNum + QLatin1Char(' ') + boat.Helm,
+           2);
+    boatlistClickCell(keyboard_, r, boats_->Column(boatcols::Helm));
 }
 
 void TSignOn::MoveBoatSelection(bool down)
@@ -500,7 +358,7 @@ void TSignOn::MoveBoatSelection(bool down)
     boats_->MoveSelection(down);
     int raceRow = 0;
     const int state = boats_->SelectedRow() < 0 ? 1 : GetHelmSignOnState(raceRow);
-    ShowSignKeyState(state);
+    keyboard_->ShowSignKeyState(state);
     if (state != 2)
         raceList_->ClearSelection();
     raceList_->ShowFooter();
@@ -524,7 +382,7 @@ void TSignOn::ResetSeek()
 void TSignOn::EndSeek()
 {
     ResetSeek();
-    ASTKbd->hide();
+    keyboard_->HideKeys();
     seekEdit_ = nullptr;
     BtnHelp->setFocus();
     raceList_->ClearSelection();
@@ -559,7 +417,7 @@ void TSignOn::boatlistClickCell(QObject* sender, int row, int col)
     }
     int raceRow = 0;
     const int state = GetHelmSignOnState(raceRow);
-    ShowSignKeyState(state);
+    keyboard_->ShowSignKeyState(state);
     raceList_->ShowFooter();
     const bool eventMode = rl_.EventMode();
     dm_.SignOnRaces.PrepareForHelm(helm);
@@ -568,7 +426,7 @@ void TSignOn::boatlistClickCell(QObject* sender, int row, int col)
             return;
         MultiSignInFrm->SetSignOutMode(false);
         bool yes;
-        if (sender == ASTKbd) {
+        if (sender == keyboard_) {
             yes = true;
             if (eventMode) {
                 MultiSignInFrm->SetBtnsForRaces();

@@ -9,32 +9,26 @@
 #include "signon/core/signonraces.h"
 
 #include <QString>
-#include <memory>
-#include <vector>
 
 class QLineEdit;
 class QLabel;
-class QListWidget;
 
 namespace platform {
 class TButton;
-class TSmoothButton;
 class TToggleButton;
-class TTouchKeyboard;
 class TNamedColumns;
-class TRowGrid;
 } // namespace platform
 
 namespace plover {
 
 class TDM1;
 class TSoMain;
-class TRaceRecords;
 class TMultiSignInFrm;
 class TSOAddDetails;
 class TBoatListPanel;
 class TRaceListPanel;
 class TRaceStatePanel;
+class TSignKeyboard;
 
 class TSignOn : public platform::TForm, public TRaceListQuestions {
     Q_OBJECT
@@ -75,6 +69,8 @@ public:
     TBoatListPanel& BoatListPanel() const { return *boats_; }
     // The race's entries (the panel reads and shows them).
     TRaceListPanel& RaceListPanel() const { return *raceList_; }
+    // The keys the helm types on, with the sign key.
+    TSignKeyboard& Keyboard() const { return *keyboard_; }
 
     // ---- search and keyboard ----
     void SeekButtonClick(bool sail);
@@ -82,19 +78,13 @@ public:
     void SeekTextChanged(QLineEdit* edit);
     void ResetBoatListFilter();
     int GetHelmSignOnState(int& raceRow);
-    void ShowSignKeyState(int state);
-    int SignKeyIndex() const;
-    void SetKbdType(int type);
-    // The helm keyboard's layout file (in the data folder).
-    QString KeybLayoutFile() const;
-    void SizeKeyboard();
-    void ASTKbdKeyClick(int index);
+    // The sign key: the chosen boat signed on or off.
+    void SignSelectedBoat();
     void MoveBoatSelection(bool down);
     void ResetSeek();
     void EndSeek();
     void EndSeekShowRaceRow();
     void ClearSearch();
-    QString SignKeyCaption() const;
 
     // ---- signing on and off ----
     void boatlistClickCell(QObject* sender, int row, int col);
@@ -147,10 +137,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // The parts of the window it lays out itself: seek edits, keyboard, guest and manual entry;
-    // each returned for its place in the window's grid.
+    // The parts of the window it lays out itself: seek edits, guest and manual entry; each
+    // returned for its place in the window's grid.
     QWidget* buildSeekPanel();
-    QWidget* buildKeyboardPanel();
     QWidget* buildEntryPanel();
     void connectControls();
 
@@ -161,11 +150,10 @@ private:
     QLineEdit* edHelmSeek = nullptr;
     QLabel* LblEventSignOn1 = nullptr;
     QLabel* LblEventSignOn2 = nullptr;
-    QLabel* ImageSignOnL = nullptr;
-    platform::TTouchKeyboard* ASTKbd = nullptr;
     platform::TButton* BtnHelp = nullptr;
     platform::TToggleButton* ASTbtnGuestSignIn = nullptr;
     platform::TToggleButton* ASTbtnTWCManualSignOn = nullptr;
+    TSignKeyboard* keyboard_ = nullptr;   // over the picture (top centre)
     TBoatListPanel* boats_ = nullptr;   // the event's boats (lower left)
     TRaceListPanel* raceList_ = nullptr;   // the race's entries (lower centre)
     TRaceStatePanel* raceState_ = nullptr;   // the race state and the flights (lower right)

@@ -17,6 +17,7 @@
 #include "platform/ui/touchkeyboard.h"
 #include "signon/core/dm1.h"
 #include "signon/racelistpanel.h"
+#include "signon/signkeyboard.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
 #include "signon/somain.h"
@@ -187,8 +188,8 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     ASSERT_TRUE(WaitFor("the focus on the sail search, its keyboard shown", [&] { return plovertest::SignOnDriver(w).edSailSeek()->hasFocus() && plovertest::SignOnDriver(w).ASTKbd()->isVisible(); }));
     TypeOn(*plovertest::SignOnDriver(w).ASTKbd(), bySail[1]);
     EXPECT_EQ(plovertest::SignOnDriver(w).edSailSeek()->text(), bySail[1]);
-    ASSERT_EQ(w.SignKeyCaption(), "Sign IN") << OnScreen().toStdString();
-    Tap(*plovertest::SignOnDriver(w).ASTKbd()->KeyButton(w.SignKeyIndex()));
+    ASSERT_EQ(w.Keyboard().SignKeyCaption(), "Sign IN") << OnScreen().toStdString();
+    Tap(*plovertest::SignOnDriver(w).ASTKbd()->KeyButton(w.Keyboard().SignKeyIndex()));
     EXPECT_EQ(entries("Frostbite Trophy", bySail[0]), "1:Slow Handicap:2:" + bySail[1]);
 
     // By name: part of it on the letter keys, a tap on the boat, the sign-on confirmed.

@@ -14,6 +14,7 @@
 #include "signon/core/racelist.h"
 #include "signon/boatlistpanel.h"
 #include "signon/racelistpanel.h"
+#include "signon/signkeyboard.h"
 #include "signon/signonform.h"
 #include "signon/somain.h"
 #include <QLabel>
@@ -297,7 +298,7 @@ TEST_F(HungServerTest, SignInThenHelpDuringAHangHelpIsNotTakenAndNothingRunsAfte
     w.show();
     w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
     SignOnDriver(w).edHelmSeek()->setText("Nora");
-    ASSERT_EQ(w.SignKeyCaption(), "Sign IN");
+    ASSERT_EQ(w.Keyboard().SignKeyCaption(), "Sign IN");
     QString notice;
     QObject::connect(&app->dm1().Session.CallRunner, &platform::ServerCallRunner::inputRefused,
                      [&] { notice = app->waitingStrip().Text(); });
@@ -305,7 +306,7 @@ TEST_F(HungServerTest, SignInThenHelpDuringAHangHelpIsNotTakenAndNothingRunsAfte
         testsupport::HungServer hung;
         ASSERT_TRUE(hung.hung());
         QTimer::singleShot(300, [&] { QTest::mouseClick(SignOnDriver(w).BtnHelp(), Qt::LeftButton); });
-        w.ASTKbdKeyClick(w.SignKeyIndex());
+        w.Keyboard().KeyClick(w.Keyboard().SignKeyIndex());
     }
     turnTheEventLoop();
     EXPECT_EQ(dialogs.texts(), QStringList{plover::kDatabaseDidNotAnswer});

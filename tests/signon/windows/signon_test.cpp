@@ -18,6 +18,7 @@
 #include "signon/racestate.h"
 #include "signon/boatlistpanel.h"
 #include "signon/racelistpanel.h"
+#include "signon/signkeyboard.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
 #include "signon/somain.h"
@@ -246,11 +247,11 @@ TEST_F(SignOnTest, KeysByIndexForEveryKeyboardType)
         {TTouchKeyboard::ktQWERTZ, 60, 58, 59, -1, 20, "Z"},
     };
     for (const Case& c : cases) {
-        w.SetKbdType(c.type == TTouchKeyboard::ktCUSTOM ? TTouchKeyboard::ktNUMERIC : TTouchKeyboard::ktCUSTOM);
-        w.SetKbdType(c.type);
+        w.Keyboard().SetType(c.type == TTouchKeyboard::ktCUSTOM ? TTouchKeyboard::ktNUMERIC : TTouchKeyboard::ktCUSTOM);
+        w.Keyboard().SetType(c.type);
         SCOPED_TRACE(c.type);
         EXPECT_EQ(k.KeyboardType(), c.type);
-        EXPECT_EQ(w.SignKeyIndex(), c.sign);
+        EXPECT_EQ(w.Keyboard().SignKeyIndex(), c.sign);
         EXPECT_EQ(k.KeyAt(c.sign).caption, "Sign IN");
         if (c.prev >= 0) {
             EXPECT_TRUE(k.KeyAt(c.prev).caption.startsWith("Prev"));
@@ -265,7 +266,7 @@ TEST_F(SignOnTest, KeysByIndexForEveryKeyboardType)
         k.PressKey(c.digitKey);
         EXPECT_EQ(edit.text(), c.digit);
         if (c.clear >= 0) {
-            w.ASTKbdKeyClick(c.clear);
+            w.Keyboard().KeyClick(c.clear);
             EXPECT_EQ(edit.text(), "");
         }
         k.SetTarget(nullptr);
@@ -302,7 +303,7 @@ TEST_F(SignOnTest, KeysByIndexForEveryKeyboardType)
 
     // our layout file: the custom keys come from it, with the hyphen of a double-barrelled name
     // on key 29
-    w.SetKbdType(TTouchKeyboard::ktCUSTOM);
+    w.Keyboard().SetType(TTouchKeyboard::ktCUSTOM);
     EXPECT_EQ(k.KeyCount(), 34);
     EXPECT_EQ(k.KeyAt(29).caption, "-");
     EXPECT_EQ(k.KeyAt(10).shiftCaption, "Backspc");
@@ -354,7 +355,7 @@ TEST_F(SignOnTest, SeekNarrowsTheBoatListIgnoringCase)
         shown.sort();
         EXPECT_EQ(shown, c.helms) << c.text;
         // nothing left: a grey sign key without a caption
-        EXPECT_EQ(w.SignKeyCaption(), c.helms.isEmpty() ? "" : "Sign IN") << c.text;
+        EXPECT_EQ(w.Keyboard().SignKeyCaption(), c.helms.isEmpty() ? "" : "Sign IN") << c.text;
         c.edit->clear();
     }
     // entering the helm seek after the sail seek swaps the pad for the custom keys and empties both
@@ -399,7 +400,7 @@ TEST_F(SignOnTest, SignOnAndOffOneRace)
     // the same helm found again: the sign key offers to sign out
     w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
     SignOnDriver(w).edHelmSeek()->setText("john");
-    EXPECT_EQ(w.SignKeyCaption(), "Sign OUT");
+    EXPECT_EQ(w.Keyboard().SignKeyCaption(), "Sign OUT");
     // answered no: nothing changes
     dialogs.onForm([](QWidget&) { return platform::mrCancel; });
     tapBoat("John Smith");
@@ -419,7 +420,7 @@ TEST_F(SignOnTest, SignOnAndOffOneRace)
     w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
     SignOnDriver(w).edHelmSeek()->setText("jones");
     const size_t shownBefore = dialogs.shown().size();
-    w.ASTKbdKeyClick(w.SignKeyIndex());
+    w.Keyboard().KeyClick(w.Keyboard().SignKeyIndex());
     EXPECT_EQ(rowsOf("Jim Jones"), "1:Fast:3:-:1:11");
     EXPECT_EQ(dialogs.shown().size(), shownBefore);
 
@@ -763,7 +764,7 @@ TEST_F(SignOnTest, EventSignOnWithThePicker)
     // the keyboard signs on for every race without the picker
     w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
     SignOnDriver(w).edHelmSeek()->setText("goldsmith");
-    w.ASTKbdKeyClick(w.SignKeyIndex());
+    w.Keyboard().KeyClick(w.Keyboard().SignKeyIndex());
     EXPECT_EQ(rowsOf("Bob Goldsmith"), "1:Handicap:1:-:1:11,2:Handicap:1:-:1:11,3:Handicap:1:-:1:11,4:Handicap:1:-:1:11");
 
     // single-handed: all races flagged, the crew cleared in the current race only
@@ -776,7 +777,7 @@ TEST_F(SignOnTest, EventSignOnWithThePicker)
     // a class without eligibility rows: the default rows place it, the helm is warned once
     w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
     SignOnDriver(w).edHelmSeek()->setText("dan m");
-    w.ASTKbdKeyClick(w.SignKeyIndex());
+    w.Keyboard().KeyClick(w.Keyboard().SignKeyIndex());
     EXPECT_EQ(rowsOf("Dan Mirror"), "1:Handicap:1:-:0:11,2:Handicap:1:-:0:11,3:Handicap:1:-:0:11,4:Handicap:1:-:0:11");
     EXPECT_EQ(dialogs.texts().filter("PROBLEM! Either Mirror is not able to sail in").size(), 1);
     EXPECT_EQ(logText().count("PROBLEM! Either Mirror is not able to sail in"), 4);
@@ -851,9 +852,9 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
     // the list is in class order: GP 14 (Smith) before Laser (Goldsmith)
     w.MoveBoatSelection(true);
     ASSERT_EQ(SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), w.BoatListPanel().SelectedRow()), "Bob Goldsmith");
-    w.ASTKbdKeyClick(30);   // "Prev."
+    w.Keyboard().KeyClick(30);   // "Prev."
     ASSERT_EQ(SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), w.BoatListPanel().SelectedRow()), "John Smith");
-    w.ASTKbdKeyClick(w.SignKeyIndex());
+    w.Keyboard().KeyClick(w.Keyboard().SignKeyIndex());
     ASSERT_EQ(rowsOf("John Smith").count(","), 3);
 
     // a change whose second race fails (the new helm is taken there) leaves every old row whole
@@ -887,7 +888,7 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
     // taking the helm name of another entry is refused
     w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
     SignOnDriver(w).edHelmSeek()->setText("goldsmith");
-    w.ASTKbdKeyClick(w.SignKeyIndex());
+    w.Keyboard().KeyClick(w.Keyboard().SignKeyIndex());
     ASSERT_TRUE(w.RaceListPanel().FindHelm("John Smith"));
     yes();
     dialogs.onForm([](QWidget& f) {
@@ -1572,9 +1573,9 @@ TEST_F(SignOnTest, DemoDayDefaultRace)
     const QString sail = SignOnDriver(w).boatlist()->Cells(TSignOn::SailNumCol(*SignOnDriver(w).boatlist()), first);
     w.SeekEditEnter(SignOnDriver(w).edSailSeek());
     SignOnDriver(w).edSailSeek()->setText(sail);
-    ASSERT_EQ(w.SignKeyCaption(), "Sign IN");
+    ASSERT_EQ(w.Keyboard().SignKeyCaption(), "Sign IN");
     const int before = db->value("SELECT COUNT(*) FROM tblracescoresheet").toInt();
-    w.ASTKbdKeyClick(w.SignKeyIndex());
+    w.Keyboard().KeyClick(w.Keyboard().SignKeyIndex());
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet").toInt(), before + 1);
     EXPECT_EQ(db->value("SELECT CONCAT(rcsRaceNumber, ':', rcsSignedOn, rcsStarted, ':', rcsStartPosition) FROM "
                         "tblracescoresheet WHERE rcsHelmName = '" + QString(helm).replace("'", "''")
