@@ -1,8 +1,9 @@
 #pragma once
 #include <QSize>
-// The sign-on window: the event's boat list, the race's entries, the seek edits with their touch
-// keyboard and the sign key; signing on and off, event sign-on through the race picker, manual,
-// guest and changed entries, refresh and printing.
+// The sign-on window: the seek edits, guest and manual entry, and its panels (the event's boat
+// list, the keyboard with the sign key, the race's entries, the race state); it signs helms on and
+// off between them, for one race or the event's races through the race picker, takes manual,
+// guest and changed entries, and prints the race list.
 #include "platform/image/colors.h"
 #include "platform/ui/form.h"
 #include "signon/core/racelist.h"
