@@ -19,6 +19,8 @@
 #include "platform/ui/rowgrid.h"
 #include "signon/core/dm1.h"
 #include "signon/core/dm3.h"
+#include "signon/boatlistpanel.h"
+#include "signon/racelistpanel.h"
 #include "signon/signonform.h"
 #include "signon/somain.h"
 
@@ -204,7 +206,7 @@ int main(int argc, char** argv)
     plover::ShowBoatPlaces(g, boats);
     plainModel.load(boats);
     for (int i = 0; i < 60; ++i)
-        w.AddToGrid(*plovertest::SignOnDriver(w).ACGRaceList(), boats[size_t(i * 40)].cls, boats[size_t(i * 40)].sailNumber,
+        w.RaceListPanel().AddToGrid(boats[size_t(i * 40)].cls, boats[size_t(i * 40)].sailNumber,
                     boats[size_t(i * 40)].helm, {}, {}, QStringLiteral("Handicap"), QStringLiteral("1"), false);
     struct Seek {
         QLineEdit* edit;

@@ -13,8 +13,11 @@
 #include "signon/core/dm1.h"
 #include "signon/core/dm3.h"
 #include "signon/core/dm4.h"
+#include "signon/racelistpanel.h"
 #include "signon/racestate.h"
+#include "signon/racestatepanel.h"
 #include "signon/register.h"
+#include "signon/signkeyboard.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
 #include "signon/somain.h"
@@ -92,7 +95,7 @@ TPloverApp::TPloverApp()
         if (signOn_->fSoFormState == 0)
             signOn_->DoActivate();   // the showing did not activate it: load it now
     });
-    connect(soMain_.get(), &TSoMain::crewNameOptionChanged, signOn_.get(), [this] { signOn_->ShowCrewNames(); });
+    connect(soMain_.get(), &TSoMain::crewNameOptionChanged, &signOn_->RaceListPanel(), &TRaceListPanel::ShowCrewNames);
     // the station closes: the sign-on window first (asking its question unless race control closes it)
     soMain_->CloseOtherWindows = [this](bool byRaceControl) {
         if (!signOn_->isVisible())
@@ -181,19 +184,20 @@ void TPloverApp::wireSignOnWindow()
     TDM3* dm3 = dm3_.get();
     TSoMain* front = soMain_.get();
     TSignOn* signOn = signOn_.get();
-    connect(dm3, &TDM3::RaceStateChanged, signOn, [signOn, dm3](int state, const QString& text) {
-        signOn->ShowRaceState(state, text, dm3->BoatStart);
+    TRaceStatePanel* raceState = &signOn->RaceStatePanel();
+    connect(dm3, &TDM3::RaceStateChanged, raceState, [raceState, dm3](int state, const QString& text) {
+        raceState->ShowRaceState(state, text, dm3->BoatStart);
     });
-    connect(dm3, &TDM3::RaceStateHidden, signOn, &TSignOn::HideRaceState);
-    connect(dm3, &TDM3::FlightListLoaded, signOn, &TSignOn::ShowFlights);
-    connect(dm3, &TDM3::FlightEvent, signOn,
-            [signOn, dm3](int state) { signOn->ShowFlightProgress(state, dm3->BoatStart, dm3->RaceSecs); });
-    connect(dm3, &TDM3::FlightListVisible, signOn, &TSignOn::SetFlightListVisible);
-    connect(dm3, &TDM3::RaceHeaderChanged, signOn, &TSignOn::ShowRaceInFlights);
+    connect(dm3, &TDM3::RaceStateHidden, raceState, &TRaceStatePanel::HideRaceState);
+    connect(dm3, &TDM3::FlightListLoaded, raceState, &TRaceStatePanel::ShowFlights);
+    connect(dm3, &TDM3::FlightEvent, raceState,
+            [raceState, dm3](int state) { raceState->ShowFlightProgress(state, dm3->BoatStart, dm3->RaceSecs); });
+    connect(dm3, &TDM3::FlightListVisible, raceState, &TRaceStatePanel::SetFlightListVisible);
+    connect(dm3, &TDM3::RaceHeaderChanged, raceState, &TRaceStatePanel::ShowRaceInFlights);
     // the header follows Plover's race clock once message 40 has put the race time there
-    connect(dm3, &TDM3::RaceTimeChanged, signOn, [signOn, dm3](int secs) {
+    connect(dm3, &TDM3::RaceTimeChanged, raceState, [raceState, dm3](int secs) {
         if (dm3->RaceTimer.Enabled())
-            signOn->ShowFlightRaceTime(secs);
+            raceState->ShowFlightRaceTime(secs);
     });
     connect(dm3, &TDM3::SignOnReset, signOn, [signOn] { signOn->SignIn_Reset(); });
     connect(dm3, &TDM3::CancelConfirmation, signOn, &TSignOn::CloseOpenBoxes);
@@ -301,7 +305,7 @@ int TPloverApp::StartUp(TStartUpPort& port)
 QStringList TPloverApp::ReportLayoutProblems() const
 {
     QStringList problems;
-    for (const QString& file : {signOn_->KeybLayoutFile(), TRegister::KeybLayoutFile()}) {
+    for (const QString& file : {TSignKeyboard::LayoutFile(dm1_->DataDir), TRegister::KeybLayoutFile()}) {
         if (!QFileInfo::exists(file))
             continue;   // no file: the standard keys, as the keyboard's own log line says
         std::vector<platform::TTouchKeyboard::Key> keys;

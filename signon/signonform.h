@@ -1,39 +1,35 @@
 #pragma once
 #include <QSize>
-// The sign-on window: the event's boat list, the race's entries, the seek edits with their touch
-// keyboard and the sign key; signing on and off, event sign-on through the race picker, manual,
-// guest and changed entries, refresh and printing.
+// The sign-on window: the seek edits, guest and manual entry, and its panels (the event's boat
+// list, the keyboard with the sign key, the race's entries, the race state); it signs helms on and
+// off between them, for one race or the event's races through the race picker, takes manual,
+// guest and changed entries, and prints the race list.
 #include "platform/image/colors.h"
 #include "platform/ui/form.h"
 #include "signon/core/racelist.h"
 #include "signon/core/signonraces.h"
 
 #include <QString>
-#include <memory>
-#include <vector>
 
 class QLineEdit;
 class QLabel;
-class QListWidget;
-class QPrinter;
 
 namespace platform {
 class TButton;
-class TSmoothButton;
 class TToggleButton;
-class TStringGrid;
-class TTouchKeyboard;
 class TNamedColumns;
-class TRowGrid;
 } // namespace platform
 
 namespace plover {
 
 class TDM1;
 class TSoMain;
-class TRaceRecords;
 class TMultiSignInFrm;
 class TSOAddDetails;
+class TBoatListPanel;
+class TRaceListPanel;
+class TRaceStatePanel;
+class TSignKeyboard;
 
 class TSignOn : public platform::TForm, public TRaceListQuestions {
     Q_OBJECT
@@ -44,24 +40,13 @@ public:
     static constexpr QSize kScreenSize{1280, 720};
     ~TSignOn() override;
 
-    // ---- what race control says of the race (the message link) ----
-    void ShowRaceState(int state, const QString& text, bool boatStart);
-    void HideRaceState();
-    // The race's flights in place of the picture.
-    void ShowFlights(const QStringList& flights);
-    // A flight's start or the race's progress (header, footer and the flight's row).
-    void ShowFlightProgress(int state, bool boatStart, int raceSecs);
-    void SetFlightListVisible(bool on);
-    // A new race over the flights: no flight has progressed.
-    void ShowRaceInFlights(const QString& raceDisplay);
-    void ShowFlightRaceTime(int secs);
+    // What race control says of the race (the message link): its state and flights.
+    TRaceStatePanel& RaceStatePanel() const { return *raceState_; }
 
     // ---- state ----
     bool fSignOnCanClose = false;
     int fSoFormState = 0;
     QString fSignOnRequestType;
-    int fBoatCol = 0, fSignOnCol = 1, fSailCol = 2, fHelmCol = 3, fSingleHCol = 4, fCrewCol = 5, fClubCol = 6,
-        fSignOnTimeCol = 7, fSeriesCol = 8, fFlightCol = 9;
     platform::TColor SignInColor = 0, SignOutColor = 0, NextPrevColor = 0, ActiveColor = 0;
 
     // ---- columns by name ----
@@ -75,52 +60,32 @@ public:
     static int SignOnTimeCol(const platform::TNamedColumns& g);
     static int SeriesCol(const platform::TNamedColumns& g);
     static int FlightCol(const platform::TNamedColumns& g);
-    void SetRaceGridCols();
     // The pictures of images/SignOnL<n>.jpg and SignOnP<n>.jpg (n chosen at random when rotating).
     void LoadPictures();
 
     // ---- loading ----
     void FormActivate() override;
     int LoadBoatPlaceListToGrid();
-    void RaceGrid_LoadFromTbl();
-    void AddToGrid(platform::TStringGrid& g, const QString& cls, const QString& sail, const QString& helm,
-                   const QString& crew, const QString& club, const QString& series, const QString& flight, bool singleH,
-                   const QString& signOnTime = {});
-    // The race list's rows in the grid, newest on top.
-    void ShowRaceList(const std::vector<TRaceListRow>& rows);
-    // With the setting ShowCrew each race-list entry with a crew shows "Crew: " and the name under
-    // its helm (the row grows to two lines); without it the rows are one line again.
-    void ShowCrewNames();
-    int RaceListCount() const;   // entries shown (0 for the one blank row)
-    // A tap on a race-list column header: sorts by that column, up, then down, then back to the
-    // order of signing on.
-    void RaceListHeaderClick(int col);
+    // The event's boats.
+    TBoatListPanel& BoatListPanel() const { return *boats_; }
+    // The race's entries (the panel reads and shows them).
+    TRaceListPanel& RaceListPanel() const { return *raceList_; }
+    // The keys the helm types on, with the sign key.
+    TSignKeyboard& Keyboard() const { return *keyboard_; }
 
     // ---- search and keyboard ----
     void SeekButtonClick(bool sail);
     void SeekEditEnter(QLineEdit* edit);
     void SeekTextChanged(QLineEdit* edit);
-    // Narrows the boat list to the rows whose column contains the text (ignoring case); the rows
-    // left.
-    int FilterBoatList(int col, const QString& text);
     void ResetBoatListFilter();
     int GetHelmSignOnState(int& raceRow);
-    bool FindHelmInRaceList(const QString& text);
-    bool MatchInGrid(platform::TRowGrid& g, const QString& cls, int& row, const QString& helm);
-    void ShowSignKeyState(int state);
-    int SignKeyIndex() const;
-    void SetKbdType(int type);
-    // The helm keyboard's layout file (in the data folder).
-    QString KeybLayoutFile() const;
-    void SizeKeyboard();
-    void ASTKbdKeyClick(int index);
+    // The sign key: the chosen boat signed on or off.
+    void SignSelectedBoat();
     void MoveBoatSelection(bool down);
     void ResetSeek();
     void EndSeek();
     void EndSeekShowRaceRow();
     void ClearSearch();
-    int SelectedBoatRow() const;
-    QString SignKeyCaption() const;
 
     // ---- signing on and off ----
     void boatlistClickCell(QObject* sender, int row, int col);
@@ -133,7 +98,6 @@ public:
     void ACGRaceListCheckBoxClick(int col, int row, bool state);
     void UpdateSingleHanded(bool state);
     void ACGRaceListDblClickCell(int row, int col);
-    void bbRefreshRaceListClick();
 
     // ---- manual, guest and changed entries ----
     void btnTWCManualSignOnClick();
@@ -144,9 +108,6 @@ public:
 
     // ---- printing ----
     void BtnPrintRaceGridClick();
-    // Paints the race list onto `printer` (title, date, time, page numbers); false when nothing
-    // could be printed.
-    bool PrintRaceList(QPrinter& printer);
     QString LastPrintFile;   // the PDF written when no printer is set up
 
     // ---- closing ----
@@ -177,14 +138,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // The panels of the window: seek edits, keyboard, guest and manual entry, boat list, race
-    // list, race state with the flights; each returned for its place in the window's grid.
+    // The parts of the window it lays out itself: seek edits, guest and manual entry; each
+    // returned for its place in the window's grid.
     QWidget* buildSeekPanel();
-    QWidget* buildKeyboardPanel();
     QWidget* buildEntryPanel();
-    QWidget* buildBoatListPanel();
-    QWidget* buildRaceListPanel();
-    QWidget* buildRaceStatePanel();
     void connectControls();
 
     // Each control's object name is its field's name.
@@ -194,47 +151,27 @@ private:
     QLineEdit* edHelmSeek = nullptr;
     QLabel* LblEventSignOn1 = nullptr;
     QLabel* LblEventSignOn2 = nullptr;
-    QLabel* ImageSignOnL = nullptr;
-    platform::TTouchKeyboard* ASTKbd = nullptr;
     platform::TButton* BtnHelp = nullptr;
     platform::TToggleButton* ASTbtnGuestSignIn = nullptr;
     platform::TToggleButton* ASTbtnTWCManualSignOn = nullptr;
-    platform::TRowGrid* boatlist = nullptr;
-    platform::TStringGrid* ACGRaceList = nullptr;
-    QLabel* LblFooter = nullptr;
-    platform::TButton* bbRefreshRaceList = nullptr;
-    platform::TButton* BtnPrintRaceGrid = nullptr;
-    QLabel* LblRaceState = nullptr;
-    QLabel* ImageSignOnP = nullptr;
-    QListWidget* FlightListBox1 = nullptr;
-    QLabel* FlightListHeader = nullptr;   // race, boat start or race time over the flight list
-    QLabel* FlightListFooter = nullptr;   // the race's progress under it
+    TSignKeyboard* keyboard_ = nullptr;   // over the picture (top centre)
+    TBoatListPanel* boats_ = nullptr;   // the event's boats (lower left)
+    TRaceListPanel* raceList_ = nullptr;   // the race's entries (lower centre)
+    TRaceStatePanel* raceState_ = nullptr;   // the race state and the flights (lower right)
     TMultiSignInFrm* MultiSignInFrm = nullptr;   // the race picker ("MultiSignInFrm")
     TSOAddDetails* SOAddDetails = nullptr;       // the details form ("SOAddDetails")
 
-    TEntry entryOfRaceRow(int row) const;
-    void addRaceListRow(const TRaceListRow& row);
     // The races ticked in the race picker.
     TRaceChoice pickedRaces() const;
     void showTexts(const QStringList& texts) const;
-    void emptyRaceList();
-    void undoSort(platform::TStringGrid& g);
-    void showFooter();
+    // The race's name as printed over its list.
+    QString raceTitle() const;
     void releaseToggles();
-    void showAllBoats();
-    int raceSortCol_ = -1;   // the race list's sort column (-1: the order of signing on)
-    bool raceSortUp_ = true;
     TDM1& dm_;
     TRaceList& rl_;
     const TSoMain& front_;
     QLineEdit* seekEdit_ = nullptr;   // the seek edit being typed into
     bool closedByRaceControl_ = false;
 };
-
-// The boat list of the current event in the grid (kept while the event stays the same); the
-// grid's row count afterwards.
-int LoadBoatPlaces(TRaceRecords& races, platform::TRowGrid& grid);
-// The boats into the grid's rows at once (one empty row when there are none).
-void ShowBoatPlaces(platform::TRowGrid& grid, const std::vector<TBoatPlace>& boats);
 
 } // namespace plover

@@ -368,16 +368,41 @@ std::vector<TRaceListRow> TRaceList::Rows()
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const TRaceListRow& a, const TRaceListRow& b) { return a.SignOnTime < b.SignOnTime; });
+    for (TRaceListRow& row : rows)
+        if (row.Series.isEmpty())
+            row.Series = shownSeries(row.Class, row.StartPosition);
     return rows;
 }
 
-void TRaceList::RefreshRaceList()
+QString TRaceList::shownSeries(const QString& cls, int startPosition)
+{
+    QString series;
+    const int flight = BoatClass_to_FlightNum(cls, series);
+    if (series == cls)
+        return series;
+    if (series != QStringLiteral("Junior"))
+        return QString();
+    // a junior class started in a handicap flight sails the handicap series
+    const bool handicapFlight = startPosition != flight && startPosition >= 1 && startPosition <= 6
+                                && race().aFlights[size_t(startPosition)].contains(QStringLiteral("Handicap"));
+    return handicapFlight ? QStringLiteral("Handicap") : QStringLiteral("Junior");
+}
+
+std::vector<TRaceListRow> TRaceList::CurrentRows()
+{
+    if (EventMode())
+        races_.syncRaceNdxToSingleRace();
+    RaceSheetTbl_SetQueryToThisRace();
+    return Rows();
+}
+
+std::vector<TRaceListRow> TRaceList::RefreshRaceList()
 {
     if (!cds_scoresheet.active())
         RaceSheetTbl_OpenDSets();
     else if (!DoUpdateScoreSheet())
         LogMsg(QStringLiteral("*** PROBLEM Refreshing Racelist, ") + db1_.lastError().message(), 1);
-    Q_EMIT raceListRefreshed();
+    return CurrentRows();
 }
 
 // ---- flights, series and classes ----------------------------------------------------------------

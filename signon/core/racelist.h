@@ -80,6 +80,8 @@ public:
 
 // One entry of the race list as the sign-on window shows it.
 struct TRaceListRow {
+    // `Series`: the entry's own, or for an entry without one the series its class sails in by the
+    // race's flights.
     QString Class, SailNum, Helm, Crew, Club, Series;
     int StartPosition = 0;
     bool SingleH = false;
@@ -134,10 +136,13 @@ public:
                                             const std::vector<TRaceKey>& races);
     // The rows of the race list as last read, in the order of signing on (moves the list's cursor).
     std::vector<TRaceListRow> Rows();
+    // The current race's list read and its rows (in event mode the event's race that is the
+    // current one); a read that fails is told and leaves the rows last read.
+    std::vector<TRaceListRow> CurrentRows();
     // Re-reads the race list (nothing is held unsaved: every write goes to the database at once).
     bool DoUpdateScoreSheet();
-    // Re-reads the race list and has the sign-on window reload its race grid.
-    void RefreshRaceList();
+    // Re-reads the race list, then the current race's: the rows the sign-on window shows.
+    std::vector<TRaceListRow> RefreshRaceList();
 
     // The last step failed because the database did not answer: the connection was lost and could
     // not be opened again.
@@ -179,14 +184,14 @@ public:
     };
 
 Q_SIGNALS:
-    // The race list was read again: the sign-on window reloads its race grid.
-    void raceListRefreshed();
     // Something the helm is to be told (a class that may not race, eligibility that cannot be
     // read, a flight that is not sailed ...).
     void problem(const QString& text);
 
 private:
     TRaceRecord& race() const;
+    // The series an entry without one shows: the one its class sails in by the race's flights.
+    QString shownSeries(const QString& cls, int startPosition);
     bool insertRow(platform::Connection& c, const TEntry& e, int raceNumber, const QDate& date, int flight);
     // The entry's flight from its class's eligibility; -1 when that could not be read (nothing may
     // be written then).

@@ -16,6 +16,8 @@
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/touchkeyboard.h"
 #include "signon/core/dm1.h"
+#include "signon/racelistpanel.h"
+#include "signon/signkeyboard.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
 #include "signon/somain.h"
@@ -186,8 +188,8 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     ASSERT_TRUE(WaitFor("the focus on the sail search, its keyboard shown", [&] { return plovertest::SignOnDriver(w).edSailSeek()->hasFocus() && plovertest::SignOnDriver(w).ASTKbd()->isVisible(); }));
     TypeOn(*plovertest::SignOnDriver(w).ASTKbd(), bySail[1]);
     EXPECT_EQ(plovertest::SignOnDriver(w).edSailSeek()->text(), bySail[1]);
-    ASSERT_EQ(w.SignKeyCaption(), "Sign IN") << OnScreen().toStdString();
-    Tap(*plovertest::SignOnDriver(w).ASTKbd()->KeyButton(w.SignKeyIndex()));
+    ASSERT_EQ(w.Keyboard().SignKeyCaption(), "Sign IN") << OnScreen().toStdString();
+    Tap(*plovertest::SignOnDriver(w).ASTKbd()->KeyButton(w.Keyboard().SignKeyIndex()));
     EXPECT_EQ(entries("Frostbite Trophy", bySail[0]), "1:Slow Handicap:2:" + bySail[1]);
 
     // By name: part of it on the letter keys, a tap on the boat, the sign-on confirmed.
@@ -214,7 +216,7 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     tapBoat("Club Wayfarer");
     answers.Done();
     EXPECT_EQ(entries("Frostbite Trophy", "Nell Grayson-Hunt"), "1:Slow Handicap:2:C43");
-    EXPECT_EQ(w.RaceListCount(), 3);
+    EXPECT_EQ(w.RaceListPanel().Count(), 3);
 
     // A guest: GUEST Sign In, every detail by touch, the usual confirmation.
     answers.Then("GUESTS - REGISTER HERE", [](QWidget& f) {
@@ -241,7 +243,7 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     selectAndOpenSignOn(SundaySeriesRace2, "Sunday Series");
     EXPECT_EQ(plovertest::SignOnDriver(w).boatlist()->RowCount() - 1,
               db->value("SELECT COUNT(*) FROM vwboatplacesearchnew WHERE bpsEventName = 'Sunday Series'").toInt());
-    EXPECT_EQ(w.RaceListCount(), 0) << "nobody has signed on for race 2 yet";
+    EXPECT_EQ(w.RaceListPanel().Count(), 0) << "nobody has signed on for race 2 yet";
 
     // The Sunday Series signs on once for its races: the race picker confirms, for this race only.
     const QStringList sunday = freeBoat("Sunday Series", "Enterprise");
@@ -252,7 +254,7 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     tapBoat(sunday[0]);
     answers.Done();
     EXPECT_EQ(entries("Sunday Series", sunday[0]), "2:Handicap:3:" + sunday[1]);
-    EXPECT_EQ(w.RaceListCount(), 1) << "the race list is the second event's race";
+    EXPECT_EQ(w.RaceListPanel().Count(), 1) << "the race list is the second event's race";
 
     // What was written for the first event stays as it was.
     EXPECT_EQ(entries("Frostbite Trophy", bySail[0]), "1:Slow Handicap:2:" + bySail[1]);

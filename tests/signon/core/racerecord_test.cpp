@@ -3,7 +3,7 @@
 
 #include "kestrelcore/racerecord.h"
 #include "platform/ui/rowgrid.h"
-#include "signon/signonform.h"
+#include "signon/boatlistpanel.h"
 #include "shared/timeutils.h"
 
 #include <type_traits>

@@ -12,6 +12,9 @@
 #include "platform/ui/rowgrid.h"
 #include "shared/timeutils.h"
 #include "signon/core/racelist.h"
+#include "signon/boatlistpanel.h"
+#include "signon/racelistpanel.h"
+#include "signon/signkeyboard.h"
 #include "signon/signonform.h"
 #include "signon/somain.h"
 #include <QLabel>
@@ -152,7 +155,7 @@ TEST_F(HungServerTest, ASignOnTheServerDoesNotAnswerIsRefusedAsUnansweredWhileTh
     EXPECT_FALSE(app->waitingStrip().Showing());
     // what the helm typed and chose stays for the next tap
     EXPECT_EQ(SignOnDriver(win()).edHelmSeek()->text(), "Nora");
-    EXPECT_EQ(win().SelectedBoatRow(), boatRow("Nora Quill"));
+    EXPECT_EQ(win().BoatListPanel().SelectedRow(), boatRow("Nora Quill"));
     EXPECT_EQ(rowsOf("Nora Quill"), "");
 
     // the server is back: the same tap signs the helm on, once
@@ -200,7 +203,7 @@ TEST_F(HungServerTest, ASignOnWhoseAnswerWasLostIsWrittenOnceAndToldAsWritten)
     EXPECT_EQ(reconnectsGivenUp(), 0);
     EXPECT_EQ(rowsOf("Nora Quill"), "1:Handicap:1");
     EXPECT_EQ(dialogs.texts(), QStringList{"SOConfirm"});
-    EXPECT_EQ(win().RaceListCount(), 2);
+    EXPECT_EQ(win().RaceListPanel().Count(), 2);
 }
 
 TEST_F(HungServerTest, AChangeOfAnEntryTheServerDoesNotAnswerLeavesTheEntryAsItWas)
@@ -210,7 +213,7 @@ TEST_F(HungServerTest, AChangeOfAnEntryTheServerDoesNotAnswerLeavesTheEntryAsItW
     // is in the database, and once the server is back the entry is there unchanged.
     TSignOn& w = win();
     const int raceRow = 1;
-    ASSERT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.fHelmCol, raceRow), "Ann Other");
+    ASSERT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.RaceListPanel().fHelmCol, raceRow), "Ann Other");
     struct Case {
         const char* what;
         QStringList told;
@@ -219,8 +222,8 @@ TEST_F(HungServerTest, AChangeOfAnEntryTheServerDoesNotAnswerLeavesTheEntryAsItW
         {"sign off", {"SOConfirm", plover::kDatabaseDidNotAnswer}, [&] { tap("Ann Other"); }},
         {"single-handed", {plover::kDatabaseDidNotAnswer},
          [&] {
-             SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.fSingleHCol, raceRow, true);
-             w.ACGRaceListCheckBoxClick(w.fSingleHCol, raceRow, true);
+             SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.RaceListPanel().fSingleHCol, raceRow, true);
+             w.ACGRaceListCheckBoxClick(w.RaceListPanel().fSingleHCol, raceRow, true);
          }},
     };
     for (const Case& c : cases) {
@@ -234,9 +237,9 @@ TEST_F(HungServerTest, AChangeOfAnEntryTheServerDoesNotAnswerLeavesTheEntryAsItW
         }
         EXPECT_EQ(dialogs.texts(), c.told) << c.what;
         EXPECT_EQ(reconnectsGivenUp() - before, 1) << c.what;
-        EXPECT_EQ(w.RaceListCount(), 1) << c.what;
-        EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.fSignOnCol, raceRow)) << c.what;
-        EXPECT_FALSE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.fSingleHCol, raceRow)) << c.what;
+        EXPECT_EQ(w.RaceListPanel().Count(), 1) << c.what;
+        EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.RaceListPanel().fSignOnCol, raceRow)) << c.what;
+        EXPECT_FALSE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.RaceListPanel().fSingleHCol, raceRow)) << c.what;
         EXPECT_EQ(db->value("SELECT CONCAT(rcsHelmName, ':', rcsSingleHanded) FROM tblracescoresheet"), "Ann Other:0")
             << c.what;
     }
@@ -295,7 +298,7 @@ TEST_F(HungServerTest, SignInThenHelpDuringAHangHelpIsNotTakenAndNothingRunsAfte
     w.show();
     w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
     SignOnDriver(w).edHelmSeek()->setText("Nora");
-    ASSERT_EQ(w.SignKeyCaption(), "Sign IN");
+    ASSERT_EQ(w.Keyboard().SignKeyCaption(), "Sign IN");
     QString notice;
     QObject::connect(&app->dm1().Session.CallRunner, &platform::ServerCallRunner::inputRefused,
                      [&] { notice = app->waitingStrip().Text(); });
@@ -303,7 +306,7 @@ TEST_F(HungServerTest, SignInThenHelpDuringAHangHelpIsNotTakenAndNothingRunsAfte
         testsupport::HungServer hung;
         ASSERT_TRUE(hung.hung());
         QTimer::singleShot(300, [&] { QTest::mouseClick(SignOnDriver(w).BtnHelp(), Qt::LeftButton); });
-        w.ASTKbdKeyClick(w.SignKeyIndex());
+        w.Keyboard().KeyClick(w.Keyboard().SignKeyIndex());
     }
     turnTheEventLoop();
     EXPECT_EQ(dialogs.texts(), QStringList{plover::kDatabaseDidNotAnswer});

@@ -11,6 +11,7 @@
 #include "shared/timeutils.h"
 #include "signon/racestate.h"
 #include "signon/register.h"
+#include "signon/racelistpanel.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
 
@@ -79,7 +80,7 @@ TEST_F(PloverLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
         {"sign-on window, the race running", [&] {
              signOn.show();
              signOn.DoActivate();
-             signOn.AddToGrid(*plovertest::SignOnDriver(signOn).ACGRaceList(), "Enterprise", "208703", "Callum Hollingsworth", "", "", "Slow Handicap", "1", false);
+             signOn.RaceListPanel().AddToGrid("Enterprise", "208703", "Callum Hollingsworth", "", "", "Slow Handicap", "1", false);
              plover::ShowRaceTime(plovertest::SignOnDriver(signOn).FlightListHeader(), 754);
              plovertest::SignOnDriver(signOn).FlightListHeader()->show();
              return MeasuredAsShown(signOn, "signon");
@@ -185,14 +186,14 @@ TEST_F(PloverLegibility, ATapThatSortsTheRaceListKeepsTheHelmsColumnWidth)
     signOn.show();
     signOn.DoActivate();
     platform::TStringGrid& g = *plovertest::SignOnDriver(signOn).ACGRaceList();
-    signOn.AddToGrid(g, "Enterprise", "208703", "Callum Hollingsworth", "", "", "Slow Handicap", "1", false);
-    signOn.AddToGrid(g, "ILCA 7", "207131", "Alice Ashworth-Smith", "", "", "Slow Handicap", "1", true);
+    signOn.RaceListPanel().AddToGrid("Enterprise", "208703", "Callum Hollingsworth", "", "", "Slow Handicap", "1", false);
+    signOn.RaceListPanel().AddToGrid("ILCA 7", "207131", "Alice Ashworth-Smith", "", "", "Slow Handicap", "1", true);
     QApplication::processEvents();
-    const int helm = g.columnWidth(signOn.fHelmCol);
-    for (int col : {signOn.fBoatCol, signOn.fSailCol, signOn.fSeriesCol}) {
+    const int helm = g.columnWidth(signOn.RaceListPanel().fHelmCol);
+    for (int col : {signOn.RaceListPanel().fBoatCol, signOn.RaceListPanel().fSailCol, signOn.RaceListPanel().fSeriesCol}) {
         Q_EMIT g.horizontalHeader()->sectionClicked(col);
         QApplication::processEvents();
-        EXPECT_EQ(g.columnWidth(signOn.fHelmCol), helm) << "sorted by " << g.Cells(col, 0).toStdString();
+        EXPECT_EQ(g.columnWidth(signOn.RaceListPanel().fHelmCol), helm) << "sorted by " << g.Cells(col, 0).toStdString();
     }
     testsupport::KeepPicture(signOn, "legible-signon-sorted");
 }

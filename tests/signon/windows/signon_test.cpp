@@ -16,6 +16,9 @@
 #include "signon/core/racelist.h"
 #include "signon/core/signonraces.h"
 #include "signon/racestate.h"
+#include "signon/boatlistpanel.h"
+#include "signon/racelistpanel.h"
+#include "signon/signkeyboard.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
 #include "signon/somain.h"
@@ -244,11 +247,11 @@ TEST_F(SignOnTest, KeysByIndexForEveryKeyboardType)
         {TTouchKeyboard::ktQWERTZ, 60, 58, 59, -1, 20, "Z"},
     };
     for (const Case& c : cases) {
-        w.SetKbdType(c.type == TTouchKeyboard::ktCUSTOM ? TTouchKeyboard::ktNUMERIC : TTouchKeyboard::ktCUSTOM);
-        w.SetKbdType(c.type);
+        w.Keyboard().SetType(c.type == TTouchKeyboard::ktCUSTOM ? TTouchKeyboard::ktNUMERIC : TTouchKeyboard::ktCUSTOM);
+        w.Keyboard().SetType(c.type);
         SCOPED_TRACE(c.type);
         EXPECT_EQ(k.KeyboardType(), c.type);
-        EXPECT_EQ(w.SignKeyIndex(), c.sign);
+        EXPECT_EQ(w.Keyboard().SignKeyIndex(), c.sign);
         EXPECT_EQ(k.KeyAt(c.sign).caption, "Sign IN");
         if (c.prev >= 0) {
             EXPECT_TRUE(k.KeyAt(c.prev).caption.startsWith("Prev"));
@@ -263,7 +266,7 @@ TEST_F(SignOnTest, KeysByIndexForEveryKeyboardType)
         k.PressKey(c.digitKey);
         EXPECT_EQ(edit.text(), c.digit);
         if (c.clear >= 0) {
-            w.ASTKbdKeyClick(c.clear);
+            w.Keyboard().KeyClick(c.clear);
             EXPECT_EQ(edit.text(), "");
         }
         k.SetTarget(nullptr);
@@ -300,7 +303,7 @@ TEST_F(SignOnTest, KeysByIndexForEveryKeyboardType)
 
     // our layout file: the custom keys come from it, with the hyphen of a double-barrelled name
     // on key 29
-    w.SetKbdType(TTouchKeyboard::ktCUSTOM);
+    w.Keyboard().SetType(TTouchKeyboard::ktCUSTOM);
     EXPECT_EQ(k.KeyCount(), 34);
     EXPECT_EQ(k.KeyAt(29).caption, "-");
     EXPECT_EQ(k.KeyAt(10).shiftCaption, "Backspc");
@@ -352,7 +355,7 @@ TEST_F(SignOnTest, SeekNarrowsTheBoatListIgnoringCase)
         shown.sort();
         EXPECT_EQ(shown, c.helms) << c.text;
         // nothing left: a grey sign key without a caption
-        EXPECT_EQ(w.SignKeyCaption(), c.helms.isEmpty() ? "" : "Sign IN") << c.text;
+        EXPECT_EQ(w.Keyboard().SignKeyCaption(), c.helms.isEmpty() ? "" : "Sign IN") << c.text;
         c.edit->clear();
     }
     // entering the helm seek after the sail seek swaps the pad for the custom keys and empties both
@@ -390,14 +393,14 @@ TEST_F(SignOnTest, SignOnAndOffOneRace)
     EXPECT_EQ(db->value("SELECT CONCAT(rcsEventName, '|', rcsDate, '|', rcsClass, '|', rcsSailNumber, '|', "
                         "IFNULL(rcsClub, 'NULL')) FROM tblracescoresheet"),
               "Spring Series|" + SQLDate(today) + "|GP 14|112|Tarnwick S.C");
-    EXPECT_EQ(w.RaceListCount(), 1);
-    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.fHelmCol, 1), "John Smith");
+    EXPECT_EQ(w.RaceListPanel().Count(), 1);
+    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.RaceListPanel().fHelmCol, 1), "John Smith");
     EXPECT_TRUE(logText().contains("-- DM1.RaceSheetTbl ADDED:"));
 
     // the same helm found again: the sign key offers to sign out
     w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
     SignOnDriver(w).edHelmSeek()->setText("john");
-    EXPECT_EQ(w.SignKeyCaption(), "Sign OUT");
+    EXPECT_EQ(w.Keyboard().SignKeyCaption(), "Sign OUT");
     // answered no: nothing changes
     dialogs.onForm([](QWidget&) { return platform::mrCancel; });
     tapBoat("John Smith");
@@ -405,7 +408,7 @@ TEST_F(SignOnTest, SignOnAndOffOneRace)
     yes();
     tapBoat("John Smith");
     EXPECT_EQ(rowsOf("John Smith"), "");
-    EXPECT_EQ(w.RaceListCount(), 0);   // one blank row left
+    EXPECT_EQ(w.RaceListPanel().Count(), 0);   // one blank row left
 
     // a class of flight 6 is placed in it without a warning
     yes();
@@ -417,17 +420,17 @@ TEST_F(SignOnTest, SignOnAndOffOneRace)
     w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
     SignOnDriver(w).edHelmSeek()->setText("jones");
     const size_t shownBefore = dialogs.shown().size();
-    w.ASTKbdKeyClick(w.SignKeyIndex());
+    w.Keyboard().KeyClick(w.Keyboard().SignKeyIndex());
     EXPECT_EQ(rowsOf("Jim Jones"), "1:Fast:3:-:1:11");
     EXPECT_EQ(dialogs.shown().size(), shownBefore);
 
     // single-handed ticked in the race list: the crew goes
     yes();
     tapBoat("John Smith");
-    ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
+    ASSERT_TRUE(w.RaceListPanel().FindHelm("John Smith"));
     const int row = SignOnDriver(w).ACGRaceList()->Row();
-    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.fSingleHCol, row, true);
-    w.ACGRaceListCheckBoxClick(w.fSingleHCol, row, true);
+    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.RaceListPanel().fSingleHCol, row, true);
+    w.ACGRaceListCheckBoxClick(w.RaceListPanel().fSingleHCol, row, true);
     EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:-:1:11");
 }
 
@@ -459,8 +462,8 @@ TEST_F(SignOnTest, ASignOnTapReadsTheRaceListOnceAfterItsWrite)
     tapBoat("Bob Goldsmith");
     EXPECT_EQ(statements, oneRead);
     // the list shown is the one read after the write: the new entry on top
-    EXPECT_EQ(w.RaceListCount(), 2);
-    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.fHelmCol, 1), "Bob Goldsmith");
+    EXPECT_EQ(w.RaceListPanel().Count(), 2);
+    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cells(w.RaceListPanel().fHelmCol, 1), "Bob Goldsmith");
 
     // another station's entry met by the write: read once after it too, and shown
     statements.clear();
@@ -472,7 +475,7 @@ TEST_F(SignOnTest, ASignOnTapReadsTheRaceListOnceAfterItsWrite)
     tapBoat("Jim Jones");
     EXPECT_EQ(statements, oneRead);
     EXPECT_TRUE(dialogs.texts().join("\n").contains("Jim Jones (Solo) is already signed on for race 1"));
-    EXPECT_EQ(w.RaceListCount(), 3);
+    EXPECT_EQ(w.RaceListPanel().Count(), 3);
     dm().DB1.setTraceHook({});
 }
 
@@ -493,27 +496,27 @@ TEST_F(SignOnTest, TheRaceListSortsByATapOnAColumnHeader)
         return out;
     };
     auto tapHeader = [&](int col) { Q_EMIT g.horizontalHeader()->sectionClicked(col); };
-    const QStringList signedOn = column(w.fHelmCol);   // the order of signing on, latest first
+    const QStringList signedOn = column(w.RaceListPanel().fHelmCol);   // the order of signing on, latest first
     ASSERT_EQ(signedOn.size(), 3);
 
     // up, down, then back to the order of signing on
-    tapHeader(w.fHelmCol);
-    EXPECT_EQ(column(w.fHelmCol), (QStringList{"Bob Goldsmith", "Jim Jones", "John Smith"}));
-    EXPECT_EQ(g.horizontalHeader()->sortIndicatorSection(), w.fHelmCol);
-    tapHeader(w.fHelmCol);
-    EXPECT_EQ(column(w.fHelmCol), (QStringList{"John Smith", "Jim Jones", "Bob Goldsmith"}));
-    EXPECT_EQ(column(w.fSailCol), (QStringList{"112", "GBR5A", "1234"})) << "whole rows move";
-    tapHeader(w.fHelmCol);
-    EXPECT_EQ(column(w.fHelmCol), signedOn);
+    tapHeader(w.RaceListPanel().fHelmCol);
+    EXPECT_EQ(column(w.RaceListPanel().fHelmCol), (QStringList{"Bob Goldsmith", "Jim Jones", "John Smith"}));
+    EXPECT_EQ(g.horizontalHeader()->sortIndicatorSection(), w.RaceListPanel().fHelmCol);
+    tapHeader(w.RaceListPanel().fHelmCol);
+    EXPECT_EQ(column(w.RaceListPanel().fHelmCol), (QStringList{"John Smith", "Jim Jones", "Bob Goldsmith"}));
+    EXPECT_EQ(column(w.RaceListPanel().fSailCol), (QStringList{"112", "GBR5A", "1234"})) << "whole rows move";
+    tapHeader(w.RaceListPanel().fHelmCol);
+    EXPECT_EQ(column(w.RaceListPanel().fHelmCol), signedOn);
     EXPECT_FALSE(g.horizontalHeader()->isSortIndicatorShown());
 
     // another column starts up again; a new entry puts the list back in the order of signing on
-    tapHeader(w.fHelmCol);
-    tapHeader(w.fBoatCol);
-    EXPECT_EQ(column(w.fBoatCol), (QStringList{"GP 14", "Laser", "Solo"}));
+    tapHeader(w.RaceListPanel().fHelmCol);
+    tapHeader(w.RaceListPanel().fBoatCol);
+    EXPECT_EQ(column(w.RaceListPanel().fBoatCol), (QStringList{"GP 14", "Laser", "Solo"}));
     yes();
     tapBoat("Ann Ilca");
-    EXPECT_EQ(column(w.fHelmCol).size(), 4);
+    EXPECT_EQ(column(w.RaceListPanel().fHelmCol).size(), 4);
     EXPECT_FALSE(g.IsSorted());
     EXPECT_FALSE(g.horizontalHeader()->isSortIndicatorShown());
 }
@@ -529,9 +532,9 @@ TEST_F(SignOnTest, BothGridsShowTheirTextAt16PixelsInRowsTallEnough)
     QApplication::setFont(small, "QHeaderView");
     createApp("[Installation]\nDATADIR=data\nShowCrew=1\n");
     TSignOn& w = win();
-    w.AddToGrid(*SignOnDriver(w).ACGRaceList(), "GP 14", "112", "John Smith", "Ann Crew", "", "Handicap", "1", false);
-    w.AddToGrid(*SignOnDriver(w).ACGRaceList(), "Laser", "1234", "Bob Goldsmith", "", "", "Handicap", "1", true);
-    w.ShowCrewNames();
+    w.RaceListPanel().AddToGrid("GP 14", "112", "John Smith", "Ann Crew", "", "Handicap", "1", false);
+    w.RaceListPanel().AddToGrid("Laser", "1234", "Bob Goldsmith", "", "", "Handicap", "1", true);
+    w.RaceListPanel().ShowCrewNames();
     // `lines(r)`: the lines of text row r holds
     auto check = [](const auto& g, const std::function<int(int)>& lines) {
         SCOPED_TRACE(g.objectName().toStdString());
@@ -543,8 +546,8 @@ TEST_F(SignOnTest, BothGridsShowTheirTextAt16PixelsInRowsTallEnough)
             EXPECT_GE(g.RowHeight(r), std::max(44, lines(r) * line + 8)) << "row " << r;
     };
     check(*SignOnDriver(w).boatlist(), [](int) { return 1; });
-    check(*SignOnDriver(w).ACGRaceList(), [&](int r) { return SignOnDriver(w).ACGRaceList()->CellNote(w.fHelmCol, r).isEmpty() ? 1 : 2; });
-    EXPECT_FALSE(SignOnDriver(w).ACGRaceList()->CellNote(w.fHelmCol, 2).isEmpty()) << "John Smith's crew shows under him";
+    check(*SignOnDriver(w).ACGRaceList(), [&](int r) { return SignOnDriver(w).ACGRaceList()->CellNote(w.RaceListPanel().fHelmCol, r).isEmpty() ? 1 : 2; });
+    EXPECT_FALSE(SignOnDriver(w).ACGRaceList()->CellNote(w.RaceListPanel().fHelmCol, 2).isEmpty()) << "John Smith's crew shows under him";
     testsupport::KeepPicture(w, "plover-signon");
     QApplication::setFont(views, "QAbstractItemView");
     QApplication::setFont(heads, "QHeaderView");
@@ -555,8 +558,8 @@ TEST_F(SignOnTest, TheRaceListShowsEveryHeaderAndEntryWholeBesideARoomyHelmColum
     createApp("[Installation]\nDATADIR=data\n");
     TSignOn& w = win();
     platform::TStringGrid& g = *SignOnDriver(w).ACGRaceList();
-    w.AddToGrid(g, "GP 14", "3456", "Bob Goldsmith", "Ann Crew", "", "Slow Handicap", "2", false);
-    w.AddToGrid(g, "ILCA 7", "207131", "Alice Ashworth", "", "", "ILCA", "1", true);
+    w.RaceListPanel().AddToGrid("GP 14", "3456", "Bob Goldsmith", "Ann Crew", "", "Slow Handicap", "2", false);
+    w.RaceListPanel().AddToGrid("ILCA 7", "207131", "Alice Ashworth", "", "", "ILCA", "1", true);
     w.show();
     w.layout()->activate();
     QCoreApplication::processEvents();
@@ -607,7 +610,7 @@ TEST_F(SignOnTest, BothListsShowEveryHeaderAndEntryWholeAtTheWindowsSize)
             row[TSignOn::SeriesCol(boats)] = e.series;
             row[TSignOn::FlightCol(boats)] = e.flight;
             boatRows.push_back(row);
-            w.AddToGrid(*SignOnDriver(w).ACGRaceList(), e.cls, e.sail, e.helm, "", "", e.series, e.flight, false);
+            w.RaceListPanel().AddToGrid(e.cls, e.sail, e.helm, "", "", e.series, e.flight, false);
         }
     boats.SetRows(boatRows);
     w.show();
@@ -699,7 +702,7 @@ TEST_F(SignOnTest, DuplicateFromAnotherStationIsReported)
     EXPECT_FALSE(logText().contains("-- DM1.RaceSheetTbl ADDED:"));
     EXPECT_TRUE(logText().contains("Boat NOT added to tblRaceScoreSheet:GP 14"));
     // the other station's row shows in the list, and the entry is found ignoring case
-    EXPECT_EQ(win().RaceListCount(), 1);
+    EXPECT_EQ(win().RaceListPanel().Count(), 1);
     EXPECT_TRUE(dm().RaceList.RaceSheetTbl_Exists("GP 14", "", "John Smith"));
     const plover::TWriteOutcome again =
         dm().RaceList.RaceSheetTbl_Add(TEntry{"GP 14", "999", "john smith", "", "", "Handicap", false});
@@ -716,7 +719,7 @@ TEST_F(SignOnTest, AnEntryAnotherStationWroteBeforeThisListShowedItIsNotLoggedAs
     yes();
     tapBoat("John Smith");
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "1");
-    EXPECT_EQ(win().RaceListCount(), 1);
+    EXPECT_EQ(win().RaceListPanel().Count(), 1);
     EXPECT_FALSE(logText().contains("Boat Added to tblRaceScoreSheet:"));
 }
 
@@ -761,20 +764,20 @@ TEST_F(SignOnTest, EventSignOnWithThePicker)
     // the keyboard signs on for every race without the picker
     w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
     SignOnDriver(w).edHelmSeek()->setText("goldsmith");
-    w.ASTKbdKeyClick(w.SignKeyIndex());
+    w.Keyboard().KeyClick(w.Keyboard().SignKeyIndex());
     EXPECT_EQ(rowsOf("Bob Goldsmith"), "1:Handicap:1:-:1:11,2:Handicap:1:-:1:11,3:Handicap:1:-:1:11,4:Handicap:1:-:1:11");
 
     // single-handed: all races flagged, the crew cleared in the current race only
-    ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
+    ASSERT_TRUE(w.RaceListPanel().FindHelm("John Smith"));
     const int row = SignOnDriver(w).ACGRaceList()->Row();
-    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.fSingleHCol, row, true);
-    w.ACGRaceListCheckBoxClick(w.fSingleHCol, row, true);
+    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.RaceListPanel().fSingleHCol, row, true);
+    w.ACGRaceListCheckBoxClick(w.RaceListPanel().fSingleHCol, row, true);
     EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:-:1:11,2:Handicap:1:Ann Crew:1:11,4:Handicap:1:Ann Crew:1:11");
 
     // a class without eligibility rows: the default rows place it, the helm is warned once
     w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
     SignOnDriver(w).edHelmSeek()->setText("dan m");
-    w.ASTKbdKeyClick(w.SignKeyIndex());
+    w.Keyboard().KeyClick(w.Keyboard().SignKeyIndex());
     EXPECT_EQ(rowsOf("Dan Mirror"), "1:Handicap:1:-:0:11,2:Handicap:1:-:0:11,3:Handicap:1:-:0:11,4:Handicap:1:-:0:11");
     EXPECT_EQ(dialogs.texts().filter("PROBLEM! Either Mirror is not able to sail in").size(), 1);
     EXPECT_EQ(logText().count("PROBLEM! Either Mirror is not able to sail in"), 4);
@@ -848,10 +851,10 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
     SignOnDriver(w).edHelmSeek()->setText("smith");
     // the list is in class order: GP 14 (Smith) before Laser (Goldsmith)
     w.MoveBoatSelection(true);
-    ASSERT_EQ(SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), w.SelectedBoatRow()), "Bob Goldsmith");
-    w.ASTKbdKeyClick(30);   // "Prev."
-    ASSERT_EQ(SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), w.SelectedBoatRow()), "John Smith");
-    w.ASTKbdKeyClick(w.SignKeyIndex());
+    ASSERT_EQ(SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), w.BoatListPanel().SelectedRow()), "Bob Goldsmith");
+    w.Keyboard().KeyClick(30);   // "Prev."
+    ASSERT_EQ(SignOnDriver(w).boatlist()->Cells(TSignOn::HelmCol(*SignOnDriver(w).boatlist()), w.BoatListPanel().SelectedRow()), "John Smith");
+    w.Keyboard().KeyClick(w.Keyboard().SignKeyIndex());
     ASSERT_EQ(rowsOf("John Smith").count(","), 3);
 
     // a change whose second race fails (the new helm is taken there) leaves every old row whole
@@ -868,7 +871,7 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
     db->exec("DELETE FROM tblracescoresheet WHERE rcsHelmName = 'Johnny Smith'");
 
     // a double tap on the sail number changes it in every race, without another question
-    ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
+    ASSERT_TRUE(w.RaceListPanel().FindHelm("John Smith"));
     yes();   // "Change your details ?"
     dialogs.onForm([](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
@@ -877,7 +880,7 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
         d.PressOK();
         return d.ModalResult();
     });
-    w.ACGRaceListDblClickCell(SignOnDriver(w).ACGRaceList()->Row(), w.fSailCol);
+    w.ACGRaceListDblClickCell(SignOnDriver(w).ACGRaceList()->Row(), w.RaceListPanel().fSailCol);
     EXPECT_EQ(db->value("SELECT GROUP_CONCAT(CONCAT(rcsRaceNumber, ':', rcsSailNumber) ORDER BY rcsRaceNumber) FROM "
                         "tblracescoresheet WHERE rcsHelmName = 'John Smith'"),
               "1:4000,2:4000,3:4000,4:4000");
@@ -885,8 +888,8 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
     // taking the helm name of another entry is refused
     w.SeekEditEnter(SignOnDriver(w).edHelmSeek());
     SignOnDriver(w).edHelmSeek()->setText("goldsmith");
-    w.ASTKbdKeyClick(w.SignKeyIndex());
-    ASSERT_TRUE(w.FindHelmInRaceList("John Smith"));
+    w.Keyboard().KeyClick(w.Keyboard().SignKeyIndex());
+    ASSERT_TRUE(w.RaceListPanel().FindHelm("John Smith"));
     yes();
     dialogs.onForm([](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
@@ -894,7 +897,7 @@ TEST_F(SignOnTest, ChangedEntryReplacesEveryRaceOrNothing)
         d.PressOK();
         return d.ModalResult();
     });
-    w.ACGRaceListDblClickCell(SignOnDriver(w).ACGRaceList()->Row(), w.fHelmCol);
+    w.ACGRaceListDblClickCell(SignOnDriver(w).ACGRaceList()->Row(), w.RaceListPanel().fHelmCol);
     EXPECT_TRUE(dialogs.texts().join("\n").contains("Helm seems to be in the racelist already (in another boat!)"));
     EXPECT_EQ(rowsOf("John Smith").count(","), 3);
 }
@@ -1367,7 +1370,7 @@ TEST_F(SignOnTest, WindowForTouchAndPrinting)
     EXPECT_TRUE(w.isVisible());
     w.Cmd_CloseSignOnForm();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.RaceListCount(), 0);
+    EXPECT_EQ(w.RaceListPanel().Count(), 0);
 }
 
 TEST_F(SignOnTest, TheFlightListShowsEveryFlightFromTheFirstWithItsProgress)
@@ -1440,7 +1443,7 @@ TEST_F(SignOnTest, TheDeveloperMenuShowsCrewNamesUnderTheRaceList)
     tapBoat("John Smith");   // crewed by Ann Crew
     yes();
     tapBoat("Bob Goldsmith");   // single-handed: no crew
-    ASSERT_EQ(w.RaceListCount(), 2);
+    ASSERT_EQ(w.RaceListPanel().Count(), 2);
     const int helm = TSignOn::HelmCol(g);
     auto rowOf = [&](const QString& name) { return g.FindInColumn(helm, name, 1, true); };
     EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "");   // off until asked for
@@ -1461,7 +1464,7 @@ TEST_F(SignOnTest, TheDeveloperMenuShowsCrewNamesUnderTheRaceList)
     // an entry signed on later, and a reload, show it too
     yes();
     tapBoat("Jim Jones");
-    w.RaceGrid_LoadFromTbl();
+    w.RaceListPanel().Load();
     EXPECT_EQ(g.CellNote(helm, rowOf("John Smith")), "Crew: Ann Crew");
     w.resize(1280, 720);
     w.show();
@@ -1530,19 +1533,19 @@ TEST_F(SignOnTest, RaceListNewestFirstCheckBoxesAndALostConnection)
                                 "rcsHelmName, rcsSailNumber, rcsSignOnTime) VALUES ('Spring Series', CURDATE(), 1, "
                                 "'Laser', '%1', '1', CONCAT(CURDATE(), ' %2:00'))")
                      .arg(helm, at));
-    w.bbRefreshRaceListClick();
-    ASSERT_EQ(w.RaceListCount(), 3);
-    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cols(w.fHelmCol).mid(1), (QStringList{"C Late", "B Middle", "A Early"}));
-    EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->Cells(w.fSignOnTimeCol, 1).endsWith(" 10:05:00"));
+    w.RaceListPanel().Refresh();
+    ASSERT_EQ(w.RaceListPanel().Count(), 3);
+    EXPECT_EQ(SignOnDriver(w).ACGRaceList()->Cols(w.RaceListPanel().fHelmCol).mid(1), (QStringList{"C Late", "B Middle", "A Early"}));
+    EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->Cells(w.RaceListPanel().fSignOnTimeCol, 1).endsWith(" 10:05:00"));
 
     // unticking "Signed On" and answering no ticks it again; yes signs the helm out
     dialogs.onForm([](QWidget&) { return platform::mrCancel; });
-    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.fSignOnCol, 2, false);
-    w.ACGRaceListCheckBoxClick(w.fSignOnCol, 2, false);
-    EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.fSignOnCol, 2));
+    SignOnDriver(w).ACGRaceList()->SetCheckBoxState(w.RaceListPanel().fSignOnCol, 2, false);
+    w.ACGRaceListCheckBoxClick(w.RaceListPanel().fSignOnCol, 2, false);
+    EXPECT_TRUE(SignOnDriver(w).ACGRaceList()->GetCheckBoxState(w.RaceListPanel().fSignOnCol, 2));
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet"), "3");
     yes();
-    w.ACGRaceListDblClickCell(2, w.fSignOnCol);
+    w.ACGRaceListDblClickCell(2, w.RaceListPanel().fSignOnCol);
     EXPECT_EQ(db->value("SELECT GROUP_CONCAT(rcsHelmName ORDER BY rcsHelmName) FROM tblracescoresheet"), "A Early,C Late");
 
     // the server drops the connection: the sign-on reconnects and is written all the same
@@ -1550,7 +1553,7 @@ TEST_F(SignOnTest, RaceListNewestFirstCheckBoxesAndALostConnection)
     yes();
     tapBoat("John Smith");
     EXPECT_EQ(rowsOf("John Smith"), "1:Handicap:1:Ann Crew:0:11");
-    EXPECT_EQ(w.RaceListCount(), 3);
+    EXPECT_EQ(w.RaceListPanel().Count(), 3);
 }
 
 TEST_F(SignOnTest, DemoDayDefaultRace)
@@ -1570,9 +1573,9 @@ TEST_F(SignOnTest, DemoDayDefaultRace)
     const QString sail = SignOnDriver(w).boatlist()->Cells(TSignOn::SailNumCol(*SignOnDriver(w).boatlist()), first);
     w.SeekEditEnter(SignOnDriver(w).edSailSeek());
     SignOnDriver(w).edSailSeek()->setText(sail);
-    ASSERT_EQ(w.SignKeyCaption(), "Sign IN");
+    ASSERT_EQ(w.Keyboard().SignKeyCaption(), "Sign IN");
     const int before = db->value("SELECT COUNT(*) FROM tblracescoresheet").toInt();
-    w.ASTKbdKeyClick(w.SignKeyIndex());
+    w.Keyboard().KeyClick(w.Keyboard().SignKeyIndex());
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet").toInt(), before + 1);
     EXPECT_EQ(db->value("SELECT CONCAT(rcsRaceNumber, ':', rcsSignedOn, rcsStarted, ':', rcsStartPosition) FROM "
                         "tblracescoresheet WHERE rcsHelmName = '" + QString(helm).replace("'", "''")
