@@ -19,6 +19,8 @@ TSounds::TSounds(TRaceModel& model, const TKestrelSettings& settings, SendCmd se
     ApplyNoiseLengths();
 }
 
+bool TSounds::KlaxonIsOn() const { return model_.KlaxonIsOn; }
+
 void TSounds::ApplyNoiseLengths()
 {
     // Setting an interval restarts a running timer's period: only when it changed.
@@ -47,14 +49,14 @@ void TSounds::Klaxon(bool on)
 {
     if (BeeperIsOn)
         Beeper(false, false);
-    if (KlaxonIsOn == on)
+    if (KlaxonIsOn() == on)
         return;
     if (on)
         NoiseCounter = 0;
     setStatusText(on ? QStringLiteral("KLAXON ON") : QString());
     if (send_)
         send_(QStringLiteral("Klaxon"), on);
-    KlaxonIsOn = on;
+    model_.KlaxonIsOn = on;
     colourIndicators(on);
 }
 
@@ -114,7 +116,7 @@ void TSounds::noiseTick()
     if (NoiseCounter == KlaxonBellTicks) {
         if (BellIsOn)
             Bell(false);
-        if (KlaxonIsOn)
+        if (KlaxonIsOn())
             Klaxon(false);
     } else if (NoiseCounter == ShortBeepTicks) {
         if (BeeperIsOn && !BeepLong)
@@ -143,7 +145,7 @@ void TSounds::EndNoisesQueueTimerTimer()
     ApplyNoiseLengths();
     if (!NoiseTimer.Enabled())
         NoiseTimer.SetEnabled(true);
-    if (KlaxonIsOn || BellIsOn)
+    if (KlaxonIsOn() || BellIsOn)
         return;   // the signal timer ends the sound first
     while (!NoiseQueue.isEmpty() && NoiseQueue.first().isEmpty())
         NoiseQueue.removeFirst();

@@ -11,7 +11,7 @@
 class TKestrelSettings;
 class TRaceModel;
 
-// Klaxon, bell and buzzer of the control box (a component of DM1): each sound is switched on
+// Klaxon, bell and buzzer of the control box (a part of the race, TRace): each sound is switched on
 // through the box and ended by the signal timer after a fixed number of its ticks; signal strings
 // ("KNNNEK") wait in NoiseQueue and are played one character per queue tick.
 // UI thread only.
@@ -36,8 +36,8 @@ public:
     TSounds(const TSounds&) = delete;
     TSounds& operator=(const TSounds&) = delete;
 
-    // State as last commanded.
-    bool KlaxonIsOn = false;
+    // State as last commanded (the klaxon's is kept in the model).
+    bool KlaxonIsOn() const;
     bool BellIsOn = false;
     bool BeeperIsOn = false;
     bool BeepLong = false;
@@ -56,7 +56,7 @@ public:
     void Klaxon(bool on);
     void Bell(bool on);
     void Beeper(bool on, bool isLong);
-    bool AreNoisesOff() const { return !KlaxonIsOn && !BellIsOn; }
+    bool AreNoisesOff() const { return !KlaxonIsOn() && !BellIsOn; }
 
     void AddNoises(const QString& text);
     void SoundTwoKlaxons();

@@ -13,6 +13,7 @@
 #include "kestrelcore/dm1.h"
 #include "kestrelcore/dm2.h"
 #include "kestrelcore/dm3.h"
+#include "kestrelcore/race.h"
 #include "racecontrol/infowindows.h"
 #include "racecontrol/lamptest.h"
 #include "racecontrol/racectrl.h"
@@ -361,7 +362,7 @@ platform::TForm* TMainForm::Window(TModalWin which) const
     return it != windows_.end() && it->second ? it->second() : nullptr;
 }
 
-TRaceEngine* TMainForm::raceEngine() const { return dm1_ ? &dm1_->Engine : nullptr; }
+TRaceEngine* TMainForm::raceEngine() const { return race_ ? &race_->Engine : nullptr; }
 
 bool TMainForm::hardwareDisabled() const { return dm1_ && dm1_->HardwareDisabled(); }
 
@@ -375,8 +376,9 @@ void TMainForm::BindModules(const Modules& modules)
         return;
     dm1_ = &modules.dm1;
     dm2_ = &modules.dm2;
+    race_ = &modules.race;
     raceCtrl_ = modules.raceCtrl;
-    Programme = std::make_unique<TProgrammeGrid>(*dm1_, dm1_->SignOnLink(), *this);
+    Programme = std::make_unique<TProgrammeGrid>(*dm1_, *race_, *this);
     bindProgrammePorts();
     connect(Programme.get(), &TProgrammeGrid::changed, this, [this] { RenderGrid(); });
     // What the programme tells the officer.
@@ -395,12 +397,12 @@ void TMainForm::BindModules(const Modules& modules)
     holdForMenu_->Watch(this);
     TAdminMenu& menu = *AdminMenu;
     connect(&menu, &TAdminMenu::setupRequested, this, [this] { ActnHSetupExecute(AdminMenu.get()); });
-    connect(&menu, &TAdminMenu::scoreAllRacesRequested, this, [this] { dm1_->ScoreAllRaces(); });
+    connect(&menu, &TAdminMenu::scoreAllRacesRequested, this, [this] { race_->ScoreAllRaces(); });
     connect(&menu, &TAdminMenu::lampTestRequested, this, [this] {
         // The menu checks the sign-on state only; a running sequence or race clock refuses too.
-        if (!dm1_->Engine.TestLampsAllowed())
+        if (!race_->Engine.TestLampsAllowed())
             return;
-        auto* frm = new TTestLampsFrm(dm1_->Engine, false, this);
+        auto* frm = new TTestLampsFrm(race_->Engine, false, this);
         frm->setAttribute(Qt::WA_DeleteOnClose);
         frm->Show();
     });
@@ -714,7 +716,7 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
         return;
     const bool startUp = sender == this;
     if (startUp) {
-        dm1_->SetWantFinishSounds(true);
+        race_->SetWantFinishSounds(true);
         dm1_->StopRaceTimer();
         dm1_->FetchRacesFor(TodayDate());
         pause_(100);
@@ -722,7 +724,7 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
         BtnHome_Setup->SetDown(false);
         return;
     }
-    dm1_->StopRaceAndSequence();
+    race_->StopRaceAndSequence();
     BtnHome_RaceControl->setEnabled(false);
     BtnHome_CourseDesign->setEnabled(false);
     ShowNoCourse();
@@ -745,7 +747,7 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
     int interruptedRow = 0;
     if (startUp)
         for (int r = 1; r <= Programme->RowCount() && interruptedRow == 0; ++r)
-            if (dm1_->ResetInterruptedStart(r))
+            if (race_->ResetInterruptedStart(r))
                 interruptedRow = r;
 
     if (Programme->HasRaceRows()) {
@@ -770,10 +772,10 @@ void TMainForm::ActnHSetupExecute(QObject* sender)
             SetBtnsToRaceState();
             const int status = dm1_->CurrentRace().GetRaceStatus();
             if (status == rsSelected) {
-                dm1_->PostToSignOn(row + miNextRace);
+                race_->PostToSignOn(row + miNextRace);
             } else if (status == rsReady) {
-                dm1_->PostToSignOn(row + miNextRace);
-                dm1_->SendRaceDetails(row);
+                race_->PostToSignOn(row + miNextRace);
+                race_->SendRaceDetails(row);
             }
             if (TRaceEngine* e = raceEngine())
                 e->ShowStartBtnStatus();
@@ -813,7 +815,7 @@ bool TMainForm::RecoverRaceInProgress()
         return false;
     // The race time and every flight's count follow from stored start times: without a stored
     // start there is nothing to resume from. The race time runs from the earliest start.
-    dm1_->FetchFlightStartTimes();
+    race_->FetchFlightStartTimes();
     QTime first;
     int firstFlight = 0;
     QStringList notStarted;
@@ -838,7 +840,7 @@ bool TMainForm::RecoverRaceInProgress()
                                      "recover and continue the race?")))
         return false;
 
-    dm1_->EndStartSequence();
+    race_->EndStartSequence();
     race.sStartTime = first.toString(QStringLiteral("hh:mm:ss"));
     const int nowSecs = TimeToSecs(dm1_->TimeOfDay());
     // Seconds since a stored start. A start up to half a day ahead of the clock is still to come
@@ -874,7 +876,7 @@ bool TMainForm::RecoverRaceInProgress()
     m.isStarted = true;
     m.NoTimings = false;
     m.CurActnMins = NoFurtherSignal;
-    dm1_->SetWantFinishSounds(true);
+    race_->SetWantFinishSounds(true);
     m.FlightHasStarted = true;
     dm1_->StartRaceTimer();
     const int r = races.ThisRaceNum;
@@ -977,7 +979,7 @@ void TMainForm::ActnHRaceCtrlExecute(QObject* sender)
             cells.SignInStatus = QStringLiteral("CLOSED");
             // The sign-on station is told too: when it comes back it replays from this selection
             // and keeps sign-on closed, as it is shown here.
-            dm1_->PostToSignOn(row + miNextRace);
+            race_->PostToSignOn(row + miNextRace);
             // START is ready again only when sign-on is opened again.
             if (TRaceEngine* e = raceEngine())
                 e->ShowStartBtnStatus();
@@ -1113,7 +1115,7 @@ void TMainForm::ApplicationEvents1Idle()
 void TMainForm::ASTbtnAbandonClick()
 {
     LogMsg(QStringLiteral(">>> \"ABANDON RACE\" command/button"), 3);
-    dm1_->AbandonRace();
+    race_->AbandonRace();
     doRaceAbandoned();
     DoUserRaceNotes();
     if (ConfirmYesNo(QStringLiteral("Race Abandoned - Delete all Helms?\n\rNormally reply YES. But if you plan to RESTART "
@@ -1181,7 +1183,7 @@ void TMainForm::ASTbtnPostponeClick()
         dm1_->SetThisRaceNum(row);
         Programme->SetControl(row, rsPostponed);
         Programme->SetGridRaceStatus(row);
-        dm1_->PostponeRace();
+        race_->PostponeRace();
         if (e)
             e->ShowStartBtnNOTReady();
         ASTbtnPostpone->SetBadge(QStringLiteral("Postponed"));
@@ -1191,7 +1193,7 @@ void TMainForm::ASTbtnPostponeClick()
         dm1_->SetThisRaceNum(row);
         Programme->SetControl(row, ASTbtnPostpone->Tag);
         Programme->SetGridRaceStatus(row);
-        dm1_->CancelPostponement();
+        race_->CancelPostponement();
         ASTbtnPostpone->SetBadge(QString());
     }
     SetBtnsToRaceState();
@@ -1411,8 +1413,8 @@ void TMainForm::TellSignOnAndStop(bool quiet)
 {
     LogMsg(QStringLiteral("    (INFO: MainForm.CloseQuery - Stop Polling)"), 2);
     // The race second sends nothing more: no lamp after the all-off, no message after 0.
-    if (dm1_)
-        dm1_->StopTimers();
+    if (race_)
+        race_->StopTimers();
     if (helpers_.box)
         helpers_.box->BeginShutDown();
     const int state = SignOnState();

@@ -27,6 +27,7 @@ class QTimer;
 class TRaceEngine;
 class TDM1;
 class TDM2;
+class TRace;
 class TDM3;
 class TRaceCtrl;
 class TRaceOptions;
@@ -77,6 +78,7 @@ public:
     struct Modules {
         TDM1& dm1;
         TDM2& dm2;
+        TRace& race;
         TRaceCtrl* raceCtrl = nullptr;   // none: its captions and test buttons are left alone
     };
     // Creates the programme model on DM1 and binds the main window's own controls to it (grid,
@@ -319,6 +321,7 @@ private:
 
     TDM1* dm1_ = nullptr;             // the bound modules (none before BindModules)
     TDM2* dm2_ = nullptr;
+    TRace* race_ = nullptr;
     TRaceCtrl* raceCtrl_ = nullptr;
     Helpers helpers_;
     ResultsCommands* resultsCommands_ = nullptr;

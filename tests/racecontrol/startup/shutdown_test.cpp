@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(dm1->DBConnections.StartUpDB(sectionLines(), result))
             << result.toStdString();
         dm2 = std::make_unique<TDM2>(dm1->DBConnections, *dm1, 1000);
-        dm1->PlugLink(dm2.get());
+        raceLink.Plug(dm2.get());
     }
     QStringList sectionLines()
     {
@@ -111,7 +111,7 @@ TEST_F(ShutdownTest, LeavingTellsTheSignOnStation)
         dm1->Settings.HardwareDisabled = c.hardwareDisabled;
         dm2->SignOnPC_State = c.signOnState;
         TMainForm form;
-        form.BindModules({*dm1, *dm2});
+        form.BindModules({*dm1, *dm2, *race});
         form.SetPause(TPause::None());
         int scored = 0;
         QObject::connect(&form, &TMainForm::scoreAllRacesRequested, [&] { ++scored; });
@@ -146,11 +146,11 @@ TEST_F(ShutdownTest, AStopFromTheSystemRunsTheShutDownWithoutQuestions)
     ASSERT_TRUE(box.setRecordFile(record));
     box.start();
     TDM3 dm3(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
-    dm1->PlugBox(&dm3);
+    raceBox.Plug(&dm3);
     struct Unplug {
-        TDM1& dm1;
-        ~Unplug() { dm1.PlugBox(nullptr); }
-    } unplug{*dm1};
+        testsupport::SwitchableBox& box;
+        ~Unplug() { box.Plug(nullptr); }
+    } unplug{raceBox};
     dm3.setPause(TPause::None());
     ASSERT_TRUE(dm3.InitSerialPort(QStringList{"PortNum=1", "COM1=" + box.devicePath()}));
     ASSERT_TRUE(dm3.VaComm1.open()) << dm3.VaComm1.errorString().toStdString();
@@ -163,7 +163,7 @@ TEST_F(ShutdownTest, AStopFromTheSystemRunsTheShutDownWithoutQuestions)
     dm1->Settings.HardwareDisabled = false;
     dm2->SignOnPC_State = 21;
     TMainForm form;
-    form.BindModules({*dm1, *dm2});
+    form.BindModules({*dm1, *dm2, *race});
     form.SetHelpers({.box = &dm3});
     form.SetPause(TPause::None());
     form.Show();
