@@ -180,7 +180,7 @@ public:
     TRaceClock clock{model};
     StampedBox box{dm3, clock};
     TKestrelSettings settings{QStringLiteral("/nonexistent/KestrelUIconfig.ini")};
-    TSounds sounds{model, settings, [this](const QString& n, bool on) { dm3.SendLBXLampCmd(n, on); }};
+    TSounds sounds{model, settings, dm3};
     TAdminData admin{model, {}, testsupport::sourcePath("data")};
     TRaceRecords races{conns};
     TRaceProgramme programme{conns, races};

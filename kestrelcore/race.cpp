@@ -3,7 +3,7 @@
 #include "kestrelcore/dm1.h"
 
 TRace::TRace(TDM1& dm1, RaceBoxPort& box, RaceLinkPort& link, RaceOfficerPort& officer)
-    : Sounds(dm1.RaceModel, dm1.Settings, [&box](const QString& name, bool on) { box.SendLBXLampCmd(name, on); }),
+    : Sounds(dm1.RaceModel, dm1.Settings, box),
       RaceState(dm1.RaceModel, dm1.RaceClock, Sounds, box, link, dm1.AdminTables, dm1.RaceRecords, dm1.Programme,
                 dm1.ScoreSheet, dm1.DBConnections, dm1.Settings, officer),
       Engine(dm1.RaceModel, dm1.AdminTables, dm1.RaceClock, box, Sounds, link, RaceState, officer),

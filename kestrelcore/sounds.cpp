@@ -10,9 +10,9 @@ constexpr int DesignSignalMs = 200;
 constexpr int DesignQueueMs = 250;
 } // namespace
 
-TSounds::TSounds(TRaceModel& model, const TKestrelSettings& settings, SendCmd send, QObject* parent)
+TSounds::TSounds(TRaceModel& model, const TKestrelSettings& settings, RaceBoxPort& box, QObject* parent)
     : QObject(parent), NoiseTimer(nullptr, DesignSignalMs, false), EndNoisesQueueTimer(nullptr, DesignQueueMs, false),
-      model_(model), settings_(settings), send_(std::move(send))
+      model_(model), settings_(settings), box_(box)
 {
     NoiseTimer.OnTimer = [this](QObject*) { NoiseTimerTimer(); };
     EndNoisesQueueTimer.OnTimer = [this](QObject*) { EndNoisesQueueTimerTimer(); };
@@ -54,8 +54,7 @@ void TSounds::Klaxon(bool on)
     if (on)
         NoiseCounter = 0;
     setStatusText(on ? QStringLiteral("KLAXON ON") : QString());
-    if (send_)
-        send_(QStringLiteral("Klaxon"), on);
+    box_.SendLBXLampCmd(QStringLiteral("Klaxon"), on);
     model_.KlaxonIsOn = on;
     colourIndicators(on);
 }
@@ -67,8 +66,7 @@ void TSounds::Bell(bool on)
     if (on)
         NoiseCounter = 0;
     setStatusText(on ? QStringLiteral("BELL ON") : QString());
-    if (send_)
-        send_(QStringLiteral("Bell"), on);
+    box_.SendLBXLampCmd(QStringLiteral("Bell"), on);
     BellIsOn = on;
 }
 
@@ -78,8 +76,7 @@ void TSounds::Beeper(bool on, bool isLong)
     if (on)
         NoiseCounter = 0;
     setStatusText(on ? QStringLiteral("BUZZER ON") : QString());
-    if (send_)
-        send_(QStringLiteral("Buzzer"), on);   // every call sends, even without a change
+    box_.SendLBXLampCmd(QStringLiteral("Buzzer"), on);   // every call sends, even without a change
     BeeperIsOn = on;
     model_.PnlIndBuzzer = on ? platform::clRed : platform::clSilver;
     model_.Changed();

@@ -1,12 +1,11 @@
 #pragma once
 #include "platform/image/colors.h"
 #include "platform/timer/uitimer.h"
+#include "kestrelcore/raceports.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 class TKestrelSettings;
 class TRaceModel;
@@ -18,10 +17,6 @@ class TRaceModel;
 class TSounds : public QObject {
     Q_OBJECT
 public:
-    // Sends a sounder command to the box: "Klaxon", "Bell" or "Buzzer", on or off
-    // (DM3->SendLBXLampCmd in the program, a recorder in tests).
-    using SendCmd = std::function<void(const QString& name, bool on)>;
-
     // Signal ticks at which a sound ends.
     static constexpr int KlaxonBellTicks = 5;
     static constexpr int ShortBeepTicks = 10;
@@ -31,8 +26,9 @@ public:
 
     // The model holds the indicators the race-control window shows (status bar panels 0 and 1,
     // klaxon and buzzer indicator panels); the settings give the signal lengths (NoiseLength) and
-    // PreRaceSounds. Both must outlive the sounds.
-    TSounds(TRaceModel& model, const TKestrelSettings& settings, SendCmd send, QObject* parent = nullptr);
+    // PreRaceSounds. The box gets the sounder commands ("Klaxon", "Bell" or "Buzzer", on or off:
+    // DM3 in the program, a recorder in tests). All three must outlive the sounds.
+    TSounds(TRaceModel& model, const TKestrelSettings& settings, RaceBoxPort& box, QObject* parent = nullptr);
     TSounds(const TSounds&) = delete;
     TSounds& operator=(const TSounds&) = delete;
 
@@ -88,6 +84,6 @@ private:
 
     TRaceModel& model_;
     const TKestrelSettings& settings_;
-    SendCmd send_;
+    RaceBoxPort& box_;
     bool wantFinishSounds_ = false;
 };

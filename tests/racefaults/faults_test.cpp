@@ -144,7 +144,8 @@ public:
     rig::StillTimeSource still;
     TRaceClock clock{model, &still};
     TKestrelSettings settings{QStringLiteral("/nonexistent/KestrelUIconfig.ini")};
-    TSounds sounds{model, settings, [](const QString&, bool) {}};
+    testsupport::SwitchableBox noSounder;   // nothing plugged in: the sounds go nowhere
+    TSounds sounds{model, settings, noSounder};
     TAdminData admin{model, {}, testsupport::sourcePath("data")};
     TRaceRecords races{conns};
     TRaceProgramme programme{conns, races};

@@ -106,7 +106,8 @@ protected:
     rig::StillTimeSource still;
     TRaceClock clock{model, &still};
     TKestrelSettings settings{QStringLiteral("/nonexistent/KestrelUIconfig.ini")};
-    TSounds sounds{model, settings, [this](const QString& n, bool on) { rec.add(n + (on ? " ON" : " OFF")); }};
+    rig::BoxRecorder sounder{rec};   // the sounds' commands, recorded as the box's are
+    TSounds sounds{model, settings, sounder};
     TAdminData admin{model, {}, testsupport::sourcePath("data")};
     TRaceRecords races{conns};
     TRaceProgramme programme{conns, races};

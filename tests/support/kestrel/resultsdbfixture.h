@@ -62,13 +62,13 @@ struct SessionParts {
     TDBConnections DBConnections;
     TRaceModel RaceModel;
     TRaceClock RaceClock{RaceModel};
-    TSounds Sounds{RaceModel, Settings, [](const QString&, bool) {}};
+    testsupport::SwitchableBox box;     // none plugged in
+    testsupport::SwitchableLink link;   // none plugged in
+    TSounds Sounds{RaceModel, Settings, box};
     TAdminData AdminTables{RaceModel};
     TRaceRecords RaceRecords{DBConnections};
     TRaceProgramme Programme{DBConnections, RaceRecords};
     TScoreSheet ScoreSheet{DBConnections};
-    testsupport::SwitchableBox box;     // none plugged in
-    testsupport::SwitchableLink link;   // none plugged in
     TRaceState RaceState;
 };
 
