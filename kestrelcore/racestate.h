@@ -36,7 +36,7 @@ public:
                QObject* parent = nullptr);
     ~TRaceState() override;
 
-    RaceBoxPort& Box() { return box_; }
+    // The message link the actions write to (the results window and the pursuit start write there too).
     RaceLinkPort& Link() { return link_; }
     // The pause after the all-off of an abandonment (WaitMs; tests give TPause::None()).
     void SetPause(TPause pause) { pause_ = std::move(pause); }
