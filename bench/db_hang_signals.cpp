@@ -18,6 +18,7 @@
 // at the end), so no other program on the machine hangs with it.
 //   bench_db_hang_signals [--quick]   (--quick: the first flight's start only)
 #include "tests/support/kestrel/enginerig.h"
+#include "tests/support/kestrel/switchableports.h"
 
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/dm2.h"
@@ -123,7 +124,7 @@ public:
         r.SetRaceStatus(2);
         races.ThisRaceNum = 2;
         races.RaceRecs[2] = r;
-        state.SetPorts(&box, dm2.get());
+        signOnLink.Plug(dm2.get());   // made once the test server is known
         engine.WaitForClockSecond = [] {};
         admin.LoadStartSequence("321Go");
         engine.StoreFlightBtn(1, "Lasers");
@@ -179,12 +180,13 @@ public:
     TRaceClock clock{model};
     StampedBox box{dm3, clock};
     TKestrelSettings settings{QStringLiteral("/nonexistent/KestrelUIconfig.ini")};
-    TSounds sounds{model, settings, [this](const QString& n, bool on) { dm3.SendLBXLampCmd(n, on); }};
+    TSounds sounds{model, settings, dm3};
     TAdminData admin{model, {}, testsupport::sourcePath("data")};
     TRaceRecords races{conns};
     TRaceProgramme programme{conns, races};
     TScoreSheet scoreSheet{conns};
-    TRaceState state{model, clock, sounds, admin, races, programme, scoreSheet, conns, settings, *this};
+    testsupport::SwitchableLink signOnLink;
+    TRaceState state{model, clock, sounds, box, signOnLink, admin, races, programme, scoreSheet, conns, settings, *this};
     TRaceEngine engine{model, admin, clock, box, sounds, state.Link(), state, *this};
 };
 

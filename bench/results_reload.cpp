@@ -14,10 +14,12 @@
 //   bench_results_reload [rounds] [--quick]
 #include "bench/benchutil.h"
 #include "kestrelcore/dm1.h"
+#include "kestrelcore/race.h"
 #include "results/core/dm4.h"
 #include "results/results.h"
 #include "shared/timeutils.h"
 #include "tests/support/dbsupport.h"
+#include "tests/support/kestrel/switchableports.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
@@ -107,7 +109,10 @@ int main(int argc, char** argv)
     };
 
     Officer officer;
-    TDM1 dm1(officer);
+    TDM1 dm1;
+    testsupport::SwitchableBox noBox;
+    testsupport::SwitchableLink noLink;
+    TRace raceUnderWay(dm1, noBox, noLink, officer);
     dm1.DBConnections.SetPause(TPause::None());
     dm1.DBConnections.DB1.setParams(testsupport::ConnectionParamsFor(db));
     dm1.DBConnections.DB1.open();
@@ -125,7 +130,7 @@ int main(int argc, char** argv)
     dm1.RaceModel.FlightHasStarted = true;
 
     TDM4 dm4(dm1.DBConnections);
-    TResults win(dm1, dm4, std::make_unique<Program>());
+    TResults win(dm1, raceUnderWay, dm4, std::make_unique<Program>());
     platform::ClientDataSet& cds = dm1.ScoreSheet.cds_scoresheet;
     PlainRows plain;
     QTableView plainView;   // the model has a view, as the window's has

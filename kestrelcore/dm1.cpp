@@ -1,5 +1,4 @@
 #include "kestrelcore/dm1.h"
-#include "kestrelcore/dm3.h"
 #include "kestrelcore/programmegrid.h"
 
 #include "platform/os/environment.h"
@@ -10,35 +9,13 @@
 #include <QDir>
 #include <QFile>
 
-TDM1::TDM1(RaceOfficerPort& officer, platform::TimerTimeSource* raceTimerSource, QObject* parent)
-    : QObject(parent), RaceClock(RaceModel, raceTimerSource),
-      Sounds(RaceModel, Settings, [this](const QString& name, bool on) { RaceState.Box().SendLBXLampCmd(name, on); }),
-      AdminTables(RaceModel, this),
-      RaceRecords(DBConnections), Programme(DBConnections, RaceRecords), ScoreSheet(DBConnections),
-      RaceState(RaceModel, RaceClock, Sounds, AdminTables, RaceRecords, Programme, ScoreSheet, DBConnections, Settings,
-                officer),
-      Engine(RaceModel, AdminTables, RaceClock, RaceState.Box(), Sounds, RaceState.Link(), RaceState, officer)
+TDM1::TDM1(platform::TimerTimeSource* raceTimerSource, QObject* parent)
+    : QObject(parent), RaceClock(RaceModel, raceTimerSource), AdminTables(RaceModel, this),
+      RaceRecords(DBConnections), Programme(DBConnections, RaceRecords), ScoreSheet(DBConnections)
 {
-    // The race clock ticks the engine; the engine's model follows the clock and the race state.
-    RaceClock.SetTickTargets(&Engine, nullptr);
-    connect(&RaceClock, &TRaceClock::flightElapsedChanged, &Engine, &TRaceEngine::SetFlightLbl);
-    connect(&RaceClock, &TRaceClock::timeOfDayTick, &Engine, [this] {
-        Engine.UpdateLedLblToDTime();
-        RaceModel.Changed();
-    });
-    connect(&RaceClock, &TRaceClock::shortenLampsDue, &RaceState,
-            [this] { RaceState.DoShortenCourseLamps(RaceModel.StartSecs); });
-    connect(&RaceState, &TRaceState::finishCtrlsShown, &Engine, &TRaceEngine::ShowFinishCtrls);
-    connect(&RaceState, &TRaceState::clearDownRequested, &Engine, &TRaceEngine::ClearDownRaceCtrl);
-    connect(&RaceState, &TRaceState::noiseBtnsDisabled, &Engine, &TRaceEngine::SetNoiseBtns);
 }
 
-TDM1::~TDM1()
-{
-    RaceClock.RaceTimer.SetEnabled(false);
-    RaceClock.SetTickTargets(nullptr, nullptr);
-    RaceState.SetPorts(nullptr, nullptr);
-}
+TDM1::~TDM1() { RaceClock.RaceTimer.SetEnabled(false); }
 
 // ---- creation and destruction ------------------------------------------------------------------
 
@@ -52,7 +29,6 @@ void TDM1::DataModuleCreate()
     RaceRecords.CreateDefaultRaceRecord(1);
 
     slActiveConnSettings.clear();
-    Sounds.NoiseQueue.clear();
     Programme.slRaceClasses.clear();
     Settings.JuniorClasses.clear();
     RaceDate = TodayDate();
@@ -93,8 +69,6 @@ void TDM1::DataModuleCreate()
 
 void TDM1::StopTimers()
 {
-    Sounds.EndNoisesQueueTimer.SetEnabled(false);
-    Sounds.NoiseTimer.SetEnabled(false);
     RaceClock.RaceTimer.SetEnabled(false);
     RaceClock.TofDayTimer.SetEnabled(false);
 }
@@ -103,54 +77,23 @@ void TDM1::DataModuleDestroy()
 {
     StopTimers();
     slActiveConnSettings.clear();
-    Sounds.NoiseQueue.clear();
     Programme.slRaceClasses.clear();
     Settings.JuniorClasses.clear();
     SetServerSharePathSource({});
     CloseLog();
 }
 
-void TDM1::PlugBox(TDM3* dm3)
-{
-    dm3_ = dm3;
-    RaceState.SetPorts(dm3_, dm2_);
-}
-
-void TDM1::PlugLink(TDM2* dm2)
-{
-    dm2_ = dm2;
-    RaceState.SetPorts(dm3_, dm2_);
-}
-
 // ---- the race day's operations -------------------------------------------------------------
-
-void TDM1::PostToSignOn(int msgNum, const QString& text) { RaceState.Link().SetTxMsgRec(msgNum, text); }
 
 int TDM1::SignOnCount(const QString& eventName, int raceNumber)
 {
     return Programme.CheckSignOnCountForRace(eventName, raceNumber);
 }
 
-void TDM1::SendRaceDetails(int row) { RaceState.SendRaceDetails(row); }
-bool TDM1::ResetInterruptedStart(int row) { return RaceState.ResetInterruptedStart(row); }
-void TDM1::FetchFlightStartTimes() { RaceState.FetchDB_FlightStartTime(1); }
-void TDM1::EndStartSequence() { RaceState.DoRaceStartSeqEnded(); }
-void TDM1::PostponeRace() { RaceState.PostponeRace(); }
-void TDM1::CancelPostponement() { RaceState.Cancel_PostponeRace(); }
-void TDM1::AbandonRace() { RaceState.AbandonRace(); }
-void TDM1::ScoreAllRaces() { RaceState.DoScoreRaces(); }
-
 void TDM1::FetchRacesFor(const QDate& date)
 {
     AdminTables.RaceScheduleDate = date;
     AdminTables.FetchRaces();
-}
-
-void TDM1::StopRaceAndSequence()
-{
-    Sounds.EndNoisesQueueTimer.SetEnabled(false);
-    RaceClock.StopRaceTimer();
-    RaceModel.isStarted = false;
 }
 
 void TDM1::TakeRace(int row)
@@ -165,82 +108,6 @@ void TDM1::StoreRaceStatus(int row, int status)
     rec.SetRaceStatus(status);
     RaceRecords.ThisRace = rec;
     RaceRecords.updateTblRaces_RacNote(rec);
-}
-
-std::optional<TDM1::TRaceRecovery> TDM1::RaceToRecover()
-{
-    const TRaceRecord& race = RaceRecords.ThisRace;
-    // Each flight's start is stored when it is made, so a race whose sequence was still running
-    // (status Started) is recovered as soon as one flight has started.
-    const int status = race.GetRaceStatus();
-    if ((status != rsStarted && status != rsInProgress && status != rsScoring) || !race.IsAuto())
-        return std::nullopt;
-    if (SignOnCount(race.sEventName, race.iRaceNumber) <= 0)
-        return std::nullopt;
-    FetchFlightStartTimes();
-    TRaceRecovery found;
-    for (int f = 1; f <= MaxFlightBtns; ++f) {
-        const QTime t = race.aFlight_StartToD[std::size_t(f)];
-        if (race.FlightStartKnown(f)) {
-            if (!found.FirstStart.isValid() || t < found.FirstStart) {
-                found.FirstStart = t;
-                found.FirstFlight = f;
-            }
-        } else if (!race.aFlights[std::size_t(f)].isEmpty()) {
-            found.NotStarted << QString::number(f);
-        }
-    }
-    return found;
-}
-
-int TDM1::ResumeRace(const TRaceRecovery& recovery)
-{
-    TRaceRecord& race = RaceRecords.ThisRace;
-    const int status = race.GetRaceStatus();
-    EndStartSequence();
-    race.sStartTime = recovery.FirstStart.toString(QStringLiteral("hh:mm:ss"));
-    const int nowSecs = TimeToSecs(TimeOfDay());
-    // Seconds since a stored start. A start up to half a day ahead of the clock is still to come
-    // (a training race run with Go FAST stored starts ahead of the time of day): its count stays
-    // negative and reaches 0 at that start. Further ahead, the race went past midnight.
-    auto since = [nowSecs](const QTime& t) {
-        int s = nowSecs - TimeToSecs(t);
-        if (s < -12 * 3600)
-            s += 24 * 3600;
-        return s;
-    };
-    TRaceModel& m = RaceModel;
-    const int raceSecs = since(recovery.FirstStart);
-    m.RaceTime = std::abs(raceSecs) / 86400.0;
-    m.LedLblRaceTime.CountingUp = raceSecs >= 0;
-    for (int f = 1; f <= MaxFlightBtns; ++f) {
-        const QTime t = race.aFlight_StartToD[std::size_t(f)];
-        if (race.FlightStartKnown(f)) {
-            SetFlightElapsed(f, since(t));
-            if (f == recovery.FirstFlight) {
-                m.LedLblRaceTime.TimeSecs = std::abs(raceSecs);
-                m.LedLblRaceTime.Value = raceSecs;
-            }
-        }
-    }
-    if (status == rsStarted) {
-        // The sequence is not resumed: the race goes on from the starts that were made.
-        race.SetActualStarts(true);
-        race.SetRaceStatus(rsInProgress);
-    }
-    if (status != race.GetRaceStatus())
-        RaceRecords.updateTblRaces_RacNote(race);   // stored as it goes on, not left as Started
-    m.isStarted = true;
-    m.NoTimings = false;
-    m.CurActnMins = NoFurtherSignal;
-    SetWantFinishSounds(true);
-    m.FlightHasStarted = true;
-    StartRaceTimer();
-    const int r = RaceRecords.ThisRaceNum;
-    if (r >= 1 && r <= TRaceRecords::MaxRaceRecs)
-        RaceRecords.RaceRecs[std::size_t(r)] = race;
-    m.Changed();
-    return raceSecs;
 }
 
 void TDM1::CloseForShutDown()
@@ -275,7 +142,7 @@ QString TDM1::SetAppTitle(const QString& sConnectStr) const
 
 msglink::TProMsgRace TDM1::ThisRace() { return TDM2::ProMsgRaceOf(RaceRecords.ThisRace); }
 QString TDM1::RaceClockText() { return RaceModel.LedLblRaceTime.TimeText(); }
-bool TDM1::KlaxonIsOn() { return Sounds.KlaxonIsOn; }
+bool TDM1::KlaxonIsOn() { return RaceModel.KlaxonIsOn; }
 
 // ---- what the sequence tables ask of the programme ----------------------------------------------
 

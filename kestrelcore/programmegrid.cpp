@@ -4,7 +4,7 @@
 #include "platform/os/environment.h"
 #include "kestrelcore/admindata.h"
 #include "kestrelcore/dm1.h"
-#include "kestrelcore/raceengine.h"
+#include "kestrelcore/race.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 #include "shared/timeutils.h"
@@ -46,14 +46,12 @@ const QStringList& TProgrammeGrid::ColumnHeaders()
     return headers;
 }
 
-TProgrammeGrid::TProgrammeGrid(TDM1& dm1, RaceLinkPort& link, Questions& questions, QObject* parent)
-    : QObject(parent), dm1_(dm1), link_(link), questions_(&questions)
+TProgrammeGrid::TProgrammeGrid(TDM1& dm1, TRace& race, Questions& questions, QObject* parent)
+    : QObject(parent), dm1_(dm1), race_(race), link_(race.SignOnLink()), questions_(&questions)
 {
 }
 
 void TProgrammeGrid::debugOut(const QString& text) { OutputDebugString(text); }
-
-TRaceEngine* TProgrammeGrid::engine() const { return &dm1_.Engine; }
 
 TRaceRecord& TProgrammeGrid::record(int row)
 {
@@ -283,15 +281,13 @@ bool TProgrammeGrid::ProcessRaceCBoxClick(int row, Col col)
     SetGridRaceStatus(row);
     Q_EMIT buttonsStateChanged();
     const int now = Control(row);
-    if (TRaceEngine* e = engine()) {
-        const bool isAuto = record(row).IsAuto();
-        if (isAuto && now == rsSelected)
-            e->ShowStartBtnNOTReady();
-        else if (isAuto && now == rsReady)
-            e->ShowStartBtnReady();
-        else if (!isAuto && (now == rsSelected || now == rsReady))
-            e->ShowStartBtnManualRace();
-    }
+    const bool isAuto = record(row).IsAuto();
+    if (isAuto && now == rsSelected)
+        race_.Engine.ShowStartBtnNOTReady();
+    else if (isAuto && now == rsReady)
+        race_.Engine.ShowStartBtnReady();
+    else if (!isAuto && (now == rsSelected || now == rsReady))
+        race_.Engine.ShowStartBtnManualRace();
     dm1_.RaceModel.LblStartMsgVisible = now != rsReady;
     dm1_.RaceModel.Changed();
     return true;
@@ -338,7 +334,7 @@ void TProgrammeGrid::CheckBoxClick(int row, Col col, bool state, bool byGrid)
                 doSetStartTypeAuto();
             else
                 doSetStartTypeManual();
-            dm1_.RaceState.SendRaceDetails(row);
+            race_.RaceState.SendRaceDetails(row);
         } else {
             link_.SetTxMsgRec(id, QString());
         }
@@ -350,15 +346,13 @@ void TProgrammeGrid::CheckBoxClick(int row, Col col, bool state, bool byGrid)
     }
 
     SetGridRaceStatus(row);
-    dm1_.RaceState.SetDBRaceStatus(QStringLiteral("not started"));
+    race_.RaceState.SetDBRaceStatus(QStringLiteral("not started"));
     const int status = races.ThisRace.GetRaceStatus();
     if (status == rsSelected || status == rsFinished)
         SetupRaceControl();
     row_ = row;
-    if (status == rsSelected || status == rsReady) {
-        if (TRaceEngine* e = engine())
-            e->ShowStartBtnStatus();
-    }
+    if (status == rsSelected || status == rsReady)
+        race_.Engine.ShowStartBtnStatus();
     if (status == rsReady) {
         dm1_.RaceModel.LblStartMsgVisible = Cells(row).SignInStatus != QLatin1String("SignOn OPEN");
         dm1_.RaceModel.Changed();
@@ -419,7 +413,7 @@ void TProgrammeGrid::SetAsNextRace(int row, int status)
 {
     if (status == rsSelected) {
         const bool automatic = record(row).IsAuto();
-        dm1_.Sounds.SetWantFinishSounds(automatic);
+        race_.Sounds.SetWantFinishSounds(automatic);
         dm1_.RaceModel.NoTimings = !automatic;
         dm1_.RaceRecords.ThisRace = record(row);
         if (automatic)
@@ -516,11 +510,7 @@ void TProgrammeGrid::SetGridRaceStatus(int row)
     Q_EMIT changed();
 }
 
-void TProgrammeGrid::refreshStartButton()
-{
-    if (TRaceEngine* e = engine())
-        e->ShowStartBtnStatus();
-}
+void TProgrammeGrid::refreshStartButton() { race_.Engine.ShowStartBtnStatus(); }
 
 void TProgrammeGrid::SetThisRaceStatus(int status)
 {
@@ -759,8 +749,8 @@ void TProgrammeGrid::doSetStartTypeManual()
     dm1_.RaceRecords.ManualMode = true;
     if (!dm1_.RaceClock.RaceTimer.Enabled())
         Q_EMIT buttonsStateChanged();
-    dm1_.RaceState.EnableShortBtns(false);
-    dm1_.RaceState.ShortenCourse(false);
+    race_.RaceState.EnableShortBtns(false);
+    race_.RaceState.ShortenCourse(false);
     dm1_.RaceModel.FlightHasStarted = true;
 }
 
@@ -768,9 +758,8 @@ void TProgrammeGrid::doSetStartTypeManual()
 
 int TProgrammeGrid::SetupRaceControl()
 {
-    TRaceEngine* e = engine();
-    if (e)
-        e->ClearDownRaceCtrl();
+    TRaceEngine& e = race_.Engine;
+    e.ClearDownRaceCtrl();
     CopyToRaceList(dm1_.AdminTables.ACGRaceList);
     const TRaceRecord& race = dm1_.RaceRecords.ThisRace;
     Q_EMIT raceCtrlPrepared(race.sEventName + QStringLiteral(": ") + race.sRaceName);
@@ -781,20 +770,13 @@ int TProgrammeGrid::SetupRaceControl()
     m.LedLblRaceTime.TimeSecs = preRoll * 60;
     m.LedLblRaceTime.Value = -preRoll * 60;
     m.LblStartMsgVisible = dm1_.RaceRecords.ThisRace.GetRaceStatus() == rsSelected;
-    int flights = 0;
-    if (e) {
-        e->SetFlightLblClasses();
-        if (!dm1_.RaceRecords.ThisRace.IsAuto())
-            e->ShowStartBtnManualRace();
-        flights = e->SetRaceFlightOrder();
-        // The clear-down above left START "NOT Ready": a race whose sign-on is open stays ready
-        // whether or not the sign-on station has answered (START asks when it is off line).
-        e->ShowStartBtnStatus();
-    } else {
-        for (int f = 1; f <= MaxFlightBtns; ++f)
-            if (!dm1_.RaceRecords.ThisRace.aFlights[std::size_t(f)].isEmpty())
-                ++flights;
-    }
+    e.SetFlightLblClasses();
+    if (!dm1_.RaceRecords.ThisRace.IsAuto())
+        e.ShowStartBtnManualRace();
+    const int flights = e.SetRaceFlightOrder();
+    // The clear-down above left START "NOT Ready": a race whose sign-on is open stays ready
+    // whether or not the sign-on station has answered (START asks when it is off line).
+    e.ShowStartBtnStatus();
     m.Changed();
     return flights;
 }

@@ -20,9 +20,9 @@
 #include <vector>
 
 class TDM1;
+class TRace;
 class TRaceRecords;
 class RaceLinkPort;
-class TRaceEngine;
 struct TRaceListTable;
 struct TRaceRecord;
 
@@ -86,7 +86,7 @@ public:
         virtual bool ConfirmChange(const QString& question) = 0;
     };
 
-    TProgrammeGrid(TDM1& dm1, RaceLinkPort& link, Questions& questions, QObject* parent = nullptr);
+    TProgrammeGrid(TDM1& dm1, TRace& race, Questions& questions, QObject* parent = nullptr);
     // Another answerer of the questions (tests answer by script).
     void SetQuestions(Questions& questions) { questions_ = &questions; }
 
@@ -198,11 +198,11 @@ private:
     void SetAsNextRace(int row, int status);
     void refreshStartButton();
     void debugOut(const QString& text);
-    TRaceEngine* engine() const;
     TRaceRecord& record(int row);
 
     TDM1& dm1_;
-    RaceLinkPort& link_;
+    TRace& race_;
+    RaceLinkPort& link_;   // the race's message link
     Questions* questions_;
     std::vector<TProgrammeRow> rows_;
     int row_ = 0;

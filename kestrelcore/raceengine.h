@@ -4,8 +4,8 @@
 // which every lamp change goes, the LED race clock and next-start labels, the recalls, the
 // clear-down and the window's START / flight-button logic. It works on one TRaceModel, which the
 // window (TRaceCtrl) draws; what it asks of the box, the sounds, the message link and the race
-// of the day goes through the small ports below, bound to DM3, DM1's sounds, DM2 and TRaceState
-// by the program and to recorders by the tests.
+// of the day goes through the small ports below, bound to DM3, the race's sounds, DM2 and
+// TRaceState by the program (TRace) and to recorders by the tests.
 #include "platform/image/colors.h"
 #include "kestrelcore/raceclock.h"
 #include "kestrelcore/racemodel.h"
@@ -25,36 +25,6 @@ class TRaceClock;
 class TSounds;
 
 
-// A box and a link plugged in after their users are made (the program makes DM3 and DM2 after
-// DM1, whose race state and engine use them): each call goes to the port plugged in, and nothing
-// happens while none is.
-class TBoxSocket final : public RaceBoxPort {
-public:
-    void Plug(RaceBoxPort* box) { box_ = box; }
-    bool SendLBXLampCmd(const QString& name, bool on) override;
-    bool Lbx_ALLOFF() override;
-    bool ShortenCourseToggle(int nSecs) override;
-
-private:
-    RaceBoxPort* box_ = nullptr;
-};
-class TLinkSocket final : public RaceLinkPort {
-public:
-    void Plug(RaceLinkPort* link) { link_ = link; }
-    void StopPolling() override;
-    void StartPolling() override;
-    bool Polling() override;
-    void AddToSoMsgQueue(int msgID) override;
-    void ProcessSoMsgQueue() override;
-    bool SetTxMsgRec(int iMsgNum) override;
-    bool SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff) override;
-    int SignOnStationState() override;
-    QString LastTxMsgInfo() override;
-
-private:
-    RaceLinkPort* link_ = nullptr;
-};
-
 // What the race engine and the race state actions ask of the race officer.
 class RaceOfficerPort {
 public:
@@ -66,8 +36,7 @@ public:
     virtual bool ConfirmShortenCourse(const QStringList& flights) = 0;
 };
 
-// The race of the day and the race state actions of DM1 (TRaceState), with the main window behind
-// them.
+// The race of the day and the race state actions (TRaceState), with the main window behind them.
 class RaceDayPort {
 public:
     virtual ~RaceDayPort() = default;

@@ -166,6 +166,8 @@ public:
     bool StatusBar1Visible = false;
     platform::TColor PnlIndBuzzer = platform::clBtnFace;
     platform::TColor PnlIndKlaxon = platform::clBtnFace;
+    // The klaxon as last commanded: the sounds switch it, the message link tells the sign-on station.
+    bool KlaxonIsOn = false;
 
     // Tells the window to redraw (cheap; the window coalesces).
     void Changed() { Q_EMIT changed(); }

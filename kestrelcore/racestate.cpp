@@ -26,21 +26,15 @@ QString hhmmss(const QTime& t) { return (t.isValid() ? t : QTime(0, 0)).toString
 
 } // namespace
 
-TRaceState::TRaceState(TRaceModel& model, TRaceClock& clock, TSounds& sounds, TAdminData& admin, TRaceRecords& races,
-                       TRaceProgramme& programme, TScoreSheet& scoreSheet, TDBConnections& db,
-                       const TKestrelSettings& settings, RaceOfficerPort& officer, QObject* parent)
+TRaceState::TRaceState(TRaceModel& model, TRaceClock& clock, TSounds& sounds, RaceBoxPort& box, RaceLinkPort& link,
+                       TAdminData& admin, TRaceRecords& races, TRaceProgramme& programme, TScoreSheet& scoreSheet,
+                       TDBConnections& db, const TKestrelSettings& settings, RaceOfficerPort& officer, QObject* parent)
     : QObject(parent), model_(model), clock_(clock), sounds_(sounds), admin_(admin), races_(races), db_(db),
-      programme_(programme), scoreSheet_(scoreSheet), settings_(settings), officer_(officer)
+      programme_(programme), scoreSheet_(scoreSheet), settings_(settings), officer_(officer), box_(box), link_(link)
 {
 }
 
 TRaceState::~TRaceState() = default;
-
-void TRaceState::SetPorts(RaceBoxPort* box, RaceLinkPort* link)
-{
-    box_.Plug(box);
-    link_.Plug(link);
-}
 
 bool TRaceState::SignOnAlive()
 {

@@ -3,7 +3,8 @@
 // opened and closed, the end of the start sequence, postponement, abandonment, the shortened
 // course and its lamps, stopping the race, the flight start times and the scoring. Each action
 // switches lamps and sounds, updates the race status in the main window and in tblraces, and tells
-// the sign-on station. A component of DM1; it is also the race engine's view of the race of the day.
+// the sign-on station. A part of the race (TRace); it is also the race engine's view of the race of
+// the day.
 #include "kestrelcore/raceengine.h"
 #include "shared/timeutils.h"
 
@@ -28,15 +29,14 @@ struct TRaceRecord;
 class TRaceState final : public QObject, public RaceDayPort {
     Q_OBJECT
 public:
-    TRaceState(TRaceModel& model, TRaceClock& clock, TSounds& sounds, TAdminData& admin, TRaceRecords& races,
-               TRaceProgramme& programme, TScoreSheet& scoreSheet, TDBConnections& db,
-               const TKestrelSettings& settings, RaceOfficerPort& officer, QObject* parent = nullptr);
+    // `box` and `link`: DM3 and DM2 in the program, recorders in tests; they outlive the state.
+    TRaceState(TRaceModel& model, TRaceClock& clock, TSounds& sounds, RaceBoxPort& box, RaceLinkPort& link,
+               TAdminData& admin, TRaceRecords& races, TRaceProgramme& programme, TScoreSheet& scoreSheet,
+               TDBConnections& db, const TKestrelSettings& settings, RaceOfficerPort& officer,
+               QObject* parent = nullptr);
     ~TRaceState() override;
 
-    // The box and the message link plugged in (DM3's and DM2's ports in the program, recorders in
-    // tests; nullptr: none). Box() and Link() stay the same objects: who keeps them follows.
-    void SetPorts(RaceBoxPort* box, RaceLinkPort* link);
-    RaceBoxPort& Box() { return box_; }
+    // The message link the actions write to (the results window and the pursuit start write there too).
     RaceLinkPort& Link() { return link_; }
     // The pause after the all-off of an abandonment (WaitMs; tests give TPause::None()).
     void SetPause(TPause pause) { pause_ = std::move(pause); }
@@ -142,7 +142,7 @@ private:
     TScoreSheet& scoreSheet_;
     const TKestrelSettings& settings_;
     RaceOfficerPort& officer_;
+    RaceBoxPort& box_;
+    RaceLinkPort& link_;
     TPause pause_;
-    TBoxSocket box_;
-    TLinkSocket link_;
 };

@@ -10,14 +10,16 @@ constexpr int DesignSignalMs = 200;
 constexpr int DesignQueueMs = 250;
 } // namespace
 
-TSounds::TSounds(TRaceModel& model, const TKestrelSettings& settings, SendCmd send, QObject* parent)
+TSounds::TSounds(TRaceModel& model, const TKestrelSettings& settings, RaceBoxPort& box, QObject* parent)
     : QObject(parent), NoiseTimer(nullptr, DesignSignalMs, false), EndNoisesQueueTimer(nullptr, DesignQueueMs, false),
-      model_(model), settings_(settings), send_(std::move(send))
+      model_(model), settings_(settings), box_(box)
 {
     NoiseTimer.OnTimer = [this](QObject*) { NoiseTimerTimer(); };
     EndNoisesQueueTimer.OnTimer = [this](QObject*) { EndNoisesQueueTimerTimer(); };
     ApplyNoiseLengths();
 }
+
+bool TSounds::KlaxonIsOn() const { return model_.KlaxonIsOn; }
 
 void TSounds::ApplyNoiseLengths()
 {
@@ -47,14 +49,13 @@ void TSounds::Klaxon(bool on)
 {
     if (BeeperIsOn)
         Beeper(false, false);
-    if (KlaxonIsOn == on)
+    if (KlaxonIsOn() == on)
         return;
     if (on)
         NoiseCounter = 0;
     setStatusText(on ? QStringLiteral("KLAXON ON") : QString());
-    if (send_)
-        send_(QStringLiteral("Klaxon"), on);
-    KlaxonIsOn = on;
+    box_.SendLBXLampCmd(QStringLiteral("Klaxon"), on);
+    model_.KlaxonIsOn = on;
     colourIndicators(on);
 }
 
@@ -65,8 +66,7 @@ void TSounds::Bell(bool on)
     if (on)
         NoiseCounter = 0;
     setStatusText(on ? QStringLiteral("BELL ON") : QString());
-    if (send_)
-        send_(QStringLiteral("Bell"), on);
+    box_.SendLBXLampCmd(QStringLiteral("Bell"), on);
     BellIsOn = on;
 }
 
@@ -76,8 +76,7 @@ void TSounds::Beeper(bool on, bool isLong)
     if (on)
         NoiseCounter = 0;
     setStatusText(on ? QStringLiteral("BUZZER ON") : QString());
-    if (send_)
-        send_(QStringLiteral("Buzzer"), on);   // every call sends, even without a change
+    box_.SendLBXLampCmd(QStringLiteral("Buzzer"), on);   // every call sends, even without a change
     BeeperIsOn = on;
     model_.PnlIndBuzzer = on ? platform::clRed : platform::clSilver;
     model_.Changed();
@@ -114,7 +113,7 @@ void TSounds::noiseTick()
     if (NoiseCounter == KlaxonBellTicks) {
         if (BellIsOn)
             Bell(false);
-        if (KlaxonIsOn)
+        if (KlaxonIsOn())
             Klaxon(false);
     } else if (NoiseCounter == ShortBeepTicks) {
         if (BeeperIsOn && !BeepLong)
@@ -143,7 +142,7 @@ void TSounds::EndNoisesQueueTimerTimer()
     ApplyNoiseLengths();
     if (!NoiseTimer.Enabled())
         NoiseTimer.SetEnabled(true);
-    if (KlaxonIsOn || BellIsOn)
+    if (KlaxonIsOn() || BellIsOn)
         return;   // the signal timer ends the sound first
     while (!NoiseQueue.isEmpty() && NoiseQueue.first().isEmpty())
         NoiseQueue.removeFirst();

@@ -1,27 +1,22 @@
 #pragma once
 #include "platform/image/colors.h"
 #include "platform/timer/uitimer.h"
+#include "kestrelcore/raceports.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class TKestrelSettings;
 class TRaceModel;
 
-// Klaxon, bell and buzzer of the control box (a component of DM1): each sound is switched on
+// Klaxon, bell and buzzer of the control box (a part of the race, TRace): each sound is switched on
 // through the box and ended by the signal timer after a fixed number of its ticks; signal strings
 // ("KNNNEK") wait in NoiseQueue and are played one character per queue tick.
 // UI thread only.
 class TSounds : public QObject {
     Q_OBJECT
 public:
-    // Sends a sounder command to the box: "Klaxon", "Bell" or "Buzzer", on or off
-    // (DM3->SendLBXLampCmd in the program, a recorder in tests).
-    using SendCmd = std::function<void(const QString& name, bool on)>;
-
     // Signal ticks at which a sound ends.
     static constexpr int KlaxonBellTicks = 5;
     static constexpr int ShortBeepTicks = 10;
@@ -31,13 +26,14 @@ public:
 
     // The model holds the indicators the race-control window shows (status bar panels 0 and 1,
     // klaxon and buzzer indicator panels); the settings give the signal lengths (NoiseLength) and
-    // PreRaceSounds. Both must outlive the sounds.
-    TSounds(TRaceModel& model, const TKestrelSettings& settings, SendCmd send, QObject* parent = nullptr);
+    // PreRaceSounds. The box gets the sounder commands ("Klaxon", "Bell" or "Buzzer", on or off:
+    // DM3 in the program, a recorder in tests). All three must outlive the sounds.
+    TSounds(TRaceModel& model, const TKestrelSettings& settings, RaceBoxPort& box, QObject* parent = nullptr);
     TSounds(const TSounds&) = delete;
     TSounds& operator=(const TSounds&) = delete;
 
-    // State as last commanded.
-    bool KlaxonIsOn = false;
+    // State as last commanded (the klaxon's is kept in the model).
+    bool KlaxonIsOn() const;
     bool BellIsOn = false;
     bool BeeperIsOn = false;
     bool BeepLong = false;
@@ -56,7 +52,7 @@ public:
     void Klaxon(bool on);
     void Bell(bool on);
     void Beeper(bool on, bool isLong);
-    bool AreNoisesOff() const { return !KlaxonIsOn && !BellIsOn; }
+    bool AreNoisesOff() const { return !KlaxonIsOn() && !BellIsOn; }
 
     void AddNoises(const QString& text);
     void SoundTwoKlaxons();
@@ -88,6 +84,6 @@ private:
 
     TRaceModel& model_;
     const TKestrelSettings& settings_;
-    SendCmd send_;
+    RaceBoxPort& box_;
     bool wantFinishSounds_ = false;
 };

@@ -37,9 +37,9 @@ namespace kestrel {
 
 namespace {
 
-std::unique_ptr<TDM1> makeDM1(RaceOfficerPort& officer)
+std::unique_ptr<TDM1> makeDM1()
 {
-    auto dm1 = std::make_unique<TDM1>(officer);
+    auto dm1 = std::make_unique<TDM1>();
     WireCoreReports(*dm1, *dm1);   // what its creation reports is shown too
     dm1->Settings.OnShowHint = &ApplyShowHint;
     dm1->DataModuleCreate();
@@ -54,22 +54,12 @@ std::unique_ptr<TDM4> makeDM4(TDM1& dm1)
 }
 
 // The control box's command file is read when DM3 is made; what was wrong with it is shown.
-// DM1's race reaches the box from then on.
 std::unique_ptr<TDM3> makeDM3(TDM1& dm1)
 {
     auto dm3 = std::make_unique<TDM3>(nullptr, QString(), &dm1.Settings.HardwareDisabled);
     for (const QString& problem : dm3->LoadProblems)
         TOfficerBoxes::ShowError(problem);
-    dm1.PlugBox(dm3.get());
     return dm3;
-}
-
-// DM1's race reaches the message link from its creation on.
-std::unique_ptr<TDM2> makeDM2(TDM1& dm1)
-{
-    auto dm2 = std::make_unique<TDM2>(dm1.DBConnections, dm1, dm1.Settings.SoMsgPollInterval);
-    dm1.PlugLink(dm2.get());
-    return dm2;
 }
 
 // The password dialog takes its access code from the settings, a value with no built-in default.
@@ -93,26 +83,26 @@ std::unique_ptr<TProConfirm> makeProConfirm()
 } // namespace
 
 // Every long-lived window and data module, in the design's order: each sees the ones before it,
-// DM1 has read the configuration file before anything after it is created. (The start-up window
-// and the control-box check are released right after use, the shorten-course window is created
-// when it is shown, and the start-sequence tables are part of DM1.)
+// DM1 has read the configuration file before anything after it is created. The race (its sounds,
+// state actions and engine) is made as soon as DM3 and DM2 exist, and drives them directly. (The
+// start-up window and the control-box check are released right after use, the shorten-course
+// window is created when it is shown, and the start-sequence tables are part of DM1.)
 TKestrelApp::TKestrelApp()
     : mainForm_(order_, "MainForm", std::make_unique<TMainForm>()),
-      dm1_(order_, "DM1", makeDM1(officer_), [](TDM1& dm1) { dm1.DataModuleDestroy(); }),
+      dm1_(order_, "DM1", makeDM1(), [](TDM1& dm1) { dm1.DataModuleDestroy(); }),
       // The lamps go off at every exit: if the main window's shut-down did not run (a start-up
       // that stopped early), they go off here, before the port closes.
-      dm3_(order_, "DM3", makeDM3(*dm1_), [this](TDM3& dm3) {
-          dm3.SwitchOffAndClose();
-          dm1_->PlugBox(nullptr);
-      }),
-      dm2_(order_, "DM2", makeDM2(*dm1_), [this](TDM2&) { dm1_->PlugLink(nullptr); }),
-      raceCtrl_(order_, "RaceCtrl", std::make_unique<TRaceCtrl>(dm1_->Engine, dm1_->Settings)),
+      dm3_(order_, "DM3", makeDM3(*dm1_), [](TDM3& dm3) { dm3.SwitchOffAndClose(); }),
+      dm2_(order_, "DM2", std::make_unique<TDM2>(dm1_->DBConnections, *dm1_, dm1_->Settings.SoMsgPollInterval)),
+      race_(*dm1_, *dm3_, *dm2_, officer_),
+      raceCtrl_(order_, "RaceCtrl", std::make_unique<TRaceCtrl>(race_.Engine, dm1_->Settings)),
       dm4_(order_, "DM4", makeDM4(*dm1_)),
-      results_(order_, "Results", std::make_unique<TResults>(*dm1_, *dm4_, MakeResultsProgram(*dm1_, *mainForm_, *raceCtrl_))),
+      results_(order_, "Results",
+               std::make_unique<TResults>(*dm1_, race_, *dm4_, MakeResultsProgram(*dm1_, *mainForm_, *raceCtrl_))),
       pursuitWin_(order_, "PursuitWin", std::make_unique<TPursuitWin>(&dm1_->Programme)),
-      pursuitCtrl_(order_, "PursuitCtrl", std::make_unique<TPursuitCtrl>(*dm1_, pursuitWin_->Calc),
+      pursuitCtrl_(order_, "PursuitCtrl", std::make_unique<TPursuitCtrl>(*dm1_, race_, pursuitWin_->Calc),
                    // The race clock must not hand a second to a window that is gone.
-                   [this](TPursuitCtrl&) { dm1_->RaceClock.SetTickTargets(&dm1_->Engine, nullptr); }),
+                   [this](TPursuitCtrl&) { dm1_->RaceClock.SetTickTargets(&race_.Engine, nullptr); }),
       categoryData_(order_, "CategoryData",
                     std::make_unique<TCategoryData>(*dm4_, dm1_->RaceRecords.ThisRace)),
       messageFacts_(*dm1_, *dm2_),
@@ -128,7 +118,8 @@ TKestrelApp::TKestrelApp()
       dm5_(order_, "DM5", std::make_unique<TDM5>(dm1_->DBConnections, dm1_->DBConnections.DB1)),
       courseDesign_(order_, "CourseDesign", std::make_unique<TCourseDesign>(*dm5_))
 {
-    WireKestrel(*dm1_, *dm2_, *mainForm_, *raceCtrl_,
+    WireCoreReports(race_);
+    WireKestrel(*dm1_, *dm2_, race_, *mainForm_, *raceCtrl_,
                 {dm3_.get(), dm4_.get(), results_.get(), pursuitWin_.get(), pursuitCtrl_.get(), categoryData_.get(),
                  messageWin_.get(), getTimeDlg_.get(), pleaseWaitFrm_.get(), raceOptions_.get(), getValueDialog_.get(),
                  getDutyForm_.get(), dm5_.get(), courseDesign_.get()});

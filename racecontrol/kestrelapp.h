@@ -1,4 +1,5 @@
 #pragma once
+#include "kestrelcore/race.h"
 #include "racecontrol/infowindows.h"
 #include "racecontrol/kestrelwiring.h"
 
@@ -84,6 +85,7 @@ public:
     TDM1& dm1() const { return *dm1_; }
     TDM3& dm3() const { return *dm3_; }
     TDM2& dm2() const { return *dm2_; }
+    TRace& race() { return race_; }
     TRaceCtrl& raceCtrl() const { return *raceCtrl_; }
     TResults& results() const { return *results_; }
     TPursuitWin& pursuitWin() const { return *pursuitWin_; }
@@ -107,11 +109,12 @@ public:
 
 private:
     std::vector<QString> order_;   // first: every module adds its name as it is created
-    TDialogOfficer officer_;       // the race officer's answers; DM1 keeps a reference to it
+    TDialogOfficer officer_;       // the race officer's answers; the race keeps a reference to it
     TModule<TMainForm> mainForm_;
     TModule<TDM1> dm1_;
     TModule<TDM3> dm3_;
     TModule<TDM2> dm2_;
+    TRace race_;                   // not a design module: the race on DM1, DM3 and DM2, made once they exist
     TModule<TRaceCtrl> raceCtrl_;
     TModule<TDM4> dm4_;
     TModule<TResults> results_;

@@ -29,7 +29,6 @@
 #include <QPointer>
 
 #include <functional>
-#include <type_traits>
 
 namespace kestrel {
 
@@ -153,35 +152,40 @@ void WireCoreReports(TDM4& dm4)
     QObject::connect(&dm4, &TDM4::problemFound, &dm4, &TOfficerBoxes::Show);
 }
 
-void WireCoreReports(TDM1& dm1, QObject& owner)
+namespace {
+
+// Each module's problemFound shown in a box, for as long as `owner` lives.
+template <class... Module>
+void showProblems(QObject& owner, Module&... modules)
 {
-    auto* boxes = new TOfficerBoxes(dm1.Engine, &owner);
-    const auto show = [boxes](auto* module) {
-        using Module = std::remove_pointer_t<decltype(module)>;
-        QObject::connect(module, &Module::problemFound, boxes, &TOfficerBoxes::Show);
-    };
-    show(&dm1);
-    show(&dm1.DBConnections);
-    show(&dm1.Sounds);
-    show(&dm1.AdminTables);
-    show(&dm1.RaceRecords);
-    show(&dm1.Programme);
-    show(&dm1.ScoreSheet);
-    show(&dm1.RaceState);
+    (QObject::connect(&modules, &Module::problemFound, &owner, &TOfficerBoxes::Show), ...);
 }
 
-void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, const TKestrelParts& parts)
+} // namespace
+
+void WireCoreReports(TDM1& dm1, QObject& owner)
+{
+    showProblems(owner, dm1, dm1.DBConnections, dm1.AdminTables, dm1.RaceRecords, dm1.Programme, dm1.ScoreSheet);
+}
+
+void WireCoreReports(TRace& race)
+{
+    auto* boxes = new TOfficerBoxes(race.Engine, &race.Engine);
+    showProblems(*boxes, race.Sounds, race.RaceState);
+}
+
+void WireKestrel(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& raceCtrl, const TKestrelParts& parts)
 {
     // The main window opens race control; its own programme model comes next.
     main.RegisterWindow(TMainForm::TModalWin::RaceCtrl, [&raceCtrl] { return static_cast<platform::TForm*>(&raceCtrl); });
-    main.BindModules({dm1, dm2, raceCtrl});
+    main.BindModules({dm1, dm2, race, raceCtrl});
     TRaceDayDesk& day = main.Day();
     day.SetHelpers({parts.dm3, parts.raceOptions, parts.getTimeDlg, parts.getValueDialog, parts.messageWin,
                      parts.getDutyForm, parts.pleaseWaitFrm});
 
     // The race state actions: the programme shows the race's status and start, Abandon follows the
     // sequence, scoring shows the please-wait window.
-    TRaceState& state = dm1.RaceState;
+    TRaceState& state = race.RaceState;
     QObject::connect(&state, &TRaceState::raceStatusChanged, &day, &TRaceDayDesk::SetThisRaceStatus);
     QObject::connect(&state, &TRaceState::raceStartTimeChanged, &day,
                      [&day, &dm1](const QTime& t) { day.doSetThisRaceStartTime(dm1.RaceRecords.ThisRaceNum, t); });
@@ -265,9 +269,9 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, con
 
     // The windows of the later subsystems, when they exist.
     if (parts.results)
-        WireResults(dm1, dm2, main, raceCtrl, *parts.results, parts);
+        WireResults(dm1, dm2, race, main, raceCtrl, *parts.results, parts);
     if (parts.pursuitWin && parts.pursuitCtrl)
-        WirePursuit(dm1, dm2, main, *parts.pursuitWin, *parts.pursuitCtrl, parts.results);
+        WirePursuit(dm1, dm2, race, main, *parts.pursuitWin, *parts.pursuitCtrl, parts.results);
     if (parts.courseDesign && parts.dm5)
         WireCourseDesigner(dm1, main, *parts.dm5, *parts.courseDesign);
 }
@@ -327,7 +331,8 @@ private:
 
 // The two pursuit windows: the main window's Pursuit Race button shows once both are registered;
 // the race clock hands its seconds to the pursuit start once its first start has been given.
-void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPursuitCtrl& ctrl, TResults* results)
+void WirePursuit(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TPursuitWin& calc, TPursuitCtrl& ctrl,
+                 TResults* results)
 {
     // The commands belong to the calculator window; the main window forgets them with it.
     TRaceDayDesk& day = main.Day();
@@ -337,7 +342,7 @@ void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPurs
     calc.SignOnState = &dm2.SignOnPC_State;
     calc.PursuitRaceLength = &dm1.RaceModel.PursuitRaceLength;
     ctrl.SignOnState = &dm2.SignOnPC_State;
-    dm1.RaceClock.SetTickTargets(&dm1.Engine, &ctrl.Starter());
+    dm1.RaceClock.SetTickTargets(&race.Engine, &ctrl.Starter());
     QObject::connect(&calc, &TPursuitWin::helpRequested, &main, &TMainForm::ShowHelpTopic);
     QObject::connect(&ctrl, &TPursuitCtrl::helpRequested, &main, &TMainForm::ShowHelpTopic);
     main.RegisterWindow(TMainForm::TModalWin::PursuitCalc, [&calc] { return static_cast<platform::TForm*>(&calc); });
@@ -349,7 +354,7 @@ void WirePursuit(TDM1& dm1, TDM2& dm2, TMainForm& main, TPursuitWin& calc, TPurs
             *results, [](const QString& text) { platform::MessageDlg(text, platform::DlgType::Error, platform::mbOK); }, &ctrl));
 }
 
-void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results,
+void WireResults(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results,
                  const TKestrelParts& parts)
 {
     main.RegisterWindow(TMainForm::TModalWin::Results, [&results] { return static_cast<platform::TForm*>(&results); });
@@ -358,8 +363,8 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
     // What the race tells the window and its session. The grid reload waits until the race second
     // is done, as the posted results message did.
     results::TResultsSession& session = results.Session();
-    TRaceState& state = dm1.RaceState;
-    TRaceEngine& engine = dm1.Engine;
+    TRaceState& state = race.RaceState;
+    TRaceEngine& engine = race.Engine;
     // While the race's own writes wait for the server (slow, hung or gone), the reload is left for a
     // later minute: it reads on the window's connection and would hold the race signals.
     const auto refreshGrid = [&session, &dm1] {
@@ -385,9 +390,9 @@ void WireResults(TDM1& dm1, TDM2& dm2, TMainForm& main, TRaceCtrl& raceCtrl, TRe
     QObject::connect(&dm1.RaceClock, &TRaceClock::flightElapsedChanged, &results, &TResults::ShowFlightElapsedTime);
     QObject::connect(&dm1.RaceClock, &TRaceClock::raceSecond, &results, &TResults::RaceSecond);
     // The race-end countdown of pursuit races: the window owns it, the race second drives it.
-    auto* raceEnd = new TRaceEndCountdown(dm1.RaceModel, std::make_unique<TResultsRaceEnd>(dm1, results), &results);
+    auto* raceEnd = new TRaceEndCountdown(dm1.RaceModel, std::make_unique<TResultsRaceEnd>(dm1, race.RaceState, results), &results);
     QObject::connect(&dm1.RaceClock, &TRaceClock::raceSecond, raceEnd, &TRaceEndCountdown::CheckPursuitEnd);
-    QObject::connect(&dm1.Sounds, &TSounds::wantFinishSoundsChanged, &results, &TResults::ShowWantFinishSounds);
+    QObject::connect(&race.Sounds, &TSounds::wantFinishSoundsChanged, &results, &TResults::ShowWantFinishSounds);
     // Database errors show on the results window too while it is open.
     QObject::connect(&dm1.DBConnections, &TDBSession::errorRaised, &results, [&results](const QString& text) {
         if (results.isVisible())

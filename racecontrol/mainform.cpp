@@ -150,7 +150,7 @@ void TMainForm::BindModules(const Modules& modules)
 {
     if (desk_)
         return;
-    desk_ = std::make_unique<TRaceDayDesk>(*this, modules.dm1, modules.dm2, modules.raceCtrl);
+    desk_ = std::make_unique<TRaceDayDesk>(*this, modules.dm1, modules.dm2, modules.race, modules.raceCtrl);
 }
 
 TRaceDayDesk& TMainForm::Day() const

@@ -18,6 +18,7 @@ class TStationChecks;
 class THelpWindow;
 class TDM1;
 class TDM2;
+class TRace;
 class TRaceCtrl;
 namespace platform {
 class TButton;
@@ -57,6 +58,7 @@ public:
     struct Modules {
         TDM1& dm1;
         TDM2& dm2;
+        TRace& race;
         TRaceCtrl& raceCtrl;
     };
     // Makes the race day's desk with the modules; runs once (later calls change nothing). The

@@ -7,8 +7,8 @@
 
 using namespace platform;
 
-TProgrammePanel::TProgrammePanel(TDM1& dm1, RaceLinkPort& link, TProgrammeGrid::Questions& questions)
-    : model_(dm1, link, questions)
+TProgrammePanel::TProgrammePanel(TDM1& dm1, TRace& race, TProgrammeGrid::Questions& questions)
+    : model_(dm1, race, questions)
 {
     const QStringList& names = TProgrammeGrid::ColumnNames();
     const QStringList& headers = TProgrammeGrid::ColumnHeaders();

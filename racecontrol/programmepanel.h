@@ -7,7 +7,7 @@
 
 class QWidget;
 class TDM1;
-class RaceLinkPort;
+class TRace;
 namespace platform {
 class TStringGrid;
 }
@@ -19,7 +19,7 @@ class TProgrammePanel : public QObject {
     Q_OBJECT
 public:
     // The model asks `questions`; the window places the grid (Grid()).
-    TProgrammePanel(TDM1& dm1, RaceLinkPort& link, TProgrammeGrid::Questions& questions);
+    TProgrammePanel(TDM1& dm1, TRace& race, TProgrammeGrid::Questions& questions);
     ~TProgrammePanel() override;
     TProgrammePanel(const TProgrammePanel&) = delete;
     TProgrammePanel& operator=(const TProgrammePanel&) = delete;

@@ -3,6 +3,7 @@
 #include "kestrelcore/dm1.h"
 #include "kestrelcore/dm2.h"
 #include "kestrelcore/dm3.h"
+#include "kestrelcore/race.h"
 #include "platform/os/environment.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
@@ -53,12 +54,13 @@ void deleteCourseFiles(const QString& folder)
 // Binding to the data modules and the window
 // ---------------------------------------------------------------------------------------------
 
-TRaceDayDesk::TRaceDayDesk(TMainForm& frame, TDM1& dm1, TDM2& dm2, TRaceCtrl& raceCtrl)
+TRaceDayDesk::TRaceDayDesk(TMainForm& frame, TDM1& dm1, TDM2& dm2, TRace& race, TRaceCtrl& raceCtrl)
     : f_(frame),
       dm1_(dm1),
       dm2_(dm2),
+      race_(race),
       raceCtrl_(raceCtrl),
-      programmePanel_(dm1, dm1.SignOnLink(), *this),
+      programmePanel_(dm1, race, *this),
       adminMenu_(dm1.Settings, *this, &frame)
 {
     bindButtons();
@@ -110,7 +112,7 @@ void TRaceDayDesk::bindAdminMenu()
 {
     TAdminMenu& menu = adminMenu_;
     connect(&menu, &TAdminMenu::setupRequested, this, [this] { ActnHSetupExecute(&adminMenu_); });
-    connect(&menu, &TAdminMenu::scoreAllRacesRequested, this, [this] { dm1_.ScoreAllRaces(); });
+    connect(&menu, &TAdminMenu::scoreAllRacesRequested, this, [this] { race_.ScoreAllRaces(); });
     connect(&menu, &TAdminMenu::lampTestRequested, this, [this] {
         // The menu checks the sign-on state only; a running sequence or race clock refuses too.
         if (!raceEngine().TestLampsAllowed())
@@ -134,7 +136,7 @@ void TRaceDayDesk::OpenAdminMenu(const QPoint& globalPos) { adminMenu_.FormMouse
 
 bool TRaceDayDesk::hardwareDisabled() const { return dm1_.HardwareDisabled(); }
 
-TRaceEngine& TRaceDayDesk::raceEngine() const { return dm1_.Engine; }
+TRaceEngine& TRaceDayDesk::raceEngine() const { return race_.Engine; }
 
 int TRaceDayDesk::SignOnState() { return dm2_.SignOnPC_State; }
 
@@ -311,7 +313,7 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
 {
     const bool startUp = sender == &f_;
     if (startUp) {
-        dm1_.SetWantFinishSounds(true);
+        race_.SetWantFinishSounds(true);
         dm1_.StopRaceTimer();
         dm1_.FetchRacesFor(TodayDate());
         f_.Pause(100);
@@ -319,7 +321,7 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
         f_.Commands().ReleaseSetup();
         return;
     }
-    dm1_.StopRaceAndSequence();
+    race_.StopRaceAndSequence();
     f_.Commands().EnableRaceControl(false);
     f_.Commands().EnableCourseDesign(false);
     ShowNoCourse();
@@ -342,7 +344,7 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
     int interruptedRow = 0;
     if (startUp)
         for (int r = 1; r <= programme_.RowCount() && interruptedRow == 0; ++r)
-            if (dm1_.ResetInterruptedStart(r))
+            if (race_.ResetInterruptedStart(r))
                 interruptedRow = r;
 
     if (programme_.HasRaceRows()) {
@@ -366,10 +368,10 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
             SetBtnsToRaceState();
             const int status = dm1_.CurrentRace().GetRaceStatus();
             if (status == rsSelected) {
-                dm1_.PostToSignOn(row + miNextRace);
+                race_.PostToSignOn(row + miNextRace);
             } else if (status == rsReady) {
-                dm1_.PostToSignOn(row + miNextRace);
-                dm1_.SendRaceDetails(row);
+                race_.PostToSignOn(row + miNextRace);
+                race_.SendRaceDetails(row);
             }
             raceEngine().ShowStartBtnStatus();
         }
@@ -397,7 +399,7 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
 
 bool TRaceDayDesk::RecoverRaceInProgress()
 {
-    const std::optional<TDM1::TRaceRecovery> found = dm1_.RaceToRecover();
+    const std::optional<TRace::TRaceRecovery> found = race_.RaceToRecover();
     if (!found)
         return false;
     if (!found->FirstStart.isValid()) {
@@ -410,7 +412,7 @@ bool TRaceDayDesk::RecoverRaceInProgress()
                                      "recover and continue the race?")))
         return false;
 
-    const int raceSecs = dm1_.ResumeRace(*found);
+    const int raceSecs = race_.ResumeRace(*found);
     const TRaceRecord& race = dm1_.CurrentRace();
     SetThisRaceStatus(race.GetRaceStatus());
     LogMsg(QStringLiteral(">>> Race recovered after a restart: ") + race.sEventName + QStringLiteral(" ") + race.sRaceName
@@ -508,7 +510,7 @@ void TRaceDayDesk::ActnHRaceCtrlExecute(QObject* sender)
             cells.SignInStatus = QStringLiteral("CLOSED");
             // The sign-on station is told too: when it comes back it replays from this selection
             // and keeps sign-on closed, as it is shown here.
-            dm1_.PostToSignOn(row + miNextRace);
+            race_.PostToSignOn(row + miNextRace);
             // START is ready again only when sign-on is opened again.
             raceEngine().ShowStartBtnStatus();
         }
@@ -641,7 +643,7 @@ void TRaceDayDesk::ApplicationEvents1Idle()
 void TRaceDayDesk::ASTbtnAbandonClick()
 {
     LogMsg(QStringLiteral(">>> \"ABANDON RACE\" command/button"), 3);
-    dm1_.AbandonRace();
+    race_.AbandonRace();
     doRaceAbandoned();
     DoUserRaceNotes();
     if (ConfirmYesNo(QStringLiteral("Race Abandoned - Delete all Helms?\n\rNormally reply YES. But if you plan to RESTART "
@@ -704,7 +706,7 @@ void TRaceDayDesk::ASTbtnPostponeClick()
         dm1_.SetThisRaceNum(row);
         programme_.SetControl(row, rsPostponed);
         programme_.SetGridRaceStatus(row);
-        dm1_.PostponeRace();
+        race_.PostponeRace();
         raceEngine().ShowStartBtnNOTReady();
         f_.Commands().ShowPostponed(true);
     } else {
@@ -713,7 +715,7 @@ void TRaceDayDesk::ASTbtnPostponeClick()
         dm1_.SetThisRaceNum(row);
         programme_.SetControl(row, f_.Commands().StatusBeforePostponement());
         programme_.SetGridRaceStatus(row);
-        dm1_.CancelPostponement();
+        race_.CancelPostponement();
         f_.Commands().ShowPostponed(false);
     }
     SetBtnsToRaceState();
@@ -856,7 +858,7 @@ void TRaceDayDesk::TellSignOnAndStop(bool quiet)
 {
     LogMsg(QStringLiteral("    (INFO: MainForm.CloseQuery - Stop Polling)"), 2);
     // The race second sends nothing more: no lamp after the all-off, no message after 0.
-    dm1_.StopTimers();
+    race_.StopTimers();
     if (helpers_.box)
         helpers_.box->BeginShutDown();
     const int state = SignOnState();

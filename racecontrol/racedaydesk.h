@@ -13,6 +13,7 @@
 class QTime;
 class TDM1;
 class TDM2;
+class TRace;
 class TDM3;
 class TMainForm;
 class TRaceCtrl;
@@ -38,7 +39,7 @@ class TRaceDayDesk : public QObject, public TProgrammeGrid::Questions, public TA
                      public FinishGroupsPort {
     Q_OBJECT
 public:
-    TRaceDayDesk(TMainForm& frame, TDM1& dm1, TDM2& dm2, TRaceCtrl& raceCtrl);
+    TRaceDayDesk(TMainForm& frame, TDM1& dm1, TDM2& dm2, TRace& race, TRaceCtrl& raceCtrl);
     ~TRaceDayDesk() override;
     TRaceDayDesk(const TRaceDayDesk&) = delete;
     TRaceDayDesk& operator=(const TRaceDayDesk&) = delete;
@@ -180,6 +181,7 @@ private:
     TMainForm& f_;
     TDM1& dm1_;
     TDM2& dm2_;
+    TRace& race_;
     TRaceCtrl& raceCtrl_;
     TProgrammePanel programmePanel_;
     TProgrammeGrid& programme_ = programmePanel_.Model();

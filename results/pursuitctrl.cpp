@@ -1,6 +1,7 @@
 #include "results/pursuitctrl.h"
 
 #include "kestrelcore/dm1.h"
+#include "kestrelcore/race.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/holdmenu.h"
@@ -56,8 +57,9 @@ constexpr int CloseWindowResult = 10;
 
 } // namespace
 
-TPursuitCtrl::TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* parent)
-    : platform::TForm(parent), dm_(dm), calc_(calc), port_(dm.Sounds, dm.RaceState, dm.Engine, dm.ScoreSheet, dm.RaceRecords)
+TPursuitCtrl::TPursuitCtrl(TDM1& dm, TRace& race, pursuit::TPursuitCalc& calc, QWidget* parent)
+    : platform::TForm(parent), dm_(dm), race_(race), calc_(calc),
+      port_(race.Sounds, race.RaceState, race.Engine, dm.ScoreSheet, dm.RaceRecords)
 {
     SetCaption(QStringLiteral("Pursuit Race Control"));
     setObjectName(QStringLiteral("PursuitCtrl"));
@@ -343,14 +345,14 @@ void TPursuitCtrl::ASTBtnPursuitStartClick()
     LogMsg(QStringLiteral(">>> PURSUIT CONTROL: User pressed START"), 1);
     TRaceRecord& race = dm_.RaceRecords.ThisRace;
     race.SetAuto(true);
-    dm_.RaceState.SetPursuit(true);
-    dm_.Sounds.SetWantFinishSounds(false);
+    race_.RaceState.SetPursuit(true);
+    race_.Sounds.SetWantFinishSounds(false);
     starter_->PrepareStart();
     B1->SetBrushColor(LampGrey);
     B2->SetBrushColor(LampGrey);
     dm_.RaceClock.ResetALLFlightElapsed(dm_.AdminTables);
-    dm_.Engine.BeginRaceExecute();
-    dm_.Engine.ShowStartBtnCountdown();
+    race_.Engine.BeginRaceExecute();
+    race_.Engine.ShowStartBtnCountdown();
     ASTBtnPursuitStart->setEnabled(false);
     mirrorRaceControl();
 }
@@ -361,7 +363,7 @@ void TPursuitCtrl::mirrorRaceControl()
     setIndicator(PnlIndKlaxon, m.PnlIndKlaxon);
     // Red only while the buzzer itself is commanded on: race control lights its buzzer panel with
     // every klaxon too, but after the first start this window sounds klaxons alone.
-    setIndicator(PnlIndBuzzer, dm_.Sounds.BeeperIsOn ? platform::clRed : platform::clBtnFace);
+    setIndicator(PnlIndBuzzer, race_.Sounds.BeeperIsOn ? platform::clRed : platform::clBtnFace);
     if (!m.PursuitStart.load())
         return;
     if (const TLampState* l = dm_.RaceModel.Lamp(QStringLiteral("B1")))

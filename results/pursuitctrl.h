@@ -22,6 +22,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class TDM1;
+class TRace;
 namespace platform {
 class TLampShape;
 class TSmoothButton;
@@ -35,7 +36,7 @@ class TPursuitCalc;
 class TPursuitCtrl : public platform::TForm {
     Q_OBJECT
 public:
-    TPursuitCtrl(TDM1& dm, pursuit::TPursuitCalc& calc, QWidget* parent = nullptr);
+    TPursuitCtrl(TDM1& dm, TRace& race, pursuit::TPursuitCalc& calc, QWidget* parent = nullptr);
     ~TPursuitCtrl() override;
 
     TPursuitStarter& Starter() { return *starter_; }
@@ -81,6 +82,7 @@ private:
     // START with its state in large type on the state's colour (race control's look).
     void showStart(const QString& status, platform::TColor colour);
     TDM1& dm_;
+    TRace& race_;
     pursuit::TPursuitCalc& calc_;
     TDM1PursuitRace port_;
     TPursuitStarter* starter_ = nullptr;

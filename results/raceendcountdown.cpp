@@ -1,6 +1,7 @@
 #include "results/raceendcountdown.h"
 
 #include "kestrelcore/dm1.h"
+#include "kestrelcore/racestate.h"
 #include "platform/os/environment.h"
 #include "platform/ui/buttons.h"
 #include "platform/image/colors.h"
@@ -22,12 +23,12 @@ QDateTime TResultsRaceEnd::Now() { return dm_.RaceClock.Now(); }
 
 void TResultsRaceEnd::SetShortenCourse(bool on)
 {
-    dm_.RaceState.SetShortenCourse(on);
+    state_.SetShortenCourse(on);
     dm_.RaceModel.IsShortenCourse = on;
     results_.SetShortenCourseDown(on);
 }
 
-void TResultsRaceEnd::FlashShortenLamps() { dm_.RaceState.DoShortenCourseLamps(dm_.RaceModel.StartSecs); }
+void TResultsRaceEnd::FlashShortenLamps() { state_.DoShortenCourseLamps(dm_.RaceModel.StartSecs); }
 
 void TResultsRaceEnd::ShowBadge(bool visible, const QString& caption, unsigned colour, int leftOffset)
 {

@@ -11,6 +11,7 @@
 
 class TDM1;
 class TRaceModel;
+class TRaceState;
 class TResults;
 
 // What the countdown reads of, and does to, the race (the results window and DM1 in the program,
@@ -44,10 +45,10 @@ class TSmoothButton;
 constexpr int CountdownPixelSize = 24;
 void ShowCountdownOn(platform::TSmoothButton& button, bool visible, const QString& caption, unsigned colour, int leftOffset);
 
-// The port bound to the results window and DM1.
+// The port bound to the results window, DM1 and the race's state actions.
 class TResultsRaceEnd final : public RaceEndPort {
 public:
-    TResultsRaceEnd(TDM1& dm, TResults& results) : dm_(dm), results_(results) {}
+    TResultsRaceEnd(TDM1& dm, TRaceState& state, TResults& results) : dm_(dm), state_(state), results_(results) {}
     QString FlightOneTime() override;
     QDateTime RaceStart() override;
     QDateTime Now() override;
@@ -58,6 +59,7 @@ public:
 
 private:
     TDM1& dm_;
+    TRaceState& state_;
     TResults& results_;
 };
 

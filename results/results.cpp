@@ -1,6 +1,7 @@
 #include "results/results.h"
 
 #include "kestrelcore/dm1.h"
+#include "kestrelcore/race.h"
 #include "platform/ui/holdmenu.h"
 #include "platform/ui/htmlabel.h"
 #include "results/core/dm4.h"
@@ -375,17 +376,17 @@ void TResultsGrid::dropEvent(QDropEvent* e)
 
 namespace {
 
-results::TSessionModules sessionModules(TDM1& dm)
+results::TSessionModules sessionModules(TDM1& dm, TRace& race)
 {
-    return {dm.Settings, dm.DBConnections, dm.RaceModel, dm.RaceClock, dm.Sounds,
-            dm.RaceRecords, dm.Programme, dm.ScoreSheet, dm.RaceState};
+    return {dm.Settings, dm.DBConnections, dm.RaceModel, dm.RaceClock, race.Sounds,
+            dm.RaceRecords, dm.Programme, dm.ScoreSheet, race.RaceState};
 }
 
 } // namespace
 
-TResults::TResults(TDM1& dm, TDM4& dm4, std::unique_ptr<ResultsProgramPort> program, QWidget* parent)
-    : platform::TForm(parent), dm_(dm), dm4_(dm4), program_(std::move(program)),
-      session_(sessionModules(dm), dm4, *program_, *this),
+TResults::TResults(TDM1& dm, TRace& race, TDM4& dm4, std::unique_ptr<ResultsProgramPort> program, QWidget* parent)
+    : platform::TForm(parent), dm_(dm), race_(race), dm4_(dm4), program_(std::move(program)),
+      session_(sessionModules(dm, race), dm4, *program_, *this),
       model_(session_.Rows())
 {
     setObjectName(QStringLiteral("Results"));
@@ -708,7 +709,7 @@ platform::TPanel* TResults::buildButtonsPanel()
     btnWantFinishSounds = touchButton(QStringLiteral("Sounds"), "btnWantFinishSounds", PnlBtns, true);
     btnWantFinishSounds->OnClick = [this](QObject*) {
         const bool on = btnWantFinishSounds->Down();
-        dm_.Sounds.SetWantFinishSounds(on);
+        race_.Sounds.SetWantFinishSounds(on);
         LogMsg(QStringLiteral("** User clicked WantFinishSounds button. Now set = ") +
                    (on ? QStringLiteral("True") : QStringLiteral("False")),
                2);
@@ -765,7 +766,7 @@ platform::TPanel* TResults::buildBottomPanel()
     btnResults_ShortenCourse->SetHint(QStringLiteral("Trigger Klaxon and flashing Lights"));
     btnResults_ShortenCourse->OnClick = [this](QObject*) {
         dm_.RaceModel.PursuitStart = false;
-        dm_.RaceState.ShortenCourse(btnResults_ShortenCourse->Down());
+        race_.RaceState.ShortenCourse(btnResults_ShortenCourse->Down());
         LogMsg(dm_.RaceModel.IsShortenCourse ? QStringLiteral(">>> User set Results \"Shorten Course\" btn - ON")
                                              : QStringLiteral(">>> User set Results \"Shorten Course\" btn - OFF"),
                3);
@@ -1208,7 +1209,7 @@ void TResults::FormActivate()
         PrepareForFinished();
     actnDragDrop->setChecked(dm_.Settings.ResultsDragDrop);
     SetRowMoving(dm_.Settings.ResultsDragDrop);
-    btnWantFinishSounds->SetDown(dm_.Sounds.WantFinishSounds());
+    btnWantFinishSounds->SetDown(race_.Sounds.WantFinishSounds());
 }
 
 bool TResults::FormCloseQuery()
@@ -1861,7 +1862,7 @@ bool TResults::MoveRowTo(int row, int shownPosition)
 
 void TResults::rowDragStarted()
 {
-    RaceLinkPort& link = dm_.RaceState.Link();
+    RaceLinkPort& link = race_.RaceState.Link();
     pollingPaused_ = link.Polling();
     if (!pollingPaused_)
         return;
@@ -1875,7 +1876,7 @@ void TResults::rowDragEnded()
         return;
     pollingPaused_ = false;
     LogMsg(QStringLiteral("    ResultGrid Row Drag-Drop done - restart msg polling"), 3);
-    dm_.RaceState.Link().StartPolling();
+    race_.RaceState.Link().StartPolling();
 }
 
 void TResults::SetMultiColumnSort(bool on)

@@ -16,6 +16,7 @@
 
 class TDM1;
 class TDM4;
+class TRace;
 struct TRaceRecord;
 class QAction;
 class QCheckBox;
@@ -78,7 +79,8 @@ class TResults : public platform::TForm, private results::ResultsOfficerPort {
     Q_OBJECT
 public:
     // `program`: what the session asks of the rest of the program (Kestrel's wiring makes it).
-    TResults(TDM1& dm, TDM4& dm4, std::unique_ptr<results::ResultsProgramPort> program, QWidget* parent = nullptr);
+    TResults(TDM1& dm, TRace& race, TDM4& dm4, std::unique_ptr<results::ResultsProgramPort> program,
+             QWidget* parent = nullptr);
     ~TResults() override;
 
     results::TResultsSession& Session() { return session_; }
@@ -270,6 +272,7 @@ private:
     bool scoreButtonEnabled() const;
 
     TDM1& dm_;
+    TRace& race_;
     TDM4& dm4_;
     std::unique_ptr<results::ResultsProgramPort> program_;
     results::TResultsSession session_;

@@ -23,8 +23,8 @@ namespace pursuit {
 class TPursuitCalc;
 }
 
-// What the pursuit start does to the race of the day (DM1's sounds, race state, score sheet and
-// the message link in the program; a recorder in the tests).
+// What the pursuit start does to the race of the day (the race's sounds and state actions, DM1's
+// score sheet and the message link in the program; a recorder in the tests).
 class PursuitRacePort {
 public:
     virtual ~PursuitRacePort() = default;
@@ -46,7 +46,7 @@ public:
     virtual void StartsEnded() = 0;
 };
 
-// The port bound to the parts of the program's data module (DM1) the pursuit start uses.
+// The port bound to the parts of the race under way and of the data module (DM1) the pursuit start uses.
 class TDM1PursuitRace final : public PursuitRacePort {
 public:
     TDM1PursuitRace(TSounds& sounds, TRaceState& raceState, TRaceEngine& engine, TScoreSheet& scoreSheet,

@@ -31,7 +31,8 @@ struct TRaceRecord;
 
 namespace results {
 
-// The parts of Kestrel's data module (DM1) the results of a race use, each owned there.
+// The parts of Kestrel's data module (DM1) and of the race under way (its sounds and state actions)
+// the results of a race use, each owned there.
 struct TSessionModules {
     TKestrelSettings& Settings;        // the duty form's settings
     TDBConnections& DBConnections;     // the window's reads and the race's write queue

@@ -37,8 +37,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         platform::setDialogService(nullptr);   // real boxes
-        dm1->PlugBox(dm3.get());
-        dm1->Engine.WaitForClockSecond = [this] { clockOfDay.advanceMs(1000 - clockOfDay.now().time().msec()); };
+        raceBox.Plug(dm3.get());
+        race->Engine.WaitForClockSecond = [this] { clockOfDay.advanceMs(1000 - clockOfDay.now().time().msec()); };
     }
     void TearDown() override
     {

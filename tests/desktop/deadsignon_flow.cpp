@@ -29,7 +29,7 @@ protected:
         station.reset();
         if (restarted) {
             restarted->StopPolling();
-            dm1->PlugLink(nullptr);
+            raceLink.Plug(nullptr);
             restarted.reset();
         }
         BoxOnTheScreenFixture::TearDown();
@@ -83,9 +83,9 @@ TEST_F(DeadSignOnOnTheScreen, AfterARestartOfKestrelTheDeadStationsLastRowDoesNo
     // Kestrel starts again: its new message link takes the station's newest row as its baseline,
     // announces itself and asks for the station's state.
     dm2->StopPolling();
-    dm1->PlugLink(nullptr);
+    raceLink.Plug(nullptr);
     restarted = std::make_unique<TDM2>(dm1->DBConnections, *dm1);
-    dm1->PlugLink(restarted.get());
+    raceLink.Plug(restarted.get());
     ASSERT_EQ(kestrel::HandOverToBoxCheck(1, [] { return 0; }, *restarted), 1);
     restarted->StartPolling();
     EXPECT_EQ(restarted->SignOnPC_State, 1) << "the baseline row counts as alive until the answer is due";

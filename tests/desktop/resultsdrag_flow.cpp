@@ -24,7 +24,7 @@ protected:
         if (IsSkipped())
             return;
         dm2 = std::make_unique<TDM2>(dm1->DBConnections, *dm1);
-        dm1->PlugLink(dm2.get());
+        raceLink.Plug(dm2.get());
         addEntry("101", "Ann", "A", 1, "1");
         addEntry("102", "Bob", "A", 1, "2");
         addEntry("103", "Cat", "A", 1, "3");
@@ -40,8 +40,7 @@ protected:
             dm2->StopPolling();
         if (win)
             win->hide();
-        if (dm1)
-            dm1->PlugLink(nullptr);
+        raceLink.Plug(nullptr);
         dm2.reset();
         ResultsFixture::TearDown();
     }
@@ -91,7 +90,7 @@ TEST_F(ResultsDragOnTheScreen, RowThreeDraggedOntoRowOneComesFirst)
     ASSERT_TRUE(WaitFor("the menu closed and the results window active", [&] { return !menu.isVisible() && win->isActiveWindow(); }));
     ASSERT_EQ(shownHelms(), QStringList({"Ann", "Bob", "Cat", "Dan"}));
     dm2->StartPolling();
-    RaceLinkPort& link = dm1->RaceState.Link();
+    RaceLinkPort& link = racing->RaceState.Link();
     ASSERT_TRUE(link.Polling());
 
     QWidget& rows = *ui().Grid().viewport();

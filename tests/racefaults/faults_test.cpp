@@ -3,6 +3,7 @@
 // The race's database work runs on its queue (as in the program); the race seconds are given by
 // hand. This suite stops the shared test server for moments, so it runs alone (RUN_SERIAL).
 #include "tests/support/kestrel/enginerig.h"
+#include "tests/support/kestrel/switchableports.h"
 
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/dm2.h"
@@ -81,7 +82,7 @@ public:
         r.SetRaceStatus(2);
         races.ThisRaceNum = 2;
         races.RaceRecs[2] = r;
-        state.SetPorts(&box, dm2.get());
+        signOnLink.Plug(dm2.get());   // made once the test server is known
         state.SetPause(TPause::None());
         // What the race state reports reaches the officer as the program shows it.
         QObject::connect(&state, &TRaceState::problemFound, &kestrel::TOfficerBoxes::Show);
@@ -143,12 +144,14 @@ public:
     rig::StillTimeSource still;
     TRaceClock clock{model, &still};
     TKestrelSettings settings{QStringLiteral("/nonexistent/KestrelUIconfig.ini")};
-    TSounds sounds{model, settings, [](const QString&, bool) {}};
+    testsupport::SwitchableBox noSounder;   // nothing plugged in: the sounds go nowhere
+    TSounds sounds{model, settings, noSounder};
     TAdminData admin{model, {}, testsupport::sourcePath("data")};
     TRaceRecords races{conns};
     TRaceProgramme programme{conns, races};
     TScoreSheet scoreSheet{conns};
-    TRaceState state{model, clock, sounds, admin, races, programme, scoreSheet, conns, settings, *this};
+    testsupport::SwitchableLink signOnLink;
+    TRaceState state{model, clock, sounds, box, signOnLink, admin, races, programme, scoreSheet, conns, settings, *this};
     TRaceEngine engine{model, admin, clock, box, sounds, state.Link(), state, *this};
     kestrel::TOfficerBoxes boxes{engine};
 };

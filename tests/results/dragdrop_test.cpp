@@ -62,7 +62,8 @@ protected:
         ResultsFixture::SetUp();
         if (IsSkipped())
             return;
-        dm1->RaceState.SetPorts(&box, &link);
+        raceBox.Plug(&box);
+        raceLink.Plug(&link);
         addEntry("101", "Ann", "A", 1, "2");
         addEntry("102", "Bob", "A", 1, "1");
         addEntry("103", "Cat", "B", 2);

@@ -504,7 +504,8 @@ protected:
         db->exec("INSERT INTO tblseries (serEvent, serName, serStartPosition, serHandicap) VALUES (1, 'A', 1, 0), (1, 'B', 2, 0)");
         race().iRacID = db->value("SELECT racID FROM tblraces").toInt();
         dm1->RaceRecords.RaceRecs[1].iRacID = race().iRacID;
-        dm1->RaceState.SetPorts(&box, &link);
+        raceBox.Plug(&box);
+        raceLink.Plug(&link);
     }
     void TearDown() override
     {
@@ -571,7 +572,7 @@ TEST_F(ResultsFinishTest, ManualRaceStartedFromTypedStartTimes)
     EXPECT_TRUE(race().HasActualStarts());
     EXPECT_EQ(dm1->RaceRecords.RaceRecs[1].sRacNote, race().sRacNote);
     EXPECT_EQ(ui().Label("lblRaceType").text(), "AUTO");
-    EXPECT_TRUE(dm1->Sounds.WantFinishSounds());
+    EXPECT_TRUE(racing->Sounds.WantFinishSounds());
 
     // The starts are in the database (recorded by date, event, race number and flight).
     EXPECT_EQ(db->query("SELECT fstFlight, fstStartTime, fstRecorded FROM tblflightstarts WHERE fstFlight IN (1, 2)"

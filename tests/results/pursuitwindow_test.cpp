@@ -1,5 +1,6 @@
 // The pursuit start window's showing and buttons, driven through the scripted dialog service.
 #include "kestrelcore/dm1.h"
+#include "kestrelcore/race.h"
 #include "racecontrol/kestrelwiring.h"
 #include "platform/ui/buttons.h"
 #include "platform/image/colors.h"
@@ -8,6 +9,7 @@
 #include "results/pursuitcalc.h"
 #include "results/pursuitctrl.h"
 #include "tests/support/fakeclock.h"
+#include "tests/support/kestrel/switchableports.h"
 #include "tests/support/pictures.h"
 #include "tests/support/scripteddialogs.h"
 #include "shared/appdir.h"
@@ -58,9 +60,12 @@ protected:
         return win.ShowModal();
     }
     Officer officer;
-    TDM1 dm{officer};
+    TDM1 dm;
+    testsupport::SwitchableBox box;     // no box
+    testsupport::SwitchableLink link;   // no message link
+    TRace race{dm, box, link, officer};
     pursuit::TPursuitCalc calc;
-    TPursuitCtrl win{dm, calc};
+    TPursuitCtrl win{dm, race, calc};
     int signOnState = 23;
     testsupport::ScriptedDialogs dialogs;
 };
@@ -169,7 +174,7 @@ TEST_F(PursuitWindowTest, BuzzerIndicatorFollowsTheBuzzerCommandOnly)
 {
     show([this](TPursuitCtrl& w) {
         auto red = [](QLabel* l) { return l->styleSheet().contains("background:" + platform::ColorToHtml(platform::clRed) + ";"); };
-        TSounds& sounds = dm.Sounds;
+        TSounds& sounds = race.Sounds;
         struct Step {
             const char* what;
             std::function<void()> act;

@@ -1,12 +1,15 @@
 #pragma once
 // The results window on a fresh database (the race, the modules and the entries of
-// ResultsDbFixture): the program's report boxes and its race officer, and the window.
+// ResultsDbFixture): the program's report boxes and its race officer, the race under way (its box
+// and message link plugged in by the tests that have them), and the window.
 #include "kestrelcore/dm1.h"
+#include "kestrelcore/race.h"
 #include "racecontrol/kestrelwiring.h"
 #include "results/results.h"
 #include "shared/ui/confirm.h"
 #include "tests/support/kestrel/resultsdbfixture.h"
 #include "tests/support/kestrel/resultsdriver.h"
+#include "tests/support/kestrel/switchableports.h"
 #include "tests/support/scripteddialogs.h"
 
 namespace restest {
@@ -20,12 +23,16 @@ protected:
         ResultsDbFixture::SetUp();
         if (IsSkipped())
             return;
-        win = std::make_unique<TResults>(*dm1, *dm4, std::make_unique<Program>(*this));
+        racing = std::make_unique<TRace>(*dm1, raceBox, raceLink, raceOfficer());
+        kestrel::WireCoreReports(*racing);
+        racing->RaceState.SetPause(TPause::None());
+        win = std::make_unique<TResults>(*dm1, *racing, *dm4, std::make_unique<Program>(*this));
     }
 
     void TearDown() override
     {
         win.reset();
+        racing.reset();
         ResultsDbFixture::TearDown();
     }
 
@@ -66,6 +73,9 @@ protected:
 
     testsupport::ScriptedDialogs dialogs;
     Officer officer;
+    testsupport::SwitchableBox raceBox;
+    testsupport::SwitchableLink raceLink;
+    std::unique_ptr<TRace> racing;   // the race under way on dm1 (race() is its record)
     std::unique_ptr<TResults> win;
     QStringList confirmTexts;
 };

@@ -206,18 +206,18 @@ TEST_F(ResultsFixture, FinishSoundsKlaxonForTheFirstOfEachSeries)
     addEntry("102", "Bob", "A");
     addEntry("103", "Cat", "B", 2);
     dm1->RaceModel.FlightHasStarted = true;
-    dm1->Sounds.SetWantFinishSounds(true);
+    racing->Sounds.SetWantFinishSounds(true);
     flightClock(1, 3000);
     flightClock(2, 2700);
     open();
-    dm1->Sounds.NoiseQueue.clear();
+    racing->Sounds.NoiseQueue.clear();
     for (const char* helm : {"Ann", "Bob", "Cat"})
         win->Session().RecordFinishTime(rowOf(helm));
-    EXPECT_EQ(dm1->Sounds.NoiseQueue, QStringList({"KNE", "BNE", "KNE"}));
+    EXPECT_EQ(racing->Sounds.NoiseQueue, QStringList({"KNE", "BNE", "KNE"}));
     EXPECT_EQ(dbValue("Cat", "rcsPosition"), "3");
     // A second press on a finished row is refused and silent.
     win->Session().RecordFinishTime(rowOf("Bob"));
-    EXPECT_EQ(dm1->Sounds.NoiseQueue.size(), 3);
+    EXPECT_EQ(racing->Sounds.NoiseQueue.size(), 3);
     EXPECT_EQ(dbValue("Bob", "rcsPosition"), "2");
 }
 

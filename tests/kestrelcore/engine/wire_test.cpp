@@ -23,7 +23,7 @@ TEST(OnTheWire, EverySignalReachesTheBoxInItsSecond)
 
     // The race on the wire: DM3 takes the lamps and the sounds.
     rig::Rig wired;
-    TSounds sounds(wired.model, wired.settings, [&dm3](const QString& n, bool on) { dm3.SendLBXLampCmd(n, on); });
+    TSounds sounds(wired.model, wired.settings, dm3);
     TRaceEngine engine(wired.model, wired.admin, wired.clock, dm3, sounds, wired.link, wired.day, wired.officer);
     kestrel::TOfficerBoxes boxes(engine);
     engine.WaitForClockSecond = [] {};

@@ -1,6 +1,7 @@
 // The race state actions against the private database, with Kestrel's real end of the message
 // link, the sign-on station alive (state 21) or off line (state 0), and a recorder of box commands.
 #include "tests/support/kestrel/enginerig.h"
+#include "tests/support/kestrel/switchableports.h"
 
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/dm2.h"
@@ -66,7 +67,7 @@ protected:
         r.SetRaceStatus(3);
         races.ThisRaceNum = 2;
         races.RaceRecs[2] = r;
-        state.SetPorts(&box, dm2.get());
+        signOnLink.Plug(dm2.get());   // made once the test server is known
         state.SetPause(TPause::None());
         // What the race state reports reaches the officer as the program shows it.
         QObject::connect(&state, &TRaceState::problemFound, &kestrel::TOfficerBoxes::Show);
@@ -105,12 +106,14 @@ protected:
     rig::StillTimeSource still;
     TRaceClock clock{model, &still};
     TKestrelSettings settings{QStringLiteral("/nonexistent/KestrelUIconfig.ini")};
-    TSounds sounds{model, settings, [this](const QString& n, bool on) { rec.add(n + (on ? " ON" : " OFF")); }};
+    rig::BoxRecorder sounder{rec};   // the sounds' commands, recorded as the box's are
+    TSounds sounds{model, settings, sounder};
     TAdminData admin{model, {}, testsupport::sourcePath("data")};
     TRaceRecords races{conns};
     TRaceProgramme programme{conns, races};
     TScoreSheet scoreSheet{conns};
-    TRaceState state{model, clock, sounds, admin, races, programme, scoreSheet, conns, settings, *this};
+    testsupport::SwitchableLink signOnLink;
+    TRaceState state{model, clock, sounds, box, signOnLink, admin, races, programme, scoreSheet, conns, settings, *this};
     bool shortenConfirmed = true;
     bool realShortenWindow = false;
 };

@@ -38,13 +38,28 @@ private:
     int start_ = 0;
 };
 
+// The box: each sounder command with the queue ticks run before it went out.
+class SentRecorder final : public RaceBoxPort {
+public:
+    SentRecorder(std::vector<Sent>& sent, const int& queueTicks) : sent_(sent), queueTicks_(queueTicks) {}
+    bool SendLBXLampCmd(const QString& name, bool on) override
+    {
+        sent_.push_back({name + (on ? " on" : " off"), queueTicks_});
+        return true;
+    }
+    bool Lbx_ALLOFF() override { return true; }
+    bool ShortenCourseToggle(int) override { return true; }
+
+private:
+    std::vector<Sent>& sent_;
+    const int& queueTicks_;
+};
+
 class SoundRig {
 public:
     SoundRig()
-        : settings(QStringLiteral("/nonexistent/KestrelUIconfig.ini")),
-          sounds(model, settings, [this](const QString& name, bool on) {
-              sent.push_back({name + (on ? " on" : " off"), queueTicks});
-          }),
+        : settings(QStringLiteral("/nonexistent/KestrelUIconfig.ini")), box(sent, queueTicks),
+          sounds(model, settings, box),
           noise(sounds.NoiseTimer, [this] { sounds.NoiseTimerTimer(); }),
           queue(sounds.EndNoisesQueueTimer, [this] { ++queueTicks; sounds.EndNoisesQueueTimerTimer(); })
     {
@@ -81,6 +96,7 @@ public:
     std::vector<Sent> sent;
     int queueTicks = 0;
     int now = 0;
+    SentRecorder box;
     TSounds sounds;
     SimTimer noise;
     SimTimer queue;

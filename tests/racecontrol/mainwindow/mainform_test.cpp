@@ -218,7 +218,7 @@ TEST_F(MainFormTest, AStartSequenceCutShortGoesBackToReadyAndStartsAgain)
 {
     // Kestrel stopped a few minutes into the sequence, before the first start: START had stored
     // the status string "Started" and nothing else.
-    dm1->Engine.WaitForClockSecond = [] {};
+    race->Engine.WaitForClockSecond = [] {};
     struct Case {
         int row;
         QString event;
@@ -249,11 +249,11 @@ TEST_F(MainFormTest, AStartSequenceCutShortGoesBackToReadyAndStartsAgain)
 
         dm2->SignOnPC_State = 20 + c.row;
         dialogs.clear();
-        EXPECT_EQ(dm1->Engine.ASTBtnStartClick(), 1) << dialogs.texts().join(" | ").toStdString();
+        EXPECT_EQ(race->Engine.ASTBtnStartClick(), 1) << dialogs.texts().join(" | ").toStdString();
         EXPECT_EQ(racNotes(c.event, 1), "ATH-3.");
         dm1->RaceClock.StopRaceTimer();
-        dm1->Sounds.NoiseTimer.SetEnabled(false);
-        dm1->Engine.ClearDownRaceCtrl();
+        race->Sounds.NoiseTimer.SetEnabled(false);
+        race->Engine.ClearDownRaceCtrl();
     }
 }
 
@@ -552,6 +552,6 @@ TEST_F(MainWindowFixture, WhatTheCoreReportsIsShownOnce)
 
     dm2->SignOnPC_State = 21;   // sign-on open: no lamp test
     dialogs.clear();
-    EXPECT_FALSE(dm1->Engine.TestLampsAllowed());
+    EXPECT_FALSE(race->Engine.TestLampsAllowed());
     EXPECT_EQ(dialogs.texts(), QStringList{"Test lamps - only if Race NOT running AND SignIn is closed"});
 }

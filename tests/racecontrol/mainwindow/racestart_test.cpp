@@ -27,7 +27,7 @@ protected:
         mwtest::MainWindowFixture::SetUp();
         if (!dm1)
             return;   // no test server
-        dm1->Engine.WaitForClockSecond = [] {};
+        race->Engine.WaitForClockSecond = [] {};
     }
 
     // The race of a programme row taken through "Next Race" and "Open SignIn" and race control
@@ -44,8 +44,8 @@ protected:
     void stopRace()
     {
         dm1->RaceClock.StopRaceTimer();
-        dm1->Sounds.NoiseTimer.SetEnabled(false);
-        dm1->Engine.ClearDownRaceCtrl();
+        race->Sounds.NoiseTimer.SetEnabled(false);
+        race->Engine.ClearDownRaceCtrl();
         TRaceRecords& races = dm1->RaceRecords;
         races.ThisRace.SetRaceStatus(2);
         races.RaceRecs[std::size_t(races.ThisRaceNum)] = races.ThisRace;
@@ -81,11 +81,11 @@ TEST_F(RaceStartTest, StatusStringFromLoadingToStart)
         form->Day().SetupRaceControl();
         dm2->SignOnPC_State = 20 + c.row;
         dialogs.clear();
-        EXPECT_EQ(dm1->Engine.ASTBtnStartClick(), 1) << dialogs.texts().join(" | ").toStdString();
+        EXPECT_EQ(race->Engine.ASTBtnStartClick(), 1) << dialogs.texts().join(" | ").toStdString();
         EXPECT_EQ(racNotes(c.event, 1), c.started);
         EXPECT_EQ(dm1->RaceRecords.ThisRace.sRacNote, c.started);
         // Abandoned, so that the next row may be selected.
-        dm1->RaceState.AbandonRace();
+        race->RaceState.AbandonRace();
         form->Day().doRaceAbandoned();
         EXPECT_EQ(racNotes(c.event, 1), c.started.left(4) + "7.");
     }
@@ -120,12 +120,12 @@ TEST_F(RaceStartTest, DecisionTableWithSignedOnFlights)
         stopRace();
         form->Day().SetupRaceControl();
         if (c.releasedFlight)
-            dm1->Engine.DeselectFlightBtn(c.releasedFlight);
+            race->Engine.DeselectFlightBtn(c.releasedFlight);
         dm2->SignOnPC_State = c.signOnState;
         dialogs.clear();
         for (int a : c.answers)
             dialogs.answer(a);
-        EXPECT_EQ(dm1->Engine.ASTBtnStartClick(), c.result);
+        EXPECT_EQ(race->Engine.ASTBtnStartClick(), c.result);
         QStringList firstLines;
         for (const QString& t : dialogs.texts())
             firstLines << t.section(QLatin1Char('\r'), 0, 0).section(QLatin1Char('\n'), 0, 0);
@@ -171,7 +171,7 @@ TEST_F(RaceStartTest, RowsWithoutAFlightAndReleasingAFlightWithHelms)
     startUpSetup();
     readyRow(1);
     dialogs.clear();
-    EXPECT_TRUE(dm1->RaceState.CheckSignedOnFlights({1, 2, 3, 4}));
+    EXPECT_TRUE(race->RaceState.CheckSignedOnFlights({1, 2, 3, 4}));
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series'"
                         " AND rcsDate = CURDATE() AND rcsClass = 'Solo' AND (rcsStartPosition <> 2 OR rcsSeries <> 'Solo')"),
               "0");

@@ -92,7 +92,7 @@ TEST_F(ScreensTest, TouchTargetsOfTheWindowsAreAtLeast44PixelsHigh)
         EXPECT_GE(list.visualItemRect(list.item(i)).height(), MinTouchHeight);
     snapshot(shorten, "shortencourse");
 
-    TTestLampsFrm lamps(dm1->Engine, true, raceCtrl.get());
+    TTestLampsFrm lamps(race->Engine, true, raceCtrl.get());
     lamps.DoActivate();
     EXPECT_EQ(smallTargets(lamps), QStringList());
     snapshot(lamps, "lamptest");
@@ -241,8 +241,8 @@ TEST_F(ScreensTest, RaceControlKeepsItsLayoutWhileTheRaceStarts)
     tap(1, Col::colNextRace);
     tap(1, Col::colOpenSignIn);
     form->Day().SetupRaceControl();
-    dm1->Engine.ShowStartBtnStatus();   // as the main window does when it opens race control
-    dm1->Engine.WaitForClockSecond = [] {};
+    race->Engine.ShowStartBtnStatus();   // as the main window does when it opens race control
+    race->Engine.WaitForClockSecond = [] {};
     raceCtrl->resize(TRaceCtrl::MinWidth, TRaceCtrl::MinHeight);
     raceCtrl->show();
     raceCtrl->DoActivate();
@@ -278,7 +278,7 @@ TEST_F(ScreensTest, RaceControlKeepsItsLayoutWhileTheRaceStarts)
 
     dm2->SignOnPC_State = 21;
     dialogs.clear();
-    ASSERT_EQ(dm1->Engine.ASTBtnStartClick(), 1);
+    ASSERT_EQ(race->Engine.ASTBtnStartClick(), 1);
     raceCtrl->Render();
     QApplication::processEvents();
     EXPECT_EQ(raceCtrlControls().Button("ASTBtnStart").Caption(), "START\n10");
@@ -287,14 +287,14 @@ TEST_F(ScreensTest, RaceControlKeepsItsLayoutWhileTheRaceStarts)
     dm1->RaceModel.NextFlight.Visible = true;
     dm1->RaceModel.NextFlight.FlightCaption = "Solo";
     dm1->RaceModel.NextFlight.TimeText = "00:03:00";
-    dm1->Engine.ShowFlightStarted(1);
+    race->Engine.ShowFlightStarted(1);
     raceCtrl->Render();
     QApplication::processEvents();
     EXPECT_EQ(raceCtrlControls().FlightStatus(1).text(), "Started");
     EXPECT_EQ(geometryOf(), before);
     snapshot(*raceCtrl, "racecontrol-started");
     dm1->RaceClock.StopRaceTimer();
-    dm1->Sounds.NoiseTimer.SetEnabled(false);
+    race->Sounds.NoiseTimer.SetEnabled(false);
 }
 
 TEST_F(ScreensTest, AbandonAndResetAskFirst)

@@ -28,10 +28,9 @@ TEST_F(DataModuleTest, ScoringDeletesRowsWithoutResultsOnlyWhenTheSettingSaysSo)
                  " rcsPosition) VALUES ('Spring Series', CURDATE(), 1, 'LASER', 'Ann', NULL),"
                  " ('Spring Series', CURDATE(), 1, 'LASER', 'Cat', '1')");
 
-        EXPECT_TRUE(dm1->RaceState.DoScoreRaces());
+        EXPECT_TRUE(race->RaceState.DoScoreRaces());
         EXPECT_EQ(db->value("SELECT GROUP_CONCAT(rcsHelmName ORDER BY rcsHelmName) FROM tblracescoresheetarchive"), left);
-        dm1->DataModuleDestroy();
-        dm1.reset();
+        destroyDM1();
     }
 }
 
@@ -41,4 +40,16 @@ TEST_F(DataModuleTest, SampleConfigurationGivesEveryFlightItsColour)
     createDM1(folder.read("data/KestrelUIconfig.sample.ini"));
     EXPECT_EQ(dm1->Settings.FlightColours,
               (std::array<int, 7>{0, 0x00FFFF, 0x00A5FF, 0xFFFF00, 0x90EE90, 0xCBC0FF, 0xE6D8AD}));
+}
+
+// The message link holds back the sign-on station's answers while the klaxon sounds: DM1 tells it
+// the klaxon the race's sounds switched.
+TEST_F(DataModuleTest, TheMessageLinkHearsOfTheKlaxonTheRaceSounds)
+{
+    createDM1(QString("[Installation]\n"));
+    LinkRacePort& raceFacts = *dm1;
+    race->Sounds.Klaxon(true);
+    EXPECT_TRUE(raceFacts.KlaxonIsOn());
+    race->Sounds.Klaxon(false);
+    EXPECT_FALSE(raceFacts.KlaxonIsOn());
 }

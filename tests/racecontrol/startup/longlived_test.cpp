@@ -48,15 +48,14 @@ TEST_F(LongLivedTest, ScoringShowsThePleaseWaitWindowAndThePasswordTakesTheConfi
     SetAppDir(folder.path());
     Log().ResetFileName();
     app = std::make_unique<kestrel::TKestrelApp>();
-    TDM1& dm1 = app->dm1();
     TPleaseWaitFrm& pleaseWait = app->pleaseWaitFrm();
     TpasswdFrm* passwdFrm = &app->passwdFrm();
 
     // Scoring tells the please-wait window through the program's wiring.
-    Q_EMIT dm1.RaceState.pleaseWait("Calculating Series scores...");
+    Q_EMIT app->race().RaceState.pleaseWait("Calculating Series scores...");
     EXPECT_TRUE(pleaseWait.isVisible());
     EXPECT_EQ(pleaseWait.PlsWaitMsg, "Calculating Series scores...");
-    Q_EMIT dm1.RaceState.pleaseWait(QString());
+    Q_EMIT app->race().RaceState.pleaseWait(QString());
     EXPECT_FALSE(pleaseWait.isVisible());
 
     auto& code = testsupport::Child<QLineEdit>(*passwdFrm, "Edit1");

@@ -44,7 +44,7 @@ TEST_F(PursuitWiringTest, CreatedAfterTheResultsWindowAndWired)
     TDM1& dm1 = app->dm1();
     TRaceModel& m = dm1.RaceModel;
     m.PursuitStart = true;
-    EXPECT_EQ(dm1.RaceClock.TickTarget(), &dm1.Engine);
+    EXPECT_EQ(dm1.RaceClock.TickTarget(), &app->race().Engine);
     m.FlightHasStarted = true;
     EXPECT_EQ(dm1.RaceClock.TickTarget(), &app->pursuitCtrl().Starter());
 

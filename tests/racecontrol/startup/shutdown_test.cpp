@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(dm1->DBConnections.StartUpDB(sectionLines(), result))
             << result.toStdString();
         dm2 = std::make_unique<TDM2>(dm1->DBConnections, *dm1, 1000);
-        dm1->PlugLink(dm2.get());
+        raceLink.Plug(dm2.get());
     }
     QStringList sectionLines()
     {
@@ -111,9 +111,9 @@ TEST_F(ShutdownTest, LeavingTellsTheSignOnStation)
         dialogs.clear();
         dm1->Settings.HardwareDisabled = c.hardwareDisabled;
         dm2->SignOnPC_State = c.signOnState;
-        TRaceCtrl raceCtrl(dm1->Engine, dm1->Settings);
+        TRaceCtrl raceCtrl(race->Engine, dm1->Settings);
         TMainForm form;
-        form.BindModules({*dm1, *dm2, raceCtrl});
+        form.BindModules({*dm1, *dm2, *race, raceCtrl});
         form.SetPause(TPause::None());
         int scored = 0;
         QObject::connect(&form, &TMainForm::scoreAllRacesRequested, [&] { ++scored; });
@@ -148,11 +148,11 @@ TEST_F(ShutdownTest, AStopFromTheSystemRunsTheShutDownWithoutQuestions)
     ASSERT_TRUE(box.setRecordFile(record));
     box.start();
     TDM3 dm3(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
-    dm1->PlugBox(&dm3);
+    raceBox.Plug(&dm3);
     struct Unplug {
-        TDM1& dm1;
-        ~Unplug() { dm1.PlugBox(nullptr); }
-    } unplug{*dm1};
+        testsupport::SwitchableBox& box;
+        ~Unplug() { box.Plug(nullptr); }
+    } unplug{raceBox};
     dm3.setPause(TPause::None());
     ASSERT_TRUE(dm3.InitSerialPort(QStringList{"PortNum=1", "COM1=" + box.devicePath()}));
     ASSERT_TRUE(dm3.VaComm1.open()) << dm3.VaComm1.errorString().toStdString();
@@ -164,9 +164,9 @@ TEST_F(ShutdownTest, AStopFromTheSystemRunsTheShutDownWithoutQuestions)
     dialogs.clear();
     dm1->Settings.HardwareDisabled = false;
     dm2->SignOnPC_State = 21;
-    TRaceCtrl raceCtrl(dm1->Engine, dm1->Settings);
+    TRaceCtrl raceCtrl(race->Engine, dm1->Settings);
     TMainForm form;
-    form.BindModules({*dm1, *dm2, raceCtrl});
+    form.BindModules({*dm1, *dm2, *race, raceCtrl});
     form.Day().SetHelpers({.box = &dm3});
     form.SetPause(TPause::None());
     form.Show();

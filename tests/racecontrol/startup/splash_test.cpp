@@ -106,8 +106,7 @@ TEST_F(SplashTest, ConnectionFallBack)
         splash->Close();
         EXPECT_EQ(splash->ModalResult(), c.connected ? platform::mrOk : platform::mrCancel);
         splash.reset();
-        dm1->DataModuleDestroy();
-        dm1.reset();
+        destroyDM1();
         QFile::remove(folder.file("KestrelUIconfig.ini"));
         QFile::remove(folder.file("logs/PRO-RaceControl.log"));
     }
@@ -135,8 +134,7 @@ TEST_F(SplashTest, NetworkConnectDelayIsClampedAndSetsTheFirstAttempt)
         EXPECT_FALSE(exitButton(*splash).isHidden());
         EXPECT_FALSE(splash->SplashTimer->Enabled());
         splash.reset();
-        dm1->DataModuleDestroy();
-        dm1.reset();
+        destroyDM1();
     }
     EXPECT_EQ(TSplash::ClampNetworkConnectDelay(0), 4);
 }

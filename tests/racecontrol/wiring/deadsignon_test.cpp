@@ -50,9 +50,9 @@ protected:
     {
         dialogs.clear();
         dialogs.answer(platform::mrYes);
-        const int started = dm1->Engine.ASTBtnStartClick();
+        const int started = race->Engine.ASTBtnStartClick();
         dm1->RaceClock.StopRaceTimer();
-        dm1->Sounds.NoiseTimer.SetEnabled(false);
+        race->Sounds.NoiseTimer.SetEnabled(false);
         return started;
     }
 
@@ -101,9 +101,9 @@ TEST_F(DeadSignOn, AfterARestartOfKestrelTheDeadStationsLastRowDoesNotMakeItAliv
 
     // Kestrel starts again: a new message link takes the station's newest row as its baseline and
     // asks for its state.
-    dm1->PlugLink(nullptr);
+    raceLink.Plug(nullptr);
     dm2 = std::make_unique<TDM2>(dm1->DBConnections, *dm1);
-    dm1->PlugLink(dm2.get());
+    raceLink.Plug(dm2.get());
     ASSERT_EQ(kestrel::HandOverToBoxCheck(1, [] { return 0; }, *dm2), 1);
     EXPECT_EQ(dm2->SignOnPC_State, 1) << "the baseline row counts as alive until the answer is due";
     ASSERT_TRUE(pollUntilNotAlive()) << "state " << dm2->SignOnPC_State;

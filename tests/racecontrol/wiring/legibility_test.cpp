@@ -66,7 +66,7 @@ TEST_F(KestrelLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
         {"main window", [&] { return MeasuredAsShown(*form, "mainwindow"); }},
         {"race control", [&] { return MeasuredAsShown(*raceCtrl, "racecontrol"); }},
         {"race control, manual race", [&] {
-             dm1->Engine.ShowStartBtnManualRace();
+             race->Engine.ShowStartBtnManualRace();
              return MeasuredAsShown(*raceCtrl, "racecontrol-manual");
          }},
         {"results, four flights started, categories shown", [&] {
@@ -141,7 +141,7 @@ TEST_F(KestrelLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
              return MeasuredAsShown(d, "shorten");
          }},
         {"lamp test", [&] {
-             TTestLampsFrm d(dm1->Engine, true, raceCtrl.get());
+             TTestLampsFrm d(race->Engine, true, raceCtrl.get());
              return MeasuredAsShown(d, "lamps");
          }},
         {"help", [&] {

@@ -34,10 +34,10 @@ protected:
         if (IsSkipped())
             return;
         MakePursuitWindows();
-        QObject::connect(&dm1->Sounds, &TSounds::indicatorsChanged, [this] {
-            if (dm1->Sounds.KlaxonIsOn && !klaxonOn)
+        QObject::connect(&race->Sounds, &TSounds::indicatorsChanged, [this] {
+            if (race->Sounds.KlaxonIsOn() && !klaxonOn)
                 klaxons << second;
-            klaxonOn = dm1->Sounds.KlaxonIsOn;
+            klaxonOn = race->Sounds.KlaxonIsOn();
         });
     }
     // One race-clock second as the clock delivers it, then the sound timers' ticks of that second.
@@ -49,8 +49,8 @@ protected:
             target->RaceSecond();
         Q_EMIT dm1->RaceClock.raceSecond();
         for (int i = 0; i < TSounds::KlaxonBellTicks; ++i) {
-            dm1->Sounds.EndNoisesQueueTimerTimer();
-            dm1->Sounds.NoiseTimerTimer();
+            race->Sounds.EndNoisesQueueTimerTimer();
+            race->Sounds.NoiseTimerTimer();
         }
     }
     // The messages to the sign-on station since the last look, each with the second it was written in.
@@ -102,7 +102,7 @@ TEST_F(PursuitFlow, CalculatedStartedClassByClassAndEndedByItsCountdown)
     tap(row, TProgrammeGrid::Col::colOpenSignIn);
     ASSERT_EQ(form->Day().Programme().Control(row), 2);
     dm2->SignOnPC_State = 21;
-    dm1->Engine.WaitForClockSecond = [] {};
+    race->Engine.WaitForClockSecond = [] {};
     clearProInfo();
     // This race's boats are signed on below, one of each racing class (not the demo's helms).
     db->exec("DELETE FROM tblracescoresheet WHERE rcsEventName = 'Evening Pursuit'");
@@ -423,7 +423,7 @@ TEST_F(PursuitFlow, StartWindowFollowsRaceControlThenShowsTheRaceRunning)
     tap(row, TProgrammeGrid::Col::colNextRace);
     tap(row, TProgrammeGrid::Col::colOpenSignIn);
     dm2->SignOnPC_State = 21;
-    dm1->Engine.WaitForClockSecond = [] {};
+    race->Engine.WaitForClockSecond = [] {};
     calc->LoadClasses();
     for (const char* n : {"Mirror", "ILCA 7"})
         calc->Calc.SetSelected(calc->Calc.FindClassRow(n), true);

@@ -56,7 +56,7 @@ protected:
         tap(1, TProgrammeGrid::Col::colOpenSignIn);
         ASSERT_EQ(form->Day().Programme().Control(1), 2);
         dm2->SignOnPC_State = 21;
-        dm1->Engine.WaitForClockSecond = [] {};
+        race->Engine.WaitForClockSecond = [] {};
     }
 
     // The sail number and helm of a boat signed on for flight 1 of the demo day's first race.
@@ -108,23 +108,23 @@ TEST_F(ResultsWiring, TheRaceTellsTheWindow)
 
     Q_EMIT dm1->RaceClock.flightElapsedChanged(2, "00:01:05");
     EXPECT_EQ(ui().FlightClock(2).text(), "00:01:05");
-    Q_EMIT dm1->RaceState.sequenceEnded();
+    Q_EMIT race->RaceState.sequenceEnded();
     EXPECT_TRUE(ui().Button("btnGotoRaceCtrl").isHidden());
-    Q_EMIT dm1->RaceState.shortenLampsStep(1);
+    Q_EMIT race->RaceState.shortenLampsStep(1);
     EXPECT_EQ(ui().Lamp("ResShortL1").BrushColor(), platform::clBlack);
-    Q_EMIT dm1->RaceState.shortenLampsStep(0);
+    Q_EMIT race->RaceState.shortenLampsStep(0);
     EXPECT_EQ(ui().Lamp("ResShortL1").BrushColor(), platform::clGray);
-    dm1->Sounds.SetWantFinishSounds(true);
+    race->Sounds.SetWantFinishSounds(true);
     EXPECT_TRUE(ui().Button("btnWantFinishSounds").Down());
     results->Session().SetPosition(5);
-    Q_EMIT dm1->Engine.finishesReset();
+    Q_EMIT race->Engine.finishesReset();
     EXPECT_EQ(results->Session().Position(), 0);
 
     // A helm signs on meanwhile: the refresh after the race second shows the new row.
     db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition,"
              " rcsClass, rcsSailNumber, rcsHelmName, rcsSignedOn, rcsStarted, rcsRetired)"
              " VALUES ('Sunday Series', CURDATE(), 1, 'Handicap', 3, 'Wayfarer', '999', 'Late Helm', 1, 1, 0)");
-    Q_EMIT dm1->RaceState.resultsRefreshRequested();
+    Q_EMIT race->RaceState.resultsRefreshRequested();
     EXPECT_EQ(results->Model()->RowCount(), before);   // not during the second itself
     QCoreApplication::processEvents();
     EXPECT_EQ(results->Model()->RowCount(), before + 1);
@@ -146,7 +146,7 @@ TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinis
         rc->ASTBtnStartClick();
         for (int t = 1; t <= 11 * 60; ++t) {
             clockOfDay.advanceSecs(1);
-            dm1->Engine.RaceSecond();
+            race->Engine.RaceSecond();
         }
         rc->ASTBtnGoToResultsClick();
         return rc->ModalResult();
@@ -158,7 +158,7 @@ TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinis
 
     // The results window: the sail number typed on the keypad, Lap, then Finish.
     timerRuns = true;   // the race clock's seconds were given by hand above
-    dm1->Sounds.NoiseQueue.clear();
+    race->Sounds.NoiseQueue.clear();
     int selected = -1;
     dialogs.onForm([&](QWidget& w) {
         auto* r = qobject_cast<TResults*>(&w);
@@ -184,8 +184,8 @@ TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinis
     EXPECT_GT(db->value("SELECT rcsElapsed" + where).toInt(), 60);
     EXPECT_FALSE(db->value("SELECT rcsFinishTime" + where).isEmpty());
     // The first finisher of the race: the klaxon (START switched the finish sounds on).
-    EXPECT_TRUE(dm1->Sounds.WantFinishSounds());
-    EXPECT_EQ(dm1->Sounds.NoiseQueue, QStringList{"KNE"});
+    EXPECT_TRUE(race->Sounds.WantFinishSounds());
+    EXPECT_EQ(race->Sounds.NoiseQueue, QStringList{"KNE"});
 }
 
 TEST_F(ResultsWiring, WithGoFastAFinishLiesWhereTheRaceClockStands)
@@ -199,7 +199,7 @@ TEST_F(ResultsWiring, WithGoFastAFinishLiesWhereTheRaceClockStands)
         return;
     const auto [sail, helm] = flightOneBoat();
     QString flightOneStart;
-    QObject::connect(&dm1->Engine, &TRaceEngine::startLabelChanged, [&](int flight, const QString& text) {
+    QObject::connect(&race->Engine, &TRaceEngine::startLabelChanged, [&](int flight, const QString& text) {
         if (flight == 1)
             flightOneStart = text;
     });
@@ -280,8 +280,8 @@ TEST_F(ResultsWiring, MainWindowAbandonDeletesEveryHelmThroughTheResultsWindow)
 TEST_F(ResultsWiring, AControlBoxThatStopsAnsweringIsShownOnTheResultsWindowUntilItAnswers)
 {
     TDM3 box(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
-    TResults shown(*dm1, *dm4, kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl));
-    kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, shown, {.dm3 = &box});
+    TResults shown(*dm1, *race, *dm4, kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl));
+    kestrel::WireResults(*dm1, *dm2, *race, *form, *raceCtrl, shown, {.dm3 = &box});
     Q_EMIT box.boxStateChanged(false, TDM3::BoxNotAnsweringText());
     QLabel& errors = testsupport::TResultsDriver(shown).Label("lblErrors");
     EXPECT_EQ(errors.text(), TDM3::BoxNotAnsweringText());

@@ -199,7 +199,8 @@ struct Rig {
     FakeTimerSource timerSource;
     TRaceClock clock{model, &timerSource};
     TKestrelSettings settings{QStringLiteral("/nonexistent/KestrelUIconfig.ini")};
-    TSounds sounds{model, settings, [this](const QString& name, bool on) { rec.add(name + (on ? " ON" : " OFF")); }};
+    BoxRecorder sounder{rec};   // the sounds' commands, recorded as the box's are (without its hook)
+    TSounds sounds{model, settings, sounder};
     BoxRecorder box{rec};
     LinkRecorder link{rec};
     DayRecorder day{rec};

@@ -1,16 +1,20 @@
 #pragma once
 // The main window on the demo race day: a fresh database loaded with db/demo.sql (dated today),
-// the real central data module, message link and race-control window, and scripted dialogs.
+// the real central data module, message link, race and race-control window, and scripted dialogs.
+// The race reaches the message link (and a box, when a fixture plugs one in) through ports the
+// tests may swap.
 #include "platform/os/clock.h"
 #include "platform/ui/stringgrid.h"
 #include "kestrelcore/dm1.h"
 #include "faketimersource.h"
 #include "kestrelcore/dm2.h"
+#include "kestrelcore/race.h"
 #include "racecontrol/kestrelwiring.h"
 #include "racecontrol/mainform.h"
 #include "racecontrol/racectrl.h"
 #include "mainformdriver.h"
 #include "racectrldriver.h"
+#include "switchableports.h"
 #include "shared/appdir.h"
 #include "shared/ui/confirm.h"
 #include "shared/log.h"
@@ -41,7 +45,7 @@ protected:
         for (const char* f : {"flight_times_321Go.csv", "flight_times_541Go.csv", "flight_times_963Go.csv"})
             folder.copyData(f);
         db = std::make_unique<testsupport::TestDatabase>("mainwin", QStringList{testsupport::sourcePath("db/demo.sql")});
-        dm1 = std::make_unique<TDM1>(officer, &raceTime);
+        dm1 = std::make_unique<TDM1>(&raceTime);
         kestrel::WireCoreReports(*dm1, *dm1);
         dm1->Settings.SetIniFileName(folder.file("KestrelUIconfig.ini"));
         dm1->Settings.GetDutyNames = false;
@@ -50,14 +54,16 @@ protected:
             c->setParams(testsupport::ConnectionParamsFor(*db));
             c->open();
         }
-        dm1->RaceState.SetPause(TPause::None());
         dm2 = std::make_unique<TDM2>(dm1->DBConnections, *dm1);
-        dm1->PlugLink(dm2.get());
-        raceCtrl = std::make_unique<TRaceCtrl>(dm1->Engine, dm1->Settings);
+        raceLink.Plug(dm2.get());
+        race = std::make_unique<TRace>(*dm1, raceBox, raceLink, officer);
+        kestrel::WireCoreReports(*race);
+        race->RaceState.SetPause(TPause::None());
+        raceCtrl = std::make_unique<TRaceCtrl>(race->Engine, dm1->Settings);
         form = std::make_unique<TMainForm>();
         form->SetPause(TPause::None());
         form->Tag = 111;
-        kestrel::WireKestrel(*dm1, *dm2, *form, *raceCtrl, parts);
+        kestrel::WireKestrel(*dm1, *dm2, *race, *form, *raceCtrl, parts);
         // The close sequence's scoring is the test's to observe, not the server's to run.
         QObject::disconnect(form.get(), &TMainForm::scoreAllRacesRequested, nullptr, nullptr);
         form->Day().Programme().SetQuestions(*this);
@@ -73,8 +79,7 @@ protected:
             dm2->StopPolling();
         form.reset();
         raceCtrl.reset();
-        if (dm1)
-            dm1->PlugLink(nullptr);
+        race.reset();
         dm2.reset();
         dm1.reset();
     }
@@ -145,6 +150,9 @@ protected:
     FakeTimerSource raceTime;
     std::unique_ptr<TDM1> dm1;
     std::unique_ptr<TDM2> dm2;
+    testsupport::SwitchableBox raceBox;     // none plugged in unless a fixture does
+    testsupport::SwitchableLink raceLink;   // dm2 (or the one made after a restart)
+    std::unique_ptr<TRace> race;
     std::unique_ptr<TRaceCtrl> raceCtrl;
     std::unique_ptr<TMainForm> form;
     // The other modules and windows wired with them (a fixture sets the ones it makes before SetUp).

@@ -13,6 +13,7 @@
 #include "kestrelcore/scoresheet.h"
 #include "kestrelcore/settings.h"
 #include "kestrelcore/sounds.h"
+#include "switchableports.h"
 #include "results/core/dm4.h"
 #include "results/core/resultslogic.h"
 #include "results/core/resultsports.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <type_traits>
 
 // Texts in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -46,19 +48,23 @@ struct AnsweringOfficer final : RaceOfficerPort {
     QStringList questions;
 };
 
-// The parts of the central data module the results session uses, made as the module makes them
-// but without it (no engine, no start-up): lamps go nowhere, as they do with no control box.
+// The parts of the central data module and of the race the results session uses, made as the
+// program makes them but without them (no engine, no start-up): lamps and messages go nowhere, as
+// with no control box and no message link.
 struct SessionParts {
     explicit SessionParts(RaceOfficerPort& officer)
-        : RaceState(RaceModel, RaceClock, Sounds, AdminTables, RaceRecords, Programme, ScoreSheet, DBConnections,
-                    Settings, officer)
+        : RaceState(RaceModel, RaceClock, Sounds, box, link, AdminTables, RaceRecords, Programme, ScoreSheet,
+                    DBConnections, Settings, officer)
     {
+        RaceState.SetPause(TPause::None());
     }
     TKestrelSettings Settings;
     TDBConnections DBConnections;
     TRaceModel RaceModel;
     TRaceClock RaceClock{RaceModel};
-    TSounds Sounds{RaceModel, Settings, [](const QString&, bool) {}};
+    testsupport::SwitchableBox box;     // none plugged in
+    testsupport::SwitchableLink link;   // none plugged in
+    TSounds Sounds{RaceModel, Settings, box};
     TAdminData AdminTables{RaceModel};
     TRaceRecords RaceRecords{DBConnections};
     TRaceProgramme Programme{DBConnections, RaceRecords};
@@ -77,7 +83,11 @@ protected:
         Log().ResetFileName();
         SetLogLevel(3);
         db = std::make_unique<testsupport::TestDatabase>("results");
-        dm1 = std::make_unique<Modules>(raceOfficer());
+        // The session's parts include the race state, which asks the officer; DM1 asks nothing.
+        if constexpr (std::is_constructible_v<Modules, RaceOfficerPort&>)
+            dm1 = std::make_unique<Modules>(raceOfficer());
+        else
+            dm1 = std::make_unique<Modules>();
         madeDM1(*dm1);
         dm1->Settings.SetIniFileName(folder.file("KestrelUIconfig.ini"));
         dm1->DBConnections.SetPause(TPause::None());
@@ -85,7 +95,6 @@ protected:
             c->setParams(testsupport::ConnectionParamsFor(*db));
             c->open();
         }
-        dm1->RaceState.SetPause(TPause::None());
         setRace(true, rsStarted);
         dm4 = std::make_unique<TDM4>(dm1->DBConnections);
         madeDM4(*dm4);

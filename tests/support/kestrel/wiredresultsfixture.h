@@ -26,15 +26,16 @@ protected:
         if (withCategories_)
             parts.dm4 = dm4.get();
         results = std::make_unique<TResults>(
-            *dm1, *dm4, std::make_unique<restest::WiredProgram>(kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl), timerRuns));
-        kestrel::WireResults(*dm1, *dm2, *form, *raceCtrl, *results, parts);
+            *dm1, *race, *dm4,
+            std::make_unique<restest::WiredProgram>(kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl), timerRuns));
+        kestrel::WireResults(*dm1, *dm2, *race, *form, *raceCtrl, *results, parts);
     }
     // The pursuit calculator and start window beside them, wired as the program wires them.
     void MakePursuitWindows()
     {
         calc = std::make_unique<TPursuitWin>(&dm1->Programme);
-        ctrl = std::make_unique<TPursuitCtrl>(*dm1, calc->Calc);
-        kestrel::WirePursuit(*dm1, *dm2, *form, *calc, *ctrl, results.get());
+        ctrl = std::make_unique<TPursuitCtrl>(*dm1, *race, calc->Calc);
+        kestrel::WirePursuit(*dm1, *dm2, *race, *form, *calc, *ctrl, results.get());
     }
     void TearDown() override
     {
