@@ -1,6 +1,8 @@
 #include "course/coursecreateform.h"
 
 #include "course/coursekeys.h"
+#include "course/coursestepbar.h"
+#include "course/designercontrols.h"
 #include "course/coursesettingsdialogs.h"
 #include "course/core/coursestorage.h"
 #include "course/coursetourfrm.h"
@@ -33,66 +35,27 @@ using namespace platform;
 
 namespace {
 
-constexpr int TouchHeight = 44;
+using designer::Button;
+using designer::Edit;
+using designer::Panel;
+using designer::ReadableFont;
+using designer::TouchHeight;
+
 // The course list as shown: each slot a touch-high row.
 constexpr int ListLeft = DesignerClientWidth - 230;
 constexpr int ListSlotTop = 72;   // below the start panel and the "Course:" caption
 constexpr int ListSlotHeight = TouchHeight;
-// What a helm reads in the course list on the notice screen (marks, gate ends, rounding sides),
-// in the race information and in the flights.
-constexpr int ListFontPixels = 16;
 // The start and finish panels: the caption (START, FINISH, as large as the list) and the gate's
 // marks beside it.
 constexpr int ListCaptionWidth = 64;
 constexpr int GateEditLeft = 2 + ListCaptionWidth, GateEditWidth = 52, GateEditStep = 54;
 // The race information's captions above its values.
-constexpr int RaceInfoCaptionPixels = 14;
 constexpr int RaceInfoCaptionHeight = 18;
-
-QFont ReadableFont(QFont f)
-{
-    f.setBold(true);
-    f.setPixelSize(ListFontPixels);
-    return f;
-}
 
 // A list combo as published: flat, without its frame and drop-down button.
 const QString FlatCombo = QStringLiteral(
     "QComboBox { border: none; background: transparent; color: black; font-weight: bold; padding-left: 4px; } "
     "QComboBox::drop-down { width: 0px; border: none; } QComboBox::down-arrow { image: none; width: 0px; }");
-
-const QStringList StepCaptions = {"Move Marks (optional)", "Set Start Line", "Add Course Marks",
-                                  "(THRU gate line )", "Set Finish Line", "DRAW COURSE!",
-                                  "Race Info check/set it", "Flights Check/Set", "PUBLISH COURSE!"};
-
-QPushButton* Button(const QString& caption, const char* name, QWidget* parent, const QRect& r)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(r);
-    return b;
-}
-
-QLineEdit* Edit(const char* name, QWidget* parent, const QRect& r, bool readOnly = false)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(r);
-    e->setReadOnly(readOnly);
-    return e;
-}
-
-QWidget* Panel(const char* name, QWidget* parent, const QRect& r, const QColor& c)
-{
-    auto* p = new QWidget(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setGeometry(r);
-    p->setAutoFillBackground(true);
-    QPalette pal = p->palette();
-    pal.setColor(QPalette::Window, c);
-    p->setPalette(pal);
-    return p;
-}
 
 } // namespace
 
@@ -201,7 +164,7 @@ void TCourseDesign::buildFlightsPanel()
     // 4..6 beside 1..3. Rows are a finger high; the start line and the race's flights are all in
     // view, above the mark park (sizeFlightsGrid).
     pnlFlights = Panel("pnlFlights", Client, {2, 2, 409, 26 * 7 + 4}, QColor(0xe8, 0xe8, 0xe8));
-    ACGFlights = new TFlightsGrid(ListFontPixels, RaceInfoCaptionPixels, pnlFlights);
+    ACGFlights = new TFlightsGrid(designer::ReadablePixels, designer::CaptionPixels, pnlFlights);
     connect(ACGFlights, &TFlightsGrid::splitTapped, this, [this](int flight) { ToggleFlightSplit(flight); });
     connect(ACGFlights, &TFlightsGrid::classesEdited, this, [this] {
         if (Model.FlightInfoValid)
@@ -229,7 +192,7 @@ void TCourseDesign::buildRaceInfoPanel()
     edLaps->setValidator(new QIntValidator(0, 99, edLaps));
     const std::pair<const char*, int> captions[] = {{"Event", 4}, {"Race", 210}, {"Start", 276}, {"Laps", 362}};
     QFont captionFont = pnlRaceInfo->font();
-    captionFont.setPixelSize(RaceInfoCaptionPixels);
+    captionFont.setPixelSize(designer::CaptionPixels);
     for (auto [text, x] : captions) {
         auto* l = new QLabel(QString::fromLatin1(text), pnlRaceInfo);
         l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(text));
@@ -259,19 +222,11 @@ void TCourseDesign::buildRaceInfoPanel()
 void TCourseDesign::buildStepsAndDesignButtons()
 {
     // Help steps and the design buttons along the bottom of the lake.
-    AdvSteps = new QWidget(Client);
-    AdvSteps->setObjectName(QStringLiteral("AdvSteps"));
-    AdvSteps->setGeometry(420, 615, 612, TouchHeight);
-    for (int i = 0; i < StepCaptions.size(); ++i) {
-        auto* b = new QPushButton(AdvSteps);
-        b->setObjectName(QStringLiteral("AdvStep%1").arg(i + 1));
-        b->setCheckable(true);
-        connect(b, &QPushButton::clicked, this, [this, i] {
-            SetCourseMode(i == 0 ? TCourseModeActions::MoveMarks : TCourseModeActions::CreateCourse);
-            SetHelpStep(i);
-        });
-        StepButtons.push_back(b);
-    }
+    AdvSteps = new TCourseStepBar(Client);
+    connect(AdvSteps, &TCourseStepBar::stepTapped, this, [this](int step) {
+        SetCourseMode(step == 0 ? TCourseModeActions::MoveMarks : TCourseModeActions::CreateCourse);
+        SetHelpStep(step);
+    });
     btnSuggestCourse = Button(QStringLiteral("Suggest Course"), "btnSuggestCourse", Client, {660, 567, 130, TouchHeight});
     btnPublishCourse = Button(QStringLiteral("Publish Course"), "btnPublishCourse", Client, {796, 567, 150, TouchHeight});
     BitBtnMore = Button(QStringLiteral("more"), "BitBtnMore", Client, {952, 567, 80, TouchHeight});
@@ -480,7 +435,7 @@ void TCourseDesign::syncMarks()
         s->update();
     }
     // Panels stay above the marks.
-    for (QWidget* w : {pnlCourseList, AdvSteps, pnlAdvanceDesignButtons})
+    for (QWidget* w : std::initializer_list<QWidget*>{pnlCourseList, AdvSteps, pnlAdvanceDesignButtons})
         if (w)
             w->raise();
     if (ACGFlights)
@@ -523,16 +478,7 @@ void TCourseDesign::syncCourseList()
     LUThruTo->setCurrentIndex(Model.ThruTo.isEmpty() ? -1 : CourseListItems().indexOf(Model.ThruTo.toUpper()));
     syncing_ = false;
     layOutCourseList();
-    for (int i = 0; i < int(StepButtons.size()); ++i) {
-        StepButtons[std::size_t(i)]->setChecked(i == Model.HelpStep);
-        StepButtons[std::size_t(i)]->setText(i == Model.HelpStep ? StepCaptions[i] : QString::number(i + 1));
-    }
-    int x = 0;
-    for (int i = 0; i < int(StepButtons.size()); ++i) {
-        const int w = i == Model.HelpStep ? 612 - 8 * 52 : 50;
-        StepButtons[std::size_t(i)]->setGeometry(x, 0, w, TouchHeight);
-        x += w + 2;
-    }
+    AdvSteps->ShowStep(Model.HelpStep);
 }
 
 void TCourseDesign::syncGates()
@@ -581,7 +527,7 @@ void TCourseDesign::SetCourseMode(TCourseModeActions m) { Model.SetCourseMode(m)
 
 void TCourseDesign::SetHelpStep(int step)
 {
-    Model.HelpStep = std::clamp(step, 0, 8);
+    Model.HelpStep = std::clamp(step, 0, TCourseStepBar::StepCount - 1);
     syncCourseList();
 }
 

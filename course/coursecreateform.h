@@ -26,6 +26,7 @@
 #include <vector>
 
 class TCourseKeys;
+class TCourseStepBar;
 
 class TCourseDesign : public platform::TForm {
     Q_OBJECT
@@ -173,8 +174,7 @@ private:
     QWidget* pnlCourseBottom = nullptr;
     QPushButton* btnDrawListCourse = nullptr;
     QCheckBox* cboxAddMidPoints = nullptr;
-    QWidget* AdvSteps = nullptr;
-    std::vector<QPushButton*> StepButtons;
+    TCourseStepBar* AdvSteps = nullptr;
     QPushButton* btnSuggestCourse = nullptr;
     QPushButton* btnPublishCourse = nullptr;
     QPushButton* BitBtnMore = nullptr;
