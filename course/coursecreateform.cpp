@@ -1,5 +1,6 @@
 #include "course/coursecreateform.h"
 
+#include "course/courseadvancedtools.h"
 #include "course/coursekeys.h"
 #include "course/coursestepbar.h"
 #include "course/designercontrols.h"
@@ -101,16 +102,7 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
     connect(&Model, &TCourseModel::gatesChanged, this, [this] { syncGates(); });
     connect(&Model, &TCourseModel::modeChanged, this, [this] {
         const bool create = Model.CourseMode == TCourseModeActions::CreateCourse;
-        btnASTMoveMarks->setChecked(!create);
-        btnASTCreateCourse->setChecked(create);
-        btnResetMarks->setEnabled(!create);
-        btnUndoLastLine->setEnabled(create);
-        btnReset_Course->setEnabled(create);
-        btnAddLine->setEnabled(create);
-        if (!create && btnAddLine->isChecked()) {
-            btnAddLine->setChecked(false);
-            AddLineToggled(false);
-        }
+        AdvancedTools->ShowMode(create);
         btnDrawListCourse->setEnabled(create);
         QPalette pal = pnlCourseList->palette();
         pal.setColor(QPalette::Window, create ? QColor(0xf0, 0xf0, 0xf0) : QColor(0xa0, 0xa0, 0xa0));
@@ -229,60 +221,36 @@ void TCourseDesign::buildStepsAndDesignButtons()
     });
     btnSuggestCourse = Button(QStringLiteral("Suggest Course"), "btnSuggestCourse", Client, {660, 567, 130, TouchHeight});
     btnPublishCourse = Button(QStringLiteral("Publish Course"), "btnPublishCourse", Client, {796, 567, 150, TouchHeight});
-    BitBtnMore = Button(QStringLiteral("more"), "BitBtnMore", Client, {952, 567, 80, TouchHeight});
     btnPublishCourse->setEnabled(false);
     connect(btnSuggestCourse, &QPushButton::clicked, this, [this] { ActnSuggestCourse(); });
     connect(btnPublishCourse, &QPushButton::clicked, this, [this] { ActnPublishCourse(); });
-    // "more" opens the advanced buttons in a column above it, right of every place a mark can
-    // have on the lake (so it covers no mark, and no line between marks), left of the course list.
-    constexpr int advancedButtons = 6, gap = 4;
-    constexpr int columnLeft = LakeMarkLeftMax + LargestMarkSize + 8;
-    constexpr int columnHeight = advancedButtons * (TouchHeight + gap) - gap;
-    pnlAdvanceDesignButtons = new QWidget(Client);
-    pnlAdvanceDesignButtons->setObjectName(QStringLiteral("pnlAdvanceDesignButtons"));
-    pnlAdvanceDesignButtons->setGeometry(columnLeft, BitBtnMore->y() - gap - columnHeight, ListLeft - 2 - columnLeft, columnHeight);
-    pnlAdvanceDesignButtons->hide();
-    connect(BitBtnMore, &QPushButton::clicked, this,
-            [this] { pnlAdvanceDesignButtons->setVisible(!pnlAdvanceDesignButtons->isVisible()); });
-    auto advance = [this](const QString& caption, const char* name, int i) {
-        return Button(caption, name, pnlAdvanceDesignButtons,
-                      {0, i * (TouchHeight + gap), pnlAdvanceDesignButtons->width(), TouchHeight});
-    };
-    btnASTMoveMarks = advance(QStringLiteral("Move Marks"), "btnASTMoveMarks", 0);
-    btnASTCreateCourse = advance(QStringLiteral("Create Course"), "btnASTCreateCourse", 1);
-    btnAddLine = advance(QStringLiteral("Add Line"), "btnAddLine", 2);
-    btnUndoLastLine = advance(QStringLiteral("Undo Line"), "btnUndoLastLine", 3);
-    btnReset_Course = advance(QStringLiteral("Reset Course"), "btnReset_Course", 4);
-    btnResetMarks = advance(QStringLiteral("Reset Marks"), "btnResetMarks", 5);
-    btnAddLine->setCheckable(true);
-    connect(btnAddLine, &QPushButton::clicked, this, [this](bool down) { AddLineToggled(down); });
-    btnAddMessage = Button(QStringLiteral("Add a Message"), "btnAddMessage", Client, {420, 567, 130, TouchHeight});
-    connect(btnAddMessage, &QPushButton::clicked, this, [this] { ToggleBanner(); });
-    btnASTMoveMarks->setCheckable(true);
-    btnASTCreateCourse->setCheckable(true);
-    connect(btnASTMoveMarks, &QPushButton::clicked, this, [this] {
+    AdvancedTools = new TAdvancedTools(Client, ListLeft - 2);
+    connect(AdvancedTools, &TAdvancedTools::addLineToggled, this, [this](bool down) { AddLineToggled(down); });
+    connect(AdvancedTools, &TAdvancedTools::moveMarksTapped, this, [this] {
         SetCourseMode(TCourseModeActions::MoveMarks);
         SetHelpStep(0);
     });
-    connect(btnASTCreateCourse, &QPushButton::clicked, this, [this] {
+    connect(AdvancedTools, &TAdvancedTools::createCourseTapped, this, [this] {
         SetCourseMode(TCourseModeActions::CreateCourse);
         SetHelpStep(Model.StartLineValid() ? 2 : 1);
     });
-    connect(btnUndoLastLine, &QPushButton::clicked, this, [this] {
+    connect(AdvancedTools, &TAdvancedTools::undoLineTapped, this, [this] {
         SetHelpStep(2);
         Drawing->UndoLastLine();
         updatePublishEnabled();
     });
-    connect(btnReset_Course, &QPushButton::clicked, this, [this] {
+    connect(AdvancedTools, &TAdvancedTools::resetCourseTapped, this, [this] {
         Drawing->ResetCourse();
         SetHelpStep(0);
         updatePublishEnabled();
     });
-    connect(btnResetMarks, &QPushButton::clicked, this, [this] {
+    connect(AdvancedTools, &TAdvancedTools::resetMarksTapped, this, [this] {
         const TMarkRecordArray before = Model.Marks;
         Model.ResetMarkPositions(QStringLiteral("ALL"), true);
         marksMoved(before);
     });
+    btnAddMessage = Button(QStringLiteral("Add a Message"), "btnAddMessage", Client, {420, 567, 130, TouchHeight});
+    connect(btnAddMessage, &QPushButton::clicked, this, [this] { ToggleBanner(); });
 }
 
 void TCourseDesign::buildCourseList()
@@ -435,7 +403,7 @@ void TCourseDesign::syncMarks()
         s->update();
     }
     // Panels stay above the marks.
-    for (QWidget* w : std::initializer_list<QWidget*>{pnlCourseList, AdvSteps, pnlAdvanceDesignButtons})
+    for (QWidget* w : std::initializer_list<QWidget*>{pnlCourseList, AdvSteps, AdvancedTools})
         if (w)
             w->raise();
     if (ACGFlights)
@@ -737,9 +705,9 @@ void TCourseDesign::ActnFlightInfoOK()
 void TCourseDesign::HideDesignerControls()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse,
-                                                      BitBtnMore, pnlAdvanceDesignButtons, btnRaceInfoOK,
-                                                      btnFlightInfoOK, btnAddMessage})
+                                                      btnRaceInfoOK, btnFlightInfoOK, btnAddMessage})
         w->hide();
+    AdvancedTools->HideForPicture();
     btnDrawListCourse->hide();
     cboxAddMidPoints->hide();
     // The course list reads as a plain list in the picture: no frames, no drop-down buttons, and
@@ -756,8 +724,9 @@ void TCourseDesign::HideDesignerControls()
 void TCourseDesign::ShowDesignerControls()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse,
-                                                      BitBtnMore, btnRaceInfoOK, btnFlightInfoOK, btnAddMessage})
+                                                      btnRaceInfoOK, btnFlightInfoOK, btnAddMessage})
         w->show();
+    AdvancedTools->ShowAfterPicture();
     btnDrawListCourse->show();
     cboxAddMidPoints->show();
     for (QComboBox* c : flatCombos())
@@ -930,7 +899,7 @@ bool TCourseDesign::lakeEvent(QEvent* e)
     if (e->type() != QEvent::MouseButtonRelease || !lakePressedAt_)
         return false;
     const QPoint at = *std::exchange(lakePressedAt_, std::nullopt);
-    if (btnAddLine->isChecked() && Model.fCourseIsDrawn)
+    if (AdvancedTools->AddingLine() && Model.fCourseIsDrawn)
         AddLineClick(at);
     else
         ClickLake(at);
@@ -1258,7 +1227,6 @@ void TCourseDesign::HandOver(const QString& webPath, const QString& raceDescript
 
 void TCourseDesign::AddLineToggled(bool down)
 {
-    fAddingNewLine = down;
     AddLineStart.reset();
     PaintBox1->unsetCursor();
     if (!down)
@@ -1271,8 +1239,7 @@ void TCourseDesign::AddLineToggled(bool down)
         return;
     }
     if (AskYesNoDlg(QStringLiteral("Add a line to Finish?")) == mrYes && Drawing->DrawLineToFinish()) {
-        btnAddLine->setChecked(false);
-        fAddingNewLine = false;
+        AdvancedTools->LetUpAddLine();
         return;
     }
     ShowMessage(QStringLiteral("Click to set the line start point"));
@@ -1288,8 +1255,7 @@ void TCourseDesign::AddLineClick(const QPoint& p)
     Drawing->DrawAddedLine(*AddLineStart, p);
     AddLineStart.reset();
     PaintBox1->unsetCursor();
-    btnAddLine->setChecked(false);
-    fAddingNewLine = false;
+    AdvancedTools->LetUpAddLine();
 }
 
 void TCourseDesign::FormShow()

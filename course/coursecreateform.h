@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+class TAdvancedTools;
 class TCourseKeys;
 class TCourseStepBar;
 
@@ -50,7 +51,6 @@ public:
     QString BannerHTML;   // the banner's text in the system's HTML dialect
     // The Add Line tool's start point (none until the first click on the lake).
     std::optional<QPoint> AddLineStart;
-    bool fAddingNewLine = false;
 
     // ---- commands ----
     void SetCourseMode(TCourseModeActions m);
@@ -177,14 +177,7 @@ private:
     TCourseStepBar* AdvSteps = nullptr;
     QPushButton* btnSuggestCourse = nullptr;
     QPushButton* btnPublishCourse = nullptr;
-    QPushButton* BitBtnMore = nullptr;
-    QWidget* pnlAdvanceDesignButtons = nullptr;
-    QPushButton* btnASTMoveMarks = nullptr;
-    QPushButton* btnASTCreateCourse = nullptr;
-    QPushButton* btnUndoLastLine = nullptr;
-    QPushButton* btnReset_Course = nullptr;
-    QPushButton* btnResetMarks = nullptr;
-    QPushButton* btnAddLine = nullptr;
+    TAdvancedTools* AdvancedTools = nullptr;   // behind "more"
     // The keys of the fields that take text (race information, flights' classes).
     TCourseKeys* CourseKeys = nullptr;
     TGateMarkForm* GateMarkForm = nullptr;
