@@ -2,6 +2,7 @@
 
 #include "course/courseadvancedtools.h"
 #include "course/coursekeys.h"
+#include "course/courselistpanel.h"
 #include "course/coursestepbar.h"
 #include "course/designercontrols.h"
 #include "course/coursesettingsdialogs.h"
@@ -42,21 +43,8 @@ using designer::Panel;
 using designer::ReadableFont;
 using designer::TouchHeight;
 
-// The course list as shown: each slot a touch-high row.
-constexpr int ListLeft = DesignerClientWidth - 230;
-constexpr int ListSlotTop = 72;   // below the start panel and the "Course:" caption
-constexpr int ListSlotHeight = TouchHeight;
-// The start and finish panels: the caption (START, FINISH, as large as the list) and the gate's
-// marks beside it.
-constexpr int ListCaptionWidth = 64;
-constexpr int GateEditLeft = 2 + ListCaptionWidth, GateEditWidth = 52, GateEditStep = 54;
 // The race information's captions above its values.
 constexpr int RaceInfoCaptionHeight = 18;
-
-// A list combo as published: flat, without its frame and drop-down button.
-const QString FlatCombo = QStringLiteral(
-    "QComboBox { border: none; background: transparent; color: black; font-weight: bold; padding-left: 4px; } "
-    "QComboBox::drop-down { width: 0px; border: none; } QComboBox::down-arrow { image: none; width: 0px; }");
 
 } // namespace
 
@@ -103,10 +91,7 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
     connect(&Model, &TCourseModel::modeChanged, this, [this] {
         const bool create = Model.CourseMode == TCourseModeActions::CreateCourse;
         AdvancedTools->ShowMode(create);
-        btnDrawListCourse->setEnabled(create);
-        QPalette pal = pnlCourseList->palette();
-        pal.setColor(QPalette::Window, create ? QColor(0xf0, 0xf0, 0xf0) : QColor(0xa0, 0xa0, 0xa0));
-        pnlCourseList->setPalette(pal);
+        CourseList->ShowMode(create);
     });
     GateMarkForm = new TGateMarkForm(this);
     CompassForm = new TCompassForm(&dm5_, this);
@@ -224,7 +209,7 @@ void TCourseDesign::buildStepsAndDesignButtons()
     btnPublishCourse->setEnabled(false);
     connect(btnSuggestCourse, &QPushButton::clicked, this, [this] { ActnSuggestCourse(); });
     connect(btnPublishCourse, &QPushButton::clicked, this, [this] { ActnPublishCourse(); });
-    AdvancedTools = new TAdvancedTools(Client, ListLeft - 2);
+    AdvancedTools = new TAdvancedTools(Client, TCourseListPanel::Left - 2);
     connect(AdvancedTools, &TAdvancedTools::addLineToggled, this, [this](bool down) { AddLineToggled(down); });
     connect(AdvancedTools, &TAdvancedTools::moveMarksTapped, this, [this] {
         SetCourseMode(TCourseModeActions::MoveMarks);
@@ -255,95 +240,25 @@ void TCourseDesign::buildStepsAndDesignButtons()
 
 void TCourseDesign::buildCourseList()
 {
-    pnlCourseList = Panel("pnlCourseList", Client, {ListLeft, 2, 230, DesignerClientHeight - 4}, QColor(0xf0, 0xf0, 0xf0));
-    pnlCourseList->installEventFilter(this);
-    buildCourseStart();
-    buildCourseEntries();
-    buildThruPanel();
-    buildCourseBottom();
-}
-
-void TCourseDesign::buildCourseStart()
-{
-    auto* pnlCourseStart = Panel("pnlCourseStart", pnlCourseList, {0, 0, 230, 50}, QColor(0x87, 0xce, 0xeb));
-    auto* lblStart = new QLabel(QStringLiteral("START"), pnlCourseStart);
-    lblStart->setGeometry(2, 0, ListCaptionWidth, 50);
-    lblStart->setFont(ReadableFont(lblStart->font()));
-    LEStartFrom = Edit("LEStartFrom", pnlCourseStart, {GateEditLeft, 3, GateEditWidth, TouchHeight}, true);
-    LEStartMid = Edit("LEStartMid", pnlCourseStart, {GateEditLeft + GateEditStep, 3, GateEditWidth, TouchHeight}, true);
-    LEStartTo = Edit("LEStartTo", pnlCourseStart, {GateEditLeft + 2 * GateEditStep, 3, GateEditWidth, TouchHeight}, true);
-    LEStartMid->hide();
-    for (QWidget* w : {static_cast<QWidget*>(pnlCourseStart), static_cast<QWidget*>(LEStartFrom),
-                       static_cast<QWidget*>(LEStartMid), static_cast<QWidget*>(LEStartTo)})
-        w->installEventFilter(this);
-}
-
-void TCourseDesign::buildCourseEntries()
-{
-    auto* lblCourse = new QLabel(QStringLiteral("Course:"), pnlCourseList);
-    lblCourse->setGeometry(4, 50, 100, ListSlotTop - 50);   // between the start panel and the first slot
-    lblCourse->setFont(ReadableFont(lblCourse->font()));
-    const QFont listFont = ReadableFont(pnlCourseList->font());
-
-    for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
-        auto* c = new QComboBox(pnlCourseList);
-        c->setObjectName(QStringLiteral("LUMk") + QString::number(i));
-        c->addItems(CourseListItems());
-        c->setCurrentIndex(-1);
-        c->setMaxVisibleItems(12);
-        connect(c, &QComboBox::currentIndexChanged, this, [this, i](int index) {
-            if (syncing_)
-                return;
-            SetCourseMode(TCourseModeActions::CreateCourse);
-            const QString before = Model.List[std::size_t(i)];
-            if (IsCourseMarkName(before))
-                Model.ResetMarkColors(QStringLiteral("Mark") + before.toUpper(), false);
-            Model.DirState[std::size_t(i)] = 0;
-            Model.SetListEntry(i, index >= 0 ? CourseListItems().value(index) : QString());
-            Model.fCourseIsDrawn = false;
-            if (i > 3 && i < 10)
-                Model.ResizeCourseList();
-            updatePublishEnabled();   // a changed list must be drawn again before publishing
-        });
-        LUMk[std::size_t(i)] = c;
-        c->setFont(listFont);
-        auto* d = new QLabel(pnlCourseList);
-        d->setFont(listFont);
-        d->setObjectName(QStringLiteral("advDir") + QString::number(i));
-        d->setAlignment(Qt::AlignCenter);
-        d->installEventFilter(this);
-        advDir[std::size_t(i)] = d;
-    }
-}
-
-void TCourseDesign::buildThruPanel()
-{
-    const QFont listFont = ReadableFont(pnlCourseList->font());
-    pnlCourseGate = Panel("pnlCourseGate", pnlCourseList, {0, 0, 230, ListSlotHeight}, QColor(0xff, 0xff, 0xe0));
-    pnlCourseGate->installEventFilter(this);
-    pnlCourseGate->setCursor(Qt::SizeVerCursor);
-    auto* lblThru = new QLabel(QStringLiteral("  THRU"), pnlCourseGate);
-    lblThru->setGeometry(0, 0, ListCaptionWidth, ListSlotHeight);
-    lblThru->setFont(ReadableFont(lblThru->font()));
-    LUThruFrom = new QComboBox(pnlCourseGate);
-    LUThruFrom->setObjectName(QStringLiteral("LUThruFrom"));
-    LUThruTo = new QComboBox(pnlCourseGate);
-    LUThruTo->setObjectName(QStringLiteral("LUThruTo"));
-    for (QComboBox* c : {LUThruFrom, LUThruTo}) {
-        c->setFont(listFont);
-        c->addItems(CourseListItems());   // only real marks
-        c->setCurrentIndex(-1);
-    }
-    LUThruFrom->setGeometry(ListCaptionWidth + 2, 0, 78, ListSlotHeight);
-    LUThruTo->setGeometry(ListCaptionWidth + 84, 0, 78, ListSlotHeight);
-    auto thruChanged = [this] {
-        if (syncing_)
-            return;
-        Model.ThruFrom = LUThruFrom->currentText();
-        Model.ThruTo = LUThruTo->currentText();
+    CourseList = new TCourseListPanel(Model, Client);
+    connect(CourseList, &TCourseListPanel::entryChosen, this, [this](int entry, const QString& mark) {
         SetCourseMode(TCourseModeActions::CreateCourse);
-        const bool from = IsCourseMarkName(Model.ThruFrom), to = IsCourseMarkName(Model.ThruTo);
-        if (from != to) {
+        const QString before = Model.List[std::size_t(entry)];
+        if (IsCourseMarkName(before))
+            Model.ResetMarkColors(QStringLiteral("Mark") + before.toUpper(), false);
+        Model.DirState[std::size_t(entry)] = 0;
+        Model.SetListEntry(entry, mark);
+        Model.fCourseIsDrawn = false;
+        if (entry > 3 && entry < 10)
+            Model.ResizeCourseList();
+        updatePublishEnabled();   // a changed list must be drawn again before publishing
+    });
+    connect(CourseList, &TCourseListPanel::thruChosen, this, [this](const QString& from, const QString& to) {
+        Model.ThruFrom = from;
+        Model.ThruTo = to;
+        SetCourseMode(TCourseModeActions::CreateCourse);
+        const bool fromMark = IsCourseMarkName(from), toMark = IsCourseMarkName(to);
+        if (fromMark != toMark) {
             // Half chosen: the gate drawn and checked no longer matches the choice.
             Model.fCourseIsValid = false;
         } else if (Model.CheckThruGate()) {
@@ -352,38 +267,19 @@ void TCourseDesign::buildThruPanel()
             Model.fCourseIsValid = false;
         }
         updatePublishEnabled();
-    };
-    connect(LUThruFrom, &QComboBox::currentIndexChanged, this, thruChanged);
-    connect(LUThruTo, &QComboBox::currentIndexChanged, this, thruChanged);
-}
-
-void TCourseDesign::buildCourseBottom()
-{
-    const QFont listFont = ReadableFont(pnlCourseList->font());
-    pnlCourseBottom = Panel("pnlCourseBottom", pnlCourseList, {0, 0, 230, 100}, QColor(0xf0, 0xf0, 0xf0));
-    auto* pnlCourseFinish = Panel("pnlCourseFinish", pnlCourseBottom, {0, 0, 230, 50}, QColor(0x87, 0xce, 0xeb));
-    auto* lblFinish = new QLabel(QStringLiteral("FINISH"), pnlCourseFinish);
-    lblFinish->setGeometry(2, 0, ListCaptionWidth, 50);
-    lblFinish->setFont(ReadableFont(lblFinish->font()));
-    LEFinishFrom = Edit("LEFinishFrom", pnlCourseFinish, {GateEditLeft, 3, GateEditWidth, TouchHeight}, true);
-    LEFinishTo = Edit("LEFinishTo", pnlCourseFinish, {GateEditLeft + GateEditStep, 3, GateEditWidth, TouchHeight}, true);
-    LEFinishAfter = Edit("LEFinishAfter", pnlCourseFinish, {GateEditLeft + 2 * GateEditStep, 3, GateEditWidth, TouchHeight}, true);
-    for (QWidget* w : {static_cast<QWidget*>(pnlCourseFinish), static_cast<QWidget*>(LEFinishFrom),
-                       static_cast<QWidget*>(LEFinishTo), static_cast<QWidget*>(LEFinishAfter)})
-        w->installEventFilter(this);
-    for (QLineEdit* e : {LEStartFrom, LEStartMid, LEStartTo, LEFinishFrom, LEFinishTo, LEFinishAfter})
-        e->setFont(listFont);
-    btnDrawListCourse = Button(QStringLiteral("Draw Course"), "btnDrawListCourse", pnlCourseBottom, {4, 53, 96, TouchHeight});
-    cboxAddMidPoints = new QCheckBox(QStringLiteral("Add Start/Finish\nMidpoints"), pnlCourseBottom);
-    cboxAddMidPoints->setObjectName(QStringLiteral("cboxAddMidPoints"));
-    cboxAddMidPoints->setGeometry(102, 53, 126, TouchHeight);   // its two lines in full
-    QFont small = cboxAddMidPoints->font();
-    small.setPointSize(8);
-    cboxAddMidPoints->setFont(small);
-    connect(btnDrawListCourse, &QPushButton::clicked, this, [this] { ActnDrawCourse(); });
-    connect(cboxAddMidPoints, &QCheckBox::clicked, this, [this](bool on) {
+    });
+    connect(CourseList, &TCourseListPanel::startTapped, this, [this] { ActnSetStartLine(); });
+    connect(CourseList, &TCourseListPanel::finishTapped, this, [this] { ActnSetFinishLine(); });
+    connect(CourseList, &TCourseListPanel::roundingSideTapped, this, [this](const QString& n) { roundingSideTapped(n); });
+    connect(CourseList, &TCourseListPanel::thruDropped, this, [this](int y) { DropThruPanel(y); });
+    connect(CourseList, &TCourseListPanel::drawTapped, this, [this] { ActnDrawCourse(); });
+    connect(CourseList, &TCourseListPanel::midPointsClicked, this, [this](bool on) {
         Model.IncludeMidPoints = on;
         ActnDrawCourse();
+    });
+    connect(CourseList, &TCourseListPanel::released, this, [this] {
+        if (Model.CourseMode == TCourseModeActions::MoveMarks)
+            SetCourseMode(TCourseModeActions::CreateCourse);
     });
 }
 
@@ -403,64 +299,22 @@ void TCourseDesign::syncMarks()
         s->update();
     }
     // Panels stay above the marks.
-    for (QWidget* w : std::initializer_list<QWidget*>{pnlCourseList, AdvSteps, AdvancedTools})
+    for (QWidget* w : std::initializer_list<QWidget*>{CourseList, AdvSteps, AdvancedTools})
         if (w)
             w->raise();
     if (ACGFlights)
         ShowStartInFlightsHeader();   // the centre mark's colour may have changed
 }
 
-void TCourseDesign::layOutCourseList(bool withThru)
-{
-    // Without the THRU row the entries close up and the panel is hidden.
-    const int thru = withThru ? Model.ThruSlot() : TCourseModel::ListEntries + 2;
-    pnlCourseGate->setVisible(withThru);
-    const int visible = std::max((Model.ListPanelHeight - 198) / 28, 4);
-    auto slotTop = [](int slot) { return ListSlotTop + (slot - 1) * ListSlotHeight; };
-    for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
-        const int slot = i < thru ? i : i + 1;
-        const bool shown = i <= visible;
-        LUMk[std::size_t(i)]->setGeometry(26, slotTop(slot), 80, ListSlotHeight);
-        advDir[std::size_t(i)]->setGeometry(110, slotTop(slot), 112, ListSlotHeight);
-        LUMk[std::size_t(i)]->setVisible(shown);
-        advDir[std::size_t(i)]->setVisible(shown);
-    }
-    pnlCourseGate->move(0, slotTop(std::min(thru, visible + 1)));
-    pnlCourseBottom->move(0, slotTop(visible + (withThru ? 2 : 1)));
-}
-
 void TCourseDesign::syncCourseList()
 {
-    syncing_ = true;
-    for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
-        const QString& e = Model.List[std::size_t(i)];
-        LUMk[std::size_t(i)]->setCurrentIndex(e.isEmpty() ? -1 : CourseListItems().indexOf(e.toUpper()));
-        QLabel* d = advDir[std::size_t(i)];
-        const int st = Model.DirState[std::size_t(i)];
-        d->setText(st == 1 ? QStringLiteral("Starb'd") : st == 2 ? QStringLiteral("Port") : QString());
-        d->setStyleSheet(st == 1   ? QStringLiteral("background: #008000; color: white; font-weight: bold;")
-                         : st == 2 ? QStringLiteral("background: #c00000; color: white; font-weight: bold;")
-                                   : QString());
-    }
-    LUThruFrom->setCurrentIndex(Model.ThruFrom.isEmpty() ? -1 : CourseListItems().indexOf(Model.ThruFrom.toUpper()));
-    LUThruTo->setCurrentIndex(Model.ThruTo.isEmpty() ? -1 : CourseListItems().indexOf(Model.ThruTo.toUpper()));
-    syncing_ = false;
-    layOutCourseList();
+    CourseList->ShowList();
     AdvSteps->ShowStep(Model.HelpStep);
 }
 
 void TCourseDesign::syncGates()
 {
-    const auto& s = Model.Gate(TGateName::Start);
-    LEStartFrom->setText(s.MarkFrom);
-    LEStartTo->setText(s.MarkTo);
-    LEStartMid->setText(s.MarkSplit);
-    LEStartMid->setVisible(s.WantCentreMark);
-    const auto& f = Model.Gate(TGateName::Finish);
-    LEFinishFrom->setText(f.MarkFrom);
-    LEFinishTo->setText(f.MarkTo);
-    LEFinishAfter->setText(f.MarkAfter);
-    LEFinishAfter->setVisible(f.WantFinishAfter);
+    CourseList->ShowGates();
     ShowStartInFlightsHeader();
 }
 
@@ -611,7 +465,7 @@ bool TCourseDesign::ActnLoadPreviousCourse()
 {
     const bool ok = ShowPreviousCourse(Model, dm5_, *Drawing);
     if (ok) {
-        cboxAddMidPoints->setChecked(Model.IncludeMidPoints);
+        CourseList->ShowMidPoints(Model.IncludeMidPoints);
         SetRaceInfoValid(false);
         SetFlightInfoValid(false);
     }
@@ -623,7 +477,7 @@ void TCourseDesign::ActnSuggestCourse()
     if (CompassForm->ShowModal() != mrOk)
         return;
     if (DisplaySuggestedCourse(Model, dm5_, *Drawing, CompassForm->SuggestedCourseName()))
-        cboxAddMidPoints->setChecked(Model.IncludeMidPoints);
+        CourseList->ShowMidPoints(Model.IncludeMidPoints);
 }
 
 void TCourseDesign::ActnSetStartLine()
@@ -708,17 +562,12 @@ void TCourseDesign::HideDesignerControls()
                                                       btnRaceInfoOK, btnFlightInfoOK, btnAddMessage})
         w->hide();
     AdvancedTools->HideForPicture();
-    btnDrawListCourse->hide();
-    cboxAddMidPoints->hide();
-    // The course list reads as a plain list in the picture: no frames, no drop-down buttons, and
-    // no selection in the flights grid.
-    for (QComboBox* c : flatCombos())
-        c->setStyleSheet(FlatCombo);
+    // The course list reads as a plain list in the picture, and there is no selection in the
+    // flights grid; a course without a THRU gate shows no THRU row.
+    CourseList->ShowForPicture(IsCourseMarkName(Model.ThruFrom) && IsCourseMarkName(Model.ThruTo));
     ACGFlights->clearSelection();
     ACGFlights->setCurrentItem(nullptr);
     sizeFlightsGrid(true);
-    // A course without a THRU gate shows no THRU row.
-    layOutCourseList(IsCourseMarkName(Model.ThruFrom) && IsCourseMarkName(Model.ThruTo));
 }
 
 void TCourseDesign::ShowDesignerControls()
@@ -727,20 +576,8 @@ void TCourseDesign::ShowDesignerControls()
                                                       btnRaceInfoOK, btnFlightInfoOK, btnAddMessage})
         w->show();
     AdvancedTools->ShowAfterPicture();
-    btnDrawListCourse->show();
-    cboxAddMidPoints->show();
-    for (QComboBox* c : flatCombos())
-        c->setStyleSheet(QString());
+    CourseList->ShowForDesigning();
     sizeFlightsGrid(false);
-    layOutCourseList();
-}
-
-std::vector<QComboBox*> TCourseDesign::flatCombos() const
-{
-    std::vector<QComboBox*> out(LUMk.begin() + 1, LUMk.end());
-    out.push_back(LUThruFrom);
-    out.push_back(LUThruTo);
-    return out;
 }
 
 QImage TCourseDesign::CapturePicture()
@@ -835,10 +672,10 @@ void TCourseDesign::marksMoved(const TMarkRecordArray& before)
 void TCourseDesign::DropThruPanel(int listPanelY)
 {
     // The list shows touch-high slots; the model keeps the course list's own slot measure.
-    const int slot = std::max((listPanelY - ListSlotTop) / ListSlotHeight, 0) + 1;
+    const int slot = TCourseListPanel::SlotAt(listPanelY);
     Model.MoveThruPanel(TCourseModel::FirstSlotTop + (slot - 1) * TCourseModel::SlotHeight);
     SetCourseMode(TCourseModeActions::CreateCourse);
-    layOutCourseList();
+    CourseList->LayOut();
 }
 
 void TCourseDesign::dragEnterEvent(QDragEnterEvent* e)
@@ -867,8 +704,6 @@ bool TCourseDesign::eventFilter(QObject* watched, QEvent* e)
     if (watched == PaintBox1 && lakeEvent(e))
         return true;
     if (watched == pnlMarkPark && markParkEvent(e))
-        return true;
-    if (watched == pnlCourseGate && thruPanelEvent(e))
         return true;
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
         // A part with a command of its own takes the whole tap, its press too: it is never the
@@ -927,35 +762,8 @@ bool TCourseDesign::markParkEvent(QEvent* e)
     return false;
 }
 
-bool TCourseDesign::thruPanelEvent(QEvent* e)
-{
-    // Dragged up and down the list with the finger or mouse; let go, it takes a slot. The press
-    // is the drag's.
-    if (e->type() == QEvent::MouseButtonPress)
-        return true;
-    if (e->type() == QEvent::MouseMove) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (me->buttons() & Qt::LeftButton)
-            pnlCourseGate->move(0, pnlCourseGate->mapToParent(me->position().toPoint()).y() - ListSlotHeight / 2);
-        return true;
-    }
-    if (e->type() == QEvent::MouseButtonRelease) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        DropThruPanel(pnlCourseGate->mapToParent(me->position().toPoint()).y());
-        return true;
-    }
-    return false;
-}
-
 std::function<void()> TCourseDesign::tapCommand(QObject* watched)
 {
-    const QString n = watched->objectName();
-    if (n.startsWith(QStringLiteral("LEStart")) || n == QLatin1String("pnlCourseStart"))
-        return [this] { ActnSetStartLine(); };
-    if (n.startsWith(QStringLiteral("LEFinish")) || n == QLatin1String("pnlCourseFinish"))
-        return [this] { ActnSetFinishLine(); };
-    if (n.startsWith(QStringLiteral("advDir")))
-        return [this, n] { roundingSideTapped(n); };
     if (watched == pnlBannerMsg)
         return [this] { ActnAddBannerMessage(); };
     return {};
@@ -963,8 +771,6 @@ std::function<void()> TCourseDesign::tapCommand(QObject* watched)
 
 void TCourseDesign::partReleased(QObject* watched)
 {
-    if (watched == pnlCourseList && Model.CourseMode == TCourseModeActions::MoveMarks)
-        SetCourseMode(TCourseModeActions::CreateCourse);
     if (watched == edEventName && edEventName->text() == QLatin1String("(Event Name)"))
         edEventName->clear();
 }
@@ -1131,11 +937,11 @@ void TCourseDesign::buildCourseMenu()
     });
     A.AddCourseMarks = addCommand(course, QStringLiteral("Add Course Marks"), [this] {
         enterStep(TCourseModeActions::CreateCourse, 2);
-        LUMk[1]->setFocus();
+        CourseList->FocusFirstEntry();
     });
     A.SetThruGate = addCommand(course, QStringLiteral("Set THRU Gate Line"), [this] {
         enterStep(TCourseModeActions::CreateCourse, 3);
-        LUThruFrom->setFocus();
+        CourseList->FocusThru();
     });
     A.SetFinishLine = addCommand(course, QStringLiteral("Set Finish Line"), [this] {
         SetCourseMode(TCourseModeActions::CreateCourse);

@@ -27,6 +27,7 @@
 
 class TAdvancedTools;
 class TCourseKeys;
+class TCourseListPanel;
 class TCourseStepBar;
 
 class TCourseDesign : public platform::TForm {
@@ -159,21 +160,7 @@ private:
     QWidget* pnlFlights = nullptr;
     TFlightsGrid* ACGFlights = nullptr;
     QPushButton* btnFlightInfoOK = nullptr;
-    QWidget* pnlCourseList = nullptr;
-    QLineEdit* LEStartFrom = nullptr;
-    QLineEdit* LEStartMid = nullptr;
-    QLineEdit* LEStartTo = nullptr;
-    QLineEdit* LEFinishFrom = nullptr;
-    QLineEdit* LEFinishTo = nullptr;
-    QLineEdit* LEFinishAfter = nullptr;
-    std::array<QComboBox*, TCourseModel::ListEntries + 1> LUMk{};   // 1..10
-    std::array<QLabel*, TCourseModel::ListEntries + 1> advDir{};    // 1..10
-    QWidget* pnlCourseGate = nullptr;
-    QComboBox* LUThruFrom = nullptr;
-    QComboBox* LUThruTo = nullptr;
-    QWidget* pnlCourseBottom = nullptr;
-    QPushButton* btnDrawListCourse = nullptr;
-    QCheckBox* cboxAddMidPoints = nullptr;
+    TCourseListPanel* CourseList = nullptr;   // "pnlCourseList"
     TCourseStepBar* AdvSteps = nullptr;
     QPushButton* btnSuggestCourse = nullptr;
     QPushButton* btnPublishCourse = nullptr;
@@ -197,25 +184,18 @@ private:
     void buildRaceInfoPanel();
     void buildStepsAndDesignButtons();
     void buildCourseList();
-    void buildCourseStart();
-    void buildCourseEntries();
-    void buildThruPanel();
-    void buildCourseBottom();
     void syncMarks();
     void syncCourseList();
     void syncGates();
-    void layOutCourseList(bool withThru = true);
     // The flights grid as used on the screen (finger-high rows, scrolling) or as published.
     void sizeFlightsGrid(bool forPicture);
     void updatePublishEnabled();
     // After marks were moved (their records before): a drawn course round a mark that moved is
     // no longer the course on the lake, and must be drawn again before it is published.
     void marksMoved(const TMarkRecordArray& before);
-    std::vector<QComboBox*> flatCombos() const;
     // What the event filter does for each part it watches; true when the event is taken.
     bool lakeEvent(QEvent* e);
     bool markParkEvent(QEvent* e);
-    bool thruPanelEvent(QEvent* e);
     // The command of a part a tap acts on (a start or finish part, a rounding side, the banner);
     // empty for others.
     std::function<void()> tapCommand(QObject* watched);
@@ -223,6 +203,5 @@ private:
     void roundingSideTapped(const QString& indicatorName);
 
     TDM5& dm5_;
-    bool syncing_ = false;
     std::optional<QPoint> lakePressedAt_;   // a tap on the lake under way
 };
