@@ -1,8 +1,10 @@
 #include "course/coursecreateform.h"
 
 #include "course/courseadvancedtools.h"
+#include "course/coursebanner.h"
 #include "course/coursekeys.h"
 #include "course/courselistpanel.h"
+#include "course/courseraceinfo.h"
 #include "course/coursestepbar.h"
 #include "course/designercontrols.h"
 #include "course/coursesettingsdialogs.h"
@@ -43,9 +45,6 @@ using designer::Panel;
 using designer::ReadableFont;
 using designer::TouchHeight;
 
-// The race information's captions above its values.
-constexpr int RaceInfoCaptionHeight = 18;
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -78,8 +77,7 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
     buildLayout();
     buildMainMenu();
     CourseKeys = new TCourseKeys(this, Client);
-    for (QLineEdit* e : {edEventName, edRaceNumber, edStartTime, edLaps})
-        connect(e, &QLineEdit::returnPressed, CourseKeys, &TCourseKeys::Done);
+    connect(RaceInfo, &TRaceInfoPanel::fieldDone, CourseKeys, &TCourseKeys::Done);
     Drawing = new TCourseDrawing(Model, PaintBox1->Image(), this);
     // What the model, the drawing and the data module tell the officer is shown by this window.
     connect(&Model, &TCourseModel::told, this, &ShowCourseNotice);
@@ -155,45 +153,12 @@ void TCourseDesign::buildFlightsPanel()
 void TCourseDesign::buildRaceInfoPanel()
 {
     // Race information, with the banner's place below it.
-    pnlRaceInfo = Panel("pnlRaceInfo", Client, {461, 2, 499, 63}, QColor(0xe8, 0xe8, 0xe8));
-    const int editTop = RaceInfoCaptionHeight;
-    edEventName = Edit("edEventName", pnlRaceInfo, {4, editTop, 200, TouchHeight});
-    edEventName->setText(QStringLiteral("(Event Name)"));
-    edRaceNumber = Edit("edRaceNumber", pnlRaceInfo, {210, editTop, 60, TouchHeight});
-    edRaceNumber->setText(QStringLiteral("1"));
-    edRaceNumber->setValidator(new QIntValidator(0, 99, edRaceNumber));   // digits only: the number pad
-    edStartTime = Edit("edStartTime", pnlRaceInfo, {276, editTop, 80, TouchHeight});
-    edStartTime->setInputMask(QStringLiteral("90:00;_"));
-    edLaps = Edit("edLaps", pnlRaceInfo, {362, editTop, 60, TouchHeight});
-    edLaps->setText(QStringLiteral("1"));
-    edLaps->setValidator(new QIntValidator(0, 99, edLaps));
-    const std::pair<const char*, int> captions[] = {{"Event", 4}, {"Race", 210}, {"Start", 276}, {"Laps", 362}};
-    QFont captionFont = pnlRaceInfo->font();
-    captionFont.setPixelSize(designer::CaptionPixels);
-    for (auto [text, x] : captions) {
-        auto* l = new QLabel(QString::fromLatin1(text), pnlRaceInfo);
-        l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(text));
-        l->setFont(captionFont);
-        l->setGeometry(x, 0, 60, RaceInfoCaptionHeight);
-    }
-    for (QLineEdit* e : {edEventName, edRaceNumber, edStartTime, edLaps})
-        e->setFont(ReadableFont(e->font()));
-    for (QLineEdit* e : {edEventName, edRaceNumber, edStartTime, edLaps})
-        connect(e, &QLineEdit::textEdited, this, [this] { SetRaceInfoValid(false); });
-    edEventName->installEventFilter(this);
-    btnRaceInfoOK = Button(QStringLiteral("Race Info OK"), "btnRaceInfoOK", Client, {844, 67, 116, TouchHeight});
-    connect(btnRaceInfoOK, &QPushButton::clicked, this, [this] { ActnRaceInfoOK(); });
-    pnlAverageLaps = new QLabel(QStringLiteral("<b>Average Lap Scoring applies for Handicap Racing</b>"), Client);
-    pnlAverageLaps->setObjectName(QStringLiteral("pnlAverageLaps"));
-    pnlAverageLaps->setStyleSheet(QStringLiteral("color: white; background: #505050; padding: 4px;"));
-    pnlAverageLaps->setGeometry(461, 67, 378, 30);
-    pnlAverageLaps->hide();
-    pnlBannerMsg = new QLabel(Client);
-    pnlBannerMsg->setObjectName(QStringLiteral("pnlBannerMsg"));
-    pnlBannerMsg->setTextFormat(Qt::RichText);
-    pnlBannerMsg->setGeometry(558, 66, 284, 50);   // clear of Race Info OK
-    pnlBannerMsg->installEventFilter(this);   // a click on the banner edits it
-    pnlBannerMsg->hide();
+    RaceInfo = new TRaceInfoPanel(Client);
+    connect(RaceInfo, &TRaceInfoPanel::edited, this, [this] { SetRaceInfoValid(false); });
+    connect(RaceInfo, &TRaceInfoPanel::okTapped, this, [this] { ActnRaceInfoOK(); });
+    Banner = new TCourseBanner(Client);
+    connect(Banner, &TCourseBanner::tapped, this, [this] { ActnAddBannerMessage(); });
+    connect(Banner, &TCourseBanner::toggleTapped, this, [this] { ToggleBanner(); });
 }
 
 void TCourseDesign::buildStepsAndDesignButtons()
@@ -234,8 +199,6 @@ void TCourseDesign::buildStepsAndDesignButtons()
         Model.ResetMarkPositions(QStringLiteral("ALL"), true);
         marksMoved(before);
     });
-    btnAddMessage = Button(QStringLiteral("Add a Message"), "btnAddMessage", Client, {420, 567, 130, TouchHeight});
-    connect(btnAddMessage, &QPushButton::clicked, this, [this] { ToggleBanner(); });
 }
 
 void TCourseDesign::buildCourseList()
@@ -356,7 +319,7 @@ void TCourseDesign::SetHelpStep(int step)
 void TCourseDesign::SetRaceInfoValid(bool v)
 {
     Model.RaceInfoValid = v;
-    btnRaceInfoOK->setStyleSheet(v ? QStringLiteral("background: #33FF66;") : QStringLiteral("background: #FF6666;"));
+    RaceInfo->ShowChecked(v);
     updatePublishEnabled();
 }
 
@@ -375,18 +338,14 @@ void TCourseDesign::updatePublishEnabled()
 
 TRaceInfoFields TCourseDesign::RaceFields() const
 {
-    return {edEventName->text(), edRaceNumber->text(), edStartTime->text(), edLaps->text()};
+    return RaceInfo->Fields();
 }
 
 std::vector<TFlightGridRow> TCourseDesign::FlightRows() const { return ACGFlights->Rows(); }
 
 void TCourseDesign::ShowRaceDetails()
 {
-    const TRaceDetailRec d = dm5_.getRaceDetails();
-    edRaceNumber->setText(QString::number(d.RaceNumber));
-    edStartTime->setText(d.RaceTime);
-    edEventName->setText(d.RaceName);
-    pnlAverageLaps->setVisible(d.RaceAvLap > 0);
+    RaceInfo->ShowDetails(dm5_.getRaceDetails());
 }
 
 void TCourseDesign::ShowFlightInfo()
@@ -559,8 +518,10 @@ void TCourseDesign::ActnFlightInfoOK()
 void TCourseDesign::HideDesignerControls()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse,
-                                                      btnRaceInfoOK, btnFlightInfoOK, btnAddMessage})
+                                                      btnFlightInfoOK})
         w->hide();
+    RaceInfo->HideForPicture();
+    Banner->HideForPicture();
     AdvancedTools->HideForPicture();
     // The course list reads as a plain list in the picture, and there is no selection in the
     // flights grid; a course without a THRU gate shows no THRU row.
@@ -573,8 +534,10 @@ void TCourseDesign::HideDesignerControls()
 void TCourseDesign::ShowDesignerControls()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse,
-                                                      btnRaceInfoOK, btnFlightInfoOK, btnAddMessage})
+                                                      btnFlightInfoOK})
         w->show();
+    RaceInfo->ShowAfterPicture();
+    Banner->ShowAfterPicture();
     AdvancedTools->ShowAfterPicture();
     CourseList->ShowForDesigning();
     sizeFlightsGrid(false);
@@ -705,17 +668,6 @@ bool TCourseDesign::eventFilter(QObject* watched, QEvent* e)
         return true;
     if (watched == pnlMarkPark && markParkEvent(e))
         return true;
-    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
-        // A part with a command of its own takes the whole tap, its press too: it is never the
-        // window's press held for its menu.
-        if (const std::function<void()> command = tapCommand(watched)) {
-            if (e->type() == QEvent::MouseButtonRelease)
-                command();
-            return true;
-        }
-        if (e->type() == QEvent::MouseButtonRelease)
-            partReleased(watched);
-    }
     return TForm::eventFilter(watched, e);
 }
 
@@ -762,19 +714,6 @@ bool TCourseDesign::markParkEvent(QEvent* e)
     return false;
 }
 
-std::function<void()> TCourseDesign::tapCommand(QObject* watched)
-{
-    if (watched == pnlBannerMsg)
-        return [this] { ActnAddBannerMessage(); };
-    return {};
-}
-
-void TCourseDesign::partReleased(QObject* watched)
-{
-    if (watched == edEventName && edEventName->text() == QLatin1String("(Event Name)"))
-        edEventName->clear();
-}
-
 void TCourseDesign::roundingSideTapped(const QString& indicatorName)
 {
     // none -> starboard -> port -> none
@@ -791,29 +730,9 @@ void TCourseDesign::roundingSideTapped(const QString& indicatorName)
     syncCourseList();
 }
 
-void TCourseDesign::PositionBanner()
-{
-    const QWidget* above = pnlAverageLaps->isVisibleTo(Client) ? static_cast<QWidget*>(pnlAverageLaps) : pnlRaceInfo;
-    pnlBannerMsg->move(558, above->geometry().bottom() + 1 + 1);
-    pnlBannerMsg->raise();
-}
+void TCourseDesign::PositionBanner() { Banner->PlaceBelow(RaceInfo->Bottom()); }
 
-void TCourseDesign::SetBanner(const std::vector<TBannerLine>& lines)
-{
-    QString dialect, shown = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\">");
-    for (const auto& l : lines) {
-        dialect += QStringLiteral("<FONT %1size=\"%2\" color=\"%3\" bgcolor=\"%4\"><P align=\"center\"><b>%5</b></P></FONT>")
-                       .arg(l.Arial ? QStringLiteral("face=\"Arial\" ") : QString())
-                       .arg(l.Size)
-                       .arg(l.Colour, l.Background, l.Text.toHtmlEscaped());
-        shown += QStringLiteral("<tr><td align=\"center\" bgcolor=\"%1\"><span style=\"%2font-size:%3pt; color:%4;\"><b>%5</b></span></td></tr>")
-                     .arg(l.Background, l.Arial ? QStringLiteral("font-family:Arial; ") : QString())
-                     .arg(l.Size)
-                     .arg(l.Colour, l.Text.toHtmlEscaped());
-    }
-    BannerHTML = dialect;
-    pnlBannerMsg->setText(shown + "</table>");
-}
+const QString& TCourseDesign::BannerHTML() const { return Banner->Html(); }
 
 void TCourseDesign::ActnAddBannerMessage()
 {
@@ -821,43 +740,37 @@ void TCourseDesign::ActnAddBannerMessage()
     QString text = QStringLiteral("Course is Updated");
     // White on a darker red than the alert line, so the message keeps its contrast.
     auto messageLine = [](const QString& t) {
-        return TBannerLine{t, t.size() >= 20 ? 16 : 20, QStringLiteral("#FFFFFF"), QStringLiteral("#C00000")};
+        return TCourseBanner::TLine{t, t.size() >= 20 ? 16 : 20, QStringLiteral("#FFFFFF"), QStringLiteral("#C00000")};
     };
     if (InputQuery(QStringLiteral("Banner Message"), QStringLiteral("Set the Message Text"), text)) {
-        SetBanner({{QStringLiteral(" !! ALERT !! "), 20, QStringLiteral("#000000"), QStringLiteral("#FF0000")},
-                   messageLine(text),
-                   {QStringLiteral("at ") + Now().toString(QStringLiteral("hh:mm")), 12, QStringLiteral("#FFFFFF"),
-                    QStringLiteral("#000000"), true}});
-        pnlBannerMsg->resize(pnlBannerMsg->width(), 120);
+        Banner->SetLines({{QStringLiteral(" !! ALERT !! "), 20, QStringLiteral("#000000"), QStringLiteral("#FF0000")},
+                          messageLine(text),
+                          {QStringLiteral("at ") + Now().toString(QStringLiteral("hh:mm")), 12,
+                           QStringLiteral("#FFFFFF"), QStringLiteral("#000000"), true}},
+                         120);
     } else {
-        SetBanner({messageLine(QStringLiteral("Course is Updated"))});
-        pnlBannerMsg->resize(pnlBannerMsg->width(), 50);
+        Banner->SetLines({messageLine(QStringLiteral("Course is Updated"))}, 50);
     }
-    pnlBannerMsg->show();
-    btnAddMessage->setText(QStringLiteral("Hide Message"));
+    Banner->ShowBanner(true);
 }
 
 void TCourseDesign::ActnShowUpdatedMessage()
 {
-    SetBanner({{QStringLiteral(" Course is Updated!"), 20, QStringLiteral("#FFFFFF"), QStringLiteral("#C00000")}});
-    pnlBannerMsg->resize(pnlBannerMsg->width(), 50);
-    PositionBanner();
+    Banner->SetLines({{QStringLiteral(" Course is Updated!"), 20, QStringLiteral("#FFFFFF"), QStringLiteral("#C00000")}}, 50);
     ToggleBanner();
-    Actions.ShowUpdatedMessage->setChecked(pnlBannerMsg->isVisibleTo(Client));
+    Actions.ShowUpdatedMessage->setChecked(Banner->Shown());
 }
 
 void TCourseDesign::ActnHideBannerMessage()
 {
-    pnlBannerMsg->hide();
-    btnAddMessage->setText(QStringLiteral("Add a Message"));
+    Banner->ShowBanner(false);
     Actions.ShowUpdatedMessage->setChecked(false);
 }
 
 void TCourseDesign::ToggleBanner()
 {
     PositionBanner();
-    pnlBannerMsg->setVisible(!pnlBannerMsg->isVisibleTo(Client));
-    btnAddMessage->setText(pnlBannerMsg->isVisibleTo(Client) ? QStringLiteral("Hide Message") : QStringLiteral("Add a Message"));
+    Banner->Toggle();
 }
 
 bool TCourseDesign::ActnCourseWidth()
@@ -957,16 +870,15 @@ void TCourseDesign::buildEventMenu()
 {
     TActions& A = Actions;
     QMenu* event = MainMenu->addMenu(QStringLiteral("Event Info"));
-    auto field = [this](QLineEdit* e) {
+    using F = TRaceInfoPanel::TField;
+    auto field = [this](F f) {
         enterStep(TCourseModeActions::CreateCourse, 6);
-        // The field with its keys; what is typed replaces what stands there.
-        e->setFocus(Qt::OtherFocusReason);
-        e->selectAll();
+        RaceInfo->TakeField(f);
     };
-    A.SetRaceNo = addCommand(event, QStringLiteral("Set Race #"), [this, field] { field(edRaceNumber); });
-    A.SetStartTime = addCommand(event, QStringLiteral("Set Start Time"), [this, field] { field(edStartTime); });
-    A.SetLaps = addCommand(event, QStringLiteral("Set Laps"), [this, field] { field(edLaps); });
-    A.SetEventName = addCommand(event, QStringLiteral("Set Event Name"), [this, field] { field(edEventName); });
+    A.SetRaceNo = addCommand(event, QStringLiteral("Set Race #"), [field] { field(F::RaceNumber); });
+    A.SetStartTime = addCommand(event, QStringLiteral("Set Start Time"), [field] { field(F::StartTime); });
+    A.SetLaps = addCommand(event, QStringLiteral("Set Laps"), [field] { field(F::Laps); });
+    A.SetEventName = addCommand(event, QStringLiteral("Set Event Name"), [field] { field(F::EventName); });
 
     QMenu* flights = MainMenu->addMenu(QStringLiteral("Flight Info"));
     A.EditFlights = addCommand(flights, QStringLiteral("Edit Flights"), [this] {

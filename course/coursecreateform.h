@@ -26,8 +26,10 @@
 #include <vector>
 
 class TAdvancedTools;
+class TCourseBanner;
 class TCourseKeys;
 class TCourseListPanel;
+class TRaceInfoPanel;
 class TCourseStepBar;
 
 class TCourseDesign : public platform::TForm {
@@ -49,7 +51,6 @@ public:
     // is present from then on (database work is allowed).
     void HandOver(const QString& webPath, const QString& raceDescriptor, int avLap, const QString& flightList);
 
-    QString BannerHTML;   // the banner's text in the system's HTML dialect
     // The Add Line tool's start point (none until the first click on the lake).
     std::optional<QPoint> AddLineStart;
 
@@ -71,14 +72,8 @@ public:
     void ActnShowUpdatedMessage();
     void ActnHideBannerMessage();
     void ToggleBanner();   // the "Add a Message" / "Hide Message" button
-    // Shows the banner's lines, each on its own background (`lines`: text, size, colour, background).
-    struct TBannerLine {
-        QString Text;
-        int Size;
-        QString Colour, Background;
-        bool Arial = false;
-    };
-    void SetBanner(const std::vector<TBannerLine>& lines);
+    // The banner's text in the system's HTML dialect.
+    const QString& BannerHTML() const;
     // "Course Width": asked again until the answer is 2..6; false when cancelled.
     bool ActnCourseWidth();
     void ActnShowWelcomeTour();
@@ -148,15 +143,8 @@ private:
     TCoursePaintBox* PaintBox1 = nullptr;
     std::vector<TMarkShape*> MarkShapes;
     QWidget* pnlMarkPark = nullptr;
-    QLineEdit* edEventName = nullptr;
-    QLineEdit* edRaceNumber = nullptr;
-    QLineEdit* edStartTime = nullptr;
-    QLineEdit* edLaps = nullptr;
-    QPushButton* btnRaceInfoOK = nullptr;
-    QLabel* pnlAverageLaps = nullptr;
-    QWidget* pnlRaceInfo = nullptr;
-    QLabel* pnlBannerMsg = nullptr;
-    QPushButton* btnAddMessage = nullptr;
+    TRaceInfoPanel* RaceInfo = nullptr;   // "pnlRaceInfo"
+    TCourseBanner* Banner = nullptr;      // "pnlBannerMsg"
     QWidget* pnlFlights = nullptr;
     TFlightsGrid* ACGFlights = nullptr;
     QPushButton* btnFlightInfoOK = nullptr;
@@ -198,8 +186,6 @@ private:
     bool markParkEvent(QEvent* e);
     // The command of a part a tap acts on (a start or finish part, a rounding side, the banner);
     // empty for others.
-    std::function<void()> tapCommand(QObject* watched);
-    void partReleased(QObject* watched);   // the list panel, the event name ...
     void roundingSideTapped(const QString& indicatorName);
 
     TDM5& dm5_;

@@ -420,7 +420,7 @@ TEST(Designer, BannerMessages)
     r.dlg.answerInput("Race postponed 15 minutes");
     d.ActnAddBannerMessage();
     ASSERT_TRUE(ui.pnlBannerMsg->isVisibleTo(&d));
-    const QString html = d.BannerHTML;
+    const QString html = d.BannerHTML();
     EXPECT_TRUE(html.contains(" !! ALERT !! "));
     EXPECT_TRUE(html.contains("size=\"16\""));   // 20 characters or more: the smaller size
     EXPECT_TRUE(html.contains("Race postponed 15 minutes"));
@@ -435,7 +435,7 @@ TEST(Designer, BannerMessages)
     r.dlg.cancelInput();
     d.ActnAddBannerMessage();
     EXPECT_EQ(ui.pnlBannerMsg->height(), 50);
-    EXPECT_TRUE(d.BannerHTML.contains("Course is Updated"));
+    EXPECT_TRUE(d.BannerHTML().contains("Course is Updated"));
     d.ActnHideBannerMessage();
     EXPECT_FALSE(ui.pnlBannerMsg->isVisibleTo(&d));
 }
