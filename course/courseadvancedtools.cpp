@@ -56,10 +56,10 @@ bool TAdvancedTools::AddingLine() const { return btnAddLine->isChecked(); }
 
 void TAdvancedTools::LetUpAddLine() { btnAddLine->setChecked(false); }
 
-void TAdvancedTools::HideForPicture()
+void TAdvancedTools::ShowForPicture()
 {
     BitBtnMore->hide();
     hide();
 }
 
-void TAdvancedTools::ShowAfterPicture() { BitBtnMore->show(); }
+void TAdvancedTools::ShowForDesigning() { BitBtnMore->show(); }

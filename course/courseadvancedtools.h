@@ -20,8 +20,8 @@ public:
     bool AddingLine() const;
     void LetUpAddLine();
     // The column and "more" left out of the published picture, and back.
-    void HideForPicture();
-    void ShowAfterPicture();
+    void ShowForPicture();
+    void ShowForDesigning();
 
 Q_SIGNALS:
     void moveMarksTapped();

@@ -54,9 +54,9 @@ void TCourseBanner::ShowBanner(bool on)
 
 void TCourseBanner::Toggle() { ShowBanner(!Shown()); }
 
-void TCourseBanner::HideForPicture() { btnAddMessage->hide(); }
+void TCourseBanner::ShowForPicture() { btnAddMessage->hide(); }
 
-void TCourseBanner::ShowAfterPicture() { btnAddMessage->show(); }
+void TCourseBanner::ShowForDesigning() { btnAddMessage->show(); }
 
 bool TCourseBanner::eventFilter(QObject* watched, QEvent* e)
 {

@@ -30,8 +30,8 @@ public:
     // Shown on the surface (while the surface itself may be hidden).
     bool Shown() const { return isVisibleTo(parentWidget()); }
     // Its button left out of the published picture, and back.
-    void HideForPicture();
-    void ShowAfterPicture();
+    void ShowForPicture();
+    void ShowForDesigning();
 
 Q_SIGNALS:
     void tapped();

@@ -2,6 +2,7 @@
 
 #include "course/courseadvancedtools.h"
 #include "course/coursebanner.h"
+#include "course/courseflightspanel.h"
 #include "course/coursekeys.h"
 #include "course/courselistpanel.h"
 #include "course/courseraceinfo.h"
@@ -118,7 +119,12 @@ void TCourseDesign::buildLakeAndPark()
     TheLake->setGeometry(0, 0, DesignerClientWidth, DesignerClientHeight);
     PaintBox1 = new TCoursePaintBox(Client);
     PaintBox1->setGeometry(0, 0, DesignerClientWidth, DesignerClientHeight);
-    PaintBox1->installEventFilter(this);
+    connect(PaintBox1, &TCoursePaintBox::tapped, this, [this](const QPoint& at) {
+        if (AdvancedTools->AddingLine() && Model.fCourseIsDrawn)
+            AddLineClick(at);
+        else
+            ClickLake(at);
+    });
 
     pnlMarkPark = Panel("pnlMarkPark", Client, {MarkParkLeft, MarkParkTop, MarkParkWidth, MarkParkHeight},
                         ToQColor(clCream));
@@ -137,17 +143,14 @@ void TCourseDesign::buildFlightsPanel()
 {
     // Flights of the race: "Start:" row, then flights 1..6 (merged, or split on a split start line),
     // 4..6 beside 1..3. Rows are a finger high; the start line and the race's flights are all in
-    // view, above the mark park (sizeFlightsGrid).
-    pnlFlights = Panel("pnlFlights", Client, {2, 2, 409, 26 * 7 + 4}, QColor(0xe8, 0xe8, 0xe8));
-    ACGFlights = new TFlightsGrid(designer::ReadablePixels, designer::CaptionPixels, pnlFlights);
-    connect(ACGFlights, &TFlightsGrid::splitTapped, this, [this](int flight) { ToggleFlightSplit(flight); });
-    connect(ACGFlights, &TFlightsGrid::classesEdited, this, [this] {
+    // view, above the mark park.
+    Flights = new TFlightsPanel(Client);
+    connect(Flights, &TFlightsPanel::splitTapped, this, [this](int flight) { ToggleFlightSplit(flight); });
+    connect(Flights, &TFlightsPanel::classesEdited, this, [this] {
         if (Model.FlightInfoValid)
             SetFlightInfoValid(false);
     });
-    btnFlightInfoOK = Button(QStringLiteral("Flight Info OK"), "btnFlightInfoOK", Client, {295, 190, 120, TouchHeight});
-    sizeFlightsGrid(false);
-    connect(btnFlightInfoOK, &QPushButton::clicked, this, [this] { ActnFlightInfoOK(); });
+    connect(Flights, &TFlightsPanel::okTapped, this, [this] { ActnFlightInfoOK(); });
 }
 
 void TCourseDesign::buildRaceInfoPanel()
@@ -265,7 +268,7 @@ void TCourseDesign::syncMarks()
     for (QWidget* w : std::initializer_list<QWidget*>{CourseList, AdvSteps, AdvancedTools})
         if (w)
             w->raise();
-    if (ACGFlights)
+    if (Flights)
         ShowStartInFlightsHeader();   // the centre mark's colour may have changed
 }
 
@@ -281,14 +284,6 @@ void TCourseDesign::syncGates()
     ShowStartInFlightsHeader();
 }
 
-void TCourseDesign::sizeFlightsGrid(bool forPicture)
-{
-    const QSize grid = ACGFlights->SizeFor(forPicture);
-    pnlFlights->resize(grid.width() + 4, grid.height() + 4);
-    // Its button below it, right of the mark park, clear of the lake's marks.
-    btnFlightInfoOK->move(MarkParkLeft + MarkParkWidth + 6, pnlFlights->geometry().bottom() + 5);
-}
-
 void TCourseDesign::ShowStartInFlightsHeader()
 {
     // A split line's centre mark shows in the mark's colour while it is on the lake; a whole line
@@ -302,7 +297,7 @@ void TCourseDesign::ShowStartInFlightsHeader()
         else if (m && m->OnLake() && m->BrushColor != clNone)
             divider = ToQColor(m->BrushColor);
     }
-    ACGFlights->ShowStart(s, divider);
+    Flights->ShowStart(s, divider);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -326,7 +321,7 @@ void TCourseDesign::SetRaceInfoValid(bool v)
 void TCourseDesign::SetFlightInfoValid(bool v)
 {
     Model.FlightInfoValid = v;
-    btnFlightInfoOK->setStyleSheet(v ? QStringLiteral("background: #33FF66;") : QStringLiteral("background: #FF6666;"));
+    Flights->ShowChecked(v);
     updatePublishEnabled();
 }
 
@@ -341,7 +336,7 @@ TRaceInfoFields TCourseDesign::RaceFields() const
     return RaceInfo->Fields();
 }
 
-std::vector<TFlightGridRow> TCourseDesign::FlightRows() const { return ACGFlights->Rows(); }
+std::vector<TFlightGridRow> TCourseDesign::FlightRows() const { return Flights->Rows(); }
 
 void TCourseDesign::ShowRaceDetails()
 {
@@ -350,13 +345,12 @@ void TCourseDesign::ShowRaceDetails()
 
 void TCourseDesign::ShowFlightInfo()
 {
-    ACGFlights->ShowFlights(dm5_.getFlightInfo());
-    sizeFlightsGrid(false);
+    Flights->ShowFlights(dm5_.getFlightInfo());
 }
 
 void TCourseDesign::ToggleFlightSplit(int flight)
 {
-    ACGFlights->ToggleSplit(flight);
+    Flights->ToggleSplit(flight);
     if (Model.FlightInfoValid)
         SetFlightInfoValid(false);
 }
@@ -517,30 +511,26 @@ void TCourseDesign::ActnFlightInfoOK()
 
 void TCourseDesign::HideDesignerControls()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse,
-                                                      btnFlightInfoOK})
+    for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse})
         w->hide();
-    RaceInfo->HideForPicture();
-    Banner->HideForPicture();
-    AdvancedTools->HideForPicture();
+    RaceInfo->ShowForPicture();
+    Banner->ShowForPicture();
+    AdvancedTools->ShowForPicture();
     // The course list reads as a plain list in the picture, and there is no selection in the
     // flights grid; a course without a THRU gate shows no THRU row.
     CourseList->ShowForPicture(IsCourseMarkName(Model.ThruFrom) && IsCourseMarkName(Model.ThruTo));
-    ACGFlights->clearSelection();
-    ACGFlights->setCurrentItem(nullptr);
-    sizeFlightsGrid(true);
+    Flights->ShowForPicture();
 }
 
 void TCourseDesign::ShowDesignerControls()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse,
-                                                      btnFlightInfoOK})
+    for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse})
         w->show();
-    RaceInfo->ShowAfterPicture();
-    Banner->ShowAfterPicture();
-    AdvancedTools->ShowAfterPicture();
+    RaceInfo->ShowForDesigning();
+    Banner->ShowForDesigning();
+    AdvancedTools->ShowForDesigning();
     CourseList->ShowForDesigning();
-    sizeFlightsGrid(false);
+    Flights->ShowForDesigning();
 }
 
 QImage TCourseDesign::CapturePicture()
@@ -664,33 +654,9 @@ void TCourseDesign::dropEvent(QDropEvent* e)
 
 bool TCourseDesign::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == PaintBox1 && lakeEvent(e))
-        return true;
     if (watched == pnlMarkPark && markParkEvent(e))
         return true;
     return TForm::eventFilter(watched, e);
-}
-
-bool TCourseDesign::lakeEvent(QEvent* e)
-{
-    // A tap on the lake acts as the finger lets go, where it came down; a press held still is left
-    // to the window (its menu then takes the release). A second quick tap comes as a double
-    // click: a tap all the same.
-    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        lakePressedAt_.reset();
-        if (me->button() == Qt::LeftButton)
-            lakePressedAt_ = me->position().toPoint();
-        return false;
-    }
-    if (e->type() != QEvent::MouseButtonRelease || !lakePressedAt_)
-        return false;
-    const QPoint at = *std::exchange(lakePressedAt_, std::nullopt);
-    if (AdvancedTools->AddingLine() && Model.fCourseIsDrawn)
-        AddLineClick(at);
-    else
-        ClickLake(at);
-    return true;
 }
 
 bool TCourseDesign::markParkEvent(QEvent* e)
@@ -883,9 +849,7 @@ void TCourseDesign::buildEventMenu()
     QMenu* flights = MainMenu->addMenu(QStringLiteral("Flight Info"));
     A.EditFlights = addCommand(flights, QStringLiteral("Edit Flights"), [this] {
         enterStep(TCourseModeActions::CreateCourse, 7);
-        ACGFlights->setCurrentCell(1, 1);
-        ACGFlights->setFocus();
-        ACGFlights->editItem(ACGFlights->item(1, 1));   // typed into on the keys
+        Flights->EditFirstClass();
     });
 }
 
@@ -922,7 +886,7 @@ void TCourseDesign::buildSettingsMenu()
 
 void TCourseDesign::contextMenuEvent(QContextMenuEvent* e)
 {
-    lakePressedAt_.reset();   // the press held for the menu is no tap on the lake
+    PaintBox1->ForgetPress();   // the press held for the menu is no tap on the lake
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("DesignerPopupMenu"));
     ApplyTouchSizes(&menu);

@@ -28,6 +28,7 @@
 class TAdvancedTools;
 class TCourseBanner;
 class TCourseKeys;
+class TFlightsPanel;
 class TCourseListPanel;
 class TRaceInfoPanel;
 class TCourseStepBar;
@@ -145,9 +146,7 @@ private:
     QWidget* pnlMarkPark = nullptr;
     TRaceInfoPanel* RaceInfo = nullptr;   // "pnlRaceInfo"
     TCourseBanner* Banner = nullptr;      // "pnlBannerMsg"
-    QWidget* pnlFlights = nullptr;
-    TFlightsGrid* ACGFlights = nullptr;
-    QPushButton* btnFlightInfoOK = nullptr;
+    TFlightsPanel* Flights = nullptr;   // "pnlFlights"
     TCourseListPanel* CourseList = nullptr;   // "pnlCourseList"
     TCourseStepBar* AdvSteps = nullptr;
     QPushButton* btnSuggestCourse = nullptr;
@@ -175,19 +174,13 @@ private:
     void syncMarks();
     void syncCourseList();
     void syncGates();
-    // The flights grid as used on the screen (finger-high rows, scrolling) or as published.
-    void sizeFlightsGrid(bool forPicture);
     void updatePublishEnabled();
     // After marks were moved (their records before): a drawn course round a mark that moved is
     // no longer the course on the lake, and must be drawn again before it is published.
     void marksMoved(const TMarkRecordArray& before);
-    // What the event filter does for each part it watches; true when the event is taken.
-    bool lakeEvent(QEvent* e);
+    // What the mark park does with a mark dropped on it and a tap; true when the event is taken.
     bool markParkEvent(QEvent* e);
-    // The command of a part a tap acts on (a start or finish part, a rounding side, the banner);
-    // empty for others.
     void roundingSideTapped(const QString& indicatorName);
 
     TDM5& dm5_;
-    std::optional<QPoint> lakePressedAt_;   // a tap on the lake under way
 };

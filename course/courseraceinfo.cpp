@@ -97,9 +97,9 @@ int TRaceInfoPanel::Bottom() const
     return lowest->geometry().bottom();
 }
 
-void TRaceInfoPanel::HideForPicture() { btnRaceInfoOK->hide(); }
+void TRaceInfoPanel::ShowForPicture() { btnRaceInfoOK->hide(); }
 
-void TRaceInfoPanel::ShowAfterPicture() { btnRaceInfoOK->show(); }
+void TRaceInfoPanel::ShowForDesigning() { btnRaceInfoOK->show(); }
 
 bool TRaceInfoPanel::eventFilter(QObject* watched, QEvent* e)
 {

@@ -30,8 +30,8 @@ public:
     // The lowest of the panel and the average lap note, on the surface.
     int Bottom() const;
     // Race Info OK left out of the published picture, and back.
-    void HideForPicture();
-    void ShowAfterPicture();
+    void ShowForPicture();
+    void ShowForDesigning();
 
 Q_SIGNALS:
     void edited();
