@@ -1,52 +1,38 @@
 #include "course/coursecreateform.h"
 
+#include "course/core/coursestorage.h"
+#include "course/core/lakepicture.h"
 #include "course/courseadvancedtools.h"
 #include "course/coursebanner.h"
 #include "course/courseflightspanel.h"
 #include "course/coursekeys.h"
 #include "course/courselistpanel.h"
 #include "course/courseraceinfo.h"
-#include "course/coursestepbar.h"
-#include "course/designercontrols.h"
 #include "course/coursesettingsdialogs.h"
-#include "course/core/coursestorage.h"
+#include "course/coursestepbar.h"
 #include "course/coursetourfrm.h"
-#include "course/core/lakepicture.h"
-#include "platform/ui/holdmenu.h"
+#include "course/designercontrols.h"
 #include "course/msgdialogutils.h"
 #include "platform/os/clock.h"
-#include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/htmlabel.h"
+#include "platform/ui/holdmenu.h"
 #include "shared/appdir.h"
-#include "shared/log.h"
 #include "shared/timeutils.h"
 
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QIntValidator>
+#include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QFontMetricsF>
 #include <QRegularExpression>
-#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
 
 using namespace platform;
 
-namespace {
-
 using designer::Button;
-using designer::Edit;
 using designer::Panel;
-using designer::ReadableFont;
 using designer::TouchHeight;
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -331,22 +317,13 @@ void TCourseDesign::updatePublishEnabled()
                                  Model.FlightInfoValid);
 }
 
-TRaceInfoFields TCourseDesign::RaceFields() const
-{
-    return RaceInfo->Fields();
-}
+TRaceInfoFields TCourseDesign::RaceFields() const { return RaceInfo->Fields(); }
 
 std::vector<TFlightGridRow> TCourseDesign::FlightRows() const { return Flights->Rows(); }
 
-void TCourseDesign::ShowRaceDetails()
-{
-    RaceInfo->ShowDetails(dm5_.getRaceDetails());
-}
+void TCourseDesign::ShowRaceDetails() { RaceInfo->ShowDetails(dm5_.getRaceDetails()); }
 
-void TCourseDesign::ShowFlightInfo()
-{
-    Flights->ShowFlights(dm5_.getFlightInfo());
-}
+void TCourseDesign::ShowFlightInfo() { Flights->ShowFlights(dm5_.getFlightInfo()); }
 
 void TCourseDesign::ToggleFlightSplit(int flight)
 {

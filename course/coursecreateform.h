@@ -7,20 +7,15 @@
 #include "course/core/coursepublish.h"
 #include "course/core/data5.h"
 #include "course/coursecompassfrm.h"
-#include "course/courseflightsgrid.h"
+#include "course/core/courserow.h"
 #include "course/coursegatemarkfrm.h"
 #include "course/coursemarkshape.h"
 #include "course/coursepaintbox.h"
 #include "platform/ui/form.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTableWidget>
-#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -28,10 +23,10 @@
 class TAdvancedTools;
 class TCourseBanner;
 class TCourseKeys;
-class TFlightsPanel;
 class TCourseListPanel;
-class TRaceInfoPanel;
 class TCourseStepBar;
+class TFlightsPanel;
+class TRaceInfoPanel;
 
 class TCourseDesign : public platform::TForm {
     Q_OBJECT
@@ -144,14 +139,15 @@ private:
     TCoursePaintBox* PaintBox1 = nullptr;
     std::vector<TMarkShape*> MarkShapes;
     QWidget* pnlMarkPark = nullptr;
-    TRaceInfoPanel* RaceInfo = nullptr;   // "pnlRaceInfo"
-    TCourseBanner* Banner = nullptr;      // "pnlBannerMsg"
-    TFlightsPanel* Flights = nullptr;   // "pnlFlights"
+    // The panels, each with its controls and what it shows (their object names in quotes).
+    TFlightsPanel* Flights = nullptr;         // "pnlFlights", with Flight Info OK
+    TRaceInfoPanel* RaceInfo = nullptr;       // "pnlRaceInfo", with Race Info OK
+    TCourseBanner* Banner = nullptr;          // "pnlBannerMsg", with its button
     TCourseListPanel* CourseList = nullptr;   // "pnlCourseList"
-    TCourseStepBar* AdvSteps = nullptr;
+    TCourseStepBar* AdvSteps = nullptr;       // "AdvSteps"
+    TAdvancedTools* AdvancedTools = nullptr;  // "pnlAdvanceDesignButtons", behind "more"
     QPushButton* btnSuggestCourse = nullptr;
     QPushButton* btnPublishCourse = nullptr;
-    TAdvancedTools* AdvancedTools = nullptr;   // behind "more"
     // The keys of the fields that take text (race information, flights' classes).
     TCourseKeys* CourseKeys = nullptr;
     TGateMarkForm* GateMarkForm = nullptr;

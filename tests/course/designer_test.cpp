@@ -1,6 +1,7 @@
 // The designer window: it follows the model, builds a course by clicks, checks the race and the
 // flights step by step, and publishes the picture.
 #include "course/coursecreateform.h"
+#include "course/courseflightsgrid.h"
 #include "course/coursekeys.h"
 #include "course/coursesettingsdialogs.h"
 #include "course/core/coursestorage.h"
