@@ -121,8 +121,11 @@ void TCourseDesign::buildLakeAndPark()
     lblPark->setAlignment(Qt::AlignCenter);
     lblPark->setGeometry(0, 4, MarkParkWidth, 36);
 
-    for (std::size_t i = 0; i < Model.Marks.size(); ++i)
-        MarkShapes.push_back(new TMarkShape(*this, int(i), Client));
+    for (std::size_t i = 0; i < Model.Marks.size(); ++i) {
+        auto* shape = new TMarkShape(Model, int(i), Client);
+        connect(shape, &TMarkShape::pressedForCourse, this, [this](int index) { MarkPressed(index); });
+        MarkShapes.push_back(shape);
+    }
 }
 
 void TCourseDesign::buildFlightsPanel()

@@ -1,6 +1,8 @@
 #pragma once
 // TCourseDesign: the full-screen window in which the race officer designs, checks and publishes
-// the day's course on the lake picture. It shows the course model and follows its signals; the
+// the day's course on the lake picture. It holds the menu, the lake and the mark park, lays its
+// panels on the lake (each owns its controls and tells what the officer did by signals), runs the
+// commands that change the course model and shows the model through the panels as it changes; the
 // model, the drawing, storage and publishing live in their own units.
 #include "course/core/coursedrawing.h"
 #include "course/core/coursemodel.h"
