@@ -625,10 +625,10 @@ void TCourseDesign::dragMoveEvent(QDragMoveEvent* e)
 
 void TCourseDesign::dropEvent(QDropEvent* e)
 {
-    const QList<QByteArray> parts = e->mimeData()->data(MarkMime).split(' ');
-    if (parts.size() != 3)
+    const std::optional<TMarkDrag> drag = ReadMarkDrag(*e->mimeData());
+    if (!drag)
         return;
-    DropOnLake(parts[0].toInt(), Client->mapFrom(this, e->position().toPoint()), QPoint(parts[1].toInt(), parts[2].toInt()));
+    DropOnLake(drag->Index, Client->mapFrom(this, e->position().toPoint()), drag->Grab);
     e->acceptProposedAction();
 }
 
@@ -649,9 +649,8 @@ bool TCourseDesign::markParkEvent(QEvent* e)
         }
     } else if (e->type() == QEvent::Drop) {
         auto* de = static_cast<QDropEvent*>(e);
-        const QList<QByteArray> parts = de->mimeData()->data(MarkMime).split(' ');
-        if (parts.size() == 3)
-            DropInPark(parts[0].toInt(), de->position().toPoint());
+        if (const std::optional<TMarkDrag> drag = ReadMarkDrag(*de->mimeData()))
+            DropInPark(drag->Index, de->position().toPoint());
         de->acceptProposedAction();
         return true;
     } else if (e->type() == QEvent::MouseButtonRelease && Model.CourseMode == TCourseModeActions::CreateCourse) {

@@ -109,11 +109,9 @@ void TMarkShape::mouseMoveEvent(QMouseEvent* e)
     if (!pressed_ || (e->position().toPoint() - pressPos_).manhattanLength() < 3)
         return;
     pressed_ = false;
-    auto* mime = new QMimeData;
     // The grab offset is taken inside the mark itself, as its place is.
     const QMargins pad = TouchPad(model_.Marks[std::size_t(Index)].Size);
-    mime->setData(MarkMime, QByteArray::number(Index) + " " + QByteArray::number(pressPos_.x() - pad.left()) + " " +
-                                QByteArray::number(pressPos_.y() - pad.top()));
+    QMimeData* mime = MarkDragData({Index, pressPos_ - QPoint(pad.left(), pad.top())});
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     // A dotted 42 x 42 frame follows the mouse.
@@ -127,4 +125,20 @@ void TMarkShape::mouseMoveEvent(QMouseEvent* e)
     drag->setPixmap(frame);
     drag->setHotSpot(pressPos_);
     drag->exec(Qt::MoveAction);
+}
+
+QMimeData* MarkDragData(const TMarkDrag& drag)
+{
+    auto* data = new QMimeData;
+    data->setData(MarkMime, QByteArray::number(drag.Index) + " " + QByteArray::number(drag.Grab.x()) + " " +
+                                QByteArray::number(drag.Grab.y()));
+    return data;
+}
+
+std::optional<TMarkDrag> ReadMarkDrag(const QMimeData& data)
+{
+    const QList<QByteArray> parts = data.data(MarkMime).split(' ');
+    if (parts.size() != 3)
+        return std::nullopt;
+    return TMarkDrag{parts[0].toInt(), QPoint(parts[1].toInt(), parts[2].toInt())};
 }

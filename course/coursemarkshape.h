@@ -6,6 +6,9 @@
 #include <QPainterPath>
 #include <QString>
 #include <QWidget>
+#include <optional>
+
+class QMimeData;
 
 class TCourseModel;
 
@@ -41,3 +44,13 @@ private:
 
 // The drag's data: "<mark index> <grab x> <grab y>", the grab offset inside the mark itself.
 inline const QString MarkMime = QStringLiteral("application/x-course-mark");
+
+// A mark's drag: the mark and where it was taken.
+struct TMarkDrag {
+    int Index;
+    QPoint Grab;
+};
+// The data of a mark's drag (the drag takes it over), and the drag read back from data (none for
+// other data).
+QMimeData* MarkDragData(const TMarkDrag& drag);
+std::optional<TMarkDrag> ReadMarkDrag(const QMimeData& data);
