@@ -1,100 +1,38 @@
 #include "course/coursecreateform.h"
 
-#include "course/coursekeys.h"
-#include "course/coursesettingsdialogs.h"
 #include "course/core/coursestorage.h"
-#include "course/coursetourfrm.h"
 #include "course/core/lakepicture.h"
-#include "platform/ui/holdmenu.h"
+#include "course/courseadvancedtools.h"
+#include "course/coursebanner.h"
+#include "course/courseflightspanel.h"
+#include "course/coursekeys.h"
+#include "course/courselistpanel.h"
+#include "course/courseraceinfo.h"
+#include "course/coursesettingsdialogs.h"
+#include "course/coursestepbar.h"
+#include "course/coursetourfrm.h"
+#include "course/designercontrols.h"
 #include "course/msgdialogutils.h"
 #include "platform/os/clock.h"
-#include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/htmlabel.h"
+#include "platform/ui/holdmenu.h"
 #include "shared/appdir.h"
-#include "shared/log.h"
 #include "shared/timeutils.h"
 
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QIntValidator>
+#include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QFontMetricsF>
 #include <QRegularExpression>
-#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
 
 using namespace platform;
 
-namespace {
-
-constexpr int TouchHeight = 44;
-// The course list as shown: each slot a touch-high row.
-constexpr int ListLeft = DesignerClientWidth - 230;
-constexpr int ListSlotTop = 72;   // below the start panel and the "Course:" caption
-constexpr int ListSlotHeight = TouchHeight;
-// What a helm reads in the course list on the notice screen (marks, gate ends, rounding sides),
-// in the race information and in the flights.
-constexpr int ListFontPixels = 16;
-// The start and finish panels: the caption (START, FINISH, as large as the list) and the gate's
-// marks beside it.
-constexpr int ListCaptionWidth = 64;
-constexpr int GateEditLeft = 2 + ListCaptionWidth, GateEditWidth = 52, GateEditStep = 54;
-// The race information's captions above its values.
-constexpr int RaceInfoCaptionPixels = 14;
-constexpr int RaceInfoCaptionHeight = 18;
-
-QFont ReadableFont(QFont f)
-{
-    f.setBold(true);
-    f.setPixelSize(ListFontPixels);
-    return f;
-}
-
-// A list combo as published: flat, without its frame and drop-down button.
-const QString FlatCombo = QStringLiteral(
-    "QComboBox { border: none; background: transparent; color: black; font-weight: bold; padding-left: 4px; } "
-    "QComboBox::drop-down { width: 0px; border: none; } QComboBox::down-arrow { image: none; width: 0px; }");
-
-const QStringList StepCaptions = {"Move Marks (optional)", "Set Start Line", "Add Course Marks",
-                                  "(THRU gate line )", "Set Finish Line", "DRAW COURSE!",
-                                  "Race Info check/set it", "Flights Check/Set", "PUBLISH COURSE!"};
-
-QPushButton* Button(const QString& caption, const char* name, QWidget* parent, const QRect& r)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(r);
-    return b;
-}
-
-QLineEdit* Edit(const char* name, QWidget* parent, const QRect& r, bool readOnly = false)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(r);
-    e->setReadOnly(readOnly);
-    return e;
-}
-
-QWidget* Panel(const char* name, QWidget* parent, const QRect& r, const QColor& c)
-{
-    auto* p = new QWidget(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setGeometry(r);
-    p->setAutoFillBackground(true);
-    QPalette pal = p->palette();
-    pal.setColor(QPalette::Window, c);
-    p->setPalette(pal);
-    return p;
-}
-
-} // namespace
+using designer::Button;
+using designer::Panel;
+using designer::TouchHeight;
 
 // ---------------------------------------------------------------------------------------------
 
@@ -126,8 +64,7 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
     buildLayout();
     buildMainMenu();
     CourseKeys = new TCourseKeys(this, Client);
-    for (QLineEdit* e : {edEventName, edRaceNumber, edStartTime, edLaps})
-        connect(e, &QLineEdit::returnPressed, CourseKeys, &TCourseKeys::Done);
+    connect(RaceInfo, &TRaceInfoPanel::fieldDone, CourseKeys, &TCourseKeys::Done);
     Drawing = new TCourseDrawing(Model, PaintBox1->Image(), this);
     // What the model, the drawing and the data module tell the officer is shown by this window.
     connect(&Model, &TCourseModel::told, this, &ShowCourseNotice);
@@ -138,20 +75,8 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
     connect(&Model, &TCourseModel::gatesChanged, this, [this] { syncGates(); });
     connect(&Model, &TCourseModel::modeChanged, this, [this] {
         const bool create = Model.CourseMode == TCourseModeActions::CreateCourse;
-        btnASTMoveMarks->setChecked(!create);
-        btnASTCreateCourse->setChecked(create);
-        btnResetMarks->setEnabled(!create);
-        btnUndoLastLine->setEnabled(create);
-        btnReset_Course->setEnabled(create);
-        btnAddLine->setEnabled(create);
-        if (!create && btnAddLine->isChecked()) {
-            btnAddLine->setChecked(false);
-            AddLineToggled(false);
-        }
-        btnDrawListCourse->setEnabled(create);
-        QPalette pal = pnlCourseList->palette();
-        pal.setColor(QPalette::Window, create ? QColor(0xf0, 0xf0, 0xf0) : QColor(0xa0, 0xa0, 0xa0));
-        pnlCourseList->setPalette(pal);
+        AdvancedTools->ShowMode(create);
+        CourseList->ShowMode(create);
     });
     GateMarkForm = new TGateMarkForm(this);
     CompassForm = new TCompassForm(&dm5_, this);
@@ -180,7 +105,12 @@ void TCourseDesign::buildLakeAndPark()
     TheLake->setGeometry(0, 0, DesignerClientWidth, DesignerClientHeight);
     PaintBox1 = new TCoursePaintBox(Client);
     PaintBox1->setGeometry(0, 0, DesignerClientWidth, DesignerClientHeight);
-    PaintBox1->installEventFilter(this);
+    connect(PaintBox1, &TCoursePaintBox::tapped, this, [this](const QPoint& at) {
+        if (AdvancedTools->AddingLine() && Model.fCourseIsDrawn)
+            AddLineClick(at);
+        else
+            ClickLake(at);
+    });
 
     pnlMarkPark = Panel("pnlMarkPark", Client, {MarkParkLeft, MarkParkTop, MarkParkWidth, MarkParkHeight},
                         ToQColor(clCream));
@@ -191,139 +121,72 @@ void TCourseDesign::buildLakeAndPark()
     lblPark->setAlignment(Qt::AlignCenter);
     lblPark->setGeometry(0, 4, MarkParkWidth, 36);
 
-    for (std::size_t i = 0; i < Model.Marks.size(); ++i)
-        MarkShapes.push_back(new TMarkShape(*this, int(i), Client));
+    for (std::size_t i = 0; i < Model.Marks.size(); ++i) {
+        auto* shape = new TMarkShape(Model, int(i), Client);
+        connect(shape, &TMarkShape::pressedForCourse, this, [this](int index) { MarkPressed(index); });
+        MarkShapes.push_back(shape);
+    }
 }
 
 void TCourseDesign::buildFlightsPanel()
 {
     // Flights of the race: "Start:" row, then flights 1..6 (merged, or split on a split start line),
     // 4..6 beside 1..3. Rows are a finger high; the start line and the race's flights are all in
-    // view, above the mark park (sizeFlightsGrid).
-    pnlFlights = Panel("pnlFlights", Client, {2, 2, 409, 26 * 7 + 4}, QColor(0xe8, 0xe8, 0xe8));
-    ACGFlights = new TFlightsGrid(ListFontPixels, RaceInfoCaptionPixels, pnlFlights);
-    connect(ACGFlights, &TFlightsGrid::splitTapped, this, [this](int flight) { ToggleFlightSplit(flight); });
-    connect(ACGFlights, &TFlightsGrid::classesEdited, this, [this] {
+    // view, above the mark park.
+    Flights = new TFlightsPanel(Client);
+    connect(Flights, &TFlightsPanel::splitTapped, this, [this](int flight) { ToggleFlightSplit(flight); });
+    connect(Flights, &TFlightsPanel::classesEdited, this, [this] {
         if (Model.FlightInfoValid)
             SetFlightInfoValid(false);
     });
-    btnFlightInfoOK = Button(QStringLiteral("Flight Info OK"), "btnFlightInfoOK", Client, {295, 190, 120, TouchHeight});
-    sizeFlightsGrid(false);
-    connect(btnFlightInfoOK, &QPushButton::clicked, this, [this] { ActnFlightInfoOK(); });
+    connect(Flights, &TFlightsPanel::okTapped, this, [this] { ActnFlightInfoOK(); });
 }
 
 void TCourseDesign::buildRaceInfoPanel()
 {
     // Race information, with the banner's place below it.
-    pnlRaceInfo = Panel("pnlRaceInfo", Client, {461, 2, 499, 63}, QColor(0xe8, 0xe8, 0xe8));
-    const int editTop = RaceInfoCaptionHeight;
-    edEventName = Edit("edEventName", pnlRaceInfo, {4, editTop, 200, TouchHeight});
-    edEventName->setText(QStringLiteral("(Event Name)"));
-    edRaceNumber = Edit("edRaceNumber", pnlRaceInfo, {210, editTop, 60, TouchHeight});
-    edRaceNumber->setText(QStringLiteral("1"));
-    edRaceNumber->setValidator(new QIntValidator(0, 99, edRaceNumber));   // digits only: the number pad
-    edStartTime = Edit("edStartTime", pnlRaceInfo, {276, editTop, 80, TouchHeight});
-    edStartTime->setInputMask(QStringLiteral("90:00;_"));
-    edLaps = Edit("edLaps", pnlRaceInfo, {362, editTop, 60, TouchHeight});
-    edLaps->setText(QStringLiteral("1"));
-    edLaps->setValidator(new QIntValidator(0, 99, edLaps));
-    const std::pair<const char*, int> captions[] = {{"Event", 4}, {"Race", 210}, {"Start", 276}, {"Laps", 362}};
-    QFont captionFont = pnlRaceInfo->font();
-    captionFont.setPixelSize(RaceInfoCaptionPixels);
-    for (auto [text, x] : captions) {
-        auto* l = new QLabel(QString::fromLatin1(text), pnlRaceInfo);
-        l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(text));
-        l->setFont(captionFont);
-        l->setGeometry(x, 0, 60, RaceInfoCaptionHeight);
-    }
-    for (QLineEdit* e : {edEventName, edRaceNumber, edStartTime, edLaps})
-        e->setFont(ReadableFont(e->font()));
-    for (QLineEdit* e : {edEventName, edRaceNumber, edStartTime, edLaps})
-        connect(e, &QLineEdit::textEdited, this, [this] { SetRaceInfoValid(false); });
-    edEventName->installEventFilter(this);
-    btnRaceInfoOK = Button(QStringLiteral("Race Info OK"), "btnRaceInfoOK", Client, {844, 67, 116, TouchHeight});
-    connect(btnRaceInfoOK, &QPushButton::clicked, this, [this] { ActnRaceInfoOK(); });
-    pnlAverageLaps = new QLabel(QStringLiteral("<b>Average Lap Scoring applies for Handicap Racing</b>"), Client);
-    pnlAverageLaps->setObjectName(QStringLiteral("pnlAverageLaps"));
-    pnlAverageLaps->setStyleSheet(QStringLiteral("color: white; background: #505050; padding: 4px;"));
-    pnlAverageLaps->setGeometry(461, 67, 378, 30);
-    pnlAverageLaps->hide();
-    pnlBannerMsg = new QLabel(Client);
-    pnlBannerMsg->setObjectName(QStringLiteral("pnlBannerMsg"));
-    pnlBannerMsg->setTextFormat(Qt::RichText);
-    pnlBannerMsg->setGeometry(558, 66, 284, 50);   // clear of Race Info OK
-    pnlBannerMsg->installEventFilter(this);   // a click on the banner edits it
-    pnlBannerMsg->hide();
+    RaceInfo = new TRaceInfoPanel(Client);
+    connect(RaceInfo, &TRaceInfoPanel::edited, this, [this] { SetRaceInfoValid(false); });
+    connect(RaceInfo, &TRaceInfoPanel::okTapped, this, [this] { ActnRaceInfoOK(); });
+    Banner = new TCourseBanner(Client);
+    connect(Banner, &TCourseBanner::tapped, this, [this] { ActnAddBannerMessage(); });
+    connect(Banner, &TCourseBanner::toggleTapped, this, [this] { ToggleBanner(); });
 }
 
 void TCourseDesign::buildStepsAndDesignButtons()
 {
     // Help steps and the design buttons along the bottom of the lake.
-    AdvSteps = new QWidget(Client);
-    AdvSteps->setObjectName(QStringLiteral("AdvSteps"));
-    AdvSteps->setGeometry(420, 615, 612, TouchHeight);
-    for (int i = 0; i < StepCaptions.size(); ++i) {
-        auto* b = new QPushButton(AdvSteps);
-        b->setObjectName(QStringLiteral("AdvStep%1").arg(i + 1));
-        b->setCheckable(true);
-        connect(b, &QPushButton::clicked, this, [this, i] {
-            SetCourseMode(i == 0 ? TCourseModeActions::MoveMarks : TCourseModeActions::CreateCourse);
-            SetHelpStep(i);
-        });
-        StepButtons.push_back(b);
-    }
+    AdvSteps = new TCourseStepBar(Client);
+    connect(AdvSteps, &TCourseStepBar::stepTapped, this, [this](int step) {
+        SetCourseMode(step == 0 ? TCourseModeActions::MoveMarks : TCourseModeActions::CreateCourse);
+        SetHelpStep(step);
+    });
     btnSuggestCourse = Button(QStringLiteral("Suggest Course"), "btnSuggestCourse", Client, {660, 567, 130, TouchHeight});
     btnPublishCourse = Button(QStringLiteral("Publish Course"), "btnPublishCourse", Client, {796, 567, 150, TouchHeight});
-    BitBtnMore = Button(QStringLiteral("more"), "BitBtnMore", Client, {952, 567, 80, TouchHeight});
     btnPublishCourse->setEnabled(false);
     connect(btnSuggestCourse, &QPushButton::clicked, this, [this] { ActnSuggestCourse(); });
     connect(btnPublishCourse, &QPushButton::clicked, this, [this] { ActnPublishCourse(); });
-    // "more" opens the advanced buttons in a column above it, right of every place a mark can
-    // have on the lake (so it covers no mark, and no line between marks), left of the course list.
-    constexpr int advancedButtons = 6, gap = 4;
-    constexpr int columnLeft = LakeMarkLeftMax + LargestMarkSize + 8;
-    constexpr int columnHeight = advancedButtons * (TouchHeight + gap) - gap;
-    pnlAdvanceDesignButtons = new QWidget(Client);
-    pnlAdvanceDesignButtons->setObjectName(QStringLiteral("pnlAdvanceDesignButtons"));
-    pnlAdvanceDesignButtons->setGeometry(columnLeft, BitBtnMore->y() - gap - columnHeight, ListLeft - 2 - columnLeft, columnHeight);
-    pnlAdvanceDesignButtons->hide();
-    connect(BitBtnMore, &QPushButton::clicked, this,
-            [this] { pnlAdvanceDesignButtons->setVisible(!pnlAdvanceDesignButtons->isVisible()); });
-    auto advance = [this](const QString& caption, const char* name, int i) {
-        return Button(caption, name, pnlAdvanceDesignButtons,
-                      {0, i * (TouchHeight + gap), pnlAdvanceDesignButtons->width(), TouchHeight});
-    };
-    btnASTMoveMarks = advance(QStringLiteral("Move Marks"), "btnASTMoveMarks", 0);
-    btnASTCreateCourse = advance(QStringLiteral("Create Course"), "btnASTCreateCourse", 1);
-    btnAddLine = advance(QStringLiteral("Add Line"), "btnAddLine", 2);
-    btnUndoLastLine = advance(QStringLiteral("Undo Line"), "btnUndoLastLine", 3);
-    btnReset_Course = advance(QStringLiteral("Reset Course"), "btnReset_Course", 4);
-    btnResetMarks = advance(QStringLiteral("Reset Marks"), "btnResetMarks", 5);
-    btnAddLine->setCheckable(true);
-    connect(btnAddLine, &QPushButton::clicked, this, [this](bool down) { AddLineToggled(down); });
-    btnAddMessage = Button(QStringLiteral("Add a Message"), "btnAddMessage", Client, {420, 567, 130, TouchHeight});
-    connect(btnAddMessage, &QPushButton::clicked, this, [this] { ToggleBanner(); });
-    btnASTMoveMarks->setCheckable(true);
-    btnASTCreateCourse->setCheckable(true);
-    connect(btnASTMoveMarks, &QPushButton::clicked, this, [this] {
+    AdvancedTools = new TAdvancedTools(Client, TCourseListPanel::Left - 2);
+    connect(AdvancedTools, &TAdvancedTools::addLineToggled, this, [this](bool down) { AddLineToggled(down); });
+    connect(AdvancedTools, &TAdvancedTools::moveMarksTapped, this, [this] {
         SetCourseMode(TCourseModeActions::MoveMarks);
         SetHelpStep(0);
     });
-    connect(btnASTCreateCourse, &QPushButton::clicked, this, [this] {
+    connect(AdvancedTools, &TAdvancedTools::createCourseTapped, this, [this] {
         SetCourseMode(TCourseModeActions::CreateCourse);
         SetHelpStep(Model.StartLineValid() ? 2 : 1);
     });
-    connect(btnUndoLastLine, &QPushButton::clicked, this, [this] {
+    connect(AdvancedTools, &TAdvancedTools::undoLineTapped, this, [this] {
         SetHelpStep(2);
         Drawing->UndoLastLine();
         updatePublishEnabled();
     });
-    connect(btnReset_Course, &QPushButton::clicked, this, [this] {
+    connect(AdvancedTools, &TAdvancedTools::resetCourseTapped, this, [this] {
         Drawing->ResetCourse();
         SetHelpStep(0);
         updatePublishEnabled();
     });
-    connect(btnResetMarks, &QPushButton::clicked, this, [this] {
+    connect(AdvancedTools, &TAdvancedTools::resetMarksTapped, this, [this] {
         const TMarkRecordArray before = Model.Marks;
         Model.ResetMarkPositions(QStringLiteral("ALL"), true);
         marksMoved(before);
@@ -332,95 +195,25 @@ void TCourseDesign::buildStepsAndDesignButtons()
 
 void TCourseDesign::buildCourseList()
 {
-    pnlCourseList = Panel("pnlCourseList", Client, {ListLeft, 2, 230, DesignerClientHeight - 4}, QColor(0xf0, 0xf0, 0xf0));
-    pnlCourseList->installEventFilter(this);
-    buildCourseStart();
-    buildCourseEntries();
-    buildThruPanel();
-    buildCourseBottom();
-}
-
-void TCourseDesign::buildCourseStart()
-{
-    auto* pnlCourseStart = Panel("pnlCourseStart", pnlCourseList, {0, 0, 230, 50}, QColor(0x87, 0xce, 0xeb));
-    auto* lblStart = new QLabel(QStringLiteral("START"), pnlCourseStart);
-    lblStart->setGeometry(2, 0, ListCaptionWidth, 50);
-    lblStart->setFont(ReadableFont(lblStart->font()));
-    LEStartFrom = Edit("LEStartFrom", pnlCourseStart, {GateEditLeft, 3, GateEditWidth, TouchHeight}, true);
-    LEStartMid = Edit("LEStartMid", pnlCourseStart, {GateEditLeft + GateEditStep, 3, GateEditWidth, TouchHeight}, true);
-    LEStartTo = Edit("LEStartTo", pnlCourseStart, {GateEditLeft + 2 * GateEditStep, 3, GateEditWidth, TouchHeight}, true);
-    LEStartMid->hide();
-    for (QWidget* w : {static_cast<QWidget*>(pnlCourseStart), static_cast<QWidget*>(LEStartFrom),
-                       static_cast<QWidget*>(LEStartMid), static_cast<QWidget*>(LEStartTo)})
-        w->installEventFilter(this);
-}
-
-void TCourseDesign::buildCourseEntries()
-{
-    auto* lblCourse = new QLabel(QStringLiteral("Course:"), pnlCourseList);
-    lblCourse->setGeometry(4, 50, 100, ListSlotTop - 50);   // between the start panel and the first slot
-    lblCourse->setFont(ReadableFont(lblCourse->font()));
-    const QFont listFont = ReadableFont(pnlCourseList->font());
-
-    for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
-        auto* c = new QComboBox(pnlCourseList);
-        c->setObjectName(QStringLiteral("LUMk") + QString::number(i));
-        c->addItems(CourseListItems());
-        c->setCurrentIndex(-1);
-        c->setMaxVisibleItems(12);
-        connect(c, &QComboBox::currentIndexChanged, this, [this, i](int index) {
-            if (syncing_)
-                return;
-            SetCourseMode(TCourseModeActions::CreateCourse);
-            const QString before = Model.List[std::size_t(i)];
-            if (IsCourseMarkName(before))
-                Model.ResetMarkColors(QStringLiteral("Mark") + before.toUpper(), false);
-            Model.DirState[std::size_t(i)] = 0;
-            Model.SetListEntry(i, index >= 0 ? CourseListItems().value(index) : QString());
-            Model.fCourseIsDrawn = false;
-            if (i > 3 && i < 10)
-                Model.ResizeCourseList();
-            updatePublishEnabled();   // a changed list must be drawn again before publishing
-        });
-        LUMk[std::size_t(i)] = c;
-        c->setFont(listFont);
-        auto* d = new QLabel(pnlCourseList);
-        d->setFont(listFont);
-        d->setObjectName(QStringLiteral("advDir") + QString::number(i));
-        d->setAlignment(Qt::AlignCenter);
-        d->installEventFilter(this);
-        advDir[std::size_t(i)] = d;
-    }
-}
-
-void TCourseDesign::buildThruPanel()
-{
-    const QFont listFont = ReadableFont(pnlCourseList->font());
-    pnlCourseGate = Panel("pnlCourseGate", pnlCourseList, {0, 0, 230, ListSlotHeight}, QColor(0xff, 0xff, 0xe0));
-    pnlCourseGate->installEventFilter(this);
-    pnlCourseGate->setCursor(Qt::SizeVerCursor);
-    auto* lblThru = new QLabel(QStringLiteral("  THRU"), pnlCourseGate);
-    lblThru->setGeometry(0, 0, ListCaptionWidth, ListSlotHeight);
-    lblThru->setFont(ReadableFont(lblThru->font()));
-    LUThruFrom = new QComboBox(pnlCourseGate);
-    LUThruFrom->setObjectName(QStringLiteral("LUThruFrom"));
-    LUThruTo = new QComboBox(pnlCourseGate);
-    LUThruTo->setObjectName(QStringLiteral("LUThruTo"));
-    for (QComboBox* c : {LUThruFrom, LUThruTo}) {
-        c->setFont(listFont);
-        c->addItems(CourseListItems());   // only real marks
-        c->setCurrentIndex(-1);
-    }
-    LUThruFrom->setGeometry(ListCaptionWidth + 2, 0, 78, ListSlotHeight);
-    LUThruTo->setGeometry(ListCaptionWidth + 84, 0, 78, ListSlotHeight);
-    auto thruChanged = [this] {
-        if (syncing_)
-            return;
-        Model.ThruFrom = LUThruFrom->currentText();
-        Model.ThruTo = LUThruTo->currentText();
+    CourseList = new TCourseListPanel(Model, Client);
+    connect(CourseList, &TCourseListPanel::entryChosen, this, [this](int entry, const QString& mark) {
         SetCourseMode(TCourseModeActions::CreateCourse);
-        const bool from = IsCourseMarkName(Model.ThruFrom), to = IsCourseMarkName(Model.ThruTo);
-        if (from != to) {
+        const QString before = Model.List[std::size_t(entry)];
+        if (IsCourseMarkName(before))
+            Model.ResetMarkColors(QStringLiteral("Mark") + before.toUpper(), false);
+        Model.DirState[std::size_t(entry)] = 0;
+        Model.SetListEntry(entry, mark);
+        Model.fCourseIsDrawn = false;
+        if (entry > 3 && entry < 10)
+            Model.ResizeCourseList();
+        updatePublishEnabled();   // a changed list must be drawn again before publishing
+    });
+    connect(CourseList, &TCourseListPanel::thruChosen, this, [this](const QString& from, const QString& to) {
+        Model.ThruFrom = from;
+        Model.ThruTo = to;
+        SetCourseMode(TCourseModeActions::CreateCourse);
+        const bool fromMark = IsCourseMarkName(from), toMark = IsCourseMarkName(to);
+        if (fromMark != toMark) {
             // Half chosen: the gate drawn and checked no longer matches the choice.
             Model.fCourseIsValid = false;
         } else if (Model.CheckThruGate()) {
@@ -429,38 +222,19 @@ void TCourseDesign::buildThruPanel()
             Model.fCourseIsValid = false;
         }
         updatePublishEnabled();
-    };
-    connect(LUThruFrom, &QComboBox::currentIndexChanged, this, thruChanged);
-    connect(LUThruTo, &QComboBox::currentIndexChanged, this, thruChanged);
-}
-
-void TCourseDesign::buildCourseBottom()
-{
-    const QFont listFont = ReadableFont(pnlCourseList->font());
-    pnlCourseBottom = Panel("pnlCourseBottom", pnlCourseList, {0, 0, 230, 100}, QColor(0xf0, 0xf0, 0xf0));
-    auto* pnlCourseFinish = Panel("pnlCourseFinish", pnlCourseBottom, {0, 0, 230, 50}, QColor(0x87, 0xce, 0xeb));
-    auto* lblFinish = new QLabel(QStringLiteral("FINISH"), pnlCourseFinish);
-    lblFinish->setGeometry(2, 0, ListCaptionWidth, 50);
-    lblFinish->setFont(ReadableFont(lblFinish->font()));
-    LEFinishFrom = Edit("LEFinishFrom", pnlCourseFinish, {GateEditLeft, 3, GateEditWidth, TouchHeight}, true);
-    LEFinishTo = Edit("LEFinishTo", pnlCourseFinish, {GateEditLeft + GateEditStep, 3, GateEditWidth, TouchHeight}, true);
-    LEFinishAfter = Edit("LEFinishAfter", pnlCourseFinish, {GateEditLeft + 2 * GateEditStep, 3, GateEditWidth, TouchHeight}, true);
-    for (QWidget* w : {static_cast<QWidget*>(pnlCourseFinish), static_cast<QWidget*>(LEFinishFrom),
-                       static_cast<QWidget*>(LEFinishTo), static_cast<QWidget*>(LEFinishAfter)})
-        w->installEventFilter(this);
-    for (QLineEdit* e : {LEStartFrom, LEStartMid, LEStartTo, LEFinishFrom, LEFinishTo, LEFinishAfter})
-        e->setFont(listFont);
-    btnDrawListCourse = Button(QStringLiteral("Draw Course"), "btnDrawListCourse", pnlCourseBottom, {4, 53, 96, TouchHeight});
-    cboxAddMidPoints = new QCheckBox(QStringLiteral("Add Start/Finish\nMidpoints"), pnlCourseBottom);
-    cboxAddMidPoints->setObjectName(QStringLiteral("cboxAddMidPoints"));
-    cboxAddMidPoints->setGeometry(102, 53, 126, TouchHeight);   // its two lines in full
-    QFont small = cboxAddMidPoints->font();
-    small.setPointSize(8);
-    cboxAddMidPoints->setFont(small);
-    connect(btnDrawListCourse, &QPushButton::clicked, this, [this] { ActnDrawCourse(); });
-    connect(cboxAddMidPoints, &QCheckBox::clicked, this, [this](bool on) {
+    });
+    connect(CourseList, &TCourseListPanel::startTapped, this, [this] { ActnSetStartLine(); });
+    connect(CourseList, &TCourseListPanel::finishTapped, this, [this] { ActnSetFinishLine(); });
+    connect(CourseList, &TCourseListPanel::roundingSideTapped, this, [this](const QString& n) { roundingSideTapped(n); });
+    connect(CourseList, &TCourseListPanel::thruDropped, this, [this](int y) { DropThruPanel(y); });
+    connect(CourseList, &TCourseListPanel::drawTapped, this, [this] { ActnDrawCourse(); });
+    connect(CourseList, &TCourseListPanel::midPointsClicked, this, [this](bool on) {
         Model.IncludeMidPoints = on;
         ActnDrawCourse();
+    });
+    connect(CourseList, &TCourseListPanel::released, this, [this] {
+        if (Model.CourseMode == TCourseModeActions::MoveMarks)
+            SetCourseMode(TCourseModeActions::CreateCourse);
     });
 }
 
@@ -480,82 +254,23 @@ void TCourseDesign::syncMarks()
         s->update();
     }
     // Panels stay above the marks.
-    for (QWidget* w : {pnlCourseList, AdvSteps, pnlAdvanceDesignButtons})
+    for (QWidget* w : std::initializer_list<QWidget*>{CourseList, AdvSteps, AdvancedTools})
         if (w)
             w->raise();
-    if (ACGFlights)
+    if (Flights)
         ShowStartInFlightsHeader();   // the centre mark's colour may have changed
-}
-
-void TCourseDesign::layOutCourseList(bool withThru)
-{
-    // Without the THRU row the entries close up and the panel is hidden.
-    const int thru = withThru ? Model.ThruSlot() : TCourseModel::ListEntries + 2;
-    pnlCourseGate->setVisible(withThru);
-    const int visible = std::max((Model.ListPanelHeight - 198) / 28, 4);
-    auto slotTop = [](int slot) { return ListSlotTop + (slot - 1) * ListSlotHeight; };
-    for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
-        const int slot = i < thru ? i : i + 1;
-        const bool shown = i <= visible;
-        LUMk[std::size_t(i)]->setGeometry(26, slotTop(slot), 80, ListSlotHeight);
-        advDir[std::size_t(i)]->setGeometry(110, slotTop(slot), 112, ListSlotHeight);
-        LUMk[std::size_t(i)]->setVisible(shown);
-        advDir[std::size_t(i)]->setVisible(shown);
-    }
-    pnlCourseGate->move(0, slotTop(std::min(thru, visible + 1)));
-    pnlCourseBottom->move(0, slotTop(visible + (withThru ? 2 : 1)));
 }
 
 void TCourseDesign::syncCourseList()
 {
-    syncing_ = true;
-    for (int i = 1; i <= TCourseModel::ListEntries; ++i) {
-        const QString& e = Model.List[std::size_t(i)];
-        LUMk[std::size_t(i)]->setCurrentIndex(e.isEmpty() ? -1 : CourseListItems().indexOf(e.toUpper()));
-        QLabel* d = advDir[std::size_t(i)];
-        const int st = Model.DirState[std::size_t(i)];
-        d->setText(st == 1 ? QStringLiteral("Starb'd") : st == 2 ? QStringLiteral("Port") : QString());
-        d->setStyleSheet(st == 1   ? QStringLiteral("background: #008000; color: white; font-weight: bold;")
-                         : st == 2 ? QStringLiteral("background: #c00000; color: white; font-weight: bold;")
-                                   : QString());
-    }
-    LUThruFrom->setCurrentIndex(Model.ThruFrom.isEmpty() ? -1 : CourseListItems().indexOf(Model.ThruFrom.toUpper()));
-    LUThruTo->setCurrentIndex(Model.ThruTo.isEmpty() ? -1 : CourseListItems().indexOf(Model.ThruTo.toUpper()));
-    syncing_ = false;
-    layOutCourseList();
-    for (int i = 0; i < int(StepButtons.size()); ++i) {
-        StepButtons[std::size_t(i)]->setChecked(i == Model.HelpStep);
-        StepButtons[std::size_t(i)]->setText(i == Model.HelpStep ? StepCaptions[i] : QString::number(i + 1));
-    }
-    int x = 0;
-    for (int i = 0; i < int(StepButtons.size()); ++i) {
-        const int w = i == Model.HelpStep ? 612 - 8 * 52 : 50;
-        StepButtons[std::size_t(i)]->setGeometry(x, 0, w, TouchHeight);
-        x += w + 2;
-    }
+    CourseList->ShowList();
+    AdvSteps->ShowStep(Model.HelpStep);
 }
 
 void TCourseDesign::syncGates()
 {
-    const auto& s = Model.Gate(TGateName::Start);
-    LEStartFrom->setText(s.MarkFrom);
-    LEStartTo->setText(s.MarkTo);
-    LEStartMid->setText(s.MarkSplit);
-    LEStartMid->setVisible(s.WantCentreMark);
-    const auto& f = Model.Gate(TGateName::Finish);
-    LEFinishFrom->setText(f.MarkFrom);
-    LEFinishTo->setText(f.MarkTo);
-    LEFinishAfter->setText(f.MarkAfter);
-    LEFinishAfter->setVisible(f.WantFinishAfter);
+    CourseList->ShowGates();
     ShowStartInFlightsHeader();
-}
-
-void TCourseDesign::sizeFlightsGrid(bool forPicture)
-{
-    const QSize grid = ACGFlights->SizeFor(forPicture);
-    pnlFlights->resize(grid.width() + 4, grid.height() + 4);
-    // Its button below it, right of the mark park, clear of the lake's marks.
-    btnFlightInfoOK->move(MarkParkLeft + MarkParkWidth + 6, pnlFlights->geometry().bottom() + 5);
 }
 
 void TCourseDesign::ShowStartInFlightsHeader()
@@ -571,7 +286,7 @@ void TCourseDesign::ShowStartInFlightsHeader()
         else if (m && m->OnLake() && m->BrushColor != clNone)
             divider = ToQColor(m->BrushColor);
     }
-    ACGFlights->ShowStart(s, divider);
+    Flights->ShowStart(s, divider);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -581,21 +296,21 @@ void TCourseDesign::SetCourseMode(TCourseModeActions m) { Model.SetCourseMode(m)
 
 void TCourseDesign::SetHelpStep(int step)
 {
-    Model.HelpStep = std::clamp(step, 0, 8);
+    Model.HelpStep = std::clamp(step, 0, TCourseStepBar::StepCount - 1);
     syncCourseList();
 }
 
 void TCourseDesign::SetRaceInfoValid(bool v)
 {
     Model.RaceInfoValid = v;
-    btnRaceInfoOK->setStyleSheet(v ? QStringLiteral("background: #33FF66;") : QStringLiteral("background: #FF6666;"));
+    RaceInfo->ShowChecked(v);
     updatePublishEnabled();
 }
 
 void TCourseDesign::SetFlightInfoValid(bool v)
 {
     Model.FlightInfoValid = v;
-    btnFlightInfoOK->setStyleSheet(v ? QStringLiteral("background: #33FF66;") : QStringLiteral("background: #FF6666;"));
+    Flights->ShowChecked(v);
     updatePublishEnabled();
 }
 
@@ -605,31 +320,17 @@ void TCourseDesign::updatePublishEnabled()
                                  Model.FlightInfoValid);
 }
 
-TRaceInfoFields TCourseDesign::RaceFields() const
-{
-    return {edEventName->text(), edRaceNumber->text(), edStartTime->text(), edLaps->text()};
-}
+TRaceInfoFields TCourseDesign::RaceFields() const { return RaceInfo->Fields(); }
 
-std::vector<TFlightGridRow> TCourseDesign::FlightRows() const { return ACGFlights->Rows(); }
+std::vector<TFlightGridRow> TCourseDesign::FlightRows() const { return Flights->Rows(); }
 
-void TCourseDesign::ShowRaceDetails()
-{
-    const TRaceDetailRec d = dm5_.getRaceDetails();
-    edRaceNumber->setText(QString::number(d.RaceNumber));
-    edStartTime->setText(d.RaceTime);
-    edEventName->setText(d.RaceName);
-    pnlAverageLaps->setVisible(d.RaceAvLap > 0);
-}
+void TCourseDesign::ShowRaceDetails() { RaceInfo->ShowDetails(dm5_.getRaceDetails()); }
 
-void TCourseDesign::ShowFlightInfo()
-{
-    ACGFlights->ShowFlights(dm5_.getFlightInfo());
-    sizeFlightsGrid(false);
-}
+void TCourseDesign::ShowFlightInfo() { Flights->ShowFlights(dm5_.getFlightInfo()); }
 
 void TCourseDesign::ToggleFlightSplit(int flight)
 {
-    ACGFlights->ToggleSplit(flight);
+    Flights->ToggleSplit(flight);
     if (Model.FlightInfoValid)
         SetFlightInfoValid(false);
 }
@@ -697,7 +398,7 @@ bool TCourseDesign::ActnLoadPreviousCourse()
 {
     const bool ok = ShowPreviousCourse(Model, dm5_, *Drawing);
     if (ok) {
-        cboxAddMidPoints->setChecked(Model.IncludeMidPoints);
+        CourseList->ShowMidPoints(Model.IncludeMidPoints);
         SetRaceInfoValid(false);
         SetFlightInfoValid(false);
     }
@@ -709,7 +410,7 @@ void TCourseDesign::ActnSuggestCourse()
     if (CompassForm->ShowModal() != mrOk)
         return;
     if (DisplaySuggestedCourse(Model, dm5_, *Drawing, CompassForm->SuggestedCourseName()))
-        cboxAddMidPoints->setChecked(Model.IncludeMidPoints);
+        CourseList->ShowMidPoints(Model.IncludeMidPoints);
 }
 
 void TCourseDesign::ActnSetStartLine()
@@ -790,42 +491,26 @@ void TCourseDesign::ActnFlightInfoOK()
 
 void TCourseDesign::HideDesignerControls()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse,
-                                                      BitBtnMore, pnlAdvanceDesignButtons, btnRaceInfoOK,
-                                                      btnFlightInfoOK, btnAddMessage})
+    for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse})
         w->hide();
-    btnDrawListCourse->hide();
-    cboxAddMidPoints->hide();
-    // The course list reads as a plain list in the picture: no frames, no drop-down buttons, and
-    // no selection in the flights grid.
-    for (QComboBox* c : flatCombos())
-        c->setStyleSheet(FlatCombo);
-    ACGFlights->clearSelection();
-    ACGFlights->setCurrentItem(nullptr);
-    sizeFlightsGrid(true);
-    // A course without a THRU gate shows no THRU row.
-    layOutCourseList(IsCourseMarkName(Model.ThruFrom) && IsCourseMarkName(Model.ThruTo));
+    RaceInfo->ShowForPicture();
+    Banner->ShowForPicture();
+    AdvancedTools->ShowForPicture();
+    // The course list reads as a plain list in the picture, and there is no selection in the
+    // flights grid; a course without a THRU gate shows no THRU row.
+    CourseList->ShowForPicture(IsCourseMarkName(Model.ThruFrom) && IsCourseMarkName(Model.ThruTo));
+    Flights->ShowForPicture();
 }
 
 void TCourseDesign::ShowDesignerControls()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse,
-                                                      BitBtnMore, btnRaceInfoOK, btnFlightInfoOK, btnAddMessage})
+    for (QWidget* w : std::initializer_list<QWidget*>{AdvSteps, pnlMarkPark, btnSuggestCourse, btnPublishCourse})
         w->show();
-    btnDrawListCourse->show();
-    cboxAddMidPoints->show();
-    for (QComboBox* c : flatCombos())
-        c->setStyleSheet(QString());
-    sizeFlightsGrid(false);
-    layOutCourseList();
-}
-
-std::vector<QComboBox*> TCourseDesign::flatCombos() const
-{
-    std::vector<QComboBox*> out(LUMk.begin() + 1, LUMk.end());
-    out.push_back(LUThruFrom);
-    out.push_back(LUThruTo);
-    return out;
+    RaceInfo->ShowForDesigning();
+    Banner->ShowForDesigning();
+    AdvancedTools->ShowForDesigning();
+    CourseList->ShowForDesigning();
+    Flights->ShowForDesigning();
 }
 
 QImage TCourseDesign::CapturePicture()
@@ -920,10 +605,10 @@ void TCourseDesign::marksMoved(const TMarkRecordArray& before)
 void TCourseDesign::DropThruPanel(int listPanelY)
 {
     // The list shows touch-high slots; the model keeps the course list's own slot measure.
-    const int slot = std::max((listPanelY - ListSlotTop) / ListSlotHeight, 0) + 1;
+    const int slot = TCourseListPanel::SlotAt(listPanelY);
     Model.MoveThruPanel(TCourseModel::FirstSlotTop + (slot - 1) * TCourseModel::SlotHeight);
     SetCourseMode(TCourseModeActions::CreateCourse);
-    layOutCourseList();
+    CourseList->LayOut();
 }
 
 void TCourseDesign::dragEnterEvent(QDragEnterEvent* e)
@@ -940,55 +625,18 @@ void TCourseDesign::dragMoveEvent(QDragMoveEvent* e)
 
 void TCourseDesign::dropEvent(QDropEvent* e)
 {
-    const QList<QByteArray> parts = e->mimeData()->data(MarkMime).split(' ');
-    if (parts.size() != 3)
+    const std::optional<TMarkDrag> drag = ReadMarkDrag(*e->mimeData());
+    if (!drag)
         return;
-    DropOnLake(parts[0].toInt(), Client->mapFrom(this, e->position().toPoint()), QPoint(parts[1].toInt(), parts[2].toInt()));
+    DropOnLake(drag->Index, Client->mapFrom(this, e->position().toPoint()), drag->Grab);
     e->acceptProposedAction();
 }
 
 bool TCourseDesign::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == PaintBox1 && lakeEvent(e))
-        return true;
     if (watched == pnlMarkPark && markParkEvent(e))
         return true;
-    if (watched == pnlCourseGate && thruPanelEvent(e))
-        return true;
-    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
-        // A part with a command of its own takes the whole tap, its press too: it is never the
-        // window's press held for its menu.
-        if (const std::function<void()> command = tapCommand(watched)) {
-            if (e->type() == QEvent::MouseButtonRelease)
-                command();
-            return true;
-        }
-        if (e->type() == QEvent::MouseButtonRelease)
-            partReleased(watched);
-    }
     return TForm::eventFilter(watched, e);
-}
-
-bool TCourseDesign::lakeEvent(QEvent* e)
-{
-    // A tap on the lake acts as the finger lets go, where it came down; a press held still is left
-    // to the window (its menu then takes the release). A second quick tap comes as a double
-    // click: a tap all the same.
-    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        lakePressedAt_.reset();
-        if (me->button() == Qt::LeftButton)
-            lakePressedAt_ = me->position().toPoint();
-        return false;
-    }
-    if (e->type() != QEvent::MouseButtonRelease || !lakePressedAt_)
-        return false;
-    const QPoint at = *std::exchange(lakePressedAt_, std::nullopt);
-    if (btnAddLine->isChecked() && Model.fCourseIsDrawn)
-        AddLineClick(at);
-    else
-        ClickLake(at);
-    return true;
 }
 
 bool TCourseDesign::markParkEvent(QEvent* e)
@@ -1001,57 +649,14 @@ bool TCourseDesign::markParkEvent(QEvent* e)
         }
     } else if (e->type() == QEvent::Drop) {
         auto* de = static_cast<QDropEvent*>(e);
-        const QList<QByteArray> parts = de->mimeData()->data(MarkMime).split(' ');
-        if (parts.size() == 3)
-            DropInPark(parts[0].toInt(), de->position().toPoint());
+        if (const std::optional<TMarkDrag> drag = ReadMarkDrag(*de->mimeData()))
+            DropInPark(drag->Index, de->position().toPoint());
         de->acceptProposedAction();
         return true;
     } else if (e->type() == QEvent::MouseButtonRelease && Model.CourseMode == TCourseModeActions::CreateCourse) {
         SetCourseMode(TCourseModeActions::MoveMarks);
     }
     return false;
-}
-
-bool TCourseDesign::thruPanelEvent(QEvent* e)
-{
-    // Dragged up and down the list with the finger or mouse; let go, it takes a slot. The press
-    // is the drag's.
-    if (e->type() == QEvent::MouseButtonPress)
-        return true;
-    if (e->type() == QEvent::MouseMove) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (me->buttons() & Qt::LeftButton)
-            pnlCourseGate->move(0, pnlCourseGate->mapToParent(me->position().toPoint()).y() - ListSlotHeight / 2);
-        return true;
-    }
-    if (e->type() == QEvent::MouseButtonRelease) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        DropThruPanel(pnlCourseGate->mapToParent(me->position().toPoint()).y());
-        return true;
-    }
-    return false;
-}
-
-std::function<void()> TCourseDesign::tapCommand(QObject* watched)
-{
-    const QString n = watched->objectName();
-    if (n.startsWith(QStringLiteral("LEStart")) || n == QLatin1String("pnlCourseStart"))
-        return [this] { ActnSetStartLine(); };
-    if (n.startsWith(QStringLiteral("LEFinish")) || n == QLatin1String("pnlCourseFinish"))
-        return [this] { ActnSetFinishLine(); };
-    if (n.startsWith(QStringLiteral("advDir")))
-        return [this, n] { roundingSideTapped(n); };
-    if (watched == pnlBannerMsg)
-        return [this] { ActnAddBannerMessage(); };
-    return {};
-}
-
-void TCourseDesign::partReleased(QObject* watched)
-{
-    if (watched == pnlCourseList && Model.CourseMode == TCourseModeActions::MoveMarks)
-        SetCourseMode(TCourseModeActions::CreateCourse);
-    if (watched == edEventName && edEventName->text() == QLatin1String("(Event Name)"))
-        edEventName->clear();
 }
 
 void TCourseDesign::roundingSideTapped(const QString& indicatorName)
@@ -1070,29 +675,9 @@ void TCourseDesign::roundingSideTapped(const QString& indicatorName)
     syncCourseList();
 }
 
-void TCourseDesign::PositionBanner()
-{
-    const QWidget* above = pnlAverageLaps->isVisibleTo(Client) ? static_cast<QWidget*>(pnlAverageLaps) : pnlRaceInfo;
-    pnlBannerMsg->move(558, above->geometry().bottom() + 1 + 1);
-    pnlBannerMsg->raise();
-}
+void TCourseDesign::PositionBanner() { Banner->PlaceBelow(RaceInfo->Bottom()); }
 
-void TCourseDesign::SetBanner(const std::vector<TBannerLine>& lines)
-{
-    QString dialect, shown = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\">");
-    for (const auto& l : lines) {
-        dialect += QStringLiteral("<FONT %1size=\"%2\" color=\"%3\" bgcolor=\"%4\"><P align=\"center\"><b>%5</b></P></FONT>")
-                       .arg(l.Arial ? QStringLiteral("face=\"Arial\" ") : QString())
-                       .arg(l.Size)
-                       .arg(l.Colour, l.Background, l.Text.toHtmlEscaped());
-        shown += QStringLiteral("<tr><td align=\"center\" bgcolor=\"%1\"><span style=\"%2font-size:%3pt; color:%4;\"><b>%5</b></span></td></tr>")
-                     .arg(l.Background, l.Arial ? QStringLiteral("font-family:Arial; ") : QString())
-                     .arg(l.Size)
-                     .arg(l.Colour, l.Text.toHtmlEscaped());
-    }
-    BannerHTML = dialect;
-    pnlBannerMsg->setText(shown + "</table>");
-}
+const QString& TCourseDesign::BannerHTML() const { return Banner->Html(); }
 
 void TCourseDesign::ActnAddBannerMessage()
 {
@@ -1100,43 +685,37 @@ void TCourseDesign::ActnAddBannerMessage()
     QString text = QStringLiteral("Course is Updated");
     // White on a darker red than the alert line, so the message keeps its contrast.
     auto messageLine = [](const QString& t) {
-        return TBannerLine{t, t.size() >= 20 ? 16 : 20, QStringLiteral("#FFFFFF"), QStringLiteral("#C00000")};
+        return TCourseBanner::TLine{t, t.size() >= 20 ? 16 : 20, QStringLiteral("#FFFFFF"), QStringLiteral("#C00000")};
     };
     if (InputQuery(QStringLiteral("Banner Message"), QStringLiteral("Set the Message Text"), text)) {
-        SetBanner({{QStringLiteral(" !! ALERT !! "), 20, QStringLiteral("#000000"), QStringLiteral("#FF0000")},
-                   messageLine(text),
-                   {QStringLiteral("at ") + Now().toString(QStringLiteral("hh:mm")), 12, QStringLiteral("#FFFFFF"),
-                    QStringLiteral("#000000"), true}});
-        pnlBannerMsg->resize(pnlBannerMsg->width(), 120);
+        Banner->SetLines({{QStringLiteral(" !! ALERT !! "), 20, QStringLiteral("#000000"), QStringLiteral("#FF0000")},
+                          messageLine(text),
+                          {QStringLiteral("at ") + Now().toString(QStringLiteral("hh:mm")), 12,
+                           QStringLiteral("#FFFFFF"), QStringLiteral("#000000"), true}},
+                         120);
     } else {
-        SetBanner({messageLine(QStringLiteral("Course is Updated"))});
-        pnlBannerMsg->resize(pnlBannerMsg->width(), 50);
+        Banner->SetLines({messageLine(QStringLiteral("Course is Updated"))}, 50);
     }
-    pnlBannerMsg->show();
-    btnAddMessage->setText(QStringLiteral("Hide Message"));
+    Banner->ShowBanner(true);
 }
 
 void TCourseDesign::ActnShowUpdatedMessage()
 {
-    SetBanner({{QStringLiteral(" Course is Updated!"), 20, QStringLiteral("#FFFFFF"), QStringLiteral("#C00000")}});
-    pnlBannerMsg->resize(pnlBannerMsg->width(), 50);
-    PositionBanner();
+    Banner->SetLines({{QStringLiteral(" Course is Updated!"), 20, QStringLiteral("#FFFFFF"), QStringLiteral("#C00000")}}, 50);
     ToggleBanner();
-    Actions.ShowUpdatedMessage->setChecked(pnlBannerMsg->isVisibleTo(Client));
+    Actions.ShowUpdatedMessage->setChecked(Banner->Shown());
 }
 
 void TCourseDesign::ActnHideBannerMessage()
 {
-    pnlBannerMsg->hide();
-    btnAddMessage->setText(QStringLiteral("Add a Message"));
+    Banner->ShowBanner(false);
     Actions.ShowUpdatedMessage->setChecked(false);
 }
 
 void TCourseDesign::ToggleBanner()
 {
     PositionBanner();
-    pnlBannerMsg->setVisible(!pnlBannerMsg->isVisibleTo(Client));
-    btnAddMessage->setText(pnlBannerMsg->isVisibleTo(Client) ? QStringLiteral("Hide Message") : QStringLiteral("Add a Message"));
+    Banner->Toggle();
 }
 
 bool TCourseDesign::ActnCourseWidth()
@@ -1216,11 +795,11 @@ void TCourseDesign::buildCourseMenu()
     });
     A.AddCourseMarks = addCommand(course, QStringLiteral("Add Course Marks"), [this] {
         enterStep(TCourseModeActions::CreateCourse, 2);
-        LUMk[1]->setFocus();
+        CourseList->FocusFirstEntry();
     });
     A.SetThruGate = addCommand(course, QStringLiteral("Set THRU Gate Line"), [this] {
         enterStep(TCourseModeActions::CreateCourse, 3);
-        LUThruFrom->setFocus();
+        CourseList->FocusThru();
     });
     A.SetFinishLine = addCommand(course, QStringLiteral("Set Finish Line"), [this] {
         SetCourseMode(TCourseModeActions::CreateCourse);
@@ -1236,23 +815,20 @@ void TCourseDesign::buildEventMenu()
 {
     TActions& A = Actions;
     QMenu* event = MainMenu->addMenu(QStringLiteral("Event Info"));
-    auto field = [this](QLineEdit* e) {
+    using F = TRaceInfoPanel::TField;
+    auto field = [this](F f) {
         enterStep(TCourseModeActions::CreateCourse, 6);
-        // The field with its keys; what is typed replaces what stands there.
-        e->setFocus(Qt::OtherFocusReason);
-        e->selectAll();
+        RaceInfo->TakeField(f);
     };
-    A.SetRaceNo = addCommand(event, QStringLiteral("Set Race #"), [this, field] { field(edRaceNumber); });
-    A.SetStartTime = addCommand(event, QStringLiteral("Set Start Time"), [this, field] { field(edStartTime); });
-    A.SetLaps = addCommand(event, QStringLiteral("Set Laps"), [this, field] { field(edLaps); });
-    A.SetEventName = addCommand(event, QStringLiteral("Set Event Name"), [this, field] { field(edEventName); });
+    A.SetRaceNo = addCommand(event, QStringLiteral("Set Race #"), [field] { field(F::RaceNumber); });
+    A.SetStartTime = addCommand(event, QStringLiteral("Set Start Time"), [field] { field(F::StartTime); });
+    A.SetLaps = addCommand(event, QStringLiteral("Set Laps"), [field] { field(F::Laps); });
+    A.SetEventName = addCommand(event, QStringLiteral("Set Event Name"), [field] { field(F::EventName); });
 
     QMenu* flights = MainMenu->addMenu(QStringLiteral("Flight Info"));
     A.EditFlights = addCommand(flights, QStringLiteral("Edit Flights"), [this] {
         enterStep(TCourseModeActions::CreateCourse, 7);
-        ACGFlights->setCurrentCell(1, 1);
-        ACGFlights->setFocus();
-        ACGFlights->editItem(ACGFlights->item(1, 1));   // typed into on the keys
+        Flights->EditFirstClass();
     });
 }
 
@@ -1289,7 +865,7 @@ void TCourseDesign::buildSettingsMenu()
 
 void TCourseDesign::contextMenuEvent(QContextMenuEvent* e)
 {
-    lakePressedAt_.reset();   // the press held for the menu is no tap on the lake
+    PaintBox1->ForgetPress();   // the press held for the menu is no tap on the lake
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("DesignerPopupMenu"));
     ApplyTouchSizes(&menu);
@@ -1312,7 +888,6 @@ void TCourseDesign::HandOver(const QString& webPath, const QString& raceDescript
 
 void TCourseDesign::AddLineToggled(bool down)
 {
-    fAddingNewLine = down;
     AddLineStart.reset();
     PaintBox1->unsetCursor();
     if (!down)
@@ -1325,8 +900,7 @@ void TCourseDesign::AddLineToggled(bool down)
         return;
     }
     if (AskYesNoDlg(QStringLiteral("Add a line to Finish?")) == mrYes && Drawing->DrawLineToFinish()) {
-        btnAddLine->setChecked(false);
-        fAddingNewLine = false;
+        AdvancedTools->LetUpAddLine();
         return;
     }
     ShowMessage(QStringLiteral("Click to set the line start point"));
@@ -1342,8 +916,7 @@ void TCourseDesign::AddLineClick(const QPoint& p)
     Drawing->DrawAddedLine(*AddLineStart, p);
     AddLineStart.reset();
     PaintBox1->unsetCursor();
-    btnAddLine->setChecked(false);
-    fAddingNewLine = false;
+    AdvancedTools->LetUpAddLine();
 }
 
 void TCourseDesign::FormShow()

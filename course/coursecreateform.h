@@ -1,31 +1,34 @@
 #pragma once
 // TCourseDesign: the full-screen window in which the race officer designs, checks and publishes
-// the day's course on the lake picture. It shows the course model and follows its signals; the
+// the day's course on the lake picture. It holds the menu, the lake and the mark park, lays its
+// panels on the lake (each owns its controls and tells what the officer did by signals), runs the
+// commands that change the course model and shows the model through the panels as it changes; the
 // model, the drawing, storage and publishing live in their own units.
 #include "course/core/coursedrawing.h"
 #include "course/core/coursemodel.h"
 #include "course/core/coursepublish.h"
 #include "course/core/data5.h"
 #include "course/coursecompassfrm.h"
-#include "course/courseflightsgrid.h"
+#include "course/core/courserow.h"
 #include "course/coursegatemarkfrm.h"
 #include "course/coursemarkshape.h"
 #include "course/coursepaintbox.h"
 #include "platform/ui/form.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTableWidget>
-#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
 
+class TAdvancedTools;
+class TCourseBanner;
 class TCourseKeys;
+class TCourseListPanel;
+class TCourseStepBar;
+class TFlightsPanel;
+class TRaceInfoPanel;
 
 class TCourseDesign : public platform::TForm {
     Q_OBJECT
@@ -46,10 +49,8 @@ public:
     // is present from then on (database work is allowed).
     void HandOver(const QString& webPath, const QString& raceDescriptor, int avLap, const QString& flightList);
 
-    QString BannerHTML;   // the banner's text in the system's HTML dialect
     // The Add Line tool's start point (none until the first click on the lake).
     std::optional<QPoint> AddLineStart;
-    bool fAddingNewLine = false;
 
     // ---- commands ----
     void SetCourseMode(TCourseModeActions m);
@@ -69,14 +70,8 @@ public:
     void ActnShowUpdatedMessage();
     void ActnHideBannerMessage();
     void ToggleBanner();   // the "Add a Message" / "Hide Message" button
-    // Shows the banner's lines, each on its own background (`lines`: text, size, colour, background).
-    struct TBannerLine {
-        QString Text;
-        int Size;
-        QString Colour, Background;
-        bool Arial = false;
-    };
-    void SetBanner(const std::vector<TBannerLine>& lines);
+    // The banner's text in the system's HTML dialect.
+    const QString& BannerHTML() const;
     // "Course Width": asked again until the answer is 2..6; false when cancelled.
     bool ActnCourseWidth();
     void ActnShowWelcomeTour();
@@ -146,45 +141,15 @@ private:
     TCoursePaintBox* PaintBox1 = nullptr;
     std::vector<TMarkShape*> MarkShapes;
     QWidget* pnlMarkPark = nullptr;
-    QLineEdit* edEventName = nullptr;
-    QLineEdit* edRaceNumber = nullptr;
-    QLineEdit* edStartTime = nullptr;
-    QLineEdit* edLaps = nullptr;
-    QPushButton* btnRaceInfoOK = nullptr;
-    QLabel* pnlAverageLaps = nullptr;
-    QWidget* pnlRaceInfo = nullptr;
-    QLabel* pnlBannerMsg = nullptr;
-    QPushButton* btnAddMessage = nullptr;
-    QWidget* pnlFlights = nullptr;
-    TFlightsGrid* ACGFlights = nullptr;
-    QPushButton* btnFlightInfoOK = nullptr;
-    QWidget* pnlCourseList = nullptr;
-    QLineEdit* LEStartFrom = nullptr;
-    QLineEdit* LEStartMid = nullptr;
-    QLineEdit* LEStartTo = nullptr;
-    QLineEdit* LEFinishFrom = nullptr;
-    QLineEdit* LEFinishTo = nullptr;
-    QLineEdit* LEFinishAfter = nullptr;
-    std::array<QComboBox*, TCourseModel::ListEntries + 1> LUMk{};   // 1..10
-    std::array<QLabel*, TCourseModel::ListEntries + 1> advDir{};    // 1..10
-    QWidget* pnlCourseGate = nullptr;
-    QComboBox* LUThruFrom = nullptr;
-    QComboBox* LUThruTo = nullptr;
-    QWidget* pnlCourseBottom = nullptr;
-    QPushButton* btnDrawListCourse = nullptr;
-    QCheckBox* cboxAddMidPoints = nullptr;
-    QWidget* AdvSteps = nullptr;
-    std::vector<QPushButton*> StepButtons;
+    // The panels, each with its controls and what it shows (their object names in quotes).
+    TFlightsPanel* Flights = nullptr;         // "pnlFlights", with Flight Info OK
+    TRaceInfoPanel* RaceInfo = nullptr;       // "pnlRaceInfo", with Race Info OK
+    TCourseBanner* Banner = nullptr;          // "pnlBannerMsg", with its button
+    TCourseListPanel* CourseList = nullptr;   // "pnlCourseList"
+    TCourseStepBar* AdvSteps = nullptr;       // "AdvSteps"
+    TAdvancedTools* AdvancedTools = nullptr;  // "pnlAdvanceDesignButtons", behind "more"
     QPushButton* btnSuggestCourse = nullptr;
     QPushButton* btnPublishCourse = nullptr;
-    QPushButton* BitBtnMore = nullptr;
-    QWidget* pnlAdvanceDesignButtons = nullptr;
-    QPushButton* btnASTMoveMarks = nullptr;
-    QPushButton* btnASTCreateCourse = nullptr;
-    QPushButton* btnUndoLastLine = nullptr;
-    QPushButton* btnReset_Course = nullptr;
-    QPushButton* btnResetMarks = nullptr;
-    QPushButton* btnAddLine = nullptr;
     // The keys of the fields that take text (race information, flights' classes).
     TCourseKeys* CourseKeys = nullptr;
     TGateMarkForm* GateMarkForm = nullptr;
@@ -204,32 +169,16 @@ private:
     void buildRaceInfoPanel();
     void buildStepsAndDesignButtons();
     void buildCourseList();
-    void buildCourseStart();
-    void buildCourseEntries();
-    void buildThruPanel();
-    void buildCourseBottom();
     void syncMarks();
     void syncCourseList();
     void syncGates();
-    void layOutCourseList(bool withThru = true);
-    // The flights grid as used on the screen (finger-high rows, scrolling) or as published.
-    void sizeFlightsGrid(bool forPicture);
     void updatePublishEnabled();
     // After marks were moved (their records before): a drawn course round a mark that moved is
     // no longer the course on the lake, and must be drawn again before it is published.
     void marksMoved(const TMarkRecordArray& before);
-    std::vector<QComboBox*> flatCombos() const;
-    // What the event filter does for each part it watches; true when the event is taken.
-    bool lakeEvent(QEvent* e);
+    // What the mark park does with a mark dropped on it and a tap; true when the event is taken.
     bool markParkEvent(QEvent* e);
-    bool thruPanelEvent(QEvent* e);
-    // The command of a part a tap acts on (a start or finish part, a rounding side, the banner);
-    // empty for others.
-    std::function<void()> tapCommand(QObject* watched);
-    void partReleased(QObject* watched);   // the list panel, the event name ...
     void roundingSideTapped(const QString& indicatorName);
 
     TDM5& dm5_;
-    bool syncing_ = false;
-    std::optional<QPoint> lakePressedAt_;   // a tap on the lake under way
 };

@@ -1,6 +1,7 @@
 #include "course/coursemarkshape.h"
 
-#include "course/coursecreateform.h"
+#include "course/core/coursemodel.h"
+#include "course/designercontrols.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -12,14 +13,12 @@
 
 using namespace platform;
 
-namespace {
-constexpr int TouchHeight = 44;   // anything a finger takes
-} // namespace
+using designer::TouchHeight;
 
-TMarkShape::TMarkShape(TCourseDesign& design, int index, QWidget* parent)
-    : QWidget(parent), Index(index), design_(design)
+TMarkShape::TMarkShape(const TCourseModel& model, int index, QWidget* parent)
+    : QWidget(parent), Index(index), model_(model)
 {
-    setObjectName(design.Model.Marks[std::size_t(index)].Name);
+    setObjectName(model.Marks[std::size_t(index)].Name);
 }
 
 QMargins TMarkShape::TouchPad(const QSize& mark)
@@ -55,7 +54,7 @@ QPainterPath TMarkShape::LetterPath(const QFont& font, const QString& text, cons
 
 void TMarkShape::paintEvent(QPaintEvent*)
 {
-    const TMarkRecord& r = design_.Model.Marks[std::size_t(Index)];
+    const TMarkRecord& r = model_.Marks[std::size_t(Index)];
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     // The mark is drawn at its own size in the middle of its touch area.
@@ -99,9 +98,9 @@ void TMarkShape::mousePressEvent(QMouseEvent* e)
         return;
     pressPos_ = e->position().toPoint();
     pressed_ = true;
-    if (design_.Model.CourseMode == TCourseModeActions::CreateCourse) {
+    if (model_.CourseMode == TCourseModeActions::CreateCourse) {
         pressed_ = false;
-        design_.MarkPressed(Index);
+        Q_EMIT pressedForCourse(Index);
     }
 }
 
@@ -110,11 +109,9 @@ void TMarkShape::mouseMoveEvent(QMouseEvent* e)
     if (!pressed_ || (e->position().toPoint() - pressPos_).manhattanLength() < 3)
         return;
     pressed_ = false;
-    auto* mime = new QMimeData;
     // The grab offset is taken inside the mark itself, as its place is.
-    const QMargins pad = TouchPad(design_.Model.Marks[std::size_t(Index)].Size);
-    mime->setData(MarkMime, QByteArray::number(Index) + " " + QByteArray::number(pressPos_.x() - pad.left()) + " " +
-                                QByteArray::number(pressPos_.y() - pad.top()));
+    const QMargins pad = TouchPad(model_.Marks[std::size_t(Index)].Size);
+    QMimeData* mime = MarkDragData({Index, pressPos_ - QPoint(pad.left(), pad.top())});
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     // A dotted 42 x 42 frame follows the mouse.
@@ -128,4 +125,20 @@ void TMarkShape::mouseMoveEvent(QMouseEvent* e)
     drag->setPixmap(frame);
     drag->setHotSpot(pressPos_);
     drag->exec(Qt::MoveAction);
+}
+
+QMimeData* MarkDragData(const TMarkDrag& drag)
+{
+    auto* data = new QMimeData;
+    data->setData(MarkMime, QByteArray::number(drag.Index) + " " + QByteArray::number(drag.Grab.x()) + " " +
+                                QByteArray::number(drag.Grab.y()));
+    return data;
+}
+
+std::optional<TMarkDrag> ReadMarkDrag(const QMimeData& data)
+{
+    const QList<QByteArray> parts = data.data(MarkMime).split(' ');
+    if (parts.size() != 3)
+        return std::nullopt;
+    return TMarkDrag{parts[0].toInt(), QPoint(parts[1].toInt(), parts[2].toInt())};
 }

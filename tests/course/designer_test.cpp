@@ -1,6 +1,7 @@
 // The designer window: it follows the model, builds a course by clicks, checks the race and the
 // flights step by step, and publishes the picture.
 #include "course/coursecreateform.h"
+#include "course/courseflightsgrid.h"
 #include "course/coursekeys.h"
 #include "course/coursesettingsdialogs.h"
 #include "course/core/coursestorage.h"
@@ -420,7 +421,7 @@ TEST(Designer, BannerMessages)
     r.dlg.answerInput("Race postponed 15 minutes");
     d.ActnAddBannerMessage();
     ASSERT_TRUE(ui.pnlBannerMsg->isVisibleTo(&d));
-    const QString html = d.BannerHTML;
+    const QString html = d.BannerHTML();
     EXPECT_TRUE(html.contains(" !! ALERT !! "));
     EXPECT_TRUE(html.contains("size=\"16\""));   // 20 characters or more: the smaller size
     EXPECT_TRUE(html.contains("Race postponed 15 minutes"));
@@ -435,7 +436,7 @@ TEST(Designer, BannerMessages)
     r.dlg.cancelInput();
     d.ActnAddBannerMessage();
     EXPECT_EQ(ui.pnlBannerMsg->height(), 50);
-    EXPECT_TRUE(d.BannerHTML.contains("Course is Updated"));
+    EXPECT_TRUE(d.BannerHTML().contains("Course is Updated"));
     d.ActnHideBannerMessage();
     EXPECT_FALSE(ui.pnlBannerMsg->isVisibleTo(&d));
 }
