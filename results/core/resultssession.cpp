@@ -506,7 +506,9 @@ TResultsSession::WriteResult TResultsSession::writeRow(int row, bool showErrors)
 {
     if (row < 0 || row >= rows_.RowCount())
         return WriteResult::Failed;
-    rows_.UpdateRow(row, [](TResultRow& r) { r.modified = true; });
+    // Not yet in the score sheet (a change made for this write may have said so already).
+    if (!rows_.Row(row).modified)
+        rows_.UpdateRow(row, [](TResultRow& r) { r.modified = true; });
     // On disk before the tap is shown as kept: a program that dies now loses nothing.
     const qint64 journaled = journal_.Keep(rowKey(rows_.Row(row)), rowStatement(rows_.Row(row)).params);
     if (journaled == 0 && !std::exchange(journalFailureTold_, true))
@@ -621,6 +623,11 @@ bool TResultsSession::UpdateFinishTime(int row)
         r.started = true;
         r.retired = false;
     });
+    return writeFinish(row);
+}
+
+bool TResultsSession::writeFinish(int row)
+{
     const WriteResult w = writeRow(row, true);
     const bool ok = w == WriteResult::Written || w == WriteResult::Queued;
     if (!ok) {
@@ -852,61 +859,72 @@ void TResultsSession::RecordFinishTime(int row)
     }
     const bool hadFinish = Row(row).finishTime.isValid();
     const QString pos = Row(row).position.trimmed();
-    if (pos.isEmpty() || pos == QLatin1String("0")) {
-        ++position_;
-        update(row, [this](TResultRow& r) { r.position = QString::number(position_); });
-    }
+    // The next place, unless the row has one.
+    QString place = pos.isEmpty() || pos == QLatin1String("0") ? QString::number(++position_) : QString();
     try {
         int flight = RowFlight(row);
         if (flight == 0)
             flight = FlightFromSeries(row);
         flight = std::clamp(flight, 1, 6);
         const TFlightRec& clock = modules_.RaceClock.FlightElapsed[std::size_t(flight)];
-        if (TimerRuns()) {
-            if (clock.fSecs < 1) {
-                update(row, [](TResultRow& r) { r.position.clear(); });
-                --position_;
-                LogMsg(QStringLiteral("RecordFinishTime: Flight has NOT yet started - clear it"), 3);
-                Q_EMIT problemFound(QStringLiteral("Finish NOT recorded for ") + Cell(cHelmName, row) + QStringLiteral(" (sail ") +
-                                    Cell(cSailNumber, row) + QStringLiteral("): flight ") + QString::number(flight) +
-                                    QStringLiteral(" has not started yet."));
-                return;
-            }
-            if (Race().IsPursuit() || !IsAuto()) {
-                update(row, [](TResultRow& r) {
-                    r.finishTime = QTime();
-                    r.finishShownAs = QString();
-                    r.elapsed = 0;
-                });
-                const QString line = prefix + QStringLiteral("(Position ") + QString::number(position_) +
-                                     QStringLiteral(", (Manual/Pursuit Mode, so time cleared)");
-                LogMsg(line, 3);
-            } else {
-                const QTime finish = FinishTimeOfDay(FlightStart(flight), clock.fSecs);
-                const QString tod = finish.toString(QStringLiteral("HH:mm:ss"));
-                update(row, [&](TResultRow& r) {
-                    r.elapsed = clock.fSecs;
-                    r.finishTime = finish;
-                    r.finishShownAs.reset();
-                });
-                LogMsg(prefix + QStringLiteral("(Position:") + QString::number(position_) + QStringLiteral("), ElapsedTime:") +
-                           SecsText(clock.fSecs) + QStringLiteral(", at FinishTime:") + tod,
-                       1);
-            }
+        const bool timed = TimerRuns();
+        if (timed && clock.fSecs < 1) {
+            update(row, [](TResultRow& r) { r.position.clear(); });
+            --position_;
+            LogMsg(QStringLiteral("RecordFinishTime: Flight has NOT yet started - clear it"), 3);
+            Q_EMIT problemFound(QStringLiteral("Finish NOT recorded for ") + Cell(cHelmName, row) + QStringLiteral(" (sail ") +
+                                Cell(cSailNumber, row) + QStringLiteral("): flight ") + QString::number(flight) +
+                                QStringLiteral(" has not started yet."));
+            return;
         }
-        update(row, [](TResultRow& r) { r.started = true; });
-        UpdateFinishTime(row);
+        // A pursuit or manual race takes the order of finishing only; otherwise the flight's clock
+        // gives the time. Without the race timer only the place is given.
+        const bool timeCleared = timed && (Race().IsPursuit() || !IsAuto());
+        const bool clocked = timed && !timeCleared;
+        const QTime finish = clocked ? FinishTimeOfDay(FlightStart(flight), clock.fSecs) : QTime();
+        // The finish changes the row once: its place, its time, started, closed as a result, and
+        // not yet in the score sheet.
+        update(row, [&](TResultRow& r) {
+            if (!place.isEmpty())
+                r.position = place;
+            if (timeCleared) {
+                r.finishTime = QTime();
+                r.finishShownAs = QString();
+                r.elapsed = 0;
+            } else if (clocked) {
+                r.elapsed = clock.fSecs;
+                r.finishTime = finish;
+                r.finishShownAs.reset();
+            }
+            r.started = true;
+            r.retired = false;
+            r.locked = true;
+            r.stage = TRowStage::Closed;
+            r.modified = true;
+        });
+        place.clear();
+        if (timeCleared)
+            LogMsg(prefix + QStringLiteral("(Position ") + QString::number(position_) +
+                       QStringLiteral(", (Manual/Pursuit Mode, so time cleared)"),
+                   3);
+        else if (clocked)
+            LogMsg(prefix + QStringLiteral("(Position:") + QString::number(position_) + QStringLiteral("), ElapsedTime:") +
+                       SecsText(clock.fSecs) + QStringLiteral(", at FinishTime:") + finish.toString(QStringLiteral("HH:mm:ss")),
+                   1);
+        writeFinish(row);
         Q_EMIT rowRecorded(row);
     } catch (const std::exception& e) {
         const QString shown = Cell(cFinishDisplay, row);
-        update(row, [&shown](TResultRow& r) {
+        update(row, [&](TResultRow& r) {
+            if (!place.isEmpty())
+                r.position = place;
             r.elapsed = 0;
             r.finishShownAs = shown;   // the finish shown stays
         });
         WriteLogLine(QStringLiteral("###  RecordFinishTime Exception: ") + QString::fromUtf8(e.what()));
+        SetRowState(row);
     }
     const int group = std::max(0, Row(row).finishGroup);
-    SetRowState(row);
     switch (NextFinishSound(groups_, group, hadFinish, modules_.Sounds.WantFinishSounds(), RaceStatus())) {
     case FinishSound::Klaxon:
         SoundKlaxon(1);

@@ -263,6 +263,8 @@ private:
     void queueRow(int row, qint64 journaled);
     void rowQueued(const QString& key, WriteResult result, const QString& why);
     void rowGone(int row, bool showErrors);
+    // The row's finish written (and logged); false when it could not be.
+    bool writeFinish(int row);
     static QString rowKey(const TResultRow& r);
     int rowOfKey(const QString& key) const;
     bool queueActive() const;
