@@ -6,6 +6,7 @@
 #include "results/core/dm4.h"
 #include "results/raceendcountdown.h"
 #include "results/cellkeys.h"
+#include "results/finishdisplaypanel.h"
 #include "results/flightclocks.h"
 #include "results/flightstarts.h"
 #include "results/keypadpanel.h"
@@ -26,7 +27,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDataStream>
@@ -41,7 +41,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -445,29 +444,10 @@ platform::TPanel* TResults::buildTopPanel()
 // Close SignOn, the finish display chosen, Set Times: shown once a flight has started.
 platform::TPanel* TResults::buildFinishDisplayPanel()
 {
-    PnlTopFinishOnly = NamedPanel("PnlTopFinishOnly", PnlTop);
-    auto* fo = new QHBoxLayout(PnlTopFinishOnly);
-    fo->setContentsMargins(2, 0, 2, 0);
-    btnCloseSignIn = TouchButton(QStringLiteral("Close SignOn Screen"), "btnCloseSignIn", PnlTopFinishOnly, true);
-    btnCloseSignIn->setVisible(false);
-    btnCloseSignIn->setToolTip(QStringLiteral("When race has started, && before you start Scoring!"));
-    btnCloseSignIn->OnClick = [this](QObject*) { ASTBtnCloseSignOnClick(); };
-    fo->addWidget(btnCloseSignIn);
-    PnlFinishDisplay = NamedPanel("PnlFinishDisplay", PnlTopFinishOnly);
-    auto* fd = new QHBoxLayout(PnlFinishDisplay);
-    fd->setContentsMargins(2, 0, 2, 0);
-    fd->addWidget(NamedLabel(QStringLiteral(" FinishTimeDisplay:"), "lblFinishTimeDisplay", PnlFinishDisplay));
-    rbDisplayToD = new QRadioButton(QStringLiteral("TimeOfDay"), PnlFinishDisplay);
-    rbDisplayToD->setObjectName(QStringLiteral("rbDisplayToD"));
-    rbDisplayElapsed = new QRadioButton(QStringLiteral("Elapsed"), PnlFinishDisplay);
-    rbDisplayElapsed->setObjectName(QStringLiteral("rbDisplayElapsed"));
-    for (QRadioButton* rb : {rbDisplayToD, rbDisplayElapsed}) {
-        rb->setMinimumHeight(44);
-        rb->setFocusPolicy(Qt::NoFocus);
-        fd->addWidget(rb);
-    }
-    rbDisplayToD->setChecked(true);
-    connect(rbDisplayElapsed, &QRadioButton::clicked, this, [this] {
+    PnlTopFinishOnly = new TFinishDisplayPanel(PnlTop);
+    TFinishDisplayPanel* finish = PnlTopFinishOnly;
+    connect(finish, &TFinishDisplayPanel::closeSignOnPressed, this, &TResults::ASTBtnCloseSignOnClick);
+    connect(finish, &TFinishDisplayPanel::elapsedClicked, this, [this] {
         platform::Dispatch(this, [this] {
             if (!FinishDisplayIsElapsed()) {
                 SetFinishDisplayElapsed();
@@ -476,7 +456,7 @@ platform::TPanel* TResults::buildFinishDisplayPanel()
             edSailSeek->setFocus();
         });
     });
-    connect(rbDisplayToD, &QRadioButton::clicked, this, [this] {
+    connect(finish, &TFinishDisplayPanel::timeOfDayClicked, this, [this] {
         platform::Dispatch(this, [this] {
             if (FinishDisplayIsElapsed()) {
                 if (TRaceClock::HasFlightTimes(race())) {
@@ -491,16 +471,7 @@ platform::TPanel* TResults::buildFinishDisplayPanel()
             edSailSeek->setFocus();
         });
     });
-    btnSetTimes = TouchButton(QStringLiteral("Set Times"), "btnSetTimes", PnlFinishDisplay);
-    btnSetTimes->setEnabled(false);   // manual start times come with manual races
-    btnSetTimes->setToolTip(QStringLiteral("Set Fleet Start Times"));
-    btnSetTimes->OnClick = [this](QObject*) { actnSetFleetStartTimesExecute(); };
-    fd->addWidget(btnSetTimes);
-    bbGridIsEditing = NamedLabel(QStringLiteral("Editing "), "bbGridIsEditing", PnlFinishDisplay);
-    bbGridIsEditing->setEnabled(false);
-    fd->addWidget(bbGridIsEditing);
-    fo->addWidget(PnlFinishDisplay);
-    PnlTopFinishOnly->setVisible(false);
+    connect(finish, &TFinishDisplayPanel::setTimesPressed, this, &TResults::actnSetFleetStartTimesExecute);
     return PnlTopFinishOnly;
 }
 
@@ -781,13 +752,13 @@ void TResults::actnLoadScoreSheetExecute() { session_.Reload(); }
 void TResults::SetFinishDisplayToD()
 {
     session_.SetFinishDisplayElapsed(false);
-    rbDisplayToD->setChecked(true);
+    PnlTopFinishOnly->ShowElapsedChosen(false);
 }
 
 void TResults::SetFinishDisplayElapsed()
 {
     session_.SetFinishDisplayElapsed(true);
-    rbDisplayElapsed->setChecked(true);
+    PnlTopFinishOnly->ShowElapsedChosen(true);
 }
 
 void TResults::showPending(int n)
@@ -951,7 +922,7 @@ void TResults::FormActivate()
         PnlBottom->ShowCloseWindow();
         dm_.RaceModel.isStarted = true;
     }
-    btnSetTimes->setEnabled(!(isAuto() && session_.TimerRuns()));
+    PnlTopFinishOnly->SetSetTimesEnabled(!(isAuto() && session_.TimerRuns()));
     proxy_->sort(-1);
     ACGResults->setColumnWidth(cLapBtn, gridColumnWidth(cLapBtn));
     ACGResults->setColumnWidth(cFinishBtn, gridColumnWidth(cFinishBtn));
@@ -1022,34 +993,15 @@ void TResults::changeEvent(QEvent* e)
 
 void TResults::Results_SetRaceType()
 {
-    btnCloseSignIn->SetStatusCaption(QString());
-    btnCloseSignIn->SetDown(false);
+    PnlTopFinishOnly->ShowSignOnFor(isAuto(), raceStatus());
     PnlTopFinishOnly->setVisible(dm_.RaceModel.FlightHasStarted || !isAuto());
     QString css;
     if (isAuto()) {
-        btnCloseSignIn->setVisible(false);
         lblRaceType->setText(QStringLiteral("AUTO"));
         css = QStringLiteral("color: #006400;");
     } else {
         lblRaceType->setText(QStringLiteral("MANUAL"));
         css = QStringLiteral("color: #B00000;");
-        // The close-sign-on toggle by status.
-        const int status = raceStatus();
-        if (status == rsSelected) {
-            btnCloseSignIn->setVisible(true);
-            btnCloseSignIn->setEnabled(false);
-        } else if (status == rsReady || status == rsStarted) {
-            btnCloseSignIn->setVisible(true);
-            btnCloseSignIn->setEnabled(true);
-            btnCloseSignIn->SetStatusCaption(QStringLiteral("SignOn Open"));
-        } else if (status == rsInProgress || status == rsScoring) {
-            btnCloseSignIn->setEnabled(true);
-            btnCloseSignIn->SetStatusCaption(QStringLiteral("SignOn now Closed"));
-            btnCloseSignIn->SetDown(true);
-        } else {
-            btnCloseSignIn->setEnabled(false);
-            btnCloseSignIn->SetStatusCaption(QStringLiteral("SignOn Closed"));
-        }
         ACGResults->setEnabled(true);
         PnlFStartTimes->ShowSignInWarning(raceStatus() == rsSelected);
     }
@@ -1116,7 +1068,7 @@ void TResults::PrepareForRacing()
 {
     PnlFStartTimes->ShowSignInWarning(false);
     if (raceStatus() == rsScoring)
-        btnCloseSignIn->SetDown(true);
+        PnlTopFinishOnly->SetSignOnDown();
 }
 
 void TResults::PrepareForFinished()
@@ -1124,14 +1076,13 @@ void TResults::PrepareForFinished()
     Results_SetRaceType();
     PnlFStartTimes->ShowSignInWarning(false);
     PnlTopFinishOnly->setVisible(true);
-    btnCloseSignIn->setVisible(false);
+    PnlTopFinishOnly->HideSignOn();
     if (isAuto())
         SetFinishDisplayToD();
     else
         SetFinishDisplayElapsed();
     session_.UpdateGridFinishDisplay();
-    PnlFinishDisplay->setVisible(true);
-    PnlFinishDisplay->setEnabled(true);
+    PnlTopFinishOnly->ShowChoice();
     CheckMissingResults();
     PnlBottom->SetFinishRaceEnabled(true);
 }
@@ -1207,7 +1158,7 @@ void TResults::ShowFinishPanels()
 {
     PnlTop->setVisible(true);
     PnlTopFinishOnly->setVisible(true);
-    PnlFinishDisplay->setEnabled(true);
+    PnlTopFinishOnly->EnableChoice();
     PnlTop->repaint();
 }
 
@@ -1324,7 +1275,7 @@ void TResults::fitHelmColumn()
     ACGResults->setColumnWidth(cHelmName, std::clamp(room, kMinHelmWidth, Columns()[std::size_t(cHelmName)].width));
 }
 
-void TResults::updateEditingIndicator() { bbGridIsEditing->setEnabled(ACGResults->IsEditing()); }
+void TResults::updateEditingIndicator() { PnlTopFinishOnly->ShowEditing(ACGResults->IsEditing()); }
 
 void TResults::rowChanged()
 {

@@ -21,13 +21,13 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QRadioButton;
 namespace platform {
 class TFixedColumns;
 class TPanel;
 class TSmoothButton;
 }
 namespace results {
+class TFinishDisplayPanel;
 class TFlightClocks;
 class TFlightStarts;
 class TPositionCodes;
@@ -278,13 +278,7 @@ private:
     QLineEdit* edSailSeek = nullptr;
     platform::TPanel* PnlTop = nullptr;
     results::TFlightClocks* PnlFlights = nullptr;
-    platform::TPanel* PnlTopFinishOnly = nullptr;
-    platform::TSmoothButton* btnCloseSignIn = nullptr;
-    platform::TPanel* PnlFinishDisplay = nullptr;
-    QRadioButton* rbDisplayToD = nullptr;
-    QRadioButton* rbDisplayElapsed = nullptr;
-    platform::TSmoothButton* btnSetTimes = nullptr;
-    QLabel* bbGridIsEditing = nullptr;
+    results::TFinishDisplayPanel* PnlTopFinishOnly = nullptr;
     results::TFlightStarts* PnlFStartTimes = nullptr;
     results::TKeypadPanel* PnlLeft = nullptr;
     results::TPositionCodes* PnlSailorStates = nullptr;

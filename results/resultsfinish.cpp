@@ -9,6 +9,7 @@
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
 #include "results/core/dm4.h"
+#include "results/finishdisplaypanel.h"
 #include "results/printpage.h"
 #include "results/resultsbottombar.h"
 #include "results/resultsdialogs.h"
@@ -17,7 +18,6 @@
 #include "shared/log.h"
 #include "shared/msglink.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -185,15 +185,13 @@ void TResults::btnEditOrDeleteClick()
 void TResults::ASTBtnCloseSignOnClick()
 {
     LogMsg(QStringLiteral(" #(Results CloseSignOn clicked)"), 3);
-    const QString inProgress = QStringLiteral("(race in progress)");
-    if (btnCloseSignIn->StatusCaption() != inProgress) {
-        btnCloseSignIn->SetStatusCaption(inProgress);
-        btnCloseSignIn->SetDown(true);
+    if (!PnlTopFinishOnly->SignOnClosedHere()) {
+        PnlTopFinishOnly->ShowRaceInProgress();
         session_.CloseSignOn();
     } else {
         platform::ShowMessage(QStringLiteral("KTL thinks Manual race is now \"In Progress/Scoring\". \rIf you are SURE you "
                                              "want to re-Open SignIn, use the Main Window race checkbox."));
-        btnCloseSignIn->SetDown(true);
+        PnlTopFinishOnly->SetSignOnDown();
     }
     edSailSeek->clear();
     edSailSeek->setFocus();
