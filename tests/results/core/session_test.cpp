@@ -223,6 +223,24 @@ TEST_F(ResultsSessionTest, ShownLapTimesAndFinishesFollowTheRecordUnlessTheRowKe
     EXPECT_EQ(shown(cFinishDisplay, "Cat"), "");
 }
 
+// A finish changes its row once (place, time, started, closed, not yet written) and once more
+// when the score sheet has it: the grid repaints the row twice, not at every field.
+TEST_F(ResultsSessionTest, AFinishChangesItsRowOnceBeforeItIsWritten)
+{
+    addEntry("101", "A1");
+    dm1->RaceModel.FlightHasStarted = true;
+    session->Reload();
+    flightClock(1, 1825);
+    const int a1 = sessionRow("A1");
+    QList<bool> writtenAtChange;
+    QObject::connect(&session->Rows(), &TResultRows::rowChanged,
+                     [&](int row) { writtenAtChange << !session->Row(row).modified; });
+    session->RecordFinishTime(a1);
+    EXPECT_EQ(writtenAtChange, QList<bool>({false, true}));
+    EXPECT_EQ(session->Cell(cPosition, a1), "1");
+    EXPECT_EQ(dbValue("A1", "rcsElapsed"), "1825");
+}
+
 TEST(ResultsJournal, KeepsEachRowsNewestWriteUntilItIsDone)
 {
     testsupport::TempProgramFolder folder;
