@@ -7,6 +7,13 @@
 #include "results/core/dm4.h"
 #include "results/raceendcountdown.h"
 #include "results/cellkeys.h"
+#include "results/finishdisplaypanel.h"
+#include "results/flightclocks.h"
+#include "results/flightstarts.h"
+#include "results/keypadpanel.h"
+#include "results/positioncodes.h"
+#include "results/resultsbottombar.h"
+#include "results/resultscontrols.h"
 #include "results/resultsdialogs.h"
 #include "platform/os/clock.h"
 #include "platform/ui/application.h"
@@ -21,7 +28,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDataStream>
@@ -36,7 +42,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -49,29 +54,6 @@ using namespace results;
 using platform::TColor;
 
 namespace {
-
-platform::TSmoothButton* touchButton(const QString& caption, const char* name, QWidget* parent, bool toggle = false)
-{
-    auto* b = new platform::TSmoothButton(caption, parent, toggle);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(44);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-platform::TPanel* panel(const char* name, QWidget* parent)
-{
-    auto* p = new platform::TPanel(parent);
-    p->setObjectName(QLatin1String(name));
-    return p;
-}
-
-QLabel* label(const QString& text, const char* name, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
 
 // The masks of the time cells: lap times, and the finish shown (hours may be typed as 1 digit).
 const QString kLapMask = QStringLiteral("!99:00:00;1;_");
@@ -405,7 +387,7 @@ TResults::TResults(TDM1& dm, TRace& race, TDM4& dm4, std::unique_ptr<ResultsProg
 
     buildControls();
     buildMenus();
-    colourFlightBoxes();
+    PnlFlights->SetColours(dm_.Settings.FlightColours);
     DisablePopUpAdvanceRaceTime();
 }
 
@@ -417,7 +399,8 @@ void TResults::buildControls()
     outer->setContentsMargins(2, 2, 2, 2);
     outer->setSpacing(2);
     outer->addWidget(buildTopPanel());
-    outer->addWidget(buildStartTimesPanel());
+    PnlFStartTimes = new TFlightStarts(this);
+    outer->addWidget(PnlFStartTimes);
     // The keypad | the grid | the race's buttons and the codes.
     auto* middle = new QHBoxLayout;
     middle->setSpacing(2);
@@ -426,21 +409,20 @@ void TResults::buildControls()
     middle->addWidget(buildButtonsPanel());
     outer->addLayout(middle, 1);
     outer->addWidget(buildBottomPanel());
-    ShortLampsOFF();
 }
 
 // The race's name, the search box, the flight clocks and the finish display.
 platform::TPanel* TResults::buildTopPanel()
 {
-    PnlTop = panel("PnlTop", this);
+    PnlTop = NamedPanel("PnlTop", this);
     auto* top = new QHBoxLayout(PnlTop);
     top->setContentsMargins(4, 2, 4, 2);
-    lblRaceName = label(QStringLiteral("Current Race is:"), "lblRaceName", PnlTop);
+    lblRaceName = NamedLabel(QStringLiteral("Current Race is:"), "lblRaceName", PnlTop);
     lblRaceName->setTextFormat(Qt::PlainText);   // the event's name as it stands
     lblRaceName->setMinimumWidth(180);
     lblRaceName->setWordWrap(true);
     top->addWidget(lblRaceName);
-    top->addWidget(label(QStringLiteral("Find:"), "lblFind", PnlTop));
+    top->addWidget(NamedLabel(QStringLiteral("Find:"), "lblFind", PnlTop));
     edSailSeek = new QLineEdit(PnlTop);
     edSailSeek->setObjectName(QStringLiteral("edSailSeek"));
     edSailSeek->setPlaceholderText(QStringLiteral("Find Sail No."));
@@ -454,63 +436,19 @@ platform::TPanel* TResults::buildTopPanel()
     connect(edSailSeek, &QLineEdit::textChanged, this, [this] { platform::Dispatch(this, [this] { edSailSeekChange(); }); });
     top->addWidget(edSailSeek);
 
-    top->addWidget(buildFlightClocks(), 1);
+    PnlFlights = new TFlightClocks(PnlTop);
+    top->addWidget(PnlFlights, 1);
     top->addWidget(buildFinishDisplayPanel());
     return PnlTop;
-}
-
-platform::TPanel* TResults::buildFlightClocks()
-{
-    PnlFlights = panel("PnlFlights", PnlTop);
-    auto* fl = new QHBoxLayout(PnlFlights);
-    fl->setContentsMargins(2, 0, 2, 0);
-    for (int f = 1; f <= 6; ++f) {
-        auto* box = new QWidget(PnlFlights);
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(0);
-        TimeFLabel[std::size_t(f)] = new QLabel(QStringLiteral("  Flight %1").arg(f), box);
-        TimeF[std::size_t(f)] = new QLineEdit(box);
-        TimeF[std::size_t(f)]->setObjectName(QStringLiteral("TimeF%1").arg(f));
-        TimeF[std::size_t(f)]->setReadOnly(true);
-        TimeF[std::size_t(f)]->setFocusPolicy(Qt::NoFocus);
-        TimeF[std::size_t(f)]->setFixedWidth(74);
-        TimeFLabel[std::size_t(f)]->setAutoFillBackground(true);
-        v->addWidget(TimeFLabel[std::size_t(f)]);
-        v->addWidget(TimeF[std::size_t(f)]);
-        box->setObjectName(QStringLiteral("BoxTimeF%1").arg(f));
-        box->setVisible(false);
-        fl->addWidget(box);
-    }
-    return PnlFlights;
 }
 
 // Close SignOn, the finish display chosen, Set Times: shown once a flight has started.
 platform::TPanel* TResults::buildFinishDisplayPanel()
 {
-    PnlTopFinishOnly = panel("PnlTopFinishOnly", PnlTop);
-    auto* fo = new QHBoxLayout(PnlTopFinishOnly);
-    fo->setContentsMargins(2, 0, 2, 0);
-    btnCloseSignIn = touchButton(QStringLiteral("Close SignOn Screen"), "btnCloseSignIn", PnlTopFinishOnly, true);
-    btnCloseSignIn->setVisible(false);
-    btnCloseSignIn->setToolTip(QStringLiteral("When race has started, && before you start Scoring!"));
-    btnCloseSignIn->OnClick = [this](QObject*) { ASTBtnCloseSignOnClick(); };
-    fo->addWidget(btnCloseSignIn);
-    PnlFinishDisplay = panel("PnlFinishDisplay", PnlTopFinishOnly);
-    auto* fd = new QHBoxLayout(PnlFinishDisplay);
-    fd->setContentsMargins(2, 0, 2, 0);
-    fd->addWidget(label(QStringLiteral(" FinishTimeDisplay:"), "lblFinishTimeDisplay", PnlFinishDisplay));
-    rbDisplayToD = new QRadioButton(QStringLiteral("TimeOfDay"), PnlFinishDisplay);
-    rbDisplayToD->setObjectName(QStringLiteral("rbDisplayToD"));
-    rbDisplayElapsed = new QRadioButton(QStringLiteral("Elapsed"), PnlFinishDisplay);
-    rbDisplayElapsed->setObjectName(QStringLiteral("rbDisplayElapsed"));
-    for (QRadioButton* rb : {rbDisplayToD, rbDisplayElapsed}) {
-        rb->setMinimumHeight(44);
-        rb->setFocusPolicy(Qt::NoFocus);
-        fd->addWidget(rb);
-    }
-    rbDisplayToD->setChecked(true);
-    connect(rbDisplayElapsed, &QRadioButton::clicked, this, [this] {
+    PnlTopFinishOnly = new TFinishDisplayPanel(PnlTop);
+    TFinishDisplayPanel* finish = PnlTopFinishOnly;
+    connect(finish, &TFinishDisplayPanel::closeSignOnPressed, this, &TResults::ASTBtnCloseSignOnClick);
+    connect(finish, &TFinishDisplayPanel::elapsedClicked, this, [this] {
         platform::Dispatch(this, [this] {
             if (!FinishDisplayIsElapsed()) {
                 SetFinishDisplayElapsed();
@@ -519,7 +457,7 @@ platform::TPanel* TResults::buildFinishDisplayPanel()
             edSailSeek->setFocus();
         });
     });
-    connect(rbDisplayToD, &QRadioButton::clicked, this, [this] {
+    connect(finish, &TFinishDisplayPanel::timeOfDayClicked, this, [this] {
         platform::Dispatch(this, [this] {
             if (FinishDisplayIsElapsed()) {
                 if (TRaceClock::HasFlightTimes(race())) {
@@ -534,142 +472,24 @@ platform::TPanel* TResults::buildFinishDisplayPanel()
             edSailSeek->setFocus();
         });
     });
-    btnSetTimes = touchButton(QStringLiteral("Set Times"), "btnSetTimes", PnlFinishDisplay);
-    btnSetTimes->setEnabled(false);   // manual start times come with manual races
-    btnSetTimes->setToolTip(QStringLiteral("Set Fleet Start Times"));
-    btnSetTimes->OnClick = [this](QObject*) { actnSetFleetStartTimesExecute(); };
-    fd->addWidget(btnSetTimes);
-    bbGridIsEditing = label(QStringLiteral("Editing "), "bbGridIsEditing", PnlFinishDisplay);
-    bbGridIsEditing->setEnabled(false);
-    fd->addWidget(bbGridIsEditing);
-    fo->addWidget(PnlFinishDisplay);
-    PnlTopFinishOnly->setVisible(false);
+    connect(finish, &TFinishDisplayPanel::setTimesPressed, this, &TResults::actnSetFleetStartTimesExecute);
     return PnlTopFinishOnly;
-}
-
-platform::TPanel* TResults::buildStartTimesPanel()
-{
-    PnlFStartTimes = panel("PnlFStartTimes", this);
-    auto* st = new QHBoxLayout(PnlFStartTimes);
-    st->setContentsMargins(4, 0, 4, 0);
-    st->addWidget(label(QStringLiteral("Flight starts:"), "lblFlightStarts", PnlFStartTimes));
-    for (int f = 1; f <= 6; ++f) {
-        stFS[std::size_t(f)] = new QLineEdit(PnlFStartTimes);
-        stFS[std::size_t(f)]->setObjectName(QStringLiteral("stFS%1").arg(f));
-        stFS[std::size_t(f)]->setReadOnly(true);
-        stFS[std::size_t(f)]->setFocusPolicy(Qt::NoFocus);
-        stFS[std::size_t(f)]->setFixedWidth(74);
-        stFS[std::size_t(f)]->setToolTip(QStringLiteral("Flight %1 start").arg(f));
-        stFS[std::size_t(f)]->setVisible(false);
-        st->addWidget(stFS[std::size_t(f)]);
-    }
-    LblTopPanelWarning = label(QStringLiteral("WARNING: SignIn is NOT OPEN!"), "LblTopPanelWarning", PnlFStartTimes);
-    LblTopPanelWarning->setStyleSheet(QStringLiteral("color: #990000; font-weight: bold;"));
-    LblTopPanelWarning->setVisible(false);
-    st->addWidget(LblTopPanelWarning);
-    st->addStretch(1);
-    // Its room is kept while it is hidden, as high as with the times shown: the grid below never
-    // moves under a finger when the start times appear.
-    PnlFStartTimes->setFixedHeight(std::max(stFS[1]->sizeHint().height(), LblTopPanelWarning->sizeHint().height()));
-    QSizePolicy keepRoom = PnlFStartTimes->sizePolicy();
-    keepRoom.setRetainSizeWhenHidden(true);
-    PnlFStartTimes->setSizePolicy(keepRoom);
-    PnlFStartTimes->setVisible(false);
-    return PnlFStartTimes;
 }
 
 // The counts, the search keypad (with the cell editor's pad over it) and Refresh.
 platform::TPanel* TResults::buildKeypadPanel()
 {
-    PnlLeft = panel("PnlLeft", this);
-    PnlLeft->setFixedWidth(214);
-    auto* left = new QVBoxLayout(PnlLeft);
-    left->setContentsMargins(3, 3, 3, 3);
-    lblNumRecs = label(QString(), "lblNumRecs", PnlLeft);
-    lblNumSignedOn = label(QStringLiteral(" Signed On"), "lblNumSignedOn", PnlLeft);
-    left->addWidget(lblNumRecs);
-    left->addWidget(lblNumSignedOn);
-    ASTkbd = new platform::TTouchKeypad(PnlLeft, 3);
-    ASTkbd->setObjectName(QStringLiteral("ASTkbd"));
-    ASTkbd->AddKey(QStringLiteral("Prev."), vk::Prev);
-    ASTkbd->AddKey(QStringLiteral("Next"), vk::Next);
-    ASTkbd->AddKey(QStringLiteral("BkSpc"), vk::Back);
-    for (const char* d : {"7", "8", "9", "4", "5", "6", "1", "2", "3"})
-        ASTkbd->AddKey(QLatin1String(d), QLatin1Char(d[0]).unicode());
-    ASTkbd->AddKey(QStringLiteral("Lap"), vk::Lap);
-    ASTkbd->AddKey(QStringLiteral("0"), '0');
-    ASTkbd->AddKey(QStringLiteral("Finish"), vk::Finish);
-    ASTkbd->AddKey(QStringLiteral("Show ALL"), vk::ShowAll);
-    ASTkbd->AddKey(QStringLiteral("Match\n3 Digits"), vk::Match3);
-    for (int i = 0; i < ASTkbd->KeyCount(); ++i) {
-        ASTkbd->Key(i)->setMinimumHeight(46);
-        // Equal columns, whatever the captions.
-        ASTkbd->Key(i)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        ASTkbd->Key(i)->setFocusPolicy(Qt::NoFocus);
-    }
-    ASTkbd->OnKey = [this](int code) { KeypadKey(code); };
-    left->addWidget(ASTkbd);
-    CellKeys = new results::TCellKeys(PnlLeft);
-    auto* help = label(QStringLiteral("(Use the Keypad to find a sail number, then click the Lap or Finish Buttons)"),
-                       "lblKeypadHelp", PnlLeft);
-    help->setWordWrap(true);
-    left->addWidget(help);
-
-    btnResults_Refresh = touchButton(QStringLiteral("Refresh"), "btnResults_Refresh", PnlLeft);
-    btnResults_Refresh->OnClick = [this](QObject*) { actnLoadScoreSheetExecute(); };
-    left->addWidget(btnResults_Refresh);
-    left->addStretch(1);
+    PnlLeft = new TKeypadPanel(this);
+    connect(PnlLeft, &TKeypadPanel::keyPressed, this, &TResults::KeypadKey);
+    connect(PnlLeft, &TKeypadPanel::refreshPressed, this, &TResults::actnLoadScoreSheetExecute);
     return PnlLeft;
-}
-
-// The position codes for the selected boat.
-platform::TPanel* TResults::buildCodesPanel()
-{
-    PnlSailorStates = panel("PnlSailorStates", PnlBtns);
-    auto* codes = new QGridLayout(PnlSailorStates);
-    codes->setContentsMargins(2, 2, 2, 2);
-    codes->setVerticalSpacing(3);
-    auto* prompt = label(QStringLiteral("These buttons mark/unmark the SELECTED Sailor as:"), "lblCodesPrompt", PnlSailorStates);
-    prompt->setWordWrap(true);
-    codes->addWidget(prompt, 0, 0, 1, 2);
-    struct CodeDef { const char* caption; const char* name; const char* hint; const char* text; const char* textHint; };
-    const CodeDef defs[] = {
-        {"DNS", "btnDNS", "Did Not Start (or Not Signed On)", "Did Not Start", ""},
-        {"DNF", "btnDNF", "Did Not Finish", "Did Not Finish", ""},
-        {"OCS", "btnOCS", "OCS = On Course Side  (was DSQ)", "On Course Side", "over the line and did not return (was DSQ)"},
-        {"DUTY", "btnDUTY", "You are on DUTY -give AVG score", "Duty", ""},
-    };
-    int r = 1;
-    for (const CodeDef& d : defs) {
-        auto* b = touchButton(QLatin1String(d.caption), d.name, PnlSailorStates);
-        b->SetHint(QLatin1String(d.hint));
-        b->setFixedWidth(64);
-        const QString code = QLatin1String(d.caption);
-        b->OnClick = [this, code](QObject*) { btn3StateClick(code); };
-        auto* t = new platform::TSmoothButton(QLatin1String(d.text), PnlSailorStates);
-        t->setObjectName(QStringLiteral("lbl") + code);
-        t->setFlat(true);
-        t->setMinimumHeight(44);
-        t->setFocusPolicy(Qt::NoFocus);
-        if (*d.textHint)
-            t->SetHint(QLatin1String(d.textHint));
-        t->OnClick = [this, code](QObject*) { btn3StateClick(code); };
-        codes->addWidget(b, r, 0);
-        codes->addWidget(t, r, 1);
-        ++r;
-        if (code == QLatin1String("DNS")) btnDNS = b;
-        if (code == QLatin1String("DNF")) btnDNF = b;
-        if (code == QLatin1String("OCS")) btnOCS = b;
-        if (code == QLatin1String("DUTY")) btnDUTY = b;
-    }
-    return PnlSailorStates;
 }
 
 TResultsGrid* TResults::buildGrid()
 {
     ACGResults = new TResultsGrid(*this, this);
     ACGResults->setModel(proxy_);
-    ACGResults->setItemDelegate(new TResultsDelegate(*this, *ACGResults, *CellKeys, *ASTkbd));
+    ACGResults->setItemDelegate(new TResultsDelegate(*this, *ACGResults, PnlLeft->CellKeys(), PnlLeft->Keypad()));
     for (int c = 0; c < ColCount; ++c)
         ACGResults->setColumnWidth(c, gridColumnWidth(c));
     for (int c = cCat4; c <= cCat1; ++c)
@@ -690,14 +510,14 @@ TResultsGrid* TResults::buildGrid()
 // The race type, sounds, codes and entry changes.
 platform::TPanel* TResults::buildButtonsPanel()
 {
-    PnlBtns = panel("PnlBtns", this);
+    PnlBtns = NamedPanel("PnlBtns", this);
     PnlBtns->setFixedWidth(206);
     auto* right = new QVBoxLayout(PnlBtns);
     right->setContentsMargins(3, 3, 3, 3);
     // Tight: everything here must fit the window's normal height with the start times shown.
     right->setSpacing(3);
-    lblRaceTypePrompt = label(QStringLiteral("THIS RACE IS:"), "lblRaceTypePrompt", PnlBtns);
-    lblRaceType = label(QString(), "lblRaceType", PnlBtns);
+    lblRaceTypePrompt = NamedLabel(QStringLiteral("THIS RACE IS:"), "lblRaceTypePrompt", PnlBtns);
+    lblRaceType = NamedLabel(QString(), "lblRaceType", PnlBtns);
     QFont rt = lblRaceType->font();
     rt.setPointSize(16);
     rt.setBold(true);
@@ -706,7 +526,7 @@ platform::TPanel* TResults::buildButtonsPanel()
     raceType->addWidget(lblRaceTypePrompt);
     raceType->addWidget(lblRaceType, 1);
     right->addLayout(raceType);
-    btnWantFinishSounds = touchButton(QStringLiteral("Sounds"), "btnWantFinishSounds", PnlBtns, true);
+    btnWantFinishSounds = TouchButton(QStringLiteral("Sounds"), "btnWantFinishSounds", PnlBtns, true);
     btnWantFinishSounds->OnClick = [this](QObject*) {
         const bool on = btnWantFinishSounds->Down();
         race_.Sounds.SetWantFinishSounds(on);
@@ -715,25 +535,27 @@ platform::TPanel* TResults::buildButtonsPanel()
                2);
     };
     right->addWidget(btnWantFinishSounds);
-    btnResultKlaxon = touchButton(QStringLiteral("(Manual Klaxon)"), "btnResultKlaxon", PnlBtns);
+    btnResultKlaxon = TouchButton(QStringLiteral("(Manual Klaxon)"), "btnResultKlaxon", PnlBtns);
     btnResultKlaxon->OnClick = [this](QObject*) {
         session_.SoundKlaxon(1);
         LogMsg(QStringLiteral(">>> User clicked Results Manual Klaxon "), 3);
     };
     right->addWidget(btnResultKlaxon);
-    BtnResultBell = touchButton(QStringLiteral("(Manual Bell)"), "BtnResultBell", PnlBtns);
+    BtnResultBell = TouchButton(QStringLiteral("(Manual Bell)"), "BtnResultBell", PnlBtns);
     BtnResultBell->OnClick = [this](QObject*) {
         session_.SoundBell(1);
         LogMsg(QStringLiteral(">>> User clicked Results Manual Bell clicked"), 3);
     };
     right->addWidget(BtnResultBell);
-    right->addWidget(buildCodesPanel());
-    PnlChanges = panel("PnlChanges", PnlBtns);
+    PnlSailorStates = new TPositionCodes(PnlBtns);
+    connect(PnlSailorStates, &TPositionCodes::codePressed, this, &TResults::btn3StateClick);
+    right->addWidget(PnlSailorStates);
+    PnlChanges = NamedPanel("PnlChanges", PnlBtns);
     auto* ch = new QVBoxLayout(PnlChanges);
     ch->setContentsMargins(0, 0, 0, 0);
     ch->setSpacing(3);
-    btnAddBoat = touchButton(QStringLiteral("Add New Boat"), "btnAddBoat", PnlChanges);
-    btnDeleteBoat = touchButton(QStringLiteral("Delete Boat"), "btnDeleteBoat", PnlChanges);
+    btnAddBoat = TouchButton(QStringLiteral("Add New Boat"), "btnAddBoat", PnlChanges);
+    btnDeleteBoat = TouchButton(QStringLiteral("Delete Boat"), "btnDeleteBoat", PnlChanges);
     btnAddBoat->setToolTip(QStringLiteral("Manually add a new boat"));
     btnDeleteBoat->setToolTip(QStringLiteral("DELETE the current boat (row=yellow) from this race."));
     btnAddBoat->OnClick = [this](QObject*) { btnAddNewBoatClick(); };
@@ -741,7 +563,7 @@ platform::TPanel* TResults::buildButtonsPanel()
     ch->addWidget(btnAddBoat);
     ch->addWidget(btnDeleteBoat);
     right->addWidget(PnlChanges);
-    btnPrint = touchButton(QStringLiteral("Print Results"), "btnPrint", PnlBtns);
+    btnPrint = TouchButton(QStringLiteral("Print Results"), "btnPrint", PnlBtns);
     btnPrint->OnClick = [this](QObject*) { BtnPrintGridClick(); };
     btnPrint->setVisible(false);
     right->addWidget(btnPrint);
@@ -753,101 +575,38 @@ platform::TPanel* TResults::buildButtonsPanel()
 // Help, Shorten Course, Abandon, scoring, the status texts and the ways out.
 platform::TPanel* TResults::buildBottomPanel()
 {
-    PnlBottom = panel("PnlBottom", this);
-    auto* bottom = new QHBoxLayout(PnlBottom);
-    bottom->setContentsMargins(3, 2, 3, 2);
-    btnHelp = touchButton(QStringLiteral("Help!"), "btnHelp", PnlBottom);
-    btnHelp->SetHint(QStringLiteral("click to get Help (or Press F1)"));
-    btnHelp->OnClick = [this](QObject*) {
-        Q_EMIT helpRequested(25);
-    };
-    bottom->addWidget(btnHelp);
-    btnResults_ShortenCourse = touchButton(QStringLiteral("Shorten Course"), "btnResults_ShortenCourse", PnlBottom, true);
-    btnResults_ShortenCourse->SetHint(QStringLiteral("Trigger Klaxon and flashing Lights"));
-    btnResults_ShortenCourse->OnClick = [this](QObject*) {
+    PnlBottom = new TResultsBottomBar(this);
+    connect(PnlBottom, &TResultsBottomBar::helpPressed, this, [this] { Q_EMIT helpRequested(25); });
+    connect(PnlBottom, &TResultsBottomBar::shortenCoursePressed, this, [this](bool down) {
         dm_.RaceModel.PursuitStart = false;
-        race_.RaceState.ShortenCourse(btnResults_ShortenCourse->Down());
+        race_.RaceState.ShortenCourse(down);
         LogMsg(dm_.RaceModel.IsShortenCourse ? QStringLiteral(">>> User set Results \"Shorten Course\" btn - ON")
                                              : QStringLiteral(">>> User set Results \"Shorten Course\" btn - OFF"),
                3);
-        btnResults_ShortenCourse->SetDown(dm_.RaceModel.IsShortenCourse);
-    };
-    bottom->addWidget(btnResults_ShortenCourse);
-    ResShortL1 = new platform::TLampShape(PnlBottom);
-    ResShortL1->setObjectName(QStringLiteral("ResShortL1"));
-    ResShortL2 = new platform::TLampShape(PnlBottom);
-    ResShortL2->setObjectName(QStringLiteral("ResShortL2"));
-    bottom->addWidget(ResShortL1);
-    bottom->addWidget(ResShortL2);
-    btnAbandon = touchButton(QStringLiteral("Abandon Race"), "btnAbandon", PnlBottom);
-    btnAbandon->SetHint(QStringLiteral("Sound Klaxon, Exit"));
-    btnAbandon->OnClick = [this](QObject*) {
+        PnlBottom->SetShortenCourseDown(dm_.RaceModel.IsShortenCourse);
+    });
+    connect(PnlBottom, &TResultsBottomBar::abandonPressed, this, [this] {
         LogMsg(QStringLiteral(">>> User clicked Results \"Abandon\" btn"), 3);
         Q_EMIT abandonPressed();
         closeWith(rwAbandoned);
-    };
-    bottom->addWidget(btnAbandon);
-    btnScoreAndPublish = touchButton(QStringLiteral("Score && Publish"), "btnScoreAndPublish", PnlBottom);
-    btnScoreAndPublish->setVisible(false);
-    btnScoreAndPublish->setEnabled(false);
-    btnScoreAndPublish->setToolTip(QStringLiteral("Scores (& Publishes to Web) ALL finished races"));
-    btnScoreAndPublish->OnClick = [this](QObject*) { btnScoreRacesClick(); };
-    bottom->addWidget(btnScoreAndPublish);
-    auto* ticks = new QVBoxLayout;
-    lblTicks = label(QStringLiteral("0"), "lblTicks", PnlBottom);
-    ticks->addWidget(lblTicks);
-    ticks->addWidget(label(QStringLiteral("mSecs"), "lblmSecs", PnlBottom));
-    bottom->addLayout(ticks);
-    sbPollStatus = label(QStringLiteral("Poll SignOn"), "sbPollStatus", PnlBottom);
-    sbPollStatus->setVisible(false);
-    bottom->addWidget(sbPollStatus);
-    LblFinishGrpPrompt = label(QStringLiteral("FinishGrp"), "LblFinishGrpPrompt", PnlBottom);
-    LblFinishGrp = label(QString(), "LblFinishGrp", PnlBottom);
-    LblFinishGrpPrompt->setVisible(false);
-    LblFinishGrp->setVisible(false);
-    bottom->addWidget(LblFinishGrpPrompt);
-    bottom->addWidget(LblFinishGrp);
-    lblErrors = label(QString(), "lblErrors", PnlBottom);
-    lblErrors->setTextFormat(Qt::PlainText);
-    lblErrors->setStyleSheet(QStringLiteral("color: #990000; font-weight: bold;"));
-    lblErrors->setWordWrap(true);
-    // The line has its own room, kept while it is hidden, whatever its text: no button of the
-    // bar moves or shrinks when a notice comes or goes. A text longer than the room is clipped
-    // (the whole text is its hint).
-    QSizePolicy notice(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    notice.setRetainSizeWhenHidden(true);
-    lblErrors->setSizePolicy(notice);
-    lblErrors->setFixedHeight(platform::MinTouchHeight);
-    lblErrors->setVisible(false);
-    bottom->addWidget(lblErrors, 1);
-    cbShowCategories = new QCheckBox(QStringLiteral("Show Categories"), PnlBottom);
-    cbShowCategories->setObjectName(QStringLiteral("cbShowCategories"));
-    cbShowCategories->setVisible(false);
-    bottom->addWidget(cbShowCategories);
-    connect(cbShowCategories, &QCheckBox::clicked, this, [this](bool on) {
+    });
+    connect(PnlBottom, &TResultsBottomBar::scorePressed, this, &TResults::btnScoreRacesClick);
+    connect(PnlBottom, &TResultsBottomBar::categoriesClicked, this, [this](bool on) {
         if (on)
             ShowCatColumns();
         else
             HideCatColumns();
         edSailSeek->setFocus();
     });
-    btnFinishRace = touchButton(QStringLiteral("Finish Race"), "btnFinishRace", PnlBottom);
-    btnFinishRace->setToolTip(QStringLiteral("All Results entered, back to Main window"));
-    btnFinishRace->OnClick = [this](QObject*) { btnFinish_RaceClick(); };
-    bottom->addWidget(btnFinishRace);
-    btnGotoRaceCtrl = touchButton(QStringLiteral("Goto Race Control"), "btnGotoRaceCtrl", PnlBottom);
-    btnGotoRaceCtrl->OnClick = [this](QObject*) {
+    connect(PnlBottom, &TResultsBottomBar::finishRacePressed, this, &TResults::btnFinish_RaceClick);
+    connect(PnlBottom, &TResultsBottomBar::gotoRaceControlPressed, this, [this] {
         LogMsg(QStringLiteral(">>> User clicked Results \"Goto Race Control\" btn"), 3);
         closeWith(rwOpenNext);
-    };
-    bottom->addWidget(btnGotoRaceCtrl);
-    btnCloseWindow = touchButton(QStringLiteral("Close Window"), "btnCloseWindow", PnlBottom);
-    btnCloseWindow->OnClick = [this](QObject*) {
+    });
+    connect(PnlBottom, &TResultsBottomBar::closeWindowPressed, this, [this] {
         LogMsg(QStringLiteral(">>> User clicked Results \"Close Window\" btn)"), 3);
         closeWith(rwDone);
-    };
-    bottom->addWidget(btnCloseWindow);
-    PnlBottom->setContextMenuPolicy(Qt::CustomContextMenu);
+    });
     return PnlBottom;
 }
 
@@ -898,16 +657,15 @@ void TResults::buildMenus()
     platform::ConnectGuarded(actnMultiColumnSort, &QAction::toggled, this,
                              [this] { SetMultiColumnSort(actnMultiColumnSort->isChecked()); });
     platform::ConnectGuarded(actnShowFinishGrp, &QAction::toggled, this, [this] {
-        LblFinishGrpPrompt->setVisible(actnShowFinishGrp->isChecked());
-        LblFinishGrp->setVisible(actnShowFinishGrp->isChecked());
+        PnlBottom->ShowFinishGroup(actnShowFinishGrp->isChecked());
         rowChanged();
     });
     platform::ConnectGuarded(actnShowPollStatus, &QAction::toggled, this,
-                             [this] { sbPollStatus->setVisible(actnShowPollStatus->isChecked()); });
+                             [this] { PnlBottom->ShowPollStatus(actnShowPollStatus->isChecked()); });
     platform::ConnectGuarded(actnAdvanceRaceTime, &QAction::triggered, this, [this] { AdvanceRaceTime10Mins(); });
     platform::ConnectGuarded(actnShowScoreResults, &QAction::toggled, this, [this] {
-        btnScoreAndPublish->setVisible(actnShowScoreResults->isChecked());
-        btnScoreAndPublish->setEnabled(scoreButtonEnabled());
+        PnlBottom->SetScoreShown(actnShowScoreResults->isChecked());
+        PnlBottom->SetScoreEnabled(scoreButtonEnabled());
     });
     platform::ConnectGuarded(actnDragDrop, &QAction::toggled, this, [this] {
         // The choice holds for the rest of the run; the file keeps its own value.
@@ -936,24 +694,6 @@ void TResults::buildMenus()
     popUp(ACGResults, Users_popUpMenu);
     PnlFlights->setContextMenuPolicy(Qt::CustomContextMenu);
     popUp(PnlFlights, Users_popUpMenu);
-}
-
-void TResults::colourFlightBoxes()
-{
-    for (int f = 1; f <= 6; ++f) {
-        const QString name = TimeF[std::size_t(f)]->objectName();
-        try {
-            const TColor c = SoftFlightColour(dm_.Settings.FlightColours[std::size_t(f)]);
-            const TColor text = FlightTextColour(c);
-            const QString css = QStringLiteral("background: %1; color: %2;").arg(platform::ColorToHtml(c), platform::ColorToHtml(text));
-            TimeF[std::size_t(f)]->setStyleSheet(css);
-            TimeFLabel[std::size_t(f)]->setStyleSheet(css);
-            TimeF[std::size_t(f)]->setProperty("boxColour", c);
-            TimeF[std::size_t(f)]->setProperty("textColour", text);
-        } catch (const std::exception&) {
-            LogMsg(QStringLiteral("Problem setting Results flight color for component ") + name + QStringLiteral(" (ignored) "), 0);
-        }
-    }
 }
 
 // =============================================================================================
@@ -989,15 +729,15 @@ void TResults::followSession()
             FilterBySail(seek);
         ShowGridNumRecs();
     });
-    connect(&s, &TResultsSession::reloadTimed, this, [this](quint32 ms) { lblTicks->setText(QString::number(ms)); });
+    connect(&s, &TResultsSession::reloadTimed, this, [this](quint32 ms) { PnlBottom->ShowReloadTime(ms); });
     connect(&s, &TResultsSession::rowRecorded, this, &TResults::SelectRow);
-    connect(&s, &TResultsSession::finishRecorded, this, [this] { btnCloseWindow->Tag = 1; });
+    connect(&s, &TResultsSession::finishRecorded, this, [this] { PnlBottom->SetCloseWindowTag(1); });
     connect(&s, &TResultsSession::rowWritten, this, [this] {
         const int sel = SelectedRow();
         ShowCodeButtons(sel >= 0 ? cell(cPosition, sel) : QString());
     });
     connect(&s, &TResultsSession::pendingWritesChanged, this, &TResults::showPending);
-    connect(&s, &TResultsSession::entriesOutOfDate, this, [this] { setRefreshOutOfDate(true); });
+    connect(&s, &TResultsSession::entriesOutOfDate, this, [this] { PnlLeft->SetRefreshOutOfDate(true); });
     // The session's texts are plain text (helm names in them): escaped into the boxes' HTML dialect.
     connect(&s, &TResultsSession::problemFound, this, [](const QString& text) { platform::ShowMessage(platform::PlainInHtml(text)); });
     connect(&s, &TResultsSession::inactiveFlightProblem, this, [](const QString& text) { ShowOK(platform::PlainInHtml(text)); });
@@ -1013,13 +753,13 @@ void TResults::actnLoadScoreSheetExecute() { session_.Reload(); }
 void TResults::SetFinishDisplayToD()
 {
     session_.SetFinishDisplayElapsed(false);
-    rbDisplayToD->setChecked(true);
+    PnlTopFinishOnly->ShowElapsedChosen(false);
 }
 
 void TResults::SetFinishDisplayElapsed()
 {
     session_.SetFinishDisplayElapsed(true);
-    rbDisplayElapsed->setChecked(true);
+    PnlTopFinishOnly->ShowElapsedChosen(true);
 }
 
 void TResults::showPending(int n)
@@ -1029,8 +769,8 @@ void TResults::showPending(int n)
         ShowError(prefix + QString::number(n) +
                   QStringLiteral(" result(s) not yet in the score sheet - kept here and retried every ") +
                   QString::number(TResultsSession::RetryMs / 1000) + QStringLiteral(" seconds"));
-    else if (lblErrors->text().startsWith(prefix))
-        hideErrorLine();
+    else if (PnlBottom->NoticeText().startsWith(prefix))
+        PnlBottom->HideNotice();
 }
 
 // =============================================================================================
@@ -1041,8 +781,8 @@ bool TResults::boatSelectedFor(const QString& action)
 {
     static const QString noBoat = QStringLiteral("No boat selected - ");
     if (SelectedRow() >= 0) {
-        if (lblErrors->text().startsWith(noBoat))
-            hideErrorLine();
+        if (PnlBottom->NoticeText().startsWith(noBoat))
+            PnlBottom->HideNotice();
         return true;
     }
     // A tap that does nothing says why: the search may show no boat at all.
@@ -1152,16 +892,7 @@ bool TResults::ACGResultsEditCell(int col, int row, const QString& text)
     return outcome.taken;
 }
 
-void TResults::ShowCodeButtons(const QString& position)
-{
-    const QString p = position.trimmed().toUpper();
-    for (auto* b : {btnDNS, btnDNF, btnOCS, btnDUTY}) {
-        const bool marked = b->Caption() == p;
-        b->SetColor(marked ? platform::TColor(0x0000C0) : platform::clBtnFace);
-        b->SetFontColor(marked ? platform::clWhite : platform::clBlack);
-        b->setProperty("marked", marked);
-    }
-}
+void TResults::ShowCodeButtons(const QString& position) { PnlSailorStates->ShowMarked(position); }
 
 // =============================================================================================
 // Opening, closing, messages
@@ -1181,18 +912,18 @@ void TResults::FormActivate()
     btnPrint->setVisible(dm_.Settings.ShowPrintSaveButtons);
     edSailSeek->setFocus();
     fMyModalResult = rwDone;
-    colourFlightBoxes();
+    PnlFlights->SetColours(dm_.Settings.FlightColours);
     SetFlightElapsedLabelHints();
     Results_SetRaceType();
-    btnAbandon->setEnabled(!(session_.TimerRuns() && dm_.RaceModel.CurActnMins < NoFurtherSignal));
+    PnlBottom->SetAbandonEnabled(!(session_.TimerRuns() && dm_.RaceModel.CurActnMins < NoFurtherSignal));
     if (!isAuto()) {
         setEnabled(true);
-        btnAbandon->setEnabled(true);
-        btnFinishRace->setEnabled(raceStatus() > rsReady);
-        btnCloseWindow->setVisible(true);
+        PnlBottom->SetAbandonEnabled(true);
+        PnlBottom->SetFinishRaceEnabled(raceStatus() > rsReady);
+        PnlBottom->ShowCloseWindow();
         dm_.RaceModel.isStarted = true;
     }
-    btnSetTimes->setEnabled(!(isAuto() && session_.TimerRuns()));
+    PnlTopFinishOnly->SetSetTimesEnabled(!(isAuto() && session_.TimerRuns()));
     proxy_->sort(-1);
     ACGResults->setColumnWidth(cLapBtn, gridColumnWidth(cLapBtn));
     ACGResults->setColumnWidth(cFinishBtn, gridColumnWidth(cFinishBtn));
@@ -1220,7 +951,7 @@ bool TResults::FormCloseQuery()
     session_.WriteBeforeClosing();
     // A finished race keeps its window until every boat has its result.
     if (raceStatus() == rsFinished && !CheckMissingResults()) {
-        btnFinishRace->setEnabled(true);
+        PnlBottom->SetFinishRaceEnabled(true);
         return false;
     }
     Q_EMIT closing();
@@ -1263,36 +994,17 @@ void TResults::changeEvent(QEvent* e)
 
 void TResults::Results_SetRaceType()
 {
-    btnCloseSignIn->SetStatusCaption(QString());
-    btnCloseSignIn->SetDown(false);
+    PnlTopFinishOnly->ShowSignOnFor(isAuto(), raceStatus());
     PnlTopFinishOnly->setVisible(dm_.RaceModel.FlightHasStarted || !isAuto());
     QString css;
     if (isAuto()) {
-        btnCloseSignIn->setVisible(false);
         lblRaceType->setText(QStringLiteral("AUTO"));
         css = QStringLiteral("color: #006400;");
     } else {
         lblRaceType->setText(QStringLiteral("MANUAL"));
         css = QStringLiteral("color: #B00000;");
-        // The close-sign-on toggle by status.
-        const int status = raceStatus();
-        if (status == rsSelected) {
-            btnCloseSignIn->setVisible(true);
-            btnCloseSignIn->setEnabled(false);
-        } else if (status == rsReady || status == rsStarted) {
-            btnCloseSignIn->setVisible(true);
-            btnCloseSignIn->setEnabled(true);
-            btnCloseSignIn->SetStatusCaption(QStringLiteral("SignOn Open"));
-        } else if (status == rsInProgress || status == rsScoring) {
-            btnCloseSignIn->setEnabled(true);
-            btnCloseSignIn->SetStatusCaption(QStringLiteral("SignOn now Closed"));
-            btnCloseSignIn->SetDown(true);
-        } else {
-            btnCloseSignIn->setEnabled(false);
-            btnCloseSignIn->SetStatusCaption(QStringLiteral("SignOn Closed"));
-        }
         ACGResults->setEnabled(true);
-        LblTopPanelWarning->setVisible(raceStatus() == rsSelected);
+        PnlFStartTimes->ShowSignInWarning(raceStatus() == rsSelected);
     }
     lblRaceType->setStyleSheet(css + QStringLiteral("font-weight: bold;"));
     lblRaceTypePrompt->setStyleSheet(css);
@@ -1301,32 +1013,30 @@ void TResults::Results_SetRaceType()
 void TResults::SetButtonsForRaceStatus(int status)
 {
     const bool manual = !isAuto();
+    TResultsBottomBar& bar = *PnlBottom;
+    bar.ShowCloseWindow();
     if (status <= rsSelected) {
-        btnGotoRaceCtrl->setVisible(true);
-        btnCloseWindow->setVisible(true);
-        btnAbandon->setEnabled(false);
-        btnFinishRace->setEnabled(false);
+        bar.SetGotoRaceControlShown(true);
+        bar.SetAbandonEnabled(false);
+        bar.SetFinishRaceEnabled(false);
         PnlChanges->setVisible(true);
     } else if (status <= rsStarted) {
-        btnGotoRaceCtrl->setVisible(true);
-        btnCloseWindow->setVisible(true);
-        btnAbandon->setEnabled(true);
-        btnFinishRace->setEnabled(true);
+        bar.SetGotoRaceControlShown(true);
+        bar.SetAbandonEnabled(true);
+        bar.SetFinishRaceEnabled(true);
         PnlChanges->setVisible(manual);
     } else if (status <= rsScoring) {
-        btnCloseWindow->setVisible(true);
-        btnAbandon->setEnabled(true);
-        btnFinishRace->setEnabled(true);
+        bar.SetAbandonEnabled(true);
+        bar.SetFinishRaceEnabled(true);
         PnlChanges->setVisible(true);
     } else {
-        btnGotoRaceCtrl->setVisible(false);
-        btnCloseWindow->setVisible(true);
-        btnAbandon->setEnabled(false);
+        bar.SetGotoRaceControlShown(false);
+        bar.SetAbandonEnabled(false);
         PnlChanges->setVisible(true);
     }
     if (dm_.Settings.ShowResultsScoreAndPublishButton)
-        btnScoreAndPublish->setVisible(status == rsFinished || status == rsAbandoned);
-    btnScoreAndPublish->setEnabled(scoreButtonEnabled());
+        bar.SetScoreShown(status == rsFinished || status == rsAbandoned);
+    bar.SetScoreEnabled(scoreButtonEnabled());
 }
 
 bool TResults::scoreButtonEnabled() const { return raceStatus() == rsFinished && program_->ActiveRaces() <= 0; }
@@ -1336,10 +1046,10 @@ void TResults::PrepareForNotStarted()
     if (!isAuto()) {
         Q_EMIT manualRaceOpened();
     } else if (raceStatus() == rsReady) {
-        LblTopPanelWarning->setVisible(false);
+        PnlFStartTimes->ShowSignInWarning(false);
         platform::ShowMessage(QStringLiteral("WARNING: AUTO START set, but race not started yet!"));
-    } else if (LblTopPanelWarning->isVisible()) {
-        platform::ShowMessage(LblTopPanelWarning->text() + QStringLiteral(" - Please Open SignIn NOW"));
+    } else if (PnlFStartTimes->SignInWarningShown()) {
+        platform::ShowMessage(PnlFStartTimes->SignInWarning() + QStringLiteral(" - Please Open SignIn NOW"));
         PnlFStartTimes->setVisible(true);
     }
     session_.CheckSailorsInActiveFlights();
@@ -1357,66 +1067,46 @@ void TResults::PrepareForNotStarted()
 
 void TResults::PrepareForRacing()
 {
-    LblTopPanelWarning->setVisible(false);
+    PnlFStartTimes->ShowSignInWarning(false);
     if (raceStatus() == rsScoring)
-        btnCloseSignIn->SetDown(true);
+        PnlTopFinishOnly->SetSignOnDown();
 }
 
 void TResults::PrepareForFinished()
 {
     Results_SetRaceType();
-    LblTopPanelWarning->setVisible(false);
+    PnlFStartTimes->ShowSignInWarning(false);
     PnlTopFinishOnly->setVisible(true);
-    btnCloseSignIn->setVisible(false);
+    PnlTopFinishOnly->HideSignOn();
     if (isAuto())
         SetFinishDisplayToD();
     else
         SetFinishDisplayElapsed();
     session_.UpdateGridFinishDisplay();
-    PnlFinishDisplay->setVisible(true);
-    PnlFinishDisplay->setEnabled(true);
+    PnlTopFinishOnly->ShowChoice();
     CheckMissingResults();
-    btnFinishRace->setEnabled(true);
+    PnlBottom->SetFinishRaceEnabled(true);
 }
 
 // ---- flight clocks, start times, error line, lamps ----
 
-void TResults::ShowFlightElapsedTime(int flight, const QString& text)
-{
-    if (flight >= 1 && flight <= 6)
-        TimeF[std::size_t(flight)]->setText(text);
-}
+void TResults::ShowFlightElapsedTime(int flight, const QString& text) { PnlFlights->ShowElapsed(flight, text); }
 
-void TResults::ClearAllFlightElapsedTimes()
-{
-    for (int f = 1; f <= 6; ++f)
-        TimeF[std::size_t(f)]->clear();
-}
+void TResults::ClearAllFlightElapsedTimes() { PnlFlights->ClearAll(); }
 
 void TResults::SetFlightElapsedLabelHints()
 {
-    for (int f = 1; f <= 6; ++f) {
-        const QString caption = program_->FlightCaption(f);
-        TimeF[std::size_t(f)]->setToolTip(caption);
-        TimeF[std::size_t(f)]->parentWidget()->setVisible(!caption.trimmed().isEmpty());
-    }
+    for (int f = 1; f <= 6; ++f)
+        PnlFlights->SetFlightCaption(f, program_->FlightCaption(f));
 }
 
 void TResults::SetFlightStartLabel(int flight, const QString& text)
 {
     if (flight < 1 || flight > 6)
         return;
-    if (!text.isEmpty())
-        PnlFStartTimes->setVisible(true);
-    QLineEdit* box = stFS[std::size_t(flight)];
-    if (!text.isEmpty()) {
-        const QTime t = race().aFlight_StartToD[std::size_t(flight)];
-        box->setText(t.isValid() && HasStartTime(t) ? t.toString(QStringLiteral("HH:mm:ss")) : text);
-        box->setVisible(true);
-    } else {
-        box->clear();
-        box->setVisible(false);
-    }
+    // The race's own start time of day where it has one.
+    const QTime t = race().aFlight_StartToD[std::size_t(flight)];
+    PnlFStartTimes->ShowStart(flight, !text.isEmpty() && t.isValid() && HasStartTime(t) ? t.toString(QStringLiteral("HH:mm:ss")) : text);
 }
 
 void TResults::ShowThisRaceFlightStartTimes()
@@ -1427,47 +1117,22 @@ void TResults::ShowThisRaceFlightStartTimes()
     }
 }
 
-void TResults::ShowError(const QString& text)
-{
-    lblErrors->setText(text);
-    lblErrors->setToolTip(text);
-    lblErrors->setVisible(true);
-    lblErrors->repaint();
-}
+void TResults::ShowError(const QString& text) { PnlBottom->ShowNotice(text); }
 
-QString TResults::ErrorText() const { return lblErrors->text(); }
+QString TResults::ErrorText() const { return PnlBottom->NoticeText(); }
 
 void TResults::ShowRaceEndCountdown(bool visible, const QString& caption, unsigned colour, int leftOffset)
 {
-    ShowCountdownOn(*btnFinishRace, visible, caption, colour, leftOffset);
+    PnlBottom->ShowRaceEndCountdown(visible, caption, colour, leftOffset);
 }
 
-QString TResults::FlightClockText(int flight) const { return TimeF.at(std::size_t(flight))->text().trimmed(); }
-
-void TResults::hideErrorLine()
-{
-    lblErrors->clear();
-    lblErrors->setVisible(false);
-}
+QString TResults::FlightClockText(int flight) const { return PnlFlights->ClockText(flight); }
 
 void TResults::HideError()
 {
-    hideErrorLine();
+    PnlBottom->HideNotice();
     // Results not yet written stay on the line.
     showPending(session_.PendingRows());
-}
-
-void TResults::ShortLampsToggle(int n)
-{
-    const bool odd = n % 2 != 0;
-    ResShortL1->SetBrushColor(odd ? platform::clBlack : platform::clWhite);
-    ResShortL2->SetBrushColor(odd ? platform::clWhite : platform::clBlack);
-}
-
-void TResults::ShortLampsOFF()
-{
-    ResShortL1->SetBrushColor(platform::clGray);
-    ResShortL2->SetBrushColor(platform::clGray);
 }
 
 void TResults::AdvanceRaceTime10Mins()
@@ -1475,7 +1140,7 @@ void TResults::AdvanceRaceTime10Mins()
     // A test aid: only without hardware, in a running automatic race.
     if (!dm_.Settings.HardwareDisabled)
         return;
-    if (!isAuto() || raceStatus() != rsStarted || !btnResults_ShortenCourse->isEnabled())
+    if (!isAuto() || raceStatus() != rsStarted || !PnlBottom->ShortenCourseEnabled())
         return;
     for (int f = 1; f <= 6; ++f) {
         const int s = dm_.RaceClock.FlightElapsed[std::size_t(f)].fSecs;
@@ -1494,15 +1159,15 @@ void TResults::ShowFinishPanels()
 {
     PnlTop->setVisible(true);
     PnlTopFinishOnly->setVisible(true);
-    PnlFinishDisplay->setEnabled(true);
+    PnlTopFinishOnly->EnableChoice();
     PnlTop->repaint();
 }
 
 void TResults::SequenceEnded()
 {
-    btnAbandon->setEnabled(true);
-    btnFinishRace->setEnabled(true);
-    btnGotoRaceCtrl->setVisible(false);
+    PnlBottom->SetAbandonEnabled(true);
+    PnlBottom->SetFinishRaceEnabled(true);
+    PnlBottom->SetGotoRaceControlShown(false);
 }
 
 void TResults::SignInClosed()
@@ -1511,17 +1176,11 @@ void TResults::SignInClosed()
     PnlTopFinishOnly->setVisible(true);
 }
 
-void TResults::SetShortenCourseDown(bool on) { btnResults_ShortenCourse->SetDown(on); }
+void TResults::SetShortenCourseDown(bool on) { PnlBottom->SetShortenCourseDown(on); }
 
-void TResults::EnableShortButtons(bool on) { btnResults_ShortenCourse->setEnabled(on); }
+void TResults::EnableShortButtons(bool on) { PnlBottom->SetShortenCourseEnabled(on); }
 
-void TResults::ShortenLampsStep(int nSecs)
-{
-    if (nSecs == 0)
-        ShortLampsOFF();
-    else
-        ShortLampsToggle(nSecs);
-}
+void TResults::ShortenLampsStep(int nSecs) { PnlBottom->ShortenLampsStep(nSecs); }
 
 void TResults::RaceSecond() { updateEditingIndicator(); }
 
@@ -1580,7 +1239,7 @@ void TResults::FilterBySail(const QString& text)
         }
     }
     if (text.isEmpty() || text.contains(QLatin1String("Find")))
-        setRefreshOutOfDate(session_.RowsOutOfDate());
+        PnlLeft->SetRefreshOutOfDate(session_.RowsOutOfDate());
 }
 
 int TResults::PickBestRow()
@@ -1598,35 +1257,14 @@ int TResults::PickBestRow()
 
 void TResults::ShowGridNumRecs()
 {
-    const int shown = ShownRows();
     const int all = model().RowCount();
-    lblNumRecs->setText(QStringLiteral("Showing ") + QString::number(shown) + QStringLiteral(" of ") + QString::number(all) +
-                        QStringLiteral(" "));
-    lblNumRecs->setStyleSheet(shown < all ? QStringLiteral("color: #B00000; background: #FFFFFF; font-weight: bold;")
-                                          : QStringLiteral("color: #0000B0; background: transparent; font-weight: bold;"));
-    lblNumRecs->setProperty("allShown", shown >= all);
     int signedOn = 0;
     for (int r = 0; r < all; ++r)
         signedOn += cell(cSignedOn, r).trimmed() == QLatin1String("1") ? 1 : 0;
-    lblNumSignedOn->setText(QString::number(signedOn) + QStringLiteral(" Signed On"));
-    lblNumRecs->setVisible(true);
-    lblNumSignedOn->setVisible(true);
+    PnlLeft->ShowCounts(ShownRows(), all, signedOn);
 }
 
-void TResults::HideGridNumRecs()
-{
-    lblNumRecs->setVisible(false);
-    lblNumSignedOn->setVisible(false);
-}
-
-void TResults::setRefreshOutOfDate(bool outOfDate)
-{
-    QFont f = btnResults_Refresh->font();
-    f.setBold(outOfDate);
-    btnResults_Refresh->setFont(f);
-    btnResults_Refresh->SetFontColor(outOfDate ? platform::TColor(0x0000B0) : platform::clBlack);
-    btnResults_Refresh->setProperty("outOfDate", outOfDate);
-}
+void TResults::HideGridNumRecs() { PnlLeft->HideCounts(); }
 
 void TResults::fitHelmColumn()
 {
@@ -1638,14 +1276,14 @@ void TResults::fitHelmColumn()
     ACGResults->setColumnWidth(cHelmName, std::clamp(room, kMinHelmWidth, Columns()[std::size_t(cHelmName)].width));
 }
 
-void TResults::updateEditingIndicator() { bbGridIsEditing->setEnabled(ACGResults->IsEditing()); }
+void TResults::updateEditingIndicator() { PnlTopFinishOnly->ShowEditing(ACGResults->IsEditing()); }
 
 void TResults::rowChanged()
 {
     const int row = SelectedRow();
     ShowCodeButtons(row >= 0 ? cell(cPosition, row) : QString());
     if (actnShowFinishGrp->isChecked())
-        LblFinishGrp->setText(row >= 0 ? cell(cFinishBtn, row) : QString());
+        PnlBottom->SetFinishGroup(row >= 0 ? cell(cFinishBtn, row) : QString());
 }
 
 void TResults::ShowDup3DigitSails()

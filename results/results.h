@@ -5,13 +5,13 @@
 #include "kestrelcore/racemodel.h"
 #include "platform/ui/form.h"
 #include "results/core/resultslogic.h"
+#include "results/keypadpanel.h"
 #include "results/resultsmodel.h"
 #include "results/core/resultssession.h"
 
 #include <QPointer>
 #include <QTableView>
 
-#include <array>
 #include <memory>
 
 class TDM1;
@@ -19,27 +19,20 @@ class TDM4;
 class TRace;
 struct TRaceRecord;
 class QAction;
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QRadioButton;
 namespace platform {
-class TButton;
 class TFixedColumns;
-class TLampShape;
 class TPanel;
 class TSmoothButton;
-class TTouchKeypad;
 }
 namespace results {
-class TCellKeys;
-}
-
-// The key codes of the keypad and of the window's keys.
-namespace vk {
-constexpr int Back = 8, PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40;
-constexpr int Next = 106, Lap = 107, Subtract = 109, ShowAll = 110, Prev = 111, Match3 = 119, Finish = 151;
+class TFinishDisplayPanel;
+class TFlightClocks;
+class TFlightStarts;
+class TPositionCodes;
+class TResultsBottomBar;
 }
 
 
@@ -131,8 +124,6 @@ public:
     void ShowRaceEndCountdown(bool visible, const QString& caption, unsigned colour, int leftOffset);
     // The elapsed time a flight's clock shows.
     QString FlightClockText(int flight) const;
-    void ShortLampsToggle(int n);
-    void ShortLampsOFF();
     void EnablePopUpAdvanceRaceTime() { SetAdvanceRaceTimeEnabled(true); }
     void DisablePopUpAdvanceRaceTime() { SetAdvanceRaceTimeEnabled(false); }
     void AdvanceRaceTime10Mins();
@@ -236,7 +227,6 @@ private:
     bool isAuto() const;
     QString cell(int col, int row) const { return session_.Cell(col, row); }
     void showPending(int count);
-    void hideErrorLine();
     std::vector<int> shownOrder() const;
     void showCellError(int col, int row, const QString& text);
     void PrepareForNotStarted();
@@ -244,17 +234,12 @@ private:
     void PrepareForFinished();
     void buildControls();
     platform::TPanel* buildTopPanel();
-    platform::TPanel* buildFlightClocks();
     platform::TPanel* buildFinishDisplayPanel();
-    platform::TPanel* buildStartTimesPanel();
     platform::TPanel* buildKeypadPanel();
-    platform::TPanel* buildCodesPanel();
     TResultsGrid* buildGrid();
     platform::TPanel* buildButtonsPanel();
     platform::TPanel* buildBottomPanel();
     void buildMenus();
-    void colourFlightBoxes();
-    void setRefreshOutOfDate(bool outOfDate);
     // The helm column takes the room the grid has left, so that the finish time of day shows
     // beside it without scrolling sideways.
     void fitHelmColumn();
@@ -290,35 +275,16 @@ private:
     bool fMultiColumnSort = false;
     QSize fCellBtnDims{80, 46};
 
-    // ---- controls (named as the design names them; tests find them by these object names) ----
+    // ---- controls and panels (named as the design names them; tests find them by these object names) ----
     TResultsGrid* ACGResults = nullptr;
     QLabel* lblRaceName = nullptr;
     QLineEdit* edSailSeek = nullptr;
     platform::TPanel* PnlTop = nullptr;
-    platform::TPanel* PnlFlights = nullptr;
-    std::array<QLineEdit*, 7> TimeF{};       // [1..6] flight clocks
-    std::array<QLabel*, 7> TimeFLabel{};
-    platform::TPanel* PnlTopFinishOnly = nullptr;
-    platform::TSmoothButton* btnCloseSignIn = nullptr;
-    platform::TPanel* PnlFinishDisplay = nullptr;
-    QRadioButton* rbDisplayToD = nullptr;
-    QRadioButton* rbDisplayElapsed = nullptr;
-    platform::TSmoothButton* btnSetTimes = nullptr;
-    QLabel* bbGridIsEditing = nullptr;
-    platform::TPanel* PnlFStartTimes = nullptr;
-    std::array<QLineEdit*, 7> stFS{};        // [1..6] flight start times
-    QLabel* LblTopPanelWarning = nullptr;
-    platform::TPanel* PnlLeft = nullptr;
-    QLabel* lblNumRecs = nullptr;
-    QLabel* lblNumSignedOn = nullptr;
-    platform::TTouchKeypad* ASTkbd = nullptr;
-    results::TCellKeys* CellKeys = nullptr;   // the cell editor's number pad, over ASTkbd while it is open
-    platform::TPanel* PnlSailorStates = nullptr;
-    platform::TSmoothButton* btnDNS = nullptr;
-    platform::TSmoothButton* btnDNF = nullptr;
-    platform::TSmoothButton* btnOCS = nullptr;
-    platform::TSmoothButton* btnDUTY = nullptr;
-    platform::TSmoothButton* btnResults_Refresh = nullptr;
+    results::TFlightClocks* PnlFlights = nullptr;
+    results::TFinishDisplayPanel* PnlTopFinishOnly = nullptr;
+    results::TFlightStarts* PnlFStartTimes = nullptr;
+    results::TKeypadPanel* PnlLeft = nullptr;
+    results::TPositionCodes* PnlSailorStates = nullptr;
     platform::TPanel* PnlBtns = nullptr;
     QLabel* lblRaceTypePrompt = nullptr;
     QLabel* lblRaceType = nullptr;
@@ -329,22 +295,7 @@ private:
     platform::TSmoothButton* btnAddBoat = nullptr;
     platform::TSmoothButton* btnDeleteBoat = nullptr;
     platform::TSmoothButton* btnPrint = nullptr;
-    platform::TPanel* PnlBottom = nullptr;
-    platform::TSmoothButton* btnHelp = nullptr;
-    platform::TSmoothButton* btnResults_ShortenCourse = nullptr;
-    platform::TSmoothButton* btnAbandon = nullptr;
-    platform::TSmoothButton* btnScoreAndPublish = nullptr;
-    platform::TLampShape* ResShortL1 = nullptr;
-    platform::TLampShape* ResShortL2 = nullptr;
-    QLabel* lblTicks = nullptr;
-    QLabel* sbPollStatus = nullptr;
-    QLabel* LblFinishGrpPrompt = nullptr;
-    QLabel* LblFinishGrp = nullptr;
-    QLabel* lblErrors = nullptr;
-    platform::TSmoothButton* btnFinishRace = nullptr;
-    platform::TSmoothButton* btnCloseWindow = nullptr;
-    platform::TSmoothButton* btnGotoRaceCtrl = nullptr;
-    QCheckBox* cbShowCategories = nullptr;
+    results::TResultsBottomBar* PnlBottom = nullptr;
     QMenu* Results_popUpMenu = nullptr;
     QMenu* Users_popUpMenu = nullptr;
     QAction* actnUndoLap = nullptr;

@@ -9,14 +9,15 @@
 #include "platform/ui/stringgrid.h"
 #include "platform/ui/widgets.h"
 #include "results/core/dm4.h"
+#include "results/finishdisplaypanel.h"
 #include "results/printpage.h"
+#include "results/resultsbottombar.h"
 #include "results/resultsdialogs.h"
 #include "shared/appdir.h"
 #include "shared/ui/confirm.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -76,7 +77,7 @@ void TResults::btnFinish_RaceClick()
         ACGResults->setFocus();
         return;
     case TResultsSession::FinishOutcome::Finished:
-        btnCloseWindow->setProperty("Tag", 0);
+        PnlBottom->SetCloseWindowTag(0);
         closeWith(rwFinished);
         return;
     }
@@ -93,7 +94,7 @@ void TResults::btnScoreRacesClick()
         return;
     const TResultsSession::ScoreOutcome outcome = session_.ScoreRace();
     if (outcome != TResultsSession::ScoreOutcome::Refused)
-        btnCloseWindow->setEnabled(true);
+        PnlBottom->SetCloseWindowEnabled(true);
     if (outcome == TResultsSession::ScoreOutcome::Scored)
         closeWith(rwDone);
 }
@@ -184,15 +185,13 @@ void TResults::btnEditOrDeleteClick()
 void TResults::ASTBtnCloseSignOnClick()
 {
     LogMsg(QStringLiteral(" #(Results CloseSignOn clicked)"), 3);
-    const QString inProgress = QStringLiteral("(race in progress)");
-    if (btnCloseSignIn->StatusCaption() != inProgress) {
-        btnCloseSignIn->SetStatusCaption(inProgress);
-        btnCloseSignIn->SetDown(true);
+    if (!PnlTopFinishOnly->SignOnClosedHere()) {
+        PnlTopFinishOnly->ShowRaceInProgress();
         session_.CloseSignOn();
     } else {
         platform::ShowMessage(QStringLiteral("KTL thinks Manual race is now \"In Progress/Scoring\". \rIf you are SURE you "
                                              "want to re-Open SignIn, use the Main Window race checkbox."));
-        btnCloseSignIn->SetDown(true);
+        PnlTopFinishOnly->SetSignOnDown();
     }
     edSailSeek->clear();
     edSailSeek->setFocus();
@@ -221,11 +220,11 @@ void TResults::SetCatColumns()
 {
     if (!dm4_.EventHasCats() || dm4_.NumCats() == 0) {
         HideCatColumns();
-        cbShowCategories->setVisible(false);
+        PnlBottom->ShowCategoriesBox(false);
         return;
     }
     ShowCatColumns();
-    cbShowCategories->setVisible(true);
+    PnlBottom->ShowCategoriesBox(true);
 }
 
 void TResults::ShowCatColumns()
@@ -244,7 +243,7 @@ void TResults::ShowCatColumns()
     }
     fitHelmColumn();
     ACGResults->Fixed->SetLeft(FixedLeftColumns - dm4_.NumCats());
-    cbShowCategories->setChecked(shown > 0);
+    PnlBottom->SetCategoriesChecked(shown > 0);
 }
 
 void TResults::HideCatColumns()
@@ -256,5 +255,5 @@ void TResults::HideCatColumns()
         ACGResults->setColumnHidden(c, true);
     fitHelmColumn();
     ACGResults->Fixed->SetLeft(FixedLeftColumns);
-    cbShowCategories->setChecked(false);
+    PnlBottom->SetCategoriesChecked(false);
 }

@@ -23,6 +23,10 @@ TResultsModel::TResultsModel(TResultRows& rows, QObject* parent) : QAbstractTabl
     connect(&rows_, &TResultRows::rowsReset, this, [this] { endResetModel(); });
     connect(&rows_, &TResultRows::rowChanged, this,
             [this](int row) { Q_EMIT dataChanged(index(row, 0), index(row, ColCount - 1)); });
+    connect(&rows_, &TResultRows::columnChanged, this, [this](int col) {
+        if (RowCount() > 0)
+            Q_EMIT dataChanged(index(0, col), index(RowCount() - 1, col));
+    });
     connect(&rows_, &TResultRows::headerChanged, this,
             [this](int col) { Q_EMIT headerDataChanged(Qt::Horizontal, col, col); });
 }
@@ -62,9 +66,9 @@ QVariant TResultsModel::data(const QModelIndex& index, int role) const
             return QStringLiteral("Lap ") + QString::number(r.Laps());
         if (col == cFinishBtn)
             return QStringLiteral("Finish");
-        return ColumnText(r, col);
+        return rows_.Cell(col, index.row());
     case Qt::EditRole:
-        return ColumnText(r, col);
+        return rows_.Cell(col, index.row());
     case Qt::BackgroundRole:
         return QBrush(platform::ToQColor(RowColor(index.row())));
     case Qt::ForegroundRole:

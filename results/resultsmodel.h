@@ -1,7 +1,8 @@
 #pragma once
 // The rows of the results grid ACGResults: a table model over the results session's rows of the
-// race being run (one row per helm; each field in its column, its colours made from the row's stage
-// and result), and the proxy that filters them by sail number and sorts them.
+// race being run (one row per helm; each field in its column as the rows store makes its text, the
+// finish in the store's mode; its colours made from the row's stage and result), and the proxy that
+// filters them by sail number and sorts them.
 #include "platform/image/colors.h"
 #include "results/core/resultrow.h"
 #include "results/core/resultsports.h"

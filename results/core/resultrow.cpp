@@ -20,9 +20,28 @@ std::optional<bool> flagOf(const QString& text)
     return n ? std::optional<bool>(*n != 0) : std::nullopt;
 }
 
+QString timeOfDayText(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString(); }
+
 } // namespace
 
-QString ColumnText(const TResultRow& r, int col)
+QString LapTimeText(const TResultRow& r)
+{
+    if (r.lapTimeShownAs)
+        return *r.lapTimeShownAs;
+    const int laps = r.Laps();
+    return laps > 0 && laps <= 6 ? SecsText(r.LapSecs(laps)) : QString();
+}
+
+QString FinishText(const TResultRow& r, TFinishMode mode)
+{
+    if (r.finishShownAs)
+        return *r.finishShownAs;
+    if (mode == TFinishMode::TimeOfDay)
+        return timeOfDayText(r.finishTime);
+    return r.elapsed ? SecsText(*r.elapsed) : QString();
+}
+
+QString ColumnText(const TResultRow& r, int col, TFinishMode mode)
 {
     switch (col) {
     case cClass: return r.boatClass;
@@ -33,11 +52,11 @@ QString ColumnText(const TResultRow& r, int col)
     case cSailNumber: return r.sailNumber;
     case cHelmName: return r.helmName;
     case cLapBtn: return QString::number(r.Laps());
-    case cLapTime: return r.lapTime;
+    case cLapTime: return LapTimeText(r);
     case cFinishBtn: return QString::number(r.finishGroup);
     case cPosition: return r.position;
-    case cFinishDisplay: return r.finishShown;
-    case cFinishTime: return r.finishTime.isValid() ? r.finishTime.toString(QStringLiteral("HH:mm:ss")) : QString();
+    case cFinishDisplay: return FinishText(r, mode);
+    case cFinishTime: return timeOfDayText(r.finishTime);
     case cCrewName: return r.crewName;
     case cClub: return r.club;
     case cEventName: return r.eventName;
@@ -73,10 +92,10 @@ void SetColumnText(TResultRow& r, int col, const QString& text)
     case cHelmName: r.helmName = text; break;
     case cLapBtn:
     case cLaps: r.laps = numberOf(text); break;
-    case cLapTime: r.lapTime = text; break;
+    case cLapTime: r.lapTimeShownAs = text; break;
     case cFinishBtn: r.finishGroup = numberOf(text).value_or(0); break;
     case cPosition: r.position = text; break;
-    case cFinishDisplay: r.finishShown = text; break;
+    case cFinishDisplay: r.finishShownAs = text; break;
     case cFinishTime: r.finishTime = QTime::fromString(text.trimmed(), QStringLiteral("HH:mm:ss")); break;
     case cCrewName: r.crewName = text; break;
     case cClub: r.club = text; break;
@@ -110,7 +129,7 @@ QString TResultRows::Cell(int col, int row) const
 {
     if (row < 0 || row >= RowCount() || col < 0 || col >= ColCount)
         return {};
-    return ColumnText(rows_[std::size_t(row)], col);
+    return ColumnText(rows_[std::size_t(row)], col, finishMode_);
 }
 
 void TResultRows::SetCell(int col, int row, const QString& text)
@@ -134,6 +153,14 @@ void TResultRows::SetRows(std::vector<TResultRow> rows)
     Q_EMIT rowsAboutToBeReset();
     rows_ = std::move(rows);
     Q_EMIT rowsReset();
+}
+
+void TResultRows::SetFinishMode(TFinishMode mode)
+{
+    if (mode == finishMode_)
+        return;
+    finishMode_ = mode;
+    Q_EMIT columnChanged(cFinishDisplay);
 }
 
 QString TResultRows::Header(int col) const

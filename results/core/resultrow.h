@@ -1,9 +1,9 @@
 #pragma once
 // One row of the race's results: a helm's score-sheet record as the results session keeps it
-// (typed fields, written to the score sheet field by field), what the grid shows of it that the
-// record does not hold (the lap time and finish as shown), and the row's state; the grid's model
-// makes the row's colours from that state. The rows store holds the rows of the race being run and
-// tells who shows them what changed.
+// (typed fields, written to the score sheet field by field), the texts the officer typed that the
+// record does not keep as typed, and the row's state; the grid's model makes the row's colours from
+// that state. The rows store holds the rows of the race being run and the mode their finishes are
+// shown in, makes the shown texts, and tells who shows them what changed.
 #include "results/core/resultslogic.h"
 
 #include <QDate>
@@ -17,6 +17,9 @@
 #include <vector>
 
 namespace results {
+
+// How the finish column shows a finish: as the time of day, or as the time sailed since the flight's start.
+enum class TFinishMode { TimeOfDay, Elapsed };
 
 // Where a row stands in the race being run.
 enum class TRowStage {
@@ -43,9 +46,12 @@ struct TResultRow {
     std::optional<int> elapsed;            // seconds from the flight's start
     // The event's category values, by category column (cCat4..cCat1).
     std::array<QString, 4> cats;
-    // What the grid shows besides the record: the last lap's time and the finish in the mode shown.
-    QString lapTime;
-    QString finishShown;
+    // The lap time and the finish are shown as the record gives them (the last lap's seconds; the
+    // finish in the column's mode), unless the row keeps a text of its own: the officer's entry as
+    // typed, or what a change left standing (a lap counted without a time keeps the text shown
+    // before; a finish cleared, or one of 10000 s or more when the column is refilled, shows nothing).
+    std::optional<QString> lapTimeShownAs;
+    std::optional<QString> finishShownAs;
     int finishGroup = 0;                   // index of the row's finish group (0 = UNKNOWN)
 
     // The row's state.
@@ -61,8 +67,13 @@ struct TResultRow {
     const QString& Cat(int col) const { return cats[std::size_t(col - cCat4)]; }
 };
 
-// The text of a row's field in a column of the grid (the record's own text where it has one).
-QString ColumnText(const TResultRow& row, int col);
+// The last lap's time as shown.
+QString LapTimeText(const TResultRow& row);
+// The finish as shown in a mode.
+QString FinishText(const TResultRow& row, TFinishMode mode);
+// The text of a row's field in a column of the grid (the record's own text where it has one), its
+// finish shown in `mode`.
+QString ColumnText(const TResultRow& row, int col, TFinishMode mode);
 // A column's field set from a text (as typed or as the record holds it); a number that is no
 // number leaves the field empty.
 void SetColumnText(TResultRow& row, int col, const QString& text);
@@ -84,16 +95,22 @@ public:
     std::vector<TResultRow> TakeRows() const { return rows_; }
     QString Header(int col) const;
     void SetHeader(int col, const QString& text);
+    TFinishMode FinishMode() const { return finishMode_; }
+    // Every row's finish is shown in this mode from now on.
+    void SetFinishMode(TFinishMode mode);
 
 Q_SIGNALS:
     void rowsAboutToBeReset();
     void rowsReset();
     void rowChanged(int row);
     void headerChanged(int col);
+    // The texts of a column changed in every row.
+    void columnChanged(int col);
 
 private:
     std::vector<TResultRow> rows_;
     std::array<QString, ColCount> headers_;
+    TFinishMode finishMode_ = TFinishMode::TimeOfDay;
 };
 
 } // namespace results

@@ -65,7 +65,7 @@ TResultsSession::TMissing TResultsSession::MissingResults(const std::vector<int>
     QString lines;
     for (int r : order) {
         const QString problems = MissingResultProblems({Cell(cPosition, r), Cell(cElapsed, r), Cell(cFinishTime, r)},
-                                                       pursuit, handicap, elapsedDisplay_);
+                                                       pursuit, handicap, FinishDisplayIsElapsed());
         if (problems.isEmpty())
             continue;
         // The text is in the labels' HTML dialect: the boat's own texts are escaped into it.

@@ -235,10 +235,6 @@ bool TResultsSession::LoadRecordsToGrid()
         row.crewName = text("rcsCrewName");
         row.club = text("rcsClub");
         row.laps = number("rcsLaps");
-        row.finishShown = finishShown(row);
-        // The last lap's time and the finish group.
-        const int laps = row.Laps();
-        row.lapTime = laps > 0 && laps <= 6 ? SecsText(row.LapSecs(laps)) : QString();
         row.finishGroup = groups_.CalcFinishGroup(row.series);
         positions << row.position;
         rows.push_back(std::move(row));
@@ -308,18 +304,13 @@ void TResultsSession::SetRowState(int row)
     });
 }
 
-QString TResultsSession::finishShown(const TResultRow& r) const
-{
-    if (!elapsedDisplay_)
-        return ColumnText(r, cFinishTime);
-    return r.elapsed ? SecsText(*r.elapsed) : QString();
-}
-
 void TResultsSession::UpdateGridFinishDisplay()
 {
     for (int r = 0; r < rows_.RowCount(); ++r)
-        update(r, [this](TResultRow& row) { row.finishShown = row.elapsed.value_or(0) >= 10000 ? QString() : finishShown(row); });
-    rows_.SetHeader(cFinishDisplay, elapsedDisplay_ ? QStringLiteral("Finish Elapsed") : QStringLiteral("Finish Time"));
+        update(r, [](TResultRow& row) {
+            row.finishShownAs = row.elapsed.value_or(0) >= 10000 ? std::optional<QString>(QString()) : std::nullopt;
+        });
+    rows_.SetHeader(cFinishDisplay, FinishDisplayIsElapsed() ? QStringLiteral("Finish Elapsed") : QStringLiteral("Finish Time"));
 }
 
 const QStringList& TResultsSession::ClassOrder()
@@ -515,7 +506,9 @@ TResultsSession::WriteResult TResultsSession::writeRow(int row, bool showErrors)
 {
     if (row < 0 || row >= rows_.RowCount())
         return WriteResult::Failed;
-    rows_.UpdateRow(row, [](TResultRow& r) { r.modified = true; });
+    // Not yet in the score sheet (a change made for this write may have said so already).
+    if (!rows_.Row(row).modified)
+        rows_.UpdateRow(row, [](TResultRow& r) { r.modified = true; });
     // On disk before the tap is shown as kept: a program that dies now loses nothing.
     const qint64 journaled = journal_.Keep(rowKey(rows_.Row(row)), rowStatement(rows_.Row(row)).params);
     if (journaled == 0 && !std::exchange(journalFailureTold_, true))
@@ -630,6 +623,11 @@ bool TResultsSession::UpdateFinishTime(int row)
         r.started = true;
         r.retired = false;
     });
+    return writeFinish(row);
+}
+
+bool TResultsSession::writeFinish(int row)
+{
     const WriteResult w = writeRow(row, true);
     const bool ok = w == WriteResult::Written || w == WriteResult::Queued;
     if (!ok) {
@@ -830,15 +828,19 @@ void TResultsSession::AddLap(int row)
         return;
     const int laps = std::min(rows_.Row(row).Laps() + 1, 6);
     const bool manualTimes = modules_.RaceRecords.ManualMode || !automatic || !TimerRuns();
+    const QString shownBefore = Cell(cLapTime, row);
     update(row, [&](TResultRow& r) {
         r.laps = laps;
         std::optional<int>& lapSecs = r.lapSecs[std::size_t(laps - 1)];
         if (automatic && clock.fSecs > 0) {
             r.started = true;
             lapSecs = clock.fSecs;
-            r.lapTime = clock.fTimeStr.isEmpty() ? SecsText(clock.fSecs) : clock.fTimeStr;
+            r.lapTimeShownAs.reset();
         } else if (manualTimes && clock.fSecs < 0) {
-            r.lapTime = lapSecs ? SecsText(*lapSecs) : QString();
+            // The lap's own time, nothing when it has none.
+            r.lapTimeShownAs = lapSecs ? std::nullopt : std::optional<QString>(QString());
+        } else {
+            r.lapTimeShownAs = shownBefore;   // the count rises; the time shown stays
         }
     });
     Q_EMIT rowRecorded(row);
@@ -857,57 +859,72 @@ void TResultsSession::RecordFinishTime(int row)
     }
     const bool hadFinish = Row(row).finishTime.isValid();
     const QString pos = Row(row).position.trimmed();
-    if (pos.isEmpty() || pos == QLatin1String("0")) {
-        ++position_;
-        update(row, [this](TResultRow& r) { r.position = QString::number(position_); });
-    }
+    // The next place, unless the row has one.
+    QString place = pos.isEmpty() || pos == QLatin1String("0") ? QString::number(++position_) : QString();
     try {
         int flight = RowFlight(row);
         if (flight == 0)
             flight = FlightFromSeries(row);
         flight = std::clamp(flight, 1, 6);
         const TFlightRec& clock = modules_.RaceClock.FlightElapsed[std::size_t(flight)];
-        if (TimerRuns()) {
-            if (clock.fSecs < 1) {
-                update(row, [](TResultRow& r) { r.position.clear(); });
-                --position_;
-                LogMsg(QStringLiteral("RecordFinishTime: Flight has NOT yet started - clear it"), 3);
-                Q_EMIT problemFound(QStringLiteral("Finish NOT recorded for ") + Cell(cHelmName, row) + QStringLiteral(" (sail ") +
-                                    Cell(cSailNumber, row) + QStringLiteral("): flight ") + QString::number(flight) +
-                                    QStringLiteral(" has not started yet."));
-                return;
-            }
-            if (Race().IsPursuit() || !IsAuto()) {
-                update(row, [](TResultRow& r) {
-                    r.finishTime = QTime();
-                    r.finishShown.clear();
-                    r.elapsed = 0;
-                });
-                const QString line = prefix + QStringLiteral("(Position ") + QString::number(position_) +
-                                     QStringLiteral(", (Manual/Pursuit Mode, so time cleared)");
-                LogMsg(line, 3);
-            } else {
-                const QTime finish = FinishTimeOfDay(FlightStart(flight), clock.fSecs);
-                const QString tod = finish.toString(QStringLiteral("HH:mm:ss"));
-                update(row, [&](TResultRow& r) {
-                    r.elapsed = clock.fSecs;
-                    r.finishTime = finish;
-                    r.finishShown = elapsedDisplay_ ? SecsText(clock.fSecs) : tod;
-                });
-                LogMsg(prefix + QStringLiteral("(Position:") + QString::number(position_) + QStringLiteral("), ElapsedTime:") +
-                           SecsText(clock.fSecs) + QStringLiteral(", at FinishTime:") + tod,
-                       1);
-            }
+        const bool timed = TimerRuns();
+        if (timed && clock.fSecs < 1) {
+            update(row, [](TResultRow& r) { r.position.clear(); });
+            --position_;
+            LogMsg(QStringLiteral("RecordFinishTime: Flight has NOT yet started - clear it"), 3);
+            Q_EMIT problemFound(QStringLiteral("Finish NOT recorded for ") + Cell(cHelmName, row) + QStringLiteral(" (sail ") +
+                                Cell(cSailNumber, row) + QStringLiteral("): flight ") + QString::number(flight) +
+                                QStringLiteral(" has not started yet."));
+            return;
         }
-        update(row, [](TResultRow& r) { r.started = true; });
-        UpdateFinishTime(row);
+        // A pursuit or manual race takes the order of finishing only; otherwise the flight's clock
+        // gives the time. Without the race timer only the place is given.
+        const bool timeCleared = timed && (Race().IsPursuit() || !IsAuto());
+        const bool clocked = timed && !timeCleared;
+        const QTime finish = clocked ? FinishTimeOfDay(FlightStart(flight), clock.fSecs) : QTime();
+        // The finish changes the row once: its place, its time, started, closed as a result, and
+        // not yet in the score sheet.
+        update(row, [&](TResultRow& r) {
+            if (!place.isEmpty())
+                r.position = place;
+            if (timeCleared) {
+                r.finishTime = QTime();
+                r.finishShownAs = QString();
+                r.elapsed = 0;
+            } else if (clocked) {
+                r.elapsed = clock.fSecs;
+                r.finishTime = finish;
+                r.finishShownAs.reset();
+            }
+            r.started = true;
+            r.retired = false;
+            r.locked = true;
+            r.stage = TRowStage::Closed;
+            r.modified = true;
+        });
+        place.clear();
+        if (timeCleared)
+            LogMsg(prefix + QStringLiteral("(Position ") + QString::number(position_) +
+                       QStringLiteral(", (Manual/Pursuit Mode, so time cleared)"),
+                   3);
+        else if (clocked)
+            LogMsg(prefix + QStringLiteral("(Position:") + QString::number(position_) + QStringLiteral("), ElapsedTime:") +
+                       SecsText(clock.fSecs) + QStringLiteral(", at FinishTime:") + finish.toString(QStringLiteral("HH:mm:ss")),
+                   1);
+        writeFinish(row);
         Q_EMIT rowRecorded(row);
     } catch (const std::exception& e) {
-        update(row, [](TResultRow& r) { r.elapsed = 0; });
+        const QString shown = Cell(cFinishDisplay, row);
+        update(row, [&](TResultRow& r) {
+            if (!place.isEmpty())
+                r.position = place;
+            r.elapsed = 0;
+            r.finishShownAs = shown;   // the finish shown stays
+        });
         WriteLogLine(QStringLiteral("###  RecordFinishTime Exception: ") + QString::fromUtf8(e.what()));
+        SetRowState(row);
     }
     const int group = std::max(0, Row(row).finishGroup);
-    SetRowState(row);
     switch (NextFinishSound(groups_, group, hadFinish, modules_.Sounds.WantFinishSounds(), RaceStatus())) {
     case FinishSound::Klaxon:
         SoundKlaxon(1);
@@ -1048,7 +1065,7 @@ void TResultsSession::UndoLap(int row)
     update(row, [n](TResultRow& r) {
         r.lapSecs[std::size_t(n - 1)] = 0;
         r.laps = n - 1;
-        r.lapTime = n - 1 > 0 ? SecsText(r.LapSecs(n - 1)) : QString();
+        r.lapTimeShownAs.reset();
     });
     LogMsg(QStringLiteral(">>> USER Undo Lap"), 3);
     UpdateLapTime(n - 1, row);
@@ -1079,7 +1096,7 @@ void TResultsSession::UndoLastFinish(int row)
     rows_.UpdateRow(row, [](TResultRow& r) {
         r.position.clear();
         r.finishTime = QTime();
-        r.finishShown.clear();
+        r.finishShownAs = QString();
         r.elapsed = 0;
     });
     LogMsg(QStringLiteral(">>>  USER: Undo Finish"), 3);
@@ -1160,7 +1177,7 @@ TResultsSession::TEditOutcome TResultsSession::EditCell(int col, int row, const 
             return {};
         }
         update(row, [&](TResultRow& r) {
-            r.lapTime = value;
+            r.lapTimeShownAs = value;   // as typed
             if (r.Laps() > 0)
                 r.lapSecs[std::size_t(std::min(laps, 6) - 1)] = EntrySecs(value);
         });
@@ -1171,7 +1188,7 @@ TResultsSession::TEditOutcome TResultsSession::EditCell(int col, int row, const 
         QString value = text;
         QString error;
         const QTime start = FlightStart(std::max(1, RowFlight(row)));
-        if (!FinishDisplayTimeIsValid(value, elapsedDisplay_, start, modules_.RaceClock.TimeOfDay(), Limits, error)) {
+        if (!FinishDisplayTimeIsValid(value, FinishDisplayIsElapsed(), start, modules_.RaceClock.TimeOfDay(), Limits, error)) {
             LogMsg(QStringLiteral("*** WARNING: FinishDisplayTimeIsValid() is FALSE. Error is ") + error +
                        QStringLiteral(" for - (grid row HelmName=") + Cell(cHelmName, row) + QStringLiteral(")"),
                    3);
@@ -1180,13 +1197,13 @@ TResultsSession::TEditOutcome TResultsSession::EditCell(int col, int row, const 
         if (IsBlankTimeEntry(value)) {
             update(row, [](TResultRow& r) {
                 r.finishTime = QTime();
-                r.finishShown.clear();
+                r.finishShownAs.reset();
                 r.elapsed.reset();
             });
             if (!Race().sHCapSeries.trimmed().isEmpty() && !Race().IsPursuit())
                 Q_EMIT problemFound(QStringLiteral("Time must not be blank for handicap race!"));
         } else {
-            update(row, [&value](TResultRow& r) { r.finishShown = value; });
+            update(row, [&value](TResultRow& r) { r.finishShownAs = value; });   // as typed
             const TFinishTimes old{Cell(cFinishTime, row), Row(row).elapsed.value_or(0)};
             const auto take = [this, row](const TFinishTimes& t) {
                 update(row, [&t](TResultRow& r) {
@@ -1194,7 +1211,7 @@ TResultsSession::TEditOutcome TResultsSession::EditCell(int col, int row, const 
                     r.finishTime = QTime::fromString(t.finishToD.trimmed(), QStringLiteral("HH:mm:ss"));
                 });
             };
-            if (elapsedDisplay_) {
+            if (FinishDisplayIsElapsed()) {
                 bool mismatch = false;
                 const TFinishTimes t = ElapsedFinishFromDisplay(old, value, start, mismatch);
                 if (mismatch)

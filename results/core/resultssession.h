@@ -98,8 +98,10 @@ public:
     // The last row has the colour of a row loaded for a running race.
     bool LastRowLoaded() const;
     void SetRowState(int row);
-    bool FinishDisplayIsElapsed() const { return elapsedDisplay_; }
-    void SetFinishDisplayElapsed(bool on) { elapsedDisplay_ = on; }
+    bool FinishDisplayIsElapsed() const { return rows_.FinishMode() == TFinishMode::Elapsed; }
+    void SetFinishDisplayElapsed(bool on) { rows_.SetFinishMode(on ? TFinishMode::Elapsed : TFinishMode::TimeOfDay); }
+    // Refills the finish column in its mode: what was typed gives way to the record's finish, and
+    // a finish of 10000 s elapsed or more shows nothing.
     void UpdateGridFinishDisplay();
     // The adopted classes in their order ("name=PY"), read once.
     const QStringList& ClassOrder();
@@ -262,14 +264,14 @@ private:
     void queueRow(int row, qint64 journaled);
     void rowQueued(const QString& key, WriteResult result, const QString& why);
     void rowGone(int row, bool showErrors);
+    // The row's finish written (and logged); false when it could not be.
+    bool writeFinish(int row);
     static QString rowKey(const TResultRow& r);
     int rowOfKey(const QString& key) const;
     bool queueActive() const;
     bool ofThisRace(const TResultRow& row) const;
     void markPending();
     void update(int row, const std::function<void(TResultRow&)>& change) { rows_.UpdateRow(row, change); }
-    // The finish as shown in the mode shown.
-    QString finishShown(const TResultRow& r) const;
     int lastPosition() const;
     void setRaceStatus(int status);
     void keepThisRace();
@@ -293,7 +295,6 @@ private:
     bool lastReloadRead_ = false;   // the last Reload() read the score sheet afresh
     QString loadedForOpening_;      // the race whose rows LoadForOpening() read (empty: none)
     QString raceKey() const;
-    bool elapsedDisplay_ = false;
     bool proUpdatedDB_ = false;
 };
 

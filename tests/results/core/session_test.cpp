@@ -174,6 +174,73 @@ TEST_F(ResultsSessionTest, LapsAndFinishesAreWrittenAsValuesAndReadBackTheSame)
     EXPECT_EQ(session->Cell(cLapBtn, sessionRow("A1")), "1");
 }
 
+// The lap time and the finish are shown as the row's record gives them, the finish in the
+// column's mode, except where the row keeps a text of its own.
+TEST_F(ResultsSessionTest, ShownLapTimesAndFinishesFollowTheRecordUnlessTheRowKeepsItsOwnText)
+{
+    addEntry("101", "Ann", "A", 1, "1");
+    addEntry("102", "Bob");
+    addEntry("103", "Cat");
+    db->exec("UPDATE tblracescoresheet SET rcsFinishTime = '16:50:00', rcsElapsed = 10200 WHERE rcsHelmName = 'Ann'");
+    dm1->RaceModel.FlightHasStarted = true;
+    session->SetFinishDisplayElapsed(true);
+    session->Reload();
+    const auto shown = [&](int col, const char* helm) { return session->Cell(col, sessionRow(helm)).toStdString(); };
+
+    // A plain load shows a finish of 10000 s or more; refilling the column blanks it, in either mode.
+    EXPECT_EQ(shown(cFinishDisplay, "Ann"), "02:50:00");
+    session->UpdateGridFinishDisplay();
+    EXPECT_EQ(shown(cFinishDisplay, "Ann"), "");
+    session->SetFinishDisplayElapsed(false);
+    session->UpdateGridFinishDisplay();
+    EXPECT_EQ(shown(cFinishDisplay, "Ann"), "");
+    EXPECT_EQ(shown(cFinishTime, "Ann"), "16:50:00");
+
+    // A lap counted before the flight's start keeps the time shown; one given by hand without a
+    // time shows none.
+    flightClock(1, 600);
+    session->AddLap(sessionRow("Bob"));
+    EXPECT_EQ(shown(cLapTime, "Bob"), "00:10:00");
+    flightClock(1, -5);
+    session->AddLap(sessionRow("Bob"));
+    EXPECT_EQ(shown(cLapBtn, "Bob"), "2");
+    EXPECT_EQ(shown(cLapTime, "Bob"), "00:10:00");
+    timerOn = false;
+    session->AddLap(sessionRow("Bob"));
+    EXPECT_EQ(shown(cLapBtn, "Bob"), "3");
+    EXPECT_EQ(shown(cLapTime, "Bob"), "");
+    session->UndoLap(sessionRow("Bob"));
+    EXPECT_EQ(shown(cLapTime, "Bob"), "00:00:00");
+
+    // A pursuit race's finish takes no time: the finish shows none in either mode.
+    timerOn = true;
+    race().iRacIsPursuit = 1;
+    flightClock(1, 1800);
+    session->SetFinishDisplayElapsed(true);
+    session->RecordFinishTime(sessionRow("Cat"));
+    EXPECT_EQ(shown(cPosition, "Cat"), "2");
+    EXPECT_EQ(shown(cElapsed, "Cat"), "0");
+    EXPECT_EQ(shown(cFinishDisplay, "Cat"), "");
+}
+
+// A finish changes its row once (place, time, started, closed, not yet written) and once more
+// when the score sheet has it: the grid repaints the row twice, not at every field.
+TEST_F(ResultsSessionTest, AFinishChangesItsRowOnceBeforeItIsWritten)
+{
+    addEntry("101", "A1");
+    dm1->RaceModel.FlightHasStarted = true;
+    session->Reload();
+    flightClock(1, 1825);
+    const int a1 = sessionRow("A1");
+    QList<bool> writtenAtChange;
+    QObject::connect(&session->Rows(), &TResultRows::rowChanged,
+                     [&](int row) { writtenAtChange << !session->Row(row).modified; });
+    session->RecordFinishTime(a1);
+    EXPECT_EQ(writtenAtChange, QList<bool>({false, true}));
+    EXPECT_EQ(session->Cell(cPosition, a1), "1");
+    EXPECT_EQ(dbValue("A1", "rcsElapsed"), "1825");
+}
+
 TEST(ResultsJournal, KeepsEachRowsNewestWriteUntilItIsDone)
 {
     testsupport::TempProgramFolder folder;

@@ -1,0 +1,61 @@
+#include "results/flightstarts.h"
+
+#include "results/resultscontrols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace results {
+
+TFlightStarts::TFlightStarts(QWidget* parent) : platform::TPanel(parent)
+{
+    setObjectName(QStringLiteral("PnlFStartTimes"));
+    auto* st = new QHBoxLayout(this);
+    st->setContentsMargins(4, 0, 4, 0);
+    st->addWidget(NamedLabel(QStringLiteral("Flight starts:"), "lblFlightStarts", this));
+    for (int f = 1; f <= 6; ++f) {
+        stFS[std::size_t(f)] = new QLineEdit(this);
+        stFS[std::size_t(f)]->setObjectName(QStringLiteral("stFS%1").arg(f));
+        stFS[std::size_t(f)]->setReadOnly(true);
+        stFS[std::size_t(f)]->setFocusPolicy(Qt::NoFocus);
+        stFS[std::size_t(f)]->setFixedWidth(74);
+        stFS[std::size_t(f)]->setToolTip(QStringLiteral("Flight %1 start").arg(f));
+        stFS[std::size_t(f)]->setVisible(false);
+        st->addWidget(stFS[std::size_t(f)]);
+    }
+    LblTopPanelWarning = NamedLabel(QStringLiteral("WARNING: SignIn is NOT OPEN!"), "LblTopPanelWarning", this);
+    LblTopPanelWarning->setStyleSheet(QStringLiteral("color: #990000; font-weight: bold;"));
+    LblTopPanelWarning->setVisible(false);
+    st->addWidget(LblTopPanelWarning);
+    st->addStretch(1);
+    // As high hidden as with the times shown.
+    setFixedHeight(std::max(stFS[1]->sizeHint().height(), LblTopPanelWarning->sizeHint().height()));
+    QSizePolicy keepRoom = sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    setSizePolicy(keepRoom);
+    setVisible(false);
+}
+
+void TFlightStarts::ShowStart(int flight, const QString& text)
+{
+    if (flight < 1 || flight > 6)
+        return;
+    QLineEdit* box = stFS[std::size_t(flight)];
+    if (text.isEmpty()) {
+        box->clear();
+        box->setVisible(false);
+        return;
+    }
+    setVisible(true);
+    box->setText(text);
+    box->setVisible(true);
+}
+
+void TFlightStarts::ShowSignInWarning(bool on) { LblTopPanelWarning->setVisible(on); }
+
+bool TFlightStarts::SignInWarningShown() const { return LblTopPanelWarning->isVisible(); }
+
+QString TFlightStarts::SignInWarning() const { return LblTopPanelWarning->text(); }
+
+} // namespace results
