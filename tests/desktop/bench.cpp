@@ -376,6 +376,13 @@ void Tap(QWidget& widget, QPoint at)
         QTest::mouseRelease(w, Qt::LeftButton, {}, p);
 }
 
+bool TapToType(QWidget& field)
+{
+    Tap(field);
+    QPointer<QWidget> f(&field);
+    return WaitFor(QStringLiteral("the focus on ") + field.objectName(), [f] { return f && f->hasFocus(); });
+}
+
 void Drag(QWidget& from, QPoint fromAt, QWidget& to, QPoint toAt, const std::function<void()>& whileDragging)
 {
     RealPointer pointer;

@@ -68,6 +68,9 @@ QString Seconds(std::chrono::milliseconds bound);
 // A tap of the finger on `widget` at `at` (its own coordinates; its centre by default): press and
 // release through the window system, so a window blocked by a modal one ignores it.
 void Tap(QWidget& widget, QPoint at = QPoint(-1, -1));
+// A tap on a field about to be typed into: true once the field has the focus (its window active,
+// so the keys reach it); the test fails naming the field when the bound runs out.
+bool TapToType(QWidget& field);
 // Press on `from` at `fromAt`, move and let go on `to` at `toAt` (each in its widget's coordinates):
 // a real drag by the X server's own pointer, its later steps made while the drag's own loop runs.
 // `whileDragging` runs once from that loop, just before the finger lets go.

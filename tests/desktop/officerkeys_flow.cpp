@@ -88,9 +88,9 @@ TEST_F(OfficerKeysOnTheScreen, StartUpTakesTheDutyTeamTypedOnTheKeys)
         ASSERT_TRUE(duty.isVisible());
         platform::TTouchKeyboard* keys = keysOf(duty);
         ASSERT_TRUE(keys);
-        Tap(testsupport::Child<QLineEdit>(duty, "PRO_name"));
+        ASSERT_TRUE(TapToType(testsupport::Child<QLineEdit>(duty, "PRO_name")));
         TypeOn(*keys, "Ann Lee");
-        Tap(testsupport::Child<QLineEdit>(duty, "ARO_name"));
+        ASSERT_TRUE(TapToType(testsupport::Child<QLineEdit>(duty, "ARO_name")));
         TypeOn(*keys, "Bo Tan");
         testsupport::KeepPicture(duty, "duty-form-keys");
         Tap(testsupport::Child<platform::TButton>(duty, "btnSave"));
@@ -105,7 +105,7 @@ TEST_F(OfficerKeysOnTheScreen, AStartTimeIsMovedOnTheNumberPad)
         auto& duty = static_cast<TGetDutyForm&>(window);
         platform::TTouchKeyboard* keys = keysOf(duty);
         ASSERT_TRUE(keys);
-        Tap(testsupport::Child<QLineEdit>(duty, "PRO_name"));
+        ASSERT_TRUE(TapToType(testsupport::Child<QLineEdit>(duty, "PRO_name")));
         TypeOn(*keys, "Ann Lee");
         Tap(testsupport::Child<platform::TButton>(duty, "btnSave"));
     });
@@ -116,7 +116,7 @@ TEST_F(OfficerKeysOnTheScreen, AStartTimeIsMovedOnTheNumberPad)
         platform::TTouchKeyboard* pad = keysOf(dlg);
         ASSERT_TRUE(pad);
         auto& startTime = testsupport::Child<platform::TMaskEdit>(dlg, "mEdStartTime");
-        Tap(startTime);
+        ASSERT_TRUE(TapToType(startTime));
         Tap(*pad->KeyButton(platform::TFormKeys::PadHome));
         TypeOn(*pad, "1330");
         EXPECT_EQ(startTime.EditText().left(5), "13:30");

@@ -222,11 +222,11 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     answers.Then("GUESTS - REGISTER HERE", [](QWidget& f) {
         auto& d = static_cast<plover::TSOAddDetails&>(f);
         ChooseFromList(*plovertest::DetailsDriver(d).classGUEST(), "Enterprise");
-        Tap(*plovertest::DetailsDriver(d).SailNumGUEST());
+        ASSERT_TRUE(TapToType(*plovertest::DetailsDriver(d).SailNumGUEST()));
         TypeOn(*plovertest::DetailsDriver(d).AdvSmoothTouchKeyBoard1(), "4321");
-        Tap(*plovertest::DetailsDriver(d).HelmGUEST());
+        ASSERT_TRUE(TapToType(*plovertest::DetailsDriver(d).HelmGUEST()));
         TypeOn(*plovertest::DetailsDriver(d).ASTKbd2(), "ROSA VANE");
-        Tap(*plovertest::DetailsDriver(d).ClubGUEST());
+        ASSERT_TRUE(TapToType(*plovertest::DetailsDriver(d).ClubGUEST()));
         TypeOn(*plovertest::DetailsDriver(d).ASTKbd2(), "LAKESIDE");
         Tap(*plovertest::DetailsDriver(d).btnOkGUEST());
     });
