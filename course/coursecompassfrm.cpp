@@ -1,4 +1,5 @@
 #include "course/coursecompassfrm.h"
+#include "platform/ui/buttons.h"
 
 #include "course/core/data5.h"
 #include "platform/ui/dialogs.h"
@@ -12,7 +13,7 @@
 
 namespace {
 constexpr double Pi = std::numbers::pi;
-constexpr int TouchHeight = 44;
+constexpr int TouchHeight = platform::MinTouchHeight;
 
 // A spin box whose value changes only by its arrows (no typing).
 class TSpinNoTyping : public QSpinBox {

@@ -7,7 +7,7 @@
 namespace {
 // The screen's rows are a finger high, the start line and every flight of the race in view; the
 // picture's rows are the design's smaller ones.
-constexpr int TouchRowHeight = 44;
+constexpr int TouchRowHeight = platform::MinTouchHeight;
 constexpr int PictureFlightRowHeight = 26;
 // Flights 1..3 lie in the first block of columns (number, left part, divider, right part),
 // 4..6 in the second beside it, each on rows 1..3 under the start line: up to six flights in

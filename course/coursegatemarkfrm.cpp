@@ -1,9 +1,10 @@
 #include "course/coursegatemarkfrm.h"
+#include "platform/ui/buttons.h"
 
 #include "platform/ui/dialogs.h"
 
 namespace {
-constexpr int TouchHeight = 44;
+constexpr int TouchHeight = platform::MinTouchHeight;
 
 QComboBox* MarkCombo(QWidget* parent, const char* name, const QRect& r)
 {

@@ -1,4 +1,5 @@
 #include "course/msgdialogutils.h"
+#include "platform/ui/buttons.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -24,7 +25,7 @@ constexpr ButtonDef kButtonDefs[] = {
 
 constexpr int Margin = 8;
 constexpr int ButtonGap = 8;
-constexpr int TouchHeight = 44;   // anything a finger hits
+constexpr int TouchHeight = platform::MinTouchHeight;   // anything a finger hits
 
 QString CaptionFor(DlgType type)
 {

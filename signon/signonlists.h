@@ -3,6 +3,7 @@
 // (the boat list's and the race list's headers and widths, fitted to their entries) and the
 // heading over each.
 #include "platform/image/colors.h"
+#include "platform/ui/buttons.h"
 
 #include <QFont>
 #include <QString>
@@ -17,7 +18,7 @@ class TStringGrid;
 
 namespace plover {
 
-inline constexpr int kRowHeight = 44;     // a finger's height: every row and button at least
+inline constexpr int kRowHeight = platform::MinTouchHeight;     // a finger's height: every row and button at least
 inline constexpr int kTextPixels = 16;    // the window's text, the lists' too
 inline constexpr int kPanelMargin = 4;    // above and below a panel's contents; the window's margin is beside them
 

@@ -2,6 +2,7 @@
 // The sign-on window's modal helpers: the message window, the helm-name dialog, the race picker
 // of event sign-on and the details form of manual, guest and changed entries.
 #include "platform/image/colors.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/form.h"
 #include "shared/ui/confirm.h"
 #include "signon/core/racerecord.h"
@@ -28,7 +29,7 @@ class TRaceList;
 class TDM1;
 
 // Height of everything a finger has to hit.
-inline constexpr int kTouchHeight = 44;
+inline constexpr int kTouchHeight = platform::MinTouchHeight;
 
 // The station's message window: a second message while it shows is added below the first.
 class TSoShowMsg : public platform::TForm {
