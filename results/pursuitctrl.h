@@ -84,7 +84,7 @@ private:
     TDM1& dm_;
     TRace& race_;
     pursuit::TPursuitCalc& calc_;
-    TDM1PursuitRace port_;
+    TPursuitRaceParts port_;
     TPursuitStarter* starter_ = nullptr;
     results::ResultsOpeningPort* resultsOpening_ = nullptr;
     int fMyModalResult = 0;

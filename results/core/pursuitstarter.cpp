@@ -16,18 +16,18 @@
 // The race of the day
 // ---------------------------------------------------------------------------------------------
 
-void TDM1PursuitRace::Klaxon() { sounds_.Klaxon(true); }
-void TDM1PursuitRace::SendToSignOn(int msgId, const QString& text) { raceState_.Link().SetTxMsgRec(msgId, text); }
-void TDM1PursuitRace::QueueToSignOn(int msgId) { raceState_.Link().AddToSoMsgQueue(msgId); }
-void TDM1PursuitRace::SendSignOnQueue() { raceState_.Link().ProcessSoMsgQueue(); }
+void TPursuitRaceParts::Klaxon() { sounds_.Klaxon(true); }
+void TPursuitRaceParts::SendToSignOn(int msgId, const QString& text) { raceState_.Link().SetTxMsgRec(msgId, text); }
+void TPursuitRaceParts::QueueToSignOn(int msgId) { raceState_.Link().AddToSoMsgQueue(msgId); }
+void TPursuitRaceParts::SendSignOnQueue() { raceState_.Link().ProcessSoMsgQueue(); }
 
-void TDM1PursuitRace::FirstClassStarted(const QTime& now)
+void TPursuitRaceParts::FirstClassStarted(const QTime& now)
 {
     raceState_.SetRaceStartTimeToActual(now);
     raceState_.ResultsShowFinishPanels();
 }
 
-void TDM1PursuitRace::ScratchClassStarted()
+void TPursuitRaceParts::ScratchClassStarted()
 {
     engine_.ShowFlightStarted(1);
     const TRaceRecord& race = raceRecords_.ThisRace;
@@ -35,7 +35,7 @@ void TDM1PursuitRace::ScratchClassStarted()
     raceState_.ResultsRefreshGrid();
 }
 
-void TDM1PursuitRace::AllClassesStarted()
+void TPursuitRaceParts::AllClassesStarted()
 {
     raceState_.MarkSequenceEnded();
     raceState_.SetDBRaceStatus(QStringLiteral("started"));
@@ -43,7 +43,7 @@ void TDM1PursuitRace::AllClassesStarted()
     raceState_.ResultsRefreshGrid();
 }
 
-void TDM1PursuitRace::StartsEnded()
+void TPursuitRaceParts::StartsEnded()
 {
     raceState_.MainFormRaceIsStarted();
     raceState_.DoRaceStartSeqEnded();

@@ -47,9 +47,9 @@ public:
 };
 
 // The port bound to the parts of the race under way and of the data module (DM1) the pursuit start uses.
-class TDM1PursuitRace final : public PursuitRacePort {
+class TPursuitRaceParts final : public PursuitRacePort {
 public:
-    TDM1PursuitRace(TSounds& sounds, TRaceState& raceState, TRaceEngine& engine, TScoreSheet& scoreSheet,
+    TPursuitRaceParts(TSounds& sounds, TRaceState& raceState, TRaceEngine& engine, TScoreSheet& scoreSheet,
                     TRaceRecords& raceRecords)
         : sounds_(sounds), raceState_(raceState), engine_(engine), scoreSheet_(scoreSheet), raceRecords_(raceRecords)
     {
