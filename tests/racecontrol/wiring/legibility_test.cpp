@@ -30,7 +30,6 @@ namespace {
 
 class KestrelLegibility : public mwtest::WiredResultsFixture {
 protected:
-    KestrelLegibility() : WiredResultsFixture(true) {}
 
     // The demo day's first race (four flights) chosen on the main window.
     void firstRaceChosen()
