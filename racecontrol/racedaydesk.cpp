@@ -430,7 +430,7 @@ bool TRaceDayDesk::RecoverRaceInProgress()
 
 bool TRaceDayDesk::RunRaceSetupDialog()
 {
-    TRaceSetupDlg dlg(dm1_.Programme, dm1_.RaceRecords, dm1_.DBConnections, dm1_.RaceRecords.ManualMode, &f_);
+    TRaceSetupDlg dlg(dm1_, &f_);
     const QDate today = TodayDate();
     dlg.SetMinDate(today.addDays(-360));
     dlg.SetDate(SetupTemplateDate.isValid() ? SetupTemplateDate : today);

@@ -103,7 +103,7 @@ TEST_F(KestrelLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
              return MeasuredAsShown(box, "controlbox");
          }},
         {"setup", [&] {
-             TRaceSetupDlg setup(dm1->Programme, dm1->RaceRecords, dm1->DBConnections, dm1->RaceRecords.ManualMode);
+             TRaceSetupDlg setup(*dm1);
              setup.SetDate(QDate::currentDate());
              setup.DoActivate();
              QStringList found = MeasuredAsShown(setup, "setup");
