@@ -21,12 +21,6 @@ class TPursuitCtrl;
 class TDM3;
 class TDM4;
 class TCategoryData;
-class TMessageWin;
-class TPleaseWaitFrm;
-class TGetDutyForm;
-class TRaceOptions;
-class TGetTimeDlg;
-class TGetValueDialog;
 
 namespace kestrel {
 
