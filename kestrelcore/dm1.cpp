@@ -166,11 +166,44 @@ int TDM1::PreRollMins(int row)
     return row >= 1 && row <= TRaceRecords::MaxRaceRecs ? RaceRecords.RaceRecs[std::size_t(row)].iPreRollMins : 9;
 }
 
-int TDM1::FetchRacesForDate(const QDate& date, TRaceListTable& list)
+int TDM1::ReadRacesOfDate(const QDate& date)
 {
     // The programme is read afresh: a dataset left open could show a finished race as not started.
     Programme.SetDataSetDateParam(date);
-    const int n = Programme.OpenDataSetsForDate(date);
+    return Programme.OpenDataSetsForDate(date);
+}
+
+int TDM1::FinishedOrScoredCount(const QDate& date)
+{
+    platform::DbRows rows;
+    if (!DBConnections.SelectWithRetries(QStringLiteral("SELECT COUNT(*) FROM tblraces WHERE racDate = ?"
+                                                        " AND racStatus IN ('finished', 'scored')"),
+                                         {SQLDate(date)}, rows)
+        || rows.empty())
+        return -1;
+    return int(rows.rows[0][0].toLongLong());
+}
+
+bool TDM1::ResetRacesOfDate(const QDate& date, bool finishedToo)
+{
+    for (int r = 0; r <= std::min(Programme.NumRaces, int(TRaceRecords::MaxRaceRecs)); ++r) {
+        TRaceRecord& rec = RaceRecords.RaceRecs[std::size_t(r)];
+        if (!finishedToo && rec.GetRaceStatus() == rsFinished)
+            continue;
+        rec.SetRaceStatus(rsNotStarted);
+        rec.sRacNote.clear();
+    }
+    if (finishedToo)
+        return Programme.SetRacesNotStarted(date);
+    qint64 n = 0;
+    return DBConnections.RunTmpQry(QStringLiteral("UPDATE tblraces SET racNotes = NULL, racStatus = 'not started'"
+                                                  " WHERE racDate = ? AND racStatus NOT IN ('finished', 'scored')"),
+                                   {SQLDate(date)}, n);
+}
+
+int TDM1::FetchRacesForDate(const QDate& date, TRaceListTable& list)
+{
+    const int n = ReadRacesOfDate(date);
     // A load that stops partway leaves the later rows holding an earlier date's races: then none of
     // the date's races are listed.
     const bool loaded = n > 0 && Programme.loadRaceRecsArray(date);

@@ -8,6 +8,7 @@
 #include <optional>
 #include "kestrelcore/dbconnections.h"
 #include "kestrelcore/racerecord.h"
+#include "kestrelcore/racesetupport.h"
 #include "kestrelcore/raceprogramme.h"
 #include "kestrelcore/scoresheet.h"
 #include "kestrelcore/settings.h"
@@ -23,7 +24,7 @@
 // box, DM4 the results' categories, DM5 the courses; the race under way (its sounds, state actions
 // and engine, TRace) works on DM1's components once DM3 and DM2 exist. (Plover's DM1 is its own:
 // its settings, its connection and the races it signs helms on for.)
-class TDM1 : public QObject, public LinkRacePort, public TAdminData::Services {
+class TDM1 : public QObject, public LinkRacePort, public TAdminData::Services, public RaceSetupPort {
     Q_OBJECT
 public:
     // `raceTimerSource` replaces the race timer's steady clock (tests); it must outlive DM1.
@@ -77,8 +78,8 @@ public:
     // The current race is stored as scored.
     bool CurrentRaceScored() { return RaceRecords.RaceTblStatus(RaceRecords.ThisRace) == QLatin1String("scored"); }
     // The races of the day's programme (-1 after a failed load).
-    int NumRaces() const { return Programme.NumRaces; }
-    void SetNumRaces(int n) { Programme.NumRaces = n; }
+    int NumRaces() const override { return Programme.NumRaces; }
+    void SetNumRaces(int n) override { Programme.NumRaces = n; }
     // ---- what the installation asks of the main window ----
     bool HardwareDisabled() const { return Settings.HardwareDisabled; }
     bool AsksDutyNames() const { return Settings.GetDutyNames; }
@@ -100,6 +101,15 @@ public:
     bool IsManualMode() override;
     int PreRollMins(int programmeRow) override;
     int FetchRacesForDate(const QDate& date, TRaceListTable& raceList) override;
+
+    // ---- RaceSetupPort: what the race setup dialog asks of the day's races ----
+    int ReadRacesOfDate(const QDate& date) override;
+    bool LoadRacesOfDate(const QDate& date) override { return Programme.loadRaceRecsArray(date); }
+    const TRaceRecords& LoadedRaces() const override { return RaceRecords; }
+    int FinishedOrScoredCount(const QDate& date) override;
+    bool ResetRacesOfDate(const QDate& date, bool finishedToo) override;
+    QString DatabaseFailureText() const override { return DBConnections.FailureText(); }
+    void LeaveManualMode() override { RaceRecords.ManualMode = false; }
 
     // ---- LinkRacePort: what the message link carries of the race ----
     msglink::TProMsgRace ThisRace() override;

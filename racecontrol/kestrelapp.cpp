@@ -119,10 +119,15 @@ TKestrelApp::TKestrelApp()
       courseDesign_(order_, "CourseDesign", std::make_unique<TCourseDesign>(*dm5_))
 {
     WireCoreReports(race_);
-    WireKestrel(*dm1_, *dm2_, race_, *mainForm_, *raceCtrl_,
-                {dm3_.get(), dm4_.get(), results_.get(), pursuitWin_.get(), pursuitCtrl_.get(), categoryData_.get(),
-                 messageWin_.get(), getTimeDlg_.get(), pleaseWaitFrm_.get(), raceOptions_.get(), getValueDialog_.get(),
-                 getDutyForm_.get(), dm5_.get(), courseDesign_.get()});
+    WireKestrel(*dm1_, *dm2_, race_, *mainForm_, *raceCtrl_);
+    WireControlBox(*dm1_, *mainForm_, *raceCtrl_, *dm3_);
+    WireHelperDialogs(*mainForm_, {raceOptions_.get(), getTimeDlg_.get(), getValueDialog_.get(), messageWin_.get(),
+                                   getDutyForm_.get(), pleaseWaitFrm_.get()});
+    WireResults(*dm1_, *dm2_, race_, *mainForm_, *raceCtrl_, *results_, *dm4_);
+    WireBoxOnResults(*results_, *dm3_);
+    WireCategoryWindow(*mainForm_, *results_, *categoryData_);
+    WirePursuit(*dm1_, *dm2_, race_, *mainForm_, *pursuitWin_, *pursuitCtrl_, *results_);
+    WireCourseDesigner(*dm1_, *mainForm_, *dm5_, *courseDesign_);
 }
 
 // The members go in reverse order of their declaration: the course designer first, the main

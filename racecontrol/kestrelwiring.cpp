@@ -76,7 +76,7 @@ private:
 // The results window's commands for the main window's Abandon and its re-opening of a scored race.
 class TResultsCommandsOf final : public QObject, public TRaceDayDesk::ResultsCommands {
 public:
-    TResultsCommandsOf(TDM1& dm1, TDM4* dm4, TMainForm& main, TResults& results)
+    TResultsCommandsOf(TDM1& dm1, TDM4& dm4, TMainForm& main, TResults& results)
         : QObject(&results), dm1_(dm1), dm4_(dm4), main_(&main), results_(results)
     {
         main.Day().SetResultsCommands(this);
@@ -92,20 +92,13 @@ public:
         results_.Session().Reload();
         results_.Session().DeleteALLHelms();
     }
-    bool ResetRaceToFinished() override
-    {
-        if (!dm4_) {
-            platform::ShowMessage(QStringLiteral("*** SORRY, cannot connect to Database - (nothing changed) ***"));
-            return false;
-        }
-        return dm4_->ResetRaceToFinished(dm1_.RaceRecords.ThisRace);
-    }
+    bool ResetRaceToFinished() override { return dm4_.ResetRaceToFinished(dm1_.RaceRecords.ThisRace); }
     void DoUserRaceNotes() override { results_.Session().DoUserRaceNotes(); }
     QStringList FinishGroupLines() override { return results_.Session().FinishGroups().Lines(); }
 
 private:
     TDM1& dm1_;
-    TDM4* dm4_;
+    TDM4& dm4_;
     QPointer<TMainForm> main_;
     TResults& results_;
 };
@@ -174,14 +167,12 @@ void WireCoreReports(TRace& race)
     showProblems(*boxes, race.Sounds, race.RaceState);
 }
 
-void WireKestrel(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& raceCtrl, const TKestrelParts& parts)
+void WireKestrel(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& raceCtrl)
 {
     // The main window opens race control; its own programme model comes next.
     main.RegisterWindow(TMainForm::TModalWin::RaceCtrl, [&raceCtrl] { return static_cast<platform::TForm*>(&raceCtrl); });
     main.BindModules({dm1, dm2, race, raceCtrl});
     TRaceDayDesk& day = main.Day();
-    day.SetHelpers({parts.dm3, parts.raceOptions, parts.getTimeDlg, parts.getValueDialog, parts.messageWin,
-                     parts.getDutyForm, parts.pleaseWaitFrm});
 
     // The race state actions: the programme shows the race's status and start, Abandon follows the
     // sequence, scoring shows the please-wait window.
@@ -214,14 +205,6 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
                              waitingStrip->Hide();
                      });
 
-    // The control box: its state on both windows; a lost box is looked for on the configured device.
-    if (TDM3* box = parts.dm3) {
-        box->SetSettingsPort(new TSettingsBoxPort(dm1, *box));
-        QObject::connect(box, &TDM3::boxStateChanged, &main, &TMainForm::ShowBoxState);
-        QObject::connect(box, &TDM3::boxStateChanged, &raceCtrl, &TRaceCtrl::ShowBoxState);
-        QObject::connect(box, &TDM3::problemFound, &main, &TOfficerBoxes::Show);
-    }
-
     // The race's database queue: an outage and a refused write are shown where the officer looks;
     // the writes themselves wait and go on after the reconnect.
     TDBWorkQueue& work = dm1.DBConnections.RaceWork;
@@ -252,12 +235,6 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
     QObject::connect(&raceCtrl, &TRaceCtrl::helpRequested, &main, &TMainForm::ShowHelpTopic);
     QObject::connect(&raceCtrl, &TRaceCtrl::adminDataRequested, &day, &TRaceDayDesk::ActnHAdminData);
 
-    // Help of the dialogs.
-    if (parts.raceOptions)
-        QObject::connect(parts.raceOptions, &TRaceOptions::helpRequested, &main, &TMainForm::ShowHelpTopic);
-    if (parts.getDutyForm)
-        QObject::connect(parts.getDutyForm, &TGetDutyForm::helpRequested, &main, &TMainForm::ShowHelpTopic);
-
     // The close sequence.
     QObject::connect(&main, &TMainForm::dutyFormRequested, &main, [&main] { showDutyForm(main, false); });
     QObject::connect(&main, &TMainForm::raceNotesRequested, &main, [&main] { showDutyForm(main, true); });
@@ -266,14 +243,22 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
         state.DoScoreRaces();
     });
     QObject::connect(&main, &TMainForm::pleaseWaitRequested, &main, [&main](const QString& text) { pleaseWait(main, text); });
+}
 
-    // The windows of the later subsystems, when they exist.
-    if (parts.results)
-        WireResults(dm1, dm2, race, main, raceCtrl, *parts.results, parts);
-    if (parts.pursuitWin && parts.pursuitCtrl)
-        WirePursuit(dm1, dm2, race, main, *parts.pursuitWin, *parts.pursuitCtrl, parts.results);
-    if (parts.courseDesign && parts.dm5)
-        WireCourseDesigner(dm1, main, *parts.dm5, *parts.courseDesign);
+void WireControlBox(TDM1& dm1, TMainForm& main, TRaceCtrl& raceCtrl, TDM3& box)
+{
+    main.Day().SetControlBox(box);
+    box.SetSettingsPort(new TSettingsBoxPort(dm1, box));
+    QObject::connect(&box, &TDM3::boxStateChanged, &main, &TMainForm::ShowBoxState);
+    QObject::connect(&box, &TDM3::boxStateChanged, &raceCtrl, &TRaceCtrl::ShowBoxState);
+    QObject::connect(&box, &TDM3::problemFound, &main, &TOfficerBoxes::Show);
+}
+
+void WireHelperDialogs(TMainForm& main, const TRaceDayDesk::Helpers& helpers)
+{
+    main.Day().SetHelpers(helpers);
+    QObject::connect(helpers.raceOptions, &TRaceOptions::helpRequested, &main, &TMainForm::ShowHelpTopic);
+    QObject::connect(helpers.dutyForm, &TGetDutyForm::helpRequested, &main, &TMainForm::ShowHelpTopic);
 }
 
 // The course designer, opened by Create Course: before every showing its data module connects
@@ -332,7 +317,7 @@ private:
 // The two pursuit windows: the main window's Pursuit Race button shows once both are registered;
 // the race clock hands its seconds to the pursuit start once its first start has been given.
 void WirePursuit(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TPursuitWin& calc, TPursuitCtrl& ctrl,
-                 TResults* results)
+                 TResults& results)
 {
     // The commands belong to the calculator window; the main window forgets them with it.
     TRaceDayDesk& day = main.Day();
@@ -349,13 +334,11 @@ void WirePursuit(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TPursuitWin
     main.RegisterWindow(TMainForm::TModalWin::PursuitStart, [&ctrl] { return static_cast<platform::TForm*>(&ctrl); });
     // Its Go To Results reads the results rows as race control's does; the window has no error
     // line, so a box says why they could not be read.
-    if (results)
-        ctrl.SetResultsOpening(new TResultsOpening(
-            *results, [](const QString& text) { platform::MessageDlg(text, platform::DlgType::Error, platform::mbOK); }, &ctrl));
+    ctrl.SetResultsOpening(new TResultsOpening(
+            results, [](const QString& text) { platform::MessageDlg(text, platform::DlgType::Error, platform::mbOK); }, &ctrl));
 }
 
-void WireResults(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results,
-                 const TKestrelParts& parts)
+void WireResults(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results, TDM4& dm4)
 {
     main.RegisterWindow(TMainForm::TModalWin::Results, [&results] { return static_cast<platform::TForm*>(&results); });
     TRaceDayDesk& day = main.Day();
@@ -399,16 +382,6 @@ void WireResults(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
             results.ShowError(text);
     });
     QObject::connect(&dm1.DBConnections, &TDBSession::errorCleared, &results, &TResults::HideError);
-    // So does a control box that stopped answering: the officer finishing boats must know that the
-    // finish horn may not sound. It stays until the box answers again.
-    if (parts.dm3)
-        QObject::connect(parts.dm3, &TDM3::boxStateChanged, &results, [&results](bool ok, const QString& text) {
-            if (!ok)
-                results.ShowError(text);
-            else if (results.ErrorText() == TDM3::BoxNotAnsweringText())
-                results.HideError();
-        });
-
     // Race control's Go to Results: the rows are read while race control, its clock and START are
     // still in sight; when they cannot be read it stays, and says why.
     raceCtrl.SetResultsOpening(new TResultsOpening(
@@ -431,12 +404,24 @@ void WireResults(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
     QObject::connect(&session, &results::TResultsSession::dutyNotesRequested, &main,
                      [&main] { showDutyForm(main, true); });
     QObject::connect(&session, &results::TResultsSession::manualRaceClockStarted, &raceCtrl, &TRaceCtrl::ShowManualRaceClock);
-    new TResultsCommandsOf(dm1, parts.dm4, main, results);
-    // The category admin window, from the main window's hidden button.
-    if (TCategoryData* categories = parts.categoryData) {
-        main.RegisterWindow(TMainForm::TModalWin::CatForm, [categories] { return static_cast<platform::TForm*>(categories); });
-        categories->SearchRows(session.Rows());
-    }
+    new TResultsCommandsOf(dm1, dm4, main, results);
+}
+
+// The officer finishing boats must know that the finish horn may not sound.
+void WireBoxOnResults(TResults& results, TDM3& box)
+{
+    QObject::connect(&box, &TDM3::boxStateChanged, &results, [&results](bool ok, const QString& text) {
+        if (!ok)
+            results.ShowError(text);
+        else if (results.ErrorText() == TDM3::BoxNotAnsweringText())
+            results.HideError();
+    });
+}
+
+void WireCategoryWindow(TMainForm& main, TResults& results, TCategoryData& categories)
+{
+    main.RegisterWindow(TMainForm::TModalWin::CatForm, [&categories] { return static_cast<platform::TForm*>(&categories); });
+    categories.SearchRows(results.Session().Rows());
 }
 
 } // namespace kestrel

@@ -4,6 +4,7 @@
 // show it, and what a window asks of another window or module reaches it. Start-up calls it once
 // after creating the modules in their order; tests call it on the modules they create.
 #include "kestrelcore/race.h"
+#include "racecontrol/racedaydesk.h"
 #include "results/core/resultsports.h"
 
 #include <memory>
@@ -20,35 +21,21 @@ class TPursuitCtrl;
 class TDM3;
 class TDM4;
 class TCategoryData;
-class TMessageWin;
-class TPleaseWaitFrm;
-class TGetDutyForm;
-class TRaceOptions;
-class TGetTimeDlg;
-class TGetValueDialog;
 
 namespace kestrel {
 
-// The modules and windows wired beside DM1, DM2, the main window and race control. The program
-// has them all; a test makes the ones it needs (a missing one is left out of the wiring).
-struct TKestrelParts {
-    TDM3* dm3 = nullptr;
-    TDM4* dm4 = nullptr;
-    TResults* results = nullptr;
-    TPursuitWin* pursuitWin = nullptr;
-    TPursuitCtrl* pursuitCtrl = nullptr;
-    TCategoryData* categoryData = nullptr;
-    TMessageWin* messageWin = nullptr;
-    TGetTimeDlg* getTimeDlg = nullptr;
-    TPleaseWaitFrm* pleaseWaitFrm = nullptr;
-    TRaceOptions* raceOptions = nullptr;
-    TGetValueDialog* getValueDialog = nullptr;
-    TGetDutyForm* getDutyForm = nullptr;
-    TDM5* dm5 = nullptr;
-    TCourseDesign* courseDesign = nullptr;
-};
+// Each part of the program is wired by a function of its own, taking what it connects by reference:
+// the program calls every one, a test those of the parts it makes.
 
-void WireKestrel(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& raceCtrl, const TKestrelParts& parts = {});
+// The core: what DM1, the race and the message link tell reaches the main window and race
+// control, race control asks the main window, and the close sequence runs. It makes the main
+// window's race-day desk, so it comes before the other parts' wiring.
+void WireKestrel(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& raceCtrl);
+// The control box: its state on both windows and its problems in a box; a lost box is looked for
+// on the configured device; the main window checks it and switches it off at the shut-down.
+void WireControlBox(TDM1& dm1, TMainForm& main, TRaceCtrl& raceCtrl, TDM3& box);
+// The dialogs the main window's desk asks through; their Help opens the main window's topic.
+void WireHelperDialogs(TMainForm& main, const TRaceDayDesk::Helpers& helpers);
 // What DM1 and its components report reaches the race officer in message boxes (held while the
 // race engine is busy, once the race is wired). Start-up calls it as soon as DM1 exists (before
 // DataModuleCreate); so do tests that create DM1. The connections live as long as `owner`.
@@ -59,20 +46,23 @@ void WireCoreReports(TDM1& dm1, QObject& owner);
 void WireCoreReports(TRace& race);
 // What the category module (DM4) reports reaches the race officer in a message box.
 void WireCoreReports(TDM4& dm4);
-// The course designer's part of it (WireKestrel calls it when DM5 and CourseDesign exist).
+// The course designer, opened by the main window's Create Course.
 void WireCourseDesigner(TDM1& dm1, TMainForm& main, TDM5& dm5, TCourseDesign& design);
 // The results window: what the race tells it, what it asks of the main window and race control,
-// and the main window's Results command (race control's "Go to Results" goes through it too).
-// Of `parts` it uses the control box, DM4 and the category window.
-void WireResults(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results,
-                 const TKestrelParts& parts = {});
+// and the main window's Results command (race control's "Go to Results" goes through it too); a
+// scored race the main window re-opens is reset to finished by the category module.
+void WireResults(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& raceCtrl, TResults& results, TDM4& dm4);
+// A control box that stops answering is shown on the results window until it answers again.
+void WireBoxOnResults(TResults& results, TDM3& box);
+// The category admin window, opened by the main window's hidden button, searches the results rows.
+void WireCategoryWindow(TMainForm& main, TResults& results, TCategoryData& categories);
 // What the results session asks of the program: the race clock, the programme, race control's
 // flight buttons and the main window's active races. Handed to the results window as it is made.
 std::unique_ptr<results::ResultsProgramPort> MakeResultsProgram(TDM1& dm1, TMainForm& main, TRaceCtrl& raceCtrl);
-// The pursuit calculator and start window (WireKestrel calls it when both exist); the start
-// window's Go To Results reads the rows of `results` first, when it exists.
+// The pursuit calculator and start window; the start window's Go To Results reads the rows of
+// `results` first.
 void WirePursuit(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TPursuitWin& calc, TPursuitCtrl& ctrl,
-                 TResults* results);
+                 TResults& results);
 
 // The race officer's answers to the race engine's and the race state actions' questions, through
 // the dialogs.

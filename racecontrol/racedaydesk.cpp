@@ -430,7 +430,7 @@ bool TRaceDayDesk::RecoverRaceInProgress()
 
 bool TRaceDayDesk::RunRaceSetupDialog()
 {
-    TRaceSetupDlg dlg(dm1_.Programme, dm1_.RaceRecords, dm1_.DBConnections, dm1_.RaceRecords.ManualMode, &f_);
+    TRaceSetupDlg dlg(dm1_, &f_);
     const QDate today = TodayDate();
     dlg.SetMinDate(today.addDays(-360));
     dlg.SetDate(SetupTemplateDate.isValid() ? SetupTemplateDate : today);
@@ -735,7 +735,7 @@ void TRaceDayDesk::ActnTestSignOnExecute()
 
 void TRaceDayDesk::ActnHTestLBXExecute(QObject* sender)
 {
-    if (!helpers_.box)
+    if (!box_)
         return;
     // The check closes and reopens the port: during a start sequence or while the race clock runs
     // the lamps and sounds would go nowhere, so it waits for the race to end, as the lamp test does.
@@ -746,9 +746,9 @@ void TRaceDayDesk::ActnHTestLBXExecute(QObject* sender)
             b->SetDown(false);
         return;
     }
-    f_.Tag = CheckHardware(*helpers_.box, f_.Tag, TControlBoxCheckHooks::Defaults(&dm1_.Settings));
+    f_.Tag = CheckHardware(*box_, f_.Tag, TControlBoxCheckHooks::Defaults(&dm1_.Settings));
     if (f_.Checks().IsBoxCheckButton(sender))
-        f_.Checks().ShowBoxCheckResult(helpers_.box->BoxCommsOK);
+        f_.Checks().ShowBoxCheckResult(box_->BoxCommsOK);
 }
 
 void TRaceDayDesk::BtnHome_TestKlaxonClick()
@@ -859,8 +859,8 @@ void TRaceDayDesk::TellSignOnAndStop(bool quiet)
     LogMsg(QStringLiteral("    (INFO: MainForm.CloseQuery - Stop Polling)"), 2);
     // The race second sends nothing more: no lamp after the all-off, no message after 0.
     race_.StopTimers();
-    if (helpers_.box)
-        helpers_.box->BeginShutDown();
+    if (box_)
+        box_->BeginShutDown();
     const int state = SignOnState();
     if (state != miOffLine && state != miShutDown) {
         if (f_.Tag == 999 || hardwareDisabled()) {
@@ -909,8 +909,8 @@ void TRaceDayDesk::ShutDown(bool quiet)
         f_.Pause(500);
     }
     // The lamps go off, and the box has answered (or its wait is over), before the port closes.
-    if (helpers_.box)
-        helpers_.box->SwitchOffAndClose();
+    if (box_)
+        box_->SwitchOffAndClose();
     if (hardware && !quiet) {
         Q_EMIT f_.pleaseWaitRequested(QString());
         ShowOK(QStringLiteral("Please remember to switch off the SIGNON computer before you go home!"));

@@ -48,10 +48,13 @@ public:
     enum TNextWin : int { nwNone = 0, nwRaceCtrl = 2, nwResults = 3 };
     int iNextWin = nwNone;
 
-    // The control box and the dialogs the desk asks through; each may be missing (its check or
-    // question is then left out).
+    // The control box the desk checks and switches off at the shut-down; without one (a test that
+    // makes none) the check and the switching off are left out.
+    void SetControlBox(TDM3& box) { box_ = &box; }
+    void ForgetControlBox() { box_ = nullptr; }
+
+    // The dialogs the desk asks through; each may be missing (its question is then left out).
     struct Helpers {
-        TDM3* box = nullptr;
         TRaceOptions* raceOptions = nullptr;
         TGetTimeDlg* getTime = nullptr;
         TGetValueDialog* getValue = nullptr;
@@ -201,6 +204,7 @@ private:
     bool firstActivationDone_ = false;
     // Owned by the window it opened over (the main window, or race control); deleted with the desk.
     QPointer<TAdminDataForm> adminDataForm_;
+    TDM3* box_ = nullptr;
     Helpers helpers_;
     ResultsCommands* resultsCommands_ = nullptr;
     PursuitCommands* pursuitCommands_ = nullptr;

@@ -4,9 +4,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"
 #include "kestrelcore/admindata.h"
-#include "kestrelcore/dbconnections.h"
-#include "kestrelcore/raceprogramme.h"
 #include "kestrelcore/racerecord.h"
+#include "kestrelcore/racesetupport.h"
 #include "shared/ui/confirm.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
@@ -25,9 +24,8 @@ const QStringList kColumns{QStringLiteral("Date"),        QStringLiteral("Race")
                            QStringLiteral("Open SignIn"), QStringLiteral("SignIn Status"), QStringLiteral("Control")};
 } // namespace
 
-TRaceSetupDlg::TRaceSetupDlg(TRaceProgramme& programme, TRaceRecords& races, TDBConnections& db, bool& manualMode,
-                             QWidget* parent)
-    : TForm(parent), programme_(programme), races_(races), db_(db), manualMode_(manualMode)
+TRaceSetupDlg::TRaceSetupDlg(RaceSetupPort& races, QWidget* parent)
+    : TForm(parent), races_(races)
 {
     setObjectName(QStringLiteral("RaceSetupDlg"));
     SetCaption(QStringLiteral("Set Race Details"));
@@ -133,15 +131,14 @@ void TRaceSetupDlg::LoadInfo()
     const QDate date = Date();
     loadedDate_ = date;
     // Read afresh: a dataset left open for the date would show the races as they were before a reset.
-    programme_.SetDataSetDateParam(date);
-    const int n = programme_.OpenDataSetsForDate(date);
+    const int n = races_.ReadRacesOfDate(date);
     loadFailed_ = n < 0;
     ACGSetup1->SetRowCount(std::max(n, 0) + 1);
     // A load that stops partway leaves the later rows holding an earlier date's races: then none
     // of the date's races are offered.
-    const bool loaded = n > 0 && programme_.loadRaceRecsArray(date);
+    const bool loaded = n > 0 && races_.LoadRacesOfDate(date);
     if (loaded) {
-        setGridRaceInfo(*ACGSetup1, races_, programme_.NumRaces, date);
+        setGridRaceInfo(*ACGSetup1, races_.LoadedRaces(), races_.NumRaces(), date);
     } else if (n > 0) {
         ACGSetup1->SetRowCount(1);
         LogMsg(QStringLiteral("*** The races of ") + SQLDate(date) + QStringLiteral(" could not be loaded: none are shown"), 0);
@@ -174,7 +171,7 @@ void TRaceSetupDlg::ShowRaceCountMsg()
 
 bool TRaceSetupDlg::CheckRaceOKState()
 {
-    manualMode_ = false;
+    races_.LeaveManualMode();
     bool ok = false;
     int n = lblNumRaces->text().toInt(&ok);
     if (!ok) {
@@ -183,25 +180,14 @@ bool TRaceSetupDlg::CheckRaceOKState()
         n = 0;
     }
     cbOKState->setChecked(n > 0);
-    programme_.NumRaces = n;
+    races_.SetNumRaces(n);
     return n > 0;
-}
-
-int TRaceSetupDlg::FinishedOrScoredCount(const QDate& date)
-{
-    DbRows rows;
-    if (!db_.SelectWithRetries(QStringLiteral("SELECT COUNT(*) FROM tblraces WHERE racDate = ?"
-                                              " AND racStatus IN ('finished', 'scored')"),
-                               {SQLDate(date)}, rows)
-        || rows.empty())
-        return -1;
-    return int(rows.rows[0][0].toLongLong());
 }
 
 int TRaceSetupDlg::ResetRaces()
 {
     const QDate date = Date();
-    const int done = FinishedOrScoredCount(date);
+    const int done = races_.FinishedOrScoredCount(date);
     bool all = true;
     if (done != 0) {
         const QString which = done > 0 ? QString::number(done) + QStringLiteral(" of the races of ")
@@ -209,22 +195,7 @@ int TRaceSetupDlg::ResetRaces()
         all = ConfirmYesNo(which + date.toString(QStringLiteral("dd/MM/yy"))
                            + QStringLiteral(" may be finished or scored.\n\rReset those too? (No keeps them as they are)"));
     }
-    for (int r = 0; r <= std::min(programme_.NumRaces, int(TRaceRecords::MaxRaceRecs)); ++r) {
-        TRaceRecord& rec = races_.RaceRecs[std::size_t(r)];
-        if (!all && rec.GetRaceStatus() == rsFinished)
-            continue;
-        rec.SetRaceStatus(rsNotStarted);
-        rec.sRacNote.clear();
-    }
-    bool ok;
-    if (all) {
-        ok = programme_.SetRacesNotStarted(date);
-    } else {
-        qint64 n = 0;
-        ok = db_.RunTmpQry(QStringLiteral("UPDATE tblraces SET racNotes = NULL, racStatus = 'not started'"
-                                          " WHERE racDate = ? AND racStatus NOT IN ('finished', 'scored')"),
-                           {SQLDate(date)}, n);
-    }
+    const bool ok = races_.ResetRacesOfDate(date, all);
     if (!ok) {
         const QString text = QStringLiteral("*** The races of ") + SQLDate(date)
                              + QStringLiteral(" could NOT be reset to \"Not Started\" (see the log).");
@@ -250,7 +221,7 @@ void TRaceSetupDlg::btnResetALLRaceStatusClick()
 QString TRaceSetupDlg::FailedLoadText() const
 {
     return QStringLiteral("The races of ") + Date().toString(QStringLiteral("dd/MM/yy"))
-           + QStringLiteral(" could not be read from the database: ") + db_.FailureText()
+           + QStringLiteral(" could not be read from the database: ") + races_.DatabaseFailureText()
            + QStringLiteral(".\n\rThe race programme is left as it was: try Setup again when the database answers.");
 }
 

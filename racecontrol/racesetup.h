@@ -11,8 +11,7 @@
 class QCheckBox;
 class QDateEdit;
 class QLabel;
-class TDBConnections;
-class TRaceProgramme;
+class RaceSetupPort;
 struct TRaceListTable;
 class TRaceRecords;
 namespace platform {
@@ -23,9 +22,8 @@ class TStringGrid;
 class TRaceSetupDlg : public platform::TForm {
     Q_OBJECT
 public:
-    // `manualMode` is the data module's manual-mode flag (cleared when the race count is taken).
-    TRaceSetupDlg(TRaceProgramme& programme, TRaceRecords& races, TDBConnections& db, bool& manualMode,
-                  QWidget* parent = nullptr);
+    // `races`: the day's races (manual mode is left when the race count is taken).
+    explicit TRaceSetupDlg(RaceSetupPort& races, QWidget* parent = nullptr);
 
     // Fills the grid with the race records 1..n of a date; the number of rows filled.
     static int setGridRaceInfo(platform::TStringGrid& grid, const TRaceRecords& races, int numRaces, const QDate& date);
@@ -46,8 +44,6 @@ public:
     // scored the race officer is asked whether those are reset too (No keeps them). Returns
     // 2 when every race was reset, 1 when the finished or scored ones were kept, 0 on failure.
     int ResetRaces();
-    // Races of a date whose database status is "finished" or "scored"; -1 when unknown.
-    int FinishedOrScoredCount(const QDate& date);
     // The listed races into the race list (which it replaces), each with its Control cell "0".
     void CopyRacesTo(TRaceListTable& list) const;
 
@@ -69,10 +65,7 @@ private:
     platform::TButton* bbOK = nullptr;
     platform::TButton* bbCancel = nullptr;
 
-    TRaceProgramme& programme_;
-    TRaceRecords& races_;
-    TDBConnections& db_;
-    bool& manualMode_;
+    RaceSetupPort& races_;
     bool loadFailed_ = false;
     QDate loadedDate_;   // the date whose races the list holds
 };

@@ -17,8 +17,6 @@ namespace desktop {
 
 class BoxOnTheScreenFixture : public mwtest::WiredResultsFixture {
 protected:
-    using WiredResultsFixture::WiredResultsFixture;
-
     void SetUp() override
     {
         ASSERT_TRUE(box.isValid()) << box.errorString().toStdString();
@@ -31,11 +29,12 @@ protected:
         ASSERT_TRUE(dm3->VaComm1.open()) << dm3->VaComm1.errorString().toStdString();
         dm3->BoxCommsOK = true;
         dm3->QueuedWrites = true;
-        parts.dm3 = dm3.get();
 
         WiredResultsFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        kestrel::WireControlBox(*dm1, *form, *raceCtrl, *dm3);
+        kestrel::WireBoxOnResults(*results, *dm3);
         platform::setDialogService(nullptr);   // real boxes
         raceBox.Plug(dm3.get());
         race->Engine.WaitForClockSecond = [this] { clockOfDay.advanceMs(1000 - clockOfDay.now().time().msec()); };

@@ -49,7 +49,6 @@ struct Boats {
 
 class RaceDayOnTheScreen : public BoxOnTheScreenFixture {
 protected:
-    RaceDayOnTheScreen() : BoxOnTheScreenFixture(true) {}
 
     void SetUp() override
     {

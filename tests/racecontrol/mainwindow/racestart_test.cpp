@@ -217,7 +217,7 @@ TEST_F(RaceStartTest, AbandonOffersTheDutyNotesAndSaysWhenHelmsAreNotDeleted)
 TEST_F(RaceStartTest, CheckHardwareRefusedWhileARaceRuns)
 {
     TDM3 dm3(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
-    form->Day().SetHelpers({.box = &dm3});
+    form->Day().SetControlBox(dm3);
     startUpSetup();
     struct Case {
         const char* name;
@@ -247,5 +247,5 @@ TEST_F(RaceStartTest, CheckHardwareRefusedWhileARaceRuns)
         dm1->RaceClock.StopRaceTimer();
         dm1->RaceModel.isStarted = false;
     }
-    form->Day().SetHelpers({});
+    form->Day().ForgetControlBox();
 }

@@ -332,8 +332,7 @@ TEST_F(ScreensTest, AbandonAndResetAskFirst)
 
     // "Reset ALL Races": No resets nothing.
     db->exec("UPDATE tblraces SET racStatus = 'abandoned' WHERE racDate = CURDATE()");
-    bool manualMode = false;
-    TRaceSetupDlg setup(dm1->Programme, dm1->RaceRecords, dm1->DBConnections, manualMode);
+    TRaceSetupDlg setup(*dm1);
     dialogs.clear();
     dialogs.answer(mrNo);
     testsupport::Child<platform::TButton>(setup, "btnResetALLRaceStatus").Click();

@@ -167,7 +167,7 @@ TEST_F(ShutdownTest, AStopFromTheSystemRunsTheShutDownWithoutQuestions)
     TRaceCtrl raceCtrl(race->Engine, dm1->Settings);
     TMainForm form;
     form.BindModules({*dm1, *dm2, *race, raceCtrl});
-    form.Day().SetHelpers({.box = &dm3});
+    form.Day().SetControlBox(dm3);
     form.SetPause(TPause::None());
     form.Show();
     platform::StopSignals stopSignals;

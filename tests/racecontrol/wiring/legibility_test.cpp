@@ -30,7 +30,6 @@ namespace {
 
 class KestrelLegibility : public mwtest::WiredResultsFixture {
 protected:
-    KestrelLegibility() : WiredResultsFixture(true) {}
 
     // The demo day's first race (four flights) chosen on the main window.
     void firstRaceChosen()
@@ -104,7 +103,7 @@ TEST_F(KestrelLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
              return MeasuredAsShown(box, "controlbox");
          }},
         {"setup", [&] {
-             TRaceSetupDlg setup(dm1->Programme, dm1->RaceRecords, dm1->DBConnections, dm1->RaceRecords.ManualMode);
+             TRaceSetupDlg setup(*dm1);
              setup.SetDate(QDate::currentDate());
              setup.DoActivate();
              QStringList found = MeasuredAsShown(setup, "setup");

@@ -27,7 +27,6 @@ namespace {
 
 class PursuitFlow : public mwtest::WiredResultsFixture {
 protected:
-    PursuitFlow() : WiredResultsFixture(true) {}
     void SetUp() override
     {
         WiredResultsFixture::SetUp();

@@ -281,7 +281,8 @@ TEST_F(ResultsWiring, AControlBoxThatStopsAnsweringIsShownOnTheResultsWindowUnti
 {
     TDM3 box(nullptr, testsupport::sourcePath("data/hardware_cmds.ini"));
     TResults shown(*dm1, *race, *dm4, kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl));
-    kestrel::WireResults(*dm1, *dm2, *race, *form, *raceCtrl, shown, {.dm3 = &box});
+    kestrel::WireResults(*dm1, *dm2, *race, *form, *raceCtrl, shown, *dm4);
+    kestrel::WireBoxOnResults(shown, box);
     Q_EMIT box.boxStateChanged(false, TDM3::BoxNotAnsweringText());
     QLabel& errors = testsupport::TResultsDriver(shown).Label("lblErrors");
     EXPECT_EQ(errors.text(), TDM3::BoxNotAnsweringText());

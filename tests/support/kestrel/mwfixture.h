@@ -63,7 +63,7 @@ protected:
         form = std::make_unique<TMainForm>();
         form->SetPause(TPause::None());
         form->Tag = 111;
-        kestrel::WireKestrel(*dm1, *dm2, *race, *form, *raceCtrl, parts);
+        kestrel::WireKestrel(*dm1, *dm2, *race, *form, *raceCtrl);
         // The close sequence's scoring is the test's to observe, not the server's to run.
         QObject::disconnect(form.get(), &TMainForm::scoreAllRacesRequested, nullptr, nullptr);
         form->Day().Programme().SetQuestions(*this);
@@ -155,8 +155,6 @@ protected:
     std::unique_ptr<TRace> race;
     std::unique_ptr<TRaceCtrl> raceCtrl;
     std::unique_ptr<TMainForm> form;
-    // The other modules and windows wired with them (a fixture sets the ones it makes before SetUp).
-    kestrel::TKestrelParts parts;
     bool manualStart = false;
     std::function<void(QTime&)> startTime;   // the start-time dialog's answer (none: unchanged)
 

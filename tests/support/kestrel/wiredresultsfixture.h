@@ -14,28 +14,23 @@ namespace mwtest {
 
 class WiredResultsFixture : public MainWindowFixture {
 protected:
-    // `withCategories`: the category module is also the main window's (DM4), as in the program.
-    explicit WiredResultsFixture(bool withCategories = false) : withCategories_(withCategories) {}
-
     void SetUp() override
     {
         MainWindowFixture::SetUp();
         if (IsSkipped())
             return;
         dm4 = std::make_unique<TDM4>(dm1->DBConnections);
-        if (withCategories_)
-            parts.dm4 = dm4.get();
         results = std::make_unique<TResults>(
             *dm1, *race, *dm4,
             std::make_unique<restest::WiredProgram>(kestrel::MakeResultsProgram(*dm1, *form, *raceCtrl), timerRuns));
-        kestrel::WireResults(*dm1, *dm2, *race, *form, *raceCtrl, *results, parts);
+        kestrel::WireResults(*dm1, *dm2, *race, *form, *raceCtrl, *results, *dm4);
     }
     // The pursuit calculator and start window beside them, wired as the program wires them.
     void MakePursuitWindows()
     {
         calc = std::make_unique<TPursuitWin>(&dm1->Programme);
         ctrl = std::make_unique<TPursuitCtrl>(*dm1, *race, calc->Calc);
-        kestrel::WirePursuit(*dm1, *dm2, *race, *form, *calc, *ctrl, results.get());
+        kestrel::WirePursuit(*dm1, *dm2, *race, *form, *calc, *ctrl, *results);
     }
     void TearDown() override
     {
@@ -65,9 +60,6 @@ protected:
     std::unique_ptr<TResults> results;
     std::unique_ptr<TPursuitWin> calc;     // made by MakePursuitWindows
     std::unique_ptr<TPursuitCtrl> ctrl;
-
-private:
-    bool withCategories_;
 };
 
 } // namespace mwtest
