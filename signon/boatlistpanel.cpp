@@ -193,19 +193,18 @@ int LoadBoatPlaces(TRaceRecords& races, TRowGrid& grid)
 
 void ShowBoatPlaces(TRowGrid& grid, const std::vector<TBoatPlace>& boats)
 {
-    const int cols = grid.ColCount();
     auto col = [&grid](const QString& name) { return grid.ColumnByName(name); };
     const int cls = col(boatcols::Class), signOn = col(boatcols::SignOn), sail = col(boatcols::SailNo),
               helm = col(boatcols::Helm), crew = col(boatcols::Crew), club = col(boatcols::Club),
               single = col(boatcols::SingleHanded);
-    std::vector<QStringList> rows(std::max<size_t>(boats.size(), 1));
-    for (size_t i = 0; i < boats.size(); ++i) {
-        const TBoatPlace& b = boats[i];
-        QStringList& row = rows[i];
-        row.resize(cols);
-        auto put = [&row, cols](int c, const QString& text) {
-            if (c >= 0 && c < cols)
-                row[c] = text;
+    const int count = int(std::max<size_t>(boats.size(), 1));   // one empty row when there are none
+    grid.FillRows(count, [&](int r, std::span<QString> row) {
+        if (size_t(r) >= boats.size())
+            return;
+        const TBoatPlace& b = boats[size_t(r)];
+        auto put = [&row](int c, const QString& text) {
+            if (c >= 0 && size_t(c) < row.size())
+                row[size_t(c)] = text;
         };
         put(cls, b.cls);
         put(signOn, kNo);
@@ -214,8 +213,7 @@ void ShowBoatPlaces(TRowGrid& grid, const std::vector<TBoatPlace>& boats)
         put(crew, b.crew);
         put(club, b.club);
         put(single, b.singleHanded ? kYes : kNo);
-    }
-    grid.SetRows(std::move(rows));
+    });
 }
 
 } // namespace plover

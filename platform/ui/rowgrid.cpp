@@ -17,10 +17,17 @@ void TRowsModel::SetColCount(int n)
 {
     n = qMax(0, n);
     beginResetModel();
+    if (n != ColCount()) {
+        std::vector<QString> cells(size_t(count_) * size_t(n));
+        const int kept = qMin(n, ColCount());
+        for (int r = 0; r < count_; ++r)
+            for (int c = 0; c < kept; ++c)
+                cells[size_t(r) * size_t(n) + size_t(c)] = std::move(cell(c, r));
+        cells_ = std::move(cells);
+    }
     names_.resize(n);
     headers_.resize(n);
-    for (QStringList& r : rows_)
-        r.resize(n);
+    staleSearch(-1);
     endResetModel();
 }
 
@@ -48,21 +55,21 @@ QString TRowsModel::Cell(int col, int row) const
 {
     if (row < 0 || row >= Count() || col < 0 || col >= ColCount())
         return {};
-    return rows_[size_t(row)][col];
+    return cell(col, row);
 }
 
 QStringView TRowsModel::CellView(int col, int row) const
 {
     if (row < 0 || row >= Count() || col < 0 || col >= ColCount())
         return {};
-    return rows_[size_t(row)][col];
+    return cell(col, row);
 }
 
 void TRowsModel::SetCell(int col, int row, const QString& text)
 {
     if (row < 0 || row >= Count() || col < 0 || col >= ColCount())
         return;
-    rows_[size_t(row)][col] = text;
+    cell(col, row) = text;
     staleSearch(col);
     if (const int shown = ShownRow(row); shown >= 0) {
         const QModelIndex i = index(shown, col);
@@ -71,28 +78,38 @@ void TRowsModel::SetCell(int col, int row, const QString& text)
     Q_EMIT RowsChanged();
 }
 
-QStringList TRowsModel::blankRow() const
+void TRowsModel::FillRows(int count, const std::function<void(int row, std::span<QString> cells)>& fill)
 {
-    QStringList r;
-    r.resize(ColCount());
-    return r;
-}
-
-void TRowsModel::SetRows(std::vector<QStringList> rows)
-{
+    count = qMax(0, count);
+    const size_t cols = size_t(ColCount());
     beginResetModel();
-    rows_ = std::move(rows);
-    for (QStringList& r : rows_)
-        r.resize(ColCount());
+    // the cells of the rows before are emptied in place: their memory is used again
+    cells_.resize(size_t(count) * cols);
+    count_ = count;
+    for (int r = 0; r < count; ++r) {
+        const std::span<QString> row(cells_.data() + size_t(r) * cols, cols);
+        for (QString& c : row)
+            c = QString();
+        fill(r, row);
+    }
     filterCol_ = -1;
     filterText_.clear();
     staleSearch(-1);   // made again at the next filter
-    shown_.resize(rows_.size());
-    place_.resize(rows_.size());
-    for (size_t i = 0; i < rows_.size(); ++i)
-        shown_[i] = place_[i] = int(i);
+    shown_.resize(size_t(count));
+    place_.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        shown_[size_t(i)] = place_[size_t(i)] = i;
     endResetModel();
     Q_EMIT RowsChanged();
+}
+
+void TRowsModel::SetRows(const std::vector<QStringList>& rows)
+{
+    FillRows(int(rows.size()), [&rows](int r, std::span<QString> cells) {
+        const QStringList& texts = rows[size_t(r)];
+        for (size_t c = 0; c < cells.size() && c < size_t(texts.size()); ++c)
+            cells[c] = texts[qsizetype(c)];
+    });
 }
 
 void TRowsModel::Resize(int count)
@@ -105,17 +122,19 @@ void TRowsModel::Resize(int count)
             return;
         const int first = int(shown_.size());
         beginInsertRows({}, first, first + count - Count() - 1);
-        while (Count() < count) {
+        cells_.resize(size_t(count) * size_t(ColCount()));
+        for (int r = Count(); r < count; ++r) {
             place_.push_back(int(shown_.size()));
-            shown_.push_back(Count());
-            rows_.push_back(blankRow());
+            shown_.push_back(r);
         }
+        count_ = count;
         endInsertRows();
         Q_EMIT RowsChanged();
         return;
     }
     beginResetModel();
-    rows_.resize(size_t(count));
+    cells_.resize(size_t(count) * size_t(ColCount()));
+    count_ = count;
     place_.resize(size_t(count));
     std::erase_if(shown_, [count](int r) { return r >= count; });
     for (size_t i = 0; i < shown_.size(); ++i)
@@ -125,58 +144,37 @@ void TRowsModel::Resize(int count)
 }
 
 namespace {
-// "contains, in any case" for what a helm types (letters, digits, marks: ASCII) over tens of
-// thousands of cells at each key: a plain loop, as fast as the cells are long. A cell with other
-// characters (a few fold into ASCII ones) and any other text are compared as Qt compares them.
-class CaseBlindFinder {
-public:
-    explicit CaseBlindFinder(const QString& needle) : needle_(needle), lower_(needle.toLower()), upper_(needle.toUpper())
-    {
-        ascii_ = !needle.isEmpty() && lower_.size() == needle.size() && upper_.size() == needle.size();
-        for (const QChar c : needle)
-            ascii_ = ascii_ && c.unicode() < 0x80;
-    }
-    // The needle when it is ASCII alone, its capitals made small: found as it stands in an
-    // ASCII text folded the same way. Empty for any other needle.
-    QString FoldedAscii() const { return ascii_ ? lower_ : QString(); }
+// A character as a comparison in any case sees it, folded on its own. A half of a pair stays as
+// it is: a text without one matches no part of a pair in any case, and a text with one is
+// compared as Qt compares it.
+QChar foldedChar(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? QChar(char16_t(c + (u'a' - u'A'))) : ch;
+    return ch.toCaseFolded();
+}
 
-    bool in(QStringView hay) const
-    {
-        if (!ascii_)
-            return hay.contains(needle_, Qt::CaseInsensitive);
-        const qsizetype n = needle_.size();
-        const QChar* h = hay.constData();
-        const QChar* lo = lower_.constData();
-        const QChar* up = upper_.constData();
-        for (qsizetype i = 0; i + n <= hay.size(); ++i) {
-            const char16_t c = h[i].unicode();
-            if (c >= 0x80)
-                return hay.contains(needle_, Qt::CaseInsensitive);
-            if (c != lo[0].unicode() && c != up[0].unicode())
-                continue;
-            qsizetype j = 1;
-            while (j < n && (h[i + j] == lo[j] || h[i + j] == up[j]))
-                ++j;
-            if (j == n)
-                return true;
-        }
-        for (qsizetype i = std::max<qsizetype>(0, hay.size() - n + 1); i < hay.size(); ++i)
-            if (h[i].unicode() >= 0x80)   // the tail not scanned above: a cell of other characters
-                return hay.contains(needle_, Qt::CaseInsensitive);
-        return false;
+// A text folded character by character: a text contains another in any case exactly where its
+// folded text contains the other's as it stands. Empty for a text with a character that does not
+// fold on its own (a half of a pair) or a 0 (the end of a row's text in a search column).
+QString foldedText(const QString& text)
+{
+    QString folded = text;
+    for (QChar& ch : folded) {
+        if (ch.unicode() == 0 || ch.isSurrogate())
+            return {};
+        ch = foldedChar(ch);
     }
-
-private:
-    QString needle_, lower_, upper_;
-    bool ascii_ = false;
-};
+    return folded;
+}
 } // namespace
 
 void TRowsModel::SetSearchColumns(const QList<int>& cols)
 {
     search_.clear();
     for (int c : cols)
-        search_.push_back({c, true, {}, {}, {}, {}});
+        search_.push_back({c, true, {}, {}});
 }
 
 void TRowsModel::staleSearch(int col)
@@ -193,30 +191,20 @@ TRowsModel::SearchText* TRowsModel::searchText(int col)
             continue;
         if (st.stale && col >= 0 && col < ColCount()) {
             qsizetype size = 0;
-            for (const QStringList& r : rows_)
-                size += r[col].size() + 1;
-            st.text.clear();
-            st.text.reserve(size);
-            st.start.clear();
-            st.start.reserve(rows_.size() + 1);
-            for (const QStringList& r : rows_) {
-                st.start.push_back(st.text.size());
-                st.text += r[col];
-                st.text += QChar(0);
-            }
-            st.start.push_back(st.text.size());
-            // the capitals of ASCII alone are made small, so every row keeps its offsets
-            st.folded = st.text;
-            st.ascii.assign(rows_.size(), 1);
+            for (int r = 0; r < count_; ++r)
+                size += cell(col, r).size() + 1;
+            st.folded.resize(size);
+            st.start.resize(size_t(count_) + 1);
+            // each character folded where it stands, so every row keeps its offsets
             QChar* f = st.folded.data();
-            for (size_t r = 0; r < rows_.size(); ++r)
-                for (qsizetype i = st.start[r]; i < st.start[r + 1]; ++i) {
-                    const char16_t c = f[i].unicode();
-                    if (c >= u'A' && c <= u'Z')
-                        f[i] = QChar(char16_t(c + (u'a' - u'A')));
-                    else if (c >= 0x80)
-                        st.ascii[r] = 0;
-                }
+            qsizetype at = 0;
+            for (int r = 0; r < count_; ++r) {
+                st.start[size_t(r)] = at;
+                for (const QChar ch : cell(col, r))
+                    f[at++] = foldedChar(ch);
+                f[at++] = QChar(0);
+            }
+            st.start[size_t(count_)] = at;
             st.stale = false;
         }
         return st.stale ? nullptr : &st;
@@ -229,38 +217,32 @@ int TRowsModel::Filter(int col, const QString& text)
     if (col < 0 || col >= ColCount())
         return int(shown_.size());
     const bool narrowing = col == filterCol_ && text.startsWith(filterText_, Qt::CaseInsensitive);
-    std::vector<int> shown;
-    const CaseBlindFinder finder(text);
     const SearchText* flat = searchText(col);
-    auto keep = [&](int r) {
-        const bool hit = flat ? finder.in(QStringView(flat->text).sliced(flat->start[size_t(r)],
-                                                                          flat->start[size_t(r) + 1] - flat->start[size_t(r)] - 1))
-                              : finder.in(rows_[size_t(r)][col]);
-        if (hit)
-            shown.push_back(r);
+    // the text as the search column keeps its rows; empty: each row compared as Qt compares it
+    const QString folded = flat && !text.isEmpty() ? foldedText(text) : QString();
+    const bool asKept = !folded.isEmpty();
+    auto hit = [&](int r) {
+        return asKept ? flat->row(r).contains(folded) : QStringView(cell(col, r)).contains(text, Qt::CaseInsensitive);
     };
-    const QString folded = finder.FoldedAscii();
+    std::vector<int> shown;
     if (narrowing) {
         for (int r : shown_)
-            keep(r);
-    } else if (flat && !folded.isEmpty()) {
-        // The whole column in one pass: the needle is looked for in the folded text from row to
-        // row with hits; a row of other characters is compared as Qt compares it.
-        const QStringView all(flat->folded);
-        qsizetype hit = all.indexOf(folded);
-        for (int r = 0; r < Count(); ++r) {
-            const qsizetype end = flat->start[size_t(r) + 1];
-            if (!flat->ascii[size_t(r)]) {
-                keep(r);
-            } else if (hit >= 0 && hit < end) {
+            if (hit(r))
                 shown.push_back(r);
-            }
-            if (hit >= 0 && hit < end)
-                hit = all.indexOf(folded, end);
+    } else if (asKept) {
+        // The whole column in one pass: the text is looked for in the folded column from row to
+        // row with hits.
+        const QStringView all(flat->folded);
+        int r = 0;
+        for (qsizetype at = all.indexOf(folded); at >= 0; at = all.indexOf(folded, flat->start[size_t(r)])) {
+            while (flat->start[size_t(r) + 1] <= at)   // the row the hit is in
+                ++r;
+            shown.push_back(r++);
         }
     } else {
         for (int r = 0; r < Count(); ++r)
-            keep(r);
+            if (hit(r))
+                shown.push_back(r);
     }
     filterCol_ = col;
     filterText_ = text;
@@ -274,7 +256,7 @@ void TRowsModel::ClearFilter()
     filterText_.clear();
     if (int(shown_.size()) == Count())
         return;
-    std::vector<int> all(rows_.size());
+    std::vector<int> all(static_cast<size_t>(Count()));
     for (size_t i = 0; i < all.size(); ++i)
         all[i] = int(i);
     showRows(std::move(all));

@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -32,24 +33,29 @@ public:
     QString Header(int col) const;
 
     // ---- rows (all of them, shown or not) ----
-    int Count() const { return int(rows_.size()); }
+    int Count() const { return count_; }
     QString Cell(int col, int row) const;          // empty when out of range
     // The cell's text where it is kept, for a pass over every row (valid until the cell changes).
     QStringView CellView(int col, int row) const;
     void SetCell(int col, int row, const QString& text);
-    // Every row replaced in one reset (each row gets ColCount cells); the filter is cleared.
-    void SetRows(std::vector<QStringList> rows);
+    // Every row replaced in one reset: `count` rows, each row's cells (ColCount of them, empty)
+    // written by `fill(row, cells)`; the filter is cleared. The cells keep their memory from one
+    // load to the next, so a list loaded again takes no new memory.
+    void FillRows(int count, const std::function<void(int row, std::span<QString> cells)>& fill);
+    // The same from rows of texts (each row's first ColCount texts).
+    void SetRows(const std::vector<QStringList>& rows);
     // Rows added (empty, shown) or dropped at the end.
     void Resize(int count);
 
     // ---- the filter ----
-    // Keeps the rows whose cell in `col` contains `text` (any case); the rows left. A text that
-    // only adds to the last one in the same column looks at the rows still shown alone.
+    // Keeps the rows whose cell in `col` contains `text` (any case, as Qt compares texts); the
+    // rows left. A text that only adds to the last one in the same column looks at the rows still
+    // shown alone.
     int Filter(int col, const QString& text);
     // Columns filtered at every key of a seek: their texts are kept in one piece of memory as well,
-    // so a filter over tens of thousands of rows
-    // reads memory in order instead of a cell here and a cell there (made at a column's first
-    // filter after a change of its cells).
+    // already folded to one case, so a filter over tens of thousands of rows reads memory in order
+    // and compares characters as they stand (made at a column's first filter after a change of its
+    // cells).
     void SetSearchColumns(const QList<int>& cols);
     void ClearFilter();
     bool IsFiltered() const { return filterCol_ >= 0; }
@@ -70,24 +76,28 @@ Q_SIGNALS:
 
 private:
     void showRows(std::vector<int> shown);
-    QStringList blankRow() const;
+    QString& cell(int col, int row) { return cells_[size_t(row) * size_t(ColCount()) + size_t(col)]; }
+    const QString& cell(int col, int row) const { return cells_[size_t(row) * size_t(ColCount()) + size_t(col)]; }
 
     QStringList names_, headers_;
-    std::vector<QStringList> rows_;
+    int count_ = 0;
+    std::vector<QString> cells_;   // the rows' cells, row after row, ColCount to a row
     std::vector<int> shown_;   // the rows in the model, in order
     std::vector<int> place_;   // per row: its model row, -1 while filtered out
     int filterCol_ = -1;
     QString filterText_;
-    // A search column's texts one after another, each ended by a 0; start[r] is where row r's is.
-    // `folded` is the same text with its ASCII capitals made small, and ascii[r] says whether row
-    // r's text is ASCII alone: a search of the whole column runs through it in one pass.
+    // A search column's texts one after another, each ended by a 0 and folded to one case
+    // character by character, as a comparison in any case folds them; start[r] is where row r's
+    // is (start[Count] its end): a search of the whole column runs through it in one pass.
     struct SearchText {
         int col = -1;
         bool stale = true;
-        QString text;
         QString folded;
         std::vector<qsizetype> start;
-        std::vector<char> ascii;
+        QStringView row(int r) const
+        {
+            return QStringView(folded).sliced(start[size_t(r)], start[size_t(r) + 1] - start[size_t(r)] - 1);
+        }
     };
     std::vector<SearchText> search_;
     SearchText* searchText(int col);
@@ -122,7 +132,12 @@ public:
     QString Cells(int col, int row) const;
     void SetCell(int col, int row, const QString& text);
     // The data rows replaced at once (row 1 is rows[0]).
-    void SetRows(std::vector<QStringList> rows) { model_.SetRows(std::move(rows)); }
+    void SetRows(const std::vector<QStringList>& rows) { model_.SetRows(rows); }
+    // The data rows replaced at once, `count` of them, each written by `fill` (row 1 is fill's 0).
+    void FillRows(int count, const std::function<void(int row, std::span<QString> cells)>& fill)
+    {
+        model_.FillRows(count, fill);
+    }
     int RowHeight(int) const { return verticalHeader()->defaultSectionSize(); }
     void SetDefaultRowHeight(int h) { verticalHeader()->setDefaultSectionSize(h); }
 

@@ -107,12 +107,35 @@ TEST_F(RowGrid, AFilterKeepsTheRowsContainingTheTextInAnyCaseWhateverWasTypedBef
     EXPECT_EQ(grid.FilterRows(helm, "kelly"), 2);
     EXPECT_EQ(shownHelms(), (QStringList{QString::fromUtf8("John \u212Aelly"), "Jim Kelly"}));
     EXPECT_EQ(grid.FilterRows(helm, "jones"), 0);
+    // a letter outside the first plane (a pair of halves), found in the other case or beside one
+    grid.ShowAllRows();
+    grid.SetCell(helm, 3, QString::fromUtf8("Zo\u00eb \U00010400nne"));
+    EXPECT_EQ(grid.FilterRows(helm, QString::fromUtf8("\U00010428")), 1);
+    EXPECT_EQ(grid.FilterRows(helm, "NNE"), 1);
+    EXPECT_EQ(grid.FilterRows(helm, QString::fromUtf8("\u00eb \U00010428n")), 1);
     grid.ShowAllRows();
     EXPECT_EQ(shownHelms().size(), 4);
     // new rows of a narrowed list: the filter is cleared
     grid.FilterRows(helm, "jim");
     grid.SetRows({{"Mirror", "9", "Ann Jim"}, {"Solo", "8", "Pat Kelly"}});
     EXPECT_EQ(shownHelms(), (QStringList{"Ann Jim", "Pat Kelly"}));
+}
+
+TEST_F(RowGrid, RowsFilledAgainHoldOnlyTheirOwnTexts)
+{
+    grid.Model().SetSearchColumns({sail, helm});
+    grid.FilterRows(helm, "smith");
+    // fewer rows, each given its helm alone: the cells of the rows before are gone
+    grid.FillRows(2, [](int r, std::span<QString> cells) { cells[2] = QStringList{"Ann Smith", "Pat Kelly"}[r]; });
+    EXPECT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(shownHelms(), (QStringList{"Ann Smith", "Pat Kelly"}));
+    EXPECT_EQ(grid.Cells(0, 1), "");
+    EXPECT_EQ(grid.Cells(sail, 2), "");
+    EXPECT_EQ(grid.FilterRows(helm, "kel"), 1);
+    EXPECT_EQ(grid.FilterRows(sail, "1"), 0) << "the search column is made again from the new rows";
+    grid.SetColCount(4);   // a column more: the cells keep their columns
+    EXPECT_EQ(grid.Cells(helm, 2), "Pat Kelly");
+    EXPECT_EQ(grid.Cells(3, 2), "");
 }
 
 TEST_F(RowGrid, RowsKeepTheirNumbersAndCellsWhileFilteredOut)
