@@ -228,8 +228,15 @@ inline ChildRun timeChild(const QString& program, const QStringList& args, const
 // times, offscreen, with RACEDAY_BENCH_FOLDER (the program's folder) and RACEDAY_BENCH_DB (the
 // test database). Prints min / median / max of each to ready, to its end and in processor time, the
 // program's time less its designed waits (`designedMs`), and the ratios to the bare program; the
-// aims: every start of both reached its window, and the program's start-up took under 1 s of
-// processor time in its worst run. Returns the exit code.
+// aims: every start of both reached its window, and the program's start-up took at most
+// kStartUpRatio times the bare program's processor time (medians). Returns the exit code.
+// A program's start-up against the bare program's, in processor time (medians of runs taken
+// alternately): what the program builds beyond one window and one connection (every window it
+// keeps, its settings, its checks) costs at most this many bare starts. Processor time grows with
+// the load of a shared machine (the bare program's from 66 ms on a quiet machine to 145 ms beside
+// builds), for both alike: the ratio stays where an absolute bound would measure the machine.
+inline constexpr double kStartUpRatio = 6.0;
+
 inline int compareStartUps(const char* who, const char* window, const QString& form, double designedMs,
                            const QString& folder, const QString& database, int runs)
 {
@@ -268,7 +275,8 @@ inline int compareStartUps(const char* who, const char* window, const QString& f
                 ratio(p.median, b.median), ratio(p.median - designedMs, b.median), ratio(pc.median, bc.median));
     Aims aim;
     aim("every start of both reached its window", int(program.ready.size()) == runs && int(bare.ready.size()) == runs);
-    aim(name + "'s start-up under 1 s of processor time", !program.cpu.empty() && pc.max < 1000.0);
+    aim(name + "'s start-up within " + std::to_string(int(kStartUpRatio)) + "x the bare program's processor time (medians)",
+        !program.cpu.empty() && !bare.cpu.empty() && ratio(pc.median, bc.median) <= kStartUpRatio);
     return aim.exitCode();
 }
 

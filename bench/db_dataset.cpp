@@ -2,7 +2,10 @@
 // of a 300-row score sheet plus one edited row written back by key, what the results window does
 // for an officer's edit on a large open meeting. The same round done with plain Connector/C
 // prepared statements (rows read into memory as text, the row updated by its key) is timed in the
-// same run, interleaved. Printed: min / median / max of each and the ratio of the medians.
+// same run, interleaved, each first in every other round (neither always meets the server just
+// after the other's write). 1,000 rounds, a few seconds: a spell of other work on a shared machine
+// falls on both alike and moves neither median. Printed: min / median / max of each and the ratio
+// of the medians.
 // Aims (exit code 1 when missed):
 //   - the worst round under 100 ms: the officer's edit is on the screen and stored within a tenth
 //     of a second, which feels immediate;
@@ -175,25 +178,41 @@ int main(int argc, char** argv)
     Plain plain(db, "2026-06-13");
     std::vector<double> layer, baseline;
     bool wrong = false;   // a round that read or stored less than it should
-    const int rounds = bench::quickRun(argc, argv) ? 10 : argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
+    const int rounds = bench::quickRun(argc, argv) ? 10 : argc > 1 ? std::max(10, std::atoi(argv[1])) : 1000;
     for (int i = -10; i < rounds; ++i) {   // ten warm-up rounds
+        int failed = 0;
+        auto layerRound = [&] {
+            cds.refresh();
+            cds.setRecNo(151);
+            cds.edit();
+            cds.setFieldValue(QStringLiteral("rcsElapsed"), 1000 + i * 2);
+            cds.post();
+            failed = cds.applyUpdates();
+        };
+        std::size_t n = 0;
+        auto plainRound = [&] { n = plain.round(1001 + i * 2); };
+        double layerMs = 0, plainMs = 0;
         auto t0 = Clock::now();
-        cds.refresh();
-        cds.setRecNo(151);
-        cds.edit();
-        cds.setFieldValue(QStringLiteral("rcsElapsed"), 1000 + i * 2);
-        cds.post();
-        const int failed = cds.applyUpdates();
-        auto t1 = Clock::now();
-        const std::size_t n = plain.round(1001 + i * 2);
-        auto t2 = Clock::now();
+        if (i % 2 == 0) {
+            layerRound();
+            auto t1 = Clock::now();
+            plainRound();
+            layerMs = ms(t1 - t0);
+            plainMs = ms(Clock::now() - t1);
+        } else {
+            plainRound();
+            auto t1 = Clock::now();
+            layerRound();
+            plainMs = ms(t1 - t0);
+            layerMs = ms(Clock::now() - t1);
+        }
         if (failed != 0 || cds.recordCount() != 300 || n != 300) {
             std::fprintf(stderr, "round %d: failed=%d rows=%d/%zu\n", i, failed, cds.recordCount(), n);
             wrong = true;
         }
         if (i >= 0) {
-            layer.push_back(ms(t1 - t0));
-            baseline.push_back(ms(t2 - t1));
+            layer.push_back(layerMs);
+            baseline.push_back(plainMs);
         }
     }
     const bench::Stats l = bench::summary(layer), b = bench::summary(baseline);

@@ -11,8 +11,9 @@
 // and each child's processor time (all its threads) to ready: the work itself, which neither the
 // designed waits nor the other programs on a shared machine are part of.
 // Aims (exit code 1 when missed): every start of both reaches its window, and Plover's start-up
-// takes under 1 s of processor time in its worst run: beyond the designed waits, the volunteer
-// setting up the sign-on station waits for nothing longer than a second.
+// takes at most bench::kStartUpRatio times the bare program's processor time (medians of 7 runs
+// each): beyond the designed waits, the volunteer setting up the sign-on station waits only for
+// what Plover builds beyond a bare window and connection.
 //   bench_plover_startup [--quick]
 #include "bench/benchutil.h"
 #include "platform/ui/dialogs.h"
@@ -76,7 +77,7 @@ int main(int argc, char** argv)
     folder.write("Ploverconfig.ini", "[Installation]\nNetworkConnectDelay=1\nLogLevel=0\nDATADIR=data\n" + db.iniSection());
     folder.write("data/readme.txt", "data");
 
-    const int runs = bench::quickRun(argc, argv) ? 2 : 5;
+    const int runs = bench::quickRun(argc, argv) ? 2 : 7;
     // The designed waits of Plover's start-up with NetworkConnectDelay=1: the network wait of one
     // 1000 ms tick, 1000 ms after connecting, and 2 x 1000 ms before the start-up window continues.
     const double designedMs = 1000 + 1000 + 2 * 1000;

@@ -10,9 +10,10 @@
 // passed check), with Kestrel's time less those waits; and each child's processor time (all its
 // threads) to ready: the work itself, which neither the designed waits nor the other programs on
 // a shared machine are part of.
-// Aim (exit code 1 when missed): Kestrel's start-up takes under 1 s of processor time in its worst
-// run: beyond the designed waits, which the start-up window explains, the volunteer who starts it
-// before a race waits for nothing longer than a second.
+// Aims (exit code 1 when missed): every start of both reaches its window, and Kestrel's start-up
+// takes at most bench::kStartUpRatio times the bare program's processor time (medians of 7 runs
+// each): beyond the designed waits, which the start-up window explains, the volunteer who starts it
+// before a race waits only for what Kestrel builds beyond a bare window and connection.
 //   bench_startup [--quick]
 #include "bench/benchutil.h"
 #include "platform/ui/dialogs.h"
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
                                         "LogLevel=0\n" + db.iniSection());
     folder.copyData("no-course.jpg");
 
-    const int runs = bench::quickRun(argc, argv) ? 2 : 5;
+    const int runs = bench::quickRun(argc, argv) ? 2 : 7;
     // The designed waits of Kestrel's start-up with NetworkConnectDelay=1: the network wait of
     // (1 + 1) ticks of 500 ms, 1000 ms after connecting, 500 ms before the start-up window closes,
     // and the control-box check's timer tick of 1000 ms that closes a passed check.
