@@ -234,8 +234,9 @@ bool ClientDataSet::locate(const QStringList& fields, const QVariantList& values
         idx.push_back(requireField(f));
     for (int i = 0; i < recordCount(); ++i) {
         const Row& r = rows_[std::size_t(visible_[std::size_t(i)])];
+        // the last fields first: a key's last fields tell its rows apart, its first are shared
         bool match = true;
-        for (std::size_t k = 0; k < idx.size() && match; ++k)
+        for (std::size_t k = idx.size(); k-- > 0 && match;)
             match = SameValue(r.values[std::size_t(idx[k])], values[qsizetype(k)]);
         if (match) {
             cursor_ = i;
