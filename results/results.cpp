@@ -587,6 +587,9 @@ platform::TPanel* TResults::buildBottomPanel()
     });
     connect(PnlBottom, &TResultsBottomBar::abandonPressed, this, [this] {
         LogMsg(QStringLiteral(">>> User clicked Results \"Abandon\" btn"), 3);
+        // One tap never ends a running race: the officer is asked first, as everywhere else.
+        if (!program_->ConfirmAbandon())
+            return;
         Q_EMIT abandonPressed();
         closeWith(rwAbandoned);
     });
