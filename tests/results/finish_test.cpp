@@ -943,6 +943,7 @@ TEST_F(ResultsFinishTest, ScoringAsksWhenBoatsOfATimedFlightSailedDifferentLaps)
 
 TEST_F(ResultsFinishTest, AddingABoatAlreadyThereAndANewOne)
 {
+    db->exec("INSERT INTO tblclasses (clsName, clsPYR) VALUES ('Solo', 1140)");   // the club's class, with its yardstick
     addEntry("101", "Ann Smith");
     open();
     auto fill = [this](const QString& helm, const QString& sail) {
