@@ -46,6 +46,7 @@ struct Program final : results::ResultsProgramPort {
     bool IsFlightActive(int) override { return true; }
     QString FlightCaption(int) override { return {}; }
     int ActiveRaces() override { return 0; }
+    bool ConfirmAbandon() override { return false; }
 };
 
 // The baseline: every field of every row as text, put into the model in one reset.

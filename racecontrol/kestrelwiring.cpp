@@ -118,6 +118,7 @@ public:
     bool IsFlightActive(int flight) override { return !raceCtrl_ || raceCtrl_->IsFlightBtnActive(flight); }
     QString FlightCaption(int flight) override { return raceCtrl_ ? raceCtrl_->GetFlightBtnCaption(flight) : QString(); }
     int ActiveRaces() override { return main_ ? main_->Day().AnyRaceActive() : 0; }
+    bool ConfirmAbandon() override { return ConfirmAbandonRace(); }
 
 private:
     TDM1& dm1_;

@@ -294,6 +294,8 @@ void TPursuitCtrl::cbStartSeqSelect(int i)
 void TPursuitCtrl::FormShow()
 {
     fMyModalResult = 0;
+    if (!dm_.RaceClock.RaceTimer.Enabled())
+        endTestSpeed();   // a start to be made: at the race second
     SelectStartSeqItem();
     ASTBtnPursuitStart->setEnabled(false);
     const int state = SignOnState ? *SignOnState : 0;
@@ -416,9 +418,18 @@ void TPursuitCtrl::CheckBox1Click()
            2);
 }
 
+void TPursuitCtrl::endTestSpeed()
+{
+    // The test speed belongs to the start it was ticked for: it ends with it.
+    CheckBox1->setChecked(false);
+    if (dm_.RaceClock.RaceTimer.Delay() == RaceTimerPursuitTestMs)
+        dm_.RaceClock.RaceTimer.SetDelay(RaceTimerNormalMs);
+}
+
 void TPursuitCtrl::ASTBtnAbandonClick()
 {
     LogMsg(QStringLiteral(">>> PURSUIT CONTROL: User pressed ABANDON"), 1);
+    endTestSpeed();
     ResetPursuitStart();
     fMyModalResult = rwAbandoned;
     Close();

@@ -70,6 +70,8 @@ protected:
     void FormClose() override;
 
 private:
+    // The test box unticked and the race clock back at the race second, when it ran at the box's speed.
+    void endTestSpeed();
     platform::TStringGrid* buildGrid();
     QGridLayout* buildStartPanel();
     QHBoxLayout* buildButtons();

@@ -304,8 +304,8 @@ void TResultsGrid::startDrag(Qt::DropActions)
     drag->setPixmap(viewport()->grab(rowRect));
     drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - rowRect.topLeft());
     form_.rowDragStarted();
-    drag->exec(Qt::MoveAction);
-    form_.rowDragEnded();
+    const Qt::DropAction done = drag->exec(Qt::MoveAction);
+    form_.rowDragEnded(done == Qt::MoveAction);
 }
 
 void TResultsGrid::dragMoveEvent(QDragMoveEvent* e)
@@ -328,8 +328,10 @@ void TResultsGrid::dropEvent(QDropEvent* e)
     stopAutoScroll();
     setState(NoState);
     viewport()->update();
-    if (!form_.Model()->RowMoving || !e->mimeData())
+    if (!form_.Model()->RowMoving || !e->mimeData()) {
+        form_.dropRefused(QStringLiteral("Row not moved: \"Enable Drag n Drop\" is not ticked"));
         return;
+    }
     const QString format = model()->mimeTypes().value(0);
     QByteArray encoded = e->mimeData()->data(format);
     QDataStream stream(&encoded, QIODevice::ReadOnly);
@@ -337,8 +339,10 @@ void TResultsGrid::dropEvent(QDropEvent* e)
     QMap<int, QVariant> values;
     stream >> row >> col >> values;
     if (stream.status() != QDataStream::Ok || col != cHelmName || row < 0 || row >= form_.Model()->RowCount() ||
-        values.value(Qt::DisplayRole).toString() != form_.Model()->Cell(cHelmName, row))
+        values.value(Qt::DisplayRole).toString() != form_.Model()->Cell(cHelmName, row)) {
+        form_.dropRefused(QStringLiteral("Row not moved: the rows were read again while it was dragged - drag it again"));
         return;
+    }
     const QPoint at = e->position().toPoint();
     const QModelIndex target = indexAt(at);
     int before = form_.ShownRows();
@@ -587,6 +591,9 @@ platform::TPanel* TResults::buildBottomPanel()
     });
     connect(PnlBottom, &TResultsBottomBar::abandonPressed, this, [this] {
         LogMsg(QStringLiteral(">>> User clicked Results \"Abandon\" btn"), 3);
+        // One tap never ends a running race: the officer is asked first, as everywhere else.
+        if (!program_->ConfirmAbandon())
+            return;
         Q_EMIT abandonPressed();
         closeWith(rwAbandoned);
     });
@@ -1500,6 +1507,7 @@ bool TResults::MoveRowTo(int row, int shownPosition)
 
 void TResults::rowDragStarted()
 {
+    dropRefusal_.clear();
     RaceLinkPort& link = race_.RaceState.Link();
     pollingPaused_ = link.Polling();
     if (!pollingPaused_)
@@ -1508,8 +1516,15 @@ void TResults::rowDragStarted()
     link.StopPolling();
 }
 
-void TResults::rowDragEnded()
+void TResults::rowDragEnded(bool moved)
 {
+    // A drag that moved nothing is never left unsaid.
+    const QString notMoved = QStringLiteral("Row not moved");
+    if (!moved)
+        ShowError(dropRefusal_.isEmpty() ? notMoved + QStringLiteral(": let go of it over the rows of the grid") : dropRefusal_);
+    else if (PnlBottom->NoticeText().startsWith(notMoved))
+        PnlBottom->HideNotice();
+    dropRefusal_.clear();
     if (!pollingPaused_)
         return;
     pollingPaused_ = false;

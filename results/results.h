@@ -248,7 +248,10 @@ private:
     // Message polling pauses while a row is dragged, so that no new entry reorders the rows
     // under it; it runs again when the row is dropped (or the drag given up).
     void rowDragStarted();
-    void rowDragEnded();
+    // `moved`: the row was dropped where it now stands; otherwise the notice line says why not
+    // (dropRefused's reason, or that it was let go away from the rows).
+    void rowDragEnded(bool moved);
+    void dropRefused(const QString& why) { dropRefusal_ = why; }
     void updateEditingIndicator();
     void rowChanged();
     void closeWith(int code);
@@ -269,6 +272,7 @@ private:
     TDupSails* dupSails_ = nullptr;
     QString lastPdf_;
     bool pollingPaused_ = false;   // polling stopped for a row being dragged
+    QString dropRefusal_;          // why the row being dragged was not taken where it was dropped
 
     // ---- state (design names) ----
     int fMyModalResult = rwDone;

@@ -235,8 +235,9 @@ void TAddNewBoat::FormActivate()
 
 void TAddNewBoat::ClassEntered()
 {
-    bool found = false;
-    const QString cls = matchItem(boatClass, TidyBoatClass(boatClass->currentText()), found);
+    const QString listed = listedClass();
+    const bool found = !listed.isEmpty();
+    const QString cls = found ? listed : boatClass->currentText().trimmed();
     boatClass->setEditText(cls);
     if (found && race_.ClassCanRace(cls)) {
         showEligibleSeries(cls);
@@ -263,6 +264,15 @@ void TAddNewBoat::ClassEntered()
         boatClass->setFocus();
         LogMsg(QStringLiteral("*** ADD NEW BOAT - PRO is OVERRIDING the eligible classes *** (boatclass = ") + cls, 0);
     }
+}
+
+QString TAddNewBoat::listedClass() const
+{
+    QStringList listed;
+    listed.reserve(boatClass->count());
+    for (int i = 0; i < boatClass->count(); ++i)
+        listed << boatClass->itemText(i);
+    return ListedBoatClass(boatClass->currentText(), listed);
 }
 
 void TAddNewBoat::showEligibleSeries(const QString& cls)
@@ -298,8 +308,9 @@ void TAddNewBoat::SeriesChosen(int index)
 
 QString TAddNewBoat::CheckEntries()
 {
+    const QString listed = listedClass();
+    boatClass->setEditText(listed.isEmpty() ? boatClass->currentText().trimmed() : listed);
     bool found = false;
-    boatClass->setEditText(matchItem(boatClass, TidyBoatClass(boatClass->currentText()), found));
     QString helm = matchItem(cbHelmNames, cbHelmNames->currentText(), found);
     cbHelmNames->setEditText(found ? helm : ProperName(helm));
     const QString club = matchItem(cbClub, cbClub->currentText(), found);
@@ -308,8 +319,12 @@ QString TAddNewBoat::CheckEntries()
     edrcsStartPosition->setText(cbStartPos->currentText().trimmed());
     QString problems;
     const QString flight = edrcsStartPosition->text();
-    if (boatClass->currentText().trimmed().isEmpty())
+    const QString cls = boatClass->currentText().trimmed();
+    if (cls.isEmpty())
         problems += QStringLiteral("Boat Class must not be empty!\n\r");
+    else if (listed.isEmpty() && !race_.ClassHasYardstick(cls))
+        // a class taken by the override that the club does not know: its boat could not be scored
+        problems += QStringLiteral("Boat class ") + cls + QStringLiteral(" has no yardstick - the boat could not be scored!\n\r");
     if (flight.isEmpty() || flight[0] < QLatin1Char('1') || flight[0] > QLatin1Char('6'))
         problems += QStringLiteral("PROBLEM: starting flight is not valid\n\r");
     if (cbHelmNames->currentText().trimmed().isEmpty())

@@ -48,7 +48,7 @@ public:
     results::TNewBoat Boat() const;
     bool Override() const { return override_; }
 
-    // A class typed or picked (spelling tidied, matched against the list, eligible series shown).
+    // A class typed or picked (taken as the class list has it, its eligible series shown).
     void ClassEntered();
     void SeriesChosen(int index);
     // The checks of OK: the problems, one per line; empty when the boat may be added.
@@ -65,6 +65,8 @@ private:
     // names tidied.
     void connectFieldChecks();
     void showEligibleSeries(const QString& cls);
+    // The class list's entry the class field names (ListedBoatClass); empty when none.
+    QString listedClass() const;
     results::NewBoatPort& race_;
     bool override_ = false;
     bool classChecking_ = false;   // the class is being checked on the officer leaving it

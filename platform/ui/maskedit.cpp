@@ -3,6 +3,8 @@
 #include "platform/os/dispatch.h"
 #include "platform/ui/fieldexit.h"
 
+#include <QMouseEvent>
+
 
 namespace platform {
 namespace {
@@ -169,6 +171,13 @@ QString TMaskEdit::Text() const
 }
 
 void TMaskEdit::SetText(const QString& text) { setText(text); }
+
+void TMaskEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLineEdit::mouseReleaseEvent(e);
+    if (IsMasked() && e->button() == Qt::LeftButton && !isReadOnly())
+        selectAll();
+}
 
 void TMaskEdit::ValidateEdit() const
 {

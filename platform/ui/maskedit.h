@@ -46,6 +46,11 @@ public:
     // dispatcher, then calls OnExit (a box or pop-up taking the focus is not leaving it).
     void ValidateEdit() const;
 
+protected:
+    // A tap on a masked entry selects all of it, so the digits typed next replace the whole entry
+    // from its first position (the cursor where the finger landed would keep the digits before it).
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
 private:
     QString designMask_;
     QtMask qt_;

@@ -291,6 +291,14 @@ QStringList TResultsSession::HelmNames()
 
 bool TResultsSession::ClassCanRace(const QString& cls) { return modules_.Programme.ClassCanRace(cls); }
 
+bool TResultsSession::ClassHasYardstick(const QString& cls)
+{
+    platform::DbRows rows;
+    return modules_.DBConnections.SelectWithRetries(QStringLiteral("SELECT clsName FROM tblclasses WHERE clsName = ? AND clsPYR > 0"),
+                                                    {cls.trimmed()}, rows)
+           && !rows.rows.empty();
+}
+
 bool TResultsSession::EligibleInfo(const QString& cls, std::vector<QStringList>& rows)
 {
     return program_.EligibleInfo(Race().sEventName, cls, rows);

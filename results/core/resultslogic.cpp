@@ -518,6 +518,15 @@ QString TidyBoatClass(const QString& typed)
     return t;
 }
 
+QString ListedBoatClass(const QString& typed, const QStringList& listed)
+{
+    for (const QString& spelling : {typed.trimmed(), TidyBoatClass(typed)})
+        for (const QString& entry : listed)
+            if (!spelling.isEmpty() && entry.compare(spelling, Qt::CaseInsensitive) == 0)
+                return entry;
+    return {};
+}
+
 QString SailMatch(const QString& sail)
 {
     const QString padded = sail.rightJustified(3, QLatin1Char(' '));

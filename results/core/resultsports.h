@@ -20,7 +20,8 @@ public:
 };
 
 // The answers of the program: the race clock, the programme's eligibility rows, race control's
-// flight buttons and the main window's count of active races.
+// flight buttons, the main window's count of active races, and the race officer's answer to the
+// question the program asks before a race is abandoned.
 class ResultsProgramPort {
 public:
     virtual ~ResultsProgramPort() = default;
@@ -35,14 +36,21 @@ public:
     virtual QString FlightCaption(int flight) = 0;
     // How many races of the programme are active.
     virtual int ActiveRaces() = 0;
+    // The race officer answered Yes to abandoning the race (the same question wherever Abandon is
+    // tapped).
+    virtual bool ConfirmAbandon() = 0;
 };
 
 // What the add-boat form asks about the race being run: which classes may race, their eligible
-// series and the helm names known to the club (the results session answers).
+// series, whether a class has a yardstick and the helm names known to the club (the results
+// session answers).
 class NewBoatPort {
 public:
     virtual ~NewBoatPort() = default;
     virtual bool ClassCanRace(const QString& cls) = 0;
+    // The club's classes hold this one with its yardstick (a boat of a class without one cannot
+    // be scored); false too when the classes cannot be read.
+    virtual bool ClassHasYardstick(const QString& cls) = 0;
     // The eligibility rows of the class in the race's event; false when there are none to read.
     virtual bool EligibleInfo(const QString& cls, std::vector<QStringList>& rows) = 0;
     virtual QStringList HelmNames() = 0;

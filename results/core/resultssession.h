@@ -192,6 +192,7 @@ public:
     // The helm names of the boat-and-place search, in its order.
     QStringList HelmNames() override;
     bool ClassCanRace(const QString& cls) override;
+    bool ClassHasYardstick(const QString& cls) override;
     bool EligibleInfo(const QString& cls, std::vector<QStringList>& rows) override;
     bool DeleteHelm(int row);
     bool DeleteALLHelms();

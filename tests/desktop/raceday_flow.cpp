@@ -16,6 +16,7 @@
 #include "kestrelcore/dm3.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/formkeys.h"
+#include "platform/ui/holdmenu.h"
 #include "platform/ui/keypad.h"
 #include "platform/ui/maskedit.h"
 #include "platform/ui/touchkeyboard.h"
@@ -417,9 +418,105 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
     touchOnly.reset();
 }
 
+// A running race in the results window, by taps only: with two boats finished, "Enable Drag n Drop"
+// ticked in the grid's menu (a press held still) and a row dragged over another goes there and stays
+// there while the race goes on (let go away from the rows, it stays and the window says why); Abandon Race asks "Abandon this race?" first: No leaves the race
+// running, Yes abandons it.
+TEST_F(RaceDayOnTheScreen, ARunningRaceMovesADraggedRowAndIsAbandonedOnlyAfterItsQuestion)
+{
+    ASSERT_NO_FATAL_FAILURE(openSignOnOfRace1(true));
+    ASSERT_TRUE(WaitUntil([this] { return dm2->SignOnPC_State == 21; })) << "the station did not open its sign-on";
+    TouchOnly touchOnly;
+
+    auto shownSails = [](TResults& r) {
+        QStringList sails;
+        for (int i = 0; i < r.ShownRows(); ++i)
+            sails << r.Model()->Cell(results::cSailNumber, r.ShownRow(i));
+        return sails;
+    };
+    QStringList before, dragged;
+    bool stillRunning = false;
+    auto inResults = [&](QWidget& w) {
+        auto& r = static_cast<TResults&>(w);
+        sailTo(5 * 60);
+        find(r, boats.a);
+        key(r, vk::Finish);
+        find(r, boats.b);
+        key(r, vk::Finish);
+        key(r, vk::ShowAll);
+        before = shownSails(r);
+        ASSERT_EQ(before.size(), 5);
+
+        // A finger held still on the grid opens its menu; a tap there ticks "Enable Drag n Drop".
+        TResultsGrid& grid = ui(r).Grid();
+        QWidget& rows = *grid.viewport();
+        auto rowAt = [&](int place) {
+            return grid.visualRect(r.View()->index(place, results::cHelmName)).center();
+        };
+        auto* hold = r.findChild<platform::THoldForMenu*>(QStringLiteral("holdForMenu"));
+        ASSERT_TRUE(hold);
+        const QPoint held = rows.mapTo(&r, rowAt(1));
+        QTest::mousePress(r.windowHandle(), Qt::LeftButton, {}, held);
+        ASSERT_TRUE(hold->Holding());
+        hold->Timer().Tick();
+        QMenu& menu = ui(r).Menu("Users_popUpMenu");
+        ASSERT_TRUE(WaitFor("the grid's menu shown", [&] { return menu.isVisible(); }));
+        QTest::mouseRelease(r.windowHandle(), Qt::LeftButton, {}, held);
+        Tap(menu, menu.actionGeometry(&ui(r).Action("actnDragDrop")).center());
+        ASSERT_TRUE(ui(r).Action("actnDragDrop").isChecked());
+        ASSERT_TRUE(WaitFor("the menu closed and the results window active", [&] { return !menu.isVisible() && r.isActiveWindow(); }));
+
+        // The fourth row let go over the upper half of the first goes before it, and stays there
+        // while the race goes on.
+        Drag(rows, rowAt(3), rows, rowAt(0) - QPoint(0, 4));
+        dragged = shownSails(r);
+        sailTo(7 * 60);
+        EXPECT_EQ(shownSails(r), dragged) << "the race put the rows back";
+        // Let go away from the rows, a row stays where it was, and the notice line says why.
+        QWidget& help = ui(r).Button("btnHelp");
+        Drag(rows, rowAt(2), help, QPoint(help.width() / 2, help.height() / 2));
+        EXPECT_EQ(shownSails(r), dragged);
+        EXPECT_TRUE(r.ErrorText().startsWith("Row not moved")) << r.ErrorText().toStdString();
+
+        // Abandon Race: No, and the race goes on.
+        answers.Press("Abandon this race?", "No");
+        Tap(ui(r).Button("btnAbandon"));
+        ASSERT_TRUE(answers.Done());
+        stillRunning = r.isVisible() && dm1->RaceClock.RaceTimer.Enabled() && form->Day().Programme().Control(1) != rsAbandoned;
+        // Yes abandons it (its helms kept).
+        answers.Press("Abandon this race?", "Yes");
+        answers.Press("Race Abandoned - Delete all Helms?", "No");
+        Tap(ui(r).Button("btnAbandon"));
+    };
+
+    const testsupport::TRaceCtrlDriver controls(*raceCtrl);
+    answers.Then("GoTo Results", [&](QWidget&) {
+        for (int n : {2, 3, 4})
+            Tap(controls.Flight(n));
+        Tap(controls.Button("ASTBtnStart"));
+        ASSERT_TRUE(dm1->RaceModel.isStarted) << OnScreen().toStdString();
+        sailTo(60);
+        answers.Then("THIS RACE IS:", inResults);
+        Tap(controls.Button("ASTBtnGoToResults"));
+    });
+    Tap(mainControls().Button("BtnHome_RaceControl"));
+    ASSERT_TRUE(answers.Done(2 * Bound));
+
+    ASSERT_EQ(before.size(), 5);
+    QStringList moved = before;
+    moved.move(3, 0);
+    EXPECT_EQ(dragged, moved) << "the dragged row did not move";
+    EXPECT_TRUE(stillRunning) << "No to \"Abandon this race?\" ended the race";
+    ASSERT_TRUE(WaitFor("the results window closed", [this] { return !results->isVisible(); }));
+    EXPECT_EQ(racStatus(), "abandoned");
+    EXPECT_EQ(form->Day().Programme().Control(1), rsAbandoned);
+    EXPECT_EQ(field("rcsPosition", boats.a), "1") << "the abandoned race's helms were kept";
+}
+
 // A manual race run from the results window by taps only: the officer types flight 1's actual
 // start on the start-times form's number pad and starts the race clock from it; while the race
-// runs, a boat that did not sign on is added on the new boat form's keys.
+// runs, two boats that did not sign on are added on the new boat form's keys, one of a class the
+// club spells "GP14".
 TEST_F(RaceDayOnTheScreen, AManualRaceIsStartedAndABoatAddedByTouch)
 {
     TouchOnly touchOnly;
@@ -478,6 +575,27 @@ TEST_F(RaceDayOnTheScreen, AManualRaceIsStartedAndABoatAddedByTouch)
         Tap(ui(r).Button("btnAddBoat"));
         ASSERT_TRUE(answers.Done());
         EXPECT_GE(rowOf(r, "4242"), 0);
+
+        // A class picked from the list is taken as the list has it ("GP14"): its series are shown,
+        // and no question says it is not eligible.
+        answers.Then("Add New Boat to This Race", [&](QWidget& a) {
+            auto& d = static_cast<TAddNewBoat&>(a);
+            using testsupport::Child;
+            Choose(Child<QComboBox>(d, "boatClass"), "GP14");
+            QLineEdit& sail = Child<QLineEdit>(d, "edrcsSailNumber");
+            ASSERT_TRUE(WaitFor("the focus on the sail number", [&] { return sail.hasFocus(); }));
+            EXPECT_EQ(Child<QComboBox>(d, "boatClass").currentText(), "GP14");
+            EXPECT_EQ(Child<QLineEdit>(d, "edPrefSeriesName").text(), "Handicap");
+            platform::TTouchKeyboard& keys = *Child<platform::TFormKeys>(d, "Keys").Keys();
+            TypeOn(keys, "1414");
+            Tap(Child<QComboBox>(d, "cbHelmNames"));
+            TypeOn(keys, "GINA PIKE");
+            Choose(Child<QComboBox>(d, "cbClub"), "Tarnwick S.C");
+            Tap(Child<platform::TSmoothButton>(d, "btnOK"));
+        });
+        Tap(ui(r).Button("btnAddBoat"));
+        ASSERT_TRUE(answers.Done());
+        EXPECT_GE(rowOf(r, "1414"), 0);
         Tap(ui(r).Button("btnCloseWindow"));
     });
     Tap(mainControls().Button("BtnHome_Results"));
@@ -493,4 +611,6 @@ TEST_F(RaceDayOnTheScreen, AManualRaceIsStartedAndABoatAddedByTouch)
     EXPECT_EQ(field("rcsClub", "4242"), "Tarnwick S.C");
     EXPECT_NE(field("rcsSeries", "4242"), "NULL");
     EXPECT_EQ(field("rcsStartPosition", "4242"), std::to_string(flight));
+    EXPECT_EQ(field("rcsClass", "1414"), "GP14");
+    EXPECT_EQ(field("rcsSeries", "1414"), "Handicap");
 }

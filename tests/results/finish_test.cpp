@@ -229,6 +229,7 @@ TEST(ResultsFinishDialogs, NewBoatClassSeriesAndFlightWithTheOfficersOverride)
     // Every class may race; only the GP 14 has eligible series.
     struct Race final : results::NewBoatPort {
         bool ClassCanRace(const QString&) override { return true; }
+        bool ClassHasYardstick(const QString&) override { return true; }
         bool EligibleInfo(const QString& cls, std::vector<QStringList>& rows) override
         {
             if (cls == "GP 14")
@@ -272,6 +273,72 @@ TEST(ResultsFinishDialogs, NewBoatClassSeriesAndFlightWithTheOfficersOverride)
     EXPECT_FALSE(d.Override());
 }
 
+// A class picked from the list, or typed in any case, is the list's own entry: "GP14" stays "GP14"
+// where the club's list spells it so, and only a list that spells it "GP 14" turns "gp14" into that.
+// A class taken by the override that the club's classes do not hold with a yardstick is refused.
+TEST(ResultsFinishDialogs, NewBoatClassIsTakenAsTheListHasIt)
+{
+    testsupport::ScriptedDialogs dialogs;
+    struct Race final : results::NewBoatPort {
+        QStringList eligible, known;
+        bool ClassCanRace(const QString& cls) override { return eligible.contains(cls); }
+        bool ClassHasYardstick(const QString& cls) override { return known.contains(cls); }
+        bool EligibleInfo(const QString& cls, std::vector<QStringList>& rows) override
+        {
+            rows = {{"Test Event", "Handicap", "2", cls, "5"}};
+            return true;
+        }
+        QStringList HelmNames() override { return {}; }
+    } race;
+    const struct {
+        QStringList listed;
+        const char* entered;
+        const char* taken;
+    } cases[] = {
+        {{"GP14", "RS200", "Solo"}, "GP14", "GP14"},
+        {{"GP14", "RS200", "Solo"}, "RS200", "RS200"},
+        {{"GP14", "RS200", "Solo"}, "gp14", "GP14"},
+        {{"GP14", "RS200", "Solo"}, " solo ", "Solo"},
+        {{"GP 14", "RS 200", "Solo"}, "gp14", "GP 14"},
+        {{"GP 14", "RS 200", "Solo"}, "RS200", "RS 200"},
+    };
+    TAddNewBoat d(race);
+    d.EventName = "Test Event";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entered);
+        race.eligible = c.listed;
+        d.RaceClasses = c.listed;
+        d.DoActivate();
+        dialogs.clear();
+        Child<QComboBox>(d, "boatClass").setEditText(c.entered);
+        d.ClassEntered();
+        EXPECT_EQ(Child<QComboBox>(d, "boatClass").currentText(), c.taken);
+        EXPECT_EQ(dialogs.texts(), QStringList()) << "refused as not eligible";
+        EXPECT_EQ(Child<QLineEdit>(d, "edrcsStartPosition").text(), "2");
+        EXPECT_FALSE(d.Override());
+    }
+
+    // Overridden: a class the club knows with its yardstick is taken, any other is refused at OK.
+    race.eligible = race.known = {"GP14", "Solo"};
+    race.known << "Mirror";
+    d.RaceClasses = race.eligible;
+    d.DoActivate();
+    dialogs.onForm([](QWidget&) { return platform::mrOk; });
+    Child<QComboBox>(d, "boatClass").setEditText("Solo");
+    d.ClassEntered();
+    Child<QLineEdit>(d, "edrcsSailNumber").setText("123");
+    Child<QComboBox>(d, "cbHelmNames").setEditText("Ann Lee");
+    Child<QComboBox>(d, "cbClub").setEditText("Tarnwick S.C");
+    Child<QComboBox>(d, "boatClass").setEditText("Mirror");
+    d.ClassEntered();
+    ASSERT_TRUE(d.Override());
+    EXPECT_EQ(d.CheckEntries(), "");
+    for (const char* unknown : {"GP 14", "Mirrror"}) {
+        Child<QComboBox>(d, "boatClass").setEditText(unknown);
+        EXPECT_EQ(d.CheckEntries(), QString("Boat class ") + unknown + " has no yardstick - the boat could not be scored!\n\r");
+    }
+}
+
 // The class list opened on an empty class is no mistake of the class: only moving on to another
 // field says "Class must not be empty!", once, and brings the cursor back.
 TEST(ResultsFinishDialogs, NewBoatEmptyClassIsSaidOnceWhenTheOfficerMovesOn)
@@ -279,6 +346,7 @@ TEST(ResultsFinishDialogs, NewBoatEmptyClassIsSaidOnceWhenTheOfficerMovesOn)
     testsupport::ScriptedDialogs dialogs;
     struct Race final : results::NewBoatPort {
         bool ClassCanRace(const QString&) override { return true; }
+        bool ClassHasYardstick(const QString&) override { return true; }
         bool EligibleInfo(const QString&, std::vector<QStringList>&) override { return false; }
         QStringList HelmNames() override { return {}; }
     } race;
@@ -333,6 +401,7 @@ TEST(FieldLeftBoxes, SaidOnceWhenTheOfficerMovesOnNeverWhenABoxOrPopUpTakesTheFo
     };
     struct Race final : results::NewBoatPort {
         bool ClassCanRace(const QString&) override { return true; }
+        bool ClassHasYardstick(const QString&) override { return true; }
         bool EligibleInfo(const QString& cls, std::vector<QStringList>& rows) override
         {
             rows = {{"Test Event", "Handicap", "1", cls, "1"}};
@@ -874,6 +943,7 @@ TEST_F(ResultsFinishTest, ScoringAsksWhenBoatsOfATimedFlightSailedDifferentLaps)
 
 TEST_F(ResultsFinishTest, AddingABoatAlreadyThereAndANewOne)
 {
+    db->exec("INSERT INTO tblclasses (clsName, clsPYR) VALUES ('Solo', 1140)");   // the club's class, with its yardstick
     addEntry("101", "Ann Smith");
     open();
     auto fill = [this](const QString& helm, const QString& sail) {

@@ -168,6 +168,34 @@ TEST_F(PursuitWindowTest, TestBoxSetsTheClockPeriodWithoutStartingIt)
     });
 }
 
+// The test speed ends with the start it was ticked for: abandoned from the window, or the window
+// shown again for a start to be made, the box is unticked and the clock back at the race second.
+TEST_F(PursuitWindowTest, TestSpeedEndsWithItsStart)
+{
+    platform::PeriodicTimer& timer = dm.RaceClock.RaceTimer;
+    auto tickTestBox = [](TPursuitCtrl& w) {
+        w.findChild<QAction*>("ShowTestControls1")->trigger();
+        Child<QCheckBox>(w, "CheckBox1").click();
+    };
+    show([&](TPursuitCtrl& w) {
+        tickTestBox(w);
+        ASSERT_EQ(timer.Delay(), 100);
+        w.ASTBtnAbandonClick();
+    });
+    EXPECT_EQ(timer.Delay(), 1000) << "abandoned";
+    show([&](TPursuitCtrl& w) {
+        EXPECT_FALSE(Child<QCheckBox>(w, "CheckBox1").isChecked());
+        tickTestBox(w);
+        w.ASTBtnCloseClick();
+    });
+    ASSERT_EQ(timer.Delay(), 100);
+    show([&](TPursuitCtrl& w) {
+        EXPECT_EQ(timer.Delay(), 1000) << "shown again for a new start";
+        EXPECT_FALSE(Child<QCheckBox>(w, "CheckBox1").isChecked());
+        w.ASTBtnCloseClick();
+    });
+}
+
 // The klaxon indicator follows the klaxon, the buzzer indicator the buzzer command alone: a
 // klaxon sends no buzzer command and leaves the buzzer indicator as it was.
 TEST_F(PursuitWindowTest, BuzzerIndicatorFollowsTheBuzzerCommandOnly)

@@ -704,6 +704,7 @@ TEST_F(ResultsFixture, ResultCodesOfTheWindow)
         EXPECT_EQ(win->ShowModal(), c.code);
     }
     EXPECT_TRUE(abandoned);
+    EXPECT_EQ(abandonAsked, 1) << "Abandon Race abandoned without asking";
 }
 
 TEST_F(ResultsFixture, ARefreshDuringAReloadIsIgnoredAndOtherwiseLoadsNewEntries)

@@ -26,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -86,6 +87,41 @@ TEST(Mask, TheTimeEditGivesTheDesignsTexts)
     literals.SetText(QStringLiteral("1234"));
     EXPECT_EQ(literals.Text(), QStringLiteral("1234")) << "literals not saved";
     EXPECT_EQ(literals.EditText(), QStringLiteral("12:34"));
+}
+
+// A tap anywhere on a masked entry selects the whole of it: the digits typed next replace it from
+// its first position, never only the part after the finger (which gave a wrong but valid time).
+TEST(Mask, ATapSelectsTheWholeEntrySoTheDigitsTypedReplaceIt)
+{
+    const struct {
+        const char* where;
+        const char* mask;
+        const char* shown;
+        double at;   // where the finger lands, as a part of the entry's width
+        const char* typed;
+        const char* after;
+    } cases[] = {
+        {"a time, tapped on its minutes", "!90:00:00;1;_", "00:00:00", 0.45, "070500", "07:05:00"},
+        {"a time, tapped after its seconds", "!90:00:00;1;_", "12:30:00", 0.95, "0705", "07:05:  "},
+        {"a time, tapped on its hours", "!90:00:00;1;_", "12:30:00", 0.05, "1", "1 :  :  "},
+        {"a lap time, tapped on its seconds", "!99:00:00;1;_", "00:10:00", 0.8, "001545", "00:15:45"},
+        {"a number, tapped after its digits", "999;0;_", "42", 0.9, "7", "7  "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        QWidget window;
+        auto* ed = new TMaskEdit(&window);
+        ed->SetEditMask(QString::fromLatin1(c.mask));
+        ed->SetText(QString::fromLatin1(c.shown));
+        ed->setFixedWidth(200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ed->setFocus();
+        QTest::mouseClick(ed, Qt::LeftButton, {}, QPoint(int(ed->width() * c.at), ed->height() / 2));
+        EXPECT_EQ(ed->selectedText().toStdString(), ed->displayText().toStdString());
+        QTest::keyClicks(ed, QString::fromLatin1(c.typed));
+        EXPECT_EQ(ed->EditText().toStdString(), c.after);
+    }
 }
 
 TEST(Mask, LeavingAnIncompleteEditRaisesTheEditErrorThroughTheDispatcher)

@@ -165,7 +165,7 @@ protected:
     }
 
     // The program's answers: the race clock runs while timerOn says so; no eligibility rows; every
-    // flight active; activeRaces races active.
+    // flight active; activeRaces races active; abandoning answered by abandonAnswer (and counted).
     struct Program final : results::ResultsProgramPort {
         explicit Program(ResultsDbFixtureOf& f) : f_(f) {}
         bool RaceTimerRuns() override { return f_.timerOn; }
@@ -173,6 +173,11 @@ protected:
         bool IsFlightActive(int) override { return true; }
         QString FlightCaption(int) override { return {}; }
         int ActiveRaces() override { return f_.activeRaces; }
+        bool ConfirmAbandon() override
+        {
+            ++f_.abandonAsked;
+            return f_.abandonAnswer;
+        }
         ResultsDbFixtureOf& f_;
     };
 
@@ -185,6 +190,8 @@ protected:
     std::unique_ptr<TDM4> dm4;
     bool timerOn = true;
     int activeRaces = 0;
+    bool abandonAnswer = true;
+    int abandonAsked = 0;
 };
 
 } // namespace restest

@@ -22,6 +22,7 @@ public:
     bool IsFlightActive(int flight) override { return wired_->IsFlightActive(flight); }
     QString FlightCaption(int flight) override { return wired_->FlightCaption(flight); }
     int ActiveRaces() override { return wired_->ActiveRaces(); }
+    bool ConfirmAbandon() override { return wired_->ConfirmAbandon(); }
 
 private:
     std::unique_ptr<results::ResultsProgramPort> wired_;
