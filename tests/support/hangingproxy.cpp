@@ -71,17 +71,34 @@ void HangingProxy::run()
     while (!stop_) {
         std::vector<pollfd> fds{{wake_[0], POLLIN, 0}};
         // While hung nothing is read or accepted: the clients wait for an answer that does not come.
-        if (!hung_) {
+        const bool hung = hung_;
+        if (!hung) {
             fds.push_back({listen_, POLLIN, 0});
             for (const Pair& p : pairs) {
                 fds.push_back({p.client, POLLIN, 0});
                 fds.push_back({p.server, POLLIN, 0});
             }
         }
-        if (::poll(fds.data(), nfds_t(fds.size()), 50) <= 0 || hung_)
+        const int ready = ::poll(fds.data(), nfds_t(fds.size()), 50);
+        if (ready < 0 || hung)
             continue;
         if (fds[0].revents)
             break;
+        if (killed_) {
+            for (const Pair& p : pairs) {
+                ::close(p.client);
+                ::close(p.server);
+            }
+            pairs.clear();
+            if (fds[1].revents & POLLIN) {
+                const int client = ::accept(listen_, nullptr, nullptr);
+                if (client >= 0)
+                    ::close(client);
+            }
+            continue;
+        }
+        if (ready == 0)
+            continue;
         const std::size_t polled = pairs.size();
         if (fds[1].revents & POLLIN) {
             const int client = ::accept(listen_, nullptr, nullptr);
