@@ -24,7 +24,8 @@ public:
     bool listening() const { return listen_ >= 0; }
     int port() const { return port_; }
     void hang() { hung_ = true; }
-    void kill() { killed_ = true; }
+    // Returns once every connection through it is closed.
+    void kill();
     void resume()
     {
         killed_ = false;
@@ -41,6 +42,7 @@ private:
     int wake_[2] = {-1, -1};   // a pipe that ends the relay's wait when the object goes
     std::atomic<bool> hung_{false};
     std::atomic<bool> killed_{false};
+    std::atomic<bool> cut_{false};   // the relay closed its connections since kill()
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

@@ -233,7 +233,7 @@ TEST_F(ServerKilledAndBack, ResultsNotReadWhileTheServerWasGoneAreReadWhenItAnsw
         for (int t = 0; t < 28; ++t)
             raceSecond();
         EXPECT_TRUE(dm1->RaceModel.FlightHasStarted);
-        EXPECT_TRUE(queue.Stalled()) << "the server was not gone";
+        EXPECT_TRUE(pumpUntil([&] { return queue.Stalled(); })) << "the server was not gone";
         db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition,"
                  " rcsClass, rcsSailNumber, rcsHelmName, rcsSignedOn, rcsStarted, rcsRetired)"
                  " SELECT rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass, '998', 'Late Helm', 1, 0, 0"
