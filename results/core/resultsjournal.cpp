@@ -211,7 +211,6 @@ void TResultsJournal::keepWhenUnreadable()
                0);
         return;
     }
-    kept_ = kept;
     LogMsg(QStringLiteral("*** Results journal ") + path_ + QStringLiteral(" held lines that could not be read: the file is kept as ") +
                kept,
            0);

@@ -49,8 +49,6 @@ public:
     void Restart(const std::vector<Entry>& keep);
 
     const QString& Path() const { return path_; }
-    // Where the file that held unreadable lines was kept (empty: none was).
-    const QString& KeptPath() const { return kept_; }
 
 private:
     bool append(const QByteArray& line, bool sync);
@@ -64,7 +62,6 @@ private:
     QHash<qint64, QString> open_;      // open writes: number -> row
     QHash<QString, qint64> newest_;    // row -> its newest open write
     bool unreadable_ = false;          // the file holds a line that could not be read
-    QString kept_;
 };
 
 } // namespace results

@@ -413,14 +413,17 @@ TEST_F(ResultsSessionTest, AJournalLineThatCannotBeReadIsLoggedAndTheOldFileKept
 
     session->WriteBackJournal();
 
-    // The journal starts empty, the old file stays beside it as it was, and the log names each line.
+    // The journal starts empty, the old file stays beside it and the log as it was, and the log
+    // names each line.
     EXPECT_FALSE(QFileInfo(path).exists() && QFileInfo(path).size() > 0);
-    const QString kept = session->Journal().KeptPath();
-    ASSERT_FALSE(kept.isEmpty()) << "the old journal was not kept";
-    EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(Log().PlannedFileName()).absolutePath());
-    QFile keptFile(kept);
-    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(keptFile.readAll(), content);
+    const QDir logs = QFileInfo(Log().PlannedFileName()).absoluteDir();
+    QString kept;
+    for (const QFileInfo& f : logs.entryInfoList(QDir::Files)) {
+        QFile file(f.absoluteFilePath());
+        if (f.absoluteFilePath() != QFileInfo(path).absoluteFilePath() && file.open(QIODevice::ReadOnly) && file.readAll() == content)
+            kept = f.absoluteFilePath();
+    }
+    ASSERT_FALSE(kept.isEmpty()) << "the old journal was not kept beside the log";
     QFile logFile(Log().PlannedFileName());
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
     const QString log = QString::fromUtf8(logFile.readAll());
