@@ -96,5 +96,4 @@ TEST_F(JournalNoticeOnTheScreen, TheFinishHornAndWriteGoOnWhileTheJournalNoticeW
     EXPECT_TRUE(hornWhileShown) << "the finish horn waited for the notice's OK";
     EXPECT_TRUE(writtenWhileShown) << "the finish's write waited for the notice's OK";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << OnScreen().toStdString();
-
 }
