@@ -349,16 +349,9 @@ void WireResults(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
     results::TResultsSession& session = results.Session();
     TRaceState& state = race.RaceState;
     TRaceEngine& engine = race.Engine;
-    // While the race's own writes wait for the server (slow, hung or gone), the reload is left for a
-    // later minute: it reads on the window's connection and would hold the race signals.
-    const auto refreshGrid = [&session, &dm1] {
-        const TDBWorkQueue& work = dm1.DBConnections.RaceWork;
-        if (work.Active() && (work.Stalled() || work.Pending() > 0)) {
-            LogMsg(QStringLiteral("    (INFO: results grid not refreshed: the database is not answering"), 1);
-            return;
-        }
-        session.EntriesChanged();
-    };
+    // While the race's own writes wait for the server (slow, hung or gone), the session leaves the
+    // read until the database answers again.
+    const auto refreshGrid = [&session] { session.EntriesChanged(); };
     QObject::connect(&state, &TRaceState::resultsRefreshRequested, &session, refreshGrid, Qt::QueuedConnection);
     QObject::connect(&engine, &TRaceEngine::scoreSheetChanged, &session, refreshGrid, Qt::QueuedConnection);
     QObject::connect(&engine, &TRaceEngine::startLabelChanged, &results, &TResults::SetFlightStartLabel);

@@ -46,12 +46,9 @@ TOfficerBoxes::~TOfficerBoxes()
         platform::setDialogService(previous_);
 }
 
-void TOfficerBoxes::Show(const QString& text) { platform::ShowMessage(text); }
+void TOfficerBoxes::Show(const QString& text) { platform::ShowNotice(text); }
 
-void TOfficerBoxes::ShowError(const QString& text)
-{
-    platform::MessageDlg(text, platform::DlgType::Error, platform::mbOK);
-}
+void TOfficerBoxes::ShowError(const QString& text) { platform::ShowNotice(text, platform::DlgType::Error); }
 
 void TOfficerBoxes::hold()
 {

@@ -23,7 +23,7 @@ public:
     TOfficerBoxes(const TOfficerBoxes&) = delete;
     TOfficerBoxes& operator=(const TOfficerBoxes&) = delete;
 
-    // A box with the text and OK: now, or after the engine is done.
+    // A box with the text and OK, now or after the engine is done; nothing waits for its OK.
     static void Show(const QString& text);
     // The same as an error box.
     static void ShowError(const QString& text);

@@ -725,7 +725,11 @@ void TResults::followSession()
     connect(&s, &TResultsSession::startTimesChanged, this, &TResults::ShowThisRaceFlightStartTimes);
     connect(&s, &TResultsSession::categoriesLoaded, this, &TResults::SetCatColumns);
     connect(&s, &TResultsSession::scoreSheetUnreadable, this, &TResults::ShowError);
+    connect(&s, &TResultsSession::tapRefused, this, &TResults::ShowError);
     connect(&s, &TResultsSession::rowsReloaded, this, [this] {
+        // Read again once the database answered: the rows are no longer out of date.
+        if (!session_.ReadOwed() && ErrorText() == TResultsSession::UnreadableText())
+            HideError();
         // The sort chosen, the search, the counter.
         const int sortCol = proxy_->sortColumn();
         if (sortCol >= 0)
@@ -746,7 +750,8 @@ void TResults::followSession()
     connect(&s, &TResultsSession::pendingWritesChanged, this, &TResults::showPending);
     connect(&s, &TResultsSession::entriesOutOfDate, this, [this] { PnlLeft->SetRefreshOutOfDate(true); });
     // The session's texts are plain text (helm names in them): escaped into the boxes' HTML dialect.
-    connect(&s, &TResultsSession::problemFound, this, [](const QString& text) { platform::ShowMessage(platform::PlainInHtml(text)); });
+    // Told as notices: a finish's horn and its write go on while the box waits for its OK.
+    connect(&s, &TResultsSession::problemFound, this, [](const QString& text) { platform::ShowNotice(platform::PlainInHtml(text)); });
     connect(&s, &TResultsSession::inactiveFlightProblem, this, [](const QString& text) { ShowOK(platform::PlainInHtml(text)); });
     connect(&s, &TResultsSession::manualRaceClockStarted, this, [this] { PnlFlights->setVisible(true); });
 }

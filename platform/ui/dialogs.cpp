@@ -94,6 +94,34 @@ void fitToScreen(QMessageBox& box)
     grid->addWidget(scroll, row, col, rowSpan, colSpan);
 }
 
+// A box as every one is shown: above every window, modal, its text in the labels' HTML dialect,
+// touch-sized buttons, never past its screen.
+void setUp(QMessageBox& box, const QString& text, DlgType type, int buttons, const QString& caption)
+{
+    keepAbove(box);
+    // The system's texts are in the HTML dialect of its labels; never Qt's guess at rich text,
+    // which a "<" in a helm's name would turn into markup.
+    box.setTextFormat(Qt::RichText);
+    box.setText(HtmlToQt(text));
+    box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
+    switch (type) {
+    case DlgType::Warning: box.setIcon(QMessageBox::Warning); break;
+    case DlgType::Error: box.setIcon(QMessageBox::Critical); break;
+    case DlgType::Information: box.setIcon(QMessageBox::Information); break;
+    case DlgType::Confirmation: box.setIcon(QMessageBox::Question); break;
+    case DlgType::Custom: break;
+    }
+    QMessageBox::StandardButtons qtButtons;
+    for (const auto& b : kButtons)
+        if (buttons & b.button)
+            qtButtons |= b.qt;
+    box.setStandardButtons(qtButtons ? qtButtons : QMessageBox::Ok);
+    // A finger must hit them on a touch screen.
+    for (QAbstractButton* b : box.buttons())
+        b->setMinimumSize(kMinTouchButtonWidth, MinTouchHeight);
+    fitToScreen(box);
+}
+
 // Message boxes are real Qt boxes. With RACEDAY_NONINTERACTIVE=1 (unattended runs) each box is
 // written to standard error and answered with its first button.
 class QtDialogService final : public DialogService {
@@ -105,33 +133,26 @@ public:
             return firstResult(buttons);
         }
         QMessageBox box(boxOwner());
-        keepAbove(box);
-        // The system's texts are in the HTML dialect of its labels; never Qt's guess at rich text,
-        // which a "<" in a helm's name would turn into markup.
-        box.setTextFormat(Qt::RichText);
-        box.setText(HtmlToQt(text));
-        box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
-        switch (type) {
-        case DlgType::Warning: box.setIcon(QMessageBox::Warning); break;
-        case DlgType::Error: box.setIcon(QMessageBox::Critical); break;
-        case DlgType::Information: box.setIcon(QMessageBox::Information); break;
-        case DlgType::Confirmation: box.setIcon(QMessageBox::Question); break;
-        case DlgType::Custom: break;
-        }
-        QMessageBox::StandardButtons qtButtons;
-        for (const auto& b : kButtons)
-            if (buttons & b.button)
-                qtButtons |= b.qt;
-        box.setStandardButtons(qtButtons ? qtButtons : QMessageBox::Ok);
-        // A finger must hit them on a touch screen.
-        for (QAbstractButton* b : box.buttons())
-            b->setMinimumSize(kMinTouchButtonWidth, MinTouchHeight);
-        fitToScreen(box);
+        setUp(box, text, type, buttons, caption);
         const int chosen = box.exec();
         for (const auto& b : kButtons)
             if (chosen == b.qt)
                 return b.result;
         return mrCancel;
+    }
+
+    void notice(const QString& text, DlgType type) override
+    {
+        if (nonInteractive()) {
+            std::fprintf(stderr, "[message box] %s\n", qPrintable(text));
+            return;
+        }
+        // No loop of its own, and no window that owns it: the box stays when the window that was
+        // in front closes, and goes with its OK.
+        auto* box = new QMessageBox();
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        setUp(*box, text, type, mbOK, QString());
+        box->show();
     }
 
     int showModal(QWidget& form) override

@@ -37,6 +37,10 @@ public:
         (void)box;
         return messageDlg(text, type, buttons);
     }
+    // A notice: a box with OK that nothing waits for. The caller goes on at once (a signal it
+    // sounds, a write it makes) while the box stays on the screen, above every window and taking
+    // the taps, until its OK. A service that answers by script answers it like a box with OK.
+    virtual void notice(const QString& text, DlgType type) { (void)messageDlg(text, type, mbOK); }
 };
 
 DialogService& dialogs();
@@ -45,6 +49,8 @@ void setDialogService(DialogService* service);
 
 // The design's ShowMessage: an information box with OK.
 inline void ShowMessage(const QString& text) { dialogs().messageDlg(text, DlgType::Information, mbOK); }
+// What happened, told without holding up the caller: the box waits for its OK, the caller does not.
+inline void ShowNotice(const QString& text, DlgType type = DlgType::Information) { dialogs().notice(text, type); }
 inline int MessageDlg(const QString& text, DlgType type, int buttons) { return dialogs().messageDlg(text, type, buttons); }
 // The design's InputQuery: true when confirmed, `value` then holds the entry.
 inline bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool masked = false)

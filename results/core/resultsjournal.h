@@ -5,7 +5,8 @@
 //   W <n> <the row's values, a JSON array>   a row's write; on disk before the tap is shown as kept
 //   D <n>                                     write n is in the score sheet (or was refused, and said)
 // A row's newest W without its D is written again at the next start, in the order of the file;
-// the file is emptied whenever no write is left open.
+// the file is emptied whenever no write is left open. A line that cannot be read is logged, and the
+// file that held it is kept beside the log under a name of its own before the journal is emptied.
 #include <QFile>
 #include <QHash>
 #include <QString>
@@ -33,13 +34,17 @@ public:
     qint64 Newest(const QString& key) const { return newest_.value(key); }
     int OpenWrites() const { return int(open_.size()); }
 
-    // What a start finds: each row's newest write left open, in the order of the file.
+    // What a start finds: each row's newest write left open, in the order of the file. Each line
+    // that cannot be read is logged; the file is then kept (below).
     struct Entry {
         qint64 n = 0;
         QString key;
         QVariantList values;
     };
-    std::vector<Entry> Unwritten() const;
+    std::vector<Entry> Unwritten();
+    // A write read back that the caller cannot use (it logged why): the file is kept as for a line
+    // that cannot be read.
+    void Unusable() { unreadable_ = true; }
     // After the start wrote them back: only `keep` stays (the writes that could not be written).
     void Restart(const std::vector<Entry>& keep);
 
@@ -48,12 +53,15 @@ public:
 private:
     bool append(const QByteArray& line, bool sync);
     void truncateWhenIdle();
+    // Before the file is emptied: when it holds lines that could not be read, a copy stays beside it.
+    void keepWhenUnreadable();
 
     QString path_;
     QFile file_;
     qint64 last_ = 0;                  // the number of the last write kept
     QHash<qint64, QString> open_;      // open writes: number -> row
     QHash<QString, qint64> newest_;    // row -> its newest open write
+    bool unreadable_ = false;          // the file holds a line that could not be read
 };
 
 } // namespace results

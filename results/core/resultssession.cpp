@@ -58,6 +58,10 @@ TResultsSession::TResultsSession(const TSessionModules& modules, TDM4& dm4, Resu
         if (what.startsWith(kQueuedRow))
             rowQueued(what.mid(kQueuedRow.size()), WriteResult::Failed, error);
     });
+    // The database answers again (the race's queue, or any read of a window): what could not be
+    // read meanwhile is read now. Queued: never in the middle of the step that found it answering.
+    connect(&queue, &TDBWorkQueue::answered, this, &TResultsSession::readIfOwed, Qt::QueuedConnection);
+    connect(&modules_.DBConnections, &TDBSession::errorCleared, this, &TResultsSession::readIfOwed, Qt::QueuedConnection);
 }
 
 // =============================================================================================
@@ -153,14 +157,18 @@ void TResultsSession::Reload()
     try {
         const int n = modules_.ScoreSheet.OpenResultTblForRace(Race());
         lastReloadRead_ = modules_.ScoreSheet.LastReadOk();
+        // Read now, or owed again when the database did not answer (a refresh refused for unsaved
+        // changes is not the database's doing, and is not tried again by itself).
+        readOwed_ = !lastReloadRead_ && Race().iRaceNumber > 0 &&
+                    (!modules_.ScoreSheet.cds_scoresheet.active() || modules_.DBConnections.OutageShown());
         if (!modules_.ScoreSheet.cds_scoresheet.active()) {
             // The score sheet cannot be read: the rows shown stay as they are, unless they are
-            // another race's.
+            // another race's, and are read again once the database answers.
             if (rows_.RowCount() > 0 && !ofThisRace(rows_.Row(0))) {
                 rows_.SetRows({});
                 position_ = 0;
             }
-            Q_EMIT scoreSheetUnreadable(QStringLiteral("The score sheet could not be read: the rows shown may be out of date"));
+            Q_EMIT scoreSheetUnreadable(UnreadableText());
         } else if (n > 0) {
             if (position_ == 0)
                 Cr8FinishGrpList();
@@ -180,6 +188,8 @@ void TResultsSession::Reload()
                         rows_.UpdateRow(r, [&](TResultRow& row) { row = k; });
             position_ = std::max(position_, lastPosition());
         }
+        if (readOwed_)
+            oweRead(modules_.DBConnections.FailureText());
     } catch (const std::exception& e) {
         LogMsg(QStringLiteral("*** Exception loading the score sheet: ") + QString::fromUtf8(e.what()), 0);
     }
@@ -261,16 +271,56 @@ bool TResultsSession::LoadRecordsToGrid()
 
 void TResultsSession::EntriesChanged()
 {
+    if (reloading_)
+        return;
+    // While the race's own writes wait for the server (slow, hung or gone), the read would wait on
+    // the window's connection too: it is owed, and done once the database answers.
+    if (databaseAway()) {
+        oweRead(QStringLiteral("the database is not answering"));
+        return;
+    }
+    // An earlier read failed: the rows are read whole.
+    if (readOwed_) {
+        Reload();
+        return;
+    }
     platform::ClientDataSet& cds = modules_.ScoreSheet.cds_scoresheet;
-    if (reloading_ || !cds.active())
+    if (!cds.active())
         return;
     if (PendingRows() > 0)
         RetryPendingWrites();
-    modules_.ScoreSheet.Refresh();
+    if (!modules_.ScoreSheet.Refresh() && (!cds.active() || modules_.DBConnections.OutageShown())) {
+        oweRead(modules_.DBConnections.FailureText());
+        return;
+    }
     const int rows = rows_.RowCount();
     const bool current = rows == 0 || (LastRowLoaded() && rows >= cds.recordCount());
     if (!current)
         Reload();
+}
+
+bool TResultsSession::databaseAway() const
+{
+    const TDBWorkQueue& work = modules_.DBConnections.RaceWork;
+    return work.Active() && (work.Stalled() || work.Pending() > 0);
+}
+
+void TResultsSession::oweRead(const QString& why)
+{
+    readOwed_ = true;
+    LogMsg(QStringLiteral("    (INFO: results grid not refreshed (") + why + QStringLiteral("): read again as soon as the database answers"),
+           1);
+    // Whether a row takes a result follows the race (a flight started), not the server.
+    for (int r = 0; r < rows_.RowCount(); ++r)
+        SetRowState(r);
+}
+
+void TResultsSession::readIfOwed()
+{
+    if (!readOwed_ || reloading_ || databaseAway() || modules_.DBConnections.SessionEnded())
+        return;
+    LogMsg(QStringLiteral("    (INFO: the database answers again: the results grid is read again"), 1);
+    Reload();
 }
 
 bool TResultsSession::RowsOutOfDate() const
@@ -715,6 +765,7 @@ void TResultsSession::WriteBackJournal()
     for (const TResultsJournal::Entry& e : open) {
         if (e.values.size() != kRowSetValues + kRowKeyValues) {
             LogMsg(QStringLiteral("*** Results journal: a line of ") + e.key + QStringLiteral(" could not be read, skipped"), 0);
+            journal_.Unusable();
             continue;
         }
         const QVariantList key = e.values.mid(kRowSetValues);
@@ -855,6 +906,8 @@ void TResultsSession::RecordFinishTime(int row)
                            QStringLiteral(" Sail:") + Cell(cSailNumber, row);
     if (rows_.Row(row).locked) {
         LogMsg(prefix + QStringLiteral(" EXIT - row is readonly"), 2);
+        Q_EMIT tapRefused(QStringLiteral("Finish NOT recorded for ") + Cell(cHelmName, row) + QStringLiteral(" (sail ") +
+                          Cell(cSailNumber, row) + QStringLiteral("): ") + finishRefusedBecause(row));
         return;
     }
     const bool hadFinish = Row(row).finishTime.isValid();
@@ -937,6 +990,16 @@ void TResultsSession::RecordFinishTime(int row)
     case FinishSound::None: break;
     }
     Q_EMIT finishRecorded(row);
+}
+
+QString TResultsSession::finishRefusedBecause(int row) const
+{
+    const QString pos = Row(row).position.trimmed();
+    if (!pos.isEmpty() && pos != QLatin1String("0"))
+        return QStringLiteral("it has a result already (") + pos + QStringLiteral(")");
+    if (IsAuto())
+        return QStringLiteral("no flight has started yet");
+    return QStringLiteral("the race is not under way yet");
 }
 
 void TResultsSession::OpenRowForEditing(int row)

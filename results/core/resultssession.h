@@ -91,6 +91,12 @@ public:
     bool LoadRecordsToGrid();
     // A new entry may have reached the score sheet: reloads when the rows shown are not all of it.
     void EntriesChanged();
+    // A read of the score sheet that could not be done while the database was away (a reload, the
+    // refresh the race asks for) is owed: it is done, without a tap, as soon as the database
+    // answers again. Meanwhile each row is open for a result as the race says (a flight started).
+    bool ReadOwed() const { return readOwed_; }
+    // What the window says while the score sheet could not be read.
+    static QString UnreadableText() { return QStringLiteral("The score sheet could not be read: the rows shown may be out of date"); }
     bool Reloading() const { return reloading_; }
     void SetReloading(bool on) { reloading_ = on; }
     // The grid shows fewer or more rows than the score sheet holds.
@@ -242,6 +248,8 @@ Q_SIGNALS:
     void entriesOutOfDate();
     // Something the race officer must be told.
     void problemFound(const QString& text);
+    // A tap that could not act, and why (shown where the officer looks, no box to answer).
+    void tapRefused(const QString& text);
     // Helms are signed on in a flight that is not active.
     void inactiveFlightProblem(const QString& text);
     // The race was finished.
@@ -272,6 +280,11 @@ private:
     bool queueActive() const;
     bool ofThisRace(const TResultRow& row) const;
     void markPending();
+    bool databaseAway() const;
+    void oweRead(const QString& why);
+    void readIfOwed();
+    // Why the row takes no Finish now (empty: it does).
+    QString finishRefusedBecause(int row) const;
     void update(int row, const std::function<void(TResultRow&)>& change) { rows_.UpdateRow(row, change); }
     int lastPosition() const;
     void setRaceStatus(int status);
@@ -294,6 +307,7 @@ private:
     int position_ = 0;
     bool reloading_ = false;
     bool lastReloadRead_ = false;   // the last Reload() read the score sheet afresh
+    bool readOwed_ = false;
     QString loadedForOpening_;      // the race whose rows LoadForOpening() read (empty: none)
     QString raceKey() const;
     bool proUpdatedDB_ = false;

@@ -525,8 +525,19 @@ void Answers::Then(const QString& text, std::function<void(QWidget&)> act)
 
 bool Answers::Done(std::chrono::milliseconds bound)
 {
-    if (WaitUntil([this] { return queue_.empty(); }, bound))
+    // The flow goes on once each answer has acted: a notice, which holds up nothing, is on the
+    // screen until then. Inside an answer's act only the answers are waited for (that act is one).
+    const bool outermost = acts_ == 0;
+    const auto used = [this, outermost] {
+        acting_.removeIf([](const QPointer<QWidget>& w) { return !w; });
+        return queue_.empty() && (!outermost || acting_.isEmpty());
+    };
+    if (WaitUntil(used, bound))
         return true;
+    if (queue_.empty()) {
+        giveUp(QStringLiteral("an answer still acting"));
+        return false;
+    }
     giveUp(QStringLiteral("still waiting for a window showing \"") + queue_.front().text + QStringLiteral("\""));
     return false;
 }
@@ -549,8 +560,10 @@ void Answers::tick()
             QPointer<QWidget> window(top);
             acting_ << window;
             QTimer::singleShot(0, top, [this, act = std::move(act), window] {
+                ++acts_;
                 if (window)
                     act(*window);
+                --acts_;
                 acting_.removeAll(window);
             });
         } else if (Clock::now() > next.due) {

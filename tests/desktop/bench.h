@@ -112,6 +112,7 @@ private:
     QPointer<QWidget> unexpected_;        // a modal window no answer wanted, and since when
     std::chrono::steady_clock::time_point unexpectedSince_;
     QList<QPointer<QWidget>> acting_;     // windows whose answer is acting on them now
+    int acts_ = 0;                        // answers' acts running now (one inside another's loop)
 };
 
 // Touch-only mode: while a TouchOnly lives, the flow may only tap. Every key event that comes

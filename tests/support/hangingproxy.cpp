@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -62,6 +64,17 @@ HangingProxy::~HangingProxy()
             ::close(fd);
 }
 
+void HangingProxy::kill()
+{
+    cut_ = false;
+    killed_ = true;
+    if (!thread_.joinable())
+        return;
+    (void)!::write(wake_[1], "k", 1);
+    while (!cut_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void HangingProxy::run()
 {
     struct Pair {
@@ -71,17 +84,39 @@ void HangingProxy::run()
     while (!stop_) {
         std::vector<pollfd> fds{{wake_[0], POLLIN, 0}};
         // While hung nothing is read or accepted: the clients wait for an answer that does not come.
-        if (!hung_) {
+        const bool hung = hung_;
+        if (!hung) {
             fds.push_back({listen_, POLLIN, 0});
             for (const Pair& p : pairs) {
                 fds.push_back({p.client, POLLIN, 0});
                 fds.push_back({p.server, POLLIN, 0});
             }
         }
-        if (::poll(fds.data(), nfds_t(fds.size()), 50) <= 0 || hung_)
+        const int ready = ::poll(fds.data(), nfds_t(fds.size()), 50);
+        if (ready < 0)
             continue;
-        if (fds[0].revents)
-            break;
+        if (fds[0].revents) {
+            char woken = 0;
+            (void)!::read(wake_[0], &woken, 1);
+            if (stop_)
+                break;
+        }
+        if (killed_) {
+            for (const Pair& p : pairs) {
+                ::close(p.client);
+                ::close(p.server);
+            }
+            pairs.clear();
+            cut_ = true;
+            if (!hung && (fds[1].revents & POLLIN)) {
+                const int client = ::accept(listen_, nullptr, nullptr);
+                if (client >= 0)
+                    ::close(client);
+            }
+            continue;
+        }
+        if (hung || ready == 0)
+            continue;
         const std::size_t polled = pairs.size();
         if (fds[1].revents & POLLIN) {
             const int client = ::accept(listen_, nullptr, nullptr);

@@ -3,6 +3,7 @@
 // window has its rows, and once the server answers again the next tap reconnects and works. This
 // suite stops the shared test server for moments, so it runs alone (RUN_SERIAL).
 #include "tests/support/kestrel/wiredresultsfixture.h"
+#include "tests/support/hangingproxy.h"
 
 #include "platform/ui/buttons.h"
 #include "racecontrol/kestrelwiring.h"
@@ -120,7 +121,144 @@ protected:
     QStringList told;
 };
 
+// The server reached through a relay of the test's own, which can kill it (every connection closed
+// and each new one refused) and bring it back; the race's database queue runs, as in the program.
+class ServerKilledAndBack : public mwtest::WiredResultsFixture {
+protected:
+    void SetUp() override
+    {
+        WiredResultsFixture::SetUp();
+        if (IsSkipped())
+            return;
+        proxy = std::make_unique<testsupport::HangingProxy>(db->server().host, db->server().port);
+        ASSERT_TRUE(proxy->listening());
+        for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2}) {
+            platform::ConnectionParams p = testsupport::ConnectionParamsFor(*db);
+            p.hostName = QStringLiteral("127.0.0.1");
+            p.port = unsigned(proxy->port());
+            p.connectTimeout = p.readTimeout = p.writeTimeout = 1;
+            c->close();
+            c->setParams(p);
+            c->open();
+        }
+        dm1->DBConnections.RaceWork.SetRetryMs(50);
+    }
+    void TearDown() override
+    {
+        if (proxy)
+            proxy->resume();
+        if (dm1)
+            dm1->DBConnections.RaceWork.Stop();
+        WiredResultsFixture::TearDown();
+        proxy.reset();
+    }
+
+    // Handles posted events until `done` holds; false after `limitMs`.
+    static bool pumpUntil(const std::function<bool()>& done, int limitMs = 15000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > limitMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+    // One race second, and what it posted handled, as the program's event loop does.
+    void raceSecond()
+    {
+        clockOfDay.advanceSecs(1);
+        race->Engine.RaceSecond();
+        QCoreApplication::processEvents();
+    }
+    int rowOf(const QString& helm) const
+    {
+        const results::TResultsSession& s = results->Session();
+        for (int r = 0; r < s.Rows().RowCount(); ++r)
+            if (s.Cell(results::cHelmName, r) == helm)
+                return r;
+        return -1;
+    }
+    void finish(const QString& helm)
+    {
+        results->SelectRow(rowOf(helm));
+        results->FinishSelectedRow();
+    }
+    QString position(const QString& helm)
+    {
+        return db->value("SELECT IFNULL(rcsPosition, 'NULL') FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series'"
+                         " AND rcsRaceNumber = 1 AND rcsHelmName = '" + helm + "'");
+    }
+
+    std::unique_ptr<testsupport::HangingProxy> proxy;
+};
+
 } // namespace
+
+TEST_F(ServerKilledAndBack, ResultsNotReadWhileTheServerWasGoneAreReadWhenItAnswersAndFinishesAreTakenWithoutRefresh)
+{
+    // Race 1 of the demo day, its sign-on open and answered; the results rows read before START.
+    startUpSetup();
+    tap(1, TProgrammeGrid::Col::colNextRace);
+    tap(1, TProgrammeGrid::Col::colOpenSignIn);
+    ASSERT_EQ(form->Day().Programme().Control(1), 2);
+    dm2->SignOnPC_State = 21;
+    race->Engine.WaitForClockSecond = [] {};
+    TDBWorkQueue& queue = dm1->DBConnections.RaceWork;
+    dm1->DBConnections.StartRaceWork();
+    timerRuns = true;
+    results::TResultsSession& session = results->Session();
+    session.Reload();
+    const QString boat = db->value("SELECT rcsHelmName FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series'"
+                                   " AND rcsRaceNumber = 1 AND rcsStartPosition = 1 ORDER BY rcsHelmName LIMIT 1");
+    ASSERT_GE(rowOf(boat), 0);
+
+    // Before any start a Finish cannot act, and says so.
+    finish(boat);
+    EXPECT_EQ(results->ErrorText().toStdString(), ("Finish NOT recorded for " + boat + " (sail " +
+                                                   session.Cell(results::cSailNumber, rowOf(boat)) +
+                                                   "): no flight has started yet").toStdString());
+
+    dialogs.onForm([&](QWidget& w) {
+        auto* rc = qobject_cast<TRaceCtrl*>(&w);
+        if (!rc)
+            return int(platform::mrCancel);
+        rc->ASTBtnStartClick();
+        // The server is killed ten seconds before flight 1's start and is back 28 s later; a helm
+        // signs on late meanwhile (straight into the score sheet).
+        for (int t = 0; t < 20 * 60 && dm1->RaceClock.FlightElapsed[1].fSecs < -10; ++t)
+            raceSecond();
+        proxy->kill();
+        for (int t = 0; t < 28; ++t)
+            raceSecond();
+        EXPECT_TRUE(dm1->RaceModel.FlightHasStarted);
+        EXPECT_TRUE(pumpUntil([&] { return queue.Stalled(); })) << "the server was not gone";
+        db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition,"
+                 " rcsClass, rcsSailNumber, rcsHelmName, rcsSignedOn, rcsStarted, rcsRetired)"
+                 " SELECT rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass, '998', 'Late Helm', 1, 0, 0"
+                 " FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series' AND rcsRaceNumber = 1 AND rcsHelmName = '" + boat + "'");
+        // A boat finishes while the server is still gone: taken, kept and written later.
+        finish(boat);
+        EXPECT_EQ(session.Cell(results::cPosition, rowOf(boat)), "1") << results->ErrorText().toStdString();
+
+        // The server answers again: without a tap the rows are read (the late helm's with them),
+        // and the late helm's Finish is taken.
+        proxy->resume();
+        EXPECT_TRUE(pumpUntil([&] { return rowOf("Late Helm") >= 0; })) << "the rows were not read again";
+        if (rowOf("Late Helm") >= 0)
+            finish("Late Helm");
+        // A second Finish of the same boat cannot act, and says so.
+        finish(boat);
+        EXPECT_TRUE(results->ErrorText().endsWith("it has a result already (1)")) << results->ErrorText().toStdString();
+        return int(platform::mrCancel);
+    });
+    form->Day().ActnHRaceCtrlExecute(&mainControls().Button("BtnHome_RaceControl"));
+
+    ASSERT_TRUE(queue.WaitIdle(15000));
+    EXPECT_EQ(position(boat), "1");
+    EXPECT_EQ(position("Late Helm"), "2");
+}
 
 TEST_F(HungServerTaps, SetupWaitsOneReadTimeOutAndAReconnectKeepsTheProgrammeAndWorksOnceTheServerAnswers)
 {

@@ -385,3 +385,53 @@ TEST_F(ResultsSessionTest, ResultsTheJournalCannotKeepAreStillWrittenAndTheOffic
     EXPECT_EQ(dbValue("A1", "rcsRetired"), "1");
     EXPECT_EQ(dbValue("A2", "rcsRetired"), "1");
 }
+
+TEST_F(ResultsSessionTest, AJournalLineThatCannotBeReadIsLoggedAndTheOldFileKeptBesideTheLog)
+{
+    // What a start may find beside the log: lines changed on the disk or cut short, among others.
+    struct Bad {
+        const char* what;
+        QByteArray line;
+    };
+    const std::vector<Bad> bad = {
+        {"not a line of the journal", "this is not a journal line"},
+        {"a write cut short", "W 3 [\"Test Event|2026-06-13|1|SOLO|ANN\",\"1\","},
+        {"a write without a number", "W x [\"Test Event|2026-06-13|1|SOLO|ANN\"]"},
+        {"a write without its row", "W 4 [1, 2]"},
+        {"a write with too few values", "W 5 [\"Test Event|2026-06-13|1|SOLO|BOB\",\"1\"]"},
+    };
+    QByteArray content = "D 1\n";
+    for (const Bad& b : bad)
+        content += b.line + '\n';
+    const QString path = TResultsJournal::DefaultPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    session->WriteBackJournal();
+
+    // The journal starts empty, the old file stays beside it and the log as it was, and the log
+    // names each line.
+    EXPECT_FALSE(QFileInfo(path).exists() && QFileInfo(path).size() > 0);
+    const QDir logs = QFileInfo(Log().PlannedFileName()).absoluteDir();
+    QString kept;
+    for (const QFileInfo& f : logs.entryInfoList(QDir::Files)) {
+        QFile file(f.absoluteFilePath());
+        if (f.absoluteFilePath() != QFileInfo(path).absoluteFilePath() && file.open(QIODevice::ReadOnly) && file.readAll() == content)
+            kept = f.absoluteFilePath();
+    }
+    ASSERT_FALSE(kept.isEmpty()) << "the old journal was not kept beside the log";
+    QFile logFile(Log().PlannedFileName());
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(logFile.readAll());
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.what);
+        EXPECT_TRUE(log.contains(b.line == bad.back().line ? QStringLiteral("a line of Test Event|2026-06-13|1|SOLO|BOB")
+                                                            : QString::fromUtf8(b.line)))
+            << log.toStdString();
+    }
+    EXPECT_TRUE(log.contains(kept)) << log.toStdString();
+}
