@@ -251,6 +251,7 @@ private:
     void rowDragEnded();
     void updateEditingIndicator();
     void rowChanged();
+    void showPanelsForThisRace();
     void closeWith(int code);
     void showMissingResults(const results::TResultsSession::TMissing& missing);
     // Score && Publish is usable: a finished race while no race is active.
