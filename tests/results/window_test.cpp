@@ -616,6 +616,7 @@ TEST_F(ResultsFixture, EachPanelStartsFromTheRaceTheWindowIsOpenedFor)
     EXPECT_FALSE(startBox(2)->isVisible());
     EXPECT_EQ(startBox(3)->text(), "14:06:00");
     // Flight 3's time stands in flight 3's place, after its number, not in flight 2's.
+    ASSERT_NE(startLabel(3), nullptr);
     EXPECT_TRUE(startLabel(3)->isVisible());
     EXPECT_EQ(startLabel(3)->text(), "3:");
     EXPECT_GT(startBox(3)->x(), startBox(2)->x());
