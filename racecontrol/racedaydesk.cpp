@@ -25,9 +25,9 @@
 #include "shared/timeutils.h"
 #include "shared/ui/confirm.h"
 
-#include <QScopeGuard>
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace platform;

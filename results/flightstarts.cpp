@@ -3,9 +3,10 @@
 #include "results/resultscontrols.h"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace results {
 
