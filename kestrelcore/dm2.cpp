@@ -435,7 +435,9 @@ bool TDM2::ReadRxMsgRec(TProSoRecord& rec, const TProSoRecord& row)
     }
     StopPolling();
     rec = row;
-    if (rec.MsgID != miStatusRequest)
+    // The answers to 10 (the state is in its text) and to 20 (a programme date taken; no race's
+    // sign-on is opened by it) leave the station's state as it was.
+    if (rec.MsgID != miStatusRequest && rec.MsgID != miSetupDate)
         SignOnPC_State = rec.MsgID;
     platform::OutputDebugString("Rxd Msg ID = " + n(rec.MsgID));
     StartPolling();

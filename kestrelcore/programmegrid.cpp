@@ -317,6 +317,7 @@ void TProgrammeGrid::CheckBoxClick(int row, Col col, bool state, bool byGrid)
     TRaceRecord& rec = record(row);
     rec.SetRaceStatus(Control(row));
     dm1_.RaceClock.StopRaceTimer();
+    race_.Engine.EndGoFast();   // another race is chosen: it runs in real time
     dm1_.RaceModel.FlightHasStarted = false;
 
     const int id = col == colNextRace ? doNextRaceCheckBox(row, state, byGrid) : doSignInCheckBox(row, state, byGrid);

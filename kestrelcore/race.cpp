@@ -129,5 +129,21 @@ int TRace::ResumeRace(const TRaceRecovery& recovery)
     if (r >= 1 && r <= TRaceRecords::MaxRaceRecs)
         dm1_.RaceRecords.RaceRecs[std::size_t(r)] = race;
     m.Changed();
+    TellSignOnRaceResumed();
     return raceSecs;
+}
+
+void TRace::TellSignOnRaceResumed()
+{
+    // Kestrel's start (1) made the sign-on station forget the race: it is told the race again, its
+    // race clock as it runs now, and that the race is in progress with sign-on closed. A station
+    // that still had the race ends in the same state.
+    const int r = dm1_.RaceRecords.ThisRaceNum;
+    if (r < 1 || r > 9)
+        return;
+    RaceLinkPort& link = RaceState.Link();
+    link.SetTxMsgRec(miNextRace + r, QString());
+    link.SetTxMsgRec(miPursuitRaceTime, QStringLiteral("RaceTime:") + dm1_.RaceClockText());
+    link.SetTxMsgRec(miSignOnClosed + r, QStringLiteral(" Race in Progress"));
+    link.StartPolling();
 }

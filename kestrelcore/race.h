@@ -61,5 +61,7 @@ public:
     int ResumeRace(const TRaceRecovery& recovery);
 
 private:
+    void TellSignOnRaceResumed();
+
     TDM1& dm1_;
 };

@@ -26,6 +26,8 @@ TRaceClock::~TRaceClock()
 void TRaceClock::StartRaceTimer()
 {
     NextSecondTimer.SetEnabled(false);
+    if (!RaceTimer.Enabled())
+        lastSecond_ = {};   // the seconds of a clock started again count from now
     RaceTimer.SetEnabled(true);
     TofDayTimer.SetEnabled(true);
 }
@@ -71,7 +73,21 @@ void TRaceClock::RaceTimerTimer()
     RaceTimer.PostToOwner([this, toPursuit, periodMs] { deliver(toPursuit, periodMs); });
 }
 
-QDateTime TRaceClock::Now() const { return platform::Now().addMSecs(aheadMs_); }
+QDateTime TRaceClock::Now() const
+{
+    const QDateTime now = platform::Now().addMSecs(aheadMs_);
+    // Between two fast seconds the time of day never reaches the next one, however late it comes.
+    if (fastSeconds_ && RaceTimer.Enabled() && lastSecond_.isValid())
+        return std::min(now, lastSecond_.addMSecs(RaceTimerNormalMs - 1));
+    return now;
+}
+
+void TRaceClock::BackToTimeOfDay()
+{
+    aheadMs_ = 0;
+    lastSecond_ = {};
+    fastSeconds_ = false;
+}
 
 void TRaceClock::SetTickTargets(RaceSecondPort* race, RaceSecondPort* pursuit)
 {
@@ -92,8 +108,17 @@ void TRaceClock::deliver(bool toPursuit, int periodMs)
     if (!target)
         return;   // nobody runs this kind of second now
     ++delivered_;
-    // The race's time of day moves on by a whole second, however soon this second came.
-    aheadMs_ += RaceTimerNormalMs - periodMs;
+    // A second given faster than real time moves the race's time of day on by exactly one whole
+    // second from the one before, however soon or late its tick came; a real-time second takes the
+    // time of day as it goes on from there.
+    const QDateTime real = platform::Now();
+    fastSeconds_ = periodMs < RaceTimerNormalMs;
+    if (fastSeconds_)
+        lastSecond_ = lastSecond_.isValid() ? lastSecond_.addMSecs(RaceTimerNormalMs)
+                                            : real.addMSecs(aheadMs_ + RaceTimerNormalMs - periodMs);
+    else
+        lastSecond_ = real.addMSecs(aheadMs_);
+    aheadMs_ = real.msecsTo(lastSecond_);
     target->RaceSecond();
     Q_EMIT raceSecond();
 }

@@ -76,14 +76,15 @@ public:
 
     // The race's time of day, which every clock, label, start and finish of the race reads. It is
     // the time of day while each race second takes a second; a second given faster ("Go FAST",
-    // the pursuit window's test box) moves it on by the whole second, so the flight clocks, the
-    // start and finish times and the time-of-day clock always agree.
+    // the pursuit window's test box) moves it on by exactly one second from the second before,
+    // whenever its tick comes, so the flight clocks, the start and finish times and the
+    // time-of-day clock always agree.
     QDateTime Now() const;
     QTime TimeOfDay() const { return Now().time(); }
     QDate Date() const { return Now().date(); }
     // The race's time of day is the time of day again (a new race starts; race control is
     // cleared down).
-    void BackToTimeOfDay() { aheadMs_ = 0; }
+    void BackToTimeOfDay();
 
     // Seconds counted by the time-of-day timer while the race clock is stopped.
     int TimeOfDayCount = 0;
@@ -131,6 +132,9 @@ private:
     RaceSecondPort* pursuitTarget_ = nullptr;
     int delivered_ = 0;
     qint64 aheadMs_ = 0;
+    QDateTime lastSecond_;       // the race's time of day at the last second given (invalid: none
+                                 // since the clock was started)
+    bool fastSeconds_ = false;   // the last second was given faster than real time
     QDateTime startAsked_;   // when StartRaceTimerOnNextSecond was called
 };
 

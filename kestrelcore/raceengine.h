@@ -182,7 +182,8 @@ public:
     void SetNoiseBtns(bool disabled);
     void DoRaceTimeTestCode();
     void ToggleGoFast();
-    // Back to real time when "Go FAST" runs (its box is unticked or hidden).
+    // Back to real time when "Go FAST" runs (its box is unticked or hidden, the race ends or race
+    // control is cleared down for another race).
     void EndGoFast();
     bool GoFastVisible = false;   // CBFasterTime visible
     bool GoFastEnabled = true;    // CBFasterTime enabled

@@ -404,6 +404,10 @@ void TRaceEngine::ClearDownRaceCtrl()
     ClearFlightBtnLabelsAndTags();
     ClearNextStartLabels();
     clock_.InitFlightElapsedRecs();
+    // "Go FAST" (and the pursuit start's test period) belongs to the race it was ticked in: the
+    // race that comes next runs in real time.
+    EndGoFast();
+    clock_.RaceTimer.SetDelay(RaceTimerNormalMs);
     clock_.BackToTimeOfDay();
     m_.LblALLStartedVisible = false;
     day_.ShortenCourse(false);

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace platform;
@@ -523,10 +524,12 @@ void TRaceDayDesk::ActnHRaceCtrlExecute(QObject* sender)
 
 void TRaceDayDesk::ActnHResultsExecute(QObject* sender)
 {
+    // However the tap ends (the window shown, a refusal, "No" to editing a scored race), the
+    // button comes up again.
+    const auto releaseButton = qScopeGuard([this] { f_.Commands().ReleaseResults(); });
     TForm* w = f_.Window(TMainForm::TModalWin::Results);
     if (!w) {
         ShowMessage(QStringLiteral("Results window does not exist!"));
-        f_.Commands().ReleaseResults();
         return;
     }
     if (!TakeSelectedRace(*w))

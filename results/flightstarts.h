@@ -24,7 +24,8 @@ public:
     QString SignInWarning() const;
 
 private:
-    std::array<QLineEdit*, 7> stFS{};   // [1..6]
+    std::array<QLineEdit*, 7> stFS{};       // [1..6]
+    std::array<QLabel*, 7> stFSLabel{};     // [1..6]: the flight's number before its box
     QLabel* LblTopPanelWarning = nullptr;
 };
 

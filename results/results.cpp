@@ -942,6 +942,7 @@ void TResults::FormActivate()
     fitHelmColumn();
     fCellBtnDims = QSize(ACGResults->columnWidth(cFinishBtn) - 2, ACGResults->verticalHeader()->defaultSectionSize() - 2);
     session_.ReloadForOpening();
+    showPanelsForThisRace();
     const int status = raceStatus();
     SetButtonsForRaceStatus(status);
     if (status >= rsSelected && status <= rsReady)
@@ -1127,6 +1128,16 @@ void TResults::ShowThisRaceFlightStartTimes()
         const QTime t = race().aFlight_StartToD[std::size_t(f)];
         SetFlightStartLabel(f, HasStartTime(t) ? t.toString(QStringLiteral("HH:mm:ss")) : QString());
     }
+}
+
+void TResults::showPanelsForThisRace()
+{
+    // Every panel starts from the race the window is opened for: its stored starts, the race
+    // clock's count of its flights (none once it is over) and the codes of its selected boat.
+    ShowThisRaceFlightStartTimes();
+    for (int f = 1; f <= 6; ++f)
+        PnlFlights->ShowElapsed(f, dm_.RaceClock.FlightElapsed[std::size_t(f)].fTimeStr);
+    rowChanged();
 }
 
 void TResults::ShowError(const QString& text) { PnlBottom->ShowNotice(text); }

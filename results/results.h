@@ -254,6 +254,7 @@ private:
     void dropRefused(const QString& why) { dropRefusal_ = why; }
     void updateEditingIndicator();
     void rowChanged();
+    void showPanelsForThisRace();
     void closeWith(int code);
     void showMissingResults(const results::TResultsSession::TMissing& missing);
     // Score && Publish is usable: a finished race while no race is active.

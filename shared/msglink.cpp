@@ -330,7 +330,12 @@ bool AnswerIsAboutAnotherRace(const TProSoRecord& answer, const TProMsgRace& rac
     TEventHashParts parts;
     if (!SplitEventHashStr(StripBoatStart(race.sEventHashStr), parts))
         return false;
-    return named != parts.RaceDisplay().trimmed();
+    // D ends in the start time the station was last sent, which becomes the actual one once the
+    // first flight starts: the race is told by its event and race name (its number) before it.
+    const QString same = parts.eventName + QStringLiteral(": ") + parts.raceName + QLatin1Char(' ');
+    if (!named.startsWith(same))
+        return true;
+    return named.mid(same.size()).contains(QLatin1Char(' '));
 }
 
 TReplayedRace ReplayedRace(const std::vector<TProSoRecord>& newestRows, const TReplayStart& start)

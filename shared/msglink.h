@@ -77,8 +77,9 @@ struct TProMsgRace {
     QString EB() const;
 };
 // An answer of the sign-on station (ids 11..99 carry D in BigStuff) about another race than
-// `race` (D as the station builds it from `race`'s E): race control writes nothing of it into its
-// race's row. False when either names no race.
+// `race`: another event or race number than `race`'s E, whatever start time D ends in (the
+// programme's or, once the race has started, the actual one). Race control writes nothing of it
+// into its race's row. False when either names no race.
 bool AnswerIsAboutAnotherRace(const TProSoRecord& answer, const TProMsgRace& race);
 
 // ---- Kestrel's side: composing pro_info rows ----

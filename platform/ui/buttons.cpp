@@ -203,7 +203,10 @@ void TSmoothButton::SetDown(bool down)
         setChecked(down);
         restyle();
     } else {
+        // Qt emits no released() for a button set up while a finger still holds it, so the face is
+        // drawn again here: it would otherwise keep the pressed colour until the next tap.
         setDown(down);
+        restyle();
     }
 }
 

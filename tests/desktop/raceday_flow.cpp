@@ -14,6 +14,7 @@
 #include "tests/desktop/station.h"
 
 #include "kestrelcore/dm3.h"
+#include "platform/image/colors.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/formkeys.h"
 #include "platform/ui/holdmenu.h"
@@ -613,4 +614,191 @@ TEST_F(RaceDayOnTheScreen, AManualRaceIsStartedAndABoatAddedByTouch)
     EXPECT_EQ(field("rcsStartPosition", "4242"), std::to_string(flight));
     EXPECT_EQ(field("rcsClass", "1414"), "GP14");
     EXPECT_EQ(field("rcsSeries", "1414"), "Handicap");
+}
+
+// Three races of one day by taps only, each starting clean from the one before: race 1 runs its
+// start with "Go FAST", has a general recall and is finished with "Go FAST" still ticked; race 2 is
+// a manual race; race 3 runs automatic. After the sign-on station's answers the main window shows
+// the state each gives, before and after the first start; race 2's results window shows nothing of
+// race 1, its clock gives one second a second and its finish is stored at the tapped time; race 3
+// starts in real time with General RECALL drawn up.
+TEST_F(RaceDayOnTheScreen, EachRaceOfTheDayStartsCleanFromTheOneBefore)
+{
+    // Two of race 1's boats have signed on for race 2 too.
+    db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass,"
+             " rcsSailNumber, rcsHelmName, rcsSingleHanded, rcsSignedOn, rcsStarted, rcsRetired, rcsCrewName, rcsClub, rcsLaps)"
+             " SELECT rcsEventName, rcsDate, 2, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber, rcsHelmName,"
+             " rcsSingleHanded, rcsSignedOn, rcsStarted, 0, rcsCrewName, rcsClub, 0 FROM tblracescoresheet"
+             " WHERE rcsEventName = 'Sunday Series' AND rcsRaceNumber = 1 AND rcsSailNumber IN ('" + boats.a + "', '" +
+             boats.b + "')");
+    TouchOnly touchOnly;
+    const TProgrammeGrid& programme = form->Day().Programme();
+    // The main window shows the state of the station's answer about the race in row `row`.
+    auto mainWindowShows = [&](int row, int answer) {
+        EXPECT_TRUE(WaitUntil([&] { return dm2->SignOnPC_State == answer; }))
+            << "the station's answer " << answer << " not heard: " << dm2->SignOnPC_State;
+        EXPECT_EQ(programme.Cells(row).SignInStatus, TProgrammeGrid::AckText(answer)) << "answer " << answer;
+    };
+    auto drawnUp = [](platform::TSmoothButton& b) {
+        return !b.Down() && b.styleSheet().contains("background-color:" + platform::ColorToHtml(b.Color()));
+    };
+
+    // ---- race 1: START with "Go FAST", a general recall, finished with "Go FAST" still ticked ----
+    ASSERT_NO_FATAL_FAILURE(openSignOnOfRace1(true));
+    mainWindowShows(1, 21);
+    TRaceCtrl& rc = *raceCtrl;
+    const testsupport::TRaceCtrlDriver controls(rc);
+    auto goFastWheneverItMay = [&] {
+        if (controls.FasterTime().isVisible() && controls.FasterTime().isEnabled() && !controls.FasterTime().isChecked())
+            Tap(controls.FasterTime());
+    };
+    auto finishRace1 = [&](QWidget& w) {
+        auto& r = static_cast<TResults&>(w);
+        find(r, boats.a);
+        key(r, vk::Finish);
+        for (const QString& sail : {boats.b, boats.c, boats.d}) {
+            find(r, sail);
+            Tap(ui(r).Button("btnDNF"));
+        }
+        find(r, boats.e);
+        Tap(ui(r).Button("btnDNS"));
+        EXPECT_EQ(dm1->RaceClock.RaceTimer.Delay(), RaceTimerFastMs) << "Go FAST still runs at the finish";
+        answers.Press("Finish this race?", "Yes");
+        Tap(ui(r).Button("btnFinishRace"));
+        answers.Done();
+    };
+    answers.Then("GoTo Results", [&](QWidget&) {
+        for (int n : {2, 3, 4})
+            Tap(controls.Flight(n));
+        ChooseFromMenu(controls.MenuButton("TrainingPopUpImg"), "Enable GoFast");
+        Tap(controls.Button("ASTBtnStart"));
+        ASSERT_TRUE(dm1->RaceModel.isStarted) << OnScreen().toStdString();
+        ASSERT_TRUE(runUntil([&] {
+            goFastWheneverItMay();
+            return flightSecs() >= 0;
+        }, 3000)) << OnScreen().toStdString();
+        // A general recall as soon as it may be given: flight 1 starts again after a further sequence.
+        platform::TSmoothButton& recall = controls.Button("ASTBtnGenRecall");
+        ASSERT_TRUE(runUntil([&] { return recall.isEnabled(); }, 100)) << OnScreen().toStdString();
+        Tap(recall);
+        ASSERT_LT(flightSecs(), 0) << "flight 1 recalled";
+        mainWindowShows(1, 51);
+        ASSERT_TRUE(runUntil([&] {
+            goFastWheneverItMay();
+            return flightSecs() >= 0;
+        }, 6000)) << OnScreen().toStdString();
+        // Sailing with "Go FAST" ticked again.
+        ASSERT_TRUE(runUntil([&] {
+            goFastWheneverItMay();
+            return controls.FasterTime().isChecked() && flightSecs() >= 60;
+        }, 3000)) << OnScreen().toStdString();
+        answers.Then("THIS RACE IS:", finishRace1);
+        Tap(controls.Button("ASTBtnGoToResults"));
+    });
+    Tap(mainControls().Button("BtnHome_RaceControl"));
+    ASSERT_TRUE(answers.Done(2 * Bound));
+    ASSERT_TRUE(WaitFor("race 1's results window closed", [this] { return !results->isVisible(); }));
+    EXPECT_EQ(form->Day().Programme().Control(1), rsFinished);
+    mainWindowShows(1, 81);
+    // "Go FAST" ended with its race.
+    EXPECT_EQ(dm1->RaceClock.RaceTimer.Delay(), RaceTimerNormalMs);
+    EXPECT_EQ(race->Engine.GoFastTag, 0);
+    EXPECT_FALSE(race->Engine.GoFastChecked);
+
+    // ---- race 2: manual, started from the typed start; its results window shows only race 2 ----
+    manualStart = true;
+    answers.Press("Click \"Open SignIn\" when ready", "OK");
+    tapCell(2, TProgrammeGrid::Col::colNextRace);
+    ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+    tapCell(2, TProgrammeGrid::Col::colOpenSignIn);
+    ASSERT_TRUE(WaitFor("race 2's sign-on open", [&] { return programme.Control(2) == rsReady; }));
+    mainWindowShows(2, 22);
+    const QTime started = clockOfDay.now().time().addSecs(-5 * 60);
+    int finishTapped = -1;   // flight 1's clock at the tap
+    answers.Then("THIS RACE IS:", [&](QWidget& w) {
+        auto& r = static_cast<TResults&>(w);
+        // Nothing of race 1: no start, no flight clock, no code lit over race 2's boats.
+        EXPECT_FALSE(ui(r).Panel("PnlFStartTimes").isVisible()) << "flight starts of race 1 shown";
+        for (int f = 1; f <= 6; ++f) {
+            EXPECT_TRUE(ui(r).Panel("PnlFlights").findChild<QLineEdit*>("TimeF" + QString::number(f))->text().isEmpty()) << "flight clock " << f;
+        }
+        for (const char* code : {"btnDNS", "btnDNF", "btnOCS", "btnDUTY"})
+            EXPECT_FALSE(ui(r).Button(code).property("marked").toBool()) << code;
+        EXPECT_EQ(r.Model()->RowCount(), 2);
+
+        answers.Then("Enter the ACTUAL Start Time for EACH flight", [&](QWidget& s) {
+            auto& f = static_cast<TSetFlightStartTimesFrm&>(s);
+            platform::TMaskEdit& time = testsupport::Child<platform::TMaskEdit>(f, "mEditF1");
+            Tap(time);
+            platform::TTouchKeyboard& pad = *testsupport::Child<platform::TFormKeys>(f, "Keys").Keys();
+            Tap(*pad.KeyButton(platform::TFormKeys::PadHome));
+            TypeOn(pad, started.toString("hhmmss"));
+            answers.Press("Start Race Timer?", "Yes");
+            for (platform::TSmoothButton* b : f.findChildren<platform::TSmoothButton*>())
+                if (b->text() == "OK")
+                    Tap(*b);
+        });
+        Tap(ui(r).Button("btnSetTimes"));
+        ASSERT_TRUE(answers.Done());
+        ASSERT_TRUE(dm1->RaceClock.RaceTimer.Enabled()) << "the race clock did not start";
+        // One second a second: the race's time of day is the time of day, and flight 1's clock
+        // counts one a second.
+        const int clockBefore = flightSecs();
+        for (int s = 0; s < 20; ++s) {
+            tick();
+            ASSERT_EQ(dm1->RaceClock.RaceTimer.Delay(), RaceTimerNormalMs);
+            ASSERT_EQ(dm1->RaceClock.Now(), clockOfDay.now()) << "second " << s;
+        }
+        EXPECT_EQ(flightSecs(), clockBefore + 20);
+        find(r, boats.a);
+        finishTapped = flightSecs();
+        key(r, vk::Finish);
+        find(r, boats.b);
+        Tap(ui(r).Button("btnDNF"));
+        answers.Press("Finish this race?", "Yes");
+        Tap(ui(r).Button("btnFinishRace"));
+        answers.Done();
+    });
+    Tap(mainControls().Button("BtnHome_Results"));
+    ASSERT_TRUE(answers.Done(2 * Bound));
+    ASSERT_TRUE(WaitFor("race 2's results window closed", [this] { return !results->isVisible(); }));
+    // The finish is stored as tapped: the flight's clock then, from the typed start.
+    EXPECT_EQ(db->value("SELECT rcsElapsed FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series' AND rcsRaceNumber = 2"
+                        " AND rcsSailNumber = '" + boats.a + "'").toInt(), finishTapped);
+    EXPECT_EQ(db->value("SELECT rcsFinishTime FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series' AND rcsRaceNumber = 2"
+                        " AND rcsSailNumber = '" + boats.a + "'").toStdString(),
+              started.addSecs(finishTapped).toString("hh:mm:ss").toStdString());
+
+    // ---- race 3: automatic, in real time, General RECALL drawn up ----
+    manualStart = false;
+    answers.Press("Click \"Open SignIn\" when ready", "OK");
+    tapCell(3, TProgrammeGrid::Col::colNextRace);
+    ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+    tapCell(3, TProgrammeGrid::Col::colOpenSignIn);
+    ASSERT_TRUE(WaitFor("race 3's sign-on open", [&] { return programme.Control(3) == rsReady; }));
+    mainWindowShows(3, 23);
+    const int fastBefore = fastTicks;
+    QTime klaxonAt;
+    answers.Then("GoTo Results", [&](QWidget&) {
+        EXPECT_TRUE(drawnUp(controls.Button("ASTBtnGenRecall"))) << "General RECALL drawn as race 1 left it";
+        EXPECT_FALSE(controls.FasterTime().isChecked());
+        Tap(controls.Flight(2));   // its first flight only
+        Tap(controls.Button("ASTBtnStart"));
+        ASSERT_TRUE(dm1->RaceModel.isStarted) << OnScreen().toStdString();
+        ASSERT_TRUE(runUntil([&] { return flightSecs() >= 0; }, 1000)) << OnScreen().toStdString();
+        klaxonAt = dm1->RaceClock.TimeOfDay();
+        // The station is told of the start at second 14 of the minute.
+        ASSERT_TRUE(runUntil([&] { return flightSecs() >= 20; }, 100));
+        answers.Then("THIS RACE IS:", [&](QWidget& w) { Tap(ui(static_cast<TResults&>(w)).Button("btnCloseWindow")); });
+        Tap(controls.Button("ASTBtnGoToResults"));
+    });
+    Tap(mainControls().Button("BtnHome_RaceControl"));
+    ASSERT_TRUE(answers.Done(2 * Bound));
+    EXPECT_EQ(fastTicks, fastBefore) << "race 3's seconds came fast";
+    EXPECT_EQ(dm1->RaceClock.Now(), clockOfDay.now());
+    EXPECT_EQ(db->value("SELECT f.fstStartTime FROM tblflightstarts f JOIN tblraces r ON r.racID = f.fstRace"
+                        " JOIN tblevents e ON e.evtID = r.racEvent WHERE e.evtName = 'Frostbite Trophy' AND r.racNumber = 1"
+                        " AND r.racDate = CURDATE() AND f.fstFlight = 1").toStdString(),
+              klaxonAt.toString("hh:mm:ss").toStdString());
+    mainWindowShows(3, 63);
 }

@@ -594,6 +594,56 @@ TEST_F(ResultsFixture, AnotherRaceOpensWithAnEmptySearch)
     }
 }
 
+TEST_F(ResultsFixture, EachPanelStartsFromTheRaceTheWindowIsOpenedFor)
+{
+    // Race 1: flights 1 and 3 have started (flight 2 not yet), flight 1's clock runs, Ann retired.
+    addEntry("454", "Ann", "A", 1, "DNF");
+    setRace(true, rsInProgress);
+    TRaceRecord& race1 = dm1->RaceRecords.RaceRecs[1];
+    race1.aFlights[3] = "C";
+    race1.aFlight_StartToD[2] = QTime(0, 0);
+    race1.aFlight_StartToD[3] = QTime(14, 6, 0);
+    flightClock(1, 627);
+    win->show();
+    open();
+    QApplication::processEvents();
+    auto startBox = [&](int f) { return win->findChild<QLineEdit*>("stFS" + QString::number(f)); };
+    auto startLabel = [&](int f) { return win->findChild<QLabel*>("lblFS" + QString::number(f)); };
+    auto clockText = [&](int f) { return win->findChild<QLineEdit*>("TimeF" + QString::number(f))->text(); };
+    QWidget& starts = ui().Panel("PnlFStartTimes");
+    ASSERT_TRUE(starts.isVisible());
+    EXPECT_EQ(startBox(1)->text(), "14:00:00");
+    EXPECT_FALSE(startBox(2)->isVisible());
+    EXPECT_EQ(startBox(3)->text(), "14:06:00");
+    // Flight 3's time stands in flight 3's place, after its number, not in flight 2's.
+    ASSERT_NE(startLabel(3), nullptr);
+    EXPECT_TRUE(startLabel(3)->isVisible());
+    EXPECT_EQ(startLabel(3)->text(), "3:");
+    EXPECT_GT(startBox(3)->x(), startBox(2)->x());
+    EXPECT_EQ(clockText(1), "00:10:27");
+    EXPECT_TRUE(ui().Button("btnDNF").property("marked").toBool());
+
+    // Race 2 of the day: nothing started, nobody signed on yet, the race clock cleared down.
+    TRaceRecord race2 = race1;
+    race2.sRaceName = "Race 2";
+    race2.iRaceNumber = 2;
+    race2.SetRaceStatus(rsSelected);
+    for (auto& t : race2.aFlight_StartToD)
+        t = QTime(0, 0);
+    race1 = race2;
+    dm1->RaceClock.InitFlightElapsedRecs();
+    open();
+    QApplication::processEvents();
+    EXPECT_EQ(win->Model()->RowCount(), 0);
+    EXPECT_FALSE(starts.isVisible()) << "race 1's flight starts";
+    for (int f = 1; f <= 6; ++f) {
+        EXPECT_TRUE(startBox(f)->text().isEmpty()) << "start " << f;
+        EXPECT_TRUE(clockText(f).isEmpty()) << "flight clock " << f;
+    }
+    for (const char* code : {"btnDNS", "btnDNF", "btnOCS", "btnDUTY"})
+        EXPECT_FALSE(ui().Button(code).property("marked").toBool()) << code;
+}
+
 TEST_F(ResultsFixture, NoticesAndStartTimesMoveNothingUnderAFinger)
 {
     // Each happening leaves the grid and every button of the bottom bar where it was, at its size.

@@ -475,6 +475,40 @@ TEST(GoFast, EveryClockAndLabelCountsTheRaceClocksSeconds)
         EXPECT_EQ(countdownBeforeStart[minute], "4 00:04") << "minute " << minute;
 }
 
+TEST(GoFast, EndsWithItsRaceAndTheNextRaceRunsInRealTime)
+{
+    // Race one runs with "Go FAST"; it ends (finished or abandoned: the clock is stopped first, then
+    // race control is cleared down) or race control is cleared down for another race while its
+    // clock still runs. The next race's clock gives one second a second and its time of day is
+    // the time of day.
+    for (const bool stoppedFirst : {true, false}) {
+        SCOPED_TRACE(stoppedFirst ? "race ended" : "another race while the clock runs");
+        Rig r;
+        r.engine.GoFastVisible = true;
+        ASSERT_EQ(r.start(), 1);
+        r.engine.ToggleGoFast();
+        for (int s = 0; s < 30; ++s)
+            r.clockSecond();
+        ASSERT_EQ(r.clock.RaceTimer.Delay(), RaceTimerFastMs);
+        if (stoppedFirst)
+            r.clock.StopRaceTimer();
+        r.engine.ClearDownRaceCtrl();
+        EXPECT_EQ(r.engine.GoFastTag, 0);
+        EXPECT_FALSE(r.engine.GoFastChecked) << "the box is drawn unticked";
+        EXPECT_EQ(r.clock.RaceTimer.Delay(), RaceTimerNormalMs);
+        EXPECT_EQ(r.clock.Now(), r.clockOfDay.now());
+
+        r.clock.StopRaceTimer();
+        ASSERT_EQ(r.start(), 1);
+        const QDateTime begun = r.clock.Now();
+        for (int s = 1; s <= 20; ++s) {
+            r.clockSecond();
+            ASSERT_EQ(r.clock.Now(), begun.addSecs(s)) << "second " << s;
+        }
+        EXPECT_EQ(r.clock.Now(), r.clockOfDay.now());
+    }
+}
+
 TEST(TrainingEntries, TwentySecondCountdownRefusedWithoutAValidSequence)
 {
     testsupport::ScriptedDialogs dlg;

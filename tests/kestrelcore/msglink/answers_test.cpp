@@ -34,7 +34,7 @@ TEST_F(AnswerHandling, EachAnswerSetsTheStateAndTellsTheWindows)
         {9, "SignOn is SHUTTING DOWN", 9, true, "", true},
         {4, "Race has STARTED", 4, true, "", false},
         {12, "Race 2 Set as next", 12, true, "", false},
-        {20, "Current Race ACK", 20, false, "", false},
+        {20, "Current Race ACK", 12, false, "", false},   // a date taken: no race's sign-on opened
         {22, "Race 2 SignOn Opened", 22, true, "", false},
         {101, "Reset", 1, false, "", false},
         {100, "", 100, false, "Sign-On Pc sent error code: 100", false},
@@ -275,4 +275,43 @@ TEST_F(AnswerHandling, AnAnswerAfterTheBoundMakesTheStationAliveAgain)
     dm2->MsgPollTimerTimer();
     EXPECT_EQ(dm2->SignOnPC_State, 22);
     EXPECT_EQ(win.signOnStatus.back(), 22);
+}
+
+// The station's answers reach the race's row all race long: before the first start its D ends in
+// the programme's start time like race control's E, after it race control's E has the actual time
+// while the station's D keeps the programme's. An answer about another race (a restarted station
+// replaying an old one) reaches no row.
+TEST_F(AnswerHandling, AnswersAboutTheRaceReachItsRowBeforeAndAfterTheFirstStart)
+{
+    const struct {
+        int sent;              // race control's message, answered by the station
+        const char* startTime; // race control's start time of the race when the answer is read
+        bool gridAck;
+    } steps[] = {
+        {12, "14:30:00", true}, {22, "14:30:00", true}, {32, "14:30:00", true},
+        // the first flight starts late: the race's start time is the actual one from here on
+        {41, "16:08:00", true}, {42, "16:08:00", true}, {62, "16:08:00", true}, {72, "16:08:00", true},
+        {82, "16:08:00", true}, {92, "16:08:00", true},
+    };
+    standIn->Announce();
+    baseline();
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::to_string(s.sent) + " at " + s.startTime);
+        win = {};
+        race.sEventHashStr = msglink::EventHashStr("Race 2", "Spring Series", s.startTime);
+        ASSERT_TRUE(dm2->SetTxMsgRec(s.sent, s.sent == 72 ? QStringLiteral("Restore RaceState 2") : QString()));
+        standIn->Tick();
+        dm2->MsgPollTimerTimer();
+        EXPECT_EQ(dm2->SignOnPC_State, s.sent);
+        EXPECT_EQ(win.gridAck, s.gridAck ? std::vector<int>{s.sent} : std::vector<int>{});
+    }
+    EXPECT_FALSE(logText().contains("not the race selected"));
+
+    // race 3 selected; a station started again replays race 2's end
+    win = {};
+    race.sEventHashStr = msglink::EventHashStr("Race 3", "Spring Series", "15:45:00");
+    soRow(82, "Race 2 Finished", "Spring Series: Race 2 14:30");
+    dm2->MsgPollTimerTimer();
+    EXPECT_TRUE(win.gridAck.empty());
+    EXPECT_TRUE(logText().contains("Sign-on answer 82 is about Spring Series: Race 2 14:30, not the race selected"));
 }

@@ -219,29 +219,44 @@ TEST(MsgLinkReplay, StationStartedLateTakesUpFromTheLastSelectionOrEnd)
     }
 }
 
-// Which race a station's answer is about: D in BigStuff against race control's race (its E).
+// Which race a station's answer is about: D in BigStuff against race control's race (its E), by
+// event and race number; the start time D ends in is the programme's while race control's E has
+// the actual one once the first flight started.
 TEST(MsgLinkAnswers, AnAnswerAboutAnotherRaceIsToldApart)
 {
     using namespace msglink;
-    TProMsgRace race;
-    race.sEventHashStr = "Race 2#Spring Series#14:30(boat start)";
     const struct {
+        const char* raceE;   // race control's race
         int id;
         const char* bigStuff;
         bool another;
     } cases[] = {
-        {33, "Spring Series: Race 2 14:30", false},
-        {33, "Spring Series: Race 3 14:30", true},      // a replayed start of another race
-        {41, "Autumn Series: Race 2 14:30", true},
-        {12, "Spring Series: Race 2 10:00", true},
-        {10, "PRO requested SignOn Status:On-Line", false},   // the status answer names no race
-        {1, "", false},
-        {30, "Spring Series: Race 3 14:30 ", true},
+        {"Race 2#Spring Series#14:30(boat start)", 33, "Spring Series: Race 2 14:30", false},
+        {"Race 2#Spring Series#14:30(boat start)", 33, "Spring Series: Race 3 14:30", true},   // a replayed start of another race
+        {"Race 2#Spring Series#14:30", 41, "Autumn Series: Race 2 14:30", true},
+        {"Race 2#Spring Series#14:30", 30, "Spring Series: Race 3 14:30 ", true},
+        {"Race 2#Spring Series#14:30", 33, "Spring Series: Race 22 14:30", true},
+        {"Race 2#Spring Series#14:30", 33, "Spring Series: Race 2", true},
+        {"Race 2#Spring Series#14:30", 10, "PRO requested SignOn Status:On-Line", false},   // names no race
+        {"Race 2#Spring Series#14:30", 1, "", false},
+        // after the first start: race control's E has the actual time, the answers the programme's
+        {"Race 2#Spring Series#16:08", 41, "Spring Series: Race 2 14:30", false},
+        {"Race 2#Spring Series#16:08(boat start)", 62, "Spring Series: Race 2 14:30", false},
+        {"Race 2#Spring Series#16:08", 84, "Spring Series: Race 2 14:30", false},
+        {"Race 2#Spring Series#16:08", 72, "Spring Series: Race 2 14:30", false},
+        {"Race 2#Spring Series#16:08", 92, "Spring Series: Race 2 16:08", false},
+        {"Race 2#Spring Series#16:08", 84, "Spring Series: Race 1 14:30", true},
+        {"Race 1#Junior Training Races: Spring#16:08", 81, "Junior Training Races: Spring: Race 1 15:30", false},
+        {"Race 1#Junior Training Races: Spring#16:08", 81, "Junior Training Races: Race 1 15:30", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.id) + " " + c.bigStuff);
+        SCOPED_TRACE(std::string(c.raceE) + " / " + std::to_string(c.id) + " " + c.bigStuff);
+        TProMsgRace race;
+        race.sEventHashStr = c.raceE;
         EXPECT_EQ(AnswerIsAboutAnotherRace(TProSoRecord{1, c.id, {}, c.bigStuff, {}}, race), c.another);
     }
+    TProMsgRace race;
+    race.sEventHashStr = "Race 2#Spring Series#14:30";
     EXPECT_FALSE(AnswerIsAboutAnotherRace(TProSoRecord{1, 33, {}, "Spring Series: Race 3 14:30", {}}, TProMsgRace{}))
         << "race control without a race has no row to keep";
 }

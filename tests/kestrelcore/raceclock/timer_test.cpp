@@ -225,6 +225,45 @@ TEST(RaceClockTimeOfDay, EverySecondMovesItOnByASecondAtAnySpeed)
     }
 }
 
+TEST(RaceClockTimeOfDay, FastSecondsAreWholeSecondsHoweverLateTheirTicksCome)
+{
+    // A loaded machine hands the fast seconds over late: the race's time of day at each second is
+    // still the one before plus one second, and between two seconds it never reaches the next one.
+    // Back in real time it goes on with the time of day from the last second given.
+    const int lateMs[] = {0, 30, 0, 200, 45, 0, 1500, 10};
+    for (int period : {RaceTimerFastMs, RaceTimerPursuitTestMs}) {
+        SCOPED_TRACE(testing::Message() << "period " << period << " ms");
+        testsupport::FakeClock wall;
+        FakeTimerSource source;
+        TRaceModel model;
+        TRaceClock clock(model, &source);
+        TickTarget raceCtrl;
+        clock.SetTickTargets(&raceCtrl, nullptr);
+        const QDateTime begun = clock.Now();
+        clock.RaceTimer.SetDelay(period);
+        clock.StartRaceTimer();
+        int s = 0;
+        for (int late : lateMs) {
+            ++s;
+            wall.advanceMs(period + late);
+            EXPECT_LT(clock.Now(), begun.addSecs(s)) << "before second " << s;
+            source.advanceToMs(long(s) * period);
+            runPostedEvents();
+            EXPECT_EQ(clock.Now(), begun.addSecs(s)) << "second " << s;
+        }
+        clock.RaceTimer.SetDelay(RaceTimerNormalMs);
+        wall.advanceMs(RaceTimerNormalMs);
+        source.advanceToMs(long(s) * period + RaceTimerNormalMs);
+        runPostedEvents();
+        EXPECT_EQ(raceCtrl.ticks, s + 1);
+        EXPECT_EQ(clock.Now(), begun.addSecs(s + 1));
+        wall.advanceMs(400);
+        EXPECT_EQ(clock.Now(), begun.addSecs(s + 1).addMSecs(400));
+        clock.StopRaceTimer();
+        clock.SetTickTargets(nullptr, nullptr);
+    }
+}
+
 TEST(RaceClockStart, StartingOrStoppingTheClockCancelsAStartWaitingForTheNextSecond)
 {
     testsupport::FakeClock clockOfDay(QDateTime(QDate(2026, 6, 13), QTime(14, 0, 0, 400)));

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -226,6 +227,28 @@ TEST(Colours, TColorIsBBGGRR)
     EXPECT_EQ(ColorToString(clLime), QStringLiteral("clLime"));
     EXPECT_EQ(ColorToString(0x339933), QStringLiteral("$00339933"));
     EXPECT_EQ(ColorToHtml(0x3333FF), QStringLiteral("#ff3333"));
+}
+
+TEST(SmoothButton, SetUpWhileAFingerHoldsItIsDrawnUp)
+{
+    // Race control's General RECALL: its press draws the race state again, which sets the button up
+    // while the finger still holds it, and its release disables it. It must not keep the pressed
+    // face into the next race.
+    TSmoothButton b(QStringLiteral("General RECALL"));
+    b.resize(200, 60);
+    b.SetColor(clWhite);
+    b.SetColorDown(clRed);
+    b.OnMouseDown = [&](QObject*) { b.SetDown(false); };
+    b.OnMouseUp = [&](QObject*) { b.setEnabled(false); };
+    const QPointF p(100, 30);
+    QMouseEvent press(QEvent::MouseButtonPress, p, b.mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, b.mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&b, &press);
+    QCoreApplication::sendEvent(&b, &release);
+    EXPECT_FALSE(b.Down());
+    EXPECT_TRUE(b.styleSheet().contains(QStringLiteral("background-color:") + ColorToHtml(clWhite))) << b.styleSheet().toStdString();
+    b.setEnabled(true);   // the next race
+    EXPECT_TRUE(b.styleSheet().contains(QStringLiteral("background-color:") + ColorToHtml(clWhite))) << b.styleSheet().toStdString();
 }
 
 TEST(Led, FormatsTable)

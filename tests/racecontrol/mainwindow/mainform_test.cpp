@@ -132,6 +132,13 @@ TEST_F(MainFormTest, RecoveryResumesEveryFlightWithAKnownStart)
     EXPECT_EQ(dm1->RaceClock.FlightElapsed[6].fSecs, 300);
     EXPECT_EQ(statusText(1), "In Progress");
     EXPECT_EQ(form->Day().Programme().Row(), 1);
+    // The sign-on station, which forgets the race on Kestrel's start, is told it again: the race,
+    // its race clock as it runs, in progress with sign-on closed.
+    const QStringList sent = proFull();
+    ASSERT_GE(sent.size(), 3);
+    EXPECT_TRUE(sent[sent.size() - 3].startsWith("11|")) << sent.join("\n").toStdString();
+    EXPECT_EQ(sent[sent.size() - 2], "40|RaceTime:00:25:00|PursuitRace Countdown time sent from PRO");
+    EXPECT_TRUE(sent.last().startsWith("61|RaceTime:00:25:00|")) << sent.last().toStdString();
 }
 
 TEST_F(MainFormTest, RecoveryIsOfferedOnceOneFlightHasStarted)
@@ -325,6 +332,41 @@ TEST_F(MainFormTest, RaceControlResultCodesAndTheChainingOfWindows)
     EXPECT_EQ(form->Day().Programme().Control(1), 6);
     EXPECT_TRUE(mainControls().Button("BtnHome_Setup").isEnabled());
     EXPECT_FALSE(mainControls().Button("BtnHome_RaceControl").isEnabled());
+}
+
+TEST_F(MainFormTest, TheResultsButtonComesUpHoweverItsTapEnds)
+{
+    startUpSetup();
+    FakeWindow results("FakeResults");
+    form->RegisterWindow(TMainForm::TModalWin::Results, [&] { return &results; });
+    tap(1, Col::colNextRace);
+    struct Case {
+        const char* name;
+        int status;
+        const char* stored;   // racStatus in the race table
+        QString said;         // the box or question the tap ends with
+    };
+    const Case cases[] = {
+        {"abandoned", rsAbandoned, "abandoned", "This race is ABANDONED - No results are expected. (Restart the race if necessary)"},
+        {"scored, No to editing", rsFinished, "scored", "This race has been scored. Do you need to edit the results?"},
+    };
+    auto& button = mainControls().Button("BtnHome_Results");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->Day().SetThisRaceStatus(c.status);
+        form->Day().SetBtnsToRaceState();
+        db->exec(QString("UPDATE tblraces SET racStatus = '%1' WHERE racDate = CURDATE() AND racNumber = 1").arg(c.stored));
+        dialogs.clear();
+        confirmTexts.clear();
+        if (c.status == rsFinished)
+            confirm(false);
+        button.setEnabled(true);
+        button.Click();
+        EXPECT_TRUE((dialogs.texts() + confirmTexts).contains(c.said)) << (dialogs.texts() + confirmTexts).join("\n").toStdString();
+        EXPECT_FALSE(dialogs.texts().contains("FakeResults")) << "the window is not shown";
+        EXPECT_FALSE(button.Down()) << "the button is drawn up again";
+        dialogs.clear();
+    }
 }
 
 TEST_F(MainFormTest, AbandonAndPostpone)
