@@ -258,9 +258,8 @@ void ShowRaceInFlightList(QLabel* header, QLabel* footer, const QString& raceDis
 void ShowRaceTime(QLabel* header, int secs)
 {
     // #C00060 rather than a bright magenta: the time must stay readable on white in sunlight
-    // the time stays whole; in a narrow column it goes under "Race Time:"
-    header->setText("<p><span style='color:#C00060'>Race Time: <span style='white-space:nowrap'>" + SecsToTimeStr(secs)
-                    + "</span></span></p>");
+    header->setText("<p style='white-space:nowrap'><span style='color:#C00060'>Race Time: " + SecsToTimeStr(secs)
+                    + "</span></p>");
 }
 
 void ShowFlightListTexts(QLabel* header, QLabel* footer, int state, bool boatStart, int raceSecs)

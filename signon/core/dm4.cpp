@@ -270,16 +270,21 @@ int TDM4::SessionsAttendedForID(int id)
 TRegisterResult TDM4::AddToAttendsTbl(int id)
 {
     platform::DbError e;
+    bool lostBefore = false;   // the attempt before lost its connection
     if (!run([&](platform::Connection& c) {
             try {
                 c.execute(QStringLiteral("INSERT INTO train_attends (trattSessID, trattRegID, trattClubBoat, trattPaid, trattBoatClass) "
                                          "VALUES (?, ?, 0, 0, '')"),
                           {ActiveSessionID, id});
-            } catch (const platform::DbError& dup) {
-                // the row is there (an attempt whose answer was lost wrote it): the person attends
-                if (dup.code() != kDuplicateKey)
-                    throw;
-                LogMsg(" ID " + QString::number(id) + " already attends session " + QString::number(ActiveSessionID), 3);
+            } catch (const platform::DbError& err) {
+                // the row met after a lost connection is the earlier attempt's (its answer was
+                // lost): the person attends
+                if (err.code() == kDuplicateKey && lostBefore) {
+                    LogMsg(" ID " + QString::number(id) + " already attends session " + QString::number(ActiveSessionID), 3);
+                    return;
+                }
+                lostBefore = err.isLostConnection();
+                throw;
             }
         }, e))
         return failed(QStringLiteral("AddToAttendsTbl failed"), e);
