@@ -1,6 +1,8 @@
 #include "signon/ploverapp.h"
 
+#include "platform/os/dispatch.h"
 #include "platform/os/environment.h"
+#include "platform/os/stopsignals.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -68,7 +70,7 @@ TPloverApp::TPloverApp()
     dm3_ = std::make_unique<TDM3>(dm1_->Settings.ProMsgPollInterval);
     order_.push_back(QStringLiteral("DM3"));
 
-    dm4_ = std::make_unique<TDM4>();
+    dm4_ = std::make_unique<TDM4>(dm1_->Session);
     order_.push_back(QStringLiteral("DM4"));
 
     soMain_ = std::make_unique<TSoMain>(*dm3_, dm1_->DB1, dm1_->Settings);
@@ -253,12 +255,21 @@ void TPloverApp::wireModules()
 void TPloverApp::OpenRegister()
 {
     TDM4& dm4 = *dm4_;
-    bool active = dm4.HaveActiveSessionForToday();
-    if (!active && dm1_->Settings.AllowUnknownSessions)
-        active = !dm4.AddNewSession(QString()).isEmpty();
+    TRegisterResult active = dm4.HaveActiveSessionForToday();
+    if (!active && active.error.isEmpty() && dm1_->Settings.AllowUnknownSessions) {
+        active.done = !dm4.AddNewSession(QString(), &active.error).isEmpty();
+        if (active)
+            active.error.clear();
+    }
     if (!active) {
-        const QString text = QStringLiteral("*** Sorry, there is no Session active for this time today! (Any Session will become active 30 minutes before the start) ***");
-        LogMsg(text, 2);
+        // "none active" only when the server said so; a server that did not answer said nothing
+        const QString text =
+            active.error.isEmpty()
+                ? QStringLiteral("*** Sorry, there is no Session active for this time today! (Any Session will become active 30 minutes before the start) ***")
+            : active.error == kRegisterNoAnswer
+                ? kDatabaseDidNotAnswer
+                : QStringLiteral("Sorry, the training sessions could not be read - please tell the coach");
+        LogMsg(text + (active.error.isEmpty() ? QString() : QStringLiteral(" (") + active.error + QStringLiteral(")")), 2);
         platform::ShowMessage(text);
         return;
     }
@@ -335,6 +346,17 @@ int FinishRun(int exitCode, const QString& runOnExit)
     return exitCode;
 }
 
+void StopOnSignals(platform::StopSignals& signals, TSoMain& front, std::function<void()> quit)
+{
+    QObject::connect(&signals, &platform::StopSignals::stopRequested, &front,
+                     [&signals, &front, quit = std::move(quit)](int sig) {
+                         platform::Dispatch(&signals, [&front, sig] {
+                             front.ShutDownBySystem(platform::StopSignals::Name(sig));
+                         });
+                         quit();
+                     });
+}
+
 int RunPlover(int argc, char** argv)
 {
     platform::TGuardedApplication app(argc, argv);
@@ -369,6 +391,10 @@ int RunPlover(int argc, char** argv)
             const QRect avail = screen->availableGeometry();
             main.move(std::max(avail.left(), avail.right() - main.frameGeometry().width() + 1), avail.top());
         }
+        // A system shut-down (SIGTERM) or Ctrl+C (SIGINT) closes the station as race control's
+        // shut-down does: 9 and 0 for race control, the logs copied; the log closes below.
+        platform::StopSignals stopSignals;
+        StopOnSignals(stopSignals, main, [] { QCoreApplication::exit(0); });
         code = app.exec();
         if (main.ExitCode == kRaceControlExitCode)
             code = kRaceControlExitCode;

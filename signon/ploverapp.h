@@ -3,10 +3,12 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace platform {
+class StopSignals;
 class TNoticeStrip;
 }
 
@@ -91,6 +93,11 @@ int FrontTagAfterStartUp(int modalResult, int splashTag, int frontTag, TStartUpP
 // After the message loop: 15000 when race control closed the station, and then the program named
 // by `runOnExit` (if any) is started by Plover itself. Returns the exit code.
 int FinishRun(int exitCode, const QString& runOnExit);
+
+// A stop asked by the system (SIGTERM at a system shut-down, SIGINT from Ctrl+C) closes the front
+// window as race control's shut-down does, without questions (9 and 0 sent, the logs copied), then
+// `quit` (which ends the event loops); the modules then close the log as at any end.
+void StopOnSignals(platform::StopSignals& signals, TSoMain& front, std::function<void()> quit);
 
 // The whole program; returns the exit code.
 int RunPlover(int argc, char** argv);

@@ -22,6 +22,11 @@ namespace plover {
 
 using platform::TStringGrid;
 
+namespace {
+// The footer breaks a word at this many characters (a footer holds more than that on a line).
+constexpr int kFooterWordBreak = 24;
+} // namespace
+
 TRaceListPanel::TRaceListPanel(TRaceList& raceList, const TPloverSettings& settings, QWidget* parent)
     : QWidget(parent), rl_(raceList), settings_(settings)
 {
@@ -41,7 +46,15 @@ TRaceListPanel::TRaceListPanel(TRaceList& raceList, const TPloverSettings& setti
     SetUpRaceListColumns(*ACGRaceList);
     lc->addWidget(ACGRaceList);
     LblFooter = named(new QLabel(this), "LblFooter");
-    LblFooter->setFixedHeight(52);
+    // The entry written out whole: a long club or crew wraps onto further lines of the footer,
+    // which grows for them; it never widens the list's column (and so never squeezes the boat list).
+    LblFooter->setWordWrap(true);
+    LblFooter->setMinimumHeight(52);
+    QSizePolicy footer = LblFooter->sizePolicy();
+    footer.setHorizontalPolicy(QSizePolicy::Ignored);
+    footer.setVerticalPolicy(QSizePolicy::Minimum);
+    footer.setHeightForWidth(true);
+    LblFooter->setSizePolicy(footer);
     LblFooter->setStyleSheet(QStringLiteral("font-size:12pt; background:#FFFFFF; color:#000000;"));
     lc->addWidget(LblFooter);
     setFocusProxy(ACGRaceList);
@@ -247,7 +260,18 @@ void TRaceListPanel::ShowFooter()
         LblFooter->clear();
         return;
     }
-    auto c = [&](int col) { return ACGRaceList->Cells(col, r).toHtmlEscaped(); };
+    // a word longer than the footer (a club typed without blanks) may break anywhere
+    auto c = [&](int col) {
+        QString text = ACGRaceList->Cells(col, r);
+        for (int i = 0, run = 0; i < text.size(); ++i) {
+            run = text[i].isSpace() ? 0 : run + 1;
+            if (run == kFooterWordBreak) {
+                text.insert(++i, QChar(0x200B));   // a zero-width space: a place to break
+                run = 0;
+            }
+        }
+        return text.toHtmlEscaped();
+    };
     LblFooter->setText(QStringLiteral("<table cellspacing=0 cellpadding=1><tr><td> Helm: <b>%1</b> &nbsp; Flight <b>%2</b>"
                                       " &nbsp; Series: <b>%3</b></td></tr><tr><td style='border-top:1px solid #808080'>"
                                       " Crew: %4 &nbsp; Club: %5</td></tr></table>")

@@ -41,13 +41,12 @@ public:
         option->palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x20, 0x20, 0x20));
         option->palette.setColor(QPalette::Text, QColor(0x20, 0x20, 0x20));
     }
-    // A flight's name is read whole: a long one wraps onto further lines of its item. What follows
-    // the name (the note of its start or recall, which the footer shows whole) takes the rest of
-    // the last line, cut short when it does not fit.
+    // A flight's text is read whole: its name and the note of its start or recall wrap onto
+    // further lines of its item, never cut.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const int width = textWidth(option);
-        const int lines = int(nameLines(option.font, flightName(index), width).size());
+        const int lines = int(textLines(option.font, index.data(Qt::DisplayRole).toString(), width).size());
         const int text = lines * QFontMetrics(option.font).lineSpacing();
         // the bar along the bottom keeps its room under the last line
         return QSize(width, std::max(FlightItemHeight, text + 2 * FlightTextMargin + FlightBarRoom));
@@ -60,20 +59,15 @@ public:
         opt.text.clear();   // the fill, selection and focus as the style draws them; the words below
         const QWidget* view = opt.widget;
         (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
-        const QString name = flightName(index);
-        const QString note = text.startsWith(name) ? text.mid(name.size()) : QString();
         const QFontMetrics fm(opt.font);
         const QRect area = opt.rect.adjusted(FlightTextMargin, 0, -FlightTextMargin, 0);
-        const std::vector<QString> lines = nameLines(opt.font, name, area.width());
+        const std::vector<QString> lines = textLines(opt.font, text, area.width());
         const int textHeight = int(lines.size()) * fm.lineSpacing();
         int y = opt.rect.top() + std::max(FlightTextMargin, (opt.rect.height() - FlightBarRoom - textHeight) / 2);
         painter->save();
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        for (size_t i = 0; i < lines.size(); ++i) {
-            QString line = lines[i];
-            if (i + 1 == lines.size() && !note.isEmpty())
-                line += fm.elidedText(note, Qt::ElideRight, std::max(0, area.width() - fm.horizontalAdvance(line)));
+        for (const QString& line : lines) {
             painter->drawText(QRect(area.left(), y, area.width(), fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
             y += fm.lineSpacing();
         }
@@ -99,14 +93,8 @@ private:
         const auto* view = qobject_cast<const QAbstractItemView*>(parent());
         return std::max(40, (view ? view->viewport()->width() : option.rect.width()) - 2 * FlightTextMargin);
     }
-    // The flight's own words: the item's text without the note added to it.
-    static QString flightName(const QModelIndex& index)
-    {
-        const QString name = index.data(Qt::UserRole).toString();
-        return name.isEmpty() ? index.data(Qt::DisplayRole).toString() : name;
-    }
     // `text` broken into lines at blanks to fit `width` (a word wider than the line is broken too).
-    static std::vector<QString> nameLines(const QFont& font, const QString& text, int width)
+    static std::vector<QString> textLines(const QFont& font, const QString& text, int width)
     {
         QTextLayout layout(text, font);
         QTextOption wrap;
@@ -234,6 +222,7 @@ void ShowFlightEvent(QListWidget* list, int state)
         const QString base = item->data(Qt::UserRole).toString();
         item->setText(note.isEmpty() ? base : base + "  - " + note);
         item->setFlags(started ? item->flags() & ~Qt::ItemIsEnabled : item->flags() | Qt::ItemIsEnabled);
+        list->doItemsLayout();   // a note wraps onto further lines: the item's height follows its text
     };
     if (in(41, 49) || in(51, 59)) {
         mark(k - 1, in(41, 49), "Flight " + QString::number(k) + (in(41, 49) ? " has STARTED" : " is RECALLED"));

@@ -215,8 +215,12 @@ void TRegister::reload()
 {
     const QString text = edNameSeek->text().trimmed();
     const int keep = AdvRegGrid->currentRow();
+    bool read = false;
+    const std::vector<TRegEntry> found = dm4_.FindRegistered(text, &read);
+    if (!read)
+        return;   // the server did not answer: the lists stay as they were, for the next tap
     AdvRegGrid->clear();
-    for (const TRegEntry& e : dm4_.FindRegistered(text)) {
+    for (const TRegEntry& e : found) {
         auto* item = new QListWidgetItem(e.initials + "  " + e.name, AdvRegGrid);
         item->setData(Qt::UserRole, e.id);
         item->setData(Qt::UserRole + 1, e.name);
@@ -262,9 +266,12 @@ QComboBox* TRegister::ClassCombo(int row) const
 
 void TRegister::loadAttendGrid()
 {
+    bool read = false;
+    const std::vector<TAttendEntry> list = dm4_.AttendList(&read);
+    if (!read)
+        return;   // the server did not answer: the list stays as it was
     attendRow_ = -1;
     const QStringList classes = dm4_.BoatClassNames();
-    const std::vector<TAttendEntry> list = dm4_.AttendList();
     AdvAttendsGrid->SetRowCount(1);
     AdvAttendsGrid->SetRowCount(1 + int(list.size()));
     for (int i = 0; i < int(list.size()); ++i) {
@@ -435,6 +442,7 @@ bool TRegister::join(int id, const QString& name)
         say(name + " could not join the session: " + joined.error);
         return false;
     }
+    loadAttendGrid();   // the list shows the new attendance before the welcome
     const int n = dm4_.NumAttendedForSessionName(dm4_.ActiveSessionName, id);
     const int blank = name.indexOf(' ');
     const QString first = blank >= 0 ? name.left(blank + 1) : QString();

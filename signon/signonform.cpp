@@ -43,7 +43,9 @@ namespace plover {
 
 namespace {
 
-constexpr int kRightColumnWidth = 190;
+// The right column (the entry buttons over the race state and the flights, which wrap in it)
+// leaves the two lists the room for their helms' names on one line.
+constexpr int kRightColumnWidth = 176;
 
 platform::TToggleButton* toggle(const QString& caption, QWidget* parent, platform::TColor colour)
 {
@@ -93,28 +95,33 @@ TSignOn::TSignOn(TDM1& dm, const TSoMain& front, QWidget* parent)
     NextPrevColor = s.btnNextPrevColor == 0 ? 0xF0A0A0 : s.btnNextPrevColor;
 
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(6, 6, 6, 6);
-    grid->setHorizontalSpacing(8);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(6);
 
     grid->addWidget(buildSeekPanel(), 0, 0);
     keyboard_ = new TSignKeyboard(dm.DataDir, {SignInColor, SignOutColor, NextPrevColor}, this);
     grid->addWidget(keyboard_, 0, 1);
+    // the right column from top to bottom: the entry buttons over the race state and the flights,
+    // which take the column's height to its foot (six flights, their names and notes wrapped in
+    // the narrow column, in view at once)
+    auto* right = new QWidget(this);
+    auto* rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
     QWidget* topRight = buildEntryPanel();
-    grid->addWidget(topRight, 0, 2);
+    rightColumn->addWidget(topRight);
     boats_ = new TBoatListPanel(dm.RaceRecords, s.RowHighLightColor, this);
     grid->addWidget(boats_, 1, 0);
     raceList_ = new TRaceListPanel(dm.RaceList, s, this);
     grid->addWidget(raceList_, 1, 1);
-    raceState_ = new TRaceStatePanel(this);
-    grid->addWidget(raceState_, 1, 2);
+    raceState_ = new TRaceStatePanel(right);
+    rightColumn->addWidget(raceState_, 1);
+    grid->addWidget(right, 0, 2, 2, 1);
     grid->setRowStretch(1, 1);
-    // the race list takes the width the race state and the flights leave: they read in a
-    // narrow column
-    topRight->setFixedWidth(kRightColumnWidth);
-    raceState_->setFixedWidth(kRightColumnWidth);
-    // the boat list's helms as roomy as the race list's, beside its wider fixed columns
-    grid->setColumnStretch(0, 5);
-    grid->setColumnStretch(1, 7);
+    // the lists take the width the race state and the flights leave: they read in a narrow column
+    right->setFixedWidth(kRightColumnWidth);
+    // the boat list's helms as roomy as the race list's, beside the race list's more columns
+    grid->setColumnStretch(0, 14);
+    grid->setColumnStretch(1, 17);
     grid->setColumnStretch(2, 0);
 
     LoadPictures();

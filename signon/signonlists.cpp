@@ -114,7 +114,8 @@ void setUpColumns(Grid& g, bool race)
 {
     static const GridColumn cols[] = {
         {boatcols::Class, "Class", 80, "Class", 80},
-        {boatcols::SignOn, "Sign-On", 1, "Signed On", 65},
+        // the race list's header on two lines: its column is a tick box's width, not the words'
+        {boatcols::SignOn, "Sign-On", 1, "Signed\nOn", 65},
         {boatcols::SailNo, "Sail No.", 68, "Sail No.", 66},
         {boatcols::Helm, "Helm", 295, "Helm", 242},
         {boatcols::SingleHanded, "S/H", 0, "S/H", 41},
@@ -122,7 +123,8 @@ void setUpColumns(Grid& g, bool race)
         {boatcols::Club, "Club", 1, "Club", 0},
         {boatcols::SignOnTime, "", 1, "SignOn Time", 0},
         {boatcols::Series, "Series", 64, "Series", 64},
-        {boatcols::Flight, "Flight", 64, "Flight", 64},
+        // a flight's number: the header's own room
+        {boatcols::Flight, "Flight", 48, "Flight", 48},
     };
     // set on the grid itself: a desktop theme may give item views and headers smaller fonts
     g.setFont(ListFont());
@@ -146,9 +148,9 @@ void setUpColumns(Grid& g, bool race)
     g.horizontalHeader()->setSectionResizeMode(g.ColumnByName(boatcols::Helm), QHeaderView::Stretch);
     // Each column at least its design width and as wide as its header and its widest entry
     // ("Signed On", "Enterprise", "208703", "Slow Handicap"); the helm's takes the rest. Both lists
-    // share the window's width: names (helm, class and the boat list's series) wrap at their spaces
-    // onto a second line of their 44 px row rather than being cut, so those columns need only their
-    // widest word ("Merlin Rocket" shows as two).
+    // share the window's width: names (helm, class and series) wrap at their spaces onto a second
+    // line of their 44 px row rather than being cut, so those columns need only their widest word
+    // ("Merlin Rocket" shows as two), and the helms' names keep the room to stand on one line.
     // A header's own room, not the sort arrow's: the header's size hint grows every column by a
     // header's height while a sort is shown, and a tap that sorts would take that from the helm's
     // column (the arrow takes its room in the sorted column alone).
@@ -156,7 +158,7 @@ void setUpColumns(Grid& g, bool race)
     auto fit = [&g, race] {
         const int helm = g.ColumnByName(boatcols::Helm);
         const int cls = g.ColumnByName(boatcols::Class);
-        const int series = race ? -1 : g.ColumnByName(boatcols::Series);
+        const int series = g.ColumnByName(boatcols::Series);
         QHeaderView* head = g.horizontalHeader();
         const QFontMetrics hfm(head->font());
         const int headMargins = 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head) + 2;
@@ -175,7 +177,10 @@ void setUpColumns(Grid& g, bool race)
             const int entries = m != measured.end() ? cellRoom(g, m->widest)
                                                     : static_cast<QAbstractItemView&>(g).sizeHintForColumn(c);
             const int design = race ? cols[c].raceWidth : cols[c].boatWidth;
-            g.setColumnWidth(c, std::max({design, entries, hfm.horizontalAdvance(g.Cells(c, 0)) + headMargins + 2}));
+            int header = 0;   // the widest line of the header
+            for (const QString& line : g.Cells(c, 0).split(QLatin1Char('\n')))
+                header = std::max(header, hfm.horizontalAdvance(line));
+            g.setColumnWidth(c, std::max({design, entries, header + headMargins + 2}));
         }
     };
     // once for a whole load, when the event loop is next idle

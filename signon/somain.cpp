@@ -826,10 +826,21 @@ void TSoMain::ShutDownByRaceControl()
     Close();
 }
 
+void TSoMain::ShutDownBySystem(const QString& why)
+{
+    if (std::exchange(stoppedBySystem_, true))
+        return;
+    LogMsg(QStringLiteral("*** Plover asked to stop by the system (") + why
+               + QStringLiteral("): closing without questions, as race control's shut-down does"),
+           0);
+    fCanShutDown = true;
+    Close();
+}
+
 bool TSoMain::FormCloseQuery()
 {
     if (fCanShutDown) {
-        ExitCode = 15000;
+        ExitCode = stoppedBySystem_ ? 0 : 15000;
         if (CloseOtherWindows)
             CloseOtherWindows(true);
         return true;

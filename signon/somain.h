@@ -57,6 +57,10 @@ public:
     void ShowLinkWorking();
     // Race control ordered the shut-down (message 9): closes without a question, exit code 15000.
     void ShutDownByRaceControl();
+    // The system asked the program to stop (`why`: the signal's name): the same close as race
+    // control's (9 and 0 sent, the logs copied, no question), with exit code 0 and no RunOnExit.
+    void ShutDownBySystem(const QString& why);
+    bool StoppedBySystem() const { return stoppedBySystem_; }
     // The first activation starts the link: announcement, replay, polling.
     void StartLink();
     // The user's close asks first (race control's does not); the close sends 9 and 0.
@@ -190,6 +194,7 @@ private:
     platform::TButton* sbChangeImage = nullptr;
     void giveResultsTheRoom(bool shown);
     bool closed_ = false;
+    bool stoppedBySystem_ = false;
     bool linkFailureShown_ = false;   // the banner shows a failure of the link (not of the day results)
 };
 

@@ -91,10 +91,11 @@ void TDM1::DataModuleCreate()
 
 void TDM1::DataModuleDestroy()
 {
-    CloseLog();
-    slRaceClasses.clear();
+    // the connection closes first, so its last line stands before the log's closing lines
     Session.HeartbeatTimer.SetEnabled(false);
     DB1.close();
+    CloseLog();
+    slRaceClasses.clear();
 }
 
 bool TDM1::SetAppDirectoryVars(QString& ErMsg)

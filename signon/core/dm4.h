@@ -2,9 +2,12 @@
 #include "platform/db/connection.h"
 
 #include <QObject>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+class TDBSession;
 
 namespace plover {
 
@@ -36,11 +39,14 @@ struct TRegisterResult {
 // DM4 in Plover: the training register (in Kestrel, DM4 holds the results' categories): its
 // connection DB4 and the training tables (sessions, registered people, attendance). Every value goes to the server as a parameter; names are
 // compared literally. "Now" and "today" are the server's, so a session is active by the
-// server's clock.
+// server's clock. Every statement runs by the station's session rule, as DB1's and DB2's do: a
+// lost connection is reopened and the step tried again, a server that does not answer is given
+// up within one read time-out and one reconnect, and the next command reopens DB4 first.
 class TDM4 : public QObject {
     Q_OBJECT
 public:
-    explicit TDM4(QObject* parent = nullptr);
+    // `session`: the station's database session (DM1's), which must outlive the module.
+    explicit TDM4(TDBSession& session, QObject* parent = nullptr);
     ~TDM4() override;
 
     platform::Connection DB4{QStringLiteral("DB4")};
@@ -49,13 +55,16 @@ public:
     QString ActiveSessionName;
     QString ActiveSessionStart;   // "hh:mm"
 
+    // DB4 open (reopened when it was lost); the error says why not.
     TRegisterResult connectALL();
     bool HaveSessionForDate(const QDate& date);
-    // A session of today active now (from 30 minutes before its start to its end).
-    bool HaveActiveSessionForToday();
+    // A session of today active now (from 30 minutes before its start to its end). Not done with
+    // an empty error: there is none; with an error: the database could not tell.
+    TRegisterResult HaveActiveSessionForToday();
     // Creates a session for today from now to 23:00 when today has none; the active session's
-    // name afterwards (empty when there is none).
-    QString AddNewSession(const QString& name);
+    // name afterwards (empty when there is none; `error`, when given, says why when the database
+    // could not tell).
+    QString AddNewSession(const QString& name, QString* error = nullptr);
 
     // Register. Add and delete report whether the row was really written.
     TRegisterResult AddNewRegisterEntry(const QString& initials, const QString& name);
@@ -65,10 +74,11 @@ public:
     std::vector<TRegEntry> RegisterList();
     // The people a typed text finds: two characters match the start of the initials, more match
     // anywhere in the name; both literally (no character is a pattern), ignoring case.
-    std::vector<TRegEntry> FindRegistered(const QString& text);
+    // `read`, when given: false when the database did not answer (the list is then empty).
+    std::vector<TRegEntry> FindRegistered(const QString& text, bool* read = nullptr);
 
     // Attendance of the active session.
-    std::vector<TAttendEntry> AttendList();
+    std::vector<TAttendEntry> AttendList(bool* read = nullptr);
     int NumAttendedForSessionName(const QString& sessionName, int id);
     int SessionsAttendedForID(int id);
     TRegisterResult AddToAttendsTbl(int id);
@@ -79,9 +89,12 @@ public:
     QStringList BoatClassNames();
 
 private:
+    // Runs `step` on DB4 by the session's rule; false when it failed (`error` then holds why).
+    bool run(const std::function<void(platform::Connection&)>& step, platform::DbError& error);
     // Logs a database error; false.
     static bool fail(const QString& what, const platform::DbError& e);
     static TRegisterResult failed(const QString& what, const platform::DbError& e);
+    TDBSession& session_;
 };
 
 

@@ -12,6 +12,7 @@
 #include "tests/support/plover/frontdriver.h"
 #include "tests/support/plover/ploverfixture.h"
 
+#include "platform/os/stopsignals.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/rowgrid.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+
+#include <csignal>
 
 using namespace plovertest;
 using namespace plover;
@@ -418,6 +421,42 @@ TEST_F(RaceDay, TheUsersCloseAsksAndStillSaysGoodbye)
     EXPECT_EQ(front().ExitCode, 0);
     EXPECT_EQ(soIds(before), (QList<int>{9, 0}));
     EXPECT_EQ(closePauses, QStringList{"500 after 9"});
+}
+
+// SIGTERM (a system shut-down) with sign-on open: the station closes as race control's shut-down
+// closes it, with no question on the screen: 9 and 0 for race control, the sign-on window closed,
+// the log closed; it is not race control's close, so nothing is started on exit.
+TEST_F(RaceDay, AStopFromTheSystemSaysGoodbyeWithoutQuestionsAndClosesTheLog)
+{
+    front().ClosePause = TPause::None();
+    front().StartLink();
+    front().Show();
+    exchange(12);
+    exchange(22);
+    ASSERT_TRUE(app->signOn().isVisible());
+    dialogs.clear();
+    const int before = newest("so_info");
+    platform::StopSignals stopSignals;
+    ASSERT_TRUE(stopSignals.Installed());
+    bool quit = false;
+    StopOnSignals(stopSignals, front(), [&quit] { quit = true; });
+    std::raise(SIGTERM);
+    for (int i = 0; i < 300 && !quit; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(quit) << "the stop was not heard";
+    EXPECT_TRUE(front().StoppedBySystem());
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_FALSE(front().isVisible());
+    EXPECT_FALSE(app->signOn().isVisible());
+    EXPECT_FALSE(link().IsPolling());
+    EXPECT_EQ(soIds(before), (QList<int>{9, 0}));
+    EXPECT_EQ(front().ExitCode, 0);
+    EXPECT_TRUE(logText().contains("SIGTERM")) << logText().right(800).toStdString();
+    dm2.reset();
+    app.reset();
+    const QStringList lines = logText().trimmed().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(": Log Closed")) << lines.join("\n").right(400).toStdString();
 }
 
 // Closing the station while sign-on is open: every question is asked before anything is written; a

@@ -1,6 +1,7 @@
 // The sign-on window: flights of classes, the boat-list search, the keyboards, signing on and off
 // (one race and the event's races), remote closes, duplicates, guest, manual and changed entries.
 #include "tests/support/pictures.h"
+#include "tests/support/widgetlookup.h"
 #include "tests/support/plover/signondriver.h"
 #include "tests/support/activation.h"
 #include "tests/support/plover/frontdriver.h"
@@ -18,6 +19,7 @@
 #include "signon/racestate.h"
 #include "signon/boatlistpanel.h"
 #include "signon/racelistpanel.h"
+#include "signon/racestatepanel.h"
 #include "signon/signkeyboard.h"
 #include "signon/signonform.h"
 #include "signon/sodialogs.h"
@@ -38,6 +40,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QTextDocument>
 #include <QScrollBar>
 #include <functional>
@@ -563,15 +566,20 @@ TEST_F(SignOnTest, TheRaceListShowsEveryHeaderAndEntryWholeBesideARoomyHelmColum
     w.show();
     w.layout()->activate();
     QCoreApplication::processEvents();
-    // a header's text needs its margins (4 px a side), a cell's 3 px a side
+    // a header's text needs its margins (4 px a side) on each of its lines, a cell's 3 px a side
+    // (wrapped at its spaces, every line within its row)
     const QFontMetrics cell(g.font()), head(g.horizontalHeader()->font());
     for (int c = 0; c < g.ColCount(); ++c) {
         if (g.isColumnHidden(c))
             continue;
         SCOPED_TRACE(g.Cells(c, 0).toStdString());
-        EXPECT_GE(g.columnWidth(c), head.horizontalAdvance(g.Cells(c, 0)) + 8);
-        for (int r = 1; r < g.RowCount(); ++r)
-            EXPECT_GE(g.columnWidth(c), cell.horizontalAdvance(g.Cells(c, r)) + 6) << g.Cells(c, r).toStdString();
+        for (const QString& line : g.Cells(c, 0).split('\n'))
+            EXPECT_GE(g.columnWidth(c), head.horizontalAdvance(line) + 8);
+        for (int r = 1; r < g.RowCount(); ++r) {
+            const QRect need = cell.boundingRect(QRect(0, 0, g.columnWidth(c) - 6, 1000), Qt::TextWordWrap, g.Cells(c, r));
+            EXPECT_LE(need.width(), g.columnWidth(c) - 6) << g.Cells(c, r).toStdString();
+            EXPECT_LE(need.height(), g.RowHeight(r) - 2) << g.Cells(c, r).toStdString();
+        }
     }
     // every column in view
     EXPECT_LE(g.horizontalHeader()->length(), g.viewport()->width());
@@ -626,8 +634,9 @@ TEST_F(SignOnTest, BothListsShowEveryHeaderAndEntryWholeAtTheWindowsSize)
         for (int c = 0; c < g.ColCount(); ++c) {
             if (g.isColumnHidden(c) || g.columnWidth(c) <= 1)
                 continue;
-            if (g.columnWidth(c) < head.horizontalAdvance(g.Cells(c, 0)) + 8)
-                cut << "header " + g.Cells(c, 0);
+            for (const QString& line : g.Cells(c, 0).split('\n'))
+                if (g.columnWidth(c) < head.horizontalAdvance(line) + 8)
+                    cut << "header " + g.Cells(c, 0);
             const int room = g.columnWidth(c) - 7;
             for (int r = 1; r < g.RowCount(); ++r) {
                 const QRect need = cell.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, g.Cells(c, r));
@@ -641,6 +650,103 @@ TEST_F(SignOnTest, BothListsShowEveryHeaderAndEntryWholeAtTheWindowsSize)
     };
     check(boats);
     check(*SignOnDriver(w).ACGRaceList());
+}
+
+// A guest's club of 150 characters in the chosen entry and a started flight of a long name, at the
+// window's size on a 1280x720 screen: the footer shows the entry whole on lines of its own without
+// widening its column (the boat list keeps its width, every column of both lists in view), each
+// helm's name stands on one line in both lists, and the started flight's text wraps whole.
+TEST_F(SignOnTest, ALongClubAndALongStartedFlightAreShownWholeAndSqueezeNothing)
+{
+    createApp("[Installation]\nDATADIR=data\n");
+    TSignOn& w = win();
+    // words, and a run typed without blanks longer than the footer is wide
+    const QString club = QStringLiteral("Royal Windermere and Lakeland Amateur Sailing and Canoeing Association, Junior "
+                                        "Sections ")
+                         + QString(62, QChar('W'));
+    ASSERT_EQ(club.size(), 150);
+    struct Entry {
+        const char *cls, *sail, *helm, *series, *flight;
+    };
+    // names of 17 and 18 letters, and more entries than the lists show at once (their scroll bars take room)
+    const Entry entries[] = {
+        {"Enterprise", "208703", "Eleanor Whitfield", "Slow Handicap", "2"},
+        {"ILCA 7", "207131", "Harriet Cunningham", "ILCA", "1"},
+        {"Merlin Rocket", "GBR5A", "Zoë O'Brien", "Fast Handicap", "3"},
+    };
+    platform::TRowGrid& boats = *SignOnDriver(w).boatlist();
+    std::vector<QStringList> boatRows;
+    for (int copy = 0; copy < 5; ++copy)
+        for (const Entry& e : entries) {
+            QStringList row;
+            for (int c = 0; c < boats.ColCount(); ++c)
+                row << QString();
+            row[TSignOn::BoatClassCol(boats)] = e.cls;
+            row[TSignOn::SailNumCol(boats)] = e.sail;
+            row[TSignOn::HelmCol(boats)] = e.helm;
+            row[TSignOn::SignOnCol(boats)] = "N";
+            row[TSignOn::SeriesCol(boats)] = e.series;
+            row[TSignOn::FlightCol(boats)] = e.flight;
+            boatRows.push_back(row);
+            w.RaceListPanel().AddToGrid(e.cls, e.sail, e.helm, "", "", e.series, e.flight, false);
+        }
+    boats.SetRows(boatRows);
+    w.RaceListPanel().AddToGrid("Enterprise", "20001", "Gwendolyn Guest", "Ann Crew", club, "Slow Handicap", "2", false);
+    // the flights, the first of a long name started
+    QListWidget* flights = SignOnDriver(w).FlightListBox1();
+    w.RaceStatePanel().ShowFlights({"Flight1=ILCA 7, ILCA 6 and Laser Radial", "Flight2=Slow Handicap", "Flight3=Fast Handicap",
+                                    "Flight4=Junior", "Flight5=", "Flight6="});
+    w.RaceStatePanel().ShowFlightProgress(41, false, 0);
+    w.show();
+    w.layout()->activate();
+    QCoreApplication::processEvents();
+    EXPECT_LE(w.width(), 1280);
+    EXPECT_LE(w.height(), 720);
+
+    w.RaceListPanel().ClearSelection();
+    w.RaceListPanel().ShowFooter();
+    QCoreApplication::processEvents();
+    const int boatsWidth = boats.width();
+
+    // the guest's entry chosen: the footer says it all, on lines of its own
+    platform::TStringGrid& races = *SignOnDriver(w).ACGRaceList();
+    w.RaceListPanel().SetRow(1);
+    w.RaceListPanel().ShowFooter();
+    w.layout()->activate();
+    QCoreApplication::processEvents();
+    shot(w, "signon-long-club");
+    EXPECT_EQ(boats.width(), boatsWidth) << "the boat list squeezed";
+    QLabel& footer = testsupport::Child<QLabel>(w, "LblFooter");
+    QTextDocument shown;
+    shown.setHtml(footer.text());
+    EXPECT_TRUE(shown.toPlainText().remove(QChar(0x200B)).contains(club));
+    EXPECT_LE(footer.mapTo(&w, QPoint(footer.width(), 0)).x(), races.mapTo(&w, QPoint(races.width(), 0)).x());
+    EXPECT_GE(footer.height(), footer.heightForWidth(footer.width())) << "the footer's last lines cut";
+    EXPECT_LE(footer.mapTo(&w, QPoint(0, footer.height())).y(), w.height());
+
+    // every column of both lists in view, every helm's name on one line beside the scroll bar
+    for (const QAbstractItemView* view : {static_cast<QAbstractItemView*>(&boats), static_cast<QAbstractItemView*>(&races)}) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        const auto* table = static_cast<const QTableView*>(view);
+
+        EXPECT_TRUE(table->verticalScrollBar()->isVisible());
+        EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width()) << "every column in view";
+        const int helm = view == &races ? w.RaceListPanel().fHelmCol : TSignOn::HelmCol(boats);
+        const QFontMetrics fm(view->font());
+        for (const Entry& e : entries)
+            EXPECT_GE(table->columnWidth(helm), fm.horizontalAdvance(QString::fromUtf8(e.helm)) + 7) << e.helm;
+    }
+
+    // the started flight's name and note wrap whole within its item
+    for (int i = 0; i < flights->count(); ++i)
+        EXPECT_TRUE(flights->viewport()->rect().contains(flights->visualItemRect(flights->item(i)))) << "flight " << i + 1 << " in view";
+    QListWidgetItem* first = flights->item(0);
+    ASSERT_TRUE(first->text().endsWith("Flight 1 has STARTED")) << first->text().toStdString();
+    const QRect item = flights->visualItemRect(first);
+    const QFontMetrics fm(flights->font());
+    const QRect need = fm.boundingRect(QRect(0, 0, item.width() - 2 * plover::FlightTextMargin, 1000), Qt::TextWordWrap, first->text());
+    EXPECT_GE(item.height(), need.height() + 2 * plover::FlightTextMargin) << first->text().toStdString();
+    EXPECT_LE(item.right(), flights->viewport()->width());
 }
 
 TEST_F(SignOnTest, ClubBoatAsksTheHelmAndARemoteCloseWritesNothing)

@@ -1,0 +1,137 @@
+// The training register while the server hangs for longer than any wait of one tap (as a server
+// that hung for 40 s): every tap in the hang is told that the database did not answer, within
+// one read time-out and one reconnect, and once the server answers again the open window works
+// on without being closed: joining, leaving and the Training Registration button. The station's
+// connections reach the server through a relay of the test's own that hangs on demand.
+#include "tests/support/hangingproxy.h"
+#include "tests/support/plover/ploverfixture.h"
+#include "tests/support/plover/registerdriver.h"
+
+#include "platform/ui/stringgrid.h"
+#include "signon/core/racelist.h"
+#include "signon/register.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+
+#include <memory>
+
+using namespace plovertest;
+using namespace plover;
+
+namespace {
+
+// The time-outs the station runs with here (seconds): the hang outlasts many of them.
+constexpr int kReadTimeout = 1;
+constexpr int kConnectTimeout = 1;
+
+class RegisterHangTest : public PloverFixture {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_SERVER();
+        QString section = goodSection();
+        proxy = std::make_unique<testsupport::HangingProxy>(db->server().host, db->server().port);
+        ASSERT_TRUE(proxy->listening());
+        section.replace("HostName=" + db->server().host + "\n", "HostName=127.0.0.1\n");
+        section.replace(QStringLiteral("Port=%1\n").arg(db->server().port), QStringLiteral("Port=%1\n").arg(proxy->port()));
+        section.replace("ConnectTimeout=5", QStringLiteral("ConnectTimeout=%1").arg(kConnectTimeout));
+        section += QStringLiteral("ReadTimeout=%1\nWriteTimeout=%1\n").arg(kReadTimeout);
+        createApp("[Installation]\nDATADIR=data\n" + section);
+        connectAll();
+        ASSERT_EQ(app->dm4().DB4.params().port, unsigned(proxy->port()));
+        // a session active all day by the server's clock
+        db->exec("INSERT INTO train_sessions (traSessionName, traSessionDate, traSessionStartTime, traSessionEndTime) "
+                 "VALUES ('Tuesday Coaching', CURDATE(), '00:00:00', '23:59:59')");
+        db->exec("INSERT INTO train_register (traRegInitials, traRegName) VALUES ('JS', 'Jo Smith'), ('AB', 'Ann Bell')");
+        ASSERT_TRUE(app->dm4().HaveActiveSessionForToday());
+        reg = std::make_unique<TRegister>(app->dm4());
+        reg->resize(1024, 700);
+        reg->show();
+        reg->FormActivate();
+    }
+    void TearDown() override
+    {
+        if (proxy)
+            proxy->resume();
+        reg.reset();
+        PloverFixture::TearDown();
+        proxy.reset();
+    }
+    // The next tap comes through the event loop, which ends the command before it.
+    static void turnTheEventLoop() { QCoreApplication::processEvents(); }
+    // A finger on the person's name in the register (the search empty: every name listed).
+    void touch(const QString& name)
+    {
+        QListWidget& list = *RegisterDriver(*reg).AdvRegGrid();
+        for (int r = 0; r < list.count(); ++r)
+            if (list.item(r)->data(Qt::UserRole + 1).toString() == name) {
+                reg->AdvRegGridClickCell(r);
+                return;
+            }
+        ADD_FAILURE() << name.toStdString() << " is not listed";
+    }
+    QStringList attending() const
+    {
+        QStringList names;
+        const platform::TStringGrid& g = *RegisterDriver(*reg).AdvAttendsGrid();
+        for (int r = 1; r < g.RowCount(); ++r)
+            names << g.Cells(TRegister::acName, r);
+        return names;
+    }
+    QString attendsInDb() { return db->value("SELECT GROUP_CONCAT(trattRegID) FROM train_attends"); }
+
+    std::unique_ptr<testsupport::HangingProxy> proxy;
+    std::unique_ptr<TRegister> reg;
+};
+
+} // namespace
+
+TEST_F(RegisterHangTest, TapsInALongHangAreToldAndTheOpenWindowWorksOnceTheServerIsBack)
+{
+    ASSERT_EQ(RegisterDriver(*reg).AdvRegGrid()->count(), 2);
+    dialogs.clear();
+    proxy->hang();
+    // the Training Registration button in the hang: the server did not say that no session is
+    // active (a read: nothing the relay holds back would write once it goes on)
+    app->OpenRegister();
+    EXPECT_EQ(dialogs.texts(), QStringList{kDatabaseDidNotAnswer});
+    // several taps through the hang, each its own command
+    for (int tap = 0; tap < 3; ++tap) {
+        SCOPED_TRACE(tap);
+        turnTheEventLoop();
+        dialogs.clear();
+        QElapsedTimer waited;
+        waited.start();
+        touch("Jo Smith");
+        EXPECT_LT(waited.elapsed(), (kReadTimeout + kConnectTimeout) * 1000 + 2500);
+        EXPECT_EQ(dialogs.texts(), QStringList{"Jo Smith could not join the session: " + kRegisterNoAnswer});
+    }
+    EXPECT_EQ(attendsInDb(), "");
+
+    proxy->resume();
+    turnTheEventLoop();
+    dialogs.clear();
+    touch("Jo Smith");
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("<B>Welcome Jo !</B>")) << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(attending(), QStringList{"Jo Smith"});
+    EXPECT_EQ(attendsInDb(), db->value("SELECT traRegID FROM train_register WHERE traRegName = 'Jo Smith'"));
+
+    // touched again: she is asked to leave, and leaves
+    turnTheEventLoop();
+    dialogs.clear();
+    dialogs.onForm([](QWidget&) { return int(platform::mrOk); });
+    touch("Jo Smith");
+    EXPECT_EQ(dialogs.texts(), QStringList{"SOConfirm"});
+    EXPECT_TRUE(attending().isEmpty());
+    EXPECT_EQ(attendsInDb(), "");
+
+    // the button opens the register for the active session
+    turnTheEventLoop();
+    dialogs.clear();
+    dialogs.onForm([](QWidget&) { return int(platform::mrCancel); });
+    app->OpenRegister();
+    EXPECT_EQ(dialogs.texts(), QStringList{"Register"});
+}
