@@ -26,8 +26,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -43,10 +41,8 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
 {
     setObjectName(QStringLiteral("CourseDesign"));
     SetCaption(QStringLiteral("Race Course Designer"));
-    // The whole window, its menu and the design surface (the published picture's size), fills a
-    // 1280 x 720 screen: no title bar of the window manager's is added above it. A wait for the
-    // database is said over its top, as over any window in front (it has no room beside it).
-    setWindowFlag(Qt::FramelessWindowHint);
+    // It fills the screen, so a wait for the database is said over its top, as over any window
+    // in front (a box would have it beside, where this window leaves no room).
     platform::TNoticeStrip::StandOver(*this);
     KeyPreview = true;
     setAcceptDrops(true);
@@ -943,11 +939,6 @@ void TCourseDesign::AddLineClick(const QPoint& p)
 
 void TCourseDesign::FormShow()
 {
-    // At the top of the screen, in the middle across.
-    if (const QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect room = sc->availableGeometry();
-        move(room.left() + std::max((room.width() - width()) / 2, 0), room.top());
-    }
     // A window opened without a finished course offers the tour, once it is on the screen.
     if (!(Model.fCourseIsValid && Model.fCourseIsDrawn))
         QTimer::singleShot(500, this, [this] {
