@@ -16,6 +16,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/holdmenu.h"
+#include "platform/ui/noticestrip.h"
 #include "shared/appdir.h"
 #include "shared/timeutils.h"
 
@@ -40,6 +41,9 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
 {
     setObjectName(QStringLiteral("CourseDesign"));
     SetCaption(QStringLiteral("Race Course Designer"));
+    // It fills the screen, so a wait for the database is said over its top, as over any window
+    // in front (a box would have it beside, where this window leaves no room).
+    platform::TNoticeStrip::StandOver(*this);
     KeyPreview = true;
     setAcceptDrops(true);
     // The pop-up menu by a press held still, for a touch screen without a right button.
@@ -398,6 +402,7 @@ bool TCourseDesign::ActnLoadPreviousCourse()
 {
     const bool ok = ShowPreviousCourse(Model, dm5_, *Drawing);
     if (ok) {
+        GateMarkForm->TakeMarks(Model.Gate(TGateName::Start));
         CourseList->ShowMidPoints(Model.IncludeMidPoints);
         SetRaceInfoValid(false);
         SetFlightInfoValid(false);
@@ -409,20 +414,33 @@ void TCourseDesign::ActnSuggestCourse()
 {
     if (CompassForm->ShowModal() != mrOk)
         return;
-    if (DisplaySuggestedCourse(Model, dm5_, *Drawing, CompassForm->SuggestedCourseName()))
+    if (DisplaySuggestedCourse(Model, dm5_, *Drawing, CompassForm->SuggestedCourseName())) {
+        GateMarkForm->TakeMarks(Model.Gate(TGateName::Start));
         CourseList->ShowMidPoints(Model.IncludeMidPoints);
+    }
+}
+
+bool TCourseDesign::chooseGate(TGateName g)
+{
+    const TGateMarkInfo before = Model.Gate(g);
+    if (!OpenGateDialog(Model, *GateMarkForm, g))
+        return false;
+    const QString err = Model.CalcGateRecPoints(g);
+    if (err.isEmpty())
+        return true;
+    // A line that cannot be drawn is not taken: the line before it stays, on the lake, in the
+    // course list and in the flights' header.
+    Model.Gate(g) = before;
+    Q_EMIT Model.gatesChanged();
+    ShowMessage(err);
+    return false;
 }
 
 void TCourseDesign::ActnSetStartLine()
 {
     SetHelpStep(1);
-    if (!OpenGateDialog(Model, *GateMarkForm, TGateName::Start))
+    if (!chooseGate(TGateName::Start))
         return;
-    const QString err = Model.CalcGateRecPoints(TGateName::Start);
-    if (!err.isEmpty()) {
-        ShowMessage(err);
-        return;
-    }
     SetHelpStep(2);
     if (Model.CoursePath.empty())
         Model.CoursePath.resize(1);
@@ -443,13 +461,8 @@ void TCourseDesign::ActnSetStartLine()
 void TCourseDesign::ActnSetFinishLine()
 {
     SetHelpStep(4);
-    if (!OpenGateDialog(Model, *GateMarkForm, TGateName::Finish))
+    if (!chooseGate(TGateName::Finish))
         return;
-    const QString err = Model.CalcGateRecPoints(TGateName::Finish);
-    if (!err.isEmpty()) {
-        ShowMessage(err);
-        return;
-    }
     const bool drawn = Model.fCourseIsDrawn;
     QString msg;
     if (Model.ValidateCourseList(false, msg)) {
@@ -546,7 +559,12 @@ void TCourseDesign::ActnPublishCourse()
         ShowErrorDlg(r.Warning);
     CourseFileName = r.LocalPath;
     Q_EMIT coursePublished(CourseFileName);
-    ShowNoticeDlg(QStringLiteral("Course is published!"));
+    if (r.RowWaits)
+        ShowNoticeDlg(QStringLiteral("Course is published!\n"
+                                     "It is on the club screen, but the database is not answering:\n"
+                                     "the course is stored in it as soon as the server answers again."));
+    else
+        ShowNoticeDlg(QStringLiteral("Course is published!"));
     Close();
 }
 

@@ -84,6 +84,13 @@ void TGateMarkForm::SetComboMarkNames()
     }
 }
 
+void TGateMarkForm::TakeMarks(const TGateMarkInfo& gate)
+{
+    SetComboMarkNames();
+    comboMarkFrom->setCurrentIndex(std::max(int(fMarkNames.indexOf(gate.MarkFrom.toUpper())), 0));
+    comboMarkTo->setCurrentIndex(std::max(int(fMarkNames.indexOf(gate.MarkTo.toUpper())), 0));
+}
+
 void TGateMarkForm::Prepare()
 {
     SetComboMarkNames();

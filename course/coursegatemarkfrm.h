@@ -20,6 +20,8 @@ public:
 
     static QString GateMarkTitle(TGateName g);
     void SetComboMarkNames();
+    // A loaded course's line: its from and to marks become the choices shown next time.
+    void TakeMarks(const TGateMarkInfo& gate);
     // Made ready for a showing (the design's FormShow).
     void Prepare();
     // The focus on OK when a From mark is chosen already, else on the From choice.

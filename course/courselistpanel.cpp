@@ -189,7 +189,9 @@ void TCourseListPanel::LayOut(bool withThru)
         advDir[std::size_t(i)]->setVisible(shown);
     }
     pnlCourseGate->move(0, SlotY(std::min(thru, visible + 1)));
-    pnlCourseBottom->move(0, SlotY(visible + (withThru ? 2 : 1)));
+    // While designing, Draw Course and the finish stay below the longest list, so that a list that
+    // grows never moves them under a finger; the picture shows the finish right after the list.
+    pnlCourseBottom->move(0, forPicture_ ? SlotY(visible + (withThru ? 2 : 1)) : SlotY(TCourseModel::ListEntries + 2));
 }
 
 void TCourseListPanel::ShowMode(bool creating)
@@ -217,6 +219,7 @@ std::array<QComboBox*, 2 + TCourseModel::ListEntries> TCourseListPanel::combos()
 
 void TCourseListPanel::ShowForPicture(bool withThru)
 {
+    forPicture_ = true;
     btnDrawListCourse->hide();
     cboxAddMidPoints->hide();
     for (QComboBox* c : combos())
@@ -226,6 +229,7 @@ void TCourseListPanel::ShowForPicture(bool withThru)
 
 void TCourseListPanel::ShowForDesigning()
 {
+    forPicture_ = false;
     btnDrawListCourse->show();
     cboxAddMidPoints->show();
     for (QComboBox* c : combos())

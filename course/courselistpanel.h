@@ -74,6 +74,7 @@ private:
 
     const TCourseModel& model_;
     bool showing_ = false;   // the controls follow the model: no choice of the officer's
+    bool forPicture_ = false;   // laid out as the published picture shows it
     QWidget* pnlCourseStart = nullptr;
     QLineEdit* LEStartFrom = nullptr;
     QLineEdit* LEStartMid = nullptr;

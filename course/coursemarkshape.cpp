@@ -98,7 +98,9 @@ void TMarkShape::mousePressEvent(QMouseEvent* e)
         return;
     pressPos_ = e->position().toPoint();
     pressed_ = true;
-    if (model_.CourseMode == TCourseModeActions::CreateCourse) {
+    // While a course is made a mark on the lake is a point of it; a mark in the park is still
+    // dragged out onto the lake, whatever the mode, by the first drag.
+    if (model_.CourseMode == TCourseModeActions::CreateCourse && model_.Marks[std::size_t(Index)].OnLake()) {
         pressed_ = false;
         Q_EMIT pressedForCourse(Index);
     }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 
 using namespace platform;
@@ -26,6 +27,8 @@ constexpr ButtonDef kButtonDefs[] = {
 constexpr int Margin = 8;
 constexpr int ButtonGap = 8;
 constexpr int TouchHeight = platform::MinTouchHeight;   // anything a finger hits
+// A long line wraps rather than widening the box past the screen (enlarged, 1.5 times this).
+constexpr int MaxMessageWidth = 500;
 
 QString CaptionFor(DlgType type)
 {
@@ -72,7 +75,7 @@ TBigMessageDlg::TBigMessageDlg(const QString& text, DlgType type, int buttons, i
     int tw = 0;
     for (const QString& line : text.split('\n'))
         tw = std::max(tw, fm.horizontalAdvance(line));
-    Message->setGeometry(Image->geometry().right() + 1 + Margin * 2, Margin * 2, std::max(tw, 1), fm.height());
+    Message->setGeometry(Image->geometry().right() + 1 + Margin * 2, Margin * 2, std::clamp(tw, 1, MaxMessageWidth), fm.height());
 
     for (const auto& b : kButtonDefs) {
         if (!(buttons & b.button))

@@ -115,7 +115,7 @@ TKestrelApp::TKestrelApp()
       getDutyForm_(order_, "GetDutyForm",
                    std::make_unique<TGetDutyForm>(dm1_->Programme, dm1_->RaceRecords)),
       proConfirm_(order_, "ProConfirm", makeProConfirm(), [](TProConfirm&) { SetProConfirm(nullptr); }),
-      dm5_(order_, "DM5", std::make_unique<TDM5>(dm1_->DBConnections, dm1_->DBConnections.DB1)),
+      dm5_(order_, "DM5", std::make_unique<TDM5>(dm1_->DBConnections, dm1_->DBConnections.DB1, &dm1_->DBConnections.RaceWork)),
       courseDesign_(order_, "CourseDesign", std::make_unique<TCourseDesign>(*dm5_))
 {
     WireCoreReports(race_);

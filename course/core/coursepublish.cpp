@@ -97,21 +97,41 @@ TPublishResult PublishCourse(const QImage& picture, TCourseModel& model, TDM5& d
     if (places.StoreRow) {
         TCourseRecordSource withFile = src;
         withFile.FileName = StoredCourseFileName(slot.Path);
+        const TCoursesTblRec row = BuildCourseRecord(model, withFile);
         QString dbError;
-        bool stored = false;
-        try {
-            stored = SaveCourseToDB(dm5, model, withFile);
-            if (!stored)
-                dbError = QStringLiteral("the database stored no row");
-        } catch (const platform::DbError& e) {
-            dbError = e.message();
+        bool stored = false, serverAway = false;
+        if (dm5.RowsWaiting() > 0) {
+            // An earlier course still waits for the server: this one goes behind it, never before.
+            serverAway = true;
+            dbError = QStringLiteral("an earlier course is still waiting for the server");
+        } else {
+            try {
+                stored = dm5.Store_Course(row) > 0;
+                if (!stored)
+                    dbError = QStringLiteral("the database stored no row");
+            } catch (const platform::DbError& e) {
+                dbError = QString::number(e.code()) + QStringLiteral(" ") + e.message();
+                serverAway = e.isLostConnection();
+            }
         }
-        if (!stored) {
-            // Neither picture stays: the screen and the database must not disagree.
+        if (!stored && serverAway && dm5.StoreCourseWhenServerAnswers(row)) {
+            // The club screen has the course now; the database gets its row once the server answers.
+            LogMsg(QStringLiteral("Course published, its row waits for the server (") + dbError + ")", 0);
+            r.RowWaits = true;
+        } else if (!stored) {
+            // Refused by the server itself: the pictures just written go, so that the screen and the
+            // database do not disagree, and the course shown before stays. The server's words are
+            // for the log; the officer reads what it means.
             QFile::remove(slot.Path);
             if (!r.WebPath.isEmpty())
                 QFile::remove(r.WebPath);
-            return Refused(QStringLiteral("The course could not be stored (") + dbError + "): the course is not published");
+            LogMsg(QStringLiteral("Course NOT stored: ") + dbError, 0);
+            return Refused(serverAway ? QStringLiteral("The database is not answering, so the course was not published.\n"
+                                                       "The course shown before stays on the club screen.\n"
+                                                       "Please try Publish Course again in a minute.")
+                                      : QStringLiteral("The database did not take the course, so it was not published.\n"
+                                                       "The course shown before stays on the club screen.\n"
+                                                       "Please tell the club's computer officer."));
         }
     }
     for (const QString& old : slot.Older)

@@ -1,7 +1,8 @@
 #pragma once
 // Publishing the course: the picture of the designer as a progressive JPEG in the program's
 // courses folder and in the club's web folder, and the course's row in the database. The picture
-// and the row agree afterwards: both are there or neither is.
+// and the row agree afterwards: both are there, or neither is, or the row waits for a server
+// that does not answer and is stored as soon as it does.
 #include "course/core/coursestorage.h"
 
 #include <QDate>
@@ -30,6 +31,7 @@ struct TPublishResult {
     QString WebPath;      // its copy in the web folder, empty when none was made
     QString Error;        // why publishing failed (nothing then remains of it); also logged
     QString Warning;      // published, but the officer should know (the web copy failed); also logged
+    bool RowWaits = false;   // published; the database did not answer, its row is stored once it does
 };
 
 struct TPublishPlaces {
@@ -42,7 +44,10 @@ struct TPublishPlaces {
 // ("./courses/2025-03-05-spring_seriesR3.1.jpg"), so the row holds for any installation.
 QString StoredCourseFileName(const QString& localPath);
 
-// Saves the picture (the courses folder, and the web folder's, made on first use), copies it to the web folder and stores the row. When the picture cannot be
-// saved nothing is stored; when the row cannot be stored the pictures just written are removed.
+// Saves the picture (the courses folder, and the web folder's, made on first use), copies it to
+// the web folder and stores the row. When the picture cannot be saved nothing is stored. When the
+// server does not answer, the pictures stay (the club screen shows the course) and the row is
+// stored once the server answers again (RowWaits), or, with no queue for that, the pictures just
+// written are removed and the course shown before stays; so they are when the server refuses the row.
 TPublishResult PublishCourse(const QImage& picture, TCourseModel& model, TDM5& dm5, const TCourseRecordSource& src,
                              const TPublishPlaces& places, const QDate& today);

@@ -1,5 +1,7 @@
 #include "course/core/data5.h"
 
+#include "kestrelcore/dbworkqueue.h"
+
 #include "shared/dbsession.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
@@ -20,12 +22,74 @@ QString Text(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
+// The new row of a course; its cseID (0 when the server added none).
+quint64 InsertCourse(platform::Connection& c, const TCoursesTblRec& row)
+{
+    // The server numbers the row (NULL key), whatever the session's SQL mode.
+    const qint64 n = c.execute(
+        QStringLiteral("INSERT INTO courses (") + CourseColumns +
+            ", cseTimeStamp) VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NOW())",
+        {row.cseDate, row.cseEvent, row.cseRaceNumber, row.cseStart, row.cseLaps, row.cseFileName, row.cseFlights,
+         row.cseMarkInfo, row.cseStartGate, row.cseFinishGate, row.cseTHRUGate, row.cseIncludeMidPoints});
+    return n > 0 ? c.lastInsertId() : 0;
+}
+
+// The older courses of the same race go once the new row is there: a failed insert never loses them.
+void DeleteOlderOfRace(platform::Connection& c, const TCoursesTblRec& row, quint64 id)
+{
+    c.execute(QStringLiteral("DELETE FROM courses WHERE cseDate = ? AND cseEvent = ? AND cseRaceNumber = ? AND cseID < ?"),
+              {row.cseDate, row.cseEvent, row.cseRaceNumber, qulonglong(id)});
+}
+
+// What the queue calls a course's row (its log lines and a refusal on the main window).
+QString QueuedName(const TCoursesTblRec& row)
+{
+    return QStringLiteral("course of ") + row.cseEvent + QStringLiteral(" race ") + row.cseRaceNumber;
+}
+
 } // namespace
 
-TDM5::TDM5(TDBSession& session, const platform::Connection& mainConnection, QObject* parent)
-    : QObject(parent), session_(session), mainConnection_(mainConnection)
+TDM5::TDM5(TDBSession& session, const platform::Connection& mainConnection, TDBWorkQueue* later, QObject* parent)
+    : QObject(parent), session_(session), mainConnection_(mainConnection), later_(later)
 {
     session_.KeepWindowLive(DB5);
+    if (later_) {
+        auto done = [this](const QString& what) {
+            if (what.startsWith(QStringLiteral("course of ")) && rowsWaiting_ > 0)
+                --rowsWaiting_;
+        };
+        connect(later_, &TDBWorkQueue::written, this, [done](const QString& what) {
+            done(what);
+            if (what.startsWith(QStringLiteral("course of ")))
+                LogMsg(QStringLiteral("Course stored now that the server answers: ") + what, 1);
+        });
+        connect(later_, &TDBWorkQueue::writeRefused, this, [done](const QString& what, const QString&) { done(what); });
+    }
+}
+
+bool TDM5::StoreCourseWhenServerAnswers(const TCoursesTblRec& row)
+{
+    if (!later_ || !later_->Active())
+        return false;
+    ++rowsWaiting_;
+    LogMsg(QStringLiteral("Course row kept to be stored when the server answers: ") + QueuedName(row), 0);
+    later_->Write(QueuedName(row), [row](platform::Connection& c, int attempt) {
+        quint64 id = 0;
+        if (attempt > 1) {
+            // The first attempt's answer may have been lost after the server took the row.
+            const platform::DbRows rows =
+                c.select(QStringLiteral("SELECT cseID FROM courses WHERE cseDate = ? AND cseEvent = ? AND cseRaceNumber = ? "
+                                        "AND cseFileName = ? ORDER BY cseID DESC LIMIT 1"),
+                         {row.cseDate, row.cseEvent, row.cseRaceNumber, row.cseFileName});
+            if (!rows.empty())
+                id = rows.value(0, QStringLiteral("cseID")).toULongLong();
+        }
+        if (id == 0)
+            id = InsertCourse(c, row);
+        if (id > 0)
+            DeleteOlderOfRace(c, row, id);
+    });
+    return true;
 }
 
 void TDM5::setCourseRaceDetailRec(const QString& descriptor, int avLap)
@@ -79,9 +143,7 @@ bool TDM5::DBIsConnected()
     }
     if (DB5.isConnected())
         return true;
-    platform::ConnectionParams p = mainConnection_.params();
-    p.connectTimeout = 30;
-    DB5.setParams(p);
+    DB5.setParams(mainConnection_.params());
     DB5.open();
     session_.Pause(300);
     return DB5.isConnected();
@@ -90,9 +152,7 @@ bool TDM5::DBIsConnected()
 bool TDM5::ReopenDB5()
 {
     DB5.close();
-    platform::ConnectionParams p = mainConnection_.params();
-    p.connectTimeout = 30;
-    DB5.setParams(p);
+    DB5.setParams(mainConnection_.params());
     try {
         DB5.open();
     } catch (const platform::DbError& e) {
@@ -162,24 +222,10 @@ int TDM5::Store_Course(const TCoursesTblRec& row)
         return 0;
     deleteCourses(8);
     quint64 id = 0;
-    // The server numbers the row (NULL key), whatever the session's SQL mode.
-    run([&](platform::Connection& c) {
-        const qint64 n = c.execute(
-            QStringLiteral("INSERT INTO courses (") + CourseColumns +
-                ", cseTimeStamp) VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NOW())",
-            {row.cseDate, row.cseEvent, row.cseRaceNumber, row.cseStart, row.cseLaps, row.cseFileName,
-             row.cseFlights, row.cseMarkInfo, row.cseStartGate, row.cseFinishGate, row.cseTHRUGate,
-             row.cseIncludeMidPoints});
-        id = n > 0 ? c.lastInsertId() : 0;
-    });
+    run([&](platform::Connection& c) { id = InsertCourse(c, row); });
     if (id == 0)
         return 0;
-    // Only now the older course of the same race goes: a failed insert never loses it.
-    run([&](platform::Connection& c) {
-        c.execute(QStringLiteral("DELETE FROM courses WHERE cseDate = ? AND cseEvent = ? AND cseRaceNumber = ? "
-                                 "AND cseID < ?"),
-                  {row.cseDate, row.cseEvent, row.cseRaceNumber, qulonglong(id)});
-    });
+    run([&](platform::Connection& c) { DeleteOlderOfRace(c, row, id); });
     LogMsg(QStringLiteral("Course stored: ") + row.cseEvent + " R" + row.cseRaceNumber + ", id " + QString::number(id), 2);
     return int(id);
 }

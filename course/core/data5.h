@@ -11,12 +11,17 @@
 #include <QStringList>
 
 class TDBSession;
+class TDBWorkQueue;
 
 class TDM5 : public QObject {
     Q_OBJECT
 public:
-    // `session` runs every statement with its retry rule; `mainConnection` gives DB5 its parameters.
-    TDM5(TDBSession& session, const platform::Connection& mainConnection, QObject* parent = nullptr);
+    // `session` runs every statement with its retry rule; `mainConnection` gives DB5 its parameters
+    // (its time-outs too, so a hung server holds the designer no longer than any other window).
+    // `later`, when there is one, is the program's queue of writes that wait for the server: a
+    // published course whose row the server did not take is stored there once it answers again.
+    TDM5(TDBSession& session, const platform::Connection& mainConnection, TDBWorkQueue* later = nullptr,
+         QObject* parent = nullptr);
 
     platform::Connection DB5{QStringLiteral("DB5")};
     // Database work is done only for the race officer's station (the main window sets it).
@@ -42,6 +47,11 @@ public:
     // Stores a course (replacing the row of the same day, event and race); the new cseID, 0 when
     // nothing was stored. A database failure is thrown (platform::DbError).
     int Store_Course(const TCoursesTblRec& row);
+    // Stores the row as soon as the server answers, on the queue of writes that wait for it (in
+    // order behind them, never holding a window); false when there is no such queue running.
+    bool StoreCourseWhenServerAnswers(const TCoursesTblRec& row);
+    // Course rows waiting on that queue for the server.
+    int RowsWaiting() const { return rowsWaiting_; }
     // The newest row whose event is not exactly "Course"; false (row untouched) when there is none.
     bool loadPreviousCourse(TCoursesTblRec& row);
     // The event names of the suggested courses, in order (one per row); always 0.
@@ -62,6 +72,8 @@ private:
 
     TDBSession& session_;
     const platform::Connection& mainConnection_;
+    TDBWorkQueue* later_ = nullptr;
+    int rowsWaiting_ = 0;
     TRaceDetailRec fRaceDetails;
     TFlightInfoRec fFlightInfo;
     bool bHaveRaceInfo = false;

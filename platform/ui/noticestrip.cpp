@@ -8,7 +8,16 @@
 
 namespace platform {
 
+namespace {
+constexpr const char* kStandOver = "noticeStandsOver";
+
+// A box keeps every word of its own; a working window shown modally is no box.
+bool IsBox(const QWidget& w) { return w.windowModality() != Qt::NonModal && !w.property(kStandOver).toBool(); }
+} // namespace
+
 TNoticeStrip::TNoticeStrip(QObject* parent) : QObject(parent) {}
+
+void TNoticeStrip::StandOver(QWidget& window) { window.setProperty(kStandOver, true); }
 
 TNoticeStrip::~TNoticeStrip()
 {
@@ -66,7 +75,7 @@ void TNoticeStrip::place()
     // taller when the words need more lines at this width (a narrow dialog in front)
     const int height = std::max(kHeight, label_->heightForWidth(width));
     QRect at(area.left(), area.top(), width, height);
-    if (front && front->windowModality() != Qt::NonModal) {
+    if (front && IsBox(*front)) {
         // a box keeps every word of its own: the notice stands beside it, or goes for now
         const QRect box = front->frameGeometry();
         // as wide as the box, inside the screen's sides

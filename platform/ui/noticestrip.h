@@ -25,6 +25,9 @@ public:
     // Shows `text` over the active window (beside the box in front when one is up); again over
     // the window active now when called while showing.
     void Show(const QString& text);
+    // A window shown modally that is no box but a whole working window (one that fills the screen,
+    // with no room beside it): the notice stands over its top, as over any window in front.
+    static void StandOver(QWidget& window);
     void Hide();
     bool Showing() const;
     QString Text() const;

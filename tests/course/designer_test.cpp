@@ -6,6 +6,9 @@
 #include "course/coursesettingsdialogs.h"
 #include "course/core/coursestorage.h"
 #include "platform/ui/formkeys.h"
+#include "platform/ui/noticestrip.h"
+#include "tests/support/dbsupport.h"
+#include "tests/support/testdatabase.h"
 #include "platform/ui/touchkeyboard.h"
 #include "shared/appdir.h"
 #include "shared/dbsession.h"
@@ -1087,4 +1090,126 @@ TEST(Designer, WindowsShowTheirTextsWholeAndTargetsAFingerWide)
     TFormTour balloon;
     balloon.SetUpTourStep(nullptr, {}, TourSteps().back().Text);
     EXPECT_EQ(measured(balloon, "tour"), "");
+}
+
+// Marks chosen one by one down the list: Draw Course and the finish line stay where they are, so a
+// finger going for Draw Course never meets what took its place.
+TEST(Designer, DrawCourseStaysPutAsTheListGrows)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    const DesignerWidgets ui(d);
+    d.SetCourseMode(TCourseModeActions::CreateCourse);
+    auto placeOf = [&](QWidget* w) { return QRect(w->mapTo(&d, QPoint(0, 0)), w->size()); };
+    const QRect draw = placeOf(ui.btnDrawListCourse), finish = placeOf(ui.LEFinishTo);
+    const QStringList marks = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "M"};
+    for (int entry = 1; entry <= TCourseModel::ListEntries; ++entry) {
+        ui.LUMk[std::size_t(entry)]->setCurrentText(marks[entry - 1]);
+        ASSERT_EQ(d.Model.List[std::size_t(entry)], marks[entry - 1]);
+        EXPECT_EQ(placeOf(ui.btnDrawListCourse), draw) << "Draw Course moved at entry " << entry;
+        EXPECT_EQ(placeOf(ui.LEFinishTo), finish) << "the finish moved at entry " << entry;
+        // Every chosen entry, and Draw Course below them all, inside the list panel.
+        EXPECT_TRUE(ui.LUMk[std::size_t(entry)]->isVisibleTo(&d)) << entry;
+        EXPECT_LT(placeOf(ui.LUMk[std::size_t(entry)]).bottom(), draw.top()) << entry;
+    }
+    EXPECT_LE(placeOf(ui.btnDrawListCourse).bottom(), placeOf(ui.Client).bottom());
+}
+
+// A line whose new marks cannot be drawn (one is in the mark park) is refused with its reason, and
+// the line before stays everywhere it shows: the model, the START or FINISH panel, the flights'
+// header.
+TEST(Designer, ARefusedLineKeepsTheLineBefore)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    const DesignerWidgets ui(d);
+    d.DropInPark(8, {20, 110});   // I taken off the lake
+    const struct {
+        const char* what;
+        TGateName gate;
+        std::function<void()> open;
+        QLineEdit* to;
+    } cases[] = {
+        {"start", TGateName::Start, [&] { d.ActnSetStartLine(); }, ui.LEStartTo},
+        {"finish", TGateName::Finish, [&] { d.ActnSetFinishLine(); }, ui.LEFinishTo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        r.AnswerGate("A", "B");
+        c.open();
+        ASSERT_EQ(d.Model.Gate(c.gate).MarkTo, "B") << r.dlg.texts().join("|").toStdString();
+        const QPoint drawnTo = d.Model.Gate(c.gate).ToPos;
+        r.dlg.clear();
+        r.AnswerGate("A", "I");
+        c.open();
+        EXPECT_TRUE(r.dlg.texts().join("|").contains("I")) << "not told why: " << r.dlg.texts().join("|").toStdString();
+        EXPECT_EQ(d.Model.Gate(c.gate).MarkTo, "B");
+        EXPECT_EQ(d.Model.Gate(c.gate).ToPos, drawnTo);
+        EXPECT_EQ(c.to->text(), "B");
+        if (c.gate == TGateName::Start)
+            EXPECT_EQ(ui.ACGFlights->item(0, 3)->text(), "B");
+    }
+}
+
+// A course loaded from the database hands its start line's marks to the gate dialog: the officer
+// opening the start line sees them, not the choices of an earlier line.
+TEST(Designer, TheGateDialogTakesALoadedCoursesStartMarks)
+{
+    REQUIRE_TEST_SERVER();
+    testsupport::TestDatabase db("designerload");
+    DesignerRig r;
+    auto& d = r.design;
+    const DesignerWidgets ui(d);
+    r.main.setParams(testsupport::ConnectionParamsFor(db));
+    d.SetPRO_isPresent(true);
+    {
+        TCourseModel stored;
+        ReadyCourse(stored, {"E", "F"});
+        SetGate(stored, TGateName::Start, "C", "D");
+        ASSERT_TRUE(stored.CalcGateRecPoints(TGateName::Start).isEmpty());
+        ASSERT_TRUE(stored.CalcGateRecPoints(TGateName::Finish).isEmpty());
+        TCourseRecordSource src;
+        src.Race = {"Spring Series", "3", "14:30", "2"};
+        src.Flights = {{"Laser", "", false}};
+        ASSERT_TRUE(SaveCourseToDB(r.dm5, stored, src));
+    }
+    r.AnswerGate("A", "B");   // an earlier start line chosen in the dialog
+    d.ActnSetStartLine();
+    ASSERT_TRUE(d.ActnLoadPreviousCourse()) << r.dlg.texts().join("|").toStdString();
+    ASSERT_EQ(d.Model.Gate(TGateName::Start).MarkFrom, "C");
+    QString from, to;
+    r.dlg.onForm([&](QWidget&) {
+        const GateMarkWidgets g(*ui.GateMarkForm);
+        from = g.comboMarkFrom->currentText();
+        to = g.comboMarkTo->currentText();
+        g.btnCancel->click();
+        return ui.GateMarkForm->ModalResult();
+    });
+    d.ActnSetStartLine();
+    EXPECT_EQ(from, "C");
+    EXPECT_EQ(to, "D");
+}
+
+// The designer fills the screen and is shown modally, but it is no box: a wait for the database
+// is said over its top, as over any window in front, where a box would push it aside.
+TEST(Designer, TheWaitingNoticeStandsOverTheDesigner)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    d.setWindowModality(Qt::ApplicationModal);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QCoreApplication::processEvents();
+    platform::TNoticeStrip strip;
+    strip.Show(TDBSession::WaitingText());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(strip.Showing()) << "the wait is not said over the designer";
+    QWidget* label = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "noticeStrip")
+            label = w;
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->geometry().top(), d.geometry().top());
+    strip.Hide();
+    d.hide();
 }

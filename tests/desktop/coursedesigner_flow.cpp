@@ -455,3 +455,55 @@ TEST_F(DesignerOnTheScreen, ATapOrDragThatActsOpensNoMenuAndAHoldOnTheLakeDoes)
         answers.Done();
     });
 }
+
+// By touch: in Create Course mode the first drag of a Dan mark, and of the committee boat, out of
+// the mark park puts it on the lake. Draw Course stays where it is when a fourth mark is chosen: a
+// tap where it was draws the course, and opens no finish dialog.
+TEST_F(DesignerOnTheScreen, TheFirstDragOutOfTheParkPlacesAndDrawCourseStaysPut)
+{
+    raceOneNext();
+    TCourseDesign& d = *design;
+    const coursetest::DesignerWidgets ui(d);
+    createCourse([&] {
+        answers.Press("Would you like to take a Tour", "No");
+        answers.Done();
+        // Create Course mode by a tap on the course list.
+        Finger finger;
+        ASSERT_TRUE(finger.Ready());
+        finger.Tap(child("pnlCourseList"), {200, 60});
+        ASSERT_EQ(d.Model.CourseMode, TCourseModeActions::CreateCourse);
+        for (const auto& [name, to] : {std::pair{"D3", QPoint(640, 330)}, std::pair{"BOAT", QPoint(560, 420)}}) {
+            TMarkShape& m = mark(name);
+            ASSERT_EQ(m.parentWidget(), ui.pnlMarkPark) << name;
+            finger.Slide(m, m.rect().center());   // the finger comes over the mark, then takes it
+            Drag(m, m.rect().center(), *ui.PaintBox1, to);
+            EXPECT_EQ(m.parentWidget(), ui.Client) << name << " stayed in the park\n" << OnScreen().toStdString();
+            EXPECT_LE((d.Model.FindMarkRecord(name)->Centre() - to).manhattanLength(), 10) << name;
+        }
+
+        // Start A-B and finish C-D, then three marks by taps on the lake.
+        gate("Create a Start line", "A", "B");
+        Tap(child("pnlCourseStart"), {20, 25});
+        answers.Done();
+        gate("Create a Finish line", "C", "D");
+        Tap(child("pnlCourseFinish"), {20, 25});
+        answers.Done();
+        backOnTheDesigner();
+        for (const char* m : {"E", "F", "G"})
+            Tap(mark(m));
+        ASSERT_EQ(d.Model.List[3], "G");
+        const QRect draw(ui.btnDrawListCourse->mapTo(&d, QPoint(0, 0)), ui.btnDrawListCourse->size());
+        // The fourth mark: the list grows, Draw Course stays.
+        Tap(mark("H"));
+        ASSERT_EQ(d.Model.List[4], "H");
+        EXPECT_EQ(QRect(ui.btnDrawListCourse->mapTo(&d, QPoint(0, 0)), ui.btnDrawListCourse->size()), draw);
+        answers.Press("Please check the Race Info", "OK");
+        Tap(d, draw.center());
+        answers.Done();
+        EXPECT_TRUE(d.Model.fCourseIsDrawn) << "the tap where Draw Course was did not draw\n" << OnScreen().toStdString();
+        backOnTheDesigner();
+        answers.Press("return to PRO", "Yes");
+        d.Close();
+        answers.Done();
+    });
+}

@@ -6,11 +6,15 @@
 #include "shared/dbsession.h"
 #include "shared/log.h"
 #include "tests/course/core/coursefixture.h"
+#include "kestrelcore/dbworkqueue.h"
 #include "tests/support/dbsupport.h"
+#include "tests/support/hangingproxy.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -195,7 +199,9 @@ TEST_F(CoursePublish, WebFolderMissingIsReportedButPublished)
     EXPECT_EQ(db_->value("SELECT COUNT(*) FROM courses"), "1");
 }
 
-// The database gone while publishing: no picture stays, locally or on the web, and no row.
+// The database refusing the row while publishing: no new picture stays, locally or on the web,
+// and no row; the course published before stays, and the officer reads what it means, not the
+// server's words.
 TEST_F(CoursePublish, RowNotStoredRemovesThePictures)
 {
     ASSERT_TRUE(Publish().Ok);   // an earlier course of this race is kept
@@ -203,7 +209,57 @@ TEST_F(CoursePublish, RowNotStoredRemovesThePictures)
     db_->exec("DROP TABLE courses");
     const TPublishResult r = Publish();
     EXPECT_FALSE(r.Ok);
-    EXPECT_TRUE(r.Error.startsWith("The course could not be stored")) << r.Error.toStdString();
+    EXPECT_TRUE(r.Error.startsWith("The database did not take the course")) << r.Error.toStdString();
+    EXPECT_TRUE(r.Error.contains("The course shown before stays")) << r.Error.toStdString();
+    EXPECT_FALSE(r.Error.contains("courses")) << "the server's words: " << r.Error.toStdString();
     EXPECT_EQ(Local(), before);
     EXPECT_EQ(Web(), before);
+}
+
+// Published while the server hangs: the wait is one read and one reconnect of the configured
+// time-outs and is said after a moment; the picture stays where the club screen reads it, and the
+// row is stored by the queue of waiting writes once the server answers again, replacing the
+// course published before.
+TEST_F(CoursePublish, ThroughAHungServerThePictureStaysAndTheRowIsStoredWhenItAnswers)
+{
+    testsupport::HangingProxy proxy(db_->server().host, db_->server().port);
+    ASSERT_TRUE(proxy.listening());
+    platform::ConnectionParams p = testsupport::ConnectionParamsFor(*db_);
+    p.hostName = QStringLiteral("127.0.0.1");
+    p.port = unsigned(proxy.port());
+    p.readTimeout = p.writeTimeout = 1;
+    p.connectTimeout = 2;
+    main_.setParams(p);
+    TDBWorkQueue later;
+    later.SetRetryMs(200);
+    later.Start(p);
+    dm5_ = std::make_unique<TDM5>(session_, main_, &later);
+    dm5_->PRO_isPresent = true;
+    ASSERT_TRUE(dm5_->ReopenDB5());
+    const QString n = "2025-03-05-spring_seriesR3";
+    ASSERT_TRUE(Publish().Ok);   // the course before, stored
+
+    bool waitingSaid = false;
+    QObject::connect(&session_.CallRunner, &platform::ServerCallRunner::slowServer, [&](bool on) { waitingSaid |= on; });
+    proxy.hang();
+    QElapsedTimer took;
+    took.start();
+    const TPublishResult r = Publish();
+    const qint64 ms = took.elapsed();
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_TRUE(r.RowWaits);
+    EXPECT_TRUE(waitingSaid) << "the wait was not said";
+    EXPECT_LE(ms, (p.readTimeout + p.connectTimeout + 2) * 1000) << "the wait is not bounded by the time-outs";
+    EXPECT_EQ(Local(), QStringList{n + ".2.jpg"});
+    EXPECT_EQ(Web(), QStringList{n + ".2.jpg"});
+    EXPECT_EQ(dm5_->RowsWaiting(), 1);
+    EXPECT_EQ(db_->value("SELECT cseFileName FROM courses"), "./courses/" + n + ".1.jpg") << "stored while hung";
+
+    proxy.resume();
+    ASSERT_TRUE(later.WaitIdle(20000)) << "the row was never stored";
+    QCoreApplication::processEvents();   // the queue's word that it was written
+    EXPECT_EQ(dm5_->RowsWaiting(), 0);
+    EXPECT_EQ(db_->value("SELECT COUNT(*) FROM courses"), "1");
+    EXPECT_EQ(db_->value("SELECT cseFileName FROM courses"), "./courses/" + n + ".2.jpg");
+    later.Stop();
 }

@@ -18,7 +18,7 @@ protected:
         MainWindowFixture::SetUp();
         if (IsSkipped())
             return;
-        dm5 = std::make_unique<TDM5>(dm1->DBConnections, dm1->DBConnections.DB1);
+        dm5 = std::make_unique<TDM5>(dm1->DBConnections, dm1->DBConnections.DB1, &dm1->DBConnections.RaceWork);
         design = std::make_unique<TCourseDesign>(*dm5);
         kestrel::WireCourseDesigner(*dm1, *form, *dm5, *design);
         QDir(folder.path()).mkpath("courses");
