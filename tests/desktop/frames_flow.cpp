@@ -36,6 +36,7 @@ struct Shown {
     const char* what;
     std::function<QWidget*()> show;
     bool enforced = true;
+    bool keep = false;   // left shown: the windows after it open over it
 };
 
 // Shows each window, waits for the manager to frame it, and lists the frames that leave the
@@ -50,11 +51,13 @@ QStringList framesOffTheScreen(const std::vector<Shown>& windows)
             ADD_FAILURE() << s.what << " was not shown";
             continue;
         }
-        // Framed and active: the manager has put its title bar around the window and given it the
-        // focus (a window fits itself to its screen when it is activated).
-        if (!WaitFor(QStringLiteral("%1 framed by the window manager").arg(QLatin1String(s.what)),
-                     [w] { return w->isVisible() && w->isActiveWindow() && w->frameGeometry().height() > w->geometry().height(); }))
+        // Taken by the manager: framed (a window without a close box has no title bar, only its
+        // borders, if any) or given the focus. Once framed it is given the focus (a window fits
+        // itself to its screen when it is activated); one left without it is checked as it stands.
+        if (!WaitFor(QStringLiteral("%1 taken by the window manager").arg(QLatin1String(s.what)),
+                     [w] { return w->isVisible() && (w->frameGeometry() != w->geometry() || w->isActiveWindow()); }))
             continue;
+        WaitUntil([w] { return w->isActiveWindow(); }, std::chrono::milliseconds(5000));
         // A window that moves or resizes itself has done so once its frame stays put.
         QRect last;
         WaitUntil([&] {
@@ -83,7 +86,8 @@ QStringList framesOffTheScreen(const std::vector<Shown>& windows)
             else
                 std::printf("[ not enforced here ] %s leaves the 1280x720 screen\n", qPrintable(line));
         }
-        w->hide();
+        if (!s.keep)
+            w->hide();
         QApplication::processEvents();
     }
     return off;
@@ -141,8 +145,12 @@ TEST_F(KestrelFrames, EveryKestrelWindowFitsTheScreen)
         return static_cast<QWidget*>(f);
     };
     const std::vector<Shown> windows = {
-        {"main window", [&] { return show(form.get()); }},
+        {"main window", [&] { return show(form.get()); }, true, true},
         {"race control", [&] {
+             // The main window where a 1280x720 screen has it, its frame at the top left: the
+             // windows opened over it lie where they would lie there.
+             form->move(form->pos() - form->frameGeometry().topLeft());
+             EXPECT_TRUE(WaitFor("the main window at the top left", [&] { return form->frameGeometry().topLeft() == QPoint(0, 0); }));
              form->Day().SetupRaceControl();
              return show(raceCtrl.get());
          }},
