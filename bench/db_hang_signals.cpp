@@ -18,6 +18,7 @@
 // at the end), so no other program on the machine hangs with it.
 //   bench_db_hang_signals [--quick]   (--quick: the first flight's start only)
 #include "tests/support/kestrel/enginerig.h"
+#include "tests/support/kestrel/stationanswer.h"
 #include "tests/support/kestrel/switchableports.h"
 
 #include "kestrelcore/dbconnections.h"
@@ -146,7 +147,7 @@ public:
     // `afterStart` runs once START is pressed (START itself asks the database who signed on).
     std::vector<double> run(const std::function<void()>& afterStart = {})
     {
-        if (engine.ASTBtnStartClick() != 1) {
+        if (testsupport::StartWithStationAnswering(engine, *dm2) != 1) {
             std::fprintf(stderr, "the race did not start\n");
             std::exit(1);
         }

@@ -116,20 +116,26 @@ bool TDM2::SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff)
     if (composed == ComposeResult::Unknown)
         LogMsg("***PRO ERROR: Unknown MsgID by PRO: " + n(iMsgNum), 0);
 
-    // The keep-alive query pauses while a race is being prepared and run.
-    const bool heartbeat = msglink::ProHeartbeatOn(TxMsgRec.MsgID);
-    if (conns_.HeartbeatTimer.Enabled() != heartbeat)
-        conns_.HeartbeatTimer.SetEnabled(heartbeat);
-    LogMsg(QString("   -  DB Heartbeat.enabled = ") + (heartbeat ? "True" : "False"), 2);
+    // The keep-alive query pauses while a race is being prepared and run (a status request that
+    // only asks whether the station is there leaves it as it is).
+    if (!probing_) {
+        const bool heartbeat = msglink::ProHeartbeatOn(TxMsgRec.MsgID);
+        if (conns_.HeartbeatTimer.Enabled() != heartbeat)
+            conns_.HeartbeatTimer.SetEnabled(heartbeat);
+        LogMsg(QString("   -  DB Heartbeat.enabled = ") + (heartbeat ? "True" : "False"), 2);
+    }
 
     bool written = false;
     QString result;
     if (composed == ComposeResult::Post && PostTxMsgRec(TxMsgRec)) {
         written = true;
         // The oldest request left unanswered is the one timed.
-        if (AlwaysAnswered(TxMsgRec.MsgID) && awaitedRequest_ == 0) {
-            awaitedRequest_ = TxMsgRec.MsgID;
-            awaitedSinceMs_ = -1;
+        if (AlwaysAnswered(TxMsgRec.MsgID)) {
+            lastRequestMs_ = platform::clock().tickMs();
+            if (awaitedRequest_ == 0) {
+                awaitedRequest_ = TxMsgRec.MsgID;
+                awaitedSinceMs_ = -1;
+            }
         }
         result = "    (INFO: PRO COMMAND " + n(TxMsgRec.MsgID) + " to SignOnPC )";
         if (msglink::ProCopiesLogsAfter(TxMsgRec.MsgID, LogLevel()))
@@ -309,9 +315,71 @@ void TDM2::ApplyNewestSoRow(const TProSoRecord& newest)
     Q_EMIT ShowSignOnStatus(SignOnPC_State);
 }
 
+bool TDM2::askStatus()
+{
+    const bool was = std::exchange(probing_, true);
+    LogMsg("    (INFO: PRO asks SignOn for Status (TXMsgID of 10) ) ", 3);
+    const bool written = SetTxMsgRec(miStatusRequest, QString());
+    probing_ = was;
+    StartPolling();
+    return written;
+}
+
+void TDM2::AskSignOnAlive(std::function<void()> known)
+{
+    aliveWaiters_.push_back(std::move(known));
+    if (aliveWaiters_.size() > 1)
+        return;   // the request already out answers them all
+    aliveAskedAtMs_ = platform::clock().tickMs();
+    LogMsg("    (INFO: PRO asks whether SignOn is alive before START)", 2);
+    if (!askStatus() || !MsgPollTimer.Enabled()) {
+        // Nothing will read an answer: the state stays as last known.
+        LogMsg("    (INFO: SignOn could not be asked - its last state is used)", 2);
+        tellAliveWaiters();
+    }
+}
+
+void TDM2::tellAliveWaiters()
+{
+    if (aliveWaiters_.empty())
+        return;
+    aliveAskedAtMs_ = -1;
+    // From the event loop: what the waiters do (a question to the officer, the start) never runs
+    // inside a poll.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const auto waiters = std::exchange(aliveWaiters_, {});
+            for (const auto& known : waiters)
+                known();
+        },
+        Qt::QueuedConnection);
+}
+
+void TDM2::checkAliveOnTick()
+{
+    const qint64 now = platform::clock().tickMs();
+    // A poll that could not read (server gone, a read still out) does not hold a waiting START
+    // beyond the bound and one poll more: the station was not heard, it is taken as not alive.
+    if (!aliveWaiters_.empty() && aliveAskedAtMs_ >= 0
+        && now - aliveAskedAtMs_ >= AnswerBoundMs() + MsgPollTimer.Interval()) {
+        signOnNotAlive("*** SignOn was not heard within " + QString::number(AnswerBoundMs() / 1000.0, 'f', 1)
+                       + " s of the question before START: SignOn is NOT Alive");
+        tellAliveWaiters();
+        return;
+    }
+    if (!msglink::InGroup(SignOnPC_State, miSignOnOpen) || awaitedRequest_ != 0 || IsPostingMsg)
+        return;
+    if (lastRequestMs_ < 0)
+        lastRequestMs_ = now;   // the interval counts from the first tick that finds sign-on open
+    else if (now - lastRequestMs_ >= SignOnOpenAskMs)
+        askStatus();
+}
+
 void TDM2::MsgPollTimerTimer()
 {
     SetMsgPollOn(true);
+    checkAliveOnTick();
     // A tick inside the writing of a message reads nothing; the rows wait for the next tick.
     if (IsPostingMsg) {
         logReadWhilePosting();
@@ -363,7 +431,7 @@ void TDM2::MsgPollTimerTimer()
 
 void TDM2::ProcessPolledRows(const std::vector<TProSoRecord>& rows)
 {
-    checkAnswered(!rows.empty());
+    const bool notAlive = checkAnswered(!rows.empty());
     // Every row above the last one handled, oldest first; a row left (klaxon, posting) stops the
     // walk, so the rest keep their order for the next tick.
     for (const TProSoRecord& row : rows) {
@@ -374,27 +442,34 @@ void TDM2::ProcessPolledRows(const std::vector<TProSoRecord>& rows)
             break;
     }
     ShowSignOnErrors();
+    if (!rows.empty() || notAlive)
+        tellAliveWaiters();
 }
 
-void TDM2::checkAnswered(bool anyRow)
+bool TDM2::checkAnswered(bool anyRow)
 {
     if (awaitedRequest_ == 0)
-        return;
+        return false;
     // Whatever the station writes shows that it is there.
     if (anyRow) {
         awaitedRequest_ = 0;
-        return;
+        return false;
     }
     const qint64 now = platform::clock().tickMs();
     if (awaitedSinceMs_ < 0) {
         awaitedSinceMs_ = now;
-        return;
+        return false;
     }
     if (now - awaitedSinceMs_ < AnswerBoundMs())
-        return;
-    LogMsg("*** SignOn did not answer message " + n(awaitedRequest_) + " within " +
-               QString::number(AnswerBoundMs() / 1000.0, 'f', 1) + " s: SignOn is NOT Alive",
-           0);
+        return false;
+    signOnNotAlive("*** SignOn did not answer message " + n(awaitedRequest_) + " within " +
+                   QString::number(AnswerBoundMs() / 1000.0, 'f', 1) + " s: SignOn is NOT Alive");
+    return true;
+}
+
+void TDM2::signOnNotAlive(const QString& why)
+{
+    LogMsg(why, 0);
     awaitedRequest_ = 0;
     SignOnPC_State = 0;
     Q_EMIT ShowSignOnStatus(SignOnPC_State);

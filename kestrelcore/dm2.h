@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QStringList>
 #include <deque>
+#include <functional>
+#include <vector>
 
 class TDM1;
 struct TRaceRecord;
@@ -83,6 +85,8 @@ public:
     // queue, ahead of the message), so that every answer to this run's messages is acted on,
     // even one written before the first poll.
     void TakeStartBaseline();
+    // The baseline is taken: rows above SoLastID are the station's news.
+    bool HasBaseline() const { return SoLastID >= 1 || baselineTaken_; }
     void MsgPollTimerTimer();
     void ProcessPolledRows(const std::vector<TProSoRecord>& rows);
     void ShowSignOnErrors();
@@ -113,6 +117,15 @@ public:
     // The request waiting for its answer (0: none).
     int AwaitedAnswerTo() const { return awaitedRequest_; }
 
+    // Whether the station is still there is known before START acts: it is asked (10) and
+    // `known` runs once a poll has read a row it wrote since, or once the bound has passed without
+    // one (the state is then 0). `known` runs from the event loop, never inside a poll; at once
+    // when nothing can be asked (no polling, the request not written).
+    void AskSignOnAlive(std::function<void()> known) override;
+    // While sign-on is open the station is asked this often, so that the main window and race
+    // control show a station that died between requests as "Offline" without waiting for a tap.
+    static constexpr int SignOnOpenAskMs = 15000;
+
 Q_SIGNALS:
     // The windows show these.
     void ShowPollingStatus(bool pollingOn);           // ASTBtnPollStatus down, sbPollStatus enabled
@@ -140,6 +153,18 @@ private:
     bool startupReadFailed_ = false; // said once; a poll at every tick would say it again and again
     int awaitedRequest_ = 0;         // the oldest request left unanswered (0: none)
     qint64 awaitedSinceMs_ = -1;     // the first poll that could have read its answer (-1: none yet)
-    // A poll read the rows above SoLastID: an answer, or one more poll without it.
-    void checkAnswered(bool anyRow);
+    // A poll read the rows above SoLastID: an answer, or one more poll without it. True when the
+    // station was taken as not alive.
+    bool checkAnswered(bool anyRow);
+    // The station not alive: logged, state 0 shown.
+    void signOnNotAlive(const QString& why);
+    // Asking whether the station is there (START, and while sign-on is open).
+    std::vector<std::function<void()>> aliveWaiters_;
+    qint64 aliveAskedAtMs_ = -1;     // when the waiters' request was sent
+    qint64 lastRequestMs_ = -1;      // when the last always-answered request was written
+    bool probing_ = false;           // a status request only asks: it changes no state of ours
+    bool askStatus();
+    void tellAliveWaiters();
+    // A poll tick: the waiters' bound, and the station asked while sign-on is open.
+    void checkAliveOnTick();
 };

@@ -6,6 +6,7 @@
 #include "shared/appdir.h"
 #include "shared/inifuncs.h"
 #include "shared/log.h"
+#include "shared/settingbounds.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -250,11 +251,12 @@ bool TDM3::InitSerialPort(const std::optional<QStringList>& commPortLines, QStri
         HardwareDisabled = true;
     } else if (!lines.isEmpty()) {
         VaComm1.setPortNum(p);
-        bool ok = false;
-        const int baud = valueOf(lines, QStringLiteral("Baudrate")).value_or(QString()).trimmed().toInt(&ok);
-        static const int accepted[] = {1200, 9600, 19200, 38400, 57600, 115200};
-        VaComm1.setBaudRate(ok && std::find(std::begin(accepted), std::end(accepted), baud) != std::end(accepted) ? baud
-                                                                                                             : 9600);
+        // One of the box's rates: another number takes the nearest, a text that is not a number 9600.
+        const TBoundedValue baud = BoundSetting(settingbounds::Baudrate, valueOf(lines, QStringLiteral("Baudrate")),
+                                                settingbounds::Baudrate.def);
+        if (!baud.warning.isEmpty())
+            Log(QStringLiteral("[CommPort] ") + baud.warning, 0);
+        VaComm1.setBaudRate(baud.value);
         const QString flow = valueOf(lines, QStringLiteral("FlowControl")).value_or(QString()).trimmed();
         if (flow.compare(QLatin1String("XonXoff"), Qt::CaseInsensitive) == 0)
             VaComm1.setFlowControl(platform::FlowControl::XonXoff);

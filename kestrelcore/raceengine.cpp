@@ -8,7 +8,10 @@
 #include "shared/msglink.h"
 #include "shared/timeutils.h"
 
+#include <QPointer>
+
 #include <cmath>
+#include <memory>
 #include <cstdlib>
 
 using namespace platform;
@@ -295,11 +298,54 @@ int TRaceEngine::ASTBtnStartClick()
     if (!SequenceReadyToStart(QStringLiteral("Start Button pressed: Result message is: ")))
         return 0;
 
+    if (startAsking_)
+        return StartAsksSignOn;   // START already waits for the station's answer
     if (!day_.CheckSignedOnFlights(ActiveFlightButtons())) {
         if (!officer_.ConfirmYesNo(QStringLiteral("Start anyway? (not recommended!)")))
             return 0;
     }
 
+    // A station that died after its last answer still shows the state it answered: START knows
+    // whether it is there before it acts. The station is asked; the window, the race clock and
+    // the repaints go on while START waits (at most the link's answer bound) and says so. One
+    // already known not to be there is not waited for (a row it writes makes it alive again).
+    if (!msglink::SignOnAlive(link_.SignOnStationState()))
+        return startWithSignOnState();
+    startLook_ = m_.ASTBtnStart;
+    startAsking_ = true;
+    const int round = ++startAskRound_;
+    m_.ASTBtnStart.StatusText = QStringLiteral("Asking SignOn...");
+    m_.ASTBtnStart.Enabled = false;
+    m_.Changed();
+    auto answeredAtOnce = std::make_shared<bool>(true);
+    auto result = std::make_shared<int>(StartAsksSignOn);
+    link_.AskSignOnAlive([self = QPointer<TRaceEngine>(this), round, answeredAtOnce, result] {
+        if (!self || !self->startAsking_ || round != self->startAskRound_)
+            return;
+        self->startAsking_ = false;
+        self->m_.ASTBtnStart = self->startLook_;
+        self->m_.Changed();
+        *result = self->startWithSignOnState();
+        if (!*answeredAtOnce)
+            Q_EMIT self->startDone(*result);
+    });
+    *answeredAtOnce = false;
+    return *result;
+}
+
+void TRaceEngine::CancelStartAsk()
+{
+    if (!startAsking_)
+        return;
+    startAsking_ = false;
+    ++startAskRound_;
+    m_.ASTBtnStart = startLook_;
+    m_.Changed();
+    LogMsg(QStringLiteral("START no longer waits for SignOn's answer"), 2);
+}
+
+int TRaceEngine::startWithSignOnState()
+{
     const int state = link_.SignOnStationState();
     QString refusal;
     if (!msglink::SignOnAlive(state)) {

@@ -113,9 +113,16 @@ public:
     void BeginRaceExecute();
     void ResetRaceCounters();
     // The START button (ASTBtnStartClick). Result: 0 refused / nothing, 1 started,
-    // rwSignOnNotReady declined because the sign-on station is not alive (the window closes so).
+    // rwSignOnNotReady declined because the sign-on station is not alive (the window closes so),
+    // StartAsksSignOn while the sign-on station is asked whether it is still there: START then
+    // shows "Asking SignOn..." and goes on when the link knows, telling its result by startDone.
     // A refusal is told by actionRefused.
+    static constexpr int StartAsksSignOn = -1;
     int ASTBtnStartClick();
+    bool StartWaitsForSignOn() const { return startAsking_; }
+    // A START still waiting for the station's answer is forgotten (the window closed, the race
+    // control cleared down): it does nothing when the answer comes.
+    void CancelStartAsk();
     // The start sequence table holds a valid sequence; otherwise the refusal is logged (after the
     // prefix) and told, and false.
     bool SequenceReadyToStart(const QString& logPrefix);
@@ -211,6 +218,9 @@ Q_SIGNALS:
     void busyEnded();
     // An action of the race officer was refused, with the reason the officer reads.
     void actionRefused(const QString& text);
+    // A START that waited for the sign-on station's answer has gone on: its result as
+    // ASTBtnStartClick gives it.
+    void startDone(int result);
     // A fault in what the engine was asked to do, with the text the officer reads.
     void problemFound(const QString& text);
     // A lamp test left open must end (START or the countdown takes the lamps).
@@ -232,6 +242,11 @@ Q_SIGNALS:
 
 private:
     void tick();
+    // START once the sign-on station's state is known: its table of outcomes.
+    int startWithSignOnState();
+    bool startAsking_ = false;
+    int startAskRound_ = 0;   // a START's answer counts only for the round it asked in
+    TStatusButton startLook_; // START's look before it asked
     // The race clock starts on a fresh second of the time of day (WaitForClockSecond).
     void startRaceClockOnFreshSecond();
     platform::TColor flightColour(int n);

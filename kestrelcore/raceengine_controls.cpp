@@ -390,6 +390,7 @@ void TRaceEngine::SetNoiseBtns(bool disabled)
 void TRaceEngine::ClearDownRaceCtrl()
 {
     LogMsg(QStringLiteral("ClearDown RaceCtrl"), 2);
+    CancelStartAsk();
     m_.isStarted = false;
     sounds_.Klaxon(false);
     sounds_.Bell(false);

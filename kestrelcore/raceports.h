@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // What the race (its engine and its state actions) asks of the control box and of the message
 // link: DM3 and DM2 in the program, recorders in the tests.
 #include <QString>
@@ -30,4 +31,8 @@ public:
     virtual int SignOnStationState() = 0;
     // The text of the last message sent (its MsgInfo).
     virtual QString LastTxMsgInfo() = 0;
+    // Asks the sign-on station whether it is still there and calls `known` once that is known:
+    // its answer read, or no answer within the link's bound (SignOnStationState is then 0). It may
+    // be called at once; the caller never waits for it.
+    virtual void AskSignOnAlive(std::function<void()> known) { known(); }
 };

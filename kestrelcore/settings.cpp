@@ -5,6 +5,7 @@
 #include "shared/appdir.h"
 #include "shared/inifuncs.h"
 #include "shared/log.h"
+#include "shared/settingbounds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,22 +65,15 @@ void TKestrelSettings::ApplyInstallSettings(QString* problem)
 
     LoadFlightColours(problem);
 
-    int v = 0;
-    IniReadInteger(kInstallation, QStringLiteral("timerInterval"), 998, v);
-    timerInterval = (v >= 950 && v <= 1050) ? v : 1000;
-
-    IniReadInteger(kInstallation, QStringLiteral("LogLevel"), 0, v);
-    log().SetLogLevel(v);   // other values than 0..4 leave the level as it is
-
+    // Whole numbers: their bounds are the shared table's; out of bounds the nearest bound is taken
+    // and logged, a text that is not a number keeps the default, also logged.
+    namespace sb = settingbounds;
+    timerInterval = IniReadBounded(kInstallation, sb::TimerInterval, log());
+    log().SetLogLevel(IniReadBounded(kInstallation, sb::KestrelLogLevel, log()));
     IniReadBool(kInstallation, QStringLiteral("ShowPrintSaveButtons"), false, ShowPrintSaveButtons);
-
-    IniReadInteger(kInstallation, QStringLiteral("SoMsgPollInterval"), 670, v);
-    SoMsgPollInterval = (v >= 300 && v <= 10000) ? v : 1000;
-
-    IniReadInteger(kInstallation, QStringLiteral("NoiseLength"), 2, v);
-    SetNoiseLengths(v);
-
-    IniReadInteger(kInstallation, QStringLiteral("NetworkConnectDelay"), 2, NetworkConnectDelay);
+    SoMsgPollInterval = IniReadBounded(kInstallation, sb::SoMsgPollInterval, log());
+    SetNoiseLengths(IniReadBounded(kInstallation, sb::NoiseLength, log()));
+    NetworkConnectDelay = IniReadBounded(kInstallation, sb::KestrelNetworkConnectDelay, log());
     IniReadBool(kInstallation, QStringLiteral("DeleteNullRowsOnAbandonRace"), false, DeleteNullRowsOnAbandonRace);
     IniReadBool(kInstallation, QStringLiteral("DeleteNullRowsBeforeScoring"), false, DeleteNullRowsBeforeScoring);
     IniReadBool(kInstallation, QStringLiteral("GetDutyNames"), true, GetDutyNames);

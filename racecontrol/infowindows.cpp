@@ -238,7 +238,7 @@ TGetDutyForm::TGetDutyForm(TRaceProgramme& programme, TRaceRecords& races, QWidg
     layout->addLayout(buttons);
     BindF1(this, [this] { btnHelpClick(); });
     connect(ARO_name, &QLineEdit::editingFinished, this, [this] { Dispatch(this, [this] { ARO_nameExit(); }); });
-    resize(760, 700);
+    resize(760, 680);   // with its frame within a 720-pixel screen
 }
 
 QString TGetDutyForm::PROname() const { return PRO_name->text(); }

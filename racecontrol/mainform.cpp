@@ -10,15 +10,19 @@
 #include "racecontrol/helpwindow.h"
 #include "racecontrol/mainformbutton.h"
 #include "racecontrol/racecommands.h"
+#include "racecontrol/racectrl.h"
 #include "racecontrol/stationchecks.h"
 #include "shared/log.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QContextMenuEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace platform;
@@ -99,6 +103,9 @@ void TMainForm::buildBands(QBoxLayout& body)
     body.addWidget(lblErrors);
     LblBoxState = new QLabel(PnlBody);
     LblBoxState->setObjectName(QStringLiteral("LblBoxState"));
+    LblBoxState->setWordWrap(true);
+    LblBoxState->setFixedHeight(TRaceCtrl::BandHeight);   // as race control's, kept while hidden
+    LblBoxState->setSizePolicy(keepLine);
     LblBoxState->setVisible(false);
     body.addWidget(LblBoxState);
 }
@@ -209,15 +216,38 @@ void ShowBoxStateLabel(QLabel& label, bool ok, const QString& text)
 {
     // White on dark red or dark green: readable in sunlight, and the colour alone tells the state.
     label.setText(text);
-    label.setMinimumHeight(44);
-    label.setWordWrap(true);
     label.setStyleSheet(ok ? QStringLiteral("background: #006400; color: white; font-weight: bold; padding: 4px")
                            : QStringLiteral("background: #B00000; color: white; font-weight: bold; padding: 4px"));
     label.setVisible(true);
 }
 
+namespace {
+
+// The main window's whole frame, title bar and borders included, fills at most a 1280x720 screen
+// (less on a smaller one) and lies on it: its rows are all within reach.
+void FitFrameToScreen(QWidget& w)
+{
+    const QScreen* screen = w.screen();
+    if (!screen || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;   // no window manager frames it
+    const QRect avail = screen->availableGeometry();
+    // The manager's frame once it is known; before, room for a title bar and thin borders.
+    const QSize frame = (w.frameGeometry().size() - w.size()).expandedTo(QSize(8, platform::TForm::TitleBarRoom));
+    const QSize room = QSize(1280, 720).boundedTo(avail.size());
+    const QSize client = (room - frame).expandedTo(w.minimumSize());
+    if (w.size() != client)
+        w.resize(client);
+    const QRect framed = w.frameGeometry();
+    if (!avail.contains(framed))
+        w.move(w.pos() + QPoint(std::max(0, avail.left() - framed.left()) - std::max(0, framed.right() - avail.right()),
+                                std::max(0, avail.top() - framed.top()) - std::max(0, framed.bottom() - avail.bottom())));
+}
+
+} // namespace
+
 void TMainForm::FormActivate()
 {
+    FitFrameToScreen(*this);
     if (desk_)
         desk_->Activate();
 }

@@ -37,7 +37,7 @@ TRaceCtrl::TRaceCtrl(TRaceEngine& engine, const TKestrelSettings& settings, QWid
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);   // the window cannot be minimised
     // Every row keeps its room at this height; the window never shrinks below it.
     setMinimumSize(MinWidth, MinHeight);
-    setMaximumSize(MaxWidth, 719);
+    setMaximumSize(MaxWidth, MaxHeight);
     build();
     BindF1(this, [this] { ASTbtnHelpClick(); });
     FormCreate();
@@ -46,6 +46,8 @@ TRaceCtrl::TRaceCtrl(TRaceEngine& engine, const TKestrelSettings& settings, QWid
         ActnShowTestLbls->setChecked(true);
         ActnShowTestLblsExecute();
     });
+    // START that waited for the sign-on station's answer goes on as a START tap does.
+    connect(&engine_, &TRaceEngine::startDone, this, [this](int result) { startTapDone(result); });
     Render();
 }
 
@@ -79,9 +81,6 @@ void widthFromLayout(QWidget* w)
     w->setSizePolicy(p);
 }
 
-// The height of the database and control-box bands: two lines of their text, kept while they are
-// hidden so that nothing moves when one comes or goes.
-constexpr int BandHeight = 46;
 
 // START's border and the least space beside its text.
 constexpr int StartTextMargin = 8;
@@ -95,8 +94,11 @@ void TRaceCtrl::build()
     root->setSpacing(4);
     buildFlightPanels(*root);
     buildIndicators(*root);
-    root->addLayout(buildCommands());
-    root->addLayout(buildMenus());
+    // The developer's, training and start-sequence menus sit in the commands' free cell beside
+    // "ALL Flights Started": a row of their own would take the window past a 720-pixel screen.
+    QGridLayout* commands = buildCommands();
+    commands->addLayout(buildMenus(), 7, 1);
+    root->addLayout(commands);
     buildStatusBar(*root);
     connectControls();
 }
@@ -608,15 +610,21 @@ void TRaceCtrl::FormActivate()
     Render();
 }
 
-void TRaceCtrl::FormClose() { SetModalResult(fRaceModalResult); }
+void TRaceCtrl::FormClose()
+{
+    // A START waiting for the sign-on station does not start a race in a closed window.
+    engine_.CancelStartAsk();
+    SetModalResult(fRaceModalResult);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Handlers
 // ---------------------------------------------------------------------------------------------
 
-void TRaceCtrl::ASTBtnStartClick()
+void TRaceCtrl::ASTBtnStartClick() { startTapDone(engine_.ASTBtnStartClick()); }
+
+void TRaceCtrl::startTapDone(int result)
 {
-    const int result = engine_.ASTBtnStartClick();
     if (result == rwSignOnNotReady) {
         fRaceModalResult = rwSignOnNotReady;
         Close();

@@ -48,6 +48,8 @@ public:
 
     // ---- handlers ----
     void ASTBtnStartClick();
+    // What START's result asks of the window (it may come after the tap: the sign-on station asked).
+    void startTapDone(int result);
     void FlightBtnPressExecute(int n);
     void ASTBtnGenRecallMouseDown();
     void ASTBtnGenRecallMouseUp();
@@ -92,8 +94,13 @@ public:
     TTestLampsFrm* LampTest() const;
 
     static constexpr int LampSize = 56;          // the lamps keep this size whatever shows
-    // The least height at which every row has its room (nothing overlaps).
-    static constexpr int MinHeight = 712;
+    // The database's and the control box's bands (the main window's box band too): one line of
+    // their text, their room kept while they are hidden so that nothing moves when one shows.
+    static constexpr int BandHeight = 46;
+    // The least height at which every row has its room (nothing overlaps), and the most: with the
+    // window manager's title bar the whole frame fits a 720-pixel screen.
+    static constexpr int MinHeight = 686;
+    static constexpr int MaxHeight = 720 - platform::TForm::TitleBarRoom;
     static constexpr int MinWidth = 940;
     static constexpr int MaxWidth = 1229;
 

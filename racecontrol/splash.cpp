@@ -6,6 +6,7 @@
 #include "platform/ui/widgets.h"
 #include "kestrelcore/dm1.h"
 #include "shared/log.h"
+#include "shared/settingbounds.h"
 #include "shared/timeutils.h"
 
 #include <QCoreApplication>
@@ -70,11 +71,6 @@ TSplash::TSplash(TDM1& dm1, QWidget* parent) : TForm(parent), dm1_(dm1)
 
 TSplash::~TSplash() = default;
 
-int TSplash::ClampNetworkConnectDelay(int value)
-{
-    return (value <= 0 || value > 10) ? 4 : value;
-}
-
 void TSplash::pause(int ms) { Pause(ms); }
 
 void TSplash::setStatus(const QString& text, bool good)
@@ -95,9 +91,7 @@ void TSplash::loadSettingList(const QString& section)
 void TSplash::FormFirstActivate()
 {
     ConnectType = 0;
-    int delay = 5;
-    dm1_.Settings.IniReadInteger(kInstallation, QStringLiteral("NetworkConnectDelay"), 5, delay);
-    delay = ClampNetworkConnectDelay(delay);
+    const int delay = dm1_.Settings.IniReadBounded(kInstallation, settingbounds::KestrelStartupNetworkDelay, Log());
     ProgressBarDBConnect->SetMax(delay + 1);
     ProgressBarDBConnect->StepIt();
     SplashTicks = 0;

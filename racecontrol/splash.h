@@ -37,9 +37,6 @@ public:
     void BtnExitClick();
     void BtnContinueClick() {}
 
-    // NetworkConnectDelay as used: 0 or less, or above 10, becomes 4.
-    static int ClampNetworkConnectDelay(int value);
-
     // The pause of the network wait and between attempts; the window's events go on meanwhile
     // (tests give TPause::None()).
     TPause Pause = WindowPause();

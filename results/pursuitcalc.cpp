@@ -80,7 +80,7 @@ TPursuitWin::TPursuitWin(TRaceProgramme* programme, QWidget* parent) : platform:
     buildSidePanel(*side);
     connectControls();
     PursuitOtherClassFrm = new TPursuitOtherClassFrm(this);
-    resize(1020, 700);
+    resize(1020, 695);   // with its frame within a 720-pixel screen
 }
 
 // The classes, their P.Y, the ticks of those selected and their start times.

@@ -378,8 +378,10 @@ TResults::TResults(TDM1& dm, TRace& race, TDM4& dm4, std::unique_ptr<ResultsProg
     setObjectName(QStringLiteral("Results"));
     SetCaption(QStringLiteral("Results"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    resize(1278, 697);   // as wide as it may be: Finish ToD stays in view beside two categories
-    setMinimumSize(1020, 697);
+    // As wide as it may be (Finish ToD stays in view beside two categories), and with the window
+    // manager's frame within a 1280x720 screen.
+    resize(1278, 695);
+    setMinimumSize(1020, 695);
     setMaximumSize(1278, 800);
     KeyPreview = true;
 

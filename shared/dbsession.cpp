@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 
 #include "shared/log.h"
+#include "shared/settingbounds.h"
 
 TDBSession::TDBSession(QObject* parent) : QObject(parent)
 {
@@ -58,26 +59,14 @@ platform::ConnectionParams TDBSession::ParseConnectionParams(const QStringList& 
     if (const auto v = SettingValue(settings, QStringLiteral("Password")))
         p.password = *v;
     // Waits have an upper bound: a huge value would let a hung server freeze the program. A value
-    // outside 1..max takes the nearest bound (0 is the shortest wait, not the longest); what is
+    // outside the bounds takes the nearest bound (0 is the shortest wait, not the longest); what is
     // not a number keeps the default. Either way the log says which value is used.
-    auto seconds = [&](const char* name, int& field, int max) {
-        const auto v = SettingValue(settings, QLatin1String(name));
-        if (!v)
-            return;
-        bool ok = false;
-        const int t = v->trimmed().toInt(&ok);
-        const int used = !ok ? field : std::clamp(t, 1, max);
-        if (!ok || used != t)
-            LogMsg(QStringLiteral("*** %1=%2 is not a number of seconds from 1 to %3: %4 s is used")
-                       .arg(QLatin1String(name), v->trimmed())
-                       .arg(max)
-                       .arg(used),
-                   0);
-        field = used;
-    };
-    seconds("ConnectTimeout", p.connectTimeout, platform::ConnectionParams::kMaxConnectTimeout);
-    seconds("ReadTimeout", p.readTimeout, platform::ConnectionParams::kMaxIoTimeout);
-    seconds("WriteTimeout", p.writeTimeout, platform::ConnectionParams::kMaxIoTimeout);
+    p.connectTimeout = BoundedSetting(settingbounds::ConnectTimeout, SettingValue(settings, QStringLiteral("ConnectTimeout")),
+                                      p.connectTimeout, Log());
+    p.readTimeout = BoundedSetting(settingbounds::ReadTimeout, SettingValue(settings, QStringLiteral("ReadTimeout")),
+                                   p.readTimeout, Log());
+    p.writeTimeout = BoundedSetting(settingbounds::WriteTimeout, SettingValue(settings, QStringLiteral("WriteTimeout")),
+                                    p.writeTimeout, Log());
     // Private servers listen on their own port; a club server on the standard one.
     p.port = 3306;
     if (const auto v = SettingValue(settings, QStringLiteral("Port")); v && !v->isEmpty()) {

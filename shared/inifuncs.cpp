@@ -1,4 +1,5 @@
 #include "shared/inifuncs.h"
+#include "shared/settingbounds.h"
 
 #include "platform/ini/inifile.h"
 
@@ -119,6 +120,15 @@ bool TIniSettingsFile::IniReadString(const QString& section, const QString& key,
 bool TIniSettingsFile::IniReadInteger(const QString& section, const QString& key, int def, int& value) const
 {
     return ::IniReadInteger(iniFileName_, section, key, def, value);
+}
+
+int TIniSettingsFile::IniReadBounded(const QString& section, const TSettingBounds& bounds, TLog& log) const
+{
+    const platform::IniFile ini(iniFileName_);
+    std::optional<QString> text;
+    if (ini.sectionExists(section))
+        text = ini.readValue(section, QLatin1String(bounds.key));
+    return BoundedSetting(bounds, text, log);
 }
 
 bool TIniSettingsFile::IniReadBool(const QString& section, const QString& key, bool def, bool& value) const

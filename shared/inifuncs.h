@@ -2,7 +2,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
+
+class TLog;
+struct TSettingBounds;
 
 // Configuration routines over an INI file (first argument: its path). Each call opens the file
 // afresh, so edits made while the program runs are seen by the next read. Sections and keys match
@@ -46,6 +50,9 @@ public:
     virtual bool IniReadSection(const QString& section, QStringList& list) const;
     bool IniReadString(const QString& section, const QString& key, const QString& def, QString& value) const;
     bool IniReadInteger(const QString& section, const QString& key, int def, int& value) const;
+    // A whole-number setting of the bounds table read from the section (shared/settingbounds.h):
+    // out of bounds the nearest bound, not a number the default, either logged.
+    int IniReadBounded(const QString& section, const TSettingBounds& bounds, TLog& log) const;
     virtual bool IniReadBool(const QString& section, const QString& key, bool def, bool& value) const;
     bool IniWriteString(const QString& section, const QString& key, const QString& value) const;
 

@@ -602,7 +602,11 @@ void TStringGrid::mousePressEvent(QMouseEvent* e)
     if (!index.isValid())
         return QTableWidget::mousePressEvent(e);
     if (!rowChangeAllowed(index.row())) {
-        e->accept();         // the selection stays; no click
+        // The selection stays where it is; the tap is still a click, which its own veto decides
+        // (and which may say why it is refused).
+        e->accept();
+        pressedRow_ = index.row();
+        pressedCol_ = index.column();
         return;
     }
     pressedRow_ = index.row();

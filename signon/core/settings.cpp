@@ -4,6 +4,7 @@
 #include "platform/os/files.h"
 #include "shared/inifuncs.h"
 #include "shared/log.h"
+#include "shared/settingbounds.h"
 
 #include <QFileInfo>
 
@@ -78,12 +79,11 @@ void TPloverSettings::ApplyInstallSettings(const QString& dataDir)
     IniReadBool(kInstallation, QStringLiteral("ShowDayResults"), true, ShowDayResults);
     IniReadBool(kInstallation, QStringLiteral("ShowDayResultsOptions"), true, ShowDayResultsOptions);
 
-    int v = 0;
-    IniReadInteger(kInstallation, QStringLiteral("CountDownInterval"), 998, v);
-    CountDownInterval = (v >= 901 && v <= 1099) ? v : 998;
-
-    IniReadInteger(kInstallation, QStringLiteral("LogLevel"), 1, v);
-    log().SetLogLevel(v);   // a value outside 0..4 keeps the level the log had
+    // Whole numbers: their bounds are the shared table's; out of bounds the nearest bound is taken
+    // and logged, a text that is not a number keeps the default, also logged.
+    namespace sb = settingbounds;
+    CountDownInterval = IniReadBounded(kInstallation, sb::CountDownInterval, log());
+    log().SetLogLevel(IniReadBounded(kInstallation, sb::PloverLogLevel, log()));
 
     QString text;
     IniReadString(kInstallation, QStringLiteral("JuniorClasses"), QString(), text);
@@ -104,8 +104,7 @@ void TPloverSettings::ApplyInstallSettings(const QString& dataDir)
     IniReadBool(kInstallation, QStringLiteral("ShowCrew"), false, ShowCrew);
     IniReadBool(kInstallation, QStringLiteral("ShowConnectWait"), false, ShowConnectWait);
 
-    IniReadInteger(kInstallation, QStringLiteral("ProMsgPollInterval"), 760, v);
-    ProMsgPollInterval = (v >= 300 && v <= 10000) ? v : 760;
+    ProMsgPollInterval = IniReadBounded(kInstallation, sb::ProMsgPollInterval, log());
 
     IniReadBool(kInstallation, QStringLiteral("MultipleSignOnPC"), false, MultipleSignOnPC);
     IniReadBool(kInstallation, QStringLiteral("SignOnSlave"), false, SignOnSlave);
@@ -119,6 +118,7 @@ void TPloverSettings::ApplyInstallSettings(const QString& dataDir)
     IniReadBool(kServerSection, QStringLiteral("AutoClone"), true, AutoClone);
     IniReadBool(kServerSection, QStringLiteral("DB1KeepConnection"), false, DB1KeepConnection);
 
+    int v = 0;
     IniReadInteger(kUserConfig, QStringLiteral("btnActiveColor"), 10551295, v);
     btnActiveColor = colourValue(v);
     IniReadInteger(kUserConfig, QStringLiteral("btnSignInColor"), 8454016, v);
@@ -135,9 +135,7 @@ void TPloverSettings::ApplyInstallSettings(const QString& dataDir)
 
 int TPloverSettings::ReadNetworkConnectDelay() const
 {
-    int v = 10;
-    IniReadInteger(kInstallation, QStringLiteral("NetworkConnectDelay"), 10, v);
-    return ClampNetworkConnectDelay(v);
+    return IniReadBounded(kInstallation, settingbounds::PloverNetworkConnectDelay, log());
 }
 
 void TPloverSettings::ReadShowDayResultsAtConnect()

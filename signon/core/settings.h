@@ -38,9 +38,8 @@ public:
     // The help file from the HelpFile key (itself, else in `dataDir`); unchanged when neither exists.
     void SetHelpFile(const QString& dataDir);
 
-    // Read by the start-up window: 1..20 s, anything else (or no key) 10.
+    // Read by the start-up window: 1..20 s (the nearest bound out of them), 10 without a key or a number.
     int ReadNetworkConnectDelay() const;
-    static int ClampNetworkConnectDelay(int value) { return (value < 1 || value > 20) ? 10 : value; }
     // The start-up window's second read of ShowDayResults (default off) decides the option.
     void ReadShowDayResultsAtConnect();
     // The event of the default race.
@@ -68,7 +67,7 @@ public:
     bool HideSessionTrainingButton = true;
     bool AllowUnknownSessions = false;
     QString DefaultEventName = QStringLiteral("Darazozoze Voze");
-    int NetworkConnectDelay = 10;            // s, 1..20, else 10
+    int NetworkConnectDelay = 10;            // s, 1..20
     QString RunOnExit;                       // program started when race control closes Plover
     // --- [DBServerConnection] flags ---
     bool AutoClone = true;

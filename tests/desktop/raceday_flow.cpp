@@ -306,7 +306,8 @@ TEST_F(RaceDayOnTheScreen, ARaceIsSailedFinishedScoredAndReopenedThroughTheWindo
         ChooseFromMenu(controls.MenuButton("TrainingPopUpImg"), "Enable GoFast");
         EXPECT_TRUE(controls.FasterTime().isVisible());
         Tap(controls.Button("ASTBtnStart"));
-        ASSERT_TRUE(dm1->RaceModel.isStarted) << OnScreen().toStdString();
+        // START asks the station whether it is still there; it answers and the race starts.
+        ASSERT_TRUE(WaitFor("the race started once the station answered", [&] { return dm1->RaceModel.isStarted; }));
         ASSERT_TRUE(runUntil([&] {
             // The officer ticks "Go FAST" whenever it may be ticked; it drops back by itself.
             if (controls.FasterTime().isVisible() && controls.FasterTime().isEnabled() && !controls.FasterTime().isChecked())

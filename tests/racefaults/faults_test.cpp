@@ -3,6 +3,7 @@
 // The race's database work runs on its queue (as in the program); the race seconds are given by
 // hand. This suite stops the shared test server for moments, so it runs alone (RUN_SERIAL).
 #include "tests/support/kestrel/enginerig.h"
+#include "tests/support/kestrel/stationanswer.h"
 #include "tests/support/kestrel/switchableports.h"
 
 #include "kestrelcore/dbconnections.h"
@@ -107,7 +108,7 @@ public:
     // START, then `seconds` race seconds; box commands and sounds recorded by their second.
     void start()
     {
-        ASSERT_EQ(engine.ASTBtnStartClick(), 1);
+        ASSERT_EQ(testsupport::StartWithStationAnswering(engine, *dm2), 1);
         uiStatements.clear();   // START's own questions (who signed on) are asked before any signal
     }
     void runSeconds(int seconds)
@@ -123,10 +124,12 @@ public:
         }
     }
 
+    // The race's messages to the sign-on station, oldest first (its status requests, which ask
+    // whether it is there, left out).
     QStringList proIds()
     {
         QStringList out;
-        for (const auto& row : db->query("SELECT uiMsgID FROM pro_info ORDER BY uiID"))
+        for (const auto& row : db->query("SELECT uiMsgID FROM pro_info WHERE uiMsgID <> 10 ORDER BY uiID"))
             out << row[0];
         return out;
     }

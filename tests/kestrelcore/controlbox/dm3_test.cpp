@@ -315,6 +315,8 @@ TEST(InitSerialPort, SettingsTable)
         {{"PortNum=3", "Baudrate=19200", "FlowControl=XonXoff"}, true, false, 3, 19200, F::XonXoff},
         {{"portnum=2", "Baudrate=115200", "FlowControl=RtsCts"}, true, false, 2, 115200, F::RtsCts},
         {{"PortNum=4", "Baudrate=14400", "FlowControl=DtrDsr"}, true, false, 4, 9600, F::DtrDsr},
+        {{"PortNum=2", "Baudrate=abc"}, true, false, 2, 9600, F::None},      // logged: not a number
+        {{"PortNum=2", "Baudrate=250000"}, true, false, 2, 115200, F::None}, // logged: the nearest rate
         {{"PortNum=1", "FlowControl=Sometimes"}, true, false, 1, 9600, F::None},
         {{"PortNum=0"}, true, true, 1, 9600, F::None},
         {{"Baudrate=1200"}, true, true, 1, 9600, F::None},            // no PortNum: hardware disabled
@@ -339,6 +341,12 @@ TEST(InitSerialPort, SettingsTable)
         } else {
             EXPECT_TRUE(problem.isEmpty());
         }
+        // a rate not taken as written is said, with the rate used
+        const QString baudLine = r.lines.filter(QStringLiteral("Baudrate")).value(0);
+        if (!baudLine.isEmpty() && !r.disabled && r.baud != baudLine.section('=', 1).toInt())
+            EXPECT_TRUE(log.has(QStringLiteral("[CommPort] *** %1 is not one of").arg(baudLine), 0)
+                        && log.has(QStringLiteral(": %1 is used").arg(r.baud), 0))
+                << qPrintable(r.lines.join(','));
     }
     TDM3 dm3(std::make_unique<cbtest::FakeSerialPort>(), cbtest::commandFile());
     EXPECT_FALSE(dm3.InitSerialPort(std::nullopt));

@@ -82,20 +82,20 @@ TEST_F(SettingsFixture, EverySettingsRangeRule)
              for (int k = 1; k <= 6; ++k)
                  EXPECT_EQ(s.FlightColours[k], 0);
          }},
-        {"LogLevel=7", [](const S&, const TLog& l) { EXPECT_EQ(l.LogLevel(), 0); }},
+        {"LogLevel=7", [](const S&, const TLog& l) { EXPECT_EQ(l.LogLevel(), 4); }},
         {"LogLevel=4 ; verbose", [](const S&, const TLog& l) { EXPECT_EQ(l.LogLevel(), 0); }},
-        {"LogLevel=-1", [](const S&, const TLog& l) { EXPECT_EQ(l.LogLevel(), 0); }},
+        {"LogLevel=-5", [](const S&, const TLog& l) { EXPECT_EQ(l.LogLevel(), 0); }},
         {"LogLevel=4", [](const S&, const TLog& l) { EXPECT_EQ(l.LogLevel(), 4); }},
-        {"SoMsgPollInterval=250", [](const S& s, const TLog&) { EXPECT_EQ(s.SoMsgPollInterval, 1000); }},
-        {"SoMsgPollInterval=299", [](const S& s, const TLog&) { EXPECT_EQ(s.SoMsgPollInterval, 1000); }},
+        {"SoMsgPollInterval=-5", [](const S& s, const TLog&) { EXPECT_EQ(s.SoMsgPollInterval, 300); }},
+        {"SoMsgPollInterval=299", [](const S& s, const TLog&) { EXPECT_EQ(s.SoMsgPollInterval, 300); }},
         {"SoMsgPollInterval=300", [](const S& s, const TLog&) { EXPECT_EQ(s.SoMsgPollInterval, 300); }},
         {"SoMsgPollInterval=10000", [](const S& s, const TLog&) { EXPECT_EQ(s.SoMsgPollInterval, 10000); }},
-        {"SoMsgPollInterval=10001", [](const S& s, const TLog&) { EXPECT_EQ(s.SoMsgPollInterval, 1000); }},
+        {"SoMsgPollInterval=10001", [](const S& s, const TLog&) { EXPECT_EQ(s.SoMsgPollInterval, 10000); }},
         {"SoMsgPollInterval=fast", [](const S& s, const TLog&) { EXPECT_EQ(s.SoMsgPollInterval, 670); }},
-        {"timerInterval=949", [](const S& s, const TLog&) { EXPECT_EQ(s.timerInterval, 1000); }},
+        {"timerInterval=949", [](const S& s, const TLog&) { EXPECT_EQ(s.timerInterval, 950); }},
         {"timerInterval=950", [](const S& s, const TLog&) { EXPECT_EQ(s.timerInterval, 950); }},
         {"timerInterval=1050", [](const S& s, const TLog&) { EXPECT_EQ(s.timerInterval, 1050); }},
-        {"timerInterval=1051", [](const S& s, const TLog&) { EXPECT_EQ(s.timerInterval, 1000); }},
+        {"timerInterval=1051", [](const S& s, const TLog&) { EXPECT_EQ(s.timerInterval, 1050); }},
         {"NoiseLength=1", [](const S& s, const TLog&) {
              EXPECT_EQ(s.SignalTimerInterval, 200);
              EXPECT_EQ(s.SignalQueueTimerInterval, 150);
@@ -106,14 +106,15 @@ TEST_F(SettingsFixture, EverySettingsRangeRule)
              EXPECT_EQ(s.SignalQueueTimerInterval, 250);
          }},
         {"NoiseLength=4", [](const S& s, const TLog&) {
-             EXPECT_EQ(s.NoiseLength, 2);
-             EXPECT_EQ(s.SignalTimerInterval, 200);
+             EXPECT_EQ(s.NoiseLength, 3);
+             EXPECT_EQ(s.SignalTimerInterval, 300);
              EXPECT_EQ(s.SignalQueueTimerInterval, 250);
          }},
         {"NoiseLength=0", [](const S& s, const TLog&) {
              EXPECT_EQ(s.SignalTimerInterval, 200);
-             EXPECT_EQ(s.SignalQueueTimerInterval, 250);
+             EXPECT_EQ(s.SignalQueueTimerInterval, 150);
          }},
+        {"NetworkConnectDelay=99", [](const S& s, const TLog&) { EXPECT_EQ(s.NetworkConnectDelay, 10); }},
         {"NetworkConnectDelay=9", [](const S& s, const TLog&) { EXPECT_EQ(s.NetworkConnectDelay, 9); }},
         {"PreRaceSounds=KNNNEK ; two hoots", [](const S& s, const TLog&) { EXPECT_EQ(s.PreRaceSounds, "KNNNEK"); }},
         {"MenuPassword=Heron ; the admin's", [](const S& s, const TLog&) { EXPECT_EQ(s.MenuPassword, "HERON"); }},
@@ -164,6 +165,17 @@ TEST_F(SettingsFixture, EverySettingsRangeRule)
         EXPECT_TRUE(dialogs.shown().empty());
     }
     EXPECT_TRUE(logText().contains("WARNING: [FLIGHT COLOURS] line 2 is not a colour number"));
+    // every value not taken as written is named in the log with the value used
+    for (const char* line : {"*** LogLevel=7 is not a number from 0 to 4: 4 is used",
+                             "*** LogLevel=4 ; verbose is not a number from 0 to 4: 0 is used",
+                             "*** LogLevel=-5 is not a number from 0 to 4: 0 is used",
+                             "*** SoMsgPollInterval=-5 is not a number of milliseconds from 300 to 10000: 300 ms is used",
+                             "*** SoMsgPollInterval=fast is not a number of milliseconds from 300 to 10000: 670 ms is used",
+                             "*** timerInterval=1051 is not a number of milliseconds from 950 to 1050: 1050 ms is used",
+                             "*** NoiseLength=4 is not a number from 1 to 3: 3 is used",
+                             "*** NetworkConnectDelay=99 is not a number of seconds from 1 to 10: 10 s is used"})
+        EXPECT_TRUE(logText().contains(line)) << line;
+    EXPECT_FALSE(logText().contains("SoMsgPollInterval=300 ")) << "a value within its bounds is taken without a word";
     EXPECT_TRUE(logText().contains("WARNING: [FLIGHT COLOURS] has more than 6 lines - ignored: G=7"));
 }
 

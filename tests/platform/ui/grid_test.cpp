@@ -145,9 +145,13 @@ TEST_F(Grid, AMouseClickGoesThroughTheVetoAndTheRowChange)
     tap(next, 3);
     EXPECT_EQ(grid.Cells(next, 3), QStringLiteral("Y"));
     EXPECT_EQ(grid.Row(), 3);
-    tap(next, 2);   // leaving row 3 is refused: no selection change, no toggle
+    tap(next, 2);   // leaving row 3 is refused: the selection stays, the click still goes to its veto
     EXPECT_EQ(grid.Row(), 3);
-    EXPECT_EQ(grid.Cells(next, 2), QStringLiteral("N"));
+    EXPECT_EQ(grid.Cells(next, 2), QStringLiteral("Y"));
+    tap(next, 1);   // refused by its veto as well: nothing at all
+    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(grid.Cells(next, 1), QStringLiteral("N"));
     grid.SetRow(2);
     EXPECT_EQ(grid.Row(), 3);
     grid.hide();

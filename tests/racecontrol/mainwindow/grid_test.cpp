@@ -268,3 +268,51 @@ TEST_F(GridTest, StartTimeEditingKeepsHoursAndMinutes)
     tap(3, Col::colStartTime);
     EXPECT_EQ(offered.toString("hh:mm"), platform::Now().time().addSecs(900).toString("hh:mm"));
 }
+
+// While a race runs its row cannot be left, but a finger on another row is still a tap: the grid
+// answers it as it answers any tap (a finished race says why nothing changes, a later race's
+// start time can be changed) and the running race stays selected.
+TEST_F(GridTest, WhileARaceRunsATapOnAnotherRowIsAnswered)
+{
+    startUpSetup();
+    tap(1, Col::colNextRace);
+    tap(1, Col::colOpenSignIn);
+    form->show();
+    QApplication::processEvents();
+    // Race 1 started, race 2 finished (after the window's activation, which reads the day again).
+    TProgrammeGrid& programme = form->Day().Programme();
+    programme.SetControl(1, rsStarted);
+    programme.SetControl(2, rsFinished);
+    platform::TStringGrid& grid = mainControls().Grid();
+    ASSERT_EQ(grid.currentRow(), 1);
+    auto fingerOn = [&](int row, Col col) {
+        const int c = grid.ColumnByName(TProgrammeGrid::ColumnNames().at(int(col)));
+        const QPoint p = grid.visualRect(grid.model()->index(row, c)).center();
+        QMouseEvent press(QEvent::MouseButtonPress, p, grid.viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, grid.viewport()->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &press);
+        QApplication::sendEvent(grid.viewport(), &release);
+    };
+
+    dialogs.clear();
+    fingerOn(2, Col::colEventName);
+    EXPECT_EQ(dialogs.texts().join("|"), kBusy);
+
+    dialogs.clear();
+    startTime = [](QTime& t) { t = QTime(16, 30); };
+    confirm(true);
+    fingerOn(3, Col::colStartTime);
+    EXPECT_EQ(confirmTexts.value(confirmTexts.size() - 1), "Change Race Start Time?");
+    EXPECT_EQ(programme.Cells(3).StartTime, "16:30");
+    EXPECT_EQ(dm1->RaceRecords.RaceRecs[3].sStartTime, "16:30");
+
+    dialogs.clear();
+    fingerOn(1, Col::colStartTime);   // the running race's own start time is not changed here
+    EXPECT_EQ(dialogs.texts().join("|"), kBusy);
+
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(programme.Row(), 1);
+    EXPECT_EQ(dm1->RaceRecords.ThisRaceNum, 1);
+    EXPECT_EQ(dm1->RaceRecords.ThisRace.sRaceName, dm1->RaceRecords.RaceRecs[1].sRaceName);
+    form->hide();
+}

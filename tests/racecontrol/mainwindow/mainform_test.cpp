@@ -256,7 +256,7 @@ TEST_F(MainFormTest, AStartSequenceCutShortGoesBackToReadyAndStartsAgain)
 
         dm2->SignOnPC_State = 20 + c.row;
         dialogs.clear();
-        EXPECT_EQ(race->Engine.ASTBtnStartClick(), 1) << dialogs.texts().join(" | ").toStdString();
+        EXPECT_EQ(testsupport::StartWithStationAnswering(race->Engine, *dm2), 1) << dialogs.texts().join(" | ").toStdString();
         EXPECT_EQ(racNotes(c.event, 1), "ATH-3.");
         dm1->RaceClock.StopRaceTimer();
         race->Sounds.NoiseTimer.SetEnabled(false);

@@ -81,7 +81,7 @@ TEST_F(RaceStartTest, StatusStringFromLoadingToStart)
         form->Day().SetupRaceControl();
         dm2->SignOnPC_State = 20 + c.row;
         dialogs.clear();
-        EXPECT_EQ(race->Engine.ASTBtnStartClick(), 1) << dialogs.texts().join(" | ").toStdString();
+        EXPECT_EQ(testsupport::StartWithStationAnswering(race->Engine, *dm2), 1) << dialogs.texts().join(" | ").toStdString();
         EXPECT_EQ(racNotes(c.event, 1), c.started);
         EXPECT_EQ(dm1->RaceRecords.ThisRace.sRacNote, c.started);
         // Abandoned, so that the next row may be selected.
@@ -125,7 +125,7 @@ TEST_F(RaceStartTest, DecisionTableWithSignedOnFlights)
         dialogs.clear();
         for (int a : c.answers)
             dialogs.answer(a);
-        EXPECT_EQ(race->Engine.ASTBtnStartClick(), c.result);
+        EXPECT_EQ(testsupport::StartWithStationAnswering(race->Engine, *dm2), c.result);
         QStringList firstLines;
         for (const QString& t : dialogs.texts())
             firstLines << t.section(QLatin1Char('\r'), 0, 0).section(QLatin1Char('\n'), 0, 0);

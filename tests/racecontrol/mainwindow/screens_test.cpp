@@ -21,6 +21,7 @@
 #include "racecontrol/racesetup.h"
 #include "racecontrol/shortencourse.h"
 #include "tests/support/kestrel/controlboxfixture.h"
+#include "kestrelcore/dm3.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -278,7 +279,7 @@ TEST_F(ScreensTest, RaceControlKeepsItsLayoutWhileTheRaceStarts)
 
     dm2->SignOnPC_State = 21;
     dialogs.clear();
-    ASSERT_EQ(race->Engine.ASTBtnStartClick(), 1);
+    ASSERT_EQ(testsupport::StartWithStationAnswering(race->Engine, *dm2), 1);
     raceCtrl->Render();
     QApplication::processEvents();
     EXPECT_EQ(raceCtrlControls().Button("ASTBtnStart").Caption(), "START\n10");
@@ -490,4 +491,45 @@ TEST_F(ScreensTest, TheSignOnButtonTheStartRefusalNamesIsAtTheLeft)
     // START's refusal sends the officer to the sign-on connection button at the left.
     ASSERT_TRUE(mainControls().Button("BtnHome_SOStatus").isVisible());
     EXPECT_LT(mainControls().Button("BtnHome_SOStatus").mapTo(form.get(), mainControls().Button("BtnHome_SOStatus").rect().center()).x(), form->width() / 2);
+}
+
+// The control box's band has a room of its own on both windows: showing it, red or green, moves
+// nothing the officer is about to touch.
+TEST_F(ScreensTest, TheControlBoxBandMovesNothingWhenItShows)
+{
+    startUpSetup();
+    form->show();
+    form->DoActivate();
+    raceCtrl->show();
+    raceCtrl->DoActivate();
+    QApplication::processEvents();
+    auto placeOf = [](QWidget& w, QWidget& window) { return QRect(w.mapTo(&window, QPoint(0, 0)), w.size()); };
+    auto mainPlaces = [&] {
+        QList<QRect> g;
+        for (QWidget* w : std::initializer_list<QWidget*>{&mainControls().Button("BtnHome_SOStatus"),
+                                                           &mainControls().Button("BtnHome_TestComms"),
+                                                           &mainControls().Grid()})
+            g << placeOf(*w, *form);
+        return g;
+    };
+    auto raceCtrlPlaces = [&] {
+        QList<QRect> g;
+        for (QWidget* w : std::initializer_list<QWidget*>{&raceCtrlControls().Button("ASTBtnStart"),
+                                                           &raceCtrlControls().Button("ASTBtnDone"),
+                                                           &raceCtrlControls().Abandon()})
+            g << placeOf(*w, *raceCtrl);
+        return g;
+    };
+    const QList<QRect> mainBefore = mainPlaces();
+    const QList<QRect> raceCtrlBefore = raceCtrlPlaces();
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "green" : "red");
+        const QString text = ok ? QStringLiteral("Control box answering again") : TDM3::BoxNotAnsweringText();
+        form->ShowBoxState(ok, text);
+        raceCtrl->ShowBoxState(ok, text);
+        QApplication::processEvents();
+        EXPECT_TRUE(testsupport::Child<QLabel>(*form, "LblBoxState").isVisible());
+        EXPECT_EQ(mainPlaces(), mainBefore);
+        EXPECT_EQ(raceCtrlPlaces(), raceCtrlBefore);
+    }
 }

@@ -115,7 +115,7 @@ TEST_F(SplashTest, ConnectionFallBack)
 TEST_F(SplashTest, NetworkConnectDelayIsClampedAndSetsTheFirstAttempt)
 {
     // value in the file (empty: no key) -> delay used
-    const std::pair<const char*, int> cases[] = {{"", 5}, {"0", 4}, {"-3", 4}, {"11", 4}, {"1", 1}, {"10", 10}, {"7", 7}};
+    const std::pair<const char*, int> cases[] = {{"", 5}, {"0", 1}, {"-3", 1}, {"11", 10}, {"1", 1}, {"10", 10}, {"7", 7}};
     for (const auto& [value, delay] : cases) {
         SCOPED_TRACE(value);
         QString ini = "[Installation]\n";
@@ -136,7 +136,6 @@ TEST_F(SplashTest, NetworkConnectDelayIsClampedAndSetsTheFirstAttempt)
         splash.reset();
         destroyDM1();
     }
-    EXPECT_EQ(TSplash::ClampNetworkConnectDelay(0), 4);
 }
 
 TEST_F(SplashTest, ConnectingDeletesMessagesStampedBeforeTheStartOfYesterday)

@@ -9,6 +9,8 @@
 #include "platform/ui/buttons.h"
 #include "racecontrol/kestrelapp.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString kNotAlive = QStringLiteral("SignOn app is NOT Alive... do you still want to start the race ?");
@@ -45,16 +47,32 @@ protected:
             poll();
         return dm2->SignOnPC_State == 0;
     }
-    // START, answering its question Yes (the questions asked are the dialogs' texts).
-    int start()
+    // START, answering its question (Yes unless told), the questions asked being the dialogs'
+    // texts: START asks the station whether it is there and goes on once the polls know.
+    int start(int answer = platform::mrYes)
     {
         dialogs.clear();
-        dialogs.answer(platform::mrYes);
-        const int started = race->Engine.ASTBtnStartClick();
+        dialogs.answer(answer);
+        int result = TRaceEngine::StartAsksSignOn;
+        QObject context;
+        QObject::connect(&race->Engine, &TRaceEngine::startDone, &context, [&](int r) { result = r; });
+        result = race->Engine.ASTBtnStartClick();
+        startWaited = result == TRaceEngine::StartAsksSignOn;
+        startLook = race->Engine.Model().ASTBtnStart.StatusText;
+        pollsUntilStartWentOn = 0;
+        const int polls = dm2->AnswerBoundMs() / dm2->MsgPollTimer.Interval() + 3;
+        while (result == TRaceEngine::StartAsksSignOn && pollsUntilStartWentOn < polls) {
+            poll();
+            ++pollsUntilStartWentOn;
+            QCoreApplication::processEvents();
+        }
         dm1->RaceClock.StopRaceTimer();
         race->Sounds.NoiseTimer.SetEnabled(false);
-        return started;
+        return result;
     }
+    bool startWaited = false;
+    QString startLook;             // START's status while it waited
+    int pollsUntilStartWentOn = 0;
 
     platform::Connection stationDb{"SignOnStation"};
     std::unique_ptr<SignOnStandIn> station;
@@ -111,4 +129,69 @@ TEST_F(DeadSignOn, AfterARestartOfKestrelTheDeadStationsLastRowDoesNotMakeItAliv
     EXPECT_EQ(start(), 1) << dialogs.texts().join(" | ").toStdString();
     EXPECT_EQ(dialogs.texts(), QStringList{kNotAlive});
     EXPECT_TRUE(dm1->RaceModel.isStarted);
+}
+
+// Killed after it answered its last request: its state still reads "sign-on open", and no request
+// is out that could show otherwise. START asks it before it acts: no answer comes within the bound,
+// so START asks the officer whether to start anyway; No starts nothing.
+TEST_F(DeadSignOn, StartAsksAStationThatDiedAfterItsLastAnswer)
+{
+    tap(1, TProgrammeGrid::Col::colNextRace);
+    poll();
+    tap(1, TProgrammeGrid::Col::colOpenSignIn);
+    poll();
+    poll();
+    ASSERT_EQ(dm2->SignOnPC_State, 21) << "the station answered: sign-on open";
+    ASSERT_EQ(dm2->AwaitedAnswerTo(), 0) << "nothing is left unanswered";
+
+    stationAlive = false;
+    EXPECT_EQ(start(platform::mrNo), rwSignOnNotReady) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(startWaited);
+    EXPECT_EQ(startLook, "Asking SignOn...") << "the wait is shown on START";
+    EXPECT_EQ(dialogs.texts(), QStringList{kNotAlive});
+    EXPECT_FALSE(dm1->RaceModel.isStarted);
+    EXPECT_EQ(dm2->SignOnPC_State, 0);
+    EXPECT_NE(race->Engine.Model().ASTBtnStart.StatusText, "Asking SignOn...") << "START shows its own look again";
+}
+
+// A live station is asked the same: START goes on within a poll or two of its answer, without a
+// question.
+TEST_F(DeadSignOn, ALiveStationsStartWaitsOnlyForItsAnswer)
+{
+    tap(1, TProgrammeGrid::Col::colNextRace);
+    poll();
+    tap(1, TProgrammeGrid::Col::colOpenSignIn);
+    poll();
+    ASSERT_EQ(dm2->SignOnPC_State, 21);
+    EXPECT_EQ(start(), 1) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(startWaited);
+    EXPECT_LE(pollsUntilStartWentOn, 2);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(dm1->RaceModel.isStarted);
+}
+
+// While sign-on is open the station is asked now and then: one that died between requests shows
+// "Offline" on the main window without any tap, within the asking interval and the bound.
+TEST_F(DeadSignOn, WhileSignOnIsOpenADeadStationIsFoundWithoutATap)
+{
+    tap(1, TProgrammeGrid::Col::colNextRace);
+    poll();
+    tap(1, TProgrammeGrid::Col::colOpenSignIn);
+    poll();
+    ASSERT_EQ(dm2->SignOnPC_State, 21);
+    // Alive: it answers every question and stays "OnLine and OK".
+    const int interval = dm2->MsgPollTimer.Interval();
+    for (int ms = 0; ms < 2 * TDM2::SignOnOpenAskMs; ms += interval)
+        poll();
+    EXPECT_EQ(dm2->SignOnPC_State, 21);
+    stationAlive = false;
+    int polls = 0;
+    const int most = (TDM2::SignOnOpenAskMs + dm2->AnswerBoundMs()) / interval + 3;
+    while (dm2->SignOnPC_State != 0 && polls < most) {
+        poll();
+        ++polls;
+    }
+    EXPECT_EQ(dm2->SignOnPC_State, 0) << "after " << polls << " polls";
+    platform::TSmoothButton& status = mainControls().Button("BtnHome_SOStatus");
+    EXPECT_TRUE(status.Caption().contains("Offline")) << status.Caption().toStdString();
 }

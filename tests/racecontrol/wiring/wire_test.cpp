@@ -1,6 +1,7 @@
 // The results window in Kestrel's wiring on the demo day: opened by the main window's Results
 // command and by race control's Go to Results, and told by the race what happens.
 #include "tests/support/kestrel/wiredresultsfixture.h"
+#include "tests/support/kestrel/stationanswer.h"
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/widgets.h"
@@ -143,7 +144,7 @@ TEST_F(ResultsWiring, AfterStartTheRaceOfficerFindsABoatAndRecordsItsLapAndFinis
         auto* rc = qobject_cast<TRaceCtrl*>(&w);
         if (!rc)
             return int(platform::mrCancel);
-        rc->ASTBtnStartClick();
+        EXPECT_EQ(testsupport::StartWithStationAnswering(race->Engine, *dm2), 1);
         for (int t = 1; t <= 11 * 60; ++t) {
             clockOfDay.advanceSecs(1);
             race->Engine.RaceSecond();
@@ -213,7 +214,7 @@ TEST_F(ResultsWiring, WithGoFastAFinishLiesWhereTheRaceClockStands)
         if (!rc)
             return int(platform::mrCancel);
         QCheckBox& goFast = testsupport::TRaceCtrlDriver(*rc).FasterTime();
-        rc->ASTBtnStartClick();
+        EXPECT_EQ(testsupport::StartWithStationAnswering(race->Engine, *dm2), 1);
         testsupport::TRaceCtrlDriver(*rc).Action("ActnEnableGoFast").trigger();
         for (int t = 1; t <= 15 * 60; ++t) {
             rc->Render();

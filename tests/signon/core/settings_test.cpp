@@ -65,13 +65,13 @@ TEST_F(SettingsFixture, RangesOfTheNumbers)
         int expected;
     };
     const Case cases[] = {
-        {"CountDownInterval", "900", 998},  {"CountDownInterval", "901", 901},  {"CountDownInterval", "1099", 1099},
-        {"CountDownInterval", "1100", 998}, {"CountDownInterval", "abc", 998},  {"ProMsgPollInterval", "299", 760},
-        {"ProMsgPollInterval", "300", 300}, {"ProMsgPollInterval", "10000", 10000},
-        {"ProMsgPollInterval", "10001", 760}, {"NetworkConnectDelay", "0", 10}, {"NetworkConnectDelay", "-3", 10},
-        {"NetworkConnectDelay", "1", 1},    {"NetworkConnectDelay", "20", 20},  {"NetworkConnectDelay", "21", 10},
+        {"CountDownInterval", "900", 901},  {"CountDownInterval", "901", 901},  {"CountDownInterval", "1099", 1099},
+        {"CountDownInterval", "1100", 1099}, {"CountDownInterval", "abc", 998}, {"ProMsgPollInterval", "299", 300},
+        {"ProMsgPollInterval", "0", 300},   {"ProMsgPollInterval", "300", 300}, {"ProMsgPollInterval", "10000", 10000},
+        {"ProMsgPollInterval", "10001", 10000}, {"NetworkConnectDelay", "0", 1}, {"NetworkConnectDelay", "-3", 1},
+        {"NetworkConnectDelay", "1", 1},    {"NetworkConnectDelay", "20", 20},  {"NetworkConnectDelay", "9999", 20},
         {"NetworkConnectDelay", "x", 10},   {"LogLevel", "4", 4},               {"LogLevel", "0", 0},
-        {"LogLevel", "7", 0},               {"LogLevel", "-1", 0},
+        {"LogLevel", "7", 4},               {"LogLevel", "-5", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
@@ -83,6 +83,12 @@ TEST_F(SettingsFixture, RangesOfTheNumbers)
                                                                   : log.LogLevel();
         EXPECT_EQ(got, c.expected);
     }
+    // what was not taken as written is in the log, with the value used
+    for (const char* line : {"*** NetworkConnectDelay=9999 is not a number of seconds from 1 to 20: 20 s is used",
+                             "*** ProMsgPollInterval=0 is not a number of milliseconds from 300 to 10000: 300 ms is used",
+                             "*** LogLevel=-5 is not a number from 0 to 4: 0 is used",
+                             "*** CountDownInterval=abc is not a number of milliseconds from 901 to 1099: 998 ms is used"})
+        EXPECT_TRUE(logText().contains(line)) << line;
 }
 
 TEST_F(SettingsFixture, TextsFlagsAndColours)

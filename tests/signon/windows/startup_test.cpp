@@ -150,7 +150,7 @@ TEST_F(StartupTest, AttemptsAndQuestions)
 
 TEST_F(StartupTest, TheWaitStartsOnceAndLastsTheConfiguredSeconds)
 {
-    const std::pair<const char*, int> cases[] = {{"1", 1}, {"20", 20}, {"0", 10}, {"21", 10}, {"-2", 10}, {"", 10}};
+    const std::pair<const char*, int> cases[] = {{"1", 1}, {"20", 20}, {"0", 1}, {"21", 20}, {"-2", 1}, {"", 10}};
     for (const auto& [value, seconds] : cases) {
         SCOPED_TRACE(value);
         createApp(QStringLiteral("[Installation]\nNetworkConnectDelay=%1\n[DBServerConnection]\nHostName=x\n").arg(value));

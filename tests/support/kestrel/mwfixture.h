@@ -15,6 +15,7 @@
 #include "mainformdriver.h"
 #include "racectrldriver.h"
 #include "switchableports.h"
+#include "stationanswer.h"
 #include "shared/appdir.h"
 #include "shared/ui/confirm.h"
 #include "shared/log.h"

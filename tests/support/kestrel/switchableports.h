@@ -46,6 +46,13 @@ public:
     bool SetTxMsgRec(int iMsgNum, const QString& text) override { return link_ && link_->SetTxMsgRec(iMsgNum, text); }
     int SignOnStationState() override { return link_ ? link_->SignOnStationState() : 0; }
     QString LastTxMsgInfo() override { return link_ ? link_->LastTxMsgInfo() : QString(); }
+    void AskSignOnAlive(std::function<void()> known) override
+    {
+        if (link_)
+            link_->AskSignOnAlive(std::move(known));
+        else
+            known();
+    }
 
 private:
     RaceLinkPort* link_ = nullptr;

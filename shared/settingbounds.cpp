@@ -1,0 +1,67 @@
+#include "shared/settingbounds.h"
+
+#include "shared/inifuncs.h"
+#include "shared/log.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+QString boundsText(const TSettingBounds& b)
+{
+    if (!b.steps.empty()) {
+        QStringList values;
+        for (const int v : b.steps)
+            values << QString::number(v);
+        return QStringLiteral("one of ") + values.join(QStringLiteral(", "));
+    }
+    const QString unit = QLatin1String(b.unit);
+    const QString of = unit == QLatin1String("s")    ? QStringLiteral("a number of seconds")
+                       : unit == QLatin1String("ms") ? QStringLiteral("a number of milliseconds")
+                                                     : QStringLiteral("a number");
+    return of + QStringLiteral(" from %1 to %2").arg(b.min).arg(b.max);
+}
+
+int nearestStep(const TSettingBounds& b, int v)
+{
+    int best = b.steps.front();
+    for (const int s : b.steps)
+        if (std::llabs(qint64(s) - v) < std::llabs(qint64(best) - v))
+            best = s;
+    return best;
+}
+
+} // namespace
+
+int BoundedSetting(const TSettingBounds& bounds, const std::optional<QString>& text, TLog& log)
+{
+    return BoundedSetting(bounds, text, bounds.def, log);
+}
+
+TBoundedValue BoundSetting(const TSettingBounds& b, const std::optional<QString>& text, int def)
+{
+    if (!text)
+        return {def, {}};
+    const QString written = text->trimmed();
+    int v = 0;
+    const bool isNumber = IniParseInteger(written, v);
+    int used = def;
+    if (isNumber)
+        used = b.steps.empty() ? std::clamp(v, b.min, b.max) : nearestStep(b, v);
+    if (isNumber && used == v)
+        return {used, {}};
+    const QString unit = QLatin1String(b.unit);
+    return {used, QStringLiteral("*** %1=%2 is not %3: %4%5 is used")
+                      .arg(QLatin1String(b.key), written, boundsText(b))
+                      .arg(used)
+                      .arg(unit.isEmpty() ? QString() : QLatin1Char(' ') + unit)};
+}
+
+int BoundedSetting(const TSettingBounds& b, const std::optional<QString>& text, int def, TLog& log)
+{
+    const TBoundedValue v = BoundSetting(b, text, def);
+    if (!v.warning.isEmpty())
+        log.LogMsg(v.warning, 0);
+    return v.value;
+}
