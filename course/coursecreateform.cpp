@@ -23,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -44,6 +45,11 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
     // It fills the screen, so a wait for the database is said over its top, as over any window
     // in front (a box would have it beside, where this window leaves no room).
     platform::TNoticeStrip::StandOver(*this);
+    // The menu bar and the published picture take 705 of the screen's 720 rows: under a window
+    // manager the window is shown full screen, without a title bar that would push its foot off
+    // the screen.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        setWindowState(windowState() | Qt::WindowFullScreen);
     KeyPreview = true;
     setAcceptDrops(true);
     // The pop-up menu by a press held still, for a touch screen without a right button.

@@ -18,6 +18,7 @@
 #include "signon/signonform.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdio>
 #include <functional>
@@ -76,10 +77,15 @@ QStringList framesOffTheScreen(const std::vector<Shown>& windows)
                                  .arg(frame.height());
         // The bench's screen is larger than 1280x720: a window the manager places itself must
         // fit by its size, one placed over an owner that lies in the first 1280x720 inside them.
+        // A window shown full screen takes whatever screen it is on, without a frame: it fits when
+        // what it must show fits 1280x720.
         const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
         const bool placedInside = owner && kScreen.contains(owner->frameGeometry());
-        const bool fits = placedInside ? kScreen.contains(frame)
-                                       : frame.width() <= kScreen.width() && frame.height() <= kScreen.height();
+        const bool fullScreen = w->isFullScreen() && w->screen() && frame.size() == w->screen()->size();
+        const QSize needs = w->minimumSize().expandedTo(w->minimumSizeHint());
+        const bool fits = fullScreen     ? needs.width() <= kScreen.width() && needs.height() <= kScreen.height()
+                          : placedInside ? kScreen.contains(frame)
+                                         : frame.width() <= kScreen.width() && frame.height() <= kScreen.height();
         if (!fits) {
             if (s.enforced)
                 off << line;
@@ -176,8 +182,7 @@ TEST_F(KestrelFrames, EveryKestrelWindowFitsTheScreen)
         {"lamp test", [&] {
              return show(static_cast<platform::TForm*>(own(new TTestLampsFrm(race->Engine, true, raceCtrl.get()))));
          }},
-        // The designer's fit is the course designer's own work: said here, enforced there.
-        {"course designer", [&] { return show(design.get()); }, false},
+        {"course designer", [&] { return show(design.get()); }},
     };
     EXPECT_EQ(framesOffTheScreen(windows), QStringList()) << OnScreen().toStdString();
     form->hide();

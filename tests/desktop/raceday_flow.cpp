@@ -496,7 +496,7 @@ TEST_F(RaceDayOnTheScreen, ARunningRaceMovesADraggedRowAndIsAbandonedOnlyAfterIt
         for (int n : {2, 3, 4})
             Tap(controls.Flight(n));
         Tap(controls.Button("ASTBtnStart"));
-        ASSERT_TRUE(dm1->RaceModel.isStarted) << OnScreen().toStdString();
+        ASSERT_TRUE(WaitFor("the race started once the station answered", [&] { return dm1->RaceModel.isStarted; }));
         sailTo(60);
         answers.Then("THIS RACE IS:", inResults);
         Tap(controls.Button("ASTBtnGoToResults"));
@@ -673,7 +673,7 @@ TEST_F(RaceDayOnTheScreen, EachRaceOfTheDayStartsCleanFromTheOneBefore)
             Tap(controls.Flight(n));
         ChooseFromMenu(controls.MenuButton("TrainingPopUpImg"), "Enable GoFast");
         Tap(controls.Button("ASTBtnStart"));
-        ASSERT_TRUE(dm1->RaceModel.isStarted) << OnScreen().toStdString();
+        ASSERT_TRUE(WaitFor("the race started once the station answered", [&] { return dm1->RaceModel.isStarted; }));
         ASSERT_TRUE(runUntil([&] {
             goFastWheneverItMay();
             return flightSecs() >= 0;
@@ -785,7 +785,7 @@ TEST_F(RaceDayOnTheScreen, EachRaceOfTheDayStartsCleanFromTheOneBefore)
         EXPECT_FALSE(controls.FasterTime().isChecked());
         Tap(controls.Flight(2));   // its first flight only
         Tap(controls.Button("ASTBtnStart"));
-        ASSERT_TRUE(dm1->RaceModel.isStarted) << OnScreen().toStdString();
+        ASSERT_TRUE(WaitFor("the race started once the station answered", [&] { return dm1->RaceModel.isStarted; }));
         ASSERT_TRUE(runUntil([&] { return flightSecs() >= 0; }, 1000)) << OnScreen().toStdString();
         klaxonAt = dm1->RaceClock.TimeOfDay();
         // The station is told of the start at second 14 of the minute.

@@ -4,6 +4,7 @@
 // suite stops the shared test server for moments, so it runs alone (RUN_SERIAL).
 #include "tests/support/kestrel/wiredresultsfixture.h"
 #include "tests/support/hangingproxy.h"
+#include "tests/support/kestrel/stationanswer.h"
 
 #include "platform/ui/buttons.h"
 #include "racecontrol/kestrelwiring.h"
@@ -224,7 +225,7 @@ TEST_F(ServerKilledAndBack, ResultsNotReadWhileTheServerWasGoneAreReadWhenItAnsw
         auto* rc = qobject_cast<TRaceCtrl*>(&w);
         if (!rc)
             return int(platform::mrCancel);
-        rc->ASTBtnStartClick();
+        EXPECT_EQ(testsupport::StartWithStationAnswering(race->Engine, *dm2), 1);
         // The server is killed ten seconds before flight 1's start and is back 28 s later; a helm
         // signs on late meanwhile (straight into the score sheet).
         for (int t = 0; t < 20 * 60 && dm1->RaceClock.FlightElapsed[1].fSecs < -10; ++t)
