@@ -8,6 +8,7 @@
 
 #include "course/core/data5.h"
 #include "course/coursecreateform.h"
+#include "platform/ui/form.h"
 #include "racecontrol/helpwindow.h"
 #include "racecontrol/infowindows.h"
 #include "racecontrol/lamptest.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QScreen>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,17 +31,18 @@ namespace {
 
 const QRect kScreen(0, 0, 1280, 720);
 
-// One window: how the program shows it, and whether its fit is this check's to enforce (the
-// windows of other parts are listed and said, and enforced once their own fit is in).
+// One window: how the program shows it.
 struct Shown {
     const char* what;
     std::function<QWidget*()> show;
-    bool enforced = true;
     bool keep = false;   // left shown: the windows after it open over it
+    // A window that fits itself to its screen (FitToScreen) asks this size: on the bench's larger
+    // screen it is fitted again, once framed, as a 1280x720 screen would fit it.
+    QSize fitsItselfTo;
 };
 
 // Shows each window, waits for the manager to frame it, and lists the frames that leave the
-// screen: "what: x,y wxh". The windows not enforced are said on the output only.
+// screen: "what: x,y wxh".
 QStringList framesOffTheScreen(const std::vector<Shown>& windows)
 {
     QStringList off;
@@ -59,6 +60,9 @@ QStringList framesOffTheScreen(const std::vector<Shown>& windows)
                      [w] { return w->isVisible() && (w->frameGeometry() != w->geometry() || w->isActiveWindow()); }))
             continue;
         WaitUntil([w] { return w->isActiveWindow(); }, std::chrono::milliseconds(5000));
+        if (s.fitsItselfTo.isValid())
+            w->resize(platform::SizeOnScreen(s.fitsItselfTo, w->minimumSize(), kScreen.size(),
+                                             w->frameGeometry().size() - w->size()));
         // A window that moves or resizes itself has done so once its frame stays put.
         QRect last;
         WaitUntil([&] {
@@ -86,12 +90,8 @@ QStringList framesOffTheScreen(const std::vector<Shown>& windows)
         const bool fits = fullScreen     ? needs.width() <= kScreen.width() && needs.height() <= kScreen.height()
                           : placedInside ? kScreen.contains(frame)
                                          : frame.width() <= kScreen.width() && frame.height() <= kScreen.height();
-        if (!fits) {
-            if (s.enforced)
-                off << line;
-            else
-                std::printf("[ not enforced here ] %s leaves the 1280x720 screen\n", qPrintable(line));
-        }
+        if (!fits)
+            off << line;
         if (!s.keep)
             w->hide();
         QApplication::processEvents();
@@ -151,7 +151,7 @@ TEST_F(KestrelFrames, EveryKestrelWindowFitsTheScreen)
         return static_cast<QWidget*>(f);
     };
     const std::vector<Shown> windows = {
-        {"main window", [&] { return show(form.get()); }, true, true},
+        {"main window", [&] { return show(form.get()); }, true},
         {"race control", [&] {
              // The main window where a 1280x720 screen has it, its frame at the top left: the
              // windows opened over it lie where they would lie there.
@@ -195,22 +195,20 @@ TEST_F(PloverFrames, EveryPloverWindowFitsTheScreen)
     connectAll();
     std::unique_ptr<plover::TRegister> registerWindow;
     const std::vector<Shown> windows = {
-        // The front window opens at 1024x768 where the screen has room (FitToScreen): on the bench's
-        // larger screen it is that size, on a 1280x720 one it takes the screen less its frame. Said
-        // here; enforced once the bench's screen is 1280x720.
+        // Each fits itself to its screen: the size it asks where the screen has room, else the
+        // screen less its frame, never below its minimum.
         {"front window", [&] {
              app->soMain().FitToScreen(plover::TSoMain::kScreenSize);
              app->soMain().Show();
              return static_cast<QWidget*>(&app->soMain());
          },
-         false},
-        // The sign-on window's fit is the sign-on station's own work: said here, enforced there.
+         false, plover::TSoMain::kScreenSize},
         {"sign-on window", [&] {
              app->signOn().FitToScreen(plover::TSignOn::kScreenSize);
              app->signOn().Show();
              return static_cast<QWidget*>(&app->signOn());
          },
-         false},
+         false, plover::TSignOn::kScreenSize},
         {"register", [&] {
              registerWindow = std::make_unique<plover::TRegister>(app->dm4(), &app->soMain());
              registerWindow->Show();
