@@ -5,6 +5,7 @@
 // button of the bottom bar stays where it was, at its full size. The hang is the test's own relay
 // in front of the test server, so no other suite waits on it.
 #include "tests/desktop/boxfixture.h"
+#include "tests/support/dbsupport.h"
 #include "tests/support/hangingproxy.h"
 #include "tests/support/pictures.h"
 
@@ -27,15 +28,7 @@ protected:
             return;
         proxy = std::make_unique<testsupport::HangingProxy>(db->server().host, db->server().port);
         ASSERT_TRUE(proxy->listening());
-        for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2}) {
-            platform::ConnectionParams p = testsupport::ConnectionParamsFor(*db);
-            p.hostName = QStringLiteral("127.0.0.1");
-            p.port = unsigned(proxy->port());
-            p.connectTimeout = p.readTimeout = p.writeTimeout = 1;
-            c->close();
-            c->setParams(p);
-            c->open();
-        }
+        testsupport::ReopenThroughRelay({&dm1->DBConnections.DB1, &dm1->DBConnections.DB2}, *db, proxy->port());
         startUpSetup();
         raceOneStarted();
         dm1->DBConnections.RaceWork.SetRetryMs(200);

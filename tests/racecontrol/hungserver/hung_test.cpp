@@ -3,6 +3,7 @@
 // window has its rows, and once the server answers again the next tap reconnects and works. This
 // suite stops the shared test server for moments, so it runs alone (RUN_SERIAL).
 #include "tests/support/kestrel/wiredresultsfixture.h"
+#include "tests/support/dbsupport.h"
 #include "tests/support/hangingproxy.h"
 #include "tests/support/kestrel/stationanswer.h"
 
@@ -133,15 +134,7 @@ protected:
             return;
         proxy = std::make_unique<testsupport::HangingProxy>(db->server().host, db->server().port);
         ASSERT_TRUE(proxy->listening());
-        for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2}) {
-            platform::ConnectionParams p = testsupport::ConnectionParamsFor(*db);
-            p.hostName = QStringLiteral("127.0.0.1");
-            p.port = unsigned(proxy->port());
-            p.connectTimeout = p.readTimeout = p.writeTimeout = 1;
-            c->close();
-            c->setParams(p);
-            c->open();
-        }
+        testsupport::ReopenThroughRelay({&dm1->DBConnections.DB1, &dm1->DBConnections.DB2}, *db, proxy->port());
         dm1->DBConnections.RaceWork.SetRetryMs(50);
     }
     void TearDown() override

@@ -159,6 +159,35 @@ protected:
     QDate today;
 };
 
+// An entry of both lists, as the lists show it.
+struct ListEntry {
+    const char *cls, *sail, *helm, *series, *flight;
+};
+
+// Five copies of each entry in the boat list and the race list: more entries than the lists show
+// at once, so that their scroll bars take their room too.
+template <std::size_t N>
+void FillBothLists(TSignOn& w, const ListEntry (&entries)[N])
+{
+    platform::TRowGrid& boats = *SignOnDriver(w).boatlist();
+    std::vector<QStringList> boatRows;
+    for (int copy = 0; copy < 5; ++copy)
+        for (const ListEntry& e : entries) {
+            QStringList row;
+            for (int c = 0; c < boats.ColCount(); ++c)
+                row << QString();
+            row[TSignOn::BoatClassCol(boats)] = e.cls;
+            row[TSignOn::SailNumCol(boats)] = e.sail;
+            row[TSignOn::HelmCol(boats)] = e.helm;
+            row[TSignOn::SignOnCol(boats)] = "N";
+            row[TSignOn::SeriesCol(boats)] = e.series;
+            row[TSignOn::FlightCol(boats)] = e.flight;
+            boatRows.push_back(row);
+            w.RaceListPanel().AddToGrid(e.cls, e.sail, e.helm, "", "", e.series, e.flight, false);
+        }
+    boats.SetRows(boatRows);
+}
+
 } // namespace
 
 // ---- flights and eligibility ---------------------------------------------------------------------
@@ -596,31 +625,13 @@ TEST_F(SignOnTest, BothListsShowEveryHeaderAndEntryWholeAtTheWindowsSize)
 {
     createApp("[Installation]\nDATADIR=data\n");
     TSignOn& w = win();
-    struct Entry {
-        const char *cls, *sail, *helm, *series, *flight;
-    };
-    const Entry entries[] = {
+    const ListEntry entries[] = {
         {"Enterprise", "208703", "Alexandra Featherstone", "Slow Handicap", "2"},
         {"ILCA 7", "207131", "Callum Hollingsworth", "ILCA", "1"},
         {"Merlin Rocket", "GBR5A", "Zoë O'Brien", "Fast Handicap", "3"},
     };
+    FillBothLists(w, entries);
     platform::TRowGrid& boats = *SignOnDriver(w).boatlist();
-    std::vector<QStringList> boatRows;
-    for (int copy = 0; copy < 5; ++copy)
-        for (const Entry& e : entries) {
-            QStringList row;
-            for (int c = 0; c < boats.ColCount(); ++c)
-                row << QString();
-            row[TSignOn::BoatClassCol(boats)] = e.cls;
-            row[TSignOn::SailNumCol(boats)] = e.sail;
-            row[TSignOn::HelmCol(boats)] = e.helm;
-            row[TSignOn::SignOnCol(boats)] = "N";
-            row[TSignOn::SeriesCol(boats)] = e.series;
-            row[TSignOn::FlightCol(boats)] = e.flight;
-            boatRows.push_back(row);
-            w.RaceListPanel().AddToGrid(e.cls, e.sail, e.helm, "", "", e.series, e.flight, false);
-        }
-    boats.SetRows(boatRows);
     w.show();
     w.layout()->activate();
     QCoreApplication::processEvents();
@@ -665,32 +676,14 @@ TEST_F(SignOnTest, ALongClubAndALongStartedFlightAreShownWholeAndSqueezeNothing)
                                         "Sections ")
                          + QString(62, QChar('W'));
     ASSERT_EQ(club.size(), 150);
-    struct Entry {
-        const char *cls, *sail, *helm, *series, *flight;
-    };
     // names of 17 and 18 letters, and more entries than the lists show at once (their scroll bars take room)
-    const Entry entries[] = {
+    const ListEntry entries[] = {
         {"Enterprise", "208703", "Eleanor Whitfield", "Slow Handicap", "2"},
         {"ILCA 7", "207131", "Harriet Cunningham", "ILCA", "1"},
         {"Merlin Rocket", "GBR5A", "Zoë O'Brien", "Fast Handicap", "3"},
     };
+    FillBothLists(w, entries);
     platform::TRowGrid& boats = *SignOnDriver(w).boatlist();
-    std::vector<QStringList> boatRows;
-    for (int copy = 0; copy < 5; ++copy)
-        for (const Entry& e : entries) {
-            QStringList row;
-            for (int c = 0; c < boats.ColCount(); ++c)
-                row << QString();
-            row[TSignOn::BoatClassCol(boats)] = e.cls;
-            row[TSignOn::SailNumCol(boats)] = e.sail;
-            row[TSignOn::HelmCol(boats)] = e.helm;
-            row[TSignOn::SignOnCol(boats)] = "N";
-            row[TSignOn::SeriesCol(boats)] = e.series;
-            row[TSignOn::FlightCol(boats)] = e.flight;
-            boatRows.push_back(row);
-            w.RaceListPanel().AddToGrid(e.cls, e.sail, e.helm, "", "", e.series, e.flight, false);
-        }
-    boats.SetRows(boatRows);
     w.RaceListPanel().AddToGrid("Enterprise", "20001", "Gwendolyn Guest", "Ann Crew", club, "Slow Handicap", "2", false);
     // the flights, the first of a long name started
     QListWidget* flights = SignOnDriver(w).FlightListBox1();
@@ -733,7 +726,7 @@ TEST_F(SignOnTest, ALongClubAndALongStartedFlightAreShownWholeAndSqueezeNothing)
         EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width()) << "every column in view";
         const int helm = view == &races ? w.RaceListPanel().fHelmCol : TSignOn::HelmCol(boats);
         const QFontMetrics fm(view->font());
-        for (const Entry& e : entries)
+        for (const ListEntry& e : entries)
             EXPECT_GE(table->columnWidth(helm), fm.horizontalAdvance(QString::fromUtf8(e.helm)) + 7) << e.helm;
     }
 
