@@ -70,7 +70,7 @@ TCourseDesign::TCourseDesign(TDM5& dm5, QWidget* parent) : TForm(parent), dm5_(d
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
     frame->setMenuBar(MainMenu);
-    frame->addWidget(Client);
+    frame->addWidget(Client, 0, Qt::AlignLeft | Qt::AlignTop);   // under the menu, on a larger screen too
     buildLayout();
     buildMainMenu();
     CourseKeys = new TCourseKeys(this, Client);
