@@ -15,11 +15,11 @@
 #include "shared/appdir.h"
 #include "shared/log.h"
 #include "tests/support/dbsupport.h"
+#include "tests/support/pump.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempfolder.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -32,17 +32,7 @@ namespace {
 
 // Handles posted events until `done` holds (the queue's signals come as posted events); false
 // after `limitMs`.
-bool pumpUntil(const std::function<bool()>& done, int limitMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+bool pumpUntil(const std::function<bool()>& done) { return testsupport::PumpUntil(done, 10000); }
 
 // One race day: the race state actions, Kestrel's end of the message link and the engine on a test
 // database, with recorders for the box and the sounds, and the database queue running.

@@ -5,6 +5,7 @@
 #include "tests/support/kestrel/wiredresultsfixture.h"
 #include "tests/support/dbsupport.h"
 #include "tests/support/hangingproxy.h"
+#include "tests/support/pump.h"
 #include "tests/support/kestrel/stationanswer.h"
 
 #include "platform/ui/buttons.h"
@@ -147,18 +148,8 @@ protected:
         proxy.reset();
     }
 
-    // Handles posted events until `done` holds; false after `limitMs`.
-    static bool pumpUntil(const std::function<bool()>& done, int limitMs = 15000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > limitMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
-    }
+    // Handles posted events until `done` holds; false after 15 s.
+    static bool pumpUntil(const std::function<bool()>& done) { return testsupport::PumpUntil(done, 15000); }
     // One race second, and what it posted handled, as the program's event loop does.
     void raceSecond()
     {

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <memory>
 #include <vector>
 #include <tuple>
 #include "tests/support/hangingproxy.h"
@@ -61,6 +62,26 @@ protected:
         ASSERT_GE(i, 0) << cls.toStdString();
         combo->setCurrentIndex(i);
         Q_EMIT combo->activated(i);
+    }
+    // The register open with Kim Lowe chosen, its connection reopened through `relay` (which hangs
+    // on demand) with waits of a second.
+    std::unique_ptr<TRegister> kimChosenThrough(testsupport::HangingProxy& relay)
+    {
+        EXPECT_TRUE(relay.listening());
+        EXPECT_TRUE(dm4().AddNewRegisterEntry("KL", "Kim Lowe"));
+        platform::ConnectionParams p = dm4().DB4.params();
+        p.hostName = "127.0.0.1";
+        p.port = unsigned(relay.port());
+        p.connectTimeout = p.readTimeout = p.writeTimeout = 1;
+        dm4().DB4.setParams(p);
+        dm4().DB4.open();
+        auto reg = std::make_unique<TRegister>(dm4());
+        reg->resize(1024, 700);
+        reg->show();
+        reg->FormActivate();
+        RegisterDriver(*reg).edNameSeek()->setText("KL");
+        EXPECT_EQ(reg->Mode(), 1);
+        return reg;
     }
 };
 
@@ -205,54 +226,35 @@ TEST_F(RegisterWindowTest, TouchingANameJoinsOrLeaves)
     }
 }
 
-// The server gone while a helm joins. A session the server dropped is opened again and the join
-// goes through, as on the station's other connections; a server that does not answer: the helm
-// reads what to do, the server's own words go to the log.
-TEST_F(RegisterWindowTest, AJoinReconnectsAfterALostSessionAndAFailedWriteIsSaidInAHelmsWords)
+// A session the server dropped while a helm joins is opened again and the join goes through, as on
+// the station's other connections.
+TEST_F(RegisterWindowTest, AJoinReconnectsAfterALostSession)
 {
-    ASSERT_TRUE(dm4().AddNewRegisterEntry("KL", "Kim Lowe"));
-    testsupport::HangingProxy proxy(db->server().host, db->server().port);
-    ASSERT_TRUE(proxy.listening());
-    const struct {
-        const char* what;
-        bool hang;
-        QString told;
-        QString attends;
-    } cases[] = {
-        {"the session killed", false, "<B>Welcome Kim !</B>", "0/"},
-        {"the server hangs", true, "Kim Lowe could not join the session: " + kRegisterNoAnswer, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        db->exec("DELETE FROM train_attends WHERE trattRegID = " + QString::number(idOf("Kim Lowe")));
-        // DB4 through the relay, which hangs on demand
-        platform::ConnectionParams p = dm4().DB4.params();
-        p.hostName = "127.0.0.1";
-        p.port = unsigned(proxy.port());
-        p.connectTimeout = p.readTimeout = p.writeTimeout = 1;
-        dm4().DB4.setParams(p);
-        dm4().DB4.open();
-        TRegister reg(dm4());
-        reg.resize(1024, 700);
-        reg.show();
-        reg.FormActivate();
-        RegisterDriver(reg).edNameSeek()->setText("KL");
-        ASSERT_EQ(reg.Mode(), 1);
-        if (c.hang)
-            proxy.hang();
-        else
-            db->exec("KILL " + QString::number(dm4().DB4.serverThreadId()));
-        dialogs.clear();
-        reg.ActionKeyClick();
-        ASSERT_EQ(dialogs.texts().size(), 1);
-        EXPECT_TRUE(dialogs.texts()[0].startsWith(c.told)) << dialogs.texts()[0].toStdString();
-        if (c.attends.isEmpty())
-            EXPECT_EQ(db->value("SELECT COUNT(*) FROM train_attends WHERE trattRegID = " + QString::number(idOf("Kim Lowe"))), "0");
-        else
-            EXPECT_EQ(attends("Kim Lowe"), c.attends);
-        proxy.resume();
-        QCoreApplication::processEvents();   // the command is over
-    }
+    testsupport::HangingProxy relay(db->server().host, db->server().port);
+    const std::unique_ptr<TRegister> reg = kimChosenThrough(relay);
+    db->exec("KILL " + QString::number(dm4().DB4.serverThreadId()));
+    dialogs.clear();
+    reg->ActionKeyClick();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("<B>Welcome Kim !</B>")) << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(attends("Kim Lowe"), "0/");
+}
+
+// A server that does not answer while a helm joins: the helm reads what to do, the server's own
+// words go to the log, and nothing is written.
+TEST_F(RegisterWindowTest, AFailedWriteIsSaidInAHelmsWords)
+{
+    testsupport::HangingProxy relay(db->server().host, db->server().port);
+    const std::unique_ptr<TRegister> reg = kimChosenThrough(relay);
+    relay.hang();
+    dialogs.clear();
+    reg->ActionKeyClick();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("Kim Lowe could not join the session: " + kRegisterNoAnswer))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM train_attends WHERE trattRegID = " + QString::number(idOf("Kim Lowe"))), "0");
+    relay.resume();
+    QCoreApplication::processEvents();   // the command is over
     EXPECT_TRUE(logText().contains("AddToAttendsTbl")) << logText().right(600).toStdString();
 }
 

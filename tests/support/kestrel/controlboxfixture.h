@@ -2,6 +2,7 @@
 // Fixtures of the control-box tests: a scripted serial port, a log recorder, event pumping.
 #include "platform/serial/serialport.h"
 #include "kestrelcore/dm3.h"
+#include "tests/support/pump.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,14 +21,7 @@ inline QString commandFile() { return QStringLiteral(RACEDAY_SOURCE_DIR "/data/h
 // real pseudo-terminal are handed over by the port's reader thread).
 inline bool pumpUntil(const std::function<bool()>& done, int limitMs = 3000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return testsupport::PumpUntil(done, limitMs);
 }
 
 struct LogLine {
