@@ -17,9 +17,15 @@ TCourseBanner::TCourseBanner(QWidget* surface)
     setObjectName(QStringLiteral("pnlBannerMsg"));
     setTextFormat(Qt::RichText);
     setGeometry(Left, 66, 284, 50);   // clear of Race Info OK
+    SetLines({MessageLine(DefaultMessage())}, 50);
     hide();
     installEventFilter(this);
     connect(btnAddMessage, &QPushButton::clicked, this, &TCourseBanner::toggleTapped);
+}
+
+TCourseBanner::TLine TCourseBanner::MessageLine(const QString& text)
+{
+    return {text, text.size() >= 20 ? 16 : 20, QStringLiteral("#FFFFFF"), QStringLiteral("#C00000")};
 }
 
 void TCourseBanner::SetLines(const std::vector<TLine>& lines, int height)

@@ -19,6 +19,11 @@ public:
         QString Colour, Background;
         bool Arial = false;
     };
+    // A message line: white on a darker red than the alert line, so the message keeps its
+    // contrast; smaller when the message is long.
+    static TLine MessageLine(const QString& text);
+    // The message the banner has until it is given one, and the one offered when asked.
+    static QString DefaultMessage() { return QStringLiteral("Course is Updated"); }
     // The banner's lines, in a banner `height` high.
     void SetLines(const std::vector<TLine>& lines, int height);
     // The banner's text in the system's HTML dialect.

@@ -218,14 +218,17 @@ void TCourseDesign::buildCourseList()
             Model.ResizeCourseList();
         updatePublishEnabled();   // a changed list must be drawn again before publishing
     });
-    connect(CourseList, &TCourseListPanel::thruChosen, this, [this](const QString& from, const QString& to) {
+    connect(CourseList, &TCourseListPanel::thruChosen, this, [this](const QString& from, const QString& to, bool toEnd) {
         Model.ThruFrom = from;
         Model.ThruTo = to;
         SetCourseMode(TCourseModeActions::CreateCourse);
         const bool fromMark = IsCourseMarkName(from), toMark = IsCourseMarkName(to);
         if (fromMark != toMark) {
-            // Half chosen: the gate drawn and checked no longer matches the choice.
+            // Half chosen: the gate drawn and checked no longer matches the choice. The second end
+            // chosen after the first completes the choice: the officer is told then what is wrong.
             Model.fCourseIsValid = false;
+            if (toEnd && !from.isEmpty())
+                Model.CheckThruGate();
         } else if (Model.CheckThruGate()) {
             Drawing->Redraw();   // the new line, or none, with the course as it is
         } else {
@@ -334,7 +337,11 @@ TRaceInfoFields TCourseDesign::RaceFields() const { return RaceInfo->Fields(); }
 
 std::vector<TFlightGridRow> TCourseDesign::FlightRows() const { return Flights->Rows(); }
 
-void TCourseDesign::ShowRaceDetails() { RaceInfo->ShowDetails(dm5_.getRaceDetails()); }
+void TCourseDesign::ShowRaceDetails()
+{
+    RaceInfo->ShowDetails(dm5_.getRaceDetails());
+    PositionBanner();   // below the average-lap notice when the race has one
+}
 
 void TCourseDesign::ShowFlightInfo() { Flights->ShowFlights(dm5_.getFlightInfo()); }
 
@@ -408,10 +415,9 @@ bool TCourseDesign::ActnLoadPreviousCourse()
 {
     const bool ok = ShowPreviousCourse(Model, dm5_, *Drawing);
     if (ok) {
-        GateMarkForm->TakeMarks(Model.Gate(TGateName::Start));
-        CourseList->ShowMidPoints(Model.IncludeMidPoints);
         SetRaceInfoValid(false);
         SetFlightInfoValid(false);
+        courseLoaded();
     }
     return ok;
 }
@@ -420,10 +426,19 @@ void TCourseDesign::ActnSuggestCourse()
 {
     if (CompassForm->ShowModal() != mrOk)
         return;
-    if (DisplaySuggestedCourse(Model, dm5_, *Drawing, CompassForm->SuggestedCourseName())) {
-        GateMarkForm->TakeMarks(Model.Gate(TGateName::Start));
-        CourseList->ShowMidPoints(Model.IncludeMidPoints);
-    }
+    if (DisplaySuggestedCourse(Model, dm5_, *Drawing, CompassForm->SuggestedCourseName()))
+        courseLoaded();
+}
+
+void TCourseDesign::courseLoaded()
+{
+    GateMarkForm->TakeMarks(Model.Gate(TGateName::Start));
+    CourseList->ShowMidPoints(Model.IncludeMidPoints);
+    // Loaded and drawn, as by Draw Course: the step bar and the hint go on to what is left.
+    syncCourseList();
+    updatePublishEnabled();
+    if (Model.fCourseIsDrawn)
+        ShowNextStepHint();
 }
 
 bool TCourseDesign::chooseGate(TGateName g)
@@ -432,13 +447,18 @@ bool TCourseDesign::chooseGate(TGateName g)
     if (!OpenGateDialog(Model, *GateMarkForm, g))
         return false;
     const QString err = Model.CalcGateRecPoints(g);
-    if (err.isEmpty())
+    // A start line needs two marks: one mark at both ends is no line to start on.
+    const bool oneMarkStart = err.isEmpty() && g == TGateName::Start && !Model.StartLineValid();
+    if (err.isEmpty() && !oneMarkStart)
         return true;
     // A line that cannot be drawn is not taken: the line before it stays, on the lake, in the
     // course list and in the flights' header.
     Model.Gate(g) = before;
     Q_EMIT Model.gatesChanged();
-    ShowMessage(err);
+    if (oneMarkStart)
+        ShowNoticeDlg(QStringLiteral("To begin a course, set valid Start Marks"));
+    else
+        ShowMessage(err);
     return false;
 }
 
@@ -706,19 +726,15 @@ const QString& TCourseDesign::BannerHTML() const { return Banner->Html(); }
 void TCourseDesign::ActnAddBannerMessage()
 {
     PositionBanner();
-    QString text = QStringLiteral("Course is Updated");
-    // White on a darker red than the alert line, so the message keeps its contrast.
-    auto messageLine = [](const QString& t) {
-        return TCourseBanner::TLine{t, t.size() >= 20 ? 16 : 20, QStringLiteral("#FFFFFF"), QStringLiteral("#C00000")};
-    };
+    QString text = TCourseBanner::DefaultMessage();
     if (InputQuery(QStringLiteral("Banner Message"), QStringLiteral("Set the Message Text"), text)) {
         Banner->SetLines({{QStringLiteral(" !! ALERT !! "), 20, QStringLiteral("#000000"), QStringLiteral("#FF0000")},
-                          messageLine(text),
+                          TCourseBanner::MessageLine(text),
                           {QStringLiteral("at ") + Now().toString(QStringLiteral("hh:mm")), 12,
                            QStringLiteral("#FFFFFF"), QStringLiteral("#000000"), true}},
                          120);
     } else {
-        Banner->SetLines({messageLine(QStringLiteral("Course is Updated"))}, 50);
+        Banner->SetLines({TCourseBanner::MessageLine(TCourseBanner::DefaultMessage())}, 50);
     }
     Banner->ShowBanner(true);
 }

@@ -176,6 +176,8 @@ private:
     // The gate dialog for a line; the line chosen is taken only when its marks are on the lake
     // (otherwise the officer is told why and the line before stays). True when taken.
     bool chooseGate(TGateName g);
+    // A stored or suggested course was put into the model and drawn.
+    void courseLoaded();
     // After marks were moved (their records before): a drawn course round a mark that moved is
     // no longer the course on the lake, and must be drawn again before it is published.
     void marksMoved(const TMarkRecordArray& before);

@@ -112,9 +112,9 @@ void TCourseListPanel::buildThru()
         c->setFont(listFont);
         c->addItems(CourseListItems());   // only real marks
         c->setCurrentIndex(-1);
-        connect(c, &QComboBox::currentIndexChanged, this, [this] {
+        connect(c, &QComboBox::currentIndexChanged, this, [this, c] {
             if (!showing_)
-                Q_EMIT thruChosen(LUThruFrom->currentText(), LUThruTo->currentText());
+                Q_EMIT thruChosen(LUThruFrom->currentText(), LUThruTo->currentText(), c == LUThruTo);
         });
     }
     LUThruFrom->setGeometry(CaptionWidth + 2, 0, 78, SlotHeight);

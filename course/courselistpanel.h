@@ -47,7 +47,8 @@ public:
 Q_SIGNALS:
     // The officer chose a mark for an entry (1..ListEntries; empty for none).
     void entryChosen(int entry, const QString& mark);
-    void thruChosen(const QString& from, const QString& to);
+    // The officer chose a THRU end; `toEnd` when it was the second (LUThruTo).
+    void thruChosen(const QString& from, const QString& to, bool toEnd);
     void startTapped();
     void finishTapped();
     // A rounding side's indicator ("advDir<entry>") was tapped.

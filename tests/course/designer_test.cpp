@@ -421,6 +421,15 @@ TEST(Designer, BannerMessages)
     DesignerRig r;
     auto& d = r.design;
     const DesignerWidgets ui(d);
+    // The first "Add a Message" shows the banner with its own message.
+    ui.btnAddMessage->click();
+    ASSERT_TRUE(ui.pnlBannerMsg->isVisibleTo(&d));
+    EXPECT_EQ(ui.btnAddMessage->text(), "Hide Message");
+    EXPECT_TRUE(ui.pnlBannerMsg->text().contains("Course is Updated")) << ui.pnlBannerMsg->text().toStdString();
+    EXPECT_TRUE(d.BannerHTML().contains("Course is Updated"));
+    ui.btnAddMessage->click();
+    EXPECT_FALSE(ui.pnlBannerMsg->isVisibleTo(&d));
+
     r.dlg.answerInput("Race postponed 15 minutes");
     d.ActnAddBannerMessage();
     ASSERT_TRUE(ui.pnlBannerMsg->isVisibleTo(&d));
@@ -442,6 +451,31 @@ TEST(Designer, BannerMessages)
     EXPECT_TRUE(d.BannerHTML().contains("Course is Updated"));
     d.ActnHideBannerMessage();
     EXPECT_FALSE(ui.pnlBannerMsg->isVisibleTo(&d));
+}
+
+// A banner left shown from the race before stands below the average-lap notice of the race the
+// designer opens for, and moves up again when the next race has none.
+TEST(Designer, TheBannerStandsBelowTheAverageLapNotice)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    const DesignerWidgets ui(d);
+    auto openFor = [&](const char* race, int avLap) {
+        d.HandOver({}, QString::fromLatin1(race), avLap, "[Flight1=Laser#");
+        d.DoActivate();
+    };
+    openFor("Race 1#Spring Series#14:00", 0);
+    ui.btnAddMessage->click();
+    ASSERT_TRUE(ui.pnlBannerMsg->isVisibleTo(&d));
+    openFor("Race 2#Handicap Series#15:00", 1);
+    ASSERT_TRUE(ui.pnlAverageLaps->isVisibleTo(&d));
+    EXPECT_TRUE(ui.pnlBannerMsg->isVisibleTo(&d));
+    EXPECT_FALSE(ui.pnlBannerMsg->geometry().intersects(ui.pnlAverageLaps->geometry()))
+        << "the banner covers the average-lap notice";
+    EXPECT_EQ(ui.pnlBannerMsg->y(), ui.pnlAverageLaps->geometry().bottom() + 2);
+    openFor("Race 3#Spring Series#16:00", 0);
+    EXPECT_FALSE(ui.pnlAverageLaps->isVisibleTo(&d));
+    EXPECT_EQ(ui.pnlBannerMsg->y(), ui.pnlRaceInfo->geometry().bottom() + 2);
 }
 
 TEST(Designer, CourseColourOnlyWhenConfirmed)
@@ -745,6 +779,29 @@ TEST(Designer, ThruGateTakenAwayWithDashes)
     QString error;
     EXPECT_TRUE(ParseCourseRow(row, parsed, error)) << error.toStdString();
     EXPECT_FALSE(parsed.Thru.Present);
+}
+
+// A THRU gate with a mark at one end and "-" at the other is told as its second end is chosen, not
+// first at Draw Course; the first end alone says nothing yet.
+TEST(Designer, AHalfThruGateIsToldAsItsSecondEndIsChosen)
+{
+    for (const auto& [first, second] : {std::pair{"X", "-"}, std::pair{"-", "X"}}) {
+        SCOPED_TRACE(std::string(first) + " " + second);
+        DesignerRig r;
+        auto& d = r.design;
+        const DesignerWidgets ui(d);
+        r.DrawCourse({"E", "F", "G"});
+        d.SetRaceInfoValid(true);
+        d.SetFlightInfoValid(true);
+        ASSERT_TRUE(ui.btnPublishCourse->isEnabled());
+        r.dlg.clear();
+        ui.LUThruFrom->setCurrentIndex(ui.LUThruFrom->findText(first));
+        EXPECT_TRUE(r.dlg.texts().isEmpty()) << r.dlg.texts().join("|").toStdString();
+        ui.LUThruTo->setCurrentIndex(ui.LUThruTo->findText(second));
+        EXPECT_EQ(r.dlg.texts(), QStringList({"Error: Invalid Mark Name (-)"}));
+        EXPECT_FALSE(d.Model.fCourseIsValid);
+        EXPECT_FALSE(ui.btnPublishCourse->isEnabled());
+    }
 }
 
 // A new start or finish line on a drawn course draws the course again, to the new line and
@@ -1115,45 +1172,55 @@ TEST(Designer, DrawCourseStaysPutAsTheListGrows)
     EXPECT_LE(placeOf(ui.btnDrawListCourse).bottom(), placeOf(ui.Client).bottom());
 }
 
-// A line whose new marks cannot be drawn (one is in the mark park) is refused with its reason, and
-// the line before stays everywhere it shows: the model, the START or FINISH panel, the flights'
-// header.
+// A line that cannot be used (one of its marks is in the mark park, or a start line has one mark
+// at both ends) is refused with its reason, and the line before stays everywhere it shows: the
+// model, the START or FINISH panel, the flights' header and the drawn course.
 TEST(Designer, ARefusedLineKeepsTheLineBefore)
 {
-    DesignerRig r;
-    auto& d = r.design;
-    const DesignerWidgets ui(d);
-    d.DropInPark(8, {20, 110});   // I taken off the lake
     const struct {
         const char* what;
         TGateName gate;
-        std::function<void()> open;
-        QLineEdit* to;
+        const char *from, *to;
+        const char* told;
     } cases[] = {
-        {"start", TGateName::Start, [&] { d.ActnSetStartLine(); }, ui.LEStartTo},
-        {"finish", TGateName::Finish, [&] { d.ActnSetFinishLine(); }, ui.LEFinishTo},
+        {"start, a mark in the park", TGateName::Start, "A", "I", "put Mark I on the lake"},
+        {"start on one mark", TGateName::Start, "C", "C", "To begin a course, set valid Start Marks"},
+        {"finish, a mark in the park", TGateName::Finish, "A", "I", "put Mark I on the lake"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        r.AnswerGate("A", "B");
-        c.open();
-        ASSERT_EQ(d.Model.Gate(c.gate).MarkTo, "B") << r.dlg.texts().join("|").toStdString();
-        const QPoint drawnTo = d.Model.Gate(c.gate).ToPos;
+        DesignerRig r;
+        auto& d = r.design;
+        const DesignerWidgets ui(d);
+        d.DropInPark(8, {20, 110});   // I taken off the lake
+        r.DrawCourse({"E", "F", "G"});   // start A-B, finish C-D
+        const TGateMarkInfo before = d.Model.Gate(c.gate);
+        const QImage drawn = ui.PaintBox1->Image().copy();
         r.dlg.clear();
-        r.AnswerGate("A", "I");
-        c.open();
-        EXPECT_TRUE(r.dlg.texts().join("|").contains("I")) << "not told why: " << r.dlg.texts().join("|").toStdString();
-        EXPECT_EQ(d.Model.Gate(c.gate).MarkTo, "B");
-        EXPECT_EQ(d.Model.Gate(c.gate).ToPos, drawnTo);
-        EXPECT_EQ(c.to->text(), "B");
+        r.AnswerGate(c.from, c.to);
         if (c.gate == TGateName::Start)
-            EXPECT_EQ(ui.ACGFlights->item(0, 3)->text(), "B");
+            d.ActnSetStartLine();
+        else
+            d.ActnSetFinishLine();
+        EXPECT_TRUE(r.dlg.texts().join("|").contains(c.told)) << "not told why: " << r.dlg.texts().join("|").toStdString();
+        EXPECT_EQ(d.Model.Gate(c.gate).MarkFrom, before.MarkFrom);
+        EXPECT_EQ(d.Model.Gate(c.gate).MarkTo, before.MarkTo);
+        EXPECT_EQ(d.Model.Gate(c.gate).CentrePos, before.CentrePos);
+        QLineEdit* from = c.gate == TGateName::Start ? ui.LEStartFrom : ui.LEFinishFrom;
+        QLineEdit* to = c.gate == TGateName::Start ? ui.LEStartTo : ui.LEFinishTo;
+        EXPECT_EQ(from->text(), before.MarkFrom);
+        EXPECT_EQ(to->text(), before.MarkTo);
+        EXPECT_EQ(ui.ACGFlights->item(0, 1)->text(), "A");
+        EXPECT_EQ(ui.ACGFlights->item(0, 3)->text(), "B");
+        EXPECT_TRUE(d.Model.fCourseIsDrawn);
+        EXPECT_TRUE(ui.PaintBox1->Image() == drawn) << "the drawing changed";
     }
 }
 
-// A course loaded from the database hands its start line's marks to the gate dialog: the officer
+// A course loaded from the database is drawn and the designer goes on to the step that is left,
+// the race info, with its hint. It hands its start line's marks to the gate dialog: the officer
 // opening the start line sees them, not the choices of an earlier line.
-TEST(Designer, TheGateDialogTakesALoadedCoursesStartMarks)
+TEST(Designer, ALoadedCourseGoesOnToTheRaceInfoAndGivesTheGateDialogItsStartMarks)
 {
     REQUIRE_TEST_SERVER();
     testsupport::TestDatabase db("designerload");
@@ -1168,6 +1235,8 @@ TEST(Designer, TheGateDialogTakesALoadedCoursesStartMarks)
         SetGate(stored, TGateName::Start, "C", "D");
         ASSERT_TRUE(stored.CalcGateRecPoints(TGateName::Start).isEmpty());
         ASSERT_TRUE(stored.CalcGateRecPoints(TGateName::Finish).isEmpty());
+        QString msg;
+        ASSERT_TRUE(stored.ValidateCourseList(false, msg)) << msg.toStdString();   // both marks counted
         TCourseRecordSource src;
         src.Race = {"Spring Series", "3", "14:30", "2"};
         src.Flights = {{"Laser", "", false}};
@@ -1175,8 +1244,15 @@ TEST(Designer, TheGateDialogTakesALoadedCoursesStartMarks)
     }
     r.AnswerGate("A", "B");   // an earlier start line chosen in the dialog
     d.ActnSetStartLine();
+    r.dlg.clear();
     ASSERT_TRUE(d.ActnLoadPreviousCourse()) << r.dlg.texts().join("|").toStdString();
     ASSERT_EQ(d.Model.Gate(TGateName::Start).MarkFrom, "C");
+    EXPECT_TRUE(d.Model.fCourseIsDrawn);
+    EXPECT_EQ(r.dlg.texts(), QStringList({"Please check the Race Info, then click the \"Race Info OK\" button"}));
+    EXPECT_EQ(d.HelpStep(), 6);
+    EXPECT_TRUE(ui.StepButtons[6]->isChecked());
+    EXPECT_EQ(ui.StepButtons[6]->text(), "Race Info check/set it");
+    EXPECT_FALSE(ui.StepButtons[5]->isChecked());
     QString from, to;
     r.dlg.onForm([&](QWidget&) {
         const GateMarkWidgets g(*ui.GateMarkForm);

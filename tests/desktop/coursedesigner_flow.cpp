@@ -7,7 +7,8 @@
 // and the kept course is published again under the next number.
 // By the X server's own pointer: a tap on a rounding side, a long drag of the THRU panel and a tap
 // on a mark each do what they do and open no menu; a press held still on the open lake opens the
-// designer's menu (entries a finger high) and adds nothing to the course.
+// designer's menu (entries a finger high) and adds nothing to the course. A start line on one mark
+// is refused, and the drawn course keeps the line before.
 #include "tests/desktop/bench.h"
 #include "tests/desktop/pointer.h"
 #include "tests/support/kestrel/designerfixture.h"
@@ -502,6 +503,54 @@ TEST_F(DesignerOnTheScreen, TheFirstDragOutOfTheParkPlacesAndDrawCourseStaysPut)
         answers.Done();
         EXPECT_TRUE(d.Model.fCourseIsDrawn) << "the tap where Draw Course was did not draw\n" << OnScreen().toStdString();
         backOnTheDesigner();
+        answers.Press("return to PRO", "Yes");
+        d.Close();
+        answers.Done();
+    });
+}
+
+// By touch: a start line on one mark is refused with its reason, and the drawn course keeps the
+// line before, in the START panel, the flights' header and the drawing.
+TEST_F(DesignerOnTheScreen, AStartLineOnOneMarkIsRefusedAndTheDrawingKeepsTheLineBefore)
+{
+    raceOneNext();
+    TCourseDesign& d = *design;
+    const coursetest::DesignerWidgets ui(d);
+    createCourse([&] {
+        answers.Press("Would you like to take a Tour", "No");
+        answers.Done();
+        // Start A-B, finish C-D, the course E, F, G by taps on the marks, drawn.
+        gate("Create a Start line", "A", "B");
+        Tap(child("pnlCourseStart"), {20, 25});
+        answers.Done();
+        gate("Create a Finish line", "C", "D");
+        Tap(child("pnlCourseFinish"), {20, 25});
+        answers.Done();
+        backOnTheDesigner();
+        for (const char* m : {"E", "F", "G"})
+            Tap(mark(m));
+        ASSERT_EQ(d.Model.List[3], "G");
+        answers.Press("Please check the Race Info", "OK");
+        Tap(*ui.btnDrawListCourse);
+        answers.Done();
+        ASSERT_TRUE(d.Model.fCourseIsDrawn) << OnScreen().toStdString();
+        backOnTheDesigner();
+        const QImage drawn = ui.PaintBox1->Image().copy();
+
+        // The start line on C alone: refused, with the reason.
+        gate("Create a Start line", "C", "C");
+        answers.Press("To begin a course, set valid Start Marks", "OK");
+        Tap(child("pnlCourseStart"), {20, 25});
+        answers.Done();
+        backOnTheDesigner();
+        EXPECT_EQ(ui.LEStartFrom->text(), "A");
+        EXPECT_EQ(ui.LEStartTo->text(), "B");
+        EXPECT_EQ(ui.ACGFlights->item(0, 1)->text(), "A");
+        EXPECT_EQ(ui.ACGFlights->item(0, 3)->text(), "B");
+        EXPECT_EQ(d.Model.Gate(TGateName::Start).MarkTo, "B");
+        EXPECT_TRUE(d.Model.fCourseIsDrawn) << "the course is no longer drawn";
+        EXPECT_TRUE(ui.PaintBox1->Image() == drawn) << "the drawing changed";
+
         answers.Press("return to PRO", "Yes");
         d.Close();
         answers.Done();
