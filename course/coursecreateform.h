@@ -174,7 +174,8 @@ private:
     void syncGates();
     void updatePublishEnabled();
     // The gate dialog for a line; the line chosen is taken only when its marks are on the lake
-    // (otherwise the officer is told why and the line before stays). True when taken.
+    // and a start line has two of them (otherwise the officer is told why and the line before
+    // stays). True when taken.
     bool chooseGate(TGateName g);
     // A stored or suggested course was put into the model and drawn.
     void courseLoaded();
