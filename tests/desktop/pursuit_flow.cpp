@@ -64,7 +64,6 @@ TEST_F(PursuitOnTheScreen, TimesTypedOverTheListsAreStartedAndAbandonAsksFirst)
     tapCell(row, TProgrammeGrid::Col::colOpenSignIn);
     ASSERT_TRUE(WaitFor("the sign-on open at the station", [this] { return msglink::InGroup(dm2->SignOnPC_State, miSignOnOpen); }));
 
-    QString typedTime;
     QStringList classes;
     int startRows = -1;
     bool runningAfterNo = false;
@@ -95,7 +94,7 @@ TEST_F(PursuitOnTheScreen, TimesTypedOverTheListsAreStartedAndAbandonAsksFirst)
                 classes << calc.Calc.Rows[i].Name;
             }
         ASSERT_EQ(classes.size(), 2);
-        ASSERT_EQ(calc.Calc.TickedClasses(), classes);
+        ASSERT_EQ(calc.Calc.TickedClasses().join(",").toStdString(), classes.join(",").toStdString());
         Choose(testsupport::Child<QComboBox>(calc, "classCombo"), classes[1]);
         Tap(testsupport::Child<platform::TSmoothButton>(calc, "btnScratchClassOK"));
         Choose(testsupport::Child<QComboBox>(calc, "durationCombo"), "45");
@@ -105,12 +104,11 @@ TEST_F(PursuitOnTheScreen, TimesTypedOverTheListsAreStartedAndAbandonAsksFirst)
         Choose(startTime, "10:00:00");
         ASSERT_TRUE(TapToType(*startTime.lineEdit()));
         TypeOn(testsupport::Child<platform::TTouchKeyboard>(calc, "StartTimeKeys"), "20:00:00");
-        typedTime = startTime.currentText();
+        ASSERT_EQ(startTime.currentText().toStdString(), "20:00:00");
         Tap(testsupport::Child<platform::TSmoothButton>(calc, "btnStartTimeOK"));
         Tap(testsupport::Child<platform::TSmoothButton>(calc, "btnCalculate"));
         ASSERT_TRUE(WaitFor("OK usable once the times are calculated",
-                            [&] { return testsupport::Child<platform::TSmoothButton>(calc, "btnDone").isEnabled(); }))
-            << typedTime.toStdString();
+                            [&] { return testsupport::Child<platform::TSmoothButton>(calc, "btnDone").isEnabled(); }));
         answers.Press("2 class(es) are selected, is this right?", "Yes");
         answers.Then("Pursuit Race Control", inStartWindow);
         Tap(testsupport::Child<platform::TSmoothButton>(calc, "btnDone"));
@@ -119,12 +117,11 @@ TEST_F(PursuitOnTheScreen, TimesTypedOverTheListsAreStartedAndAbandonAsksFirst)
     Tap(mainControls().Button("ASTBtnPursuitInfo"));
     ASSERT_TRUE(answers.Done(2 * Bound)) << OnScreen().toStdString();
 
-    EXPECT_EQ(typedTime, "20:00:00");
-    EXPECT_EQ(calc->Calc.StartTime, "20:00:00");
+    EXPECT_EQ(calc->Calc.StartTime.toStdString(), "20:00:00");
     EXPECT_EQ(startRows, 2) << "the start window did not get the calculated times";
     EXPECT_TRUE(runningAfterNo) << "No to \"Abandon this race?\" ended the race";
     ASSERT_TRUE(WaitFor("the race abandoned", [&] { return form->Day().Programme().Control(row) == rsAbandoned; }));
     EXPECT_FALSE(ctrl->isVisible());
     EXPECT_FALSE(dm1->RaceClock.RaceTimer.Enabled());
-    EXPECT_EQ(racStatus("Evening Pursuit", 1), "abandoned");
+    EXPECT_EQ(racStatus("Evening Pursuit", 1).toStdString(), "abandoned");
 }
