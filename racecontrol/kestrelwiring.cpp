@@ -288,6 +288,12 @@ private:
     TPursuitWin& calc_;
 };
 
+// The question asked before a race is abandoned, on the pursuit start window as everywhere else.
+class TAbandonQuestion final : public results::AbandonQuestionPort {
+public:
+    bool ConfirmAbandon() override { return ConfirmAbandonRace(); }
+};
+
 // Go to Results, on race control or the pursuit start window: the results rows are read while the
 // window tapped (its clock and START) stays in sight. When they cannot be read the hook answers
 // false once `tell` has told the officer why, and that window stays open.
@@ -333,6 +339,7 @@ void WirePursuit(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TPursuitWin
     QObject::connect(&ctrl, &TPursuitCtrl::helpRequested, &main, &TMainForm::ShowHelpTopic);
     main.RegisterWindow(TMainForm::TModalWin::PursuitCalc, [&calc] { return static_cast<platform::TForm*>(&calc); });
     main.RegisterWindow(TMainForm::TModalWin::PursuitStart, [&ctrl] { return static_cast<platform::TForm*>(&ctrl); });
+    ctrl.SetAbandonQuestion(std::make_unique<TAbandonQuestion>());
     // Its Go To Results reads the results rows as race control's does; the window has no error
     // line, so a box says why they could not be read.
     ctrl.SetResultsOpening(new TResultsOpening(

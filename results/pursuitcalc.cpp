@@ -3,6 +3,7 @@
 #include "kestrelcore/raceprogramme.h"
 #include "platform/os/clock.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/maskedit.h"
 #include "platform/ui/touchkeyboard.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stringgrid.h"
@@ -137,6 +138,8 @@ QGridLayout* TPursuitWin::buildParameters()
           << QStringLiteral("19:00:00") << QStringLiteral("20:00:00");
     startTimeCombo->addItems(times);
     startTimeCombo->setCurrentIndex(-1);
+    // A time typed after a tap replaces the one shown, as in every time box.
+    platform::SelectAllOnTap(*startTimeCombo->lineEdit());
     btnScratchClassOK = button(QStringLiteral("Set"), "btnScratchClassOK", this);
     BtnDurationOK = button(QStringLiteral("Set"), "BtnDurationOK", this);
     btnStartTimeOK = button(QStringLiteral("Set"), "btnStartTimeOK", this);
@@ -250,9 +253,14 @@ void TPursuitWin::connectControls()
     ASTBtnHelp->OnClick = [this](QObject*) { ASTBtnHelpClick(); };
     btnLoadPY->OnClick = [this](QObject*) { btnLoadPYClick(); };
     connect(cbIncludeSHclasses, &QCheckBox::toggled, this, [this] { cbIncludeSHclassesClick(); });
-    // A choice changed in any of the three lists makes the times shown stale until CALCULATE.
+    // A choice changed in any of the three lists makes the times shown stale until CALCULATE. A
+    // list that still shows what they were calculated with keeps them: a typed time that is one of
+    // the list's items is taken as that item when its line loses the focus (to OK's question, say).
     for (QComboBox* c : {classCombo, durationCombo, startTimeCombo})
-        connect(c, &QComboBox::activated, this, [this] { ClearCalcs(); });
+        connect(c, &QComboBox::activated, this, [this] {
+            if (listChoices() != calculatedWith_)
+                ClearCalcs();
+        });
     connect(startTimeCombo->lineEdit(), &QLineEdit::textEdited, this, [this] { ClearCalcs(); });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WindowShortcut);
@@ -316,6 +324,11 @@ void TPursuitWin::RefreshClassCombo()
     classCombo->setCurrentIndex(i);
 }
 
+QStringList TPursuitWin::listChoices() const
+{
+    return {classCombo->currentText(), durationCombo->currentText(), startTimeCombo->currentText()};
+}
+
 void TPursuitWin::colourCalculate()
 {
     const platform::TColor c = Calc.MissingParams().isEmpty() ? MoneyGreen : CalcNotReady;
@@ -355,8 +368,10 @@ void TPursuitWin::btnCalculateClick()
     const pursuit::TPursuitCalc::Outcome out = Calc.Calculate(TimeToSecs(platform::Now().time()));
     if (out.Computed && PursuitRaceLength)
         *PursuitRaceLength = Calc.DurationMins;
-    if (out.Computed)
+    if (out.Computed) {
         lblPYRatio->setText(QString::number(double(Calc.RefPY) / (Calc.DurationMins * 60.0), 'f', 6));
+        calculatedWith_ = listChoices();
+    }
     RefreshGrid();
     if (!out.Problems.isEmpty())
         platform::ShowMessage(out.Problems);

@@ -125,6 +125,8 @@ private:
     void buildSidePanel(QVBoxLayout& side);
     void connectControls();
     void colourCalculate();
+    // What the three lists show: the scratch class, the race length and the start time.
+    QStringList listChoices() const;
     // Prints the grid as it is shown now, after the question; restores nothing itself.
     void printShown(const QString& question, bool selectedOnly);
     void printPage(const QString& question);
@@ -132,6 +134,7 @@ private:
     QString lastHtml_;
     TRaceProgramme* programme_;
     int myModalResult_ = pursuit::crNone;
+    QStringList calculatedWith_;   // what the lists showed at the last CALCULATE that computed
     bool filling_ = false;
 
     // ---- controls (named as the design names them; tests find them by these object names) ----

@@ -241,8 +241,13 @@ bool TPursuitCtrl::LoadPursuitGrid()
 {
     QString error;
     const bool ok = starter_->LoadRows(calc_, error);
-    if (!ok && !error.isEmpty())
+    if (!ok && !error.isEmpty()) {
         platform::ShowMessage(error);
+        // Nothing to start: the window keeps saying why, whatever the sign-on's state.
+        showStart(QStringLiteral("NOT Ready"), NotReadyRed);
+        LblStartMsg->setText(error);
+        LblStartMsg->show();
+    }
     Render();
     return ok;
 }
@@ -429,6 +434,9 @@ void TPursuitCtrl::endTestSpeed()
 void TPursuitCtrl::ASTBtnAbandonClick()
 {
     LogMsg(QStringLiteral(">>> PURSUIT CONTROL: User pressed ABANDON"), 1);
+    // One tap never ends a race: the officer is asked first, as wherever Abandon is tapped.
+    if (abandonQuestion_ && !abandonQuestion_->ConfirmAbandon())
+        return;
     endTestSpeed();
     ResetPursuitStart();
     fMyModalResult = rwAbandoned;

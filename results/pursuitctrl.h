@@ -14,6 +14,7 @@
 #include <QTime>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -50,6 +51,9 @@ public:
     // Go to Results asks it before the window closes (see ResultsOpeningPort); none: the results
     // window reads its rows itself once it opens.
     void SetResultsOpening(results::ResultsOpeningPort* port) { resultsOpening_ = port; }
+    // Abandon Race asks it before the race is abandoned; No leaves the window and the race as they
+    // were. None: Abandon asks nothing.
+    void SetAbandonQuestion(std::unique_ptr<results::AbandonQuestionPort> port) { abandonQuestion_ = std::move(port); }
     void ASTBtnHelpClick();
     void ShowTestControls1Click();
     void cbStartSeqSelect(int index);
@@ -89,6 +93,7 @@ private:
     TPursuitRaceParts port_;
     TPursuitStarter* starter_ = nullptr;
     results::ResultsOpeningPort* resultsOpening_ = nullptr;
+    std::unique_ptr<results::AbandonQuestionPort> abandonQuestion_;
     int fMyModalResult = 0;
 
     // ---- controls (named as the design names them; tests find them by these object names) ----

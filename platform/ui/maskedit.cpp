@@ -45,7 +45,35 @@ std::vector<Slot> slotsOf(const QString& qtMask)
     return out;
 }
 
+// Once the edit has handled the release of a tap (a tap inside an earlier selection drops it
+// there), its whole entry is selected.
+void selectAfterTap(QLineEdit& edit, const QMouseEvent& e)
+{
+    if (e.button() == Qt::LeftButton && !edit.isReadOnly())
+        edit.selectAll();
+}
+
+class TTapSelectsAll final : public QObject {
+public:
+    explicit TTapSelectsAll(QLineEdit& edit) : QObject(&edit), edit_(edit) { edit.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != &edit_ || e->type() != QEvent::MouseButtonRelease)
+            return false;
+        static_cast<QObject&>(edit_).event(e);
+        selectAfterTap(edit_, *static_cast<QMouseEvent*>(e));
+        return true;
+    }
+
+private:
+    QLineEdit& edit_;
+};
+
 } // namespace
+
+void SelectAllOnTap(QLineEdit& edit) { new TTapSelectsAll(edit); }
 
 QtMask DesignMaskToQt(const QString& designMask)
 {
@@ -175,8 +203,8 @@ void TMaskEdit::SetText(const QString& text) { setText(text); }
 void TMaskEdit::mouseReleaseEvent(QMouseEvent* e)
 {
     QLineEdit::mouseReleaseEvent(e);
-    if (IsMasked() && e->button() == Qt::LeftButton && !isReadOnly())
-        selectAll();
+    if (IsMasked())
+        selectAfterTap(*this, *e);
 }
 
 void TMaskEdit::ValidateEdit() const

@@ -6,6 +6,12 @@
 
 namespace platform {
 
+// A tap on a time box selects its whole entry, so the digits typed next replace the old time from
+// its first position (with the cursor where the finger landed they would be added to it). The
+// masked edit does so itself; an edit of another kind that takes a time (the line of a list into
+// which a time may also be typed) is given the same behaviour by this call.
+void SelectAllOnTap(QLineEdit& edit);
+
 // The design's edit mask "mask;save-literals;blank" translated to Qt. Its 0 is a required digit
 // and 9 an optional one: the reverse of Qt. A leading "!" (blanks kept in front) has no Qt
 // equivalent and is dropped; "_" in the mask is a blank literal.
@@ -47,8 +53,7 @@ public:
     void ValidateEdit() const;
 
 protected:
-    // A tap on a masked entry selects all of it, so the digits typed next replace the whole entry
-    // from its first position (the cursor where the finger landed would keep the digits before it).
+    // A tap on a masked entry selects all of it, as on every time box (SelectAllOnTap).
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:

@@ -19,12 +19,20 @@ public:
     virtual bool ReadyToOpen() = 0;
 };
 
+// The race officer's answer to the question the program asks before a race is abandoned: the
+// same question wherever Abandon is tapped (the results window, the pursuit start window).
+class AbandonQuestionPort {
+public:
+    virtual ~AbandonQuestionPort() = default;
+    // True when the officer answered Yes.
+    virtual bool ConfirmAbandon() = 0;
+};
+
 // The answers of the program: the race clock, the programme's eligibility rows, race control's
 // flight buttons, the main window's count of active races, and the race officer's answer to the
 // question the program asks before a race is abandoned.
-class ResultsProgramPort {
+class ResultsProgramPort : public AbandonQuestionPort {
 public:
-    virtual ~ResultsProgramPort() = default;
     // Whether the race clock runs.
     virtual bool RaceTimerRuns() = 0;
     // The eligibility rows (cesEvent, cesSeries, cesStartPosition, cesClass, cesPreference) of an
@@ -36,9 +44,6 @@ public:
     virtual QString FlightCaption(int flight) = 0;
     // How many races of the programme are active.
     virtual int ActiveRaces() = 0;
-    // The race officer answered Yes to abandoning the race (the same question wherever Abandon is
-    // tapped).
-    virtual bool ConfirmAbandon() = 0;
 };
 
 // What the add-boat form asks about the race being run: which classes may race, their eligible

@@ -109,6 +109,26 @@ TEST_F(PursuitWindowTest, OneClassIsRefused)
     EXPECT_TRUE(dialogs.texts().contains("ERROR: Pursuit Race expects more than ONE class to take part"));
 }
 
+// A window with nothing to start says why, whatever the sign-on (open here); shown again after a
+// start was ready, START is not ready either.
+TEST_F(PursuitWindowTest, EmptyWindowSaysWhyNotTheSignOn)
+{
+    show([](TPursuitCtrl& w) {
+        EXPECT_FALSE(Child<QLabel>(w, "LblStartMsg").isVisible());
+        w.ASTBtnCloseClick();
+    });
+    calc.ClearCalcs();
+    show([](TPursuitCtrl& w) {
+        const QLabel& message = Child<QLabel>(w, "LblStartMsg");
+        EXPECT_TRUE(message.isVisible());
+        EXPECT_TRUE(message.text().startsWith("ERROR: the start times are not calculated")) << message.text().toStdString();
+        EXPECT_FALSE(Child<platform::TSmoothButton>(w, "ASTBtnPursuitStart").isEnabled());
+        EXPECT_EQ(Child<platform::TSmoothButton>(w, "ASTBtnPursuitStart").StatusCaption(), "NOT Ready");
+        w.ASTBtnCloseClick();
+    });
+    EXPECT_TRUE(dialogs.texts().filter("SignOn").isEmpty()) << dialogs.texts().join("|").toStdString();
+}
+
 // The sequence list before the start: Yes loads the sequence and both clocks show its time to the
 // first start; No (or a race already under way) puts the list back to the race's own sequence.
 TEST_F(PursuitWindowTest, StartSequenceListAsksThenLoadsOrGoesBack)
@@ -396,6 +416,7 @@ TEST(PursuitCalcWindow, ChoicesCalculateAndOk)
         EXPECT_EQ(grid1.Cells(TPursuitWin::ColStart, 1), "- 00:11:52");
         EXPECT_EQ(grid1.Cells(TPursuitWin::ColStartTimeOfDay, 1), "23:18:08");
         // A choice changed in a list empties the times until CALCULATE again.
+        durationCombo.setCurrentIndex(0);
         Q_EMIT durationCombo.activated(0);
         EXPECT_FALSE(btnDone.isEnabled());
         EXPECT_EQ(grid1.Cells(TPursuitWin::ColStart, 1), "");
@@ -444,4 +465,56 @@ TEST(PursuitCalcWindow, StartTimeTypedOnTheWindowsKeys)
     EXPECT_LE(win.minimumSizeHint().height(), 768 - 30);
     EXPECT_LE(win.minimumSizeHint().width(), 1024);
     EXPECT_LE(win.width(), 1024);
+}
+
+// OK hands on what the last CALCULATE showed. A start time typed on the keys that is one of the
+// list's items is taken as that item when the box loses the focus, as it does to OK's question:
+// the times stay for the start window.
+TEST(PursuitCalcWindow, OkKeepsTheTimesOfTheLastCalculate)
+{
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::FakeClock clock(QDateTime(QDate(2026, 6, 13), QTime(19, 0)));
+    TPursuitWin win(nullptr);
+    platform::TStringGrid& grid1 = Child<platform::TStringGrid>(win, "grid1");
+    QComboBox& startTimeCombo = Child<QComboBox>(win, "startTimeCombo");
+    int signOn = 22;
+    win.SignOnState = &signOn;
+    win.Calc.LoadClassLines({"Mirror =1390", "Laser =1100"});
+    for (const char* n : {"Mirror", "Laser"})
+        win.Calc.SetSelected(win.Calc.FindClassRow(n), true);
+    win.Calc.SetScratchClass("Laser");
+    win.Calc.SetDuration(45);
+    win.show();
+    QApplication::setActiveWindow(&win);
+    win.RefreshGrid();
+    win.RefreshClassCombo();
+    // The first time chosen has passed: CALCULATE refuses it.
+    startTimeCombo.setCurrentIndex(startTimeCombo.findText("19:00:00"));
+    win.btnStartTimeOKClick();
+    win.btnCalculateClick();
+    ASSERT_FALSE(win.Calc.HasCalculation());
+    // A later one typed on the window's keys, taken by its Set and calculated.
+    startTimeCombo.setFocus();
+    QApplication::processEvents();
+    platform::TTouchKeyboard& keys = Child<platform::TTouchKeyboard>(win, "StartTimeKeys");
+    startTimeCombo.lineEdit()->selectAll();
+    for (const QChar c : QStringLiteral("20:00:00"))
+        for (int i = 0; i < keys.KeyCount(); ++i)
+            if (keys.KeyAt(i).caption == QString(c))
+                keys.PressKey(i);
+    ASSERT_EQ(startTimeCombo.currentText(), "20:00:00");
+    win.btnStartTimeOKClick();
+    win.btnCalculateClick();
+    ASSERT_TRUE(win.Calc.HasCalculation()) << dialogs.texts().join("|").toStdString();
+    const QString mirrorStarts = grid1.Cells(TPursuitWin::ColStartTimeOfDay, 1);
+    ASSERT_EQ(mirrorStarts, "19:48:08");
+
+    dialogs.onForm([&](QWidget&) {
+        startTimeCombo.lineEdit()->clearFocus();   // the question takes the focus from the box
+        return platform::mrOk;                     // "2 class(es) are selected, is this right?"
+    });
+    win.BtnDoneClick();
+    EXPECT_EQ(win.ModalResult(), pursuit::crOK);
+    EXPECT_TRUE(win.Calc.HasCalculation());
+    EXPECT_EQ(grid1.Cells(TPursuitWin::ColStartTimeOfDay, 1), mirrorStarts);
 }

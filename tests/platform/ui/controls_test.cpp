@@ -125,6 +125,28 @@ TEST(Mask, ATapSelectsTheWholeEntrySoTheDigitsTypedReplaceIt)
     }
 }
 
+// A list into which a time may also be typed takes a tap as every time box does: the whole time is
+// selected, a second tap (inside that selection) too, and the digits typed replace it.
+TEST(Mask, ATappedTimeListSelectsItsTimeAsAMaskedBoxDoes)
+{
+    QWidget window;
+    auto* list = new QComboBox(&window);
+    list->setEditable(true);
+    list->addItems({QStringLiteral("10:00:00"), QStringLiteral("20:00:00")});
+    list->setCurrentIndex(0);
+    list->setFixedWidth(200);
+    QLineEdit& line = *list->lineEdit();
+    SelectAllOnTap(line);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (double at : {0.9, 0.3}) {
+        QTest::mouseClick(&line, Qt::LeftButton, {}, QPoint(int(line.width() * at), line.height() / 2));
+        EXPECT_EQ(line.selectedText().toStdString(), "10:00:00") << "tapped at " << at;
+    }
+    QTest::keyClicks(&line, QStringLiteral("19:45:00"));
+    EXPECT_EQ(list->currentText().toStdString(), "19:45:00");
+}
+
 TEST(Mask, LeavingAnIncompleteEditRaisesTheEditErrorThroughTheDispatcher)
 {
     std::vector<std::string> caught;
