@@ -1,6 +1,7 @@
 #include "course/courseraceinfo.h"
 
 #include "course/designercontrols.h"
+#include "platform/ui/maskedit.h"
 
 #include <QEvent>
 #include <QIntValidator>
@@ -28,6 +29,7 @@ TRaceInfoPanel::TRaceInfoPanel(QWidget* surface) : QWidget(surface)
     edRaceNumber->setValidator(new QIntValidator(0, 99, edRaceNumber));   // digits only: the number pad
     edStartTime = Edit("edStartTime", this, {276, editTop, 80, TouchHeight});
     edStartTime->setInputMask(QStringLiteral("90:00;_"));
+    platform::SelectAllOnTap(*edStartTime);
     edLaps = Edit("edLaps", this, {362, editTop, 60, TouchHeight});
     edLaps->setText(QStringLiteral("1"));
     edLaps->setValidator(new QIntValidator(0, 99, edLaps));

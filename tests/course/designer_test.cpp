@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QScrollBar>
 #include <QMouseEvent>
 #include <QSet>
@@ -1016,6 +1017,25 @@ TEST(Designer, RaceInfoAndFlightsTypedOnTheKeys)
 
 // A mark of a drawn course (on its list or one of its lines) moved afterwards: the drawing is no
 // longer the course on the lake, so it must be drawn again before it can be published.
+// The race's start time takes a tap as every time box does: the whole time is selected wherever
+// the finger lands, so the digits typed replace it instead of joining it.
+TEST(Designer, ATappedStartTimeIsReplacedByTheDigitsTyped)
+{
+    DesignerRig r;
+    auto& d = r.design;
+    const DesignerWidgets ui(d);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QLineEdit& time = *ui.edStartTime;
+    for (double at : {0.9, 0.2}) {
+        time.setText(QStringLiteral("14:30"));
+        QTest::mouseClick(&time, Qt::LeftButton, {}, QPoint(int(time.width() * at), time.height() / 2));
+        EXPECT_EQ(time.selectedText().toStdString(), "14:30") << "tapped at " << at;
+        QTest::keyClicks(&time, QStringLiteral("1545"));
+        EXPECT_EQ(time.text().toStdString(), "15:45") << "tapped at " << at;
+    }
+}
+
 TEST(Designer, MovingAMarkOfTheDrawnCourseAsksForItToBeDrawnAgain)
 {
     for (const char* moved : {"E", "C"}) {   // a course mark, a finish mark
