@@ -64,6 +64,7 @@ CREATE TABLE IF NOT EXISTS tblraces (
   racDate               DATE NOT NULL,
   racNumber             INT NOT NULL,
   racStartTime          TIME NOT NULL DEFAULT '00:00:00',
+  racScheduledTime      TIME NULL,
   racNotes              VARCHAR(20) NULL,
   racStatus             VARCHAR(20) NOT NULL DEFAULT 'not started',
   racAverageLapHandicap TINYINT NOT NULL DEFAULT 0,
@@ -75,6 +76,10 @@ CREATE TABLE IF NOT EXISTS tblraces (
   KEY ix_rac_status (racStatus),
   CONSTRAINT fk_rac_event FOREIGN KEY (racEvent) REFERENCES tblevents (evtID) ON DELETE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- racScheduledTime: the start time the race had in the programme before the race officer first
+-- changed it (NULL while unchanged). The day's programme keeps its order by it, so a changed start
+-- time never moves a race to another row, at a restart either. Added to a database made before.
+ALTER TABLE tblraces ADD COLUMN IF NOT EXISTS racScheduledTime TIME NULL AFTER racStartTime;
 
 -- A series of an event sails in the flight serStartPosition (1..6; 0 = not sailing);
 -- serHandicap 1 = scored on corrected times (Portsmouth yardstick), 0 = fleet racing.
@@ -323,9 +328,14 @@ CREATE TABLE IF NOT EXISTS duty_userinfo (
   duiRace7      VARCHAR(1000) NULL,
   duiRace8      VARCHAR(1000) NULL,
   duiRace9      VARCHAR(1000) NULL,
+  duiRaceIDs    VARCHAR(120) NULL,
   PRIMARY KEY (duiID),
   UNIQUE KEY ux_dui_date (duiDate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+-- duiRaceIDs: the racID of the race whose notes each of duiRace1..duiRace9 holds, comma-separated
+-- in that order, so a note stays with its race whatever row the race has in a later programme. A
+-- row written without it (NULL) holds the notes by programme row. Added to a database made before.
+ALTER TABLE duty_userinfo ADD COLUMN IF NOT EXISTS duiRaceIDs VARCHAR(120) NULL AFTER duiRace9;
 
 -- ---------------------------------------------------------------------------------------------
 -- Courses published by the course designer, and suggested courses ("Course hhh-n").

@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace {
 
 const QString kNoIntegerText = QStringLiteral("Cell does not contain integer value");
@@ -234,6 +236,17 @@ void TAdminData::reportProblem(const QString& text) const
     Q_EMIT problemFound(text);
 }
 
+void TAdminData::reportLoadProblem(const QString& text)
+{
+    valid_ = false;
+    LogMsg(text, 0);
+    // A race is prepared more than once on its way to the start (chosen, its options, the grid's
+    // answer): the officer is told once, not at every load that fails the same way.
+    if (text != std::exchange(loadProblem_, text))
+        Q_EMIT problemFound(text);
+    Q_EMIT changed();
+}
+
 TAdminData::TAdminData(TRaceModel& model, Services* services, QString dataFolder, QObject* parent)
     : QObject(parent), model_(model), services_(services), dataFolder_(std::move(dataFolder))
 {
@@ -299,10 +312,8 @@ bool TAdminData::LoadFlightTimescsv(const QString& sEventName)
 bool TAdminData::LoadStartSequence(const QString& sStartSeq)
 {
     if (!IsValidSequenceName(sStartSeq)) {
-        valid_ = false;
-        reportProblem(QStringLiteral("Start sequence name \"") + sStartSeq
-                      + QStringLiteral("\" is not valid: a sequence name has only letters and digits."));
-        Q_EMIT changed();
+        reportLoadProblem(QStringLiteral("Start sequence name \"") + sStartSeq
+                          + QStringLiteral("\" is not valid: a sequence name has only letters and digits."));
         return false;
     }
     const QString fileName = SequenceFileName(sStartSeq);
@@ -326,11 +337,7 @@ bool TAdminData::LoadStartSequence(const QString& sStartSeq)
         }
         ASGFlightTimes = std::move(table);
     } catch (const std::exception& e) {
-        valid_ = false;
-        const QString text = QStringLiteral("Exception loading file  ") + QString::fromUtf8(e.what());
-        LogMsg(text, 0);
-        Q_EMIT problemFound(text);
-        Q_EMIT changed();
+        reportLoadProblem(QStringLiteral("Exception loading file  ") + QString::fromUtf8(e.what()));
         return false;
     }
     const int m = ASGFlightTimes.Slot(1)->Mins[scStart];
@@ -339,6 +346,7 @@ bool TAdminData::LoadStartSequence(const QString& sStartSeq)
     model_.CountDownSecs = m * -60;
     LoadActnMinsArray(arrActnMins);
     valid_ = true;
+    loadProblem_.clear();
     name_ = sStartSeq;
     Q_EMIT changed();
     return true;

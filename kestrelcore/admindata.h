@@ -145,6 +145,9 @@ public:
     // True while the sequence in force was loaded by the latest load, which succeeded. START
     // refuses to run while it is false.
     bool SequenceIsValid() const { return valid_; }
+    // Why the latest load failed (what the officer was told); empty while the sequence is valid
+    // or none was loaded yet.
+    QString SequenceProblem() const { return valid_ ? QString() : loadProblem_; }
     QString SequenceName() const { return name_; }
 
     // A sequence name is letters and digits only (it becomes part of a file path).
@@ -195,10 +198,14 @@ Q_SIGNALS:
 private:
     int firstActionIs(const QString& action) const;
     void reportProblem(const QString& text) const;
+    // A load that failed: the sequence is not valid, and the officer is told why (once while the
+    // same load keeps failing the same way).
+    void reportLoadProblem(const QString& text);
 
     TRaceModel& model_;
     Services* services_;
     QString dataFolder_;
     bool valid_ = false;
+    QString loadProblem_;   // what the latest failed load told; empty after a load that worked
     QString name_;
 };

@@ -80,14 +80,14 @@ void TDBConnections::CloseForShutDown()
     DB1.close();
 }
 
-bool TDBConnections::WriteRace(const QString& what, const QString& sql, const QVariantList& params)
+TDBConnections::TRaceWrite TDBConnections::WriteRace(const QString& what, const QString& sql, const QVariantList& params)
 {
     if (RaceWork.Active()) {
         RaceWork.Write(what, [sql, params](platform::Connection& db, int) { db.execute(sql, params); });
-        return true;
+        return TRaceWrite::Queued;
     }
     qint64 count = 0;
-    return RunTmpQry(sql, params, count);
+    return RunTmpQry(sql, params, count) ? TRaceWrite::Written : TRaceWrite::Failed;
 }
 
 // ---- settings and start-up --------------------------------------------------------------------

@@ -45,9 +45,11 @@ public:
     // reconnected from here on) and DB1 closes (DB2 closes with the module).
     static constexpr int ShutDownWriteWaitMs = 5000;
     void CloseForShutDown();
-    // A race write of one statement: queued while RaceWork runs (true: it will be written, in
-    // order, however long the server is away), else run at once with retries (true when written).
-    bool WriteRace(const QString& what, const QString& sql, const QVariantList& params);
+    // A race write of one statement: queued while RaceWork runs (Queued: it will be written, in
+    // order, however long the server is away, and the queue logs when it is), else run at once
+    // with retries.
+    enum class TRaceWrite { Written, Queued, Failed };
+    TRaceWrite WriteRace(const QString& what, const QString& sql, const QVariantList& params);
 
     // Settings of [DBServerConnection] / [DBLocalConnection], as name=value lines.
     bool DB1KeepConnection = true;

@@ -180,6 +180,12 @@ void TDBWorkQueue::run()
         lock.lock();
         bool done = true;
         if (ok) {
+            // What the server took, said when it took it: after a wait for the server (or a
+            // refusal tried again) at level 1, otherwise at level 3.
+            if (!step.isRead)
+                LogMsg(QStringLiteral("    (INFO: Database queue: written: ") + step.what +
+                           (stalled_ || attempt > 1 ? QStringLiteral(" (after waiting for the server)") : QString()),
+                       stalled_ || attempt > 1 ? 1 : 3);
             setStalled(false, {});
             QMetaObject::invokeMethod(this, [this] { Q_EMIT answered(); }, Qt::QueuedConnection);
             if (step.isRead)

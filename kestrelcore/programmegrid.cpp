@@ -375,6 +375,11 @@ int TProgrammeGrid::doNextRaceCheckBox(int row, bool state, bool byGrid)
             choice.sSerHandicap = races.ThisRace.sHCapSeries;
             choice.AvLapScoring = races.ThisRace.sRacAverageLapHandicap == 1;
             choice.IsPursuit = races.ThisRace.IsPursuit();
+            if (!dm1_.AdminTables.SequenceIsValid()) {
+                choice.SequenceProblem = dm1_.AdminTables.SequenceProblem();
+                if (choice.SequenceProblem.isEmpty())
+                    choice.SequenceProblem = QStringLiteral("no start sequence is loaded");
+            }
             dm1_.RaceModel.PursuitStart = false;
             if (choice.IsPursuit)
                 Q_EMIT pursuitRaceChosen(QStringLiteral("NOTE: KTL thinks this race is a Pursuit race:<br>Open SignIn, then "

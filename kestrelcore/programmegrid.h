@@ -46,6 +46,9 @@ struct TRaceOptionsChoice {
     QString sSerHandicap;
     bool AvLapScoring = false;
     bool IsPursuit = false;
+    // Why the race has no start sequence to run (empty when it has one): an automatic start is
+    // then not offered.
+    QString SequenceProblem;
     int Tag = 11;             // 11 automatic, 22 manual
 };
 

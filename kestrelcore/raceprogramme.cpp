@@ -16,7 +16,7 @@ const QString kProgrammeSql = QStringLiteral(
     "SELECT r.racDate, r.racNumber, e.evtName, r.racStartTime, r.racID, r.racNotes, r.racStatus,"
     " r.racAverageLapHandicap, r.racIsPursuit"
     " FROM tblraces r JOIN tblevents e ON r.racEvent = e.evtID"
-    " WHERE r.racDate = ? ORDER BY r.racStartTime, r.racNumber");
+    " WHERE r.racDate = ? ORDER BY COALESCE(r.racScheduledTime, r.racStartTime), r.racNumber");
 
 const QString kDetailsSql = QStringLiteral(
     "SELECT r.racDate, e.evtName, r.racStartTime, q.stsName, s.serName, s.serStartPosition, s.serHandicap,"
@@ -25,7 +25,7 @@ const QString kDetailsSql = QStringLiteral(
     " JOIN tblseries s ON r.racEvent = s.serEvent"
     " JOIN tblstartsequences q ON e.evtStartSequence = q.stsID"
     " WHERE s.serStartPosition > 0 AND r.racDate = ?"
-    " ORDER BY r.racStartTime, r.racNumber, s.serStartPosition, s.serName");
+    " ORDER BY COALESCE(r.racScheduledTime, r.racStartTime), r.racNumber, s.serStartPosition, s.serName");
 
 const QString kAdoptedSql = QStringLiteral(
     "SELECT c.clsID, c.clsName, c.clsPYR, c.clsPYRSH FROM tblclasses c"
@@ -341,6 +341,8 @@ const std::vector<TDutyField>& TRaceProgramme::DutyFields()
         {QStringLiteral("Race1"), 1000},    {QStringLiteral("Race2"), 1000},    {QStringLiteral("Race3"), 1000},
         {QStringLiteral("Race4"), 1000},    {QStringLiteral("Race5"), 1000},    {QStringLiteral("Race6"), 1000},
         {QStringLiteral("Race7"), 1000},    {QStringLiteral("Race8"), 1000},    {QStringLiteral("Race9"), 1000},
+        // the racID of each tab's race, "12,13,14,0,..." (up to nine ids of at most eleven characters)
+        {QStringLiteral("RaceIDs"), 120},
     };
     return fields;
 }

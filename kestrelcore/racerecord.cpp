@@ -128,7 +128,10 @@ bool TRaceRecords::UpdateRaceStartTime(const TRaceRecord& race)
     const QTime t = QTime::fromString(race.sStartTime, QStringLiteral("hh:mm"));
     qint64 n = 0;
     if (!t.isValid()
-        || !db_.RunTmpQry(QStringLiteral("UPDATE tblraces SET racStartTime = ? WHERE racID = ? LIMIT 1"),
+        // The programme keeps the order the race first had (the time it was scheduled for), so the
+        // race keeps its row and what is sent and noted for it after a restart.
+        || !db_.RunTmpQry(QStringLiteral("UPDATE tblraces SET racScheduledTime = COALESCE(racScheduledTime, racStartTime),"
+                                         " racStartTime = ? WHERE racID = ? LIMIT 1"),
                           {t.toString(QStringLiteral("hh:mm:ss")), race.iRacID}, n)) {
         LogMsg(QStringLiteral("*** Start time of ") + race.sEventName + QStringLiteral(" ") + race.sRaceName +
                    QStringLiteral(" NOT stored: ") + race.sStartTime,

@@ -249,10 +249,13 @@ bool TRaceState::SetDBRaceStatus(const QString& status)
     if (raceDate.isEmpty())
         raceDate = race.sSQLDate;
     const QVariantList params{status.toLower(), race.sRacNote, race.sEventName, race.iRaceNumber, raceDate};
-    const bool ok = db_.WriteRace(QStringLiteral("race status ") + status.toLower(), sql, params);
+    const TDBConnections::TRaceWrite write = db_.WriteRace(QStringLiteral("race status ") + status.toLower(), sql, params);
+    const bool ok = write != TDBConnections::TRaceWrite::Failed;
     if (ok)
         LogMsg("*** SetDBRaceStatus for " + race.sEventName + " Race " + QString::number(race.iRaceNumber) + " to (" +
-                   status.toLower() + "), `RacNote` detailed status to " + race.sRacNote + " - UPDATED tblraces ok",
+                   status.toLower() + "), `RacNote` detailed status to " + race.sRacNote +
+                   (write == TDBConnections::TRaceWrite::Queued ? QStringLiteral(" - queued for tblraces")
+                                                                : QStringLiteral(" - UPDATED tblraces ok")),
                3);
     else
         LogMsg("*** SetDBRaceStatus for " + race.sEventName + " Race " + QString::number(race.iRaceNumber) + " to (" +

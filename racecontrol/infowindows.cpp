@@ -23,6 +23,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <vector>
+
 using namespace platform;
 
 // ---- message window -------------------------------------------------------------------------------
@@ -251,17 +253,73 @@ QString TGetDutyForm::tabCaption(int k) const
     return r.sEventName + QStringLiteral(",") + r.sRaceName;
 }
 
+int TGetDutyForm::tabRaceID(int k) const
+{
+    if (k < 1 || k > visibleTabs_ || k > TRaceRecords::MaxRaceRecs)
+        return 0;
+    return races_.RaceRecs[std::size_t(k)].iRacID;
+}
+
+void TGetDutyForm::placeRaceNotes(const std::array<QString, MaxRaceTabs + 1>& notes, const QStringList& raceIDs)
+{
+    // A note goes to the tab of its race, wherever the programme has the race now. Notes stored
+    // without their race (by an earlier version) stay on the tab of their column, as do the notes
+    // of a race the programme no longer has, unless that tab holds its own race's notes.
+    std::array<bool, MaxRaceTabs + 1> taken{};
+    std::array<QString, MaxRaceTabs + 1> shown{};
+    std::vector<int> byColumn;
+    for (int k = 1; k <= MaxRaceTabs; ++k) {
+        bool ok = false;
+        const int id = raceIDs.value(k - 1).trimmed().toInt(&ok);
+        int tab = 0;
+        for (int t = 1; ok && id > 0 && t <= MaxRaceTabs && tab == 0; ++t)
+            if (tabRaceID(t) == id)
+                tab = t;
+        if (tab > 0 && !taken[std::size_t(tab)]) {
+            taken[std::size_t(tab)] = true;
+            shown[std::size_t(tab)] = notes[std::size_t(k)];
+        } else {
+            byColumn.push_back(k);
+        }
+    }
+    for (const int k : byColumn) {
+        if (!taken[std::size_t(k)]) {
+            taken[std::size_t(k)] = true;
+            shown[std::size_t(k)] = notes[std::size_t(k)];
+        } else if (!notes[std::size_t(k)].isEmpty()) {
+            LogMsg(QStringLiteral("*** Duty notes of race ID ") + raceIDs.value(k - 1) +
+                       QStringLiteral(" not shown (the race is not in this programme): ") + notes[std::size_t(k)],
+                   0);
+        }
+    }
+    for (int k = 1; k <= MaxRaceTabs; ++k)
+        Race[std::size_t(k)]->setPlainText(shown[std::size_t(k)]);
+}
+
 bool TGetDutyForm::LoadDutyInfoToForm()
 {
     QStringList list;
     if (!programme_.ReadDutyInfo(list))
         return false;
+    std::array<QString, MaxRaceTabs + 1> notes;
+    QStringList raceIDs;
+    bool hasNotes = false;
     for (int i = 2; i < list.size(); ++i) {
         const QString& line = list.at(i);
         const int eq = line.indexOf(QLatin1Char('='));
         const QString column = eq < 0 ? line : line.left(eq);
         const QString value = eq < 0 ? QString() : line.mid(eq + 1);
         const QString name = column.mid(3);
+        if (name == QLatin1String("RaceIDs")) {
+            raceIDs = value.split(QLatin1Char(','));
+            continue;
+        }
+        static const QRegularExpression raceColumn(QStringLiteral("^Race([1-9])$"));
+        if (const QRegularExpressionMatch m = raceColumn.match(name); m.hasMatch()) {
+            notes[std::size_t(m.captured(1).toInt())] = value;
+            hasNotes = true;
+            continue;
+        }
         QWidget* control = findChild<QWidget*>(name);
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             edit->setText(value);
@@ -272,12 +330,15 @@ bool TGetDutyForm::LoadDutyInfoToForm()
             return false;
         }
     }
+    if (hasNotes)
+        placeRaceNotes(notes, raceIDs);
     return true;
 }
 
 void TGetDutyForm::SetVisibleRaceTabs(int iNumRaces)
 {
     const int n = std::clamp(iNumRaces, 1, MaxRaceTabs);
+    visibleTabs_ = n;
     for (int k = 1; k <= MaxRaceTabs; ++k) {
         const int index = RacePages->indexOf(AdvTabSheet[k]);
         RacePages->setTabVisible(index, k <= n);
@@ -333,9 +394,14 @@ void TGetDutyForm::buildUserInfo()
     arUserInfo.clear();
     arUserInfo << QStringLiteral("PRO_name=") + PROname() << QStringLiteral("ARO_name=") + AROname()
                << QStringLiteral("Other_Info=") + QString(OtherInfo()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (int k = 1; k <= MaxRaceTabs; ++k)
+    QStringList ids;
+    for (int k = 1; k <= MaxRaceTabs; ++k) {
         arUserInfo << QStringLiteral("Race") + QString::number(k) + QStringLiteral("=")
                           + GetRaceInfo(k).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        ids << QString::number(tabRaceID(k));
+    }
+    // Which race each tab's notes belong to, so they come back to it whatever its row then.
+    arUserInfo << QStringLiteral("RaceIDs=") + ids.join(QLatin1Char(','));
 }
 
 bool TGetDutyForm::SaveDutyInfo(TDutyStoreProblem* problem)

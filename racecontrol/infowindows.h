@@ -138,9 +138,15 @@ private:
     platform::TButton* btnHelp = nullptr;
 
     QString tabCaption(int k) const;
+    // The racID of the race whose notes tab k holds (0 when the tab holds no race).
+    int tabRaceID(int k) const;
+    // The stored notes of the races (columns Race1..Race9 and the race each belongs to) put into
+    // the tabs of the races as the programme has them now.
+    void placeRaceNotes(const std::array<QString, MaxRaceTabs + 1>& notes, const QStringList& raceIDs);
     // The field as the race officer knows it.
     QString dutyFieldTitle(const QString& field) const;
     TRaceProgramme& programme_;
     TRaceRecords& races_;
     QStringList arUserInfo;
+    int visibleTabs_ = MaxRaceTabs;
 };

@@ -180,6 +180,7 @@ void TRaceDayDesk::ShowRaceOptions(TRaceOptionsChoice& choice)
     helpers_.raceOptions->sSerHandicap = choice.sSerHandicap;
     helpers_.raceOptions->AvLapScoring = choice.AvLapScoring;
     helpers_.raceOptions->IsPursuit = choice.IsPursuit;
+    helpers_.raceOptions->SequenceProblem = choice.SequenceProblem;
     helpers_.raceOptions->ShowModal();
     choice.Tag = helpers_.raceOptions->Tag;
     choice.AvLapScoring = helpers_.raceOptions->AvLapScoring;

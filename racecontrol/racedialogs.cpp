@@ -54,6 +54,9 @@ TRaceOptions::TRaceOptions(QWidget* parent) : TForm(parent)
     choice->addWidget(LblAuto, 0, 1);
     choice->addWidget(sbManual, 1, 0);
     choice->addWidget(LblManual, 1, 1);
+    LblNoSequence = new THTMLabel(this);
+    LblNoSequence->setObjectName(QStringLiteral("LblNoSequence"));
+    LblNoSequence->setVisible(false);
     asbAvLapScoring = new TSmoothButton(QStringLiteral("Av. Lap Scoring"), this, true);
     asbAvLapScoring->setObjectName(QStringLiteral("asbAvLapScoring"));
     BtnOK = new TButton(QStringLiteral("OK"), this);
@@ -71,6 +74,7 @@ TRaceOptions::TRaceOptions(QWidget* parent) : TForm(parent)
     layout->addWidget(LblFlights);
     layout->addWidget(PnlSeries);
     layout->addLayout(choice);
+    layout->addWidget(LblNoSequence);
     layout->addLayout(buttons);
 
     sbAuto->OnClick = [this](QObject*) { sbAutoClick(); };
@@ -104,9 +108,23 @@ void TRaceOptions::showAvLap()
 
 void TRaceOptions::FormActivate()
 {
-    sbAuto->SetDown(true);
-    sbManual->SetDown(false);
+    // Without a start sequence nothing could run an automatic start: the race is run Manual.
+    const bool autoPossible = SequenceProblem.isEmpty();
+    sbAuto->setEnabled(autoPossible);
+    sbAuto->SetDown(autoPossible);
+    sbManual->SetDown(!autoPossible);
     SetRaceType();
+    LblNoSequence->setVisible(!autoPossible);
+    if (!autoPossible)
+        LblNoSequence->SetHTMLText(
+            QStringLiteral("<P><B><FONT color=\"#B00000\">AUTO is not possible for this race:</FONT></B> its start "
+                           "sequence could not be read (") + platform::PlainInHtml(SequenceProblem)
+            + QStringLiteral("). Run it MANUAL, with the starts given from the committee boat, or have the sequence "
+                             "file mended and choose the race again.")
+            + (sSerHandicap.isEmpty() ? QString()
+                                      : QStringLiteral(" <B>Write down the Flight START times</B> and enter them on the "
+                                                       "Results page, else the Handicap Race cannot be scored."))
+            + QStringLiteral("</P>"));
     LblFlights->SetHTMLText(QStringLiteral("<P align=\"center\"><FONT size=\"12\">( Note: There ") + QStringLiteral("are<B> ")
                             + QString::number(iNumFlights) + QStringLiteral("</B> Flights in this race)</FONT></P>"));
     PnlSeries->setVisible(!IsPursuit);
@@ -127,6 +145,8 @@ void TRaceOptions::FormActivate()
 
 void TRaceOptions::sbAutoClick()
 {
+    if (!SequenceProblem.isEmpty())
+        return;   // no sequence to run
     LogMsg(QStringLiteral(">>> USER CLICK - chose RaceOption = AUTO: "), 2);
     sbAuto->SetDown(true);
     sbManual->SetDown(false);
@@ -138,7 +158,7 @@ void TRaceOptions::sbManualClick()
     LogMsg(QStringLiteral(">>> USER CLICK - RaceOption = MANUAL: "), 2);
     sbManual->SetDown(true);
     sbAuto->SetDown(false);
-    if (!sSerHandicap.isEmpty()
+    if (!sSerHandicap.isEmpty() && SequenceProblem.isEmpty()
         && !ConfirmYesNo(QStringLiteral("You MUST write down the Flight START times and enter them on the Results page, \r")
                          + QStringLiteral(" else we cannot score a Handicap Race\rStill choose MANUAL?"))) {
         sbAuto->SetDown(true);

@@ -29,6 +29,9 @@ public:
     QString sSerHandicap;       // the race's handicap series; empty when none
     bool AvLapScoring = false;
     bool IsPursuit = false;
+    // Why the race has no start sequence to run; not empty: Auto is not offered, the race is run
+    // Manual, and the dialog says why.
+    QString SequenceProblem;
 
     void SetRaceType();
     void sbAutoClick();
@@ -55,6 +58,7 @@ private:
     platform::TSmoothButton* sbManual = nullptr;
     platform::THTMLabel* LblAuto = nullptr;
     platform::THTMLabel* LblManual = nullptr;
+    platform::THTMLabel* LblNoSequence = nullptr;
     platform::TSmoothButton* asbAvLapScoring = nullptr;
     platform::TButton* BtnOK = nullptr;
     platform::TButton* BtnHelp = nullptr;

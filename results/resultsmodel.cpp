@@ -1,5 +1,7 @@
 #include "results/resultsmodel.h"
 
+#include "shared/timeutils.h"
+
 #include <QBrush>
 #include <QFont>
 
@@ -66,6 +68,8 @@ QVariant TResultsModel::data(const QModelIndex& index, int role) const
             return QStringLiteral("Lap ") + QString::number(r.Laps());
         if (col == cFinishBtn)
             return QStringLiteral("Finish");
+        if (col == cHelmName || col == cCrewName || col == cClub)
+            return ShownName(rows_.Cell(col, index.row()));
         return rows_.Cell(col, index.row());
     case Qt::EditRole:
         return rows_.Cell(col, index.row());

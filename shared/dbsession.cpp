@@ -216,14 +216,14 @@ void TDBSession::EndSession()
 bool TDBSession::DoReconnect(platform::Connection& conn)
 {
     if (ended_) {
-        LogMsg(QStringLiteral("*** DoReconnect(): Database ") + conn.name() + QStringLiteral(" not reopened: the program is closing"),
-               policy_.reconnectLogLevel);
+        repeated_.LogMsg(QStringLiteral("*** DoReconnect(): Database ") + conn.name() + QStringLiteral(" not reopened: the program is closing"),
+                         policy_.reconnectLogLevel);
         return false;
     }
     if (notAnswering_) {
-        LogMsg(QStringLiteral("*** DoReconnect(): Database ") + conn.name() + QStringLiteral(" not reopened now: ") +
-                   NotAnsweringText(),
-               policy_.reconnectLogLevel);
+        repeated_.LogMsg(QStringLiteral("*** DoReconnect(): Database ") + conn.name() + QStringLiteral(" not reopened now: ") +
+                             NotAnsweringText(),
+                         policy_.reconnectLogLevel);
         return false;
     }
     if (conn.isBusy())
@@ -238,10 +238,13 @@ bool TDBSession::DoReconnect(platform::Connection& conn)
         if (!conn.tryOpen())
             ShowOutage(QStringLiteral("Lost connection to MySQL Database!"));
         if (conn.isConnected()) {
+            repeated_.End(policy_.reconnectLogLevel);
             LogMsg(QStringLiteral("*** After DoReconnect(), Database ") + conn.name() + QStringLiteral(" reconnected OK."), policy_.reconnectLogLevel);
             ClearErrorMessage();
         } else {
-            LogMsg(QStringLiteral("*** After DoReconnect(), Database ") + conn.name() + QStringLiteral(" COULD NOT RECONNECT"), policy_.reconnectLogLevel);
+            // Tried again at every poll while the server stays away: said at a bounded rate.
+            repeated_.LogMsg(QStringLiteral("*** After DoReconnect(), Database ") + conn.name() + QStringLiteral(" COULD NOT RECONNECT"),
+                             policy_.reconnectLogLevel);
             // A refused open (a server starting up) is tried again at once; one that waited out
             // its time-out met a server that does not answer, and a second would wait as long.
             const int timeoutSecs = std::min(conn.params().connectTimeout, conn.params().readTimeout);
@@ -281,7 +284,7 @@ bool TDBSession::readyToRun(platform::Connection& conn)
     if (!notAnswering_ && !ended_ && !conn.isConnected())
         DoReconnect(conn);
     if (notAnswering_)
-        LogMsg(QStringLiteral("*** Database ") + conn.name() + QStringLiteral(": step not run: ") + NotAnsweringText(), 1);
+        repeated_.LogMsg(QStringLiteral("*** Database ") + conn.name() + QStringLiteral(": step not run: ") + NotAnsweringText(), 1);
     return !notAnswering_ && conn.isConnected();
 }
 

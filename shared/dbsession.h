@@ -7,6 +7,7 @@
 #include "platform/db/clientdataset.h"
 #include "platform/db/connection.h"
 #include "platform/timer/uitimer.h"
+#include "shared/log.h"
 #include "shared/timeutils.h"
 
 #include <QObject>
@@ -79,6 +80,7 @@ public:
     // (another failure stays shown until it is mended).
     void ServerAnswered()
     {
+        repeated_.End(policy_.reconnectLogLevel);
         if (shownOutage_)
             ClearErrorMessage();
     }
@@ -191,4 +193,6 @@ private:
     bool notAnswering_ = false;
     bool readWaitedOut_ = false;         // a read of this command waited out its time-out
     bool commandEndPosted_ = false;
+    // The lines of a server that stays away, written at a bounded rate.
+    TRepeatedLines repeated_;
 };

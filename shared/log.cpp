@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 kBlock = 128;
@@ -86,7 +88,70 @@ std::unique_ptr<TLog>& installed()
     return log;
 }
 
+// Characters that would end the line or change how the rest of it reads: line and paragraph ends,
+// and the marks that embed, override or isolate a direction.
+bool escapedInLog(QChar c)
+{
+    const char16_t u = c.unicode();
+    return c.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029 || (u >= 0x202A && u <= 0x202E)
+           || (u >= 0x2066 && u <= 0x2069);
+}
+
 } // namespace
+
+QString LogLineText(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && !escapedInLog(text[i]))
+        ++i;
+    if (i == text.size())
+        return text;
+    QString r = text.left(i);
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!escapedInLog(c))
+            r += c;
+        else if (c == QLatin1Char('\n'))
+            r += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            r += QStringLiteral("\\r");
+        else if (c == QLatin1Char('\t'))
+            r += QStringLiteral("\\t");
+        else if (c.unicode() < 0x100)
+            r += QStringLiteral("\\x%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0'));
+        else
+            r += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
+    }
+    return r;
+}
+
+bool TRepeatedLines::LogMsg(const QString& text, int level)
+{
+    const qint64 now = platform::clock().tickMs();
+    auto it = std::find_if(seen_.begin(), seen_.end(), [&](const auto& s) { return s.first == text; });
+    if (it != seen_.end() && now - it->second.writtenAtMs < intervalMs_) {
+        ++it->second.leftOut;
+        return false;
+    }
+    QString line = text;
+    if (it != seen_.end() && it->second.leftOut > 0)
+        line += QStringLiteral(" (and %1 more like it in the last %2 s)")
+                    .arg(it->second.leftOut)
+                    .arg((now - it->second.writtenAtMs + 500) / 1000);
+    if (it == seen_.end())
+        it = seen_.insert(seen_.end(), {text, Seen{}});
+    it->second = {now, 0};
+    ::LogMsg(line, level);
+    return true;
+}
+
+void TRepeatedLines::End(int level)
+{
+    for (const auto& [text, seen] : seen_)
+        if (seen.leftOut > 0)
+            ::LogMsg(text + QStringLiteral(" (and %1 more like it not written)").arg(seen.leftOut), level);
+    seen_.clear();
+}
 
 QString KestrelTimeStamp(const QDateTime& t)
 {
@@ -237,7 +302,7 @@ bool TLog::WriteLogLine(const QString& text)
     if (size >= 0 && size / kBlock > kMaxBlocks)
         RotateLog();
     QString reason;
-    if (appendLines({stamp() + QStringLiteral(": ") + text}, &reason)) {
+    if (appendLines({stamp() + QStringLiteral(": ") + LogLineText(text)}, &reason)) {
         failing_ = false;
         return true;
     }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 // The program's log file: one text file in AppDir()/logs, one time-stamped line per call, opened
 // and closed for every line so that other programs can read it at any time and nothing is lost
@@ -50,6 +52,12 @@ struct LogPolicy {
     QString copyFailedHead = QStringLiteral("*** CopyLogsToServer ERROR: FAILED!\n\r");
     bool copyDetailLines = false;
 };
+
+// What a line of the log holds of a text: every character that would end the line or change how
+// the rest of it reads (a control character, a line or paragraph end, a direction mark that embeds,
+// overrides or isolates) is written as an escape: \n, \r, \t, \xHH or \uHHHH. So one call is one
+// line, whatever a name or a message read from elsewhere holds.
+QString LogLineText(const QString& text);
 
 // Kestrel's policy: "PRO-RaceControl.log", stamps "dd/MM/yy hh:mm:ss.z", its 23 start-up texts.
 LogPolicy KestrelLogPolicy();
@@ -143,6 +151,31 @@ private:
     bool failing_ = false;
     QString failure_;
     std::recursive_mutex mutex_;
+};
+
+// Lines that repeat while a fault lasts (a server that stays away, tried again at every poll):
+// each text is written the first time, then at most once a `intervalMs` with the number of the
+// same lines left out since; once the fault is over (End) the next one is written at once again.
+// The log then says what happened without a line for every try.
+class TRepeatedLines {
+public:
+    static constexpr qint64 DefaultIntervalMs = 10000;
+    explicit TRepeatedLines(qint64 intervalMs = DefaultIntervalMs) : intervalMs_(intervalMs) {}
+
+    // Writes the line (through the program's log, at `level`) unless the same text was written
+    // within the interval. True when it was written.
+    bool LogMsg(const QString& text, int level);
+    // The fault is over: the lines left out since each was last written are told, and every text
+    // is written at once the next time.
+    void End(int level);
+
+private:
+    struct Seen {
+        qint64 writtenAtMs = 0;
+        int leftOut = 0;
+    };
+    qint64 intervalMs_;
+    std::vector<std::pair<QString, Seen>> seen_;
 };
 
 // The program's log.

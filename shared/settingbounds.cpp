@@ -3,8 +3,11 @@
 #include "shared/inifuncs.h"
 #include "shared/log.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -32,6 +35,17 @@ int nearestStep(const TSettingBounds& b, int v)
     return best;
 }
 
+// A whole number written in decimal digits that lies beyond what an int holds: the nearest end of
+// the int range, so it takes the nearest bound as any other number out of bounds does.
+std::optional<int> hugeNumber(const QString& written)
+{
+    static const QRegularExpression digits(QStringLiteral("^([+-]?)[0-9]+$"));
+    const QRegularExpressionMatch m = digits.match(written);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1) == QLatin1String("-") ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+}
+
 } // namespace
 
 int BoundedSetting(const TSettingBounds& bounds, const std::optional<QString>& text, TLog& log)
@@ -45,7 +59,13 @@ TBoundedValue BoundSetting(const TSettingBounds& b, const std::optional<QString>
         return {def, {}};
     const QString written = text->trimmed();
     int v = 0;
-    const bool isNumber = IniParseInteger(written, v);
+    bool isNumber = IniParseInteger(written, v);
+    if (!isNumber) {
+        if (const std::optional<int> huge = hugeNumber(written)) {
+            v = *huge;
+            isNumber = true;
+        }
+    }
     int used = def;
     if (isNumber)
         used = b.steps.empty() ? std::clamp(v, b.min, b.max) : nearestStep(b, v);

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 
 #ifndef RACEDAY_VERSION
@@ -106,6 +107,19 @@ QString ProperName(const QString& s)
         }
     }
     return r;
+}
+
+QString ShownName(const QString& name)
+{
+    const auto turns = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    };
+    if (!std::any_of(name.begin(), name.end(), turns))
+        return name;
+    // First strong isolate ... pop directional isolate; the pop also ends any embedding or
+    // override the name left open.
+    return QChar(0x2068) + name + QChar(0x2069);
 }
 
 QTime SecsToTime(int secs, SecsToTimeRule rule)

@@ -57,6 +57,11 @@ int IntClamp(int value, int low, int high);
 QString PadLeft(const QString& text, int width);
 // A person's name in proper case: "mary-jane  o'neil" -> "Mary-Jane O'Neil". Only a..z count as letters.
 QString ProperName(const QString& s);
+// A name as it is shown among other text: a name that holds a mark turning the direction of text
+// (a right-to-left override, an embedding, an isolate or a direction mark) is shown isolated, so
+// what the name turns round stays inside it and the text around it reads as it stands. Any other
+// name is shown as it stands.
+QString ShownName(const QString& name);
 
 // What SecsToTime does with seconds outside one day.
 enum class SecsToTimeRule {

@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -153,10 +154,19 @@ public:
         box->setAttribute(Qt::WA_DeleteOnClose);
         setUp(*box, text, type, mbOK, QString());
         box->show();
+        notices_.erase(std::remove_if(notices_.begin(), notices_.end(), [](const QPointer<QMessageBox>& b) { return !b; }),
+                       notices_.end());
+        notices_.emplace_back(box);
     }
 
     int showModal(QWidget& form) override
     {
+        keepNoticesAnswerable(form);
+        struct GiveBack {
+            QtDialogService& service;
+            QWidget& form;
+            ~GiveBack() { service.releaseNotices(form); }
+        } giveBack{*this, form};
         if (auto* dialog = qobject_cast<QDialog*>(&form))
             return dialog->exec();
         // A plain widget: modal until it hides; its result is the "modalResult" property.
@@ -195,6 +205,49 @@ public:
         value = box.Edit->text();
         return true;
     }
+
+private:
+    // A modal window opened while a notice is on the screen would take every tap from it, and the
+    // notice could not be closed by its own OK until that window had gone. Once the window shows,
+    // each notice still open is made its box: above it, taking the taps until its OK, after which
+    // the window goes on.
+    void keepNoticesAnswerable(QWidget& form)
+    {
+        QPointer<QWidget> window(&form);
+        QMetaObject::invokeMethod(
+            &form,
+            [this, window] {
+                for (const QPointer<QMessageBox>& box : notices_) {
+                    if (!window || !window->isVisible() || !box || !box->isVisible() || box->parentWidget() == window)
+                        continue;
+                    const QPoint at = box->pos();
+                    box->setParent(window, box->windowFlags());
+                    box->move(at);
+                    box->show();
+                    box->raise();
+                    box->activateWindow();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    // The window closed with a notice of its own still open (closed by the program): the notice
+    // stays on the screen, owned by no window, until its OK.
+    void releaseNotices(QWidget& form)
+    {
+        for (const QPointer<QMessageBox>& box : notices_) {
+            if (!box || box->parentWidget() != &form)
+                continue;
+            const bool shown = box->isVisible();
+            const QPoint at = box->pos();
+            box->setParent(nullptr, box->windowFlags());
+            box->move(at);
+            if (shown)
+                box->show();
+        }
+    }
+
+    std::vector<QPointer<QMessageBox>> notices_;
 };
 
 QtDialogService& realService()

@@ -321,3 +321,41 @@ TEST_F(KestrelBoxesOnTheScreen, EveryBoxClosesOnEachOfItsButtons)
     for (const BoxKind& kind : kinds)
         closeEveryWay(kind);
 }
+
+// A race whose start sequence cannot be read is chosen: the reason is told in a box, and Race
+// Options opens while it is still on the screen. The box closes by a tap on its own OK with Race
+// Options open (which then tells why Auto is not possible and takes Manual), and nothing else is
+// shown.
+TEST_F(KestrelBoxesOnTheScreen, AReasonBoxClosesByItsOwnOKWithRaceOptionsOpen)
+{
+    const QString reason = QStringLiteral("Exception loading file  data/flight_times_963Go.csv is 55574528 bytes; "
+                                          "a start-sequence file is at most 262144");
+    TRaceOptions options;
+    options.iNumFlights = 2;
+    options.SequenceProblem = QStringLiteral("the file is too large");   // told in words of its own here
+    kestrel::TOfficerBoxes::Show(reason);
+    QPointer<QWidget> box;
+    ASSERT_TRUE(WaitFor("the reason box on the screen", [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && TextsOf(*w).join(' ').contains("55574528 bytes"))
+                box = w;
+        return !box.isNull();
+    }));
+    bool optionsOpenWhenClosed = false;
+    answers.Then(QStringLiteral("55574528 bytes"), [&](QWidget& shown) {
+        EXPECT_EQ(&shown, box.data());
+        EXPECT_TRUE(options.isVisible()) << "the box answered before Race Options opened";
+        Tap(*buttonOf(shown, QStringLiteral("OK")));
+        EXPECT_TRUE(WaitFor("the reason box closed by its OK", [&] { return !box || !box->isVisible(); }));
+        optionsOpenWhenClosed = options.isVisible();
+    });
+    answers.Then(QStringLiteral("AUTO is not possible for this race"), tapOn("BtnOK"));
+    EXPECT_EQ(result(options.ShowModal()), "OK");
+    EXPECT_TRUE(answers.Done());
+    EXPECT_TRUE(optionsOpenWhenClosed);
+    EXPECT_EQ(options.Tag, 22);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << OnScreen().toStdString();
+    const int before = tapsBehind;
+    Tap(*button);
+    EXPECT_TRUE(WaitFor("the window behind taking a tap", [&] { return tapsBehind == before + 1; }));
+}

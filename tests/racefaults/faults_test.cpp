@@ -269,6 +269,12 @@ TEST_F(RaceFaultsTest, AStatementOnAHungServerEndsWithALostConnection)
 TEST_F(RaceFaultsTest, AWriteHeldByALockedRowWaitsAndTheWritesBehindItKeepTheirOrder)
 {
     RaceDay day("faults_lock");
+    struct LevelBack {
+        int level = LogLevel();
+        ~LevelBack() { SetLogLevel(level); }
+    } levelBack;
+    SetLogLevel(3);
+    const auto logText = [this] { return folder.read("logs/PRO-RaceControl.log"); };
     {
         testsupport::RowLock lock(*day.db, "tblraces", "racID = 1");
         ASSERT_TRUE(lock.held());
@@ -277,10 +283,17 @@ TEST_F(RaceFaultsTest, AWriteHeldByALockedRowWaitsAndTheWritesBehindItKeepTheirO
         // The status write times out on the lock and is tried again; the message waits behind it.
         ASSERT_TRUE(pumpUntil([&] { return day.conns.RaceWork.Stalled(); }));
         EXPECT_TRUE(day.proIds().isEmpty());
+        // The log says the write waits, not that it was done.
+        EXPECT_TRUE(logText().contains("to (abandoned), `RacNote` detailed status to " + day.races.ThisRace.sRacNote +
+                                       " - queued for tblraces"))
+            << logText().toStdString();
+        EXPECT_FALSE(logText().contains("UPDATED tblraces ok"));
+        EXPECT_FALSE(logText().contains("written: race status abandoned"));
     }
     ASSERT_TRUE(day.conns.RaceWork.WaitIdle(15000));
     EXPECT_EQ(day.value("SELECT racStatus FROM tblraces WHERE racID = 1"), "abandoned");
     EXPECT_EQ(day.proIds(), QStringList{"92"});
+    EXPECT_TRUE(logText().contains("written: race status abandoned (after waiting for the server)")) << logText().toStdString();
 }
 
 TEST_F(RaceFaultsTest, ATapThatReadsTheHungServerHoldsNeitherTheSignalsNorTheWindow)

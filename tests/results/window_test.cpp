@@ -92,6 +92,26 @@ TEST(ResultsModel, ColoursComeFromTheRowsStageAndResult)
     }
 }
 
+// A name that turns the direction of text is shown isolated in the grid, so the rest of the row
+// reads as it stands; the row keeps the name as the score sheet has it.
+TEST(ResultsModel, ANameThatTurnsTheTextIsShownIsolated)
+{
+    const QString turning = QString("Liam ") + QChar(0x202E) + "nosnhoJ";
+    TResultRow r;
+    r.helmName = turning;
+    r.crewName = "Ann Lee";
+    r.club = QString(QChar(0x202B)) + "Club";
+    TResultRows store;
+    store.SetRows({r});
+    TResultsModel model(store);
+    const auto shown = [&](int col) { return model.data(model.index(0, col), Qt::DisplayRole).toString(); };
+    EXPECT_EQ(shown(cHelmName), QChar(0x2068) + turning + QChar(0x2069));
+    EXPECT_EQ(shown(cCrewName), "Ann Lee");
+    EXPECT_EQ(shown(cClub), QChar(0x2068) + r.club + QChar(0x2069));
+    EXPECT_EQ(model.data(model.index(0, cHelmName), Qt::EditRole).toString(), turning);
+    EXPECT_EQ(store.Cell(cHelmName, 0), turning);
+}
+
 TEST_F(ResultsFixture, AnEmptyRaceShowsNoRows)
 {
     open();

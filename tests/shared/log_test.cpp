@@ -126,6 +126,32 @@ TEST_F(LogFixture, LevelFiltering)
     EXPECT_EQ(log.LogLevel(), 4);
 }
 
+// Whatever a text holds (a helm's name read from the boat list included), one call writes one
+// line: what would end the line or turn the rest of it round is written as an escape.
+TEST_F(LogFixture, OneCallIsOneLineWhateverTheTextHolds)
+{
+    const struct { QString given; QString written; } cases[] = {
+        {"Harry Fletcher", "Harry Fletcher"},
+        {"Harry\n13/12/25 14:05:09.7: *** Race FINISHED", "Harry\\n13/12/25 14:05:09.7: *** Race FINISHED"},
+        {"Ann\r\nLee", "Ann\\r\\nLee"},
+        {"Bo\tTan\a", "Bo\\tTan\\x07"},
+        {QString("Esc") + QChar(0x1b) + "[2J" + QChar(0x7f) + QChar(0x85), "Esc\\x1b[2J\\x7f\\x85"},
+        {QString("Cy") + QChar(0x2028) + "Dee" + QChar(0x2029), "Cy\\u2028Dee\\u2029"},
+        {QString("Liam ") + QChar(0x202E) + "nosnhoJ" + QChar(0x2066) + QChar(0x2069), "Liam \\u202enosnhoJ\\u2066\\u2069"},
+        // text of other scripts and a path's back slashes are written as they stand
+        {QString::fromUtf8("Zoë Ω ג C:\\logs"), QString::fromUtf8("Zoë Ω ג C:\\logs")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        QFile::remove(logFile());
+        log.LogMsg(c.given, 0);
+        const QStringList lines = readFile(logFile()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), "13/12/25 14:05:09.7: " + c.written);
+        EXPECT_EQ(lines.size(), 3);   // the opening lines, then the one line written
+    }
+}
+
 TEST_F(LogFixture, StartupMessagePrefixAndUnknownNumbers)
 {
     const struct { int n; const char* line; } cases[] = {

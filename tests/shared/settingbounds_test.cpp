@@ -27,6 +27,11 @@ TEST(SettingBounds, NearestBoundOrDefaultAndAlwaysSaid)
         {sb::KestrelLogLevel, "7", 4, "LogLevel=7 is not a number from 0 to 4: 4 is used"},
         {sb::PloverLogLevel, "4 ; verbose", 1, "LogLevel=4 ; verbose is not a number from 0 to 4: 1 is used"},
         {sb::ConnectTimeout, "2147483647", 60, "ConnectTimeout=2147483647 is not a number of seconds from 1 to 60: 60 s is used"},
+        // a number too large (or too far below zero) for a whole-number setting is still a number
+        {sb::WriteTimeout, "99999999999999999999", 30, "WriteTimeout=99999999999999999999 is not a number of seconds from 1 to 30: 30 s is used"},
+        {sb::ReadTimeout, "-99999999999999999999", 1, "ReadTimeout=-99999999999999999999 is not a number of seconds from 1 to 30: 1 s is used"},
+        {sb::ProMsgPollInterval, "+4294967296", 10000, "ProMsgPollInterval=+4294967296 is not a number of milliseconds from 300 to 10000: 10000 ms is used"},
+        {sb::WriteTimeout, "99999999999999999999 s", 5, "WriteTimeout=99999999999999999999 s is not a number of seconds from 1 to 30: 5 s is used"},
         {sb::KestrelStartupNetworkDelay, "0", 1, "NetworkConnectDelay=0 is not a number of seconds from 1 to 10: 1 s is used"},
         {sb::CountDownInterval, "1100", 1099, "CountDownInterval=1100 is not a number of milliseconds from 901 to 1099: 1099 ms is used"},
         {sb::NoiseLength, "9", 3, "NoiseLength=9 is not a number from 1 to 3: 3 is used"},

@@ -65,6 +65,25 @@ TEST(TextRoutines, PadLeftAndProperNames)
         EXPECT_EQ(ProperName(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+// A name that turns the direction of text is shown isolated, so it cannot turn round what is shown
+// after it; any other name is shown as it stands.
+TEST(TextRoutines, ANameThatTurnsTheTextIsShownIsolated)
+{
+    const QChar fsi(0x2068), pdi(0x2069);
+    const struct { QString name; QString shown; } cases[] = {
+        {"Harry Fletcher", "Harry Fletcher"},
+        {QString::fromUtf8("Zoë Ω"), QString::fromUtf8("Zoë Ω")},
+        {QString::fromUtf8("דוד כהן"), QString::fromUtf8("דוד כהן")},   // right to left by its letters alone
+        {"", ""},
+        {QString("Liam ") + QChar(0x202E) + "nosnhoJ", fsi + QString("Liam ") + QChar(0x202E) + "nosnhoJ" + pdi},
+        {QString(QChar(0x202B)) + "Ann", fsi + QString(QChar(0x202B)) + "Ann" + pdi},
+        {QString("Bo") + QChar(0x2067) + "Tan", fsi + QString("Bo") + QChar(0x2067) + "Tan" + pdi},
+        {QString("Cy") + QChar(0x200F), fsi + QString("Cy") + QChar(0x200F) + pdi},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownName(c.name), c.shown) << c.name.toStdString();
+}
+
 TEST(TextRoutines, SqlDatesAndSmallHelpers)
 {
     EXPECT_EQ(SQLDate(QDate(2026, 6, 3)), "2026-06-03");

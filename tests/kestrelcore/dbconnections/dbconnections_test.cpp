@@ -1,5 +1,6 @@
 // Kestrel's two connections: settings, start-up, retries, reconnecting, keep-alive, handler.
 #include "tests/support/kestrel/dbfixture.h"
+#include "tests/support/fakeclock.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,10 @@ TEST(DbConnectionSettings, WaitsHaveAnUpperBound)
         {"ReadTimeout=999\nWriteTimeout=100000", 60, 30, 30,
          {"ReadTimeout=999 is not a number of seconds from 1 to 30: 30 s is used",
           "WriteTimeout=100000 is not a number of seconds from 1 to 30: 30 s is used"}},
+        // a number too large for a whole number is still a number: the nearest bound
+        {"WriteTimeout=99999999999999999999\nReadTimeout=-99999999999999999999", 60, 1, 30,
+         {"WriteTimeout=99999999999999999999 is not a number of seconds from 1 to 30: 30 s is used",
+          "ReadTimeout=-99999999999999999999 is not a number of seconds from 1 to 30: 1 s is used"}},
         {"ConnectTimeout=0\nReadTimeout=-2\nWriteTimeout=x", 1, 1, 5,
          {"ConnectTimeout=0 is not a number of seconds from 1 to 60: 1 s is used",
           "ReadTimeout=-2 is not a number of seconds from 1 to 30: 1 s is used",
@@ -313,4 +318,51 @@ TEST_F(DbConnectionsLive, ALostServerShownGoesWhenItAnswersAgainWithoutATapOrARa
         EXPECT_FALSE(conns.OutageProbe.Enabled());
         conns.CloseForShutDown();
     }
+}
+
+TEST_F(DbConnectionsLive, AServerThatStaysAwayIsLoggedAtABoundedRateAndItsReturnAtOnce)
+{
+    // 30 s of a dead server, reopened at every poll (72 tries): the log says it the first time and
+    // then once every 10 s with how many tries it left out; the server's return is said at once.
+    dbtest::LogCapture log;
+    testsupport::FakeClock clock;
+    TDBConnections c;
+    connect(c);
+    c.SetPause(TPause::None());
+    const platform::ConnectionParams good = c.DB1.params();
+    platform::ConnectionParams dead = good;
+    dead.hostName = "127.0.0.1";
+    dead.port = 1;   // refused at once
+    c.DB1.setParams(dead);
+    for (int i = 0; i < 72; ++i) {
+        EXPECT_FALSE(c.DoReconnect(c.DB1));
+        clock.advanceMs(30000 / 72);
+    }
+    const QString away = log.text();
+    EXPECT_EQ(away.count("DB1 COULD NOT RECONNECT"), 3) << away.toStdString();
+    EXPECT_EQ(away.count("DB1 COULD NOT RECONNECT (and 49 more like it in the last 10 s)"), 2) << away.toStdString();
+    c.DB1.setParams(good);
+    EXPECT_TRUE(c.DoReconnect(c.DB1));
+    const QString back = log.text().mid(away.size());
+    EXPECT_TRUE(back.contains("DB1 COULD NOT RECONNECT (and 43 more like it not written)")) << back.toStdString();
+    EXPECT_TRUE(back.contains("DB1 reconnected OK.")) << back.toStdString();
+    // Away again: said again at once.
+    c.DB1.setParams(dead);
+    EXPECT_FALSE(c.DoReconnect(c.DB1));
+    EXPECT_EQ(log.text().mid(away.size() + back.size()).count("DB1 COULD NOT RECONNECT"), 1);
+}
+
+TEST_F(DbConnectionsLive, ARaceWriteOnTheQueueIsLoggedAsQueuedAndAsWrittenWhenTheServerTookIt)
+{
+    dbtest::LogCapture log;
+    db().exec("DELETE FROM pro_info");
+    TDBConnections c;
+    connect(c);
+    c.StartRaceWork();
+    EXPECT_EQ(c.WriteRace("message 31", "INSERT INTO pro_info (uiMsgID, uiMsgInfo, uiBigStuff) VALUES (31, '', '')", {}),
+              TDBConnections::TRaceWrite::Queued);
+    ASSERT_TRUE(c.RaceWork.WaitIdle(10000));
+    EXPECT_TRUE(log.text().contains("Database queue: written: message 31")) << log.text().toStdString();
+    EXPECT_EQ(db().value("SELECT COUNT(*) FROM pro_info WHERE uiMsgID = 31"), "1");
+    c.CloseForShutDown();
 }

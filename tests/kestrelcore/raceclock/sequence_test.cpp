@@ -333,11 +333,16 @@ TEST_F(SequenceFixture, FailedLoadKeepsTheTableInForceAndBlocksStart)
     // Ten megabytes are refused by their size, before anything is read.
     writeSequence("Huge", "Flight,WarnOn,PrepOn,PrepOff,WarnOff,Start\n" + QString(10 * 1024 * 1024 + 1 - 43, QLatin1Char('\n')));
 
+    writeSequence("Empty", "");
+    writeSequence("Binary", QString::fromLatin1(QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe,\x03\n\x01\x02", 18)));
+
     struct Case { QString name; QString message; };
     const Case cases[] = {
         {"Broken", "Exception loading file  " + admin.SequenceFileName("Broken") + " line 3: Cell does not contain integer value"},
         {"Huge", "Exception loading file  " + admin.SequenceFileName("Huge") + " is 10485761 bytes; a start-sequence file is at most 262144"},
         {"Missing", "Exception loading file  Cannot open file " + admin.SequenceFileName("Missing")},
+        {"Empty", "Exception loading file  " + admin.SequenceFileName("Empty")},
+        {"Binary", "Exception loading file  " + admin.SequenceFileName("Binary")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -346,6 +351,10 @@ TEST_F(SequenceFixture, FailedLoadKeepsTheTableInForceAndBlocksStart)
         EXPECT_FALSE(admin.SequenceIsValid());
         ASSERT_EQ(dialogs.texts().size(), 1);
         EXPECT_TRUE(dialogs.texts().first().startsWith(c.message)) << dialogs.texts().first().toStdString();
+        EXPECT_EQ(admin.SequenceProblem(), dialogs.texts().first());
+        // The race is prepared again on its way to the start: the officer was told once.
+        EXPECT_FALSE(admin.LoadStartSequence(c.name));
+        EXPECT_EQ(dialogs.texts().size(), 1);
         EXPECT_EQ(admin.ASGFlightTimes.SlotCount(), 5);
         EXPECT_EQ(admin.ASGFlightTimes.Slot(3)->Mins[scStart], 12);
         EXPECT_EQ(admin.arrActnMins, minutes);
@@ -353,4 +362,10 @@ TEST_F(SequenceFixture, FailedLoadKeepsTheTableInForceAndBlocksStart)
         EXPECT_EQ(model.CountDownSecs, -240);
         EXPECT_EQ(admin.CalcNextActnMins(4), 5);
     }
+    // A sequence that loads ends the problem: the next failure is told again.
+    ASSERT_TRUE(loadFixture());
+    EXPECT_EQ(admin.SequenceProblem(), "");
+    dialogs.clear();
+    EXPECT_FALSE(admin.LoadStartSequence("Binary"));
+    EXPECT_EQ(dialogs.texts().size(), 1);
 }

@@ -185,6 +185,37 @@ TEST_F(RaceDataLive, ProgrammeOfADate)
     EXPECT_EQ(races.RaceRecs[1].GetRaceStatus(), 8);
 }
 
+TEST_F(RaceDataLive, AChangedStartTimeKeepsEachRaceInItsRowAtTheNextLoad)
+{
+    // The day as programmed: Evening 1 at 10:30, Spring Series 1 and 2 at 14:00 and 15:00. The
+    // officer changes start times (the first race to after the others, the last to before them);
+    // read again (a restart) every race keeps its row, with its new time.
+    db().exec("INSERT INTO tblraces (racEvent, racDate, racNumber, racStartTime) VALUES"
+              " (2, CURDATE(), 1, '10:30:00'), (1, CURDATE(), 1, '14:00:00'), (1, CURDATE(), 2, '15:00:00')");
+    TRaceRecords races(c_);
+    TRaceProgramme prog(c_, races);
+    ASSERT_TRUE(prog.loadRaceRecsArray(today_));
+    const auto rowsOfTheDay = [&] {
+        QStringList rows;
+        for (int r = 1; r <= prog.NumRaces; ++r)
+            rows << races.RaceRecs[std::size_t(r)].sEventName + " " + races.RaceRecs[std::size_t(r)].sRaceName + " " +
+                        races.RaceRecs[std::size_t(r)].sStartTime;
+        return rows;
+    };
+    ASSERT_EQ(rowsOfTheDay(), (QStringList{"Evening Race 1 10:30", "Spring Series Race 1 14:00", "Spring Series Race 2 15:00"}));
+    const struct { int row; const char* time; } changes[] = {{1, "19:00"}, {3, "09:00"}, {1, "20:15"}};
+    for (const auto& c : changes) {
+        TRaceRecord& r = races.RaceRecs[std::size_t(c.row)];
+        r.sStartTime = c.time;
+        ASSERT_TRUE(races.UpdateRaceStartTime(r));
+    }
+    prog.SetDataSetDateParam(today_);   // read afresh, as at a restart
+    ASSERT_TRUE(prog.loadRaceRecsArray(today_));
+    EXPECT_EQ(rowsOfTheDay(), (QStringList{"Evening Race 1 20:15", "Spring Series Race 1 14:00", "Spring Series Race 2 09:00"}));
+    EXPECT_EQ(races.RaceRecs[3].aFlights[1], "A, B");   // each row's details are its own race's
+    EXPECT_EQ(races.RaceRecs[1].aFlights[2], "Fleet");
+}
+
 TEST_F(RaceDataLive, OneRaceWithAnUnreadableSequenceNameLeavesTheRestOfTheDay)
 {
     // The Evening event's sequence name does not begin with its pre-roll minutes, or is one the

@@ -68,6 +68,41 @@ TEST(RaceOptionsDialog, AlwaysOpensWithAutoAndAsksBeforeManualForHandicapSeries)
     EXPECT_EQ(dlg.AvLapPicture(), 1);
 }
 
+TEST(RaceOptionsDialog, WithoutAStartSequenceSaysWhyAndTakesManualOnly)
+{
+    testsupport::ScriptedDialogs dialogs;
+    TRaceOptions dlg;
+    auto& sbAuto = testsupport::Child<platform::TSmoothButton>(dlg, "sbAuto");
+    auto& sbManual = testsupport::Child<platform::TSmoothButton>(dlg, "sbManual");
+    auto& why = testsupport::Child<platform::THTMLabel>(dlg, "LblNoSequence");
+    dlg.iNumFlights = 2;
+    dlg.sSerHandicap = "Handicap";
+    dlg.SequenceProblem = "Exception loading file  data/flight_times_963Go.csv is 55574528 bytes; <at most 262144>";
+    dlg.DoActivate();
+    EXPECT_EQ(dlg.Tag, 22);
+    EXPECT_TRUE(sbManual.Down());
+    EXPECT_FALSE(sbAuto.Down());
+    EXPECT_FALSE(sbAuto.isEnabled());
+    EXPECT_FALSE(why.isHidden());
+    EXPECT_TRUE(why.HTMLText().contains("AUTO is not possible for this race")) << why.HTMLText().toStdString();
+    EXPECT_TRUE(why.HTMLText().contains("55574528 bytes; &lt;at most 262144&gt;")) << why.HTMLText().toStdString();
+    EXPECT_TRUE(why.HTMLText().contains("Write down the Flight START times"));
+    // Auto cannot be taken; Manual stays without the handicap question (already said above).
+    sbAuto.Click();
+    sbManual.Click();
+    EXPECT_EQ(dlg.Tag, 22);
+    EXPECT_TRUE(dialogs.shown().empty());
+    dlg.BtnOKClick();
+    EXPECT_EQ(dlg.Tag, 22);
+
+    // A race with its sequence: Auto again, and nothing said.
+    dlg.SequenceProblem.clear();
+    dlg.DoActivate();
+    EXPECT_EQ(dlg.Tag, 11);
+    EXPECT_TRUE(sbAuto.isEnabled());
+    EXPECT_TRUE(why.isHidden());
+}
+
 TEST(StartTimeDialog, PlausibleTimesAreTakenOthersOnlyAfterYes)
 {
     struct Case {

@@ -133,6 +133,25 @@ TEST_F(GridTest, CheckBoxTransitionsStoreTheStatusAndTellTheSignOnStation)
     EXPECT_TRUE(dialogs.texts().contains("Click \"Open SignIn\" when ready..."));
 }
 
+// A race whose start sequence cannot be read is chosen: the officer reads why once (it is loaded
+// more than once on the way), and the race options are told there is no sequence for an automatic
+// start. A race with its sequence is offered one.
+TEST_F(GridTest, ARaceWithoutAReadableSequenceIsToldOnceAndAtItsRaceOptions)
+{
+    db->exec("INSERT INTO tblstartsequences (stsName) VALUES ('7missing');"
+             "UPDATE tblevents SET evtStartSequence = LAST_INSERT_ID() WHERE evtName = 'Frostbite Trophy'");
+    startUpSetup();
+    dialogs.clear();
+    tap(3, Col::colNextRace);
+    EXPECT_EQ(form->Day().Programme().Control(3), rsSelected);
+    EXPECT_EQ(dialogs.texts().filter("Exception loading file").size(), 1) << dialogs.texts().join(" / ").toStdString();
+    EXPECT_TRUE(raceOptionsAsked.SequenceProblem.contains("flight_times_7missing.csv"))
+        << raceOptionsAsked.SequenceProblem.toStdString();
+    tap(2, Col::colNextRace);
+    EXPECT_EQ(raceOptionsAsked.SequenceProblem, "");
+    EXPECT_EQ(dialogs.texts().filter("Exception loading file").size(), 1);
+}
+
 TEST_F(GridTest, ATapAnywhereInATickBoxCellTicksIt)
 {
     startUpSetup();
@@ -241,24 +260,27 @@ TEST_F(GridTest, SignOnAnswersGiveTextPictureAndBadges)
 TEST_F(GridTest, StartTimeEditingKeepsHoursAndMinutes)
 {
     startUpSetup();
-    startTime = [](QTime& t) { t = QTime(11, 45, 30); };
+    // Race 2 (12:00) moved to before race 1 (10:30).
+    startTime = [](QTime& t) { t = QTime(10, 15, 30); };
     confirm(true);
     tap(2, Col::colStartTime);
-    EXPECT_EQ(form->Day().Programme().Cells(2).StartTime, "11:45");
-    EXPECT_EQ(dm1->RaceRecords.RaceRecs[2].sStartTime, "11:45");
-    EXPECT_EQ(dm1->RaceRecords.RaceRecs[2].sEventHashStr, "Race 2#Sunday Series#11:45");
+    EXPECT_EQ(form->Day().Programme().Cells(2).StartTime, "10:15");
+    EXPECT_EQ(dm1->RaceRecords.RaceRecs[2].sStartTime, "10:15");
+    EXPECT_EQ(dm1->RaceRecords.RaceRecs[2].sEventHashStr, "Race 2#Sunday Series#10:15");
     // Stored: after a restart the race shows the new time and the sign-on station is sent it.
     EXPECT_EQ(db->value("SELECT racStartTime FROM tblraces r JOIN tblevents e ON e.evtID = r.racEvent"
                         " WHERE e.evtName = 'Sunday Series' AND r.racNumber = 2 AND r.racDate = CURDATE()"),
-              "11:45:00");
+              "10:15:00");
     tap(2, Col::colNextRace);
     clearProInfo();
     startUpSetup();
-    const int row = dm1->RaceRecords.ThisRaceNum;
+    // The race keeps its row at the restart, so it is sent as it was before (12, not 11).
+    EXPECT_EQ(dm1->RaceRecords.ThisRaceNum, 2);
     EXPECT_EQ(dm1->RaceRecords.ThisRace.sRaceName, "Race 2");
-    EXPECT_EQ(form->Day().Programme().Cells(row).StartTime, "11:45");
-    EXPECT_TRUE(proRows().value(0).startsWith(QString::number(10 + row) + "|")) << proRows().join(" / ").toStdString();
-    EXPECT_TRUE(db->value("SELECT uiMsgInfo FROM pro_info ORDER BY uiID LIMIT 1").endsWith("11:45"))
+    EXPECT_EQ(form->Day().Programme().Cells(2).StartTime, "10:15");
+    EXPECT_EQ(form->Day().Programme().Cells(1).StartTime, "10:30");
+    EXPECT_TRUE(proRows().value(0).startsWith("12|")) << proRows().join(" / ").toStdString();
+    EXPECT_TRUE(db->value("SELECT uiMsgInfo FROM pro_info ORDER BY uiID LIMIT 1").endsWith("10:15"))
         << db->value("SELECT uiMsgInfo FROM pro_info ORDER BY uiID LIMIT 1").toStdString();
     // A blank start time offers now + 15 minutes.
     QTime offered;

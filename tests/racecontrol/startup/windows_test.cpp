@@ -122,6 +122,47 @@ TEST_F(DutyFormTest, RoundTripThroughTheTable)
     EXPECT_EQ(again->GetRaceInfo(4), "");
 }
 
+TEST_F(DutyFormTest, ANoteStaysWithItsRaceWhenTheProgrammeHasItInAnotherRow)
+{
+    // Notes of three races saved; at the next start the programme has the races in other rows.
+    const auto programme = [this](std::initializer_list<std::pair<int, const char*>> rows) {
+        int k = 0;
+        for (const auto& [id, name] : rows) {
+            TRaceRecord& r = dm1->RaceRecords.RaceRecs[std::size_t(++k)];
+            r.iRacID = id;
+            r.sRaceName = name;
+        }
+    };
+    programme({{11, "Race 1"}, {12, "Race 2"}, {13, "Race 3"}});
+    auto form = makeForm();
+    form->SetVisibleRaceTabs(3);
+    testsupport::Child<QLineEdit>(*form, "PRO_name").setText("Mary");
+    for (int k = 1; k <= 3; ++k)
+        testsupport::Child<QPlainTextEdit>(*form, ("Race" + QString::number(k)).toLatin1().constData()).setPlainText("notes of race " + QString::number(k));
+    ASSERT_TRUE(form->SaveDutyInfo());
+    EXPECT_EQ(db->value("SELECT duiRaceIDs FROM duty_userinfo"), "11,12,13,0,0,0,0,0,0");
+
+    programme({{12, "Race 2"}, {13, "Race 3"}, {11, "Race 1"}});
+    auto again = makeForm();
+    again->SetVisibleRaceTabs(3);
+    ASSERT_TRUE(again->LoadDutyInfoToForm());
+    EXPECT_EQ(again->GetRaceInfo(1), "notes of race 2");
+    EXPECT_EQ(again->GetRaceInfo(2), "notes of race 3");
+    EXPECT_EQ(again->GetRaceInfo(3), "notes of race 1");
+    // saved again: each note with its race
+    ASSERT_TRUE(again->SaveDutyInfo());
+    EXPECT_EQ(db->value("SELECT CONCAT(duiRaceIDs, '|', duiRace3) FROM duty_userinfo"), "12,13,11,0,0,0,0,0,0|notes of race 1");
+
+    // A row stored before the races were named with their notes is read by its columns, as then.
+    db->exec("UPDATE duty_userinfo SET duiRaceIDs = NULL, duiRace1 = 'first row', duiRace2 = 'second row'");
+    auto old = makeForm();
+    old->SetVisibleRaceTabs(3);
+    ASSERT_TRUE(old->LoadDutyInfoToForm());
+    EXPECT_EQ(old->GetRaceInfo(1), "first row");
+    EXPECT_EQ(old->GetRaceInfo(2), "second row");
+    EXPECT_EQ(old->PROname(), "Mary");
+}
+
 TEST_F(DutyFormTest, TabsRaceNamesAndTheRequiredProName)
 {
     auto form = makeForm();

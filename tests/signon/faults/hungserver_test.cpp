@@ -66,6 +66,10 @@ protected:
         createApp("[Installation]\nDATADIR=data\n" + section);
         db->exec(seedSql(today));
         connectAll();
+        // Each reconnect that gives up (the log says them at a bounded rate, not one by one).
+        QObject::connect(&app->dm1().Session, &TDBSession::reconnected, [this](platform::Connection*, bool ok) {
+            reconnectsGivenUp_ += ok ? 0 : 1;
+        });
         app->soMain().Tag = 1;   // started and connected
         app->dm3().OpenMessageDataSets();
         app->dm3().StartPolling();   // race control's messages are read as the program reads them
@@ -109,7 +113,8 @@ protected:
         return db->value("SELECT GROUP_CONCAT(CONCAT(rcsRaceNumber, ':', rcsSeries, ':', rcsStartPosition) "
                          "ORDER BY rcsRaceNumber) FROM tblracescoresheet WHERE rcsHelmName = '" + helm + "'");
     }
-    int reconnectsGivenUp() const { return logText().count("COULD NOT RECONNECT"); }
+    int reconnectsGivenUp() const { return reconnectsGivenUp_; }
+    int reconnectsGivenUp_ = 0;
 };
 
 } // namespace

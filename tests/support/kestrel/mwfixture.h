@@ -159,7 +159,12 @@ protected:
     bool manualStart = false;
     std::function<void(QTime&)> startTime;   // the start-time dialog's answer (none: unchanged)
 
-    void ShowRaceOptions(TRaceOptionsChoice& c) override { c.Tag = manualStart ? 22 : 11; }
+    TRaceOptionsChoice raceOptionsAsked;   // what the race options were last shown with
+    void ShowRaceOptions(TRaceOptionsChoice& c) override
+    {
+        raceOptionsAsked = c;
+        c.Tag = manualStart ? 22 : 11;
+    }
     // Confirmations through the confirmation form, as the main window asks them.
     bool ConfirmChange(const QString& question) override { return ConfirmYesNo(question); }
     void GetStartTime(QTime& t) override
