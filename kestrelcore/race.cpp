@@ -116,13 +116,11 @@ int TRace::ResumeRace(const TRaceRecovery& recovery)
     const int status = race.GetRaceStatus();
     EndStartSequence();
     race.sStartTime = recovery.FirstStart.toString(QStringLiteral("hh:mm:ss"));
-    // Seconds from `t` to `now`, across midnight when they lie more than half a day apart.
+    // Seconds from `t` to `now`; a start more than half a day ahead was made before midnight.
     auto secsBetween = [](const QTime& t, int now) {
         int s = now - TimeToSecs(t);
         if (s < -12 * 3600)
             s += 24 * 3600;
-        else if (s > 12 * 3600)
-            s -= 24 * 3600;
         return s;
     };
     // A training race run with Go FAST stored its starts ahead of the time of day. Every start was
