@@ -115,6 +115,10 @@ bool TDM2::SetTxMsgRec(int iMsgNum, const QString& sMsgBigStuff)
         LogMsg("   PRO CMD \"in Progress\" " + n(iMsgNum) + " raceTime sent to SignOn:" + TxMsgRec.MsgInfo, 3);
     if (composed == ComposeResult::Unknown)
         LogMsg("***PRO ERROR: Unknown MsgID by PRO: " + n(iMsgNum), 0);
+    if (TxMsgRec.MsgID != miStatusRequest) {
+        lastRaceMsgId_ = TxMsgRec.MsgID;
+        lastRaceMsgInfo_ = TxMsgRec.MsgInfo;
+    }
 
     // The keep-alive query pauses while a race is being prepared and run (a status request that
     // only asks whether the station is there leaves it as it is).
@@ -545,7 +549,11 @@ void TDM2::DoMsgActions()
         Q_EMIT HideStartMsg();
         break;
     case SoAction::SignOnClosedAck:
-        StopPolling();
+        // Polling rests once sign-on is closed, unless a later command waits for its answer: a
+        // manual race's Close SignOn sends its message twice, and the second answer may come
+        // after Finish Race.
+        if (lastRaceMsgId_ == 0 || (lastRaceMsgId_ >= miSignOnClosed && lastRaceMsgId_ <= miSignOnClosed + 9))
+            StopPolling();
         break;
     case SoAction::Reset:
         SignOnPC_State = 1;

@@ -76,7 +76,9 @@ public:
     void StopPolling() override;
     bool Polling() override { return MsgPollTimer.Enabled(); }
     int SignOnStationState() override { return SignOnPC_State; }
-    QString LastTxMsgInfo() override { return TxMsgRec.MsgInfo; }
+    // The text of the last message sent about the race: a status request (10) only asks whether
+    // the station is there, so the boat-start mark of the race's last message stays.
+    QString LastTxMsgInfo() override { return lastRaceMsgInfo_; }
     void SetPollMsgTimerDelay(int iVal);
     // The baseline: the newest so_info row is taken as handled (not acted on). False when it
     // could not be read (the next poll tries again).
@@ -146,6 +148,8 @@ private:
     int soMsgPollInterval_;
     std::deque<int> soMsgQueue_;
     int lastProID_ = -1;
+    QString lastRaceMsgInfo_;    // MsgInfo of the last message sent other than a status request
+    int lastRaceMsgId_ = 0;      // and its id
     bool pollReading_ = false;   // a poll read is on the race work queue
     bool baselineTaken_ = false; // SoLastID is the baseline (0 too: the table was empty)
     QStringList unknownIds_;     // error codes of the sign-on station not yet shown

@@ -317,7 +317,6 @@ void TProgrammeGrid::CheckBoxClick(int row, Col col, bool state, bool byGrid)
     TRaceRecord& rec = record(row);
     rec.SetRaceStatus(Control(row));
     dm1_.RaceClock.StopRaceTimer();
-    race_.Engine.EndGoFast();   // another race is chosen: it runs in real time
     dm1_.RaceModel.FlightHasStarted = false;
 
     const int id = col == colNextRace ? doNextRaceCheckBox(row, state, byGrid) : doSignInCheckBox(row, state, byGrid);
@@ -765,7 +764,8 @@ void TProgrammeGrid::doSetStartTypeManual()
 int TProgrammeGrid::SetupRaceControl()
 {
     TRaceEngine& e = race_.Engine;
-    e.ClearDownRaceCtrl();
+    // Nothing of the race run before reaches this one.
+    race_.AnotherRace(TRaceTurn::Prepared);
     CopyToRaceList(dm1_.AdminTables.ACGRaceList);
     const TRaceRecord& race = dm1_.RaceRecords.ThisRace;
     Q_EMIT raceCtrlPrepared(race.sEventName + QStringLiteral(": ") + race.sRaceName);

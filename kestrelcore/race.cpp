@@ -1,6 +1,9 @@
 #include "kestrelcore/race.h"
 
 #include "kestrelcore/dm1.h"
+#include "shared/log.h"
+
+#include <algorithm>
 
 TRace::TRace(TDM1& dm1, RaceBoxPort& box, RaceLinkPort& link, RaceOfficerPort& officer)
     : Sounds(dm1.RaceModel, dm1.Settings, box),
@@ -21,7 +24,8 @@ TRace::TRace(TDM1& dm1, RaceBoxPort& box, RaceLinkPort& link, RaceOfficerPort& o
     QObject::connect(&clock, &TRaceClock::shortenLampsDue, &RaceState,
                      [this, &model] { RaceState.DoShortenCourseLamps(model.StartSecs); });
     QObject::connect(&RaceState, &TRaceState::finishCtrlsShown, &Engine, &TRaceEngine::ShowFinishCtrls);
-    QObject::connect(&RaceState, &TRaceState::clearDownRequested, &Engine, &TRaceEngine::ClearDownRaceCtrl);
+    // Finish Race stops the race: it ends here.
+    QObject::connect(&RaceState, &TRaceState::clearDownRequested, this, [this] { AnotherRace(TRaceTurn::Finished); });
     QObject::connect(&RaceState, &TRaceState::noiseBtnsDisabled, &Engine, &TRaceEngine::SetNoiseBtns);
 }
 
@@ -32,6 +36,26 @@ TRace::~TRace()
     dm1_.RaceClock.SetTickTargets(nullptr, nullptr);
 }
 
+void TRace::AnotherRace(TRaceTurn turn)
+{
+    static const char* const names[] = {"race control prepared", "programme set up", "race finished", "race abandoned"};
+    LogMsg(QStringLiteral("    (INFO: another race begins: ") + QLatin1String(names[int(turn)]) + QLatin1Char(')'), 3);
+    // Race control back to idle; with it the clock in real time on the time of day again (Go FAST
+    // and the pursuit start's test period belong to the race they were used in).
+    Engine.ClearDownRaceCtrl();
+    TRaceModel& m = dm1_.RaceModel;
+    m.PursuitStart = false;
+    m.CountDownSecs = 0;
+    m.RaceTime = 0;
+    m.LedLblRaceTime.Value = 0;
+    m.Changed();
+    // The sign-on station's answers about the race that ended, and about the next, are read. (The
+    // day's programme set up polls once it has a race, as the main window's first showing does.)
+    if (turn != TRaceTurn::SetUp)
+        RaceState.Link().StartPolling();
+    Q_EMIT raceTurned(turn);
+}
+
 void TRace::PostToSignOn(int msgNum, const QString& text) { RaceState.Link().SetTxMsgRec(msgNum, text); }
 void TRace::SendRaceDetails(int row) { RaceState.SendRaceDetails(row); }
 bool TRace::ResetInterruptedStart(int row) { return RaceState.ResetInterruptedStart(row); }
@@ -39,7 +63,11 @@ void TRace::FetchFlightStartTimes() { RaceState.FetchDB_FlightStartTime(1); }
 void TRace::EndStartSequence() { RaceState.DoRaceStartSeqEnded(); }
 void TRace::PostponeRace() { RaceState.PostponeRace(); }
 void TRace::CancelPostponement() { RaceState.Cancel_PostponeRace(); }
-void TRace::AbandonRace() { RaceState.AbandonRace(); }
+void TRace::AbandonRace()
+{
+    RaceState.AbandonRace();
+    AnotherRace(TRaceTurn::Abandoned);
+}
 void TRace::ScoreAllRaces() { RaceState.DoScoreRaces(); }
 
 void TRace::StopRaceAndSequence()
@@ -88,26 +116,39 @@ int TRace::ResumeRace(const TRaceRecovery& recovery)
     const int status = race.GetRaceStatus();
     EndStartSequence();
     race.sStartTime = recovery.FirstStart.toString(QStringLiteral("hh:mm:ss"));
-    const int nowSecs = TimeToSecs(dm1_.TimeOfDay());
-    // Seconds since a stored start. A start up to half a day ahead of the clock is still to come
-    // (a training race run with Go FAST stored starts ahead of the time of day): its count stays
-    // negative and reaches 0 at that start. Further ahead, the race went past midnight.
-    auto since = [nowSecs](const QTime& t) {
-        int s = nowSecs - TimeToSecs(t);
+    // Seconds from `t` to `now`; a start more than half a day ahead was made before midnight.
+    auto secsBetween = [](const QTime& t, int now) {
+        int s = now - TimeToSecs(t);
         if (s < -12 * 3600)
             s += 24 * 3600;
         return s;
     };
+    // A training race run with Go FAST stored its starts ahead of the time of day. Every start was
+    // made, so the race's time of day goes on from the latest of them: the flights keep the gaps
+    // between their starts, each takes its finishes, and the race time is never negative.
+    int aheadSecs = 0;
+    const int realSecs = TimeToSecs(dm1_.TimeOfDay());
+    for (int f = 1; f <= MaxFlightBtns; ++f)
+        if (race.FlightStartKnown(f))
+            aheadSecs = std::max(aheadSecs, -secsBetween(race.aFlight_StartToD[std::size_t(f)], realSecs));
+    if (aheadSecs > 0) {
+        dm1_.RaceClock.RunAheadOfTimeOfDay(qint64(aheadSecs) * 1000);
+        LogMsg(QStringLiteral("    Recovered race's starts lie up to ") + QString::number(aheadSecs) +
+                   QStringLiteral(" s ahead of the time of day (Go FAST): its clock goes on from them"),
+               1);
+    }
+    const int nowSecs = TimeToSecs(dm1_.TimeOfDay());
+    auto since = [&secsBetween, nowSecs](const QTime& t) { return std::max(0, secsBetween(t, nowSecs)); };
     TRaceModel& m = dm1_.RaceModel;
     const int raceSecs = since(recovery.FirstStart);
-    m.RaceTime = std::abs(raceSecs) / 86400.0;
-    m.LedLblRaceTime.CountingUp = raceSecs >= 0;
+    m.RaceTime = raceSecs / 86400.0;
+    m.LedLblRaceTime.CountingUp = true;
     for (int f = 1; f <= MaxFlightBtns; ++f) {
         const QTime t = race.aFlight_StartToD[std::size_t(f)];
         if (race.FlightStartKnown(f)) {
             dm1_.SetFlightElapsed(f, since(t));
             if (f == recovery.FirstFlight) {
-                m.LedLblRaceTime.TimeSecs = std::abs(raceSecs);
+                m.LedLblRaceTime.TimeSecs = raceSecs;
                 m.LedLblRaceTime.Value = raceSecs;
             }
         }

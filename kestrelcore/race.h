@@ -6,6 +6,7 @@
 #include "kestrelcore/racestate.h"
 #include "kestrelcore/sounds.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -14,18 +15,36 @@
 
 class TDM1;
 
-class TRace {
+// What ends the race run so far or begins another one: each path names itself when it goes
+// through TRace::AnotherRace.
+enum class TRaceTurn {
+    Prepared,      // race control prepared for the race chosen (the grid's tick or tap, Next Race, a lamp test closed)
+    SetUp,         // the day's programme set up (start-up, with the recovery of a race that was running, or the Setup dialog)
+    Finished,      // Finish Race
+    Abandoned,     // the race abandoned (main window, race control, results or the pursuit start)
+};
+
+class TRace : public QObject {
+    Q_OBJECT
 public:
     // `box` and `link`: DM3 and DM2 in the program, a test's own ports in tests. `officer` answers
     // the questions of the engine and of the state actions. Each must outlive the race.
     TRace(TDM1& dm1, RaceBoxPort& box, RaceLinkPort& link, RaceOfficerPort& officer);
-    ~TRace();
+    ~TRace() override;
     TRace(const TRace&) = delete;
     TRace& operator=(const TRace&) = delete;
 
     TSounds Sounds;          // klaxon, bell, buzzer, NoiseQueue (commands through the box)
     TRaceState RaceState;    // race state actions: sign-in, end of sequence, postpone, abandon, stop, starts
     TRaceEngine Engine;      // the start sequence: the race clock ticks it; race control draws its model
+
+    // ---- one race ends, another begins ----
+    // The one place where what belongs to a race goes back before another race is run: race
+    // control cleared down (lamps, flight buttons and clocks, START, shortened course), the clock
+    // in real time on the time of day (no Go FAST, no test period), the race time and the pursuit
+    // start gone, the sign-on station polled (a programme set up polls once it has a race). Then raceTurned tells each window to reset its own
+    // part. Every path that selects, prepares, recovers or ends a race goes through here.
+    void AnotherRace(TRaceTurn turn);
 
     // ---- the race's operations, for the main window ----
     // Posts a message to the sign-on station (the programme row's message ids included).
@@ -39,6 +58,7 @@ public:
     void EndStartSequence();
     void PostponeRace();
     void CancelPostponement();
+    // The race abandoned: it ends here (AnotherRace).
     void AbandonRace();
     void ScoreAllRaces();
     void SetWantFinishSounds(bool on) { Sounds.SetWantFinishSounds(on); }
@@ -57,8 +77,15 @@ public:
     std::optional<TRaceRecovery> RaceToRecover();
     // The current race goes on from its stored starts: the race time from the earliest, each
     // flight's count from its own, the race clock running; a race still Started goes on In
-    // Progress. Returns the race time in seconds (negative: the first start is still to come).
+    // Progress. Starts stored ahead of the time of day (a Go FAST training race) move the race's
+    // time of day on to the latest of them. Returns the race time in seconds (never negative).
     int ResumeRace(const TRaceRecovery& recovery);
+
+Q_SIGNALS:
+    // Another race begins, or the race run so far has ended (`turn` says which path): each window
+    // resets what it shows of a race (the results window its notice line and finish display, the
+    // pursuit calculator its accepted calculation, the main window its sign-on picture ...).
+    void raceTurned(TRaceTurn turn);
 
 private:
     void TellSignOnRaceResumed();

@@ -82,6 +82,12 @@ QDateTime TRaceClock::Now() const
     return now;
 }
 
+void TRaceClock::RunAheadOfTimeOfDay(qint64 ms)
+{
+    BackToTimeOfDay();
+    aheadMs_ = std::max<qint64>(0, ms);
+}
+
 void TRaceClock::BackToTimeOfDay()
 {
     aheadMs_ = 0;

@@ -85,6 +85,9 @@ public:
     // The race's time of day is the time of day again (a new race starts; race control is
     // cleared down).
     void BackToTimeOfDay();
+    // The race's time of day runs `ms` ahead of the time of day (a fast training race taken up
+    // again after a restart goes on from the times it stored).
+    void RunAheadOfTimeOfDay(qint64 ms);
 
     // Seconds counted by the time-of-day timer while the race clock is stopped.
     int TimeOfDayCount = 0;

@@ -227,6 +227,9 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
     QObject::connect(&dm2, &TDM2::SetGridPLOVERACKStatus, &day, &TRaceDayDesk::SetGridPLOVERACKStatus);
     QObject::connect(&dm2, &TDM2::HideStartMsg, &raceCtrl, &TRaceCtrl::HideStartMsg);
     QObject::connect(&dm2, &TDM2::SignOnStatusLabelVisible, &raceCtrl, &TRaceCtrl::SetSignOnStatusVisible);
+    // Another race begins, or the race has ended: each window resets what it shows of a race.
+    QObject::connect(&race, &TRace::raceTurned, &raceCtrl, [&raceCtrl] { raceCtrl.SetSignOnStatusVisible(false); });
+    QObject::connect(&race, &TRace::raceTurned, &day, &TRaceDayDesk::AnotherRace);
     dm2.NoPolling = main.NoPollingChecked();
     QObject::connect(&main, &TMainForm::noPollingToggled, &dm2, [&dm2](bool on) { dm2.NoPolling = on; });
 
@@ -331,6 +334,8 @@ void WirePursuit(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TPursuitWin
     day.SetPursuitCommands(new TPursuitCalcCommands(calc));
     QObject::connect(&calc, &QObject::destroyed, &day, [&day] { day.SetPursuitCommands(nullptr); });
 
+    // A calculation accepted for one race never turns the next into a pursuit race.
+    QObject::connect(&race, &TRace::raceTurned, &calc, [&calc] { calc.ClearUseKTL(); });
     calc.SignOnState = &dm2.SignOnPC_State;
     calc.PursuitRaceLength = &dm1.RaceModel.PursuitRaceLength;
     ctrl.SignOnState = &dm2.SignOnPC_State;
@@ -373,6 +378,7 @@ void WireResults(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
     QObject::connect(&state, &TRaceState::shortenLampsStep, &results, &TResults::ShortenLampsStep);
     QObject::connect(&dm1.RaceClock, &TRaceClock::flightElapsedChanged, &results, &TResults::ShowFlightElapsedTime);
     QObject::connect(&dm1.RaceClock, &TRaceClock::raceSecond, &results, &TResults::RaceSecond);
+    QObject::connect(&race, &TRace::raceTurned, &results, &TResults::AnotherRace);
     // The race-end countdown of pursuit races: the window owns it, the race second drives it.
     auto* raceEnd = new TRaceEndCountdown(dm1.RaceModel, std::make_unique<TResultsRaceEnd>(dm1, race.RaceState, results), &results);
     QObject::connect(&dm1.RaceClock, &TRaceClock::raceSecond, raceEnd, &TRaceEndCountdown::CheckPursuitEnd);
@@ -399,12 +405,12 @@ void WireResults(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
         messages->LoadMessage(QStringLiteral("MANUAL"));
         messages->ShowModal();
     });
-    // What the results session tells: the race finished, the duty form wanted, a manual race's clock.
+    // What the results session tells: the race finished, the duty form wanted. (A manual race's
+    // clock is race control's LED, drawn from the race model.)
     QObject::connect(&session, &results::TResultsSession::raceFinished, &day,
                      [&day](int raceNum) { day.setNextRaceState(raceNum, false); });
     QObject::connect(&session, &results::TResultsSession::dutyNotesRequested, &main,
                      [&main] { showDutyForm(main, true); });
-    QObject::connect(&session, &results::TResultsSession::manualRaceClockStarted, &raceCtrl, &TRaceCtrl::ShowManualRaceClock);
     new TResultsCommandsOf(dm1, dm4, main, results);
 }
 

@@ -818,12 +818,6 @@ void TRaceCtrl::SetPollStatusShown(bool shown)
     sbPollStatus->setVisible(shown);
 }
 
-void TRaceCtrl::ShowManualRaceClock(int secs)
-{
-    LedLblRaceTime->SetTimeFormat(QStringLiteral("nnn:ss"));
-    LedLblRaceTime->SetTimeSecs(secs);
-}
-
 void TRaceCtrl::SetSignOnStatusVisible(bool visible) { LblSignOnStatus->setVisible(visible); }
 
 void TRaceCtrl::HideStartMsg()

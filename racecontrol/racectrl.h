@@ -85,8 +85,6 @@ public:
     void ShowPollingStatus(bool pollingOn);
     // The "Poll" indicator shown or hidden (the admin menu's "Show SignON Poll Status").
     void SetPollStatusShown(bool shown);
-    // The race clock of a manual race, counting up from `secs`.
-    void ShowManualRaceClock(int secs);
 
     // Draws the model on the controls (queued after a change; tests may call it).
     void Render();

@@ -213,9 +213,6 @@ void TRaceDayDesk::setSignInState(int iRow, bool bChecked) { programme_.setSignI
 
 int TRaceDayDesk::SetupRaceControl()
 {
-    // A pursuit calculation accepted for an earlier race must not turn this one into a pursuit.
-    if (pursuitCommands_)
-        pursuitCommands_->ClearUseKTL();
     const int n = programme_.SetupRaceControl();
     programmePanel_.Focus();
     return n;
@@ -232,6 +229,17 @@ void TRaceDayDesk::SetBtnsToRaceState()
         return;
     f_.Commands().ShowRaceButtons(programme_.ButtonsState(f_.Commands().AbandonDown()));
     programmePanel_.Render();
+}
+
+void TRaceDayDesk::AnotherRace(TRaceTurn turn)
+{
+    if (turn != TRaceTurn::Prepared && turn != TRaceTurn::SetUp)
+        return;
+    // The station's last answer was about a race that ended (sign-on closed, finished or
+    // abandoned): the picture shows the station on line until it answers about this race.
+    const int state = SignOnState();
+    if ((state >= 61 && state <= 69) || (state >= 81 && state <= 99))
+        SetMimicPicture(miOnLine);
 }
 
 void TRaceDayDesk::SetMimicPicture(int iStatus)
@@ -324,6 +332,7 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
         return;
     }
     race_.StopRaceAndSequence();
+    race_.AnotherRace(TRaceTurn::SetUp);
     f_.Commands().EnableRaceControl(false);
     f_.Commands().EnableCourseDesign(false);
     ShowNoCourse();
@@ -690,8 +699,6 @@ void TRaceDayDesk::doRaceAbandoned()
     TRaceRecord& race = dm1_.CurrentRace();
     for (int f = 1; f <= MaxFlightBtns; ++f)
         race.aFlight_StartToD[std::size_t(f)] = QTime(0, 0);
-    engine.ClearDownRaceCtrl();
-    dm2_.StartPolling();
     f_.Commands().ShowAbandoned(true);
 }
 
@@ -721,6 +728,9 @@ void TRaceDayDesk::ASTbtnPostponeClick()
         programme_.SetGridRaceStatus(row);
         race_.CancelPostponement();
         f_.Commands().ShowPostponed(false);
+        // While the race was postponed nothing could be abandoned and Abandon was drawn down; it
+        // is not being pressed, so it does not keep Postpone disabled.
+        f_.Commands().ReleaseAbandon();
     }
     SetBtnsToRaceState();
 }

@@ -14,6 +14,7 @@ class QTime;
 class TDM1;
 class TDM2;
 class TRace;
+enum class TRaceTurn;
 class TDM3;
 class TMainForm;
 class TRaceCtrl;
@@ -83,6 +84,9 @@ public:
     int SetupRaceControl();
     void doSetThisRaceStartTime(int iRow, const QTime& theTime);
     void SetBtnsToRaceState();
+    // Another race begins, or the race run has ended (the race tells it): the main window's part
+    // of a race goes back (the sign-on picture of a race that ended).
+    void AnotherRace(TRaceTurn turn);
 
     // ---- commands ----
     // Setup: the start-up form (sender the main window) or the dialog form (any other sender).

@@ -1142,6 +1142,16 @@ void TResults::showPanelsForThisRace()
     rowChanged();
 }
 
+void TResults::AnotherRace()
+{
+    HideError();
+    if (isAuto())
+        SetFinishDisplayToD();
+    else
+        SetFinishDisplayElapsed();
+    showPanelsForThisRace();
+}
+
 void TResults::ShowError(const QString& text) { PnlBottom->ShowNotice(text); }
 
 QString TResults::ErrorText() const { return PnlBottom->NoticeText(); }

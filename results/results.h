@@ -204,6 +204,10 @@ public Q_SLOTS:
     void ShowFlightElapsedTime(int flight, const QString& text);
     void RaceSecond();
     void ShowWantFinishSounds(bool on);
+    // Another race begins, or the race shown has ended: the notice line goes (results not yet
+    // written stay on it), the finish display is the race's (time of day for an automatic race,
+    // elapsed otherwise) and the flight clocks and start times are the race's.
+    void AnotherRace();
 
 protected:
     bool FormCloseQuery() override;

@@ -426,6 +426,14 @@ void TResultsSession::StartTimersForManualRace(const QTime& firstFlight)
         return;
     }
     const int diff = nowSecs - firstFlight.msecsSinceStartOfDay() / 1000;
+    // The race clock counts up from the seconds since the first flight's start: race control's
+    // LED, the race time and what the sign-on station is sent all follow it from the next tick.
+    TLedClock& led = m.LedLblRaceTime;
+    led.CountingUp = true;
+    led.TimeSecs = diff;
+    led.Value = diff;
+    led.Enabled = true;
+    led.Visible = true;
     Q_EMIT manualRaceClockStarted(diff);
     m.StartSecs = (diff + 10) % 60;
     m.LoopCount = m.StartSecs;
@@ -457,6 +465,7 @@ void TResultsSession::StartTimersForManualRace(const QTime& firstFlight)
     races.updateTblRaces_RacNote(races.ThisRace);
     keepThisRace();
     modules_.Sounds.SetWantFinishSounds(true);
+    m.Changed();
 }
 
 void TResultsSession::RecalcToDFinishTimes()

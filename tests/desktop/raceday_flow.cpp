@@ -12,6 +12,7 @@
 #include "tests/support/kestrel/resultsdriver.h"
 #include "tests/support/pictures.h"
 #include "tests/desktop/station.h"
+#include "tests/support/widgetlookup.h"
 
 #include "kestrelcore/dm3.h"
 #include "platform/image/colors.h"
@@ -20,9 +21,11 @@
 #include "platform/ui/holdmenu.h"
 #include "platform/ui/keypad.h"
 #include "platform/ui/maskedit.h"
+#include "platform/ui/stringgrid.h"
 #include "platform/ui/touchkeyboard.h"
 #include "results/cellkeys.h"
 #include "results/resultsdialogs.h"
+#include "results/core/pursuitstarter.h"
 #include "results/core/resultslogic.h"
 
 #include <QCheckBox>
@@ -802,4 +805,184 @@ TEST_F(RaceDayOnTheScreen, EachRaceOfTheDayStartsCleanFromTheOneBefore)
                         " AND r.racDate = CURDATE() AND f.fstFlight = 1").toStdString(),
               klaxonAt.toString("hh:mm:ss").toStdString());
     mainWindowShows(3, 63);
+}
+
+// Four races of one day by taps only, none inheriting anything from the race before: the Evening
+// Pursuit is calculated, started class by class from the pursuit start window and finished; Sunday
+// Series race 2, a handicap race chosen next, opens race control without the pursuit question and
+// starts as a standard race; the Frostbite Trophy is run by hand, its start typed and its race clock
+// started from the results window: race control's race time and the race time the sign-on station
+// is sent count up from that start; the Junior Training Races run automatic, and their results
+// window shows finishes by time of day and no notice left by a race before, with the sign-on
+// station still heard after the manual race's answers.
+TEST_F(RaceDayOnTheScreen, APursuitAManualAndAFinishedRaceLeaveNothingForTheNext)
+{
+    constexpr int pursuitRow = 5, handicapRow = 2, manualRow = 3, autoRow = 4;
+    MakePursuitWindows();
+    // No one sails the pursuit race: Finish Race has no boat to ask about. One of race 1's boats has
+    // signed on for Sunday Series race 2.
+    db->exec("DELETE FROM tblracescoresheet WHERE rcsEventName = 'Evening Pursuit'");
+    db->exec("INSERT INTO tblracescoresheet (rcsEventName, rcsDate, rcsRaceNumber, rcsSeries, rcsStartPosition, rcsClass,"
+             " rcsSailNumber, rcsHelmName, rcsSingleHanded, rcsSignedOn, rcsStarted, rcsRetired, rcsCrewName, rcsClub, rcsLaps)"
+             " SELECT rcsEventName, rcsDate, 2, rcsSeries, rcsStartPosition, rcsClass, rcsSailNumber, rcsHelmName,"
+             " rcsSingleHanded, rcsSignedOn, rcsStarted, 0, rcsCrewName, rcsClub, 0 FROM tblracescoresheet"
+             " WHERE rcsEventName = 'Sunday Series' AND rcsRaceNumber = 1 AND rcsSailNumber = '" + boats.a + "'");
+    TouchOnly touchOnly;
+    form->Show();
+    ASSERT_TRUE(WaitFor("the main window active with its programme", [this] { return form->isActiveWindow() && form->ModulesBound(); }));
+    dm2->StartPolling();
+    ASSERT_TRUE(WaitFor("the sign-on station heard", [this] { return dm2->SoLastID > 0; }));
+    const TProgrammeGrid& programme = form->Day().Programme();
+    ASSERT_EQ(programme.Cells(pursuitRow).EventName, "Evening Pursuit");
+    ASSERT_EQ(programme.Cells(handicapRow).EventName, "Sunday Series");
+    ASSERT_EQ(programme.Cells(manualRow).EventName, "Frostbite Trophy");
+    ASSERT_EQ(programme.Cells(autoRow).EventName, "Junior Training Races");
+    auto heard = [this](int answer) {
+        return WaitFor("the station's answer " + QString::number(answer), [&] { return dm2->SignOnPC_State == answer; });
+    };
+    // The race of a row made the next race and its sign-on opened, by taps.
+    auto chooseRace = [&](int row) {
+        answers.Press("Click \"Open SignIn\" when ready", "OK");
+        tapCell(row, TProgrammeGrid::Col::colNextRace);
+        ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+        tapCell(row, TProgrammeGrid::Col::colOpenSignIn);
+        ASSERT_TRUE(WaitFor("sign-on open", [&] { return programme.Control(row) == rsReady; }));
+        ASSERT_TRUE(heard(miSignOnOpen + row));
+    };
+    auto isPursuit = [this](const QString& event, int n) {
+        return db->value("SELECT racIsPursuit FROM tblraces r JOIN tblevents e ON e.evtID = r.racEvent WHERE e.evtName = '" +
+                         event + "' AND r.racNumber = " + QString::number(n) + " AND r.racDate = CURDATE()").toInt();
+    };
+    auto finishRaceNow = [&](TResults& r) {
+        answers.Press("Finish this race?", "Yes");
+        Tap(ui(r).Button("btnFinishRace"));
+        ASSERT_TRUE(answers.Done());
+    };
+
+    // ---- the pursuit race: its two slowest classes, the second the scratch class over ten minutes ----
+    answers.Press("NOTE: KTL thinks this race is a Pursuit race", "OK");
+    ASSERT_NO_FATAL_FAILURE(chooseRace(pursuitRow));
+    // The pursuit start window: START, the sequence, one start per class, then Go To Results.
+    auto startClassByClass = [&](QWidget& w) {
+        Tap(testsupport::Child<platform::TSmoothButton>(w, "ASTBtnPursuitStart"));
+        answers.Press("All classes started, please CLOSE this window", "OK");
+        ASSERT_TRUE(runUntil([&] { return ctrl->Starter().AllStarted() && !answers.Pending(); }, 2000)) << OnScreen().toStdString();
+        answers.Then("THIS RACE IS:", [&](QWidget& r) {
+            // The last race of the programme: the main window asks whether the day is over.
+            answers.Press("Finish this race?", "Yes");
+            answers.Press("Have you finished all races for the day?", "No");
+            Tap(ui(static_cast<TResults&>(r)).Button("btnFinishRace"));
+        });
+        Tap(testsupport::Child<platform::TSmoothButton>(w, "ASTBtnGoToResults"));
+    };
+    answers.Then("CALCULATE PURSUIT TIMINGS", [&](QWidget& w) {
+        auto& calcWin = static_cast<TPursuitWin&>(w);
+        auto& grid = testsupport::Child<platform::TStringGrid>(calcWin, "grid1");
+        QStringList classes;
+        for (int row = 1; row < grid.rowCount() && classes.size() < 2; ++row) {
+            if (grid.isRowHidden(row))
+                continue;
+            const QModelIndex cell = grid.model()->index(row, TPursuitWin::ColSelected);
+            Tap(*grid.viewport(), grid.visualRect(cell).center());
+            classes << grid.Cells(TPursuitWin::ColClassName, row);
+        }
+        ASSERT_EQ(classes.size(), 2);
+        Choose(testsupport::Child<QComboBox>(calcWin, "classCombo"), classes[1]);
+        Tap(testsupport::Child<platform::TSmoothButton>(calcWin, "btnScratchClassOK"));
+        Choose(testsupport::Child<QComboBox>(calcWin, "durationCombo"), "10");
+        Tap(testsupport::Child<platform::TSmoothButton>(calcWin, "BtnDurationOK"));
+        Choose(testsupport::Child<QComboBox>(calcWin, "startTimeCombo"), "17:00:00");
+        Tap(testsupport::Child<platform::TSmoothButton>(calcWin, "btnStartTimeOK"));
+        Tap(testsupport::Child<platform::TSmoothButton>(calcWin, "btnCalculate"));
+        answers.Press("2 class(es) are selected, is this right?", "Yes");
+        answers.Then("PURSUIT Race Starting Window", startClassByClass);
+        Tap(testsupport::Child<platform::TSmoothButton>(calcWin, "btnDone"));
+    });
+    Tap(mainControls().Button("ASTBtnPursuitInfo"));
+    ASSERT_TRUE(answers.Done(2 * Bound)) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the pursuit race finished", [&] { return programme.Control(pursuitRow) == rsFinished; }));
+    EXPECT_EQ(isPursuit("Evening Pursuit", 1), 1);
+
+    // ---- the handicap race: race control at once, START as a standard race ----
+    ASSERT_NO_FATAL_FAILURE(chooseRace(handicapRow));
+    const testsupport::TRaceCtrlDriver controls(*raceCtrl);
+    answers.Then("GoTo Results", [&](QWidget&) {
+        Tap(controls.Button("ASTBtnStart"));
+        ASSERT_TRUE(WaitFor("the race started once the station answered", [&] { return dm1->RaceModel.isStarted; }));
+        ASSERT_TRUE(runUntil([&] { return flightSecs() >= 5; }, 1000)) << OnScreen().toStdString();
+        // The boat's finish, and a second tap on Finish refused on the window's notice line.
+        answers.Then("THIS RACE IS:", [&](QWidget& w) {
+            auto& r = static_cast<TResults&>(w);
+            find(r, boats.a);
+            key(r, vk::Finish);
+            key(r, vk::Finish);
+            EXPECT_TRUE(r.ErrorText().startsWith("Finish NOT recorded for")) << r.ErrorText().toStdString();
+            finishRaceNow(r);
+        });
+        Tap(controls.Button("ASTBtnGoToResults"));
+    });
+    Tap(mainControls().Button("BtnHome_RaceControl"));
+    ASSERT_TRUE(answers.Done(2 * Bound)) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the handicap race finished", [&] { return programme.Control(handicapRow) == rsFinished; }));
+    EXPECT_EQ(isPursuit("Sunday Series", 2), 0) << "the handicap race was started as a pursuit race";
+    EXPECT_FALSE(calc->Use_KTL());
+
+    // ---- the manual race: its start typed, its race clock started five minutes after it ----
+    manualStart = true;
+    ASSERT_NO_FATAL_FAILURE(chooseRace(manualRow));
+    const QTime started = clockOfDay.now().time().addSecs(-5 * 60);
+    answers.Then("THIS RACE IS:", [&](QWidget& w) {
+        auto& r = static_cast<TResults&>(w);
+        answers.Then("Enter the ACTUAL Start Time for EACH flight", [&](QWidget& s) {
+            auto& f = static_cast<TSetFlightStartTimesFrm&>(s);
+            Tap(testsupport::Child<platform::TMaskEdit>(f, "mEditF1"));
+            platform::TTouchKeyboard& pad = *testsupport::Child<platform::TFormKeys>(f, "Keys").Keys();
+            Tap(*pad.KeyButton(platform::TFormKeys::PadHome));
+            TypeOn(pad, started.toString("hhmmss"));
+            answers.Press("Start Race Timer?", "Yes");
+            for (platform::TSmoothButton* b : f.findChildren<platform::TSmoothButton*>())
+                if (b->text() == "OK")
+                    Tap(*b);
+        });
+        Tap(ui(r).Button("btnSetTimes"));
+        ASSERT_TRUE(answers.Done());
+        // Race control's race time counts up from the first start, second by second.
+        EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.Text(), "005:00");
+        for (int s = 0; s < 5; ++s)
+            tick();
+        EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.Text(), "005:05");
+        EXPECT_EQ(dm1->RaceModel.CountDownSecs, 5 * 60 + 5);
+        // Close SignOn tells the station the race time, twice.
+        Tap(ui(r).Button("btnCloseSignIn"));
+        finishRaceNow(r);
+    });
+    Tap(mainControls().Button("BtnHome_Results"));
+    ASSERT_TRUE(answers.Done(2 * Bound)) << OnScreen().toStdString();
+    ASSERT_TRUE(WaitFor("the manual race finished", [&] { return programme.Control(manualRow) == rsFinished; }));
+    QStringList raceTimes;
+    for (const TProSoRecord& m : station->Received())
+        if (m.MsgID == miSignOnClosed + manualRow)
+            raceTimes << m.MsgInfo;
+    EXPECT_EQ(raceTimes, QStringList({"RaceTime:00:05:05", "RaceTime:00:05:05"}));
+    // Polling goes on after the manual race's answers: the finish's answer is heard without a tap.
+    EXPECT_TRUE(heard(miFinished + manualRow));
+    EXPECT_TRUE(dm2->Polling());
+
+    // ---- the automatic race: its results window shows times of day and nothing of the races before ----
+    manualStart = false;
+    ASSERT_NO_FATAL_FAILURE(chooseRace(autoRow));
+    answers.Then("GoTo Results", [&](QWidget&) {
+        Tap(controls.Button("ASTBtnStart"));
+        ASSERT_TRUE(WaitFor("the race started once the station answered", [&] { return dm1->RaceModel.isStarted; }));
+        ASSERT_TRUE(runUntil([&] { return flightSecs() >= 20; }, 1000)) << OnScreen().toStdString();
+        answers.Then("THIS RACE IS:", [&](QWidget& w) {
+            auto& r = static_cast<TResults&>(w);
+            EXPECT_FALSE(r.FinishDisplayIsElapsed()) << "an automatic race's finishes shown as elapsed times";
+            EXPECT_EQ(r.ErrorText(), "") << "a notice of a race before";
+            Tap(ui(r).Button("btnCloseWindow"));
+        });
+        Tap(controls.Button("ASTBtnGoToResults"));
+    });
+    Tap(mainControls().Button("BtnHome_RaceControl"));
+    ASSERT_TRUE(answers.Done(2 * Bound)) << OnScreen().toStdString();
 }

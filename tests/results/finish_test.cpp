@@ -634,6 +634,15 @@ TEST_F(ResultsFinishTest, ManualRaceStartedFromTypedStartTimes)
     EXPECT_EQ(dm1->RaceModel.BtnFlight[3].Tag, 0);
     EXPECT_EQ(dm1->RaceModel.CountDownSecs, 1230);
     EXPECT_EQ(dm1->RaceModel.StartSecs, 40);
+    // Race control's race time counts up from the seconds since the first start, second by
+    // second: its LED, the race time and what the sign-on station is sent ("RaceTime:").
+    EXPECT_TRUE(dm1->RaceModel.LedLblRaceTime.CountingUp);
+    EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.TimeSecs, 1230);
+    EXPECT_EQ(dm1->RaceClockText(), "00:20:30");
+    racing->Engine.RaceSecond();
+    EXPECT_EQ(dm1->RaceModel.CountDownSecs, 1231);
+    EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.Text(), "020:31");
+    EXPECT_EQ(dm1->RaceClockText(), "00:20:31");
     EXPECT_EQ(dm1->RaceModel.CurActnMins, NoFurtherSignal);
     EXPECT_TRUE(dm1->RaceModel.FlightHasStarted);
     EXPECT_TRUE(dm1->RaceClock.RaceTimer.Enabled());

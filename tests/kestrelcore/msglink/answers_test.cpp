@@ -315,3 +315,42 @@ TEST_F(AnswerHandling, AnswersAboutTheRaceReachItsRowBeforeAndAfterTheFirstStart
     EXPECT_TRUE(win.gridAck.empty());
     EXPECT_TRUE(logText().contains("Sign-on answer 82 is about Spring Series: Race 2 14:30, not the race selected"));
 }
+
+// A manual race's Close SignOn sends its message twice; the second answer may come after Finish
+// Race. It stops polling only while sign-on closed is the last command: the finish's answer is
+// still read, and the main window hears it without a tap.
+TEST_F(AnswerHandling, ALateSecondSignOnClosedAnswerLeavesPollingOnForTheCommandAfterIt)
+{
+    baseline();
+    dm2->StartPolling();
+    ASSERT_TRUE(dm2->SetTxMsgRec(62, QString()));
+    ASSERT_TRUE(dm2->SetTxMsgRec(62, QString()));
+    soRow(62, "Race 2 SignOn now Closed", "Spring Series: Race 2 14:30");
+    dm2->MsgPollTimerTimer();
+    EXPECT_FALSE(dm2->Polling()) << "sign-on closed is the last command: polling rests";
+
+    ASSERT_TRUE(dm2->SetTxMsgRec(82, QStringLiteral("has Finished")));
+    dm2->StartPolling();
+    soRow(62, "Race 2 SignOn now Closed", "Spring Series: Race 2 14:30");
+    dm2->MsgPollTimerTimer();
+    EXPECT_TRUE(dm2->Polling()) << "the second answer to 62 stopped polling before the answer to 82";
+    win = {};
+    soRow(82, "Race 2 Finished", "Spring Series: Race 2 14:30");
+    dm2->MsgPollTimerTimer();
+    EXPECT_EQ(dm2->SignOnPC_State, 82);
+    EXPECT_EQ(win.gridAck, std::vector<int>{82});
+}
+
+// A manual race's messages carry "(boat start)", which the main window's sign-on picture shows.
+// The status request asked every 15 s while sign-on is open carries no race: the mark stays.
+TEST_F(AnswerHandling, TheBoatStartMarkOutlastsAStatusRequest)
+{
+    race = springRace(false);
+    ASSERT_TRUE(dm2->SetTxMsgRec(22, QString()));
+    ASSERT_TRUE(dm2->LastTxMsgInfo().contains(msglink::BoatStartText)) << dm2->LastTxMsgInfo().toStdString();
+    dm2->RequestSignOn_Status();
+    EXPECT_TRUE(dm2->LastTxMsgInfo().contains(msglink::BoatStartText)) << dm2->LastTxMsgInfo().toStdString();
+    race = springRace(true);
+    ASSERT_TRUE(dm2->SetTxMsgRec(12, QString()));
+    EXPECT_FALSE(dm2->LastTxMsgInfo().contains(msglink::BoatStartText));
+}

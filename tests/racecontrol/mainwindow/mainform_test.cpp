@@ -9,6 +9,7 @@
 #include "racecontrol/adminmenu.h"
 #include "racecontrol/lamptest.h"
 #include "racecontrol/racesetup.h"
+#include "shared/timeutils.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -29,24 +30,6 @@ protected:
         for (const auto& row : db->query("SELECT uiMsgID, uiMsgInfo, uiBigStuff FROM pro_info ORDER BY uiID"))
             out << row.join("|");
         return out;
-    }
-    // Stores a race of today as in progress with flight start times (seconds before now; -1 none).
-    // secsAgo: each flight's start, seconds before now (negative: still to come); kNoStart: none.
-    static constexpr int kNoStart = -1;
-    void storeRaceInProgress(const QString& event, int n, const QString& notes, const std::vector<int>& secsAgo)
-    {
-        db->exec("UPDATE tblraces r JOIN tblevents e ON e.evtID = r.racEvent SET r.racNotes = '" + notes +
-                 "', r.racStatus = 'started' WHERE e.evtName = '" + event + "' AND r.racNumber = " + QString::number(n) +
-                 " AND r.racDate = CURDATE()");
-        for (int f = 1; f <= int(secsAgo.size()); ++f) {
-            if (secsAgo[std::size_t(f - 1)] == kNoStart)
-                continue;
-            const QString t = platform::Now().time().addSecs(-secsAgo[std::size_t(f - 1)]).toString("hh:mm:ss");
-            db->exec("UPDATE tblflightstarts f JOIN tblraces r ON r.racID = f.fstRace JOIN tblevents e ON e.evtID = r.racEvent"
-                     " SET f.fstStartTime = '" + t + "', f.fstStatus = 'started' WHERE e.evtName = '" + event +
-                     "' AND r.racNumber = " + QString::number(n) + " AND r.racDate = CURDATE() AND f.fstFlight = " +
-                     QString::number(f));
-        }
     }
     const QString kRecover =
         "OK, looks like you restarted and a race was \"In Progress\"\n<BR>..Do you want to recover and continue the race?";
@@ -161,33 +144,40 @@ TEST_F(MainFormTest, RecoveryIsOfferedOnceOneFlightHasStarted)
     }
 }
 
-// A training race run with Go FAST stored starts ahead of the time of day. Recovered, a start still
-// to come counts up from below zero to it (no wrap to "23:57:31"), so a finish before it is
-// refused; the race clock counts down to the first start when that is still to come.
-TEST_F(MainFormTest, RecoveredStartsAheadOfTheClockAreStillToCome)
+// A training race run with Go FAST stored starts ahead of the time of day. Every stored start was
+// made: recovered, the race's time of day goes on from the latest of them, so each flight keeps
+// the gap between its start and the others', takes its finishes, and the race time the LED counts
+// and the sign-on station is sent is never negative.
+TEST_F(MainFormTest, RecoveredStartsAheadOfTheClockGoOnFromTheLatest)
 {
     struct Case {
         const char* name;
         std::vector<int> secsAgo;
-        bool countingUp;
-        int ledSecs;
+        std::vector<int> flightSecs;   // each flight's count once recovered
     };
     const Case cases[] = {
-        {"second start ahead", {600, -149}, true, 600},
-        {"every start ahead", {-149, -449}, false, 149},
+        {"second start ahead", {600, -149}, {749, 0}},
+        {"every start ahead", {-149, -449}, {300, 0}},
+        {"every start behind", {600, 149}, {600, 149}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db->exec("UPDATE tblflightstarts SET fstStartTime = NULL");
         storeRaceInProgress("Sunday Series", 1, "ATHS4.", c.secsAgo);
+        clearProInfo();
         confirm(true);
         startUpSetup();
         ASSERT_TRUE(confirmTexts.contains(kRecover)) << confirmTexts.join("\n").toStdString();
-        EXPECT_EQ(dm1->RaceClock.FlightElapsed[1].fSecs, c.secsAgo[0]);
-        EXPECT_EQ(dm1->RaceClock.FlightElapsed[2].fSecs, c.secsAgo[1]);
-        EXPECT_EQ(dm1->RaceClock.FlightElapsed[2].fTimeStr, "00:00:00");
-        EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.CountingUp, c.countingUp);
-        EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.TimeSecs, c.ledSecs);
+        EXPECT_EQ(dm1->RaceClock.FlightElapsed[1].fSecs, c.flightSecs[0]);
+        EXPECT_EQ(dm1->RaceClock.FlightElapsed[2].fSecs, c.flightSecs[1]);
+        EXPECT_TRUE(dm1->RaceModel.LedLblRaceTime.CountingUp);
+        EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.TimeSecs, c.flightSecs[0]);
+        // The race's time of day stands at the latest start or after it.
+        const int latest = std::min(c.secsAgo[0], c.secsAgo[1]);
+        EXPECT_EQ(dm1->RaceClock.TimeOfDay().toString("hh:mm:ss"),
+                  platform::Now().time().addSecs(std::max(0, -latest)).toString("hh:mm:ss"));
+        const QString raceTime = QString("40|RaceTime:") + SecsToTimeStr(c.flightSecs[0]);
+        EXPECT_TRUE(proFull().join("\n").contains(raceTime)) << proFull().join("\n").toStdString();
         dm1->RaceClock.StopRaceTimer();
         confirmTexts.clear();
     }
@@ -384,6 +374,11 @@ TEST_F(MainFormTest, AbandonAndPostpone)
     form->Day().ASTbtnPostponeClick();
     EXPECT_EQ(form->Day().Programme().Control(2), 1);
     EXPECT_EQ(proIds(), QStringList({"72", "70"}));
+    // The race may be postponed again, or abandoned, at once.
+    EXPECT_TRUE(mainControls().Button("ASTbtnPostpone").isEnabled());
+    EXPECT_FALSE(mainControls().Button("ASTbtnPostpone").Down());
+    EXPECT_TRUE(mainControls().Button("ASTbtnAbandon").isEnabled());
+    EXPECT_FALSE(mainControls().Button("ASTbtnAbandon").Down());
     // Postponing while the race clock runs does nothing.
     dm1->RaceClock.StartRaceTimer();
     mainControls().Button("ASTbtnPostpone").SetDown(true);

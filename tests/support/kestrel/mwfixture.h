@@ -121,6 +121,24 @@ protected:
         return out;
     }
     void clearProInfo() { db->exec("DELETE FROM pro_info"); }
+    // Stores a race of today as in progress (status string `notes`) with its flights' start times:
+    // secsAgo: each flight's start, seconds before now (negative: still to come); kNoStart: none.
+    static constexpr int kNoStart = -1;
+    void storeRaceInProgress(const QString& event, int n, const QString& notes, const std::vector<int>& secsAgo)
+    {
+        db->exec("UPDATE tblraces r JOIN tblevents e ON e.evtID = r.racEvent SET r.racNotes = '" + notes +
+                 "', r.racStatus = 'started' WHERE e.evtName = '" + event + "' AND r.racNumber = " + QString::number(n) +
+                 " AND r.racDate = CURDATE()");
+        for (int f = 1; f <= int(secsAgo.size()); ++f) {
+            if (secsAgo[std::size_t(f - 1)] == kNoStart)
+                continue;
+            const QString t = platform::Now().time().addSecs(-secsAgo[std::size_t(f - 1)]).toString("hh:mm:ss");
+            db->exec("UPDATE tblflightstarts f JOIN tblraces r ON r.racID = f.fstRace JOIN tblevents e ON e.evtID = r.racEvent"
+                     " SET f.fstStartTime = '" + t + "', f.fstStatus = 'started' WHERE e.evtName = '" + event +
+                     "' AND r.racNumber = " + QString::number(n) + " AND r.racDate = CURDATE() AND f.fstFlight = " +
+                     QString::number(f));
+        }
+    }
     QString racNotes(const QString& event, int n)
     {
         return db->value("SELECT IFNULL(racNotes, 'NULL') FROM tblraces r JOIN tblevents e ON e.evtID = r.racEvent"
