@@ -215,9 +215,9 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
                      [waitingStrip, &runner = dm1.DBConnections.CallRunner] {
                          LogMsg(QStringLiteral("** A tap made while the database was waited for was not taken (told)"), 1);
                          waitingStrip->Show(TDBSession::TapNotTakenText());
-                         QTimer::singleShot(kTapNotTakenShownMs, waitingStrip, [waitingStrip, &runner] {
-                             if (runner.Waiting() == 0 && waitingStrip->Text() == TDBSession::TapNotTakenText())
-                                 waitingStrip->Hide();
+                         QTimer::singleShot(kTapNotTakenShownMs, &runner, [strip = QPointer(waitingStrip), &runner] {
+                             if (strip && runner.Waiting() == 0 && strip->Text() == TDBSession::TapNotTakenText())
+                                 strip->Hide();
                          });
                      });
 
