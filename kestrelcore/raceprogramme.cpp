@@ -320,6 +320,16 @@ int TRaceProgramme::LoadClassesToList(QStringList& list)
     return addClassLines(pyData_, list);
 }
 
+bool TRaceProgramme::ReadClassesToList(QStringList& list)
+{
+    platform::DbRows rows;
+    if (!db_.SelectWithRetries(kAdoptedSql, {}, rows))
+        return false;
+    list.clear();
+    addClassLines(rows, list);
+    return true;
+}
+
 int TRaceProgramme::loadALLPYRClassesToList(QStringList& list, int minPY)
 {
     list.clear();

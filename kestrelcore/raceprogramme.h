@@ -70,6 +70,9 @@ public:
 
     bool connectToPYData();
     int LoadClassesToList(QStringList& list);
+    // The same lines, read without telling the officer when the read fails (false then, `list`
+    // unchanged): for a caller that goes on without them.
+    bool ReadClassesToList(QStringList& list);
     int loadALLPYRClassesToList(QStringList& list, int minPY);
 
     // Today's duty information (duty_userinfo), lines "name=value"; names are the column names

@@ -27,12 +27,16 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 
 namespace kestrel {
 
 namespace {
+
+// How long the officer reads that a tap was not taken.
+constexpr int kTapNotTakenShownMs = 4000;
 
 // The main window's please-wait window with a text; an empty text closes it.
 void pleaseWait(const TMainForm& main, const QString& text)
@@ -205,6 +209,17 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
                          else
                              waitingStrip->Hide();
                      });
+    // A tap held while the server was waited for, meant for a screen that changed meanwhile (a box
+    // opened): it is not taken, and said so for a moment, after which the officer taps again.
+    QObject::connect(&dm1.DBConnections.CallRunner, &platform::ServerCallRunner::inputRefused, waitingStrip,
+                     [waitingStrip, &runner = dm1.DBConnections.CallRunner] {
+                         LogMsg(QStringLiteral("** A tap made while the database was waited for was not taken (told)"), 1);
+                         waitingStrip->Show(TDBSession::TapNotTakenText());
+                         QTimer::singleShot(kTapNotTakenShownMs, &runner, [strip = QPointer(waitingStrip), &runner] {
+                             if (strip && runner.Waiting() == 0 && strip->Text() == TDBSession::TapNotTakenText())
+                                 strip->Hide();
+                         });
+                     });
 
     // The race's database queue: an outage and a refused write are shown where the officer looks;
     // the writes themselves wait and go on after the reconnect.
@@ -359,6 +374,7 @@ void WireResults(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
     // What the race tells the window and its session. The grid reload waits until the race second
     // is done, as the posted results message did.
     results::TResultsSession& session = results.Session();
+    QObject::connect(&session, &results::TResultsSession::journalWrittenBack, &day, &TRaceDayDesk::TellAfterStartUp);
     TRaceState& state = race.RaceState;
     TRaceEngine& engine = race.Engine;
     // While the race's own writes wait for the server (slow, hung or gone), the session leaves the

@@ -8,6 +8,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/htmlabel.h"
 #include "platform/ui/widgets.h"
 #include "racecontrol/controlboxform.h"
 #include "racecontrol/coursepicture.h"
@@ -29,6 +30,8 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace platform;
 
@@ -300,6 +303,9 @@ void TRaceDayDesk::Activate()
         const int state = SignOnState();
         if (state == miOffLine || state == miShutDown)
             dm2_.StartPolling();
+        startUpShown_ = true;
+        for (const QString& text : std::exchange(afterStartUp_, {}))
+            TellAfterStartUp(text);
     } else {
         const int state = SignOnState();
         if (state != miOffLine && state != miShutDown) {
@@ -313,6 +319,15 @@ void TRaceDayDesk::Activate()
     f_.Commands().SetRaceControlDown(raceCtrl_.isVisible());
     f_.SetAdminDataDown(adminDataForm_ && adminDataForm_->isVisible());
     programmePanel_.Focus();
+}
+
+void TRaceDayDesk::TellAfterStartUp(const QString& text)
+{
+    if (!startUpShown_) {
+        afterStartUp_ << text;
+        return;
+    }
+    platform::ShowNotice(platform::PlainInHtml(text));
 }
 
 // ---------------------------------------------------------------------------------------------

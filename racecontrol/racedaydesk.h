@@ -121,6 +121,9 @@ public:
     // The first activation loads the day; every later one refreshes the sign-on station's state
     // and asks nothing.
     void Activate();
+    // What the officer must read once the start-up's own windows and boxes have gone (the results
+    // written back from the journal): shown after them, on top; at once when the start-up is over.
+    void TellAfterStartUp(const QString& text);
     // The admin menu at a press's place on the window.
     void OpenAdminMenu(const QPoint& globalPos);
 
@@ -206,6 +209,8 @@ private:
     // The programme day the sign-on station was last told by message 20 (invalid: none, today).
     QDate signOnDay_;
     bool firstActivationDone_ = false;
+    bool startUpShown_ = false;        // the first activation's windows and boxes have gone
+    QStringList afterStartUp_;
     // Owned by the window it opened over (the main window, or race control); deleted with the desk.
     QPointer<TAdminDataForm> adminDataForm_;
     TDM3* box_ = nullptr;

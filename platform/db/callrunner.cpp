@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QInputEvent>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -22,8 +24,29 @@ struct ServerCallRunner::Job {
 
 ServerCallRunner::ServerCallRunner(QObject* parent) : QObject(parent) {}
 
-// Catches what the user does while a call waits (refusing mode): taps, keys and drags made by the
-// user, at the first object they reach (a window, or a widget for input sent to it directly).
+namespace {
+
+// The event that hands on what was held, posted to the runner.
+QEvent::Type handOnEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+// How often a hand-on that found the code that waited in a loop of its own (a pause) looks again.
+constexpr int kHandOnAgainMs = 20;
+
+// The start of something the user does: a tap, a touch, a key.
+bool startsInput(QEvent::Type t)
+{
+    return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::TouchBegin ||
+           t == QEvent::KeyPress;
+}
+
+} // namespace
+
+// Catches what the user does while a call waits: taps, keys and drags made by the user, at the
+// first object they reach (a window, or a widget for input sent to it directly).
 class ServerCallRunner::InputGate : public QObject {
 public:
     explicit InputGate(ServerCallRunner& runner) : runner_(runner) { QCoreApplication::instance()->installEventFilter(this); }
@@ -74,27 +97,94 @@ ServerCallRunner::GiveWay::~GiveWay()
 {
     runner_.giveWay_ = outer_;
     // What the user did meanwhile, in the order done, before the work that waits in the queue.
-    for (auto& [receiver, e] : held_)
-        if (receiver)
-            QCoreApplication::postEvent(receiver, e.release(), Qt::HighEventPriority);
+    for (HeldInput& h : held_)
+        runner_.held_.push_back(std::move(h));
+    runner_.handOnLater();
 }
 
 bool ServerCallRunner::GiveWay::UserWaiting() const { return !held_.empty(); }
 
 void ServerCallRunner::userInput(QObject* receiver, QEvent* e)
 {
+    const auto t = e->type();
+    auto held = [&] {
+        QWindow* modal = QGuiApplication::modalWindow();
+        return HeldInput{receiver, std::unique_ptr<QEvent>(e->clone()), modal, modal != nullptr};
+    };
     if (GiveWay* g = giveWay_) {
-        g->held_.emplace_back(receiver, std::unique_ptr<QEvent>(e->clone()));
+        g->held_.push_back(held());
         if (!std::exchange(g->aborted_, true) && g->abort_)
             g->abort_();
         return;
     }
-    const auto t = e->type();
+    if (!refuseInput_) {
+        held_.push_back(held());
+        // The tap waits: said at once, not only once the wait has gone on for a moment.
+        if (startsInput(t) && !std::exchange(told_, true))
+            Q_EMIT slowServer(true);
+        return;
+    }
     if (t != QEvent::MouseButtonPress && t != QEvent::TouchBegin && t != QEvent::KeyPress)
         return;
     if (!std::exchange(told_, true))
         Q_EMIT slowServer(true);   // the wait is told now, so its end takes the words away again
     Q_EMIT inputRefused();
+}
+
+void ServerCallRunner::handOnLater()
+{
+    if (held_.empty() || waiting_ > 0)
+        return;   // the end of the wait hands them on
+    const int level = QThread::currentThread()->loopLevel();
+    handOnLevel_ = handOnPosted_ ? std::min(handOnLevel_, level) : level;
+    if (!std::exchange(handOnPosted_, true))
+        QCoreApplication::postEvent(this, new QEvent(handOnEvent()), Qt::HighEventPriority);
+}
+
+bool ServerCallRunner::event(QEvent* e)
+{
+    if (e->type() != handOnEvent())
+        return QObject::event(e);
+    handOnPosted_ = false;
+    handOnHeld();
+    return true;
+}
+
+void ServerCallRunner::handOnHeld()
+{
+    if (held_.empty() || waiting_ > 0)
+        return;   // another wait began: its end hands them on
+    // The screen a held tap was made on: the same modal window in front (none, a working window
+    // shown modally, a box), and the window it went to still shown.
+    auto sameScreen = [](const HeldInput& h) {
+        QWindow* modal = QGuiApplication::modalWindow();
+        const bool modalSame = h.hadModal ? (h.modal && modal == h.modal.data()) : modal == nullptr;
+        return modalSame && h.receiver && h.receiver->property("visible").toBool();
+    };
+    if (QThread::currentThread()->loopLevel() > handOnLevel_ && sameScreen(held_.front())) {
+        // The code that waited runs a loop of its own (a pause): the taps wait until it is back.
+        QTimer::singleShot(kHandOnAgainMs, this, [this] {
+            handOnLevel_ = std::min(handOnLevel_, QThread::currentThread()->loopLevel());
+            if (!std::exchange(handOnPosted_, true))
+                QCoreApplication::postEvent(this, new QEvent(handOnEvent()), Qt::HighEventPriority);
+        });
+        return;
+    }
+    bool refused = false;
+    bool startTaken = true;   // a release, a drag step or a key's release follows its start
+    // A tap handed on may itself wait: what is made then is held behind what is still here.
+    while (!held_.empty() && waiting_ == 0) {
+        HeldInput h = std::move(held_.front());
+        held_.pop_front();
+        if (startsInput(h.event->type())) {
+            startTaken = sameScreen(h);
+            refused = refused || !startTaken;
+        }
+        if (startTaken && h.receiver)
+            QCoreApplication::sendEvent(h.receiver, h.event.get());
+    }
+    if (refused)
+        Q_EMIT inputRefused();
 }
 
 ServerCallRunner::~ServerCallRunner()
@@ -181,12 +271,8 @@ void ServerCallRunner::run(const std::function<void()>& call)
                 });
                 const auto waited = duration_cast<milliseconds>(steady_clock::now() - waitBegan_).count();
                 notice.start(int(std::max<long long>(0, kNoticeMs - waited)));
-                if (refuseInput_) {
-                    const InputGate gate(*this);
-                    loop.exec();
-                } else {
-                    loop.exec(QEventLoop::ExcludeUserInputEvents);
-                }
+                const InputGate gate(*this);
+                loop.exec();
             }
             // The loop may also have ended because the program is closing: the call still uses
             // the caller's data, so it is waited for before anything goes out of scope.
@@ -200,6 +286,7 @@ void ServerCallRunner::run(const std::function<void()>& call)
                 told_ = false;
                 Q_EMIT slowServer(false);
             }
+            handOnLater();
         }
     }
     if (job->error)

@@ -2,8 +2,11 @@
 // Runs a connection's blocking calls (connect, statement, fetch, close) on a thread of its own
 // while the window thread that asked keeps turning its event loop: timers fire, posted work (the
 // race second) runs and windows repaint however long the server takes to answer. Taps and keys
-// made meanwhile are held by the event loop and handled once the call is back, so no command of
-// the user starts in the middle of another one.
+// made meanwhile are held, and handed on in the order made once the code that waited is back in
+// the event loop that ran it, so no command of the user starts in the middle of another one. A
+// held tap whose screen changed meanwhile (a box opened after the wait, or the window it was made
+// on went) is not handed to whatever stands there now: it is not taken, and inputRefused() tells
+// it.
 //
 // A program can refuse them instead (SetRefuseInputWhileWaiting): a tap or key made while a call
 // waits is then not handled at all and inputRefused() tells it, so that a tap can never be handled
@@ -56,6 +59,17 @@ public:
     // Taps and keys made while a call waits are refused (and told) instead of held.
     void SetRefuseInputWhileWaiting(bool refuse) { refuseInput_ = refuse; }
 
+private:
+    // A tap, key or drag step made while a call waited, with where it was going and the modal
+    // window that stood in front then.
+    struct HeldInput {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+        QPointer<QObject> modal;
+        bool hadModal = false;
+    };
+
+public:
     // While one lives, the calls of the runner's thread give way to the user: the first tap or key
     // made while one of them waits runs `abort` (which must end the waiting call soon, e.g.
     // Connection::abortStatement), and every tap and key made meanwhile is handled once this
@@ -75,22 +89,31 @@ public:
         GiveWay* outer_;
         std::function<void()> abort_;
         bool aborted_ = false;
-        std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
+        std::deque<HeldInput> held_;
         friend class ServerCallRunner;
     };
 
 Q_SIGNALS:
     // True once a call has waited kNoticeMs; false when no call waits any more.
     void slowServer(bool waiting);
-    // A tap or key made while a call waited was not handled (SetRefuseInputWhileWaiting).
+    // A tap or key made while a call waited was not handled: refused then
+    // (SetRefuseInputWhileWaiting), or held and found afterwards to be meant for a screen that is
+    // no longer there.
     void inputRefused();
+
+protected:
+    bool event(QEvent* e) override;
 
 private:
     struct Job;
     class InputGate;
     void work();
-    // A tap or key reached the window thread while a call waited: held for a GiveWay, or refused.
+    // A tap or key reached the window thread while a call waited: held for a GiveWay or until the
+    // wait is over, or refused.
     void userInput(QObject* receiver, QEvent* e);
+    // What was held is handed on once the code that waited is back in the loop that ran it.
+    void handOnLater();
+    void handOnHeld();
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -103,6 +126,9 @@ private:
     bool told_ = false;
     std::chrono::steady_clock::time_point waitBegan_{};
     std::chrono::steady_clock::time_point waitEnded_{};
+    std::deque<HeldInput> held_;
+    int handOnLevel_ = 0;         // the event-loop level of the code that waited
+    bool handOnPosted_ = false;
 };
 
 } // namespace platform

@@ -157,6 +157,8 @@ void TResultsSession::Reload()
     try {
         const int n = modules_.ScoreSheet.OpenResultTblForRace(Race());
         lastReloadRead_ = modules_.ScoreSheet.LastReadOk();
+        if (lastReloadRead_)
+            readClassOrder();
         // Read now, or owed again when the database did not answer (a refresh refused for unsaved
         // changes is not the database's doing, and is not tried again by itself).
         readOwed_ = !lastReloadRead_ && Race().iRaceNumber > 0 &&
@@ -363,14 +365,16 @@ void TResultsSession::UpdateGridFinishDisplay()
     rows_.SetHeader(cFinishDisplay, FinishDisplayIsElapsed() ? QStringLiteral("Finish Elapsed") : QStringLiteral("Finish Time"));
 }
 
-const QStringList& TResultsSession::ClassOrder()
+void TResultsSession::readClassOrder()
 {
-    if (!classOrderLoaded_ && modules_.DBConnections.DB1.isConnected()) {
-        // The adopted classes in their order break the last tie; read once.
-        classOrderLoaded_ = true;
-        modules_.Programme.LoadClassesToList(classOrder_);
-    }
-    return classOrder_;
+    if (classOrderRead_)
+        return;
+    // Only a tie-break of the search: without it the rows keep their plain order.
+    classOrderRead_ = modules_.Programme.ReadClassesToList(classOrder_);
+    if (!classOrderRead_)
+        LogMsg(QStringLiteral("    (INFO: the order of the adopted classes could not be read (") +
+                   modules_.DBConnections.FailureText() + QStringLiteral("): the search breaks no tie by class until it is"),
+               1);
 }
 
 // =============================================================================================
@@ -820,7 +824,7 @@ void TResultsSession::WriteBackJournal()
     if (text.isEmpty())
         return;
     LogMsg(QStringLiteral("*** Results journal: ") + text, 0);
-    Q_EMIT problemFound(text);
+    Q_EMIT journalWrittenBack(text);
 }
 
 void TResultsSession::markPending()
@@ -925,9 +929,9 @@ void TResultsSession::RecordFinishTime(int row)
             update(row, [](TResultRow& r) { r.position.clear(); });
             --position_;
             LogMsg(QStringLiteral("RecordFinishTime: Flight has NOT yet started - clear it"), 3);
-            Q_EMIT problemFound(QStringLiteral("Finish NOT recorded for ") + Cell(cHelmName, row) + QStringLiteral(" (sail ") +
-                                Cell(cSailNumber, row) + QStringLiteral("): flight ") + QString::number(flight) +
-                                QStringLiteral(" has not started yet."));
+            Q_EMIT tapRefused(QStringLiteral("Finish NOT recorded for ") + Cell(cHelmName, row) + QStringLiteral(" (sail ") +
+                              Cell(cSailNumber, row) + QStringLiteral("): flight ") + QString::number(flight) +
+                              QStringLiteral(" has not started yet."));
             return;
         }
         // A pursuit or manual race takes the order of finishing only; otherwise the flight's clock

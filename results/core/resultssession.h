@@ -109,8 +109,9 @@ public:
     // Refills the finish column in its mode: what was typed gives way to the record's finish, and
     // a finish of 10000 s elapsed or more shows nothing.
     void UpdateGridFinishDisplay();
-    // The adopted classes in their order ("name=PY"), read once.
-    const QStringList& ClassOrder();
+    // The adopted classes in their order ("name=PY"), read with the race's rows: the search never
+    // waits for them. Empty (the plain order) until a read of them succeeds.
+    const QStringList& ClassOrder() const { return classOrder_; }
 
     // ---- writing ----
     // Positions the score-sheet dataset on the row's record (by its key, the rows read afresh);
@@ -124,9 +125,9 @@ public:
     // Writes what is left before the window closes.
     void WriteBeforeClosing();
     // Every write is kept in the journal beside the log until the score sheet has it. At start-up
-    // what a run that ended before it was written left there is written now, in order, and the
-    // officer told what was written back, or what could not be and why (those stay for the next
-    // start).
+    // what a run that ended before it was written left there is written now, in order, and what
+    // was written back, or what could not be and why (those stay for the next start), is told by
+    // journalWrittenBack().
     void WriteBackJournal();
     TResultsJournal& Journal() { return journal_; }
 
@@ -248,6 +249,9 @@ Q_SIGNALS:
     void entriesOutOfDate();
     // Something the race officer must be told.
     void problemFound(const QString& text);
+    // What the start-up wrote back from the journal, for the officer to read once the start-up's
+    // own windows have gone.
+    void journalWrittenBack(const QString& text);
     // A tap that could not act, and why (shown where the officer looks, no box to answer).
     void tapRefused(const QString& text);
     // Helms are signed on in a flight that is not active.
@@ -302,8 +306,10 @@ private:
     QHash<QString, std::deque<qint64>> queued_;
     TResultsJournal journal_;
     bool journalFailureTold_ = false;   // told once until the journal takes a write again
+    // Read with the next good read of the rows until it succeeds once.
+    void readClassOrder();
     QStringList classOrder_;
-    bool classOrderLoaded_ = false;
+    bool classOrderRead_ = false;
     int position_ = 0;
     bool reloading_ = false;
     bool lastReloadRead_ = false;   // the last Reload() read the score sheet afresh

@@ -2,16 +2,24 @@
 // tapped on the results window of a running race brings the box that says results are kept only in
 // this window; while it waits for its OK the finish horn is already queued and the finish is in the
 // score sheet. Then its OK, by a tap on it.
+// After a restart, the box naming the results written back from the journal comes after the
+// start-up's own windows (the duty form), on top, and goes by its OK.
 #include "tests/desktop/boxfixture.h"
 #include "tests/support/kestrel/resultsdriver.h"
+#include "tests/support/widgetlookup.h"
 
+#include "platform/ui/buttons.h"
+#include "platform/ui/formkeys.h"
 #include "platform/ui/keypad.h"
+#include "platform/ui/touchkeyboard.h"
+#include "racecontrol/infowindows.h"
 #include "results/core/resultsjournal.h"
 #include "results/keypadpanel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 
 using namespace desktop;
 
@@ -96,4 +104,87 @@ TEST_F(JournalNoticeOnTheScreen, TheFinishHornAndWriteGoOnWhileTheJournalNoticeW
     EXPECT_TRUE(hornWhileShown) << "the finish horn waited for the notice's OK";
     EXPECT_TRUE(writtenWhileShown) << "the finish's write waited for the notice's OK";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << OnScreen().toStdString();
+}
+
+namespace {
+
+class RestartOnTheScreen : public BoxOnTheScreenFixture {
+protected:
+    void SetUp() override
+    {
+        BoxOnTheScreenFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        dutyForm = std::make_unique<TGetDutyForm>(dm1->Programme, dm1->RaceRecords);
+        TRaceDayDesk::Helpers helpers = form->Day().helpers();
+        helpers.dutyForm = dutyForm.get();
+        form->Day().SetHelpers(helpers);
+        dm1->Settings.GetDutyNames = true;
+    }
+    void TearDown() override
+    {
+        CloseModalWindows();
+        if (form)
+            form->hide();
+        if (form)
+            form->Day().SetHelpers({});
+        dutyForm.reset();
+        BoxOnTheScreenFixture::TearDown();
+    }
+
+    std::unique_ptr<TGetDutyForm> dutyForm;
+    TouchOnly touchOnly;
+};
+
+} // namespace
+
+TEST_F(RestartOnTheScreen, TheResultsWrittenBackFromTheJournalAreToldLastOnTopOfTheStartUpWindows)
+{
+    // A finish a run that ended before the server had it left in the journal.
+    const QStringList boat = db->value("SELECT CONCAT(rcsSeries, '|', rcsStartPosition, '|', rcsClass, '|', rcsHelmName)"
+                                       " FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series' AND rcsRaceNumber = 1"
+                                       " ORDER BY rcsHelmName LIMIT 1")
+                                 .split('|');
+    ASSERT_EQ(boat.size(), 4);
+    const QDate today = QDate::fromString(db->value("SELECT CURDATE()"), Qt::ISODate);
+    {
+        results::TResultsJournal journal;
+        const QVariant none;
+        ASSERT_NE(journal.Keep("the boat", {boat[0], boat[1].toInt(), 1, 0, none, none, none, none, none, none,
+                                            QTime(14, 30, 0), "1", 600, 0, "Sunday Series", today, 1, boat[2], boat[3]}),
+                  0);
+    }
+    const QString writtenBack = "Results kept when Kestrel stopped last time were written to the score sheet now (1):";
+
+    // As the start-up does before the main window shows.
+    results->Session().WriteBackJournal();
+    bool toldUnderTheDutyForm = true;
+    answers.Then("Duty Information", [&](QWidget& window) {
+        toldUnderTheDutyForm = OnScreen().contains(writtenBack);
+        auto& duty = static_cast<TGetDutyForm&>(window);
+        auto& proName = testsupport::Child<QLineEdit>(duty, "PRO_name");
+        ASSERT_TRUE(TapToType(proName));
+        auto* keys = duty.findChild<platform::TFormKeys*>();
+        ASSERT_TRUE(keys && keys->isVisible()) << OnScreen().toStdString();
+        TypeOn(*keys->Keys(), "Ann Lee");
+        Tap(testsupport::Child<platform::TButton>(duty, "btnSave"));
+    });
+    answers.Then(writtenBack, [&](QWidget& box) {
+        EXPECT_EQ(QApplication::activeModalWidget(), &box) << OnScreen().toStdString();
+        EXPECT_TRUE(box.isActiveWindow()) << OnScreen().toStdString();
+        QAbstractButton* ok = nullptr;
+        for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().remove('&') == "OK")
+                ok = b;
+        ASSERT_NE(ok, nullptr) << OnScreen().toStdString();
+        QPointer<QWidget> shown(&box);
+        Tap(*ok);
+        EXPECT_TRUE(WaitFor("the box closed by its OK", [&] { return !shown || !shown->isVisible(); }));
+    });
+    form->Show();
+    ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+    EXPECT_FALSE(toldUnderTheDutyForm) << "the written-back results were told under the duty form";
+    EXPECT_EQ(db->value("SELECT rcsPosition FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series' AND rcsRaceNumber = 1"
+                        " AND rcsHelmName = '" + boat[3] + "'"),
+              "1");
 }

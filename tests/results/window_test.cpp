@@ -161,8 +161,8 @@ TEST_F(ResultsFixture, FinishTimesByRaceType)
         {"pursuit race: order only", true, true, true, 3725, "1", "NULL", "NULL"},
         {"manual race: order only", false, false, true, 3725, "1", "NULL", "NULL"},
         {"clock stopped: position only", true, false, false, 3725, "1", "NULL", "NULL"},
-        {"flight not started: nothing, and the officer told", true, false, true, 0, "NULL", "NULL", "NULL",
-         "Finish NOT recorded for Ann (sail 101): flight 1 has not started yet."},
+        {"flight not started: nothing, and the officer told on the notice line", true, false, true, 0, "NULL", "NULL",
+         "NULL", "Finish NOT recorded for Ann (sail 101): flight 1 has not started yet."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,7 +178,10 @@ TEST_F(ResultsFixture, FinishTimesByRaceType)
         win->SetFinishDisplayElapsed();
         dialogs.clear();
         win->Session().RecordFinishTime(rowOf("Ann"));
-        EXPECT_EQ(dialogs.texts(), c.told.isEmpty() ? QStringList() : QStringList{c.told}) << c.what;
+        EXPECT_EQ(dialogs.texts(), QStringList()) << c.what;
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(win->ErrorText(), c.told) << c.what;
+        }
         EXPECT_EQ(dbValue("Ann", "rcsPosition"), c.position) << c.what;
         EXPECT_EQ(dbValue("Ann", "rcsElapsed"), c.elapsed) << c.what;
         EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), c.tod) << c.what;

@@ -5,6 +5,7 @@
 #include "tests/support/kestrel/dbfixture.h"
 
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -272,6 +273,50 @@ TEST_F(DbLayer, ATapWhileACallWaitsIsRefusedOrTheReadGivesWayToIt)
     EXPECT_EQ(done, (QStringList{"tap", "posted meanwhile"}));
     EXPECT_EQ(refused, 1);
     EXPECT_FALSE(conn_.isConnected());
+    conn_.setCallRunner(nullptr);
+}
+
+TEST_F(DbLayer, TapsHeldWhileACallWaitsComeAfterItInOrderAndNeverReachABoxOpenedAfterIt)
+{
+    // A runner that holds what the user does while a call waits: nothing of it runs during the wait
+    // or inside the code that waited; once that code is back in its loop, the taps run in the order
+    // made. When that code opens a box first, the taps made before it are not handed to the screen
+    // that now stands there: they are not taken, and told.
+    platform::ServerCallRunner runner;
+    conn_.setCallRunner(&runner);
+    QWidget window;
+    auto* first = new QPushButton("First", &window);
+    auto* second = new QPushButton("Second", &window);
+    second->move(0, 60);
+    window.show();
+    QStringList done;
+    QObject::connect(first, &QPushButton::clicked, [&] { done << "first"; });
+    QObject::connect(second, &QPushButton::clicked, [&] { done << "second"; });
+    int refused = 0;
+    QObject::connect(&runner, &platform::ServerCallRunner::inputRefused, [&] { ++refused; });
+    auto tapBothSoon = [&] {
+        QTimer::singleShot(100, [&] {
+            QTest::mouseClick(first, Qt::LeftButton);
+            QTest::mouseClick(second, Qt::LeftButton);
+        });
+    };
+
+    tapBothSoon();
+    conn_.select("SELECT SLEEP(0.5)");
+    EXPECT_EQ(done, QStringList{});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done, (QStringList{"first", "second"}));
+    EXPECT_EQ(refused, 0);
+
+    done.clear();
+    tapBothSoon();
+    conn_.select("SELECT SLEEP(0.5)");
+    QMessageBox box(QMessageBox::Question, "Box", "Sure?", QMessageBox::Yes | QMessageBox::No);
+    QTimer::singleShot(200, &box, [&] { box.done(QMessageBox::No); });
+    EXPECT_EQ(box.exec(), QMessageBox::No);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done, QStringList{});
+    EXPECT_EQ(refused, 1);
     conn_.setCallRunner(nullptr);
 }
 

@@ -385,6 +385,23 @@ TEST_F(ScreensTest, HelpPollIndicatorAndPressAndHold)
     EXPECT_FALSE(dialogs.shown().empty());
 }
 
+TEST_F(ScreensTest, ATapHeldThroughAWaitAndNotTakenIsSaidOnTheWindowInFront)
+{
+    // A tap held while the server was waited for, meant for a window a box has covered since: the
+    // officer reads that it was not taken, and taps again.
+    startUpSetup();
+    form->show();
+    QApplication::processEvents();
+    Q_EMIT dm1->DBConnections.CallRunner.inputRefused();
+    QApplication::processEvents();
+    QLabel* strip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "noticeStrip" && w->isVisible())
+            strip = qobject_cast<QLabel*>(w);
+    ASSERT_NE(strip, nullptr) << "the tap not taken is not said";
+    EXPECT_EQ(strip->text(), TDBSession::TapNotTakenText());
+}
+
 TEST_F(ScreensTest, AWaitForTheDatabaseIsSaidBesideTheDialogInFrontAndMovesNothing)
 {
     startUpSetup();

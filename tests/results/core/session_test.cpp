@@ -241,6 +241,34 @@ TEST_F(ResultsSessionTest, AFinishChangesItsRowOnceBeforeItIsWritten)
     EXPECT_EQ(dbValue("A1", "rcsElapsed"), "1825");
 }
 
+TEST_F(ResultsSessionTest, TheClassOrderIsReadWithTheRowsAndItsFailureOnlyLeavesThePlainOrder)
+{
+    // The search's last tie-break, the adopted classes in their order, is read with the race's rows,
+    // never by a tap. When it cannot be read the rows still come and the plain order stands, with
+    // nothing for the officer to answer; the next good read of the rows reads it.
+    db->exec("INSERT INTO tblclasses (clsName, clsPYR, clsPYRSH, clsCrew) VALUES ('Solo', 1142, 1142, 1),"
+             " ('Mirror', 1385, 1385, 2) ON DUPLICATE KEY UPDATE clsPYR = VALUES(clsPYR), clsPYRSH = VALUES(clsPYRSH)");
+    db->exec("INSERT IGNORE INTO tbladoptedclasses (aclClass) SELECT clsID FROM tblclasses WHERE clsName IN ('Solo', 'Mirror')");
+    addEntry("101", "Ann");
+    QStringList problems;
+    QObject::connect(session.get(), &TResultsSession::problemFound, [&](const QString& text) { problems << text; });
+    EXPECT_TRUE(session->ClassOrder().isEmpty());
+
+    db->exec("RENAME TABLE tbladoptedclasses TO t_adopted_away");
+    session->Reload();
+    db->exec("RENAME TABLE t_adopted_away TO tbladoptedclasses");
+    EXPECT_EQ(session->Rows().RowCount(), 1);
+    EXPECT_TRUE(session->ClassOrder().isEmpty());
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("|").toStdString();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+
+    session->Reload();
+    const QStringList order = session->ClassOrder();
+    ASSERT_GE(order.size(), 2);
+    EXPECT_LT(order.indexOf("Mirror=1385"), order.indexOf("Solo=1142")) << order.join(",").toStdString();
+    EXPECT_GE(order.indexOf("Mirror=1385"), 0) << order.join(",").toStdString();
+}
+
 TEST(ResultsJournal, KeepsEachRowsNewestWriteUntilItIsDone)
 {
     testsupport::TempProgramFolder folder;
@@ -339,7 +367,7 @@ TEST_F(ResultsSessionTest, ResultsTappedWhileTheServerHangsSurviveAKillAndAreWri
     auto restart = [&] {
         told.clear();
         session = std::make_unique<TResultsSession>(sessionModules(), *dm4, program, officer);
-        QObject::connect(session.get(), &TResultsSession::problemFound, [&](const QString& text) { told << text; });
+        QObject::connect(session.get(), &TResultsSession::journalWrittenBack, [&](const QString& text) { told << text; });
         session->WriteBackJournal();
     };
     restart();
