@@ -73,7 +73,7 @@ TPloverApp::TPloverApp()
     dm4_ = std::make_unique<TDM4>(dm1_->Session);
     order_.push_back(QStringLiteral("DM4"));
 
-    soMain_ = std::make_unique<TSoMain>(*dm3_, dm1_->DB1, dm1_->Settings);
+    soMain_ = std::make_unique<TSoMain>(*dm3_, dm1_->Session, dm1_->DB1, dm1_->Settings);
     order_.push_back(QStringLiteral("SoMain"));
 
     // the confirmation form of the shared routines: the station's own while it runs
