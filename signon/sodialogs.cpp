@@ -704,15 +704,15 @@ void TSOAddDetails::LoadCombosIfEmpty()
 {
     if (HelmTWC->count() == 0) {
         const QString kept = HelmTWC->currentText();
-        try {
-            const QString sql = QStringLiteral("SELECT DISTINCT bpsHelmName FROM vwboatplacesearchnew "
-                                               "WHERE bpsHelmName NOT LIKE ? ORDER BY bpsHelmName");
-            const platform::DbRows rows = dm_.DB1.select(sql, {QStringLiteral("Club%")});
+        const QString sql = QStringLiteral("SELECT DISTINCT bpsHelmName FROM vwboatplacesearchnew "
+                                           "WHERE bpsHelmName NOT LIKE ? ORDER BY bpsHelmName");
+        platform::DbRows rows;
+        if (dm_.Session.WithRetries([&](platform::Connection& c) { rows = c.select(sql, {QStringLiteral("Club%")}); }, dm_.DB1)) {
             for (const platform::DbRow& r : rows.rows)
                 HelmTWC->addItem(r[0].toString());
             LogMsg(QStringLiteral(" Reading HelmName records, DBCmd is: ") + sql + QStringLiteral(" - done OK"), 3);
-        } catch (const platform::DbError& e) {
-            LogMsg(QStringLiteral("*** Reading HelmName records failed: ") + e.message(), 1);
+        } else {
+            LogMsg(QStringLiteral("*** Reading HelmName records failed: ") + dm_.Session.FailureText(), 1);
         }
         HelmTWC->setEditText(kept);
     }
@@ -726,14 +726,17 @@ void TSOAddDetails::LoadCombosIfEmpty()
     if (raceList_.slRaceClasses.isEmpty()) {
         // the adopted classes with their names as the database spells them: an upper-case copy
         // would be written into the score sheet as "LASER" beside the boat list's "Laser"
-        try {
-            const platform::DbRows rows = dm_.DB1.select(
-                QStringLiteral("SELECT c.clsName FROM tbladoptedclasses a JOIN tblclasses c ON a.aclClass = c.clsID "
-                               "ORDER BY c.clsName"));
+        platform::DbRows rows;
+        if (dm_.Session.WithRetries(
+                [&](platform::Connection& c) {
+                    rows = c.select(QStringLiteral("SELECT c.clsName FROM tbladoptedclasses a JOIN tblclasses c "
+                                                   "ON a.aclClass = c.clsID ORDER BY c.clsName"));
+                },
+                dm_.DB1)) {
             for (const platform::DbRow& r : rows.rows)
                 raceList_.slRaceClasses << r[0].toString();
-        } catch (const platform::DbError& e) {
-            LogMsg(QStringLiteral("*** Reading the adopted classes failed: ") + e.message(), 1);
+        } else {
+            LogMsg(QStringLiteral("*** Reading the adopted classes failed: ") + dm_.Session.FailureText(), 1);
         }
     }
     QStringList sorted = raceList_.slRaceClasses;

@@ -292,28 +292,30 @@ bool TRaceRecords::AllSingleClassesFromDB(QString& list)
 
 qint64 TRaceRecords::UpdateCrewName(const QString& soHelm, const QString& soCrew, const TRaceRecord& race)
 {
-    return db1_.execute(
-        QStringLiteral("UPDATE tblracescoresheet s SET s.rcsCrewName = ? "
-                       "WHERE s.rcsHelmName = ? AND s.rcsEventName = ? "
-                       "AND s.rcsDate BETWEEN ? AND DATE_ADD(?, INTERVAL 5 DAY) "
-                       "AND EXISTS (SELECT 1 FROM tblraces r JOIN tblevents e ON e.evtID = r.racEvent "
-                       "WHERE e.evtName = s.rcsEventName AND r.racDate = s.rcsDate "
-                       "AND r.racNumber = s.rcsRaceNumber AND r.racStatus = 'not started')"),
-        {soCrew, soHelm, race.sEventName, race.sSQLDate, SQLDate(race.dDateTime)});
+    qint64 changed = -1;
+    // the same values written twice change nothing more: a retry after a lost answer is safe
+    if (!session_.WithRetries(
+            [&](platform::Connection& c) {
+                changed = c.execute(
+                    QStringLiteral("UPDATE tblracescoresheet s SET s.rcsCrewName = ? "
+                                   "WHERE s.rcsHelmName = ? AND s.rcsEventName = ? "
+                                   "AND s.rcsDate BETWEEN ? AND DATE_ADD(?, INTERVAL 5 DAY) "
+                                   "AND EXISTS (SELECT 1 FROM tblraces r JOIN tblevents e ON e.evtID = r.racEvent "
+                                   "WHERE e.evtName = s.rcsEventName AND r.racDate = s.rcsDate "
+                                   "AND r.racNumber = s.rcsRaceNumber AND r.racStatus = 'not started')"),
+                    {soCrew, soHelm, race.sEventName, race.sSQLDate, SQLDate(race.dDateTime)});
+            },
+            db1_)) {
+        LogMsg(QStringLiteral("*** The crew of ") + soHelm + QStringLiteral(" was not written: ") + session_.FailureText(), 0);
+        return -1;
+    }
+    return changed;
 }
 
 bool TRaceRecords::Boat_DSets_AreConnected()
 {
-    bool ok = false;
-    for (int attempt = 1; attempt <= MaxTries && !ok; ++attempt) {
-        if (!db1_.isConnected() && !db1_.tryOpen()) {
-            if (db1_.lastError().isLostConnection() && attempt < MaxTries)
-                session_.DoReconnect(db1_);
-            continue;
-        }
-        ok = session_.DoRefreshCDS(*cdsBoats_, db1_);
-    }
-    ok = ok && db1_.isConnected() && cdsBoats_->active();
+    // the session's rule: a connection lost meanwhile is opened again before the read
+    const bool ok = session_.DoRefreshCDS(*cdsBoats_, db1_) && db1_.isConnected() && cdsBoats_->active();
     if (!ok)
         LogMsg(QStringLiteral("Problem opening boatlist datasets...\n\r"), 0);
     return ok;

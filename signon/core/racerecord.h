@@ -113,8 +113,8 @@ public:
     bool GetEventSignOn();
     // The single-handed classes of the database, upper case, "," between.
     bool AllSingleClassesFromDB(QString& list);
-    // Writes the crew's name into the helm's entries of the event's coming races; rows changed.
-    // A database error reaches the caller.
+    // Writes the crew's name into the helm's entries of the event's coming races; rows changed, -1
+    // when not written.
     qint64 UpdateCrewName(const QString& soHelm, const QString& soCrew, const TRaceRecord& race);
 
     // The boats of the current event's boat list (the listing event's for race control's test and

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 
+#include <functional>
 #include <memory>
 
 using namespace plovertest;
@@ -34,7 +35,7 @@ INSERT INTO tblevents (evtName, evtSignOn) VALUES ('Sunday Series', 0);
 INSERT INTO tblraces (racEvent, racDate, racNumber) SELECT evtID, '%1', 1 FROM tblevents;
 INSERT INTO tblraces (racEvent, racDate, racNumber) SELECT evtID, '%1', 2 FROM tblevents;
 INSERT INTO tblseries (serEvent, serName, serStartPosition) SELECT evtID, 'Handicap', 1 FROM tblevents;
-INSERT INTO tblclasses (clsName, clsCrew) VALUES ('Enterprise', 2);
+INSERT INTO tblclasses (clsName, clsCrew) VALUES ('Enterprise', 2), ('Solo', 1);
 INSERT INTO tbladoptedclasses (aclClass, aclJunior) SELECT clsID, 0 FROM tblclasses;
 INSERT INTO tblseriesclasses (sclSeries, sclClass, sclPreference) SELECT serID, clsID, 1 FROM tblseries, tblclasses;
 INSERT INTO tblboats (boaClass, boaSailNumber, boaHelmName) SELECT clsID, '20001', 'Ann Other' FROM tblclasses;
@@ -160,4 +161,41 @@ TEST_F(RelayHangTest, TheRacePickerIsNotShownWhileTheRacesTheHelmIsOnCannotBeRea
     tap("Nora Quill");
     EXPECT_EQ(dialogs.texts(), QStringList{"MultiSignInFrm"});
     EXPECT_EQ(racesOf("Nora Quill"), "1,2");
+}
+
+TEST_F(RelayHangTest, EveryReadOfTheStationIsMadeAgainAtTheFirstTapAfterAHang)
+{
+    // Each read fails while the server hangs (and leaves its connection closed); the first command
+    // after the server answers again reopens the connection and reads.
+    openSignOn();
+    plover::TDM1& dm = app->dm1();
+    plover::TRaceRecords& r = dm.RaceRecords;
+    const struct {
+        const char* what;
+        std::function<bool()> read;
+    } reads[] = {
+        {"the event's races", [&] { return r.SetNotStartedEventRaceNums(today) == 2; }},
+        {"the races a helm is on", [&] { return r.SetEventRacesSignedIn(r.ThisRace, "Nora Quill") >= 0; }},
+        {"the single-handed classes",
+         [&] {
+             QString list;
+             return r.AllSingleClassesFromDB(list) && list == "SOLO";
+         }},
+        {"the adopted classes",
+         [&] {
+             dm.RaceList.gsAdoptedClasses.clear();
+             return dm.RaceList.SetAdoptedAndJuniorClassesFromDB();
+         }},
+        {"a crew written into the coming races", [&] { return r.UpdateCrewName("Nora Quill", "Ann Crew", r.ThisRace) >= 0; }},
+        {"the boat list", [&] { return r.Boat_DSets_AreConnected(); }},
+    };
+    for (const auto& c : reads) {
+        SCOPED_TRACE(c.what);
+        turnTheEventLoop();
+        proxy->hang();
+        EXPECT_FALSE(c.read());
+        proxy->resume();
+        turnTheEventLoop();
+        EXPECT_TRUE(c.read());
+    }
 }
