@@ -591,6 +591,8 @@ void TSoMain::HideResultPanel()
 {
     PnlResults->hide();
     giveResultsTheRoom(false);
+    if (std::exchange(resultsFailureShown_, false))
+        LblLinkError->hide();   // told of results no longer shown
 }
 
 void TSoMain::ShowResultPanel()
