@@ -221,6 +221,9 @@ void TPloverApp::wireSignOnWindow()
                          : QStringLiteral("    SignIn PER RACE, for this event"),
                1);
         rr.SetEventRaces(eventMode, QDate::currentDate());
+        // the classes that may race are the event's: read again when sign-on opens or at the
+        // first class check, not kept from the race before
+        dm1_->slRaceClasses.clear();
         signOn_->LoadBoatPlaceListToGrid();   // the boats of the event named
         soMain_->SetRaceText(rr.ThisRace.RaceDisplay);
     });

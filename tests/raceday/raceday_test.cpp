@@ -808,6 +808,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, EventChange,
                                            EventChangeCase{"RaceControlRestarted", {61, 22}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RaceDay, TheClassesThatMayRaceAreThoseOfTheEventNamedLast)
+{
+    // Solo races in the Sunday Series but not in the Frostbite Trophy.
+    db->loadFile(testsupport::sourcePath("db/demo.sql"));
+    db->exec("DELETE sc FROM tblseriesclasses sc JOIN tblseries s ON s.serID = sc.sclSeries "
+             "JOIN tblevents e ON e.evtID = s.serEvent JOIN tblclasses c ON c.clsID = sc.sclClass "
+             "WHERE e.evtName = 'Frostbite Trophy' AND c.clsName = 'Solo'");
+    plover::TRaceList& rl = app->dm1().RaceList;
+    app->dm1().Settings.CheckClassCanRace = true;
+    front().StartLink();
+    race = raceOf(1, "Frostbite Trophy", true, {"Fast Handicap", "Slow Handicap", "", "", "", ""});
+    exchange(11);
+    exchange(21);
+    EXPECT_FALSE(rl.ClassCanRace("Solo"));
+    race = raceOf(2, "Sunday Series", true, {"ILCA", "Solo", "Handicap", "Junior", "", ""});
+    exchange(12);
+    exchange(22);
+    dialogs.clear();
+    EXPECT_TRUE(rl.ClassCanRace("Solo"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
+}
+
 TEST_F(RaceDay, ANewRaceOfTheSameEventShowsNothingTheRaceBeforeMarkedInTheBoatList)
 {
     db->loadFile(testsupport::sourcePath("db/demo.sql"));
