@@ -141,7 +141,7 @@ int main(int argc, char** argv)
     plover::TDM1 dm;
     // an off-line front window: showing the sign-on window then loads nothing from a database
     plover::TDM3 link(dm.Settings.ProMsgPollInterval);
-    plover::TSoMain front(link, dm.DB1, dm.Settings);
+    plover::TSoMain front(link, dm.Session, dm.DB1, dm.Settings);
     plover::TSignOn w(dm, front);
     w.resize(1280, 720);
     w.show();

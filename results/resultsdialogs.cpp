@@ -11,6 +11,7 @@
 #include "platform/ui/maskedit.h"
 #include "results/core/dm4.h"
 #include "results/core/resultssession.h"
+#include "shared/boatclass.h"
 #include "shared/ui/confirm.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"

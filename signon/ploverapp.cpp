@@ -73,7 +73,7 @@ TPloverApp::TPloverApp()
     dm4_ = std::make_unique<TDM4>(dm1_->Session);
     order_.push_back(QStringLiteral("DM4"));
 
-    soMain_ = std::make_unique<TSoMain>(*dm3_, dm1_->DB1, dm1_->Settings);
+    soMain_ = std::make_unique<TSoMain>(*dm3_, dm1_->Session, dm1_->DB1, dm1_->Settings);
     order_.push_back(QStringLiteral("SoMain"));
 
     // the confirmation form of the shared routines: the station's own while it runs
@@ -221,6 +221,9 @@ void TPloverApp::wireSignOnWindow()
                          : QStringLiteral("    SignIn PER RACE, for this event"),
                1);
         rr.SetEventRaces(eventMode, QDate::currentDate());
+        // the classes that may race are the event's: read again when sign-on opens or at the
+        // first class check, not kept from the race before
+        dm1_->slRaceClasses.clear();
         signOn_->LoadBoatPlaceListToGrid();   // the boats of the event named
         soMain_->SetRaceText(rr.ThisRace.RaceDisplay);
     });

@@ -440,6 +440,7 @@ bool TRegister::join(int id, const QString& name)
 {
     if (const TRegisterResult joined = dm4_.AddToAttendsTbl(id); !joined) {
         say(name + " could not join the session: " + joined.error);
+        loadAttendGrid();   // what the server holds, taken or not (a write it runs later shows at the next tap)
         return false;
     }
     loadAttendGrid();   // the list shows the new attendance before the welcome

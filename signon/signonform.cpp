@@ -427,7 +427,10 @@ void TSignOn::boatlistClickCell(QObject* sender, int row, int col)
     keyboard_->ShowSignKeyState(state);
     raceList_->ShowFooter();
     const bool eventMode = rl_.EventMode();
-    dm_.SignOnRaces.PrepareForHelm(helm);
+    if (QString told; !dm_.SignOnRaces.PrepareForHelm(helm, told)) {
+        ShowMsg(told);   // no race picker without the races the helm is on; the next tap tries again
+        return;
+    }
     if (state == 0) {
         if (!rl_.ClassCanRace(cls))
             return;
@@ -586,8 +589,11 @@ void TSignOn::ACGRaceListCheckBoxClick(int col, int row, bool state)
     raceList_->SetRow(row);
     const QString helm = raceList_->Cells(raceList_->fHelmCol, row);
     if (col == raceList_->fSignOnCol && !state) {
-        dm_.SignOnRaces.PrepareForHelm(helm);
-        if (!ConfirmSignOut(helm)) {
+        QString told;
+        const bool prepared = dm_.SignOnRaces.PrepareForHelm(helm, told);
+        if (!prepared)
+            ShowMsg(told);
+        if (!prepared || !ConfirmSignOut(helm)) {
             if (!closedByRaceControl_) {
                 raceList_->ShowSignedOn(row, true);
                 EndSeek();
@@ -661,7 +667,11 @@ void TSignOn::ACGRaceListDblClickCell(int row, int col)
                + QStringLiteral(" --> DoSignOnDetails()"),
            2);
     raceList_->SetRow(row);
-    dm_.SignOnRaces.PrepareForHelm(e.Helm);
+    if (QString told; !dm_.SignOnRaces.PrepareForHelm(e.Helm, told)) {
+        ShowMsg(told);   // the entry is changed in the races it is on, or not at all
+        fSignOnRequestType.clear();
+        return;
+    }
     rl_.RaceSheetTbl_SetQueryToThisRace();
     DoSignOnDetails(e.Class, e.Helm);
     fSignOnRequestType.clear();
@@ -757,8 +767,11 @@ void TSignOn::DoSignOnDetails(const QString& oldClassIn, const QString& oldHelmI
     LogMsg(caption + QStringLiteral(" - Processing Detail Form"), 2);
     const QString oldClass = isNew ? d.fsoClass : oldClassIn;
     const QString oldHelm = isNew ? d.fsoHelm : oldHelmIn;
-    if (!isNew)
-        dm_.SignOnRaces.PrepareForHelm(oldHelm);
+    if (QString told; !isNew && !dm_.SignOnRaces.PrepareForHelm(oldHelm, told)) {
+        ShowMsg(told);
+        done();
+        return;
+    }
     if (remembered >= 1 && remembered < raceList_->RowCount())
         raceList_->SetRow(remembered);
     ApplySignOnDetails(oldClass, oldHelm);

@@ -3,6 +3,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/htmlabel.h"
 #include "platform/ui/touchkeyboard.h"
+#include "shared/boatclass.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
 #include "signon/core/dm1.h"
@@ -448,16 +449,6 @@ platform::TColor ReadableTextOn(platform::TColor background)
 
 // ---- details form --------------------------------------------------------------------------------
 
-QString NormaliseClassName(const QString& typed)
-{
-    const QString t = typed.trimmed();
-    if (t.compare(QStringLiteral("GP14"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("GP 14");
-    if (t.compare(QStringLiteral("RS200"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("RS 200");
-    return t;
-}
-
 namespace {
 // The details form's fields: lists and edits a finger high whose text fits the score sheet.
 QComboBox* detailsCombo(QWidget* form)
@@ -650,8 +641,7 @@ void TSOAddDetails::focusMoved(QWidget* old, QWidget* now)
         return;   // the focus moving for a message box, or back from it
     for (QComboBox* c : {classTWC, classGUEST}) {
         if (partOf(old, c) && !partOf(now, c)) {
-            c->setEditText(NormaliseClassName(c->currentText()));
-            MatchComboItem(c);
+            MatchClassItem(c);
         }
     }
     QComboBox* series = seriesList();
@@ -686,8 +676,7 @@ void TSOAddDetails::sayOnce(QWidget* focus, const QString& message)
 
 void TSOAddDetails::classChosen(QComboBox* list)
 {
-    list->setEditText(NormaliseClassName(list->currentText()));
-    if (!MatchComboItem(list) || list->currentText() == fsoClass)
+    if (!MatchClassItem(list) || list->currentText() == fsoClass)
         return;
     takeClass(list->currentText());
 }
@@ -715,15 +704,15 @@ void TSOAddDetails::LoadCombosIfEmpty()
 {
     if (HelmTWC->count() == 0) {
         const QString kept = HelmTWC->currentText();
-        try {
-            const QString sql = QStringLiteral("SELECT DISTINCT bpsHelmName FROM vwboatplacesearchnew "
-                                               "WHERE bpsHelmName NOT LIKE ? ORDER BY bpsHelmName");
-            const platform::DbRows rows = dm_.DB1.select(sql, {QStringLiteral("Club%")});
+        const QString sql = QStringLiteral("SELECT DISTINCT bpsHelmName FROM vwboatplacesearchnew "
+                                           "WHERE bpsHelmName NOT LIKE ? ORDER BY bpsHelmName");
+        platform::DbRows rows;
+        if (dm_.Session.WithRetries([&](platform::Connection& c) { rows = c.select(sql, {QStringLiteral("Club%")}); }, dm_.DB1)) {
             for (const platform::DbRow& r : rows.rows)
                 HelmTWC->addItem(r[0].toString());
             LogMsg(QStringLiteral(" Reading HelmName records, DBCmd is: ") + sql + QStringLiteral(" - done OK"), 3);
-        } catch (const platform::DbError& e) {
-            LogMsg(QStringLiteral("*** Reading HelmName records failed: ") + e.message(), 1);
+        } else {
+            LogMsg(QStringLiteral("*** Reading HelmName records failed: ") + dm_.Session.FailureText(), 1);
         }
         HelmTWC->setEditText(kept);
     }
@@ -737,14 +726,17 @@ void TSOAddDetails::LoadCombosIfEmpty()
     if (raceList_.slRaceClasses.isEmpty()) {
         // the adopted classes with their names as the database spells them: an upper-case copy
         // would be written into the score sheet as "LASER" beside the boat list's "Laser"
-        try {
-            const platform::DbRows rows = dm_.DB1.select(
-                QStringLiteral("SELECT c.clsName FROM tbladoptedclasses a JOIN tblclasses c ON a.aclClass = c.clsID "
-                               "ORDER BY c.clsName"));
+        platform::DbRows rows;
+        if (dm_.Session.WithRetries(
+                [&](platform::Connection& c) {
+                    rows = c.select(QStringLiteral("SELECT c.clsName FROM tbladoptedclasses a JOIN tblclasses c "
+                                                   "ON a.aclClass = c.clsID ORDER BY c.clsName"));
+                },
+                dm_.DB1)) {
             for (const platform::DbRow& r : rows.rows)
                 raceList_.slRaceClasses << r[0].toString();
-        } catch (const platform::DbError& e) {
-            LogMsg(QStringLiteral("*** Reading the adopted classes failed: ") + e.message(), 1);
+        } else {
+            LogMsg(QStringLiteral("*** Reading the adopted classes failed: ") + dm_.Session.FailureText(), 1);
         }
     }
     QStringList sorted = raceList_.slRaceClasses;
@@ -768,10 +760,23 @@ bool TSOAddDetails::MatchComboItem(QComboBox* list)
     return true;
 }
 
+bool TSOAddDetails::MatchClassItem(QComboBox* list)
+{
+    QStringList listed;
+    listed.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        listed << list->itemText(i);
+    const QString entry = ListedBoatClass(list->currentText(), listed);
+    if (entry.isEmpty())
+        return false;
+    list->setCurrentIndex(list->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    list->setEditText(entry);
+    return true;
+}
+
 bool TSOAddDetails::boatClassExit(QComboBox* list)
 {
-    list->setEditText(NormaliseClassName(list->currentText()));
-    if (!MatchComboItem(list)) {
+    if (!MatchClassItem(list)) {
         refuse(list, list->currentText().trimmed().isEmpty()
                          ? QStringLiteral("Please Select Class!")
                          : QStringLiteral("Please Select Class!<br> Class is not recognised or not eligible to race"));

@@ -152,12 +152,16 @@ public:
 
     // Lists of classes (and helms) filled when empty.
     void LoadCombosIfEmpty();
-    // The class typed into a class list, matched to its item ("gp14" -> "GP 14"); true when it
-    // is a class that may race (the series lists are then filled).
+    // The class typed into a class list, matched to its item (ListedBoatClass: "gp14" is the
+    // list's "GP14", or its "GP 14" where the list has only that); true when it is a class that
+    // may race (the series lists are then filled).
     bool boatClassExit(QComboBox* list);
     void SetSeriesCombos();
     // The item equal to the text ignoring case, taking the item's exact text.
     static bool MatchComboItem(QComboBox* list);
+    // The class list's item the typed or picked class names (ListedBoatClass), chosen with its
+    // exact text; false when the list holds none.
+    static bool MatchClassItem(QComboBox* list);
     void MatchALLComboItemToText();
     // OK pressed: checks and closes when the details are complete.
     void PressOK();
@@ -221,8 +225,5 @@ inline constexpr double kReadableContrast = 4.5;
 // The grey nearest to $808080 that reads on a background at kReadableContrast ($808080 itself
 // where it does).
 platform::TColor ReadableGreyOn(platform::TColor background);
-
-// Class names helms type without their blank.
-QString NormaliseClassName(const QString& typed);
 
 } // namespace plover

@@ -2,6 +2,7 @@
 #include "signon/core/settings.h"
 
 #include "platform/ui/buttons.h"
+#include "shared/dbsession.h"
 #include "shared/log.h"
 #include "shared/timeutils.h"
 #include "signon/core/dm3.h"
@@ -65,8 +66,9 @@ void paint(QLabel* l, const QColor& bg, const QColor& fg)
 }
 } // namespace
 
-TSoMain::TSoMain(TDM3& link, platform::Connection& resultsDb, TPloverSettings& settings, QWidget* parent)
-    : TForm(parent), Link(link), ResultsDb(resultsDb), Settings(settings)
+TSoMain::TSoMain(TDM3& link, TDBSession& session, platform::Connection& resultsDb, TPloverSettings& settings,
+                 QWidget* parent)
+    : TForm(parent), Link(link), Session(session), ResultsDb(resultsDb), Settings(settings)
 {
     setObjectName(QStringLiteral("SoMain"));
     SetCaption(QStringLiteral("Vudu Zu Davodid"));
@@ -114,7 +116,15 @@ void TSoMain::buildTitlePanel(QBoxLayout& layout)
     QFont welcome = HTMLStaticText1->font();
     welcome.setPointSize(16);
     HTMLStaticText1->setFont(welcome);
-    layout.addWidget(HTMLStaticText1);
+    // the small picture beside the banner (the club's burgee): the second half of the gesture
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(64, 44);
+    Image1->setPixmap(BurgeePicture(Image1->size()));
+    auto* top = new QHBoxLayout();
+    top->addWidget(HTMLStaticText1, 1);
+    top->addWidget(Image1);
+    layout.addLayout(top);
     LblTitle = new QLabel(QStringLiteral("Vudu Zu Davodid - Sign On"), this);
     LblTitle->setObjectName(QStringLiteral("LblTitle"));
     QFont big = LblTitle->font();
@@ -146,7 +156,7 @@ void TSoMain::buildTitlePanel(QBoxLayout& layout)
     layout.addWidget(LblLinkError);
     // the banner and the picture of the developer-menu gesture
     HTMLStaticText1->installEventFilter(this);
-    LblRace->installEventFilter(this);
+    Image1->installEventFilter(this);
 }
 
 void TSoMain::buildDeveloperMenu()
@@ -461,6 +471,26 @@ QPixmap TSoMain::FrontPicture(int n, const QSize& size)
     return pm;
 }
 
+QPixmap TSoMain::BurgeePicture(const QSize& size)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal w = size.width(), h = size.height();
+    // the staff, and the pennant flying from it: white with a red band
+    p.fillRect(QRectF(w * 0.12, h * 0.08, 3, h * 0.84), QColor(0xE8, 0xE8, 0xE8));
+    QPainterPath pennant;
+    pennant.moveTo(w * 0.12 + 3, h * 0.12);
+    pennant.lineTo(w * 0.92, h * 0.38);
+    pennant.lineTo(w * 0.12 + 3, h * 0.64);
+    pennant.closeSubpath();
+    p.fillPath(pennant, Qt::white);
+    p.setClipPath(pennant);
+    p.fillRect(QRectF(0, h * 0.32, w, h * 0.12), QColor(0xC0, 0x10, 0x10));
+    return pm;
+}
+
 void TSoMain::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
@@ -495,8 +525,9 @@ bool TSoMain::Image1Click(bool exec)
                + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
            1);
     SetPopUpMenuOptions();
+    // at (900, 100) of the window, beside the picture; kept on the screen
     if (exec)
-        PopupMenu1->popup(mapToGlobal(QPoint(width() - PopupMenu1->sizeHint().width() - 20, 80)));
+        PopupMenu1->popup(mapToGlobal(QPoint(900, 100)));
     return true;
 }
 
@@ -551,7 +582,7 @@ bool TSoMain::eventFilter(QObject* watched, QEvent* event)
     const bool press = event->type() == QEvent::MouseButtonPress;
     if (watched == HTMLStaticText1 && (press || event->type() == QEvent::MouseButtonDblClick))
         BannerClick();
-    else if (watched == LblRace && press)
+    else if (watched == Image1 && press)
         Image1Click();
     return TForm::eventFilter(watched, event);
 }
@@ -560,6 +591,8 @@ void TSoMain::HideResultPanel()
 {
     PnlResults->hide();
     giveResultsTheRoom(false);
+    if (std::exchange(resultsFailureShown_, false))
+        LblLinkError->hide();   // told of results no longer shown
 }
 
 void TSoMain::ShowResultPanel()
@@ -622,10 +655,12 @@ void TSoMain::ShowDayResults(bool fromLink)
     }
     const QDate today = QDate::currentDate();
     if (cbEvents->count() == 0) {
-        try {
-            cbEvents->addItems(DayResultEvents(ResultsDb, today));
-        } catch (const platform::DbError& e) {
-            LogMsg("*** Day results: events not read: " + e.message(), 0);
+        QStringList events;
+        if (Session.WithRetries([&](platform::Connection& c) { events = DayResultEvents(c, today); }, ResultsDb)) {
+            cbEvents->addItems(events);
+        } else {
+            LogMsg("*** Day results: events not read: " + Session.FailureText(), 0);
+            showFailure(QStringLiteral("Day results not read: ") + Session.FailureText(), false);
         }
         if (cbEvents->count() > 0)
             cbEvents->setCurrentIndex(cbEvents->count() - 1);
@@ -649,18 +684,22 @@ bool TSoMain::GenerateDayResults(const QDate& date)
         HideResultPanel();
         return false;
     }
-    try {
-        Results = LoadDayResults(ResultsDb, event, date);
-    } catch (const platform::DbError& e) {
-        LogMsg("*** Day results not read: " + e.message(), 0);
-        ShowLinkError(QStringLiteral("Day results not read: ") + e.message());
-        linkFailureShown_ = false;   // not the link's: a poll does not take it away
+    TDayResults read;
+    if (!Session.WithRetries([&](platform::Connection& c) { read = LoadDayResults(c, event, date); }, ResultsDb)) {
+        LogMsg("*** Day results not read: " + Session.FailureText(), 0);
+        showFailure(QStringLiteral("Day results not read: ") + Session.FailureText(), false);
         return false;
+    }
+    Results = std::move(read);
+    if (std::exchange(resultsFailureShown_, false)) {
+        LogMsg(QStringLiteral("Day results read again: ") + LblLinkError->text() + QStringLiteral(" taken away"), 1);
+        LblLinkError->hide();
     }
     for (const QString& t : Results.notFound)
         ShowMsg(t);
     ShowResultPanel();
     SortResults();
+    ACGResults->scrollToTop();   // what was read is shown from its first row
     return true;
 }
 
@@ -725,8 +764,8 @@ void TSoMain::btnRefreshClick()
 {
     fRaceSortColumn = -1;
     rbPosition->setChecked(true);
-    GenerateDayResults(QDate::currentDate());
-    if (Results.rows.size() < 2)
+    // a read that failed is told in the band, not taken for an empty day
+    if (GenerateDayResults(QDate::currentDate()) && Results.rows.size() < 2)
         platform::ShowMessage(QStringLiteral("No sailors found - likely the race has been scored & results published!"));
 }
 
@@ -770,8 +809,8 @@ void TSoMain::ShowAnswered()
 {
     paint(LblStatus, QColor(0, 0x80, 0), Qt::white);
     LblStatus->setText(QStringLiteral("Online"));
-    LblLinkError->hide();
-    linkFailureShown_ = false;
+    if (std::exchange(linkFailureShown_, false))
+        LblLinkError->hide();   // a failed read of the day results stays told until they are read
 }
 
 void TSoMain::ShowRaceState(int state, const QString& text)
@@ -792,11 +831,14 @@ void TSoMain::SetRaceTimeVisible(bool visible)
         LblFrontRaceTime->setText(SecsToTimeStr(Link.RaceSecs));
 }
 
-void TSoMain::ShowLinkError(const QString& text)
+void TSoMain::ShowLinkError(const QString& text) { showFailure(QStringLiteral("Link to race control: ") + text, true); }
+
+void TSoMain::showFailure(const QString& text, bool ofLink)
 {
-    LblLinkError->setText(QStringLiteral("Link to race control: ") + text);
+    LblLinkError->setText(text);
     LblLinkError->show();
-    linkFailureShown_ = true;
+    linkFailureShown_ = ofLink;
+    resultsFailureShown_ = !ofLink;
 }
 
 void TSoMain::ShowLinkWorking()

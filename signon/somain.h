@@ -5,6 +5,8 @@
 #include "shared/timeutils.h"
 #include "signon/core/dayresults.h"
 
+class TDBSession;
+
 #include <functional>
 
 class QBoxLayout;
@@ -33,8 +35,10 @@ class TSoMain : public platform::TForm {
     Q_OBJECT
 public:
     // `link`: the message link; `resultsDb`: the race data connection the day results are read
-    // from; `settings`: the station's settings the developer menu changes.
-    TSoMain(TDM3& link, platform::Connection& resultsDb, TPloverSettings& settings, QWidget* parent = nullptr);
+    // from, by `session`'s rule (it must outlive the window); `settings`: the station's settings
+    // the developer menu changes.
+    TSoMain(TDM3& link, TDBSession& session, platform::Connection& resultsDb, TPloverSettings& settings,
+            QWidget* parent = nullptr);
     // The size the window opens with where the screen has room for it.
     static constexpr QSize kScreenSize{1024, 768};
 
@@ -76,6 +80,7 @@ public:
     TPause ClosePause;
 
     // ---- the day results panel ----
+    TDBSession& Session;                         // the station's database session
     platform::Connection& ResultsDb;             // the race data connection
     bool ShowDayResultsOn = false;               // the settings ShowDayResults / ShowDayResultsOptions
     bool ShowDayResultsOptionsOn = false;
@@ -89,7 +94,9 @@ public:
     void ShowResultPanel();
     void HideResultPanel();
     void AddEventToResultsCombo(const QString& event);
-    // Reads the selected event's results for `date` into the grid; false on a database error (shown).
+    // Reads the selected event's results for `date` into the grid, shown from their first row; false
+    // on a database error (shown in the red band until a read of them works). Every read goes by
+    // the session's rule: a connection lost meanwhile is opened again first.
     bool GenerateDayResults(const QDate& date);
     void btnRefreshClick();
     void SortResults();
@@ -105,8 +112,9 @@ public:
     static constexpr int kResultsTextPixels = 16;
 
     // ---- the developer menu ----
-    // Opened by touching the banner twice and then the picture, and only after the access code
-    // (the setting DeveloperAccessCode; none set: the menu stays closed) was typed.
+    // Opened by touching the banner twice and then the small picture beside it (Image1, the club's
+    // burgee), and only after the access code (the setting DeveloperAccessCode; none set: the menu
+    // stays closed) was typed.
     int BannerClicks = 0;
     // The station's settings the developer menu changes (and writes when made permanent).
     TPloverSettings& Settings;
@@ -137,6 +145,8 @@ public:
     void sbChangeImageClick();
     // The picture shown for number n at the given size.
     static QPixmap FrontPicture(int n, const QSize& size);
+    // The small picture beside the banner.
+    static QPixmap BurgeePicture(const QSize& size);
 
 Q_SIGNALS:
     void signOnRequested();
@@ -164,6 +174,7 @@ private:
     QLabel* LblRaceState = nullptr;
     QLabel* LblFrontRaceTime = nullptr;
     QLabel* HTMLStaticText1 = nullptr;   // the welcome banner
+    QLabel* Image1 = nullptr;            // the picture beside it
     QLabel* LblLinkError = nullptr;
     platform::TButton* BtnExit = nullptr;
     platform::TButton* HomeBtn_Help = nullptr;   // "HELP": how to sign on, and where help is
@@ -195,7 +206,10 @@ private:
     void giveResultsTheRoom(bool shown);
     bool closed_ = false;
     bool stoppedBySystem_ = false;
-    bool linkFailureShown_ = false;   // the banner shows a failure of the link (not of the day results)
+    bool linkFailureShown_ = false;      // the banner shows a failure of the link
+    bool resultsFailureShown_ = false;   // the banner shows a failed read of the day results
+    // The banner with `text`; `ofLink`: a failure of the link, else of the day results.
+    void showFailure(const QString& text, bool ofLink);
 };
 
 

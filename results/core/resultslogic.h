@@ -167,13 +167,6 @@ struct TLapFacts {
 // each with those numbers.
 std::map<int, std::set<int>> MixedLapCounts(const std::vector<TLapFacts>& rows, const std::array<bool, 7>& flights);
 
-// A typed boat class with the club's spellings of two classes: "gp14" -> "GP 14", "rs200" -> "RS 200".
-QString TidyBoatClass(const QString& typed);
-// The entry of `listed` (the event's classes) that a typed or picked class names: the entry with
-// that text in any case, else the one with the club's spelling of it (TidyBoatClass); empty when
-// neither is listed. A class picked from the list is so always taken as the list has it.
-QString ListedBoatClass(const QString& typed, const QStringList& listed);
-
 // A sail number's last three characters, padded in front with blanks to three.
 QString SailMatch(const QString& sail);
 struct TDupSail {

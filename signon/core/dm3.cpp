@@ -152,20 +152,28 @@ bool TDM3::RaceHasEnded(const msglink::TReplayedRace& race)
     if (!ok)
         return false;
     const QString date = race.sqlDate.isEmpty() ? platform::Date().toString(QStringLiteral("yyyy-MM-dd")) : race.sqlDate;
+    platform::DbRows rows;
+    const auto read = [&](platform::Connection& c) {
+        rows = c.select(QStringLiteral("SELECT r.racStatus FROM tblraces r JOIN tblevents e ON r.racEvent = e.evtID "
+                                       "WHERE e.evtName = ? AND r.racNumber = ? AND r.racDate = ?"),
+                        {parts.eventName, number, date});
+    };
+    // not known: the replay goes on as it always has
     try {
-        const platform::DbRows rows = DB2.select(
-            QStringLiteral("SELECT r.racStatus FROM tblraces r JOIN tblevents e ON r.racEvent = e.evtID "
-                           "WHERE e.evtName = ? AND r.racNumber = ? AND r.racDate = ?"),
-            {parts.eventName, number, date});
-        if (rows.rows.empty())
+        if (session_ && !session_->WithRetries(read, DB2)) {
+            LogMsg(QStringLiteral("*** Startup: the replayed race's state not read: ") + session_->FailureText(), 1);
             return false;
-        const QString status = rows.rows.front()[0].toString().trimmed().toLower();
-        return status == QStringLiteral("finished") || status == QStringLiteral("abandoned");
+        }
+        if (!session_)
+            read(DB2);
     } catch (const platform::DbError& e) {
-        // not known: the replay goes on as it always has
         LogMsg(QStringLiteral("*** Startup: the replayed race's state not read: ") + e.message(), 1);
         return false;
     }
+    if (rows.rows.empty())
+        return false;
+    const QString status = rows.rows.front()[0].toString().trimmed().toLower();
+    return status == QStringLiteral("finished") || status == QStringLiteral("abandoned");
 }
 
 void TDM3::ProMsgPollTimerTimer()

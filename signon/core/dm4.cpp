@@ -270,21 +270,18 @@ int TDM4::SessionsAttendedForID(int id)
 TRegisterResult TDM4::AddToAttendsTbl(int id)
 {
     platform::DbError e;
-    bool lostBefore = false;   // the attempt before lost its connection
     if (!run([&](platform::Connection& c) {
             try {
                 c.execute(QStringLiteral("INSERT INTO train_attends (trattSessID, trattRegID, trattClubBoat, trattPaid, trattBoatClass) "
                                          "VALUES (?, ?, 0, 0, '')"),
                           {ActiveSessionID, id});
             } catch (const platform::DbError& err) {
-                // the row met after a lost connection is the earlier attempt's (its answer was
-                // lost): the person attends
-                if (err.code() == kDuplicateKey && lostBefore) {
-                    LogMsg(" ID " + QString::number(id) + " already attends session " + QString::number(ActiveSessionID), 3);
-                    return;
-                }
-                lostBefore = err.isLostConnection();
-                throw;
+                // The row is there already: the person attends. Whether an earlier join whose answer
+                // was lost (in this tap or one the server ran only after a hang) or another station
+                // wrote it, the join has what it asked for.
+                if (err.code() != kDuplicateKey)
+                    throw;
+                LogMsg(" ID " + QString::number(id) + " already attends session " + QString::number(ActiveSessionID), 3);
             }
         }, e))
         return failed(QStringLiteral("AddToAttendsTbl failed"), e);

@@ -470,29 +470,28 @@ bool TRaceList::SetAdoptedAndJuniorClassesFromDB()
 {
     if (!gsAdoptedClasses.isEmpty() && !settings_.gsJuniorClasses.isEmpty())
         return true;
-    try {
-        const platform::DbRows rows = db1_.select(
-            QStringLiteral("SELECT c.clsName, a.aclFull, a.aclJunior FROM tbladoptedclasses a "
-                           "JOIN tblclasses c ON a.aclClass = c.clsID ORDER BY c.clsName"));
-        if (rows.empty()) {
-            LogMsg(QStringLiteral("*** ERROR *** Could not load Adopted Classes from DB"), 0);
-            return false;
-        }
-        QStringList adopted, junior;
-        for (const platform::DbRow& r : rows.rows) {
-            const QString name = r[0].toString().toUpper();
-            adopted << name;
-            if (r[2].toString() == QStringLiteral("1"))
-                junior << name;
-        }
-        gsAdoptedClasses = adopted.join(QLatin1Char(','));
-        settings_.gsJuniorClasses = junior.join(QLatin1Char(','));
-        LogMsg(QStringLiteral("NOTE: Tarnwick Adopted/Junior classes loaded from DB"), 2);
-        return true;
-    } catch (const platform::DbError&) {
+    platform::DbRows rows;
+    if (!session_.WithRetries(
+            [&](platform::Connection& c) {
+                rows = c.select(QStringLiteral("SELECT c.clsName, a.aclFull, a.aclJunior FROM tbladoptedclasses a "
+                                               "JOIN tblclasses c ON a.aclClass = c.clsID ORDER BY c.clsName"));
+            },
+            db1_)
+        || rows.empty()) {
         LogMsg(QStringLiteral("*** ERROR *** Could not load Adopted Classes from DB"), 0);
         return false;
     }
+    QStringList adopted, junior;
+    for (const platform::DbRow& r : rows.rows) {
+        const QString name = r[0].toString().toUpper();
+        adopted << name;
+        if (r[2].toString() == QStringLiteral("1"))
+            junior << name;
+    }
+    gsAdoptedClasses = adopted.join(QLatin1Char(','));
+    settings_.gsJuniorClasses = junior.join(QLatin1Char(','));
+    LogMsg(QStringLiteral("NOTE: Tarnwick Adopted/Junior classes loaded from DB"), 2);
+    return true;
 }
 
 TEligibleRead TRaceList::getEligibleInfoForEventAndClass(const QString& event, const QString& cls, cesInfo& aInfo)

@@ -137,16 +137,20 @@ int TRaceRecords::SetNotStartedEventRaceNums(const QDate& today)
     TRaceRecord& r = ThisRace;
     QVariant eventId;
     int signOn = 1;
-    try {
-        const platform::DbRows rows = db1_.select(
-            QStringLiteral("SELECT evtID, evtSignOn FROM tblevents WHERE evtName = ?"), {r.sEventName});
-        if (!rows.empty()) {
-            eventId = rows.rows[0][0];
-            signOn = rows.rows[0][1].toInt();
-        }
-    } catch (const platform::DbError&) {
-        LogMsg(QStringLiteral("ERROR IN GetEventRaceNums - Exception Error looking for event named ") + r.sEventName, 1);
-    }
+    const bool eventRead = session_.WithRetries(
+        [&](platform::Connection& c) {
+            const platform::DbRows rows =
+                c.select(QStringLiteral("SELECT evtID, evtSignOn FROM tblevents WHERE evtName = ?"), {r.sEventName});
+            if (!rows.empty()) {
+                eventId = rows.rows[0][0];
+                signOn = rows.rows[0][1].toInt();
+            }
+        },
+        db1_);
+    if (!eventRead)
+        LogMsg(QStringLiteral("ERROR IN GetEventRaceNums - Exception Error looking for event named ") + r.sEventName
+                   + QStringLiteral(": ") + session_.FailureText(),
+               1);
     if (!eventId.isValid() || signOn == 1)
         return 0;
 
@@ -158,14 +162,17 @@ int TRaceRecords::SetNotStartedEventRaceNums(const QDate& today)
         r.RaceDates[size_t(i)] = r.dDateTime;
     }
     int n = 0;
-    try {
-        const platform::DbRows rows = db1_.select(
-            QStringLiteral("SELECT DISTINCT r.racDate, r.racNumber FROM tblraces r "
-                           "JOIN tblevents e ON e.evtID = r.racEvent "
-                           "WHERE r.racEvent = ? AND r.racStatus = 'not started' "
-                           "AND r.racDate BETWEEN ? AND DATE_ADD(?, INTERVAL 5 DAY) "
-                           "ORDER BY r.racDate, r.racNumber"),
-            {eventId, StartupSQLDate, StartupSQLDate});
+    platform::DbRows rows;
+    if (session_.WithRetries(
+            [&](platform::Connection& c) {
+                rows = c.select(QStringLiteral("SELECT DISTINCT r.racDate, r.racNumber FROM tblraces r "
+                                               "JOIN tblevents e ON e.evtID = r.racEvent "
+                                               "WHERE r.racEvent = ? AND r.racStatus = 'not started' "
+                                               "AND r.racDate BETWEEN ? AND DATE_ADD(?, INTERVAL 5 DAY) "
+                                               "ORDER BY r.racDate, r.racNumber"),
+                                {eventId, StartupSQLDate, StartupSQLDate});
+            },
+            db1_)) {
         for (const platform::DbRow& row : rows.rows) {
             if (n >= MaxEventRaces)
                 break;
@@ -175,8 +182,8 @@ int TRaceRecords::SetNotStartedEventRaceNums(const QDate& today)
             r.RaceDates[size_t(n)] = rebase ? today.addDays(signOnDate.daysTo(racDate)) : racDate;
             r.RaceSignedIn[size_t(n)] = false;
         }
-    } catch (const platform::DbError&) {
-        LogMsg(QStringLiteral("ERROR IN GetEventRaceNums: fetching Races for Event"), 1);
+    } else {
+        LogMsg(QStringLiteral("ERROR IN GetEventRaceNums: fetching Races for Event: ") + session_.FailureText(), 1);
     }
     r.EventNumRaces = n;
     syncRaceNdxToSingleRace();
@@ -205,32 +212,35 @@ int TRaceRecords::SetEventRacesSignedIn(TRaceRecord& race, const QString& soHelm
     const QString d = race.sSQLDate != StartupSQLDate ? StartupSQLDate : race.sSQLDate;
     for (int i = 1; i <= qMin(race.EventNumRaces, MaxEventRaces); ++i)
         race.RaceSignedIn[size_t(i)] = false;
+    platform::DbRows rows;
+    if (!session_.WithRetries(
+            [&](platform::Connection& c) {
+                rows = c.select(QStringLiteral("SELECT s.rcsEventName, s.rcsDate, s.rcsRaceNumber FROM tblracescoresheet s "
+                                               "WHERE s.rcsEventName = ? AND s.rcsHelmName = ? "
+                                               "AND s.rcsDate BETWEEN ? AND DATE_ADD(?, INTERVAL 5 DAY) "
+                                               "AND s.rcsRaceNumber IN (SELECT r.racNumber FROM tblraces r "
+                                               "JOIN tblevents e ON e.evtID = r.racEvent WHERE e.evtName = ? "
+                                               "AND r.racDate BETWEEN ? AND DATE_ADD(?, INTERVAL 5 DAY) "
+                                               "AND r.racStatus = 'not started') "
+                                               "ORDER BY s.rcsEventName, s.rcsDate, s.rcsRaceNumber"),
+                                {race.sEventName, soHelm, d, d, race.sEventName, d, d});
+            },
+            db1_)) {
+        LogMsg(QStringLiteral("ERROR IN GetEventRaceNums: fetching Races for Event: ") + session_.FailureText(), 1);
+        return -1;   // not known: no race shows as signed on, nor as not
+    }
     int seen = 0;
-    try {
-        const platform::DbRows rows = db1_.select(
-            QStringLiteral("SELECT s.rcsEventName, s.rcsDate, s.rcsRaceNumber FROM tblracescoresheet s "
-                           "WHERE s.rcsEventName = ? AND s.rcsHelmName = ? "
-                           "AND s.rcsDate BETWEEN ? AND DATE_ADD(?, INTERVAL 5 DAY) "
-                           "AND s.rcsRaceNumber IN (SELECT r.racNumber FROM tblraces r "
-                           "JOIN tblevents e ON e.evtID = r.racEvent WHERE e.evtName = ? "
-                           "AND r.racDate BETWEEN ? AND DATE_ADD(?, INTERVAL 5 DAY) "
-                           "AND r.racStatus = 'not started') "
-                           "ORDER BY s.rcsEventName, s.rcsDate, s.rcsRaceNumber"),
-            {race.sEventName, soHelm, d, d, race.sEventName, d, d});
-        for (const platform::DbRow& row : rows.rows) {
-            if (seen >= race.EventNumRaces)
+    for (const platform::DbRow& row : rows.rows) {
+        if (seen >= race.EventNumRaces)
+            break;
+        ++seen;
+        // the index is looked up in the race's own list
+        for (int i = 1; i <= qMin(race.EventNumRaces, MaxEventRaces); ++i) {
+            if (race.RaceNumbers[size_t(i)] == row[2].toInt() && race.RaceDates[size_t(i)] == dateOf(row[1])) {
+                race.RaceSignedIn[size_t(i)] = true;
                 break;
-            ++seen;
-            // the index is looked up in the race's own list
-            for (int i = 1; i <= qMin(race.EventNumRaces, MaxEventRaces); ++i) {
-                if (race.RaceNumbers[size_t(i)] == row[2].toInt() && race.RaceDates[size_t(i)] == dateOf(row[1])) {
-                    race.RaceSignedIn[size_t(i)] = true;
-                    break;
-                }
             }
         }
-    } catch (const platform::DbError&) {
-        LogMsg(QStringLiteral("ERROR IN GetEventRaceNums: fetching Races for Event"), 1);
     }
     return seen;
 }
@@ -260,17 +270,19 @@ bool TRaceRecords::GetEventSignOn()
 bool TRaceRecords::AllSingleClassesFromDB(QString& list)
 {
     list.clear();
-    try {
-        const platform::DbRows rows =
-            db1_.select(QStringLiteral("SELECT clsName FROM tblclasses WHERE clsCrew = '1' ORDER BY clsName"));
-        QStringList names;
-        for (const platform::DbRow& row : rows.rows)
-            names << row[0].toString().toUpper();
-        list = names.join(QLatin1Char(','));
-    } catch (const platform::DbError&) {
-        LogMsg(QStringLiteral("Exception Error loading AllSingleClassesFromDB"), 0);
+    platform::DbRows rows;
+    if (!session_.WithRetries(
+            [&](platform::Connection& c) {
+                rows = c.select(QStringLiteral("SELECT clsName FROM tblclasses WHERE clsCrew = '1' ORDER BY clsName"));
+            },
+            db1_)) {
+        LogMsg(QStringLiteral("Exception Error loading AllSingleClassesFromDB: ") + session_.FailureText(), 0);
         return false;
     }
+    QStringList names;
+    for (const platform::DbRow& row : rows.rows)
+        names << row[0].toString().toUpper();
+    list = names.join(QLatin1Char(','));
     if (list.isEmpty())
         LogMsg(QStringLiteral("*** ERROR *** No RYA SingleHanded classes found (from DB)"), 0);
     else
@@ -280,28 +292,30 @@ bool TRaceRecords::AllSingleClassesFromDB(QString& list)
 
 qint64 TRaceRecords::UpdateCrewName(const QString& soHelm, const QString& soCrew, const TRaceRecord& race)
 {
-    return db1_.execute(
-        QStringLiteral("UPDATE tblracescoresheet s SET s.rcsCrewName = ? "
-                       "WHERE s.rcsHelmName = ? AND s.rcsEventName = ? "
-                       "AND s.rcsDate BETWEEN ? AND DATE_ADD(?, INTERVAL 5 DAY) "
-                       "AND EXISTS (SELECT 1 FROM tblraces r JOIN tblevents e ON e.evtID = r.racEvent "
-                       "WHERE e.evtName = s.rcsEventName AND r.racDate = s.rcsDate "
-                       "AND r.racNumber = s.rcsRaceNumber AND r.racStatus = 'not started')"),
-        {soCrew, soHelm, race.sEventName, race.sSQLDate, SQLDate(race.dDateTime)});
+    qint64 changed = -1;
+    // the same values written twice change nothing more: a retry after a lost answer is safe
+    if (!session_.WithRetries(
+            [&](platform::Connection& c) {
+                changed = c.execute(
+                    QStringLiteral("UPDATE tblracescoresheet s SET s.rcsCrewName = ? "
+                                   "WHERE s.rcsHelmName = ? AND s.rcsEventName = ? "
+                                   "AND s.rcsDate BETWEEN ? AND DATE_ADD(?, INTERVAL 5 DAY) "
+                                   "AND EXISTS (SELECT 1 FROM tblraces r JOIN tblevents e ON e.evtID = r.racEvent "
+                                   "WHERE e.evtName = s.rcsEventName AND r.racDate = s.rcsDate "
+                                   "AND r.racNumber = s.rcsRaceNumber AND r.racStatus = 'not started')"),
+                    {soCrew, soHelm, race.sEventName, race.sSQLDate, SQLDate(race.dDateTime)});
+            },
+            db1_)) {
+        LogMsg(QStringLiteral("*** The crew of ") + soHelm + QStringLiteral(" was not written: ") + session_.FailureText(), 0);
+        return -1;
+    }
+    return changed;
 }
 
 bool TRaceRecords::Boat_DSets_AreConnected()
 {
-    bool ok = false;
-    for (int attempt = 1; attempt <= MaxTries && !ok; ++attempt) {
-        if (!db1_.isConnected() && !db1_.tryOpen()) {
-            if (db1_.lastError().isLostConnection() && attempt < MaxTries)
-                session_.DoReconnect(db1_);
-            continue;
-        }
-        ok = session_.DoRefreshCDS(*cdsBoats_, db1_);
-    }
-    ok = ok && db1_.isConnected() && cdsBoats_->active();
+    // the session's rule: a connection lost meanwhile is opened again before the read
+    const bool ok = session_.DoRefreshCDS(*cdsBoats_, db1_) && db1_.isConnected() && cdsBoats_->active();
     if (!ok)
         LogMsg(QStringLiteral("Problem opening boatlist datasets...\n\r"), 0);
     return ok;
@@ -343,20 +357,29 @@ std::vector<TBoatPlace> TRaceRecords::ReadBoatPlaces()
     return boats;
 }
 
+QString TRaceRecords::raceKey() const
+{
+    return ThisRace.sEventName + QLatin1Char('#') + QString::number(ThisRace.iRaceNumber) + QLatin1Char('#')
+           + ThisRace.sSQLDate;
+}
+
 bool TRaceRecords::BoatListKept(int shownRows) const
 {
-    return ThisRace.sEventName == sBoatListEventName && shownRows > 5;
+    return ThisRace.sEventName == sBoatListEventName && raceKey() == boatListRace_ && shownRows > 5;
 }
 
 void TRaceRecords::BoatListShown(int rows)
 {
     const QString event = ThisRace.sEventName;
     QString problem;
-    if (rows >= 5)
+    boatListRace_.clear();
+    if (rows >= 5) {
         sBoatListEventName = event;
-    else
+        boatListRace_ = raceKey();
+    } else {
         problem = QStringLiteral("*** PROBLEM?: Boatlist for event ") + event + QStringLiteral(" has only ")
                   + QString::number(rows) + QStringLiteral(" Records");
+    }
     const QString line = QStringLiteral("    BoatList for Event ") + event + QStringLiteral(" Loaded ok");
     if (problem.isEmpty())
         LogMsg(line, 1);

@@ -106,23 +106,27 @@ public:
     // not-started races; otherwise, or when the event lists none, the current race alone (a list
     // left from the previous event is never signed on for). The count.
     int SetEventRaces(bool eventMode, const QDate& today);
-    // Marks the listed races the helm is already signed on for; the rows seen.
+    // Marks the listed races the helm is already signed on for; the rows seen, -1 when they could
+    // not be read (no race is then marked).
     int SetEventRacesSignedIn(TRaceRecord& race, const QString& soHelm);
     // The event signs on once for all its races.
     bool GetEventSignOn();
     // The single-handed classes of the database, upper case, "," between.
     bool AllSingleClassesFromDB(QString& list);
-    // Writes the crew's name into the helm's entries of the event's coming races; rows changed.
-    // A database error reaches the caller.
+    // Writes the crew's name into the helm's entries of the event's coming races; rows changed, -1
+    // when not written.
     qint64 UpdateCrewName(const QString& soHelm, const QString& soCrew, const TRaceRecord& race);
 
     // The boats of the current event's boat list (the listing event's for race control's test and
     // manual races); the single-handed classes are read first when not known. Empty when the list
     // could not be read.
     std::vector<TBoatPlace> ReadBoatPlaces();
-    // A boat list of `shownRows` grid rows (heading included) shown for the current event is kept.
+    // A boat list of `shownRows` grid rows (heading included) shown for the current race is kept.
+    // Another race, of the same event too, reads the event's boats afresh: what a race's sign-on
+    // marked in the list (signed on, series and flight, a club boat's helm, single-handed, a guest's
+    // boat) is not carried into the next race.
     bool BoatListKept(int shownRows) const;
-    // The boat list is shown with `rows` grid rows: 5 or more keep it for the event.
+    // The boat list is shown with `rows` grid rows: 5 or more keep it for the race.
     void BoatListShown(int rows);
     bool Boat_DSets_AreConnected();
     platform::ClientDataSet& cdsBoats() { return *cdsBoats_; }
@@ -136,6 +140,9 @@ private:
     platform::Connection& db1_;
     TPloverSettings& settings_;
     platform::ClientDataSet* cdsBoats_;
+    // The race whose sign-on the boat list is shown for: event, race number and date.
+    QString boatListRace_;
+    QString raceKey() const;
 };
 
 } // namespace plover

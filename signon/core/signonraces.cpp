@@ -22,12 +22,18 @@ TSignOnRaces::TSignOnRaces(TRaceList& raceList, TRaceRecords& races) : rl_(raceL
 
 TRaceRecord& TSignOnRaces::race() const { return races_.ThisRace; }
 
-void TSignOnRaces::PrepareForHelm(const QString& helm)
+bool TSignOnRaces::PrepareForHelm(const QString& helm, QString& told)
 {
+    told.clear();
     if (!rl_.EventMode())
-        return;
-    races_.SetEventRacesSignedIn(race(), helm);
+        return true;
+    if (races_.SetEventRacesSignedIn(race(), helm) < 0) {
+        told = rl_.NoAnswer() ? kDatabaseDidNotAnswer : kSignedOnRacesNotRead;
+        LogMsg(QStringLiteral("*** The race picker is not shown for ") + helm + QStringLiteral(": ") + told, 1);
+        return false;
+    }
     races_.syncRaceNdxToSingleRace();
+    return true;
 }
 
 TSignOnOutcome TSignOnRaces::SignOn(TEntry e, const TRaceChoice& choice)

@@ -37,6 +37,11 @@ struct TEntryOutcome {
     QStringList texts;       // what the helm is to be told, in order
 };
 
+// What the helm is told when the races the helm is signed on for could not be read for another
+// reason than a database that did not answer.
+inline const QString kSignedOnRacesNotRead =
+    QStringLiteral("Sorry, the races you are signed on for could not be read - please try again");
+
 // What the helm is told when a write is asked while no race's sign-on is open.
 inline const QString kSignOnNotOpen =
     QStringLiteral("Sign-on is not open - race control has not opened sign-on for a race, nothing was written");
@@ -51,8 +56,10 @@ public:
     bool SignOnOpen() const { return open_; }
 
     // Before the helm is asked about an entry: in event mode, which of the event's races the helm is
-    // signed on for, and the current race's place in the list.
-    void PrepareForHelm(const QString& helm);
+    // signed on for, and the current race's place in the list. False when that could not be read:
+    // the race picker must not be shown then (its OK would take every unticked race off the helm's
+    // entries), and `told` holds what the helm is to be told.
+    bool PrepareForHelm(const QString& helm, QString& told);
     // Signs the entry on: its series (the first eligible one when it has none, or one the class does
     // not sail in this event) and flight from the class's eligibility, then the current race and, in
     // event mode, every other race ticked in `choice` (a race not ticked loses an entry it had). A

@@ -1,7 +1,8 @@
 // Sign-on on the race day, both stations on one screen: the race officer selects the Frostbite
 // Trophy's race on Kestrel's programme and opens sign-on; on Plover a helm signs on by sail number
 // (the number pad and its sign key), one by name (the letter keys and a tap on the boat), the helm of
-// a club boat gives the name on the helm-name dialog's keys, a guest signs on through GUEST Sign In;
+// a club boat gives the name on the helm-name dialog's keys, a guest signs on through GUEST Sign In,
+// and so does a GP14 guest, in the class as the club's list spells it;
 // the officer then moves to a race of the Sunday Series and a helm signs on for it through the race
 // picker. All by taps alone (touch-only mode). Every row written carries the series and flight of
 // its own event.
@@ -235,6 +236,26 @@ TEST_F(SignOnOnTheScreen, HelmsSignOnForTwoEventsOneAfterTheOther)
     answers.Done();
     EXPECT_EQ(entries("Frostbite Trophy", "Rosa Vane"), "1:Slow Handicap:2:4321");
     EXPECT_EQ(db->value("SELECT rcsClub FROM tblracescoresheet WHERE rcsHelmName = 'Rosa Vane'"), "Lakeside");
+
+    // A GP14 guest: the class picked from the list stays as the club's list spells it ("GP14"),
+    // with its series and flight.
+    answers.Then("GUESTS - REGISTER HERE", [](QWidget& f) {
+        auto& d = static_cast<plover::TSOAddDetails&>(f);
+        ChooseFromList(*plovertest::DetailsDriver(d).classGUEST(), "GP14");
+        EXPECT_EQ(plovertest::DetailsDriver(d).SeriesGUEST()->currentText(), "Slow Handicap");
+        ASSERT_TRUE(TapToType(*plovertest::DetailsDriver(d).SailNumGUEST()));
+        TypeOn(*plovertest::DetailsDriver(d).AdvSmoothTouchKeyBoard1(), "14014");
+        ASSERT_TRUE(TapToType(*plovertest::DetailsDriver(d).HelmGUEST()));
+        TypeOn(*plovertest::DetailsDriver(d).ASTKbd2(), "GUS FENWICK");
+        ASSERT_TRUE(TapToType(*plovertest::DetailsDriver(d).ClubGUEST()));
+        TypeOn(*plovertest::DetailsDriver(d).ASTKbd2(), "HILLTOP");
+        Tap(*plovertest::DetailsDriver(d).btnOkGUEST());
+    });
+    answers.Press("SIGN IN", "SIGN IN");
+    Tap(*plovertest::SignOnDriver(w).ASTbtnGuestSignIn());
+    answers.Done();
+    EXPECT_EQ(entries("Frostbite Trophy", "Gus Fenwick"), "1:Slow Handicap:2:14014");
+    EXPECT_EQ(db->value("SELECT rcsClass FROM tblracescoresheet WHERE rcsHelmName = 'Gus Fenwick'"), "GP14");
 
     // The officer moves on to race 2 of the Sunday Series: sign-on for the Frostbite Trophy closes
     // first, the Sunday Series' race is selected and its sign-on opened.

@@ -2,7 +2,10 @@
 #include "tests/support/plover/frontdriver.h"
 #include "tests/support/plover/ploverfixture.h"
 
+#include "platform/ui/buttons.h"
+
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -118,4 +121,26 @@ TEST_F(DayResultsTest, OneEntryOnlyRefreshSaysNoSailorsFound)
     front.btnRefreshClick();
     EXPECT_EQ(front.Results.rows.size(), 1);
     EXPECT_TRUE(dialogs.texts().contains("No sailors found - likely the race has been scored & results published!"));
+}
+
+TEST_F(DayResultsTest, TheResultsOfAnotherRaceOpenAtTheirFirstRow)
+{
+    for (const QString& ev : {QStringLiteral("Autumn Series"), QStringLiteral("Winter Series")})
+        for (int i = 1; i <= 40; ++i)
+            entry(ev, today, 1, 1, "Laser", QStringLiteral("Helm %1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i));
+    TSoMain& front = app->soMain();
+    front.resize(1024, 768);
+    front.show();
+    front.ShowDayResultsOn = front.ShowDayResultsOptionsOn = true;
+    front.CurrentEvent = "Autumn Series";
+    front.ShowDayResults(true);
+    QCoreApplication::processEvents();   // laid out: the rows in view are known
+    FrontDriver(front).btnNextPage()->Click();
+    ASSERT_GT(front.ResultsTopRow(), 0);
+
+    // race control finishes a race of the other event: its results open at the top
+    front.CurrentEvent = "Winter Series";
+    front.ShowDayResults(true);
+    EXPECT_EQ(FrontDriver(front).cbEvents()->currentText(), "Winter Series");
+    EXPECT_EQ(front.ResultsTopRow(), 0);
 }

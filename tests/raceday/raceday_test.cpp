@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <csignal>
@@ -534,6 +535,33 @@ TEST_F(RaceDay, TheDeveloperMenuAsksForTheAccessCodeAndHasNoBuiltInOne)
     EXPECT_TRUE(FrontDriver(f).Option("PopUpSetAsMaster")->isChecked());
 }
 
+TEST_F(RaceDay, TheDeveloperMenuOpensFromThePictureBesideTheBannerAndNotFromTheRaceLine)
+{
+    TSoMain& f = front();
+    f.resize(1024, 768);
+    f.show();
+    folder.write("Ploverconfig.ini",
+                 folder.read("Ploverconfig.ini").replace("[Installation]\n", "[Installation]\nDeveloperAccessCode=4711\n"));
+    auto touch = [](QWidget* w) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    QLabel* picture = FrontDriver(f).Image1();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GE(picture->height(), 44);
+    touch(FrontDriver(f).HTMLStaticText1());
+    touch(FrontDriver(f).HTMLStaticText1());
+    touch(FrontDriver(f).LblRace());   // the race line is no part of the gesture
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
+    dialogs.answerInput("4711");
+    touch(picture);
+    EXPECT_EQ(dialogs.texts(), QStringList{"Please enter the access code"});
+    auto& menu = testsupport::Child<QMenu>(f, "PopupMenu1");
+    EXPECT_TRUE(menu.isVisible());
+    menu.hide();
+}
+
 TEST_F(RaceDay, DeveloperMenuChangesAreWrittenOnlyWhenMadePermanent)
 {
     TSoMain& f = front();
@@ -779,3 +807,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, EventChange,
                          ::testing::Values(EventChangeCase{"NewSelection", {12, 22}},
                                            EventChangeCase{"RaceControlRestarted", {61, 22}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RaceDay, TheClassesThatMayRaceAreThoseOfTheEventNamedLast)
+{
+    // Solo races in the Sunday Series but not in the Frostbite Trophy.
+    db->loadFile(testsupport::sourcePath("db/demo.sql"));
+    db->exec("DELETE sc FROM tblseriesclasses sc JOIN tblseries s ON s.serID = sc.sclSeries "
+             "JOIN tblevents e ON e.evtID = s.serEvent JOIN tblclasses c ON c.clsID = sc.sclClass "
+             "WHERE e.evtName = 'Frostbite Trophy' AND c.clsName = 'Solo'");
+    plover::TRaceList& rl = app->dm1().RaceList;
+    app->dm1().Settings.CheckClassCanRace = true;
+    front().StartLink();
+    race = raceOf(1, "Frostbite Trophy", true, {"Fast Handicap", "Slow Handicap", "", "", "", ""});
+    exchange(11);
+    exchange(21);
+    EXPECT_FALSE(rl.ClassCanRace("Solo"));
+    race = raceOf(2, "Sunday Series", true, {"ILCA", "Solo", "Handicap", "Junior", "", ""});
+    exchange(12);
+    exchange(22);
+    dialogs.clear();
+    EXPECT_TRUE(rl.ClassCanRace("Solo"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
+}
+
+TEST_F(RaceDay, ANewRaceOfTheSameEventShowsNothingTheRaceBeforeMarkedInTheBoatList)
+{
+    db->loadFile(testsupport::sourcePath("db/demo.sql"));
+    const QString helm = db->value("SELECT bpsHelmName FROM vwboatplacesearchnew WHERE bpsClass = 'Enterprise' "
+                                   "AND bpsEventName = 'Sunday Series' ORDER BY bpsHelmName LIMIT 1");
+    ASSERT_FALSE(helm.isEmpty());
+    TSignOn& w = app->signOn();
+    platform::TRowGrid& boats = *SignOnDriver(w).boatlist();
+    auto boatRow = [&] {
+        for (int r = 1; r < boats.RowCount(); ++r)
+            if (boats.Cells(TSignOn::HelmCol(boats), r) == helm)
+                return r;
+        return -1;
+    };
+    // signed on?, series and flight of the helm's boat as the list shows them
+    auto marks = [&] {
+        const int r = boatRow();
+        return r < 1 ? QString() : boats.Cells(TSignOn::SignOnCol(boats), r) + ":" + boats.Cells(TSignOn::SeriesCol(boats), r)
+                                       + ":" + boats.Cells(TSignOn::FlightCol(boats), r);
+    };
+    front().StartLink();
+    race = raceOf(1, "Sunday Series", true, {"ILCA", "Solo", "Handicap", "Junior", "", ""});
+    exchange(11);
+    exchange(21);
+    ASSERT_GT(boatRow(), 0);
+    dialogs.onForm([](QWidget&) { return platform::mrOk; });
+    w.boatlistClickCell(&boats, boatRow(), TSignOn::HelmCol(boats));
+    ASSERT_EQ(marks(), "Y:Handicap:3");
+
+    // race control moves on to race 2 of the same event
+    race = raceOf(2, "Sunday Series", true, {"ILCA", "Solo", "Handicap", "Junior", "", ""});
+    exchange(12);
+    exchange(22);
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_EQ(app->dm1().RaceRecords.ThisRace.iRaceNumber, 2);
+    EXPECT_EQ(marks(), "N::");
+}

@@ -58,9 +58,11 @@ TEST_F(RegisterTest, JoinAndLeaveTheSessionActiveNow)
              + " FROM train_sessions WHERE traSessionDate = '2026-06-02'");
     EXPECT_TRUE(dm4().AddToAttendsTbl(jo));
     EXPECT_EQ(OrdinalText(dm4().NumAttendedForSessionName("Tuesday Coaching", jo)), "2nd");
-    const plover::TRegisterResult again = dm4().AddToAttendsTbl(jo);
-    EXPECT_FALSE(again);   // already attending: the failure is reported with the server's reason
-    EXPECT_FALSE(again.error.isEmpty());
+    // joined again (a join whose answer was lost, another station's): the person attends, once
+    EXPECT_TRUE(dm4().AddToAttendsTbl(jo));
+    EXPECT_EQ(db->value("SELECT COUNT(*) FROM train_attends WHERE trattRegID = " + QString::number(jo)
+                        + " AND trattSessID = " + QString::number(evening)),
+              "1");
     EXPECT_TRUE(dm4().UpdateAttendsTbl(jo, true, "Topper"));
     const auto list = dm4().AttendList();
     ASSERT_EQ(list.size(), 1u);

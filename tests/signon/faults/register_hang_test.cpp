@@ -23,22 +23,19 @@ using namespace plover;
 namespace {
 
 // The time-outs the station runs with here (seconds): the hang outlasts many of them.
-constexpr int kReadTimeout = 1;
-constexpr int kConnectTimeout = 1;
+constexpr int kTimeout = 1;
+constexpr int kReadTimeout = kTimeout;
+constexpr int kConnectTimeout = kTimeout;
 
 class RegisterHangTest : public PloverFixture {
 protected:
     void SetUp() override
     {
         REQUIRE_TEST_SERVER();
-        QString section = goodSection();
+        goodSection();
         proxy = std::make_unique<testsupport::HangingProxy>(db->server().host, db->server().port);
         ASSERT_TRUE(proxy->listening());
-        section.replace("HostName=" + db->server().host + "\n", "HostName=127.0.0.1\n");
-        section.replace(QStringLiteral("Port=%1\n").arg(db->server().port), QStringLiteral("Port=%1\n").arg(proxy->port()));
-        section.replace("ConnectTimeout=5", QStringLiteral("ConnectTimeout=%1").arg(kConnectTimeout));
-        section += QStringLiteral("ReadTimeout=%1\nWriteTimeout=%1\n").arg(kReadTimeout);
-        createApp("[Installation]\nDATADIR=data\n" + section);
+        createApp("[Installation]\nDATADIR=data\n" + sectionThroughRelay(proxy->port(), kTimeout));
         connectAll();
         ASSERT_EQ(app->dm4().DB4.params().port, unsigned(proxy->port()));
         // a session active all day by the server's clock
@@ -134,4 +131,31 @@ TEST_F(RegisterHangTest, TapsInALongHangAreToldAndTheOpenWindowWorksOnceTheServe
     dialogs.onForm([](QWidget&) { return int(platform::mrCancel); });
     app->OpenRegister();
     EXPECT_EQ(dialogs.texts(), QStringList{"Register"});
+}
+
+TEST_F(RegisterHangTest, AJoinTheServerRunsOnlyAfterTheHangLeavesTheHelmAttendingAndListed)
+{
+    // The join is sent, the server stops answering before it runs it, and the helm is told to try
+    // again. The server runs the held join once it answers again; the helm's second tap, as told,
+    // meets the row written meanwhile: she attends, and the list shows her.
+    const QString jo = db->value("SELECT traRegID FROM train_register WHERE traRegName = 'Jo Smith'");
+    dialogs.clear();
+    proxy->hang();
+    touch("Jo Smith");
+    EXPECT_EQ(dialogs.texts(), QStringList{"Jo Smith could not join the session: " + kRegisterNoAnswer});
+    EXPECT_TRUE(attending().isEmpty());
+
+    // the server answers again and runs the join it was sent before it stopped answering
+    proxy->resume();
+    db->exec("INSERT IGNORE INTO train_attends (trattSessID, trattRegID) SELECT traSessionID, " + jo
+             + " FROM train_sessions");
+    ASSERT_EQ(attendsInDb(), jo);
+
+    turnTheEventLoop();
+    dialogs.clear();
+    touch("Jo Smith");
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("<B>Welcome Jo !</B>")) << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(attending(), QStringList{"Jo Smith"});
+    EXPECT_EQ(attendsInDb(), jo);
 }

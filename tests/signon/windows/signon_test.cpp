@@ -904,7 +904,8 @@ TEST_F(SignOnTest, TheCoreSignsOnForTheTickedRacesAndReportsWithoutShowing)
     dialogs.clear();
 
     // races 1, 2 and 4 ticked: written; race 3 not ticked: its old entry goes
-    core.PrepareForHelm("John Smith");
+    QString told;
+    ASSERT_TRUE(core.PrepareForHelm("John Smith", told));
     plover::TRaceChoice choice{};
     choice[1] = choice[2] = choice[4] = true;
     const TEntry smith{"GP 14", "112", "John Smith", "Ann Crew", "", "", false};
@@ -925,7 +926,7 @@ TEST_F(SignOnTest, TheCoreSignsOnForTheTickedRacesAndReportsWithoutShowing)
                      "rcsSailNumber) VALUES ('Spring Series', CURDATE(), 1, 'Laser', 'Bob Goldsmith', '1234')");
         }
     });
-    core.PrepareForHelm("Bob Goldsmith");
+    ASSERT_TRUE(core.PrepareForHelm("Bob Goldsmith", told));
     out = core.SignOn(TEntry{"Laser", "1234", "Bob Goldsmith", "", "", "", false}, choice);
     dm().DB1.setTraceHook({});
     EXPECT_EQ(out.result, TWriteResult::Duplicate);
@@ -935,7 +936,7 @@ TEST_F(SignOnTest, TheCoreSignsOnForTheTickedRacesAndReportsWithoutShowing)
     EXPECT_TRUE(dialogs.shown().empty());
 
     // signing off with nothing kept takes the helm off every race signed on for
-    core.PrepareForHelm("John Smith");
+    ASSERT_TRUE(core.PrepareForHelm("John Smith", told));
     EXPECT_TRUE(core.SignOff(smith, plover::TRaceChoice{}).texts.isEmpty());
     EXPECT_EQ(rowsOf("John Smith"), "");
 }

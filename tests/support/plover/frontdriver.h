@@ -22,6 +22,8 @@ public:
     QLabel* LblFrontRaceTime() const { return label("LblFrontRaceTime"); }
     QLabel* LblLinkError() const { return label("LblLinkError"); }
     QLabel* HTMLStaticText1() const { return label("HTMLStaticText1"); }
+    QLabel* Image1() const { return label("Image1"); }
+    QLabel* LblRace() const { return label("LblRace"); }
     platform::TButton* BtnExit() const { return button("BtnExit"); }
     platform::TButton* HomeBtn_Help() const { return button("HomeBtn_Help"); }
     platform::TButton* sbChangeImage() const { return button("sbChangeImage"); }

@@ -67,6 +67,16 @@ protected:
             db = std::make_unique<testsupport::TestDatabase>("plover", extraSql);
         return db->iniSection() + "ServerSharePath=" + folder.file("share") + "\n";
     }
+    // The connection section of goodSection() reaching the test database through a relay on this
+    // machine listening on `relayPort` (a HangingProxy), every wait of it `secs` seconds.
+    QString sectionThroughRelay(int relayPort, int secs)
+    {
+        QString section = goodSection();
+        section.replace("HostName=" + db->server().host + "\n", "HostName=127.0.0.1\n");
+        section.replace(QStringLiteral("Port=%1\n").arg(db->server().port), QStringLiteral("Port=%1\n").arg(relayPort));
+        section.replace("ConnectTimeout=5", QStringLiteral("ConnectTimeout=%1").arg(secs));
+        return section + QStringLiteral("ReadTimeout=%1\nWriteTimeout=%1\n").arg(secs);
+    }
     // Connects DB1, DB2 and DB4 to the test database as start-up does.
     void connectAll() { ConnectPlover(*app); }
     QString logText() const { return folder.read("logs/SignOn-RaceControl.log"); }
