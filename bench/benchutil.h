@@ -243,12 +243,14 @@ inline ChildRun timeChild(const QString& program, const QStringList& args, const
 // fonts and for building, polishing and laying out a widget, so the ratio holds from one machine
 // to another and beside other programs, where a bound in milliseconds or a ratio to an empty
 // program measures the machine (the process's start, which an old machine pays ten times more
-// for than a new one, is most of an empty program's time). What the program does beyond its peer (its settings, its checks, the
-// database reads, its own controls' looks) costs at most this much more: Kestrel measured 3.6-4.0
-// and Plover 3.8-4.0, quiet and beside eight busy loops (Kestrel 5.3 while each of its buttons made
-// and styled its status box and badge, shown or not); a margin of a quarter for what a machine
-// does faster or slower for one than for the other.
-inline constexpr double kStartUpPeerRatio = 5.0;
+// for than a new one, is most of an empty program's time). What the program does beyond its peer
+// (its settings, its checks, the database reads, its own controls' looks) costs at most this much
+// more: Kestrel measured 3.6-4.6 and Plover 3.0-3.9, quiet and beside eight busy loops (counted in
+// instructions, which no machine changes, Kestrel's start-up was 3.2 times its peer's, and 4.6
+// times while each of its buttons made and styled a status box and a badge, shown or not); the
+// rest is the margin for the noise of seven runs and for what a machine does faster or slower for
+// one than for the other.
+inline constexpr double kStartUpPeerRatio = 6.0;
 
 // A program's cold start against its peer's, both as whole processes: this benchmark started again
 // as its child form `form` and as `--peer <widgets> <windows>` (with the counts the program's child
