@@ -12,7 +12,7 @@
 //     round: the horn and the lamps of a signal come together within the quarter second that
 //     bench_raceclock_drift leaves for what follows the clock's tick. A deadline on the wall
 //     clock, as a horn's is: the commands' own pauses (20 ms each) are 60 ms of it, and the worst
-//     round measured 80-130 ms, quiet and beside eight busy loops;
+//     round measured 64-127 ms, quiet and beside eight busy loops;
 //   - the calls hold the race second under 25 ms in the median round: a tenth of the quarter
 //     second in which the signal must sound, so the clock never waits for the device long enough
 //     to make a signal late. Calls that wrote themselves would hold it for every command's 20 ms

@@ -5,7 +5,7 @@
 // Aim (exit code 1 when missed): the worst redraw under 16 ms of the drawing thread's processor
 // time, after a warm-up round; the wall clock is printed beside it. Processor time, as it holds
 // from machine to machine where the wall clock's worst is the other programs': the worst redraw
-// measured 1-2 ms, quiet and beside eight busy loops, so the frame leaves eight times that for a
+// measured 0.7-2.9 ms, quiet and beside eight busy loops, so the frame leaves five times that for a
 // slower club PC; a redraw that drew the lake or the marks again for every leg goes past it.
 // Why the first and the worst frames were slow: the first frame pays for first use (the frame's
 // memory touched for the first time, the painter's and the path stroker's set-up: a few ms), and

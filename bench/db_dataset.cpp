@@ -7,12 +7,12 @@
 // percentiles and the ratios of the medians and of the tenth percentiles.
 // Aims (exit code 1 when missed):
 //   - the worst round under 100 ms: the officer's edit is on the screen and stored within a tenth
-//     of a second, which feels immediate (measured 30-40 ms at worst beside eight busy loops, most
-//     of it the time other programs held the processor);
+//     of a second, which feels immediate (measured 15-45 ms at worst beside eight busy loops, most
+//     of it the time other programs held the processor; 7-18 ms quiet);
 //   - the layer adds under 2 ms to the plain statements' round, judged on the tenth percentile of
 //     each (the rounds other programs left alone): an eighth of a 60 Hz frame, which no officer
 //     sees on a tap that also waits for the server, and which its bookkeeping (field types, the
-//     edit buffer, the key lookup: 0.2-0.3 ms here) stays far inside on a slower machine. Not a
+//     edit buffer, the key lookup: 0.1-0.4 ms here) stays far inside on a slower machine. Not a
 //     ratio: the plain statements' round is mostly the server's work, which one machine does
 //     faster against the client's than another, so the ratio of the two moved from 1.3 to 1.66
 //     between machines with the same layer while its cost stayed a fraction of a millisecond.

@@ -18,6 +18,9 @@
 //   loading grows linearly: 50,000 boats within 13x of 5,000 (10x and a margin for the caches;
 //   medians, as the load's worst is the machine's noise more than the grid's);
 //   loading within 5x of the plain model (medians);
+//   both loading aims in the processor time of the window's thread, as five wall-clock runs beside
+//   eight busy loops measured the machine (5.3x once for a load that took 1.3-1.6x in processor
+//   time);
 //   every keystroke leaves the window and the plain model the same number of boats.
 #include "bench/benchutil.h"
 #include "tests/support/plover/signondriver.h"
@@ -173,16 +176,19 @@ int main(int argc, char** argv)
     const int sizes[2] = {5000, 50000};
     for (int s = 0; s < 2; ++s) {
         const std::vector<TBoatPlace> boats = makeBoats(sizes[s]);
-        std::vector<double> grid, plain;
+        std::vector<double> grid, plain, gridCpu, plainCpu;
         // two warm-up runs: the first loads of a size also grow the heap to it
         for (int run = -1; run <= runs; ++run) {
+            const double c0 = bench::threadCpuMs();
             auto t0 = Clock::now();
             plover::ShowBoatPlaces(g, boats);
             QApplication::processEvents();
             auto t1 = Clock::now();
+            const double c1 = bench::threadCpuMs();
             plainModel.load(boats);
             QApplication::processEvents();
             auto t2 = Clock::now();
+            const double c2 = bench::threadCpuMs();
             if (g.RowCount() != sizes[s] + 1)
                 std::fprintf(stderr, "the grid has %d rows for %d boats\n", g.RowCount(), sizes[s]);
             if (qEnvironmentVariableIsSet("SEEK_DETAIL"))
@@ -190,16 +196,21 @@ int main(int argc, char** argv)
             if (run > 0) {
                 grid.push_back(ms(t1 - t0));
                 plain.push_back(ms(t2 - t1));
+                gridCpu.push_back(c1 - c0);
+                plainCpu.push_back(c2 - c1);
             }
         }
-        const Stats gs = stats(grid), ps = stats(plain);
+        const Stats gs = stats(grid), ps = stats(plain), gc = stats(gridCpu), pc = stats(plainCpu);
         std::printf(" %d boats:\n", sizes[s]);
-        print("sign-on boat list", gs);
-        print("plain model", ps);
-        const double ratio = gs.median / std::max(ps.median, 1e-6);
-        std::printf("  ratio of medians (boat list / plain): %.2f\n", ratio);
-        met &= aim("boat list within 5x of the plain model", ratio <= 5.0);
-        loadMedian[s] = gs.median;
+        print("sign-on boat list, wall clock", gs);
+        print("plain model, wall clock", ps);
+        print("sign-on boat list, processor time", gc);
+        print("plain model, processor time", pc);
+        const double ratio = gc.median / std::max(pc.median, 1e-6);
+        std::printf("  ratio of medians (boat list / plain): wall %.2f, processor time %.2f\n",
+                    gs.median / std::max(ps.median, 1e-6), ratio);
+        met &= aim("boat list within 5x of the plain model (processor time)", ratio <= 5.0);
+        loadMedian[s] = gc.median;
     }
     const double growth = loadMedian[1] / std::max(loadMedian[0], 1e-6);
     std::printf("  growth 5,000 -> 50,000 boats: %.2fx\n", growth);
