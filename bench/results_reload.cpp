@@ -13,7 +13,7 @@
 // what the officer feels: an officer entering a close finish never sees a tap wait (a twentieth of
 // a second is below what a finger notices). Processor time, which holds from machine to machine
 // and beside other programs, where the wall clock's worst is the time they held the processor and
-// the server's threads: measured median 4-6 ms and worst 8-10 ms, quiet and beside eight busy
+// the server's threads: measured median 3-6 ms and worst 6-10 ms, quiet and beside eight busy
 // loops (the wall clock's worst went past 50 ms there), three and five times inside the bounds for
 // a slower club PC; a reload that read the sheet twice or
 // built the grid row by row goes past them. The server's own work is the same for any client and
