@@ -3,7 +3,10 @@
 // through the same points on the same picture in the same run (what a developer would draw
 // instead). A redraw that fits in one frame of a 60 Hz screen (16 ms) keeps up with the finger.
 // Aim (exit code 1 when missed): the worst redraw under 16 ms of the drawing thread's processor
-// time, after a warm-up round; the wall clock is printed beside it.
+// time, after a warm-up round; the wall clock is printed beside it. Processor time, as it holds
+// from machine to machine where the wall clock's worst is the other programs': the worst redraw
+// measured 0.7-2.9 ms, quiet and beside eight busy loops, so the frame leaves five times that for a
+// slower club PC; a redraw that drew the lake or the marks again for every leg goes past it.
 // Why the first and the worst frames were slow: the first frame pays for first use (the frame's
 // memory touched for the first time, the painter's and the path stroker's set-up: a few ms), and
 // the wall clock's worst on a machine shared with builds is the time other programs held the

@@ -14,6 +14,11 @@
 //   - a hung server, with or without the officer's reads, makes no command later than the
 //     healthy run's worst by a tick (50 ms, one Go FAST race second) or more;
 //   - every read tapped while the server hangs is shown as waiting within a second.
+// The first two are deadlines on the wall clock, as a horn's is, and the second against the
+// healthy run of the same process, its peer: the worst command measured 4-30 ms late, quiet and
+// beside eight busy loops, and the hung runs no later than the healthy one. The third is the
+// waiting notice's own delay (700 ms, platform::ServerCallRunner::kNoticeMs) and a margin: it was
+// shown 695-701 ms after the tap.
 // The server it hangs is its own (started in a temporary folder with scripts/dbserver and stopped
 // at the end), so no other program on the machine hangs with it.
 //   bench_db_hang_signals [--quick]   (--quick: the first flight's start only)

@@ -7,10 +7,14 @@
 // Each figure is printed as min / median / max with its baseline from the same run and the ratio.
 // Aims (exit code 1 when missed):
 //   - end to end, the link adds under 10 ms to the plain statements (medians): a message waits
-//     for the station's poll, not for the link;
+//     for the station's poll, not for the link (it added under 1 ms, quiet and beside eight busy
+//     loops);
 //   - the worst idle poll and the worst message write under 100 ms: both run on Kestrel's window
 //     thread (a poll every interval, a write at a signal or a tap), and a tenth of a second is the
-//     longest a tap can wait and still feel immediate.
+//     longest a tap can wait and still feel immediate. A deadline on the wall clock, as the tap's
+//     wait is, which takes in the server's work as well as the link's: the worst of each measured
+//     6-12 ms quiet and beside eight busy loops, as the plain statements' worst did, so it holds
+//     with eight times that to spare.
 //   bench_msglink [--quick]
 #include "bench/benchutil.h"
 #include "kestrelcore/dbconnections.h"

@@ -12,6 +12,10 @@
 //     sign-on screen by Plover's next poll;
 //   - every message of the burst handled and answered, the last within two intervals and a round
 //     trip (and the same 100 ms): nothing is lost and a burst costs one extra poll.
+// Both bounds are the poll's own design measured on this machine in this run (the interval, and a
+// round trip to this server), so they hold from machine to machine; what is left is the 100 ms for
+// the scheduling of a loaded machine, of which the worst message and burst used under 10 ms, quiet
+// and beside eight busy loops.
 //   bench_plover_link [--quick]
 #include "bench/benchutil.h"
 #include "kestrelcore/dbconnections.h"

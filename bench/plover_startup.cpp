@@ -3,17 +3,19 @@
 // the process, the moment the child says it is ready:
 //   --plover  Plover's start-up to its front window shown (the network wait at its minimum of
 //             1 s), the start-up window running for real;
-//   --bare    a bare Qt program: one window shown and one database connection opened (what a
-//             developer's program does to start: the baseline, run alternately with Plover's).
+//   --peer    its peer: a plain Qt program that builds as many widgets on as many windows as
+//             Plover's child said it had built, shows one window and opens one database
+//             connection (bench::peerStartUp; what a developer would write instead, run
+//             alternately with Plover's).
 // Printed: min / median / max over the runs of each (to ready, and to the end of the process), the
 // ratio of the medians, Plover's designed waits apart (the network wait, 1 s after connecting and
 // the 2 s before the start-up window continues by itself), with Plover's time less those waits;
 // and each child's processor time (all its threads) to ready: the work itself, which neither the
 // designed waits nor the other programs on a shared machine are part of.
 // Aims (exit code 1 when missed): every start of both reaches its window, and Plover's start-up
-// takes at most bench::kStartUpRatio times the bare program's processor time (medians of 7 runs
-// each): beyond the designed waits, the volunteer setting up the sign-on station waits only for
-// what Plover builds beyond a bare window and connection.
+// takes at most bench::kStartUpPeerRatio times its peer's processor time (medians of 7 runs each):
+// beyond the designed waits, the volunteer setting up the sign-on station waits only for what
+// Plover builds, at about the price of plain controls.
 //   bench_plover_startup [--quick]
 #include "bench/benchutil.h"
 #include "platform/ui/dialogs.h"
@@ -35,6 +37,7 @@ int childPlover(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const double cpuAtStart = bench::processCpuMs();
     const QString folder = qEnvironmentVariable("RACEDAY_BENCH_FOLDER");
     QDir::setCurrent(folder);
     InstallLog(PloverLogPolicy());
@@ -51,7 +54,7 @@ int childPlover(int argc, char** argv)
             std::fprintf(stderr, "plover child: the front window was not shown (Tag %d)\n", tag);
             return 1;
         }
-        bench::sayReady();
+        bench::sayReady(cpuAtStart);
         program.soMain().hide();
     }
     platform::setDialogService(nullptr);
@@ -64,8 +67,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--plover") == 0)
         return childPlover(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
-        return bench::bareChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--peer") == 0)
+        return bench::peerChild(argc, argv);
 
     QCoreApplication app(argc, argv);
     if (!testsupport::ServerParams::fromEnvironment().available()) {

@@ -9,7 +9,10 @@
 // Aim (exit code 1 when missed): the busiest second with the window shown takes under 100 ms of
 // processor time in its worst run, a tenth of the tick's budget: the officer's tap that comes
 // during it waits no longer than a tenth of a second, which still feels immediate, and the rest
-// of the second is free for the box, the database and the sign-on station's messages.
+// of the second is free for the box, the database and the sign-on station's messages. Processor
+// time, which other programs on the machine do not add to: the worst measured 2-6 ms, quiet and
+// beside eight busy loops, so a club PC fifteen times slower still meets it, while a window that
+// laid itself out or restyled its buttons every second (tens of ms) does not.
 //   bench_race_tick [--quick]
 #include "tests/support/kestrel/enginerig.h"
 

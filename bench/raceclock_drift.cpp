@@ -17,7 +17,10 @@
 // first quarter to their last:
 //   worst delivery + three hours' drift under 250 ms (exit code 1 when missed).
 // The Go FAST training clock (50 ms a race second) gives many deliveries quickly; the lateness of
-// a delivery is the timer's and the machine's, whatever the period, so the same aim applies.
+// a delivery is the timer's and the machine's, whatever the period, so the same aim applies. A
+// deadline on the wall clock, as a horn's is, judged with every core busy as well: the worst
+// delivery and the drift measured 6-90 ms with this program's own load and beside eight more busy
+// loops, the plain QTimer's alike, so a quarter second holds with nearly three times that to spare.
 //   bench_raceclock_drift            3 runs of 160 ticks at 50 ms and of 8 ticks at 1000 ms
 //   bench_raceclock_drift --quick    2 runs of 60 ticks and of 3 ticks
 #include "bench/benchutil.h"

@@ -9,7 +9,9 @@
 // (it reads two more columns, the search text and the event, through its dataset on the call
 // runner's thread: about 2x; a plan that walked the boats of the table, or a client that copied or
 // looked up each row more than once, goes beyond it); and at most 1.5x its own read of the small
-// table.
+// table. Both against peers in the same run, the plain read and the station's own read of a small
+// table, so they hold from machine to machine: measured 1.5-2.2x and 0.9-1.3x, quiet and beside
+// eight busy loops.
 #include "bench/benchutil.h"
 #include "signon/core/dm1.h"
 #include "tests/support/dbsupport.h"

@@ -3,7 +3,9 @@
 // process, the moment the child says it is ready:
 //   --kestrel  Kestrel's start-up to its main window shown (network wait at its minimum, the
 //              hardware disabled), the start-up window and control-box check running for real;
-//   --bare     a bare Qt program: one window shown and one database connection opened.
+//   --peer     its peer: a plain Qt program that builds as many widgets on as many windows as
+//              Kestrel's child said it had built, shows one window and opens one database
+//              connection (bench::peerStartUp).
 // Printed: min / median / max over the runs of each (to ready, and to the end of the process), the
 // ratio of the medians, and Kestrel's designed waits apart (the network wait, 1 s after connecting,
 // 500 ms before the start-up window closes, the control-box check's 1 s timer that closes a
@@ -11,9 +13,9 @@
 // threads) to ready: the work itself, which neither the designed waits nor the other programs on
 // a shared machine are part of.
 // Aims (exit code 1 when missed): every start of both reaches its window, and Kestrel's start-up
-// takes at most bench::kStartUpRatio times the bare program's processor time (medians of 7 runs
-// each): beyond the designed waits, which the start-up window explains, the volunteer who starts it
-// before a race waits only for what Kestrel builds beyond a bare window and connection.
+// takes at most bench::kStartUpPeerRatio times its peer's processor time (medians of 7 runs each):
+// beyond the designed waits, which the start-up window explains, the volunteer who starts it
+// before a race waits only for what Kestrel builds, at about the price of plain controls.
 //   bench_startup [--quick]
 #include "bench/benchutil.h"
 #include "platform/ui/dialogs.h"
@@ -34,6 +36,7 @@ int childKestrel(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const double cpuAtStart = bench::processCpuMs();
     InstallLog(KestrelLogPolicy());
     SetAppDir(qEnvironmentVariable("RACEDAY_BENCH_FOLDER"));
     bench::StartUpDialogs dialogs;
@@ -46,7 +49,7 @@ int childKestrel(int argc, char** argv)
             std::fprintf(stderr, "kestrel child: the main window was not shown (Tag %d)\n", tag);
             return 1;
         }
-        bench::sayReady();
+        bench::sayReady(cpuAtStart);
         program.mainForm().hide();
     }
     platform::setDialogService(nullptr);
@@ -59,8 +62,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--kestrel") == 0)
         return childKestrel(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
-        return bench::bareChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--peer") == 0)
+        return bench::peerChild(argc, argv);
 
     QCoreApplication app(argc, argv);
     const auto server = testsupport::ServerParams::fromEnvironment();

@@ -182,14 +182,6 @@ void TButton::clickedByQt()
 TSmoothButton::TSmoothButton(const QString& caption, QWidget* parent, bool toggle) : TButton(caption, parent)
 {
     setCheckable(toggle);
-    status_ = new QLabel(this);
-    status_->setAlignment(Qt::AlignCenter);
-    status_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    status_->hide();
-    badgeLabel_ = new QLabel(this);
-    badgeLabel_->setAlignment(Qt::AlignCenter);
-    badgeLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    badgeLabel_->hide();
     connect(this, &QPushButton::toggled, this, [this] { restyle(); });
     connect(this, &QAbstractButton::pressed, this, [this] { restyle(); });
     connect(this, &QAbstractButton::released, this, [this] { restyle(); });
@@ -215,8 +207,6 @@ void TSmoothButton::SetStatusCaption(const QString& text)
     if (text == statusText_)
         return;
     statusText_ = text;
-    status_->setText(text);
-    placedFor_ = {};
     placeStatus();
 }
 
@@ -259,11 +249,6 @@ void TSmoothButton::SetBadge(const QString& text, TColor color)
         return;
     badge_ = text;
     badgeColor_ = color;
-    badgeLabel_->setStyleSheet(QStringLiteral("background:%1; color:%2; border-radius:6px; padding:0 4px;")
-                                   .arg(ColorToHtml(color), ColorToHtml(ReadableTextOn(color))));
-    placedFor_ = {};
-    badgeLabel_->setText(text);
-    badgeLabel_->setVisible(!text.isEmpty());
     placeStatus();
 }
 
@@ -284,25 +269,54 @@ void TSmoothButton::restyle()
     setStyleSheet(style);
 }
 
+// The status box and the badge are made, styled and placed only once they show: most buttons
+// (every key of a touch keyboard) never show either, and a label with a style sheet of its own,
+// sized to its text, costs as much to make as the button it sits on.
 void TSmoothButton::placeStatus()
 {
-    const bool show = statusVisible_ && !statusText_.isEmpty();
-    // White or black text, whichever reads on the status colour.
-    const QString style = QStringLiteral("background:%1; color:%2; border-radius:4px; padding:0 4px;")
-                              .arg(ColorToHtml(statusColor_), ColorToHtml(ReadableTextOn(statusColor_)));
-    if (style != appliedStatusStyle_) {
-        appliedStatusStyle_ = style;
-        status_->setStyleSheet(style);
+    // White or black text, whichever reads on the label's colour.
+    auto styleOf = [](TColor c, int radius) {
+        return QStringLiteral("background:%1; color:%2; border-radius:%3px; padding:0 4px;")
+            .arg(ColorToHtml(c), ColorToHtml(ReadableTextOn(c)))
+            .arg(radius);
+    };
+    const bool showStatus = statusVisible_ && !statusText_.isEmpty();
+    if (showStatus && status_.update(this, statusText_, styleOf(statusColor_, 4)))
+        status_.label->move(width() - status_.label->width() - 4, 2);
+    status_.show(showStatus);
+    const bool showBadge = !badge_.isEmpty();
+    if (showBadge && badgeLabel_.update(this, badge_, styleOf(badgeColor_, 6)))
+        badgeLabel_.label->move(width() - badgeLabel_.label->width() - 2, height() - badgeLabel_.label->height() - 2);
+    badgeLabel_.show(showBadge);
+}
+
+bool TSmoothButton::CornerLabel::update(TSmoothButton* button, const QString& text, const QString& style)
+{
+    if (!label) {
+        label = new QLabel(button);
+        label->setAlignment(Qt::AlignCenter);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->hide();
     }
-    if (placedFor_ != size()) {
-        placedFor_ = size();
-        status_->adjustSize();
-        status_->move(width() - status_->width() - 4, 2);
-        badgeLabel_->adjustSize();
-        badgeLabel_->move(width() - badgeLabel_->width() - 2, height() - badgeLabel_->height() - 2);
+    if (style != appliedStyle) {
+        appliedStyle = style;
+        label->setStyleSheet(style);
     }
-    if (status_->isVisibleTo(this) != show)
-        status_->setVisible(show);
+    if (text != label->text()) {
+        label->setText(text);
+        placedFor = {};
+    }
+    if (placedFor == button->size())
+        return false;
+    placedFor = button->size();
+    label->adjustSize();
+    return true;
+}
+
+void TSmoothButton::CornerLabel::show(bool on)
+{
+    if (label && label->isVisibleTo(label->parentWidget()) != on)
+        label->setVisible(on);
 }
 
 void TSmoothButton::resizeEvent(QResizeEvent* e)

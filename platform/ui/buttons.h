@@ -112,11 +112,18 @@ private:
     // buttons every race second, and a style sheet or a relayout per second costs milliseconds.
     void restyle();
     void placeStatus();
+    // The status box or the badge: a label made the first time it shows.
+    struct CornerLabel {
+        QLabel* label = nullptr;
+        QString appliedStyle;
+        QSize placedFor;
+        // Makes, styles and sizes the label; true when it must be placed again.
+        bool update(TSmoothButton* button, const QString& text, const QString& style);
+        void show(bool on);
+    };
     QString appliedStyle_;
-    QString appliedStatusStyle_;
-    QSize placedFor_;
-    QLabel* status_ = nullptr;
-    QLabel* badgeLabel_ = nullptr;
+    CornerLabel status_;
+    CornerLabel badgeLabel_;
     QString statusText_;
     TColor statusColor_ = clGreen;
     bool statusVisible_ = true;

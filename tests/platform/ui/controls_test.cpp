@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -273,6 +274,50 @@ TEST(SmoothButton, SetUpWhileAFingerHoldsItIsDrawnUp)
     EXPECT_TRUE(b.styleSheet().contains(QStringLiteral("background-color:") + ColorToHtml(clWhite))) << b.styleSheet().toStdString();
 }
 
+
+TEST(SmoothButton, StatusBoxAndBadgeShowWhatTheyAreGivenOnceTheyShow)
+{
+    // The box and the badge are made when they first show: a caption or colour given while hidden,
+    // or changed while shown, is what shows, in its corner.
+    TSmoothButton b(QStringLiteral("START"));
+    b.resize(200, 60);
+    b.show();
+    auto shownLabels = [&] {
+        QList<QLabel*> shown;
+        for (QLabel* l : b.findChildren<QLabel*>())
+            if (l->isVisibleTo(&b))
+                shown << l;
+        return shown;
+    };
+    b.SetStatusVisible(false);
+    b.SetStatusCaption(QStringLiteral("Ready"));
+    b.SetStatusColor(clRed);
+    EXPECT_TRUE(shownLabels().isEmpty());
+    b.SetStatusVisible(true);
+    ASSERT_EQ(shownLabels().size(), 1);
+    QLabel* status = shownLabels().front();
+    EXPECT_EQ(status->text(), QStringLiteral("Ready"));
+    EXPECT_TRUE(status->styleSheet().contains(QStringLiteral("background:") + ColorToHtml(clRed)));
+    const int narrow = status->width();
+    b.SetStatusCaption(QStringLiteral("Running late"));
+    EXPECT_EQ(status->text(), QStringLiteral("Running late"));
+    EXPECT_GT(status->width(), narrow);
+    EXPECT_EQ(status->geometry().right(), b.width() - 5) << "top right, 4 px in";
+    EXPECT_EQ(status->y(), 2);
+
+    b.SetBadge(QStringLiteral("3"), clGreen);
+    ASSERT_EQ(shownLabels().size(), 2);
+    QLabel* badge = shownLabels().front() == status ? shownLabels().back() : shownLabels().front();
+    EXPECT_EQ(badge->text(), QStringLiteral("3"));
+    EXPECT_EQ(badge->geometry().bottomRight(), QPoint(b.width() - 3, b.height() - 3)) << "bottom right, 2 px in";
+    b.resize(300, 80);
+    EXPECT_EQ(status->geometry().right(), b.width() - 5) << "placed again for the new size";
+    EXPECT_EQ(badge->geometry().bottomRight(), QPoint(b.width() - 3, b.height() - 3));
+
+    b.SetBadge(QString());
+    b.SetStatusCaption(QString());
+    EXPECT_TRUE(shownLabels().isEmpty());
+}
 TEST(Led, FormatsTable)
 {
     const struct {
