@@ -207,6 +207,20 @@ protected:
     {
         EXPECT_TRUE(WaitFor("the designer active again", [this] { return design->isActiveWindow(); }));
     }
+    // Start A-B and finish C-D set in their panels, then the marks E, F and G tapped into the list.
+    void startFinishAndThreeMarks()
+    {
+        gate("Create a Start line", "A", "B");
+        Tap(child("pnlCourseStart"), {20, 25});
+        answers.Done();
+        gate("Create a Finish line", "C", "D");
+        Tap(child("pnlCourseFinish"), {20, 25});
+        answers.Done();
+        backOnTheDesigner();
+        for (const char* m : {"E", "F", "G"})
+            Tap(mark(m));
+        ASSERT_EQ(design->Model.List[3], "G");
+    }
     // Race Info OK, Flight Info OK and Publish Course, with the boxes each one shows.
     void checkAndPublish()
     {
@@ -482,17 +496,7 @@ TEST_F(DesignerOnTheScreen, TheFirstDragOutOfTheParkPlacesAndDrawCourseStaysPut)
             EXPECT_LE((d.Model.FindMarkRecord(name)->Centre() - to).manhattanLength(), 10) << name;
         }
 
-        // Start A-B and finish C-D, then three marks by taps on the lake.
-        gate("Create a Start line", "A", "B");
-        Tap(child("pnlCourseStart"), {20, 25});
-        answers.Done();
-        gate("Create a Finish line", "C", "D");
-        Tap(child("pnlCourseFinish"), {20, 25});
-        answers.Done();
-        backOnTheDesigner();
-        for (const char* m : {"E", "F", "G"})
-            Tap(mark(m));
-        ASSERT_EQ(d.Model.List[3], "G");
+        ASSERT_NO_FATAL_FAILURE(startFinishAndThreeMarks());
         const QRect draw(ui.btnDrawListCourse->mapTo(&d, QPoint(0, 0)), ui.btnDrawListCourse->size());
         // The fourth mark: the list grows, Draw Course stays.
         Tap(mark("H"));
@@ -520,16 +524,7 @@ TEST_F(DesignerOnTheScreen, AStartLineOnOneMarkIsRefusedAndTheDrawingKeepsTheLin
         answers.Press("Would you like to take a Tour", "No");
         answers.Done();
         // Start A-B, finish C-D, the course E, F, G by taps on the marks, drawn.
-        gate("Create a Start line", "A", "B");
-        Tap(child("pnlCourseStart"), {20, 25});
-        answers.Done();
-        gate("Create a Finish line", "C", "D");
-        Tap(child("pnlCourseFinish"), {20, 25});
-        answers.Done();
-        backOnTheDesigner();
-        for (const char* m : {"E", "F", "G"})
-            Tap(mark(m));
-        ASSERT_EQ(d.Model.List[3], "G");
+        ASSERT_NO_FATAL_FAILURE(startFinishAndThreeMarks());
         answers.Press("Please check the Race Info", "OK");
         Tap(*ui.btnDrawListCourse);
         answers.Done();

@@ -167,6 +167,25 @@ protected:
     }
     void typePosition(TResults& r, const QString& sail, const QString& text) { typeInCell(r, sail, results::cPosition, text); }
 
+    // Set Times by taps: flight 1's actual start typed on the form's number pad, the race timer
+    // started and the form closed by its OK.
+    void typeFirstStartAndStartTheTimer(TResults& r, const QTime& started)
+    {
+        answers.Then("Enter the ACTUAL Start Time for EACH flight", [&](QWidget& s) {
+            auto& f = static_cast<TSetFlightStartTimesFrm&>(s);
+            Tap(testsupport::Child<platform::TMaskEdit>(f, "mEditF1"));
+            platform::TTouchKeyboard& pad = *testsupport::Child<platform::TFormKeys>(f, "Keys").Keys();
+            Tap(*pad.KeyButton(platform::TFormKeys::PadHome));
+            TypeOn(pad, started.toString("hhmmss"));
+            answers.Press("Start Race Timer?", "Yes");
+            for (platform::TSmoothButton* b : f.findChildren<platform::TSmoothButton*>())
+                if (b->text() == "OK")
+                    Tap(*b);
+        });
+        Tap(ui(r).Button("btnSetTimes"));
+        ASSERT_TRUE(answers.Done());
+    }
+
     // ---- the database ----
     std::string field(const QString& name, const QString& sail)
     {
@@ -730,20 +749,9 @@ TEST_F(RaceDayOnTheScreen, EachRaceOfTheDayStartsCleanFromTheOneBefore)
             EXPECT_FALSE(ui(r).Button(code).property("marked").toBool()) << code;
         EXPECT_EQ(r.Model()->RowCount(), 2);
 
-        answers.Then("Enter the ACTUAL Start Time for EACH flight", [&](QWidget& s) {
-            auto& f = static_cast<TSetFlightStartTimesFrm&>(s);
-            platform::TMaskEdit& time = testsupport::Child<platform::TMaskEdit>(f, "mEditF1");
-            Tap(time);
-            platform::TTouchKeyboard& pad = *testsupport::Child<platform::TFormKeys>(f, "Keys").Keys();
-            Tap(*pad.KeyButton(platform::TFormKeys::PadHome));
-            TypeOn(pad, started.toString("hhmmss"));
-            answers.Press("Start Race Timer?", "Yes");
-            for (platform::TSmoothButton* b : f.findChildren<platform::TSmoothButton*>())
-                if (b->text() == "OK")
-                    Tap(*b);
-        });
-        Tap(ui(r).Button("btnSetTimes"));
-        ASSERT_TRUE(answers.Done());
+        typeFirstStartAndStartTheTimer(r, started);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(dm1->RaceClock.RaceTimer.Enabled()) << "the race clock did not start";
         // One second a second: the race's time of day is the time of day, and flight 1's clock
         // counts one a second.
@@ -933,19 +941,9 @@ TEST_F(RaceDayOnTheScreen, APursuitAManualAndAFinishedRaceLeaveNothingForTheNext
     const QTime started = clockOfDay.now().time().addSecs(-5 * 60);
     answers.Then("THIS RACE IS:", [&](QWidget& w) {
         auto& r = static_cast<TResults&>(w);
-        answers.Then("Enter the ACTUAL Start Time for EACH flight", [&](QWidget& s) {
-            auto& f = static_cast<TSetFlightStartTimesFrm&>(s);
-            Tap(testsupport::Child<platform::TMaskEdit>(f, "mEditF1"));
-            platform::TTouchKeyboard& pad = *testsupport::Child<platform::TFormKeys>(f, "Keys").Keys();
-            Tap(*pad.KeyButton(platform::TFormKeys::PadHome));
-            TypeOn(pad, started.toString("hhmmss"));
-            answers.Press("Start Race Timer?", "Yes");
-            for (platform::TSmoothButton* b : f.findChildren<platform::TSmoothButton*>())
-                if (b->text() == "OK")
-                    Tap(*b);
-        });
-        Tap(ui(r).Button("btnSetTimes"));
-        ASSERT_TRUE(answers.Done());
+        typeFirstStartAndStartTheTimer(r, started);
+        if (HasFatalFailure())
+            return;
         // Race control's race time counts up from the first start, second by second.
         EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.Text(), "005:00");
         for (int s = 0; s < 5; ++s)
