@@ -135,6 +135,15 @@ TEST_F(KestrelLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
              d.DoActivate();   // the race's texts, as the main window asks
              return MeasuredAsShown(d, "raceoptions");
          }},
+        {"race options without a start sequence", [&] {
+             TRaceOptions d;
+             d.iNumFlights = 2;
+             d.sSerHandicap = "Handicap";
+             d.SequenceProblem = "Exception loading file  data/flight_times_963Go.csv is 55574528 bytes; <at most 262144>";
+             d.show();
+             d.DoActivate();   // the reason, and the reminder of a handicap race
+             return MeasuredAsShown(d, "raceoptions-nosequence");
+         }},
         {"shorten course", [&] {
              TShortenCourseWin d({"ILCA", "Solo", "Handicap", "Junior"});
              return MeasuredAsShown(d, "shorten");
