@@ -226,6 +226,14 @@ private:
                     box->show();
                     box->raise();
                     box->activateWindow();
+                    // Once its OK is tapped the window goes on in front: the window manager does
+                    // not always hand the focus back to it by itself.
+                    QObject::connect(box, &QDialog::finished, window, [window] {
+                        if (window && window->isVisible() && QApplication::activeModalWidget() == window) {
+                            window->raise();
+                            window->activateWindow();
+                        }
+                    });
                 }
             },
             Qt::QueuedConnection);
