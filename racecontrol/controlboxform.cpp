@@ -9,6 +9,7 @@
 #include "platform/ui/widgets.h"
 #include "kestrelcore/dm3.h"
 #include "kestrelcore/settings.h"
+#include "shared/dbsession.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -26,22 +27,27 @@ const char* const kProbe = "AFFCD\r";      // the all-off command, without the f
 
 } // namespace
 
-TControlBoxCheckHooks TControlBoxCheckHooks::Defaults(TKestrelSettings* programSettings)
+std::optional<QStringList> TControlBoxCheckHooks::CommPortLines(TKestrelSettings* programSettings)
+{
+    TKestrelSettings fallback;
+    TKestrelSettings& settings = programSettings ? *programSettings : fallback;
+    if (!settings.IniSectionExists(QStringLiteral("CommPort")))
+        return std::nullopt;
+    QStringList lines;
+    QString problem;
+    settings.LoadSettingList(lines, QStringLiteral("CommPort"), &problem);
+    if (!problem.isEmpty())
+        platform::ShowMessage(problem);
+    return lines;
+}
+
+TControlBoxCheckHooks TControlBoxCheckHooks::Defaults(TKestrelSettings* programSettings, TDBSession& session)
 {
     TControlBoxCheckHooks h;
-    h.ReadCommPort = [programSettings]() -> std::optional<QStringList> {
-        TKestrelSettings fallback;
-        TKestrelSettings& settings = programSettings ? *programSettings : fallback;
-        if (!settings.IniSectionExists(QStringLiteral("CommPort")))
-            return std::nullopt;
-        QStringList lines;
-        QString problem;
-        settings.LoadSettingList(lines, QStringLiteral("CommPort"), &problem);
-        if (!problem.isEmpty())
-            platform::ShowMessage(problem);
-        return lines;
-    };
-    h.ProcessMessages = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    h.ReadCommPort = [programSettings] { return CommPortLines(programSettings); };
+    h.Pause = session.WindowPause();
+    // What is waiting now, taps held as in the pauses.
+    h.ProcessMessages = [pause = h.Pause] { pause(0); };
     return h;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 #include "platform/ui/form.h"
-#include "shared/ui/windowpause.h"
+#include "shared/timeutils.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <optional>
 
+class TDBSession;
 class TDM3;
 class TKestrelSettings;
 class QLabel;
@@ -24,13 +25,16 @@ struct TControlBoxCheckHooks {
     // such section (or it cannot be read).
     std::function<std::optional<QStringList>()> ReadCommPort;
     // Waits this long while the program's events go on (the box's reply is such an event).
-    TPause Pause = WindowPause();
+    TPause Pause;
     // Handles the events that are waiting.
     std::function<void()> ProcessMessages;
 
     // The program's own: [CommPort] of the program's configuration file (`settings`; none: the
-    // file at its usual place), real waits.
-    static TControlBoxCheckHooks Defaults(TKestrelSettings* settings = nullptr);
+    // file at its usual place), and the session's window pauses, which hold a tap made meanwhile.
+    static TControlBoxCheckHooks Defaults(TKestrelSettings* settings, TDBSession& session);
+    // The [CommPort] lines of `settings` (none: the file at its usual place); nullopt without the
+    // section.
+    static std::optional<QStringList> CommPortLines(TKestrelSettings* settings);
 };
 
 // The check at start-up (and from "Check Hardware") that the lamp-and-sound control box answers:
@@ -44,7 +48,7 @@ struct TControlBoxCheckHooks {
 class TControlBoxForm : public platform::TForm {
     Q_OBJECT
 public:
-    explicit TControlBoxForm(TDM3& dm3, TControlBoxCheckHooks hooks = TControlBoxCheckHooks::Defaults(),
+    explicit TControlBoxForm(TDM3& dm3, TControlBoxCheckHooks hooks,
                              QWidget* parent = nullptr);
     ~TControlBoxForm() override;
 
@@ -101,9 +105,9 @@ private:
 
 // The program entry's use: shows the check modally and releases it; returns its Tag. BoxCommsOK is
 // true afterwards exactly when the box answered.
-int ShowControlBoxCheck(TDM3& dm3, TControlBoxCheckHooks hooks = TControlBoxCheckHooks::Defaults());
+int ShowControlBoxCheck(TDM3& dm3, TControlBoxCheckHooks hooks);
 
 // The main window's "Check Hardware": its Tag becomes Tag mod 10, plus 110 when the box answered.
 // An error during the check shows "Problem checking LBX box" and clears BoxCommsOK. Returns the
 // new Tag; BoxCommsOK tells whether the box answered.
-int CheckHardware(TDM3& dm3, int mainTag, TControlBoxCheckHooks hooks = TControlBoxCheckHooks::Defaults());
+int CheckHardware(TDM3& dm3, int mainTag, TControlBoxCheckHooks hooks);

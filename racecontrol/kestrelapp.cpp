@@ -178,7 +178,7 @@ int TKestrelApp::StartUp()
         results_->Session().WriteBackJournal();
     }
     TDM3& dm3 = *dm3_;
-    main.Tag = HandOverToBoxCheck(main.Tag, [&dm3, &dm1] { return ShowControlBoxCheck(dm3, TControlBoxCheckHooks::Defaults(&dm1.Settings)); }, *dm2_);
+    main.Tag = HandOverToBoxCheck(main.Tag, [&dm3, &dm1] { return ShowControlBoxCheck(dm3, TControlBoxCheckHooks::Defaults(&dm1.Settings, dm1.DBConnections)); }, *dm2_);
     // From here on the box's commands go out with their pauses on the port's writer thread.
     dm3.QueuedWrites = true;
     if (main.Tag > 0) {

@@ -1,6 +1,7 @@
 #include "racecontrol/kestrelwiring.h"
 
 #include "shared/log.h"
+#include "shared/ui/waitingstrip.h"
 
 #include "course/coursecreateform.h"
 #include "course/core/data5.h"
@@ -35,9 +36,6 @@ namespace kestrel {
 
 namespace {
 
-// How long the officer reads that a tap was not taken.
-constexpr int kTapNotTakenShownMs = 4000;
-
 // The main window's please-wait window with a text; an empty text closes it.
 void pleaseWait(const TMainForm& main, const QString& text)
 {
@@ -70,7 +68,7 @@ public:
     TSettingsBoxPort(TDM1& dm1, TDM3& box) : QObject(&box), dm1_(&dm1) {}
     std::optional<QStringList> CommPortLines() override
     {
-        return TControlBoxCheckHooks::Defaults(dm1_ ? &dm1_->Settings : nullptr).ReadCommPort();
+        return TControlBoxCheckHooks::CommPortLines(dm1_ ? &dm1_->Settings : nullptr);
     }
 
 private:
@@ -177,6 +175,8 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
     // The main window opens race control; its own programme model comes next.
     main.RegisterWindow(TMainForm::TModalWin::RaceCtrl, [&raceCtrl] { return static_cast<platform::TForm*>(&raceCtrl); });
     main.BindModules({dm1, dm2, race, raceCtrl});
+    // Its pauses (at Setup, at the close) hold a tap made meanwhile, as the server's waits do.
+    main.SetPause(dm1.DBConnections.WindowPause());
     TRaceDayDesk& day = main.Day();
 
     // The race state actions: the programme shows the race's status and start, Abandon follows the
@@ -201,25 +201,10 @@ void WireKestrel(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
     });
     // A command of the officer waiting for a slow or hung server: said at the top of whatever
     // window is in front (a dialog may cover the error line), while the race signals go on.
-    auto* waitingStrip = new platform::TNoticeStrip(&main);
-    QObject::connect(&dm1.DBConnections.CallRunner, &platform::ServerCallRunner::slowServer, waitingStrip,
-                     [waitingStrip](bool waiting) {
-                         if (waiting)
-                             waitingStrip->Show(TDBSession::WaitingText() + QStringLiteral(" - please wait"));
-                         else
-                             waitingStrip->Hide();
-                     });
     // A tap held while the server was waited for, meant for a screen that changed meanwhile (a box
-    // opened): it is not taken, and said so for a moment, after which the officer taps again.
-    QObject::connect(&dm1.DBConnections.CallRunner, &platform::ServerCallRunner::inputRefused, waitingStrip,
-                     [waitingStrip, &runner = dm1.DBConnections.CallRunner] {
-                         LogMsg(QStringLiteral("** A tap made while the database was waited for was not taken (told)"), 1);
-                         waitingStrip->Show(TDBSession::TapNotTakenText());
-                         QTimer::singleShot(kTapNotTakenShownMs, &runner, [strip = QPointer(waitingStrip), &runner] {
-                             if (strip && runner.Waiting() == 0 && strip->Text() == TDBSession::TapNotTakenText())
-                                 strip->Hide();
-                         });
-                     });
+    // opened), is not taken: said so for a moment, after which the officer taps again.
+    ShowWaitsOn(*new platform::TNoticeStrip(&main), dm1.DBConnections.CallRunner,
+                TDBSession::WaitingText() + QStringLiteral(" - please wait"));
 
     // The race's database queue: an outage and a refused write are shown where the officer looks;
     // the writes themselves wait and go on after the reconnect.

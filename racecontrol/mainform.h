@@ -106,7 +106,8 @@ public:
     // "Score && Exit": logs and closes the window (the close query sees the button down).
     void ActnHShutDownExecute();
 
-    // Blocking pause of the UI thread (WaitMs; tests give TPause::None()).
+    // The window's pauses (WaitMs until the program gives the session's window pause; tests give
+    // TPause::None()).
     void SetPause(TPause pause) { pause_ = std::move(pause); }
     void Pause(int ms) const { pause_(ms); }
     // Opens a help topic (data/help/<n>.html when present).

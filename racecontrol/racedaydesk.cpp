@@ -775,7 +775,7 @@ void TRaceDayDesk::ActnHTestLBXExecute(QObject* sender)
             b->SetDown(false);
         return;
     }
-    f_.Tag = CheckHardware(*box_, f_.Tag, TControlBoxCheckHooks::Defaults(&dm1_.Settings));
+    f_.Tag = CheckHardware(*box_, f_.Tag, TControlBoxCheckHooks::Defaults(&dm1_.Settings, dm1_.DBConnections));
     if (f_.Checks().IsBoxCheckButton(sender))
         f_.Checks().ShowBoxCheckResult(box_->BoxCommsOK);
 }

@@ -17,7 +17,7 @@ namespace {
 const QString kInstallation = QStringLiteral("Installation");
 } // namespace
 
-TSplash::TSplash(TDM1& dm1, QWidget* parent) : TForm(parent), dm1_(dm1)
+TSplash::TSplash(TDM1& dm1, QWidget* parent) : TForm(parent), Pause(dm1.DBConnections.WindowPause()), dm1_(dm1)
 {
     setObjectName(QStringLiteral("Splash"));
     SetCaption(QStringLiteral("KTL - Race Controller"));

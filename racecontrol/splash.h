@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/ui/form.h"
-#include "shared/ui/windowpause.h"
+#include "shared/timeutils.h"
 
 #include <QStringList>
 #include <functional>
@@ -37,9 +37,9 @@ public:
     void BtnExitClick();
     void BtnContinueClick() {}
 
-    // The pause of the network wait and between attempts; the window's events go on meanwhile
-    // (tests give TPause::None()).
-    TPause Pause = WindowPause();
+    // The pause of the network wait and between attempts: the session's window pause, during
+    // which the window's events go on and a tap is held (tests give TPause::None()).
+    TPause Pause;
 
 protected:
     void FormFirstActivate() override;

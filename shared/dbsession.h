@@ -102,6 +102,12 @@ public:
     {
         return TPause([this](int ms) { CallRunner.run([ms] { WaitMs(ms); }); });
     }
+    // A window's own pause (a start-up window's, a control-box check's, a close's): the program's
+    // events go on, and a tap made meanwhile is held like one made while the server is waited for.
+    TPause WindowPause()
+    {
+        return TPause([this](int ms) { CallRunner.Pause(ms); });
+    }
     // Calls of the window thread are waiting for the server now (code that runs during the wait,
     // a timer, leaves its own database work for its next turn).
     bool WaitingForServer() const { return CallRunner.Waiting() > 0; }

@@ -12,6 +12,7 @@
 #include "shared/ui/confirm.h"
 #include "shared/log.h"
 #include "shared/ui/lognotices.h"
+#include "shared/ui/waitingstrip.h"
 #include "signon/core/dm1.h"
 #include "signon/core/dm3.h"
 #include "signon/core/dm4.h"
@@ -54,18 +55,8 @@ TPloverApp::TPloverApp()
     // A helm's tap waiting for a slow or hung server: said at the top of whatever window is in
     // front (a dialog may be up), while the windows repaint and the race clock goes on.
     waitingStrip_ = std::make_unique<platform::TNoticeStrip>();
-    connect(&dm1_->Session.CallRunner, &platform::ServerCallRunner::slowServer, waitingStrip_.get(),
-            [strip = waitingStrip_.get()](bool waiting) {
-                if (waiting)
-                    strip->Show(TDBSession::WaitingText());
-                else
-                    strip->Hide();
-            });
-    connect(&dm1_->Session.CallRunner, &platform::ServerCallRunner::inputRefused, waitingStrip_.get(),
-            [strip = waitingStrip_.get()] {
-                LogMsg(QStringLiteral("** A tap made while the database was waited for was not taken (told)"), 1);
-                strip->Show(TDBSession::WaitingText() + QLatin1Char('\n') + TDBSession::TapNotTakenText());
-            });
+    ShowWaitsOn(*waitingStrip_, dm1_->Session.CallRunner, TDBSession::WaitingText());
+    StartUpPause = dm1_->Session.WindowPause();
 
     dm3_ = std::make_unique<TDM3>(dm1_->Settings.ProMsgPollInterval);
     order_.push_back(QStringLiteral("DM3"));

@@ -49,7 +49,8 @@ public:
     // Said over the window in front while a call waits for the server longer than a moment.
     platform::TNoticeStrip& waitingStrip() const { return *waitingStrip_; }
 
-    // The start-up window's pauses before Continue (tests give TPause::None()).
+    // The start-up window's pauses before Continue: the session's window pause (tests give
+    // TPause::None()).
     TPause StartUpPause;
 
     // Steps 4 to 7 of the program entry: the start-up window (created here, released after use)

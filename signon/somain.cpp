@@ -68,7 +68,7 @@ void paint(QLabel* l, const QColor& bg, const QColor& fg)
 
 TSoMain::TSoMain(TDM3& link, TDBSession& session, platform::Connection& resultsDb, TPloverSettings& settings,
                  QWidget* parent)
-    : TForm(parent), Link(link), Session(session), ResultsDb(resultsDb), Settings(settings)
+    : TForm(parent), ClosePause(session.WindowPause()), Link(link), Session(session), ResultsDb(resultsDb), Settings(settings)
 {
     setObjectName(QStringLiteral("SoMain"));
     SetCaption(QStringLiteral("Vudu Zu Davodid"));

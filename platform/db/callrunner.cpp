@@ -117,10 +117,11 @@ void ServerCallRunner::userInput(QObject* receiver, QEvent* e)
             g->abort_();
         return;
     }
-    if (!refuseInput_) {
+    if (!refuseInput_ || waiting_ == 0) {
         held_.push_back(held());
-        // The tap waits: said at once, not only once the wait has gone on for a moment.
-        if (startsInput(t) && !std::exchange(told_, true))
+        // The tap waits for the server: said at once, not only once the wait has gone on for a
+        // moment. A pause of the window's own says nothing.
+        if (waiting_ > 0 && startsInput(t) && !std::exchange(told_, true))
             Q_EMIT slowServer(true);
         return;
     }
@@ -133,7 +134,7 @@ void ServerCallRunner::userInput(QObject* receiver, QEvent* e)
 
 void ServerCallRunner::handOnLater()
 {
-    if (held_.empty() || waiting_ > 0)
+    if (held_.empty() || holding())
         return;   // the end of the wait hands them on
     const int level = QThread::currentThread()->loopLevel();
     handOnLevel_ = handOnPosted_ ? std::min(handOnLevel_, level) : level;
@@ -152,7 +153,7 @@ bool ServerCallRunner::event(QEvent* e)
 
 void ServerCallRunner::handOnHeld()
 {
-    if (held_.empty() || waiting_ > 0)
+    if (held_.empty() || holding())
         return;   // another wait began: its end hands them on
     // The screen a held tap was made on: the same modal window in front (none, a working window
     // shown modally, a box), and the window it went to still shown.
@@ -173,7 +174,7 @@ void ServerCallRunner::handOnHeld()
     bool refused = false;
     bool startTaken = true;   // a release, a drag step or a key's release follows its start
     // A tap handed on may itself wait: what is made then is held behind what is still here.
-    while (!held_.empty() && waiting_ == 0) {
+    while (!held_.empty() && !holding()) {
         HeldInput h = std::move(held_.front());
         held_.pop_front();
         if (startsInput(h.event->type())) {
@@ -185,6 +186,23 @@ void ServerCallRunner::handOnHeld()
     }
     if (refused)
         Q_EMIT inputRefused();
+}
+
+void ServerCallRunner::Pause(int ms)
+{
+    if (QThread::currentThread() != thread()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    ++pausing_;
+    {
+        QEventLoop loop;
+        QTimer::singleShot(std::max(0, ms), &loop, &QEventLoop::quit);
+        const InputGate gate(*this);
+        loop.exec();
+    }
+    --pausing_;
+    handOnLater();
 }
 
 ServerCallRunner::~ServerCallRunner()

@@ -56,6 +56,12 @@ public:
     // Calls of this thread waiting for the server now (nested waits counted).
     int Waiting() const { return waiting_; }
 
+    // Waits `ms` while the program's events go on; taps and keys made meanwhile are held and handed
+    // on afterwards as after a call's wait (refused and told if their screen changed). It waits
+    // behind no call and says nothing of the server; a tap made during it is held even where taps
+    // are refused while a call waits. On another thread it is a plain sleep.
+    void Pause(int ms);
+
     // Taps and keys made while a call waits are refused (and told) instead of held.
     void SetRefuseInputWhileWaiting(bool refuse) { refuseInput_ = refuse; }
 
@@ -121,6 +127,9 @@ private:
     bool stop_ = false;
     std::thread worker_;   // started at the first call
     int waiting_ = 0;
+    int pausing_ = 0;
+    // Something of the window thread waits (a call or a pause): what the user does is held.
+    bool holding() const { return waiting_ > 0 || pausing_ > 0; }
     bool refuseInput_ = false;
     GiveWay* giveWay_ = nullptr;
     bool told_ = false;
