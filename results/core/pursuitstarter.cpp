@@ -78,6 +78,12 @@ bool TPursuitStarter::LoadRows(const pursuit::TPursuitCalc& calc, QString& error
 
 bool TPursuitStarter::LoadRows(const std::vector<TPursuitStartRow>& rows, QString& error)
 {
+    // What a refused load leaves is no start data: never the rows of the calculation before.
+    if (!rows_.empty()) {
+        rows_.clear();
+        selectedRow_ = 0;
+        Q_EMIT changed();
+    }
     if (rows.size() < 2) {
         LogMsg(QStringLiteral(">>> ERROR:PURSUIT CONTROL: Not enough start data (<2 rows) - EXIT"), 2);
         error = QStringLiteral("ERROR: Pursuit Race expects more than ONE class to take part");

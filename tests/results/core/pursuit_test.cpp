@@ -287,6 +287,9 @@ TEST_F(PursuitStartTest, TooFewClassesOrNoTimesAreRefused)
     EXPECT_TRUE(starter.LoadRows(std::vector<TPursuitStartRow>{{"Solo", 0, "00:00:00"}, {"Laser", 10, "00:00:10"}}, error));
     starter.RaceSecond();
     EXPECT_TRUE(race.firstStarted.empty());
+    // A refused load leaves no start data of the calculation before it (another race's, perhaps).
+    EXPECT_FALSE(starter.LoadRows(std::vector<TPursuitStartRow>{{"Topper", 0, ""}, {"Mirror", 30, ""}}, error));
+    EXPECT_TRUE(starter.Rows().empty());
 }
 
 } // namespace
