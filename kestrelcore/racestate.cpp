@@ -539,12 +539,13 @@ bool TRaceState::CheckSignedOnFlights(const std::vector<int>& activeButtons)
                 LogMsg("*** The flight of " + helm + " could not be written to the score sheet", 0);
         }
         if (std::find(activeButtons.begin(), activeButtons.end(), flight) == activeButtons.end())
-            problems += helm + ": Sailing " + sClass + " " + rows.value(i, QStringLiteral("rcsSailNumber")).toString() +
+            problems += ShownName(helm) + ": Sailing " + sClass + " " +
+                        ShownName(rows.value(i, QStringLiteral("rcsSailNumber")).toString()) +
                         ": Flight " + QString::number(flight) + ", and Series:" + series + "\r";
     }
     if (problems.isEmpty())
         return true;
-    // The log keeps the names as they are; the box shows them as plain text.
+    // The log keeps the text as it is; the box shows it as plain text.
     const auto text = [](const QString& listed) {
         return QStringLiteral("PROBLEM: This flight should NOT be disabled because helms are Signed IN:\r") + listed +
                QStringLiteral("( Ask them to Sign Out from this race before proceeding)");

@@ -130,10 +130,12 @@ void TRaceOptions::FormActivate()
     PnlSeries->setVisible(!IsPursuit);
     if (!IsPursuit) {
         QString line = QStringLiteral("<P align=\"center\">Handicap Series: ");
-        if (!sSerHandicap.isEmpty())
-            line += QStringLiteral("<B><FONT color=\"#FF0080\">") + platform::PlainInHtml(sSerHandicap) + QStringLiteral("</FONT></B></P>")
-                    + QStringLiteral("<B><FONT color=\"#CC0040\">Recommend AUTO because there are HANDICAP Series!</FONT></B></P>");
-        else
+        if (!sSerHandicap.isEmpty()) {
+            line += QStringLiteral("<B><FONT color=\"#FF0080\">") + platform::PlainInHtml(sSerHandicap) + QStringLiteral("</FONT></B></P>");
+            // Auto is only recommended where it can be taken: the line above says why it cannot.
+            if (autoPossible)
+                line += QStringLiteral("<B><FONT color=\"#CC0040\">Recommend AUTO because there are HANDICAP Series!</FONT></B></P>");
+        } else
             line += QStringLiteral("<B>NONE</B> - you may use MANUAL & record finish positions only if you wish</P>");
         LblHandicap->SetHTMLText(line);
     }

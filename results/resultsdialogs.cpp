@@ -380,7 +380,7 @@ void TDupSails::FormActivate()
     AdvSGridDups->setRowCount(int(dups.size()));
     for (int r = 0; r < int(dups.size()); ++r) {
         const TDupSail& d = dups[std::size_t(r)];
-        const QStringList cells = {d.cls, d.sail, d.helm, d.match};
+        const QStringList cells = {d.cls, ShownName(d.sail), ShownName(d.helm), ShownName(d.match)};
         // Groups alternate between two light backgrounds (dark text on both).
         const QColor bg = d.group == 0 ? QColor(0xFF, 0xFF, 0xE1) : QColor(0xA6, 0xCA, 0xF0);
         for (int c = 0; c < 4; ++c) {

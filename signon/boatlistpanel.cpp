@@ -2,6 +2,7 @@
 
 #include "platform/ui/rowgrid.h"
 #include "shared/log.h"
+#include "shared/timeutils.h"
 #include "signon/core/racerecord.h"
 #include "signon/signonlists.h"
 
@@ -30,6 +31,11 @@ TBoatListPanel::TBoatListPanel(TRaceRecords& races, platform::TColor highlight, 
     SetListHighlight(*boatlist, highlight);
     // the two columns the seek edits narrow the list by, at every key
     boatlist->Model().SetSearchColumns({Column(boatcols::SailNo), Column(boatcols::Helm)});
+    // What helms typed is shown isolated: a name that turns the direction of text cannot reorder
+    // the rest of its row. The cells keep it as typed, for the sign-on.
+    boatlist->Model().SetShownText({Column(boatcols::SailNo), Column(boatcols::Helm), Column(boatcols::Crew),
+                                    Column(boatcols::Club)},
+                                   ShownName);
     ll->addWidget(boatlist);
     boatlist->OnClickCell = [this](int row, int c) { Q_EMIT boatTapped(row, c); };
 }

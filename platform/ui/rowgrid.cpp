@@ -1,6 +1,7 @@
 #include "platform/ui/rowgrid.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/os/dispatch.h"
 
@@ -292,7 +293,18 @@ QVariant TRowsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return Cell(index.column(), RowAt(index.row()));
+    const QString text = Cell(index.column(), RowAt(index.row()));
+    if (role == Qt::DisplayRole && shownText_ && shownCols_.contains(index.column()))
+        return shownText_(text);
+    return text;
+}
+
+void TRowsModel::SetShownText(const QList<int>& cols, std::function<QString(const QString&)> shown)
+{
+    beginResetModel();
+    shownCols_ = cols;
+    shownText_ = std::move(shown);
+    endResetModel();
 }
 
 QVariant TRowsModel::headerData(int section, Qt::Orientation orientation, int role) const

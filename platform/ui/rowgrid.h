@@ -63,6 +63,11 @@ public:
     int ShownRow(int row) const;                   // the model row showing `row`, -1 when none
     int RowAt(int shownRow) const;                 // the row a model row shows, -1 when none
 
+    // ---- what is shown ----
+    // The cells of these columns are shown through `shown`; what is read, searched and edited is
+    // the cell as it is kept.
+    void SetShownText(const QList<int>& cols, std::function<QString(const QString&)> shown);
+
     // ---- QAbstractTableModel ----
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -86,6 +91,8 @@ private:
     std::vector<int> place_;   // per row: its model row, -1 while filtered out
     int filterCol_ = -1;
     QString filterText_;
+    QList<int> shownCols_;
+    std::function<QString(const QString&)> shownText_;
     // A search column's texts one after another, each ended by a 0 and folded to one case
     // character by character, as a comparison in any case folds them; start[r] is where row r's
     // is (start[Count] its end): a search of the whole column runs through it in one pass.

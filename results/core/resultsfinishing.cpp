@@ -15,6 +15,7 @@
 #include "results/core/dm4.h"
 #include "shared/log.h"
 #include "shared/msglink.h"
+#include "shared/timeutils.h"
 
 #include <QSet>
 
@@ -69,8 +70,9 @@ TResultsSession::TMissing TResultsSession::MissingResults(const std::vector<int>
         if (problems.isEmpty())
             continue;
         // The text is in the labels' HTML dialect: the boat's own texts are escaped into it.
-        lines += QStringLiteral("- ") + platform::PlainInHtml(Cell(cClass, r)) + QLatin1Char(' ') + platform::PlainInHtml(Cell(cSailNumber, r)) +
-                 QStringLiteral(", ") + platform::PlainInHtml(Cell(cHelmName, r)) + QLatin1Char(':') + problems + QLatin1Char('\r');
+        lines += QStringLiteral("- ") + platform::PlainInHtml(Cell(cClass, r)) + QLatin1Char(' ') +
+                 platform::PlainInHtml(shownCell(cSailNumber, r)) + QStringLiteral(", ") +
+                 platform::PlainInHtml(shownCell(cHelmName, r)) + QLatin1Char(':') + problems + QLatin1Char('\r');
         if (missing.firstRow < 0 && shown[std::size_t(r)])
             missing.firstRow = r;
     }
@@ -353,8 +355,8 @@ void TResultsSession::DeleteBoat(int row)
         Q_EMIT problemFound(QStringLiteral("Select the boat to delete first"));
         return;
     }
-    const QString name = QStringLiteral("Helm ") + Cell(cHelmName, row) + QStringLiteral(" with Sail ") +
-                         Cell(cSailNumber, row) + QLatin1Char(' ');
+    const QString name = QStringLiteral("Helm ") + shownCell(cHelmName, row) + QStringLiteral(" with Sail ") +
+                         shownCell(cSailNumber, row) + QLatin1Char(' ');
     const QString problem = QStringLiteral("Problem Updating details for ") + name + QStringLiteral("\n\r") +
                             QStringLiteral(": Cannot find matching data record ") + QStringLiteral("\n\r") +
                             QStringLiteral("(No action taken)");

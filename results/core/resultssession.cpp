@@ -12,6 +12,7 @@
 #include "platform/os/clock.h"
 #include "results/core/dm4.h"
 #include "shared/log.h"
+#include "shared/timeutils.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -530,7 +531,7 @@ void TResultsSession::rowQueued(const QString& key, WriteResult result, const QS
         if (row >= 0 && !queued_.contains(key))
             rows_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
         Q_EMIT problemFound(QStringLiteral("Error writing record to scoresheet: ") + why + QStringLiteral("\n\rThe result of ") +
-                            (row >= 0 ? Cell(cHelmName, row) : helm) +
+                            ShownName(row >= 0 ? Cell(cHelmName, row) : helm) +
                             QStringLiteral(" was NOT stored: check it in the score sheet and enter it again."));
         break;
     }
@@ -550,8 +551,8 @@ void TResultsSession::rowGone(int row, bool showErrors)
     rows_.UpdateRow(row, [](TResultRow& r) { r.modified = false; });
     Q_EMIT entriesOutOfDate();
     if (showErrors)
-        Q_EMIT problemFound(QStringLiteral("Error writing record to scoresheet: ") + Cell(cHelmName, row) + QStringLiteral(" (sail ") +
-                            Cell(cSailNumber, row) +
+        Q_EMIT problemFound(QStringLiteral("Error writing record to scoresheet: ") + shownCell(cHelmName, row) +
+                            QStringLiteral(" (sail ") + shownCell(cSailNumber, row) +
                             QStringLiteral(") is no longer in the score sheet (signed off at the sign-on station?). "
                                            "Press Refresh to see the entries as they are now."));
 }
@@ -578,7 +579,7 @@ TResultsSession::WriteResult TResultsSession::writeRow(int row, bool showErrors)
     }
     const QString failText = QStringLiteral("Error writing record to scoresheet: ");
     const QString helm = Cell(cHelmName, row);
-    const QString who = helm + QStringLiteral(" (sail ") + Cell(cSailNumber, row) + QStringLiteral(")");
+    const QString who = shownCell(cHelmName, row) + QStringLiteral(" (sail ") + shownCell(cSailNumber, row) + QStringLiteral(")");
     // While the database is away the race officer is told once; the error line counts the rest.
     const bool firstFailure = PendingRows() <= 1;
     QString why;
@@ -760,7 +761,7 @@ void TResultsSession::WriteBackJournal()
     }
     // Key values: event, date, race number, class, helm.
     auto who = [](const QVariantList& key) {
-        return key.value(4).toString() + QStringLiteral(" (") + key.value(3).toString() + QStringLiteral(", ") +
+        return ShownName(key.value(4).toString()) + QStringLiteral(" (") + key.value(3).toString() + QStringLiteral(", ") +
                key.value(0).toString() + QStringLiteral(" race ") + key.value(2).toString() + QStringLiteral(")");
     };
     std::vector<TResultsJournal::Entry> keep;
@@ -910,8 +911,8 @@ void TResultsSession::RecordFinishTime(int row)
                            QStringLiteral(" Sail:") + Cell(cSailNumber, row);
     if (rows_.Row(row).locked) {
         LogMsg(prefix + QStringLiteral(" EXIT - row is readonly"), 2);
-        Q_EMIT tapRefused(QStringLiteral("Finish NOT recorded for ") + Cell(cHelmName, row) + QStringLiteral(" (sail ") +
-                          Cell(cSailNumber, row) + QStringLiteral("): ") + finishRefusedBecause(row));
+        Q_EMIT tapRefused(QStringLiteral("Finish NOT recorded for ") + shownCell(cHelmName, row) + QStringLiteral(" (sail ") +
+                          shownCell(cSailNumber, row) + QStringLiteral("): ") + finishRefusedBecause(row));
         return;
     }
     const bool hadFinish = Row(row).finishTime.isValid();
@@ -929,8 +930,8 @@ void TResultsSession::RecordFinishTime(int row)
             update(row, [](TResultRow& r) { r.position.clear(); });
             --position_;
             LogMsg(QStringLiteral("RecordFinishTime: Flight has NOT yet started - clear it"), 3);
-            Q_EMIT tapRefused(QStringLiteral("Finish NOT recorded for ") + Cell(cHelmName, row) + QStringLiteral(" (sail ") +
-                              Cell(cSailNumber, row) + QStringLiteral("): flight ") + QString::number(flight) +
+            Q_EMIT tapRefused(QStringLiteral("Finish NOT recorded for ") + shownCell(cHelmName, row) + QStringLiteral(" (sail ") +
+                              shownCell(cSailNumber, row) + QStringLiteral("): flight ") + QString::number(flight) +
                               QStringLiteral(" has not started yet."));
             return;
         }
@@ -996,6 +997,12 @@ void TResultsSession::RecordFinishTime(int row)
     Q_EMIT finishRecorded(row);
 }
 
+QString TResultsSession::shownCell(int col, int row) const
+{
+    // What a helm typed may turn the direction of text: isolated, it cannot reorder the notice.
+    return ShownName(Cell(col, row));
+}
+
 QString TResultsSession::finishRefusedBecause(int row) const
 {
     const QString pos = Row(row).position.trimmed();
@@ -1028,8 +1035,8 @@ bool TResultsSession::CheckSailorsInActiveFlights()
             WriteRowToScoreSheet(r);
         }
         if (!program_.IsFlightActive(flight))
-            problems += Cell(cHelmName, r) + QStringLiteral(": Sailing ") + Cell(cClass, r) + QStringLiteral(" ") +
-                        Cell(cSailNumber, r) + QStringLiteral(": Flight ") + QString::number(flight) +
+            problems += shownCell(cHelmName, r) + QStringLiteral(": Sailing ") + Cell(cClass, r) + QStringLiteral(" ") +
+                        shownCell(cSailNumber, r) + QStringLiteral(": Flight ") + QString::number(flight) +
                         QStringLiteral(", and Series:") + Cell(cSeries, r) + QStringLiteral("\r");
     }
     if (problems.isEmpty())
@@ -1157,8 +1164,8 @@ void TResultsSession::UndoLastFinish(int row)
         Q_EMIT problemFound(QStringLiteral("Can only undo the last one!"));
         return;
     }
-    if (!officer_.Confirm(QStringLiteral("Undo Finish for : ") + Cell(cSailNumber, row) + QStringLiteral(" : ") +
-                          Cell(cHelmName, row) + QStringLiteral(" ?")))
+    if (!officer_.Confirm(QStringLiteral("Undo Finish for : ") + shownCell(cSailNumber, row) + QStringLiteral(" : ") +
+                          shownCell(cHelmName, row) + QStringLiteral(" ?")))
         return;
     rows_.UpdateRow(row, [](TResultRow& r) {
         r.position.clear();

@@ -287,6 +287,8 @@ private:
     bool databaseAway() const;
     void oweRead(const QString& why);
     void readIfOwed();
+    // A cell typed by a helm (a name, a sail number) as a notice shows it among other text.
+    QString shownCell(int col, int row) const;
     // Why the row takes no Finish now (empty: it does).
     QString finishRefusedBecause(int row) const;
     void update(int row, const std::function<void(TResultRow&)>& change) { rows_.UpdateRow(row, change); }

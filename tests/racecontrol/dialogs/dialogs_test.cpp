@@ -87,6 +87,11 @@ TEST(RaceOptionsDialog, WithoutAStartSequenceSaysWhyAndTakesManualOnly)
     EXPECT_TRUE(why.HTMLText().contains("AUTO is not possible for this race")) << why.HTMLText().toStdString();
     EXPECT_TRUE(why.HTMLText().contains("55574528 bytes; &lt;at most 262144&gt;")) << why.HTMLText().toStdString();
     EXPECT_TRUE(why.HTMLText().contains("Write down the Flight START times"));
+    // The series are still named as handicap, but Auto, which cannot be taken, is not recommended.
+    auto& handicap = testsupport::Child<platform::THTMLabel>(dlg, "LblHandicap");
+    EXPECT_TRUE(handicap.HTMLText().contains("Handicap Series: ")) << handicap.HTMLText().toStdString();
+    EXPECT_TRUE(handicap.HTMLText().contains(">Handicap<")) << handicap.HTMLText().toStdString();
+    EXPECT_FALSE(handicap.HTMLText().contains("Recommend AUTO")) << handicap.HTMLText().toStdString();
     // Auto cannot be taken; Manual stays without the handicap question (already said above).
     sbAuto.Click();
     sbManual.Click();
@@ -101,6 +106,7 @@ TEST(RaceOptionsDialog, WithoutAStartSequenceSaysWhyAndTakesManualOnly)
     EXPECT_EQ(dlg.Tag, 11);
     EXPECT_TRUE(sbAuto.isEnabled());
     EXPECT_TRUE(why.isHidden());
+    EXPECT_TRUE(handicap.HTMLText().contains("Recommend AUTO because there are HANDICAP Series!"));
 }
 
 TEST(StartTimeDialog, PlausibleTimesAreTakenOthersOnlyAfterYes)

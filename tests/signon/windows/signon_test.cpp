@@ -108,12 +108,15 @@ protected:
         QFile f(testsupport::sourcePath(rel));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
-    // Plover against a seeded database, the window loaded for race 1 of the event.
-    void startOnDatabase(bool eventMode, const QString& event = "Spring Series")
+    // Plover against a seeded database (and `moreSql` after the seed), the window loaded for race 1
+    // of the event.
+    void startOnDatabase(bool eventMode, const QString& event = "Spring Series", const QString& moreSql = {})
     {
         today = TodayDate();
         createApp("[Installation]\nDATADIR=data\n" + goodSection());
         db->exec(seedSql(today));
+        if (!moreSql.isEmpty())
+            db->exec(moreSql);
         db->exec("UPDATE tblevents SET evtName = '" + QString(event).replace("'", "''") + "'");
         connectAll();
         app->soMain().Tag = 1;
@@ -258,6 +261,45 @@ TEST_F(SignOnTest, AHelmsNameShowsAsItStandsInTheConfirmations)
         doc.setHtml(platform::HtmlToQt(text));
         EXPECT_TRUE(doc.toPlainText().contains(helm)) << doc.toPlainText().toStdString();
     }
+}
+
+// What helms typed (a name, a sail number, a crew or a club turning the direction of text) is
+// shown isolated in the boat list, so it cannot reorder the rest of the row; the list keeps it as
+// typed, and signing on writes it so.
+TEST_F(SignOnTest, TheBoatListShowsWhatHelmsTypedIsolatedAndSignsOnWithItAsTyped)
+{
+    REQUIRE_TEST_SERVER();
+    const QChar rlo(0x202E);
+    const QString helm = "Liam " + QString(rlo) + "nosnhoJ", sail = "5" + QString(rlo) + "107",
+                  crew = "Ann " + QString(rlo) + "weRc", club = "Tarn" + QString(rlo) + "kciw";
+    startOnDatabase(false, "Spring Series",
+                    "INSERT INTO tblboats (boaClass, boaSailNumber, boaHelmName, boaCrewName, boaClub) SELECT clsID, '" +
+                        sail + "', '" + helm + "', '" + crew + "', '" + club +
+                        "' FROM tblclasses WHERE clsName = 'GP 14';"
+                        " INSERT INTO tblboatplaces (bplBoat, bplEvent) SELECT boaID, evtID FROM tblboats, tblevents"
+                        " WHERE boaHelmName = '" + helm + "'");
+    platform::TRowGrid& boats = *SignOnDriver(win()).boatlist();
+    const int r = boatRow(helm);
+    ASSERT_GT(r, 0);
+    const struct { int col; QString typed; } cells[] = {
+        {TSignOn::SailNumCol(boats), sail},
+        {TSignOn::HelmCol(boats), helm},
+        {TSignOn::CrewCol(boats), crew},
+        {TSignOn::ClubCol(boats), club},
+    };
+    const QModelIndex shownRow = boats.Model().index(boats.Model().ShownRow(r - 1), 0);
+    for (const auto& c : cells) {
+        EXPECT_EQ(boats.Cells(c.col, r), c.typed) << c.col;
+        EXPECT_EQ(boats.Model().data(shownRow.siblingAtColumn(c.col), Qt::DisplayRole).toString(),
+                  QChar(0x2068) + c.typed + QChar(0x2069))
+            << c.col;
+    }
+    EXPECT_EQ(boats.Model().data(shownRow.siblingAtColumn(TSignOn::BoatClassCol(boats)), Qt::DisplayRole).toString(), "GP 14");
+
+    yes();
+    tapBoat(helm);
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsSailNumber, '|', rcsHelmName, '|', rcsCrewName, '|', rcsClub) FROM tblracescoresheet"),
+              sail + "|" + helm + "|" + crew + "|" + club);
 }
 
 TEST_F(SignOnTest, KeysByIndexForEveryKeyboardType)

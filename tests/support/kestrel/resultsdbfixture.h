@@ -165,12 +165,13 @@ protected:
     }
 
     // The program's answers: the race clock runs while timerOn says so; no eligibility rows; every
-    // flight active; activeRaces races active; abandoning answered by abandonAnswer (and counted).
+    // flight active but inactiveFlight; activeRaces races active; abandoning answered by
+    // abandonAnswer (and counted).
     struct Program final : results::ResultsProgramPort {
         explicit Program(ResultsDbFixtureOf& f) : f_(f) {}
         bool RaceTimerRuns() override { return f_.timerOn; }
         bool EligibleInfo(const QString&, const QString&, std::vector<QStringList>&) override { return false; }
-        bool IsFlightActive(int) override { return true; }
+        bool IsFlightActive(int flight) override { return flight != f_.inactiveFlight; }
         QString FlightCaption(int) override { return {}; }
         int ActiveRaces() override { return f_.activeRaces; }
         bool ConfirmAbandon() override
@@ -190,6 +191,7 @@ protected:
     std::unique_ptr<TDM4> dm4;
     bool timerOn = true;
     int activeRaces = 0;
+    int inactiveFlight = 0;
     bool abandonAnswer = true;
     int abandonAsked = 0;
 };
