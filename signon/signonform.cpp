@@ -458,7 +458,8 @@ void TSignOn::boatlistClickCell(QObject* sender, int row, int col)
             return;
         }
     } else if (state == 1) {
-        const QString text = QStringLiteral("<P>") + helm + QStringLiteral(" is already signed in<br> (maybe in another boat or as Crew?)</P>");
+        const QString text = QStringLiteral("<P>") + platform::PlainInHtml(ShownName(helm))
+                             + QStringLiteral(" is already signed in<br> (maybe in another boat or as Crew?)</P>");
         LogMsg(QStringLiteral("    ** ") + text, 2);
         ShowMsg(text);
     } else if (ConfirmSignOut(helm) && !closedByRaceControl_) {
@@ -480,13 +481,13 @@ bool TSignOn::ConfirmSignIn(const QString& cls, const QString& helm)
 {
     if (closedByRaceControl_)
         return false;
-    const QString msg = QStringLiteral("<b> SIGN IN </b>") + platform::PlainInHtml(cls) + QStringLiteral(": ") + platform::PlainInHtml(helm);
+    const QString msg = QStringLiteral("<b> SIGN IN </b>") + platform::PlainInHtml(cls) + QStringLiteral(": ") + platform::PlainInHtml(ShownName(helm));
     bool yes;
     if (rl_.EventMode()) {
         MultiSignInFrm->SetSignOutMode(false);
         MultiSignInFrm->fMsgColor = SignInColor;
         MultiSignInFrm->fMsg = msg;
-        MultiSignInFrm->SetCaption(QStringLiteral("Confirm  SIGN IN ") + cls + QStringLiteral(": ") + helm);
+        MultiSignInFrm->SetCaption(QStringLiteral("Confirm  SIGN IN ") + cls + QStringLiteral(": ") + ShownName(helm));
         MultiSignInFrm->move(PopupPosNearControl(boats_->ListArea(), MultiSignInFrm, 20, 8));
         yes = MultiSignInFrm->ShowModal() == platform::mrOk;
     } else {
@@ -503,13 +504,13 @@ bool TSignOn::ConfirmSignOut(const QString& helm)
 {
     if (closedByRaceControl_)
         return false;
-    const QString msg = QStringLiteral(" <b>") + platform::PlainInHtml(helm) + QStringLiteral(":SIGN OUT </b>");
+    const QString msg = QStringLiteral(" <b>") + platform::PlainInHtml(ShownName(helm)) + QStringLiteral(":SIGN OUT </b>");
     bool yes;
     if (rl_.EventMode()) {
         MultiSignInFrm->SetSignOutMode(true);
         MultiSignInFrm->fMsgColor = SignOutColor;
         MultiSignInFrm->fMsg = msg;
-        MultiSignInFrm->SetCaption(QStringLiteral("Confirm  ") + helm + QStringLiteral(":SIGN OUT "));
+        MultiSignInFrm->SetCaption(QStringLiteral("Confirm  ") + ShownName(helm) + QStringLiteral(":SIGN OUT "));
         MultiSignInFrm->move(PopupPosNearControl(raceList_->ListArea(), MultiSignInFrm, 20, 8));
         yes = MultiSignInFrm->ShowModal() == platform::mrOk;
     } else {
@@ -645,7 +646,7 @@ void TSignOn::ACGRaceListDblClickCell(int row, int col)
     }
     if (col != raceList_->fSailCol && col != raceList_->fHelmCol && col != raceList_->fCrewCol)
         return;
-    const QString q = QStringLiteral("<b>") + platform::PlainInHtml(helm) + QStringLiteral(":</b> Change your details ? ");
+    const QString q = QStringLiteral("<b>") + platform::PlainInHtml(ShownName(helm)) + QStringLiteral(":</b> Change your details ? ");
     LogMsg(QStringLiteral("** USER: RaceList ") + helm + QStringLiteral(" CHANGE DETAILS? "), 1);
     if (!ConfirmYesNoDlg(q, &front_)) {
         LogMsg(q + QStringLiteral(" - USER CANCELLED"), 1);

@@ -296,8 +296,14 @@ TEST_F(SignOnTest, TheBoatListShowsWhatHelmsTypedIsolatedAndSignsOnWithItAsTyped
     }
     EXPECT_EQ(boats.Model().data(shownRow.siblingAtColumn(TSignOn::BoatClassCol(boats)), Qt::DisplayRole).toString(), "GP 14");
 
-    yes();
+    // The helm is asked by the name isolated too.
+    QString asked;
+    dialogs.onForm([&asked](QWidget& w) {
+        asked = static_cast<TProConfirm&>(w).HTMLMsg->HTMLText();
+        return platform::mrOk;
+    });
     tapBoat(helm);
+    EXPECT_TRUE(asked.contains(QChar(0x2068) + helm + QChar(0x2069))) << asked.toStdString();
     EXPECT_EQ(db->value("SELECT CONCAT(rcsSailNumber, '|', rcsHelmName, '|', rcsCrewName, '|', rcsClub) FROM tblracescoresheet"),
               sail + "|" + helm + "|" + crew + "|" + club);
 }
