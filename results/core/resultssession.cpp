@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -190,6 +191,8 @@ void TResultsSession::Reload()
                         rows_.UpdateRow(r, [&](TResultRow& row) { row = k; });
             position_ = std::max(position_, lastPosition());
         }
+        if (lastReloadRead_)
+            readEligibility();
         if (readOwed_)
             oweRead(modules_.DBConnections.FailureText());
     } catch (const std::exception& e) {
@@ -375,6 +378,25 @@ void TResultsSession::readClassOrder()
         LogMsg(QStringLiteral("    (INFO: the order of the adopted classes could not be read (") +
                    modules_.DBConnections.FailureText() + QStringLiteral("): the search breaks no tie by class until it is"),
                1);
+}
+
+void TResultsSession::readEligibility()
+{
+    if (eligibilityRace_ != raceKey()) {
+        eligibility_.clear();
+        eligibilityRace_ = raceKey();
+    }
+    QSet<QString> asked;
+    for (int r = 0; r < rows_.RowCount() && !modules_.DBConnections.ServerNotAnswering(); ++r) {
+        const QString cls = Cell(cClass, r).trimmed();
+        const QString key = cls.toUpper();
+        if (RowFlight(r) != 0 || cls.isEmpty() || eligibility_.contains(key) || asked.contains(key))
+            continue;
+        asked.insert(key);
+        std::vector<QStringList> rows;
+        if (program_.EligibleInfo(Race().sEventName, cls, rows))
+            eligibility_.insert(key, std::move(rows));
+    }
 }
 
 // =============================================================================================
@@ -840,10 +862,11 @@ void TResultsSession::markPending()
 
 int TResultsSession::FlightFromSeries(int row)
 {
-    const QString cls = Cell(cClass, row);
-    std::vector<QStringList> rows;
-    if (program_.EligibleInfo(Race().sEventName, cls, rows)) {
-        for (const QStringList& r : rows) {
+    // What was read with the rows: a tap never waits for the server here.
+    const QString cls = Cell(cClass, row).trimmed();
+    const auto read = eligibility_.constFind(cls.toUpper());
+    if (eligibilityRace_ == raceKey() && read != eligibility_.cend()) {
+        for (const QStringList& r : *read) {
             // cesEvent, cesSeries, cesStartPosition, cesClass, cesPreference
             if (r.size() >= 4 && r[3].compare(cls, Qt::CaseInsensitive) == 0 && r[2].trimmed() != QLatin1String("0")
                 && !r[2].trimmed().isEmpty()) {
