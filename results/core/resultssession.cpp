@@ -886,6 +886,16 @@ int TResultsSession::FlightFromSeries(int row)
     return 1;
 }
 
+int TResultsSession::secondsSinceTap() const
+{
+    const qint64 age = modules_.DBConnections.CallRunner.HeldInputAgeMs();
+    if (age <= 0 || !TimerRuns())
+        return 0;
+    // The race's seconds fall on the seconds of its time of day: those begun since the tap.
+    const qint64 now = modules_.RaceClock.Now().toMSecsSinceEpoch();
+    return int(now / 1000 - (now - age) / 1000);
+}
+
 void TResultsSession::AddLap(int row)
 {
     if (row < 0 || row >= rows_.RowCount())
@@ -901,8 +911,9 @@ void TResultsSession::AddLap(int row)
     if (flight == 0)
         flight = FlightFromSeries(row);
     flight = std::clamp(flight, 1, 6);
-    const TFlightRec& clock = modules_.RaceClock.FlightElapsed[std::size_t(flight)];
-    if (automatic && clock.fSecs == 0)
+    // The flight's clock as it stood when the officer tapped.
+    const int secs = modules_.RaceClock.FlightElapsed[std::size_t(flight)].fSecs - secondsSinceTap();
+    if (automatic && secs == 0)
         return;
     const int laps = std::min(rows_.Row(row).Laps() + 1, 6);
     const bool manualTimes = modules_.RaceRecords.ManualMode || !automatic || !TimerRuns();
@@ -910,11 +921,11 @@ void TResultsSession::AddLap(int row)
     update(row, [&](TResultRow& r) {
         r.laps = laps;
         std::optional<int>& lapSecs = r.lapSecs[std::size_t(laps - 1)];
-        if (automatic && clock.fSecs > 0) {
+        if (automatic && secs > 0) {
             r.started = true;
-            lapSecs = clock.fSecs;
+            lapSecs = secs;
             r.lapTimeShownAs.reset();
-        } else if (manualTimes && clock.fSecs < 0) {
+        } else if (manualTimes && secs < 0) {
             // The lap's own time, nothing when it has none.
             r.lapTimeShownAs = lapSecs ? std::nullopt : std::optional<QString>(QString());
         } else {
@@ -946,9 +957,10 @@ void TResultsSession::RecordFinishTime(int row)
         if (flight == 0)
             flight = FlightFromSeries(row);
         flight = std::clamp(flight, 1, 6);
-        const TFlightRec& clock = modules_.RaceClock.FlightElapsed[std::size_t(flight)];
+        // The flight's clock as it stood when the officer tapped.
+        const int secs = modules_.RaceClock.FlightElapsed[std::size_t(flight)].fSecs - secondsSinceTap();
         const bool timed = TimerRuns();
-        if (timed && clock.fSecs < 1) {
+        if (timed && secs < 1) {
             update(row, [](TResultRow& r) { r.position.clear(); });
             --position_;
             LogMsg(QStringLiteral("RecordFinishTime: Flight has NOT yet started - clear it"), 3);
@@ -961,7 +973,7 @@ void TResultsSession::RecordFinishTime(int row)
         // gives the time. Without the race timer only the place is given.
         const bool timeCleared = timed && (Race().IsPursuit() || !IsAuto());
         const bool clocked = timed && !timeCleared;
-        const QTime finish = clocked ? FinishTimeOfDay(FlightStart(flight), clock.fSecs) : QTime();
+        const QTime finish = clocked ? FinishTimeOfDay(FlightStart(flight), secs) : QTime();
         // The finish changes the row once: its place, its time, started, closed as a result, and
         // not yet in the score sheet.
         update(row, [&](TResultRow& r) {
@@ -972,7 +984,7 @@ void TResultsSession::RecordFinishTime(int row)
                 r.finishShownAs = QString();
                 r.elapsed = 0;
             } else if (clocked) {
-                r.elapsed = clock.fSecs;
+                r.elapsed = secs;
                 r.finishTime = finish;
                 r.finishShownAs.reset();
             }
@@ -989,7 +1001,7 @@ void TResultsSession::RecordFinishTime(int row)
                    3);
         else if (clocked)
             LogMsg(prefix + QStringLiteral("(Position:") + QString::number(position_) + QStringLiteral("), ElapsedTime:") +
-                       SecsText(clock.fSecs) + QStringLiteral(", at FinishTime:") + finish.toString(QStringLiteral("HH:mm:ss")),
+                       SecsText(secs) + QStringLiteral(", at FinishTime:") + finish.toString(QStringLiteral("HH:mm:ss")),
                    1);
         writeFinish(row);
         Q_EMIT rowRecorded(row);

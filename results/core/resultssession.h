@@ -317,6 +317,9 @@ private:
     void readEligibility();
     QHash<QString, std::vector<QStringList>> eligibility_;
     QString eligibilityRace_;
+    // Race seconds counted since the officer's tap that is being handled: a tap held while another
+    // call waited for the server is handled late, but timed when it was made.
+    int secondsSinceTap() const;
     int position_ = 0;
     bool reloading_ = false;
     bool lastReloadRead_ = false;   // the last Reload() read the score sheet afresh
