@@ -1,5 +1,7 @@
 #include "platform/db/callrunner.h"
 
+#include "platform/os/clock.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -109,7 +111,7 @@ void ServerCallRunner::userInput(QObject* receiver, QEvent* e)
     const auto t = e->type();
     auto held = [&] {
         QWindow* modal = QGuiApplication::modalWindow();
-        return HeldInput{receiver, std::unique_ptr<QEvent>(e->clone()), modal, modal != nullptr};
+        return HeldInput{receiver, std::unique_ptr<QEvent>(e->clone()), modal, modal != nullptr, clock().tickMs()};
     };
     if (GiveWay* g = giveWay_) {
         g->held_.push_back(held());
@@ -130,6 +132,11 @@ void ServerCallRunner::userInput(QObject* receiver, QEvent* e)
     if (!std::exchange(told_, true))
         Q_EMIT slowServer(true);   // the wait is told now, so its end takes the words away again
     Q_EMIT inputRefused();
+}
+
+qint64 ServerCallRunner::HeldInputAgeMs() const
+{
+    return handingOnMadeMs_ ? std::max<qint64>(0, clock().tickMs() - *handingOnMadeMs_) : 0;
 }
 
 void ServerCallRunner::handOnLater()
@@ -181,8 +188,11 @@ void ServerCallRunner::handOnHeld()
             startTaken = sameScreen(h);
             refused = refused || !startTaken;
         }
-        if (startTaken && h.receiver)
+        if (startTaken && h.receiver) {
+            const auto outer = std::exchange(handingOnMadeMs_, h.madeMs);
             QCoreApplication::sendEvent(h.receiver, h.event.get());
+            handingOnMadeMs_ = outer;
+        }
     }
     if (refused)
         Q_EMIT inputRefused();

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -65,6 +66,10 @@ public:
     // Taps and keys made while a call waits are refused (and told) instead of held.
     void SetRefuseInputWhileWaiting(bool refuse) { refuseInput_ = refuse; }
 
+    // While a held tap or key is being handed on: how long ago (ms, on the platform clock's
+    // monotonic count) the user made it, so what it does can be timed when it was done. 0 otherwise.
+    qint64 HeldInputAgeMs() const;
+
 private:
     // A tap, key or drag step made while a call waited, with where it was going and the modal
     // window that stood in front then.
@@ -73,6 +78,7 @@ private:
         std::unique_ptr<QEvent> event;
         QPointer<QObject> modal;
         bool hadModal = false;
+        qint64 madeMs = 0;   // platform::clock().tickMs() when it was made
     };
 
 public:
@@ -138,6 +144,7 @@ private:
     std::deque<HeldInput> held_;
     int handOnLevel_ = 0;         // the event-loop level of the code that waited
     bool handOnPosted_ = false;
+    std::optional<qint64> handingOnMadeMs_;   // when the input being handed on now was made
 };
 
 } // namespace platform

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -191,6 +192,8 @@ void TResultsSession::Reload()
                         rows_.UpdateRow(r, [&](TResultRow& row) { row = k; });
             position_ = std::max(position_, lastPosition());
         }
+        if (lastReloadRead_)
+            readEligibility();
         if (readOwed_)
             oweRead(modules_.DBConnections.FailureText());
     } catch (const std::exception& e) {
@@ -376,6 +379,25 @@ void TResultsSession::readClassOrder()
         LogMsg(QStringLiteral("    (INFO: the order of the adopted classes could not be read (") +
                    modules_.DBConnections.FailureText() + QStringLiteral("): the search breaks no tie by class until it is"),
                1);
+}
+
+void TResultsSession::readEligibility()
+{
+    if (eligibilityRace_ != raceKey()) {
+        eligibility_.clear();
+        eligibilityRace_ = raceKey();
+    }
+    QSet<QString> asked;
+    for (int r = 0; r < rows_.RowCount() && !modules_.DBConnections.ServerNotAnswering(); ++r) {
+        const QString cls = Cell(cClass, r).trimmed();
+        const QString key = cls.toUpper();
+        if (RowFlight(r) != 0 || cls.isEmpty() || eligibility_.contains(key) || asked.contains(key))
+            continue;
+        asked.insert(key);
+        std::vector<QStringList> rows;
+        if (program_.EligibleInfo(Race().sEventName, cls, rows))
+            eligibility_.insert(key, std::move(rows));
+    }
 }
 
 // =============================================================================================
@@ -841,10 +863,11 @@ void TResultsSession::markPending()
 
 int TResultsSession::FlightFromSeries(int row)
 {
-    const QString cls = Cell(cClass, row);
-    std::vector<QStringList> rows;
-    if (program_.EligibleInfo(Race().sEventName, cls, rows)) {
-        for (const QStringList& r : rows) {
+    // What was read with the rows: a tap never waits for the server here.
+    const QString cls = Cell(cClass, row).trimmed();
+    const auto read = eligibility_.constFind(cls.toUpper());
+    if (eligibilityRace_ == raceKey() && read != eligibility_.cend()) {
+        for (const QStringList& r : *read) {
             // cesEvent, cesSeries, cesStartPosition, cesClass, cesPreference
             if (r.size() >= 4 && r[3].compare(cls, Qt::CaseInsensitive) == 0 && r[2].trimmed() != QLatin1String("0")
                 && !r[2].trimmed().isEmpty()) {
@@ -864,6 +887,16 @@ int TResultsSession::FlightFromSeries(int row)
     return 1;
 }
 
+int TResultsSession::secondsSinceTap() const
+{
+    const qint64 age = modules_.DBConnections.CallRunner.HeldInputAgeMs();
+    if (age <= 0 || !TimerRuns())
+        return 0;
+    // The race's seconds fall on the seconds of its time of day: those begun since the tap.
+    const qint64 now = modules_.RaceClock.Now().toMSecsSinceEpoch();
+    return int(now / 1000 - (now - age) / 1000);
+}
+
 void TResultsSession::AddLap(int row)
 {
     if (row < 0 || row >= rows_.RowCount())
@@ -879,8 +912,9 @@ void TResultsSession::AddLap(int row)
     if (flight == 0)
         flight = FlightFromSeries(row);
     flight = std::clamp(flight, 1, 6);
-    const TFlightRec& clock = modules_.RaceClock.FlightElapsed[std::size_t(flight)];
-    if (automatic && clock.fSecs == 0)
+    // The flight's clock as it stood when the officer tapped.
+    const int secs = modules_.RaceClock.FlightElapsed[std::size_t(flight)].fSecs - secondsSinceTap();
+    if (automatic && secs == 0)
         return;
     const int laps = std::min(rows_.Row(row).Laps() + 1, 6);
     const bool manualTimes = modules_.RaceRecords.ManualMode || !automatic || !TimerRuns();
@@ -888,11 +922,11 @@ void TResultsSession::AddLap(int row)
     update(row, [&](TResultRow& r) {
         r.laps = laps;
         std::optional<int>& lapSecs = r.lapSecs[std::size_t(laps - 1)];
-        if (automatic && clock.fSecs > 0) {
+        if (automatic && secs > 0) {
             r.started = true;
-            lapSecs = clock.fSecs;
+            lapSecs = secs;
             r.lapTimeShownAs.reset();
-        } else if (manualTimes && clock.fSecs < 0) {
+        } else if (manualTimes && secs < 0) {
             // The lap's own time, nothing when it has none.
             r.lapTimeShownAs = lapSecs ? std::nullopt : std::optional<QString>(QString());
         } else {
@@ -924,9 +958,10 @@ void TResultsSession::RecordFinishTime(int row)
         if (flight == 0)
             flight = FlightFromSeries(row);
         flight = std::clamp(flight, 1, 6);
-        const TFlightRec& clock = modules_.RaceClock.FlightElapsed[std::size_t(flight)];
+        // The flight's clock as it stood when the officer tapped.
+        const int secs = modules_.RaceClock.FlightElapsed[std::size_t(flight)].fSecs - secondsSinceTap();
         const bool timed = TimerRuns();
-        if (timed && clock.fSecs < 1) {
+        if (timed && secs < 1) {
             update(row, [](TResultRow& r) { r.position.clear(); });
             --position_;
             LogMsg(QStringLiteral("RecordFinishTime: Flight has NOT yet started - clear it"), 3);
@@ -939,7 +974,7 @@ void TResultsSession::RecordFinishTime(int row)
         // gives the time. Without the race timer only the place is given.
         const bool timeCleared = timed && (Race().IsPursuit() || !IsAuto());
         const bool clocked = timed && !timeCleared;
-        const QTime finish = clocked ? FinishTimeOfDay(FlightStart(flight), clock.fSecs) : QTime();
+        const QTime finish = clocked ? FinishTimeOfDay(FlightStart(flight), secs) : QTime();
         // The finish changes the row once: its place, its time, started, closed as a result, and
         // not yet in the score sheet.
         update(row, [&](TResultRow& r) {
@@ -950,7 +985,7 @@ void TResultsSession::RecordFinishTime(int row)
                 r.finishShownAs = QString();
                 r.elapsed = 0;
             } else if (clocked) {
-                r.elapsed = clock.fSecs;
+                r.elapsed = secs;
                 r.finishTime = finish;
                 r.finishShownAs.reset();
             }
@@ -967,7 +1002,7 @@ void TResultsSession::RecordFinishTime(int row)
                    3);
         else if (clocked)
             LogMsg(prefix + QStringLiteral("(Position:") + QString::number(position_) + QStringLiteral("), ElapsedTime:") +
-                       SecsText(clock.fSecs) + QStringLiteral(", at FinishTime:") + finish.toString(QStringLiteral("HH:mm:ss")),
+                       SecsText(secs) + QStringLiteral(", at FinishTime:") + finish.toString(QStringLiteral("HH:mm:ss")),
                    1);
         writeFinish(row);
         Q_EMIT rowRecorded(row);

@@ -312,6 +312,16 @@ private:
     void readClassOrder();
     QStringList classOrder_;
     bool classOrderRead_ = false;
+    // The eligible series and flights of the classes of rows without a flight, read with the rows
+    // so that a Lap or Finish never waits for them: by class (upper case), for the race in
+    // eligibilityRace_. A class whose read failed, or that had no answer, is asked again with the
+    // next good read.
+    void readEligibility();
+    QHash<QString, std::vector<QStringList>> eligibility_;
+    QString eligibilityRace_;
+    // Race seconds counted since the officer's tap that is being handled: a tap held while another
+    // call waited for the server is handled late, but timed when it was made.
+    int secondsSinceTap() const;
     int position_ = 0;
     bool reloading_ = false;
     bool lastReloadRead_ = false;   // the last Reload() read the score sheet afresh

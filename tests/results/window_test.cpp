@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
+#include <QTimer>
 #include <QTableView>
 #include <QHeaderView>
 
@@ -551,6 +553,45 @@ TEST_F(ResultsFixture, SailSearchWithTheKeypad)
     EXPECT_EQ(win->SelectedRow(), win->ShownRow(0));
     press(vk::Prev);
     EXPECT_EQ(win->SelectedRow(), win->ShownRow(0));
+}
+
+TEST_F(ResultsFixture, LapAndFinishTappedWhileAnotherCallWaitsAreTimedWhenTapped)
+{
+    // The officer taps Lap, and a race second later Finish, while another call waits for the
+    // server; both taps are handled once the wait is over, two more race seconds on, and each is
+    // timed as the flight's clock stood when it was tapped.
+    addEntry("101", "Ann");
+    dm1->RaceModel.FlightHasStarted = true;
+    flightClock(1, 3720);
+    open();
+    win->show();
+    win->SelectRow(rowOf("Ann"));
+    auto key = [&](int code) -> QWidget* {
+        platform::TTouchKeypad& pad = ui().Keypad();
+        for (int i = 0; i < pad.KeyCount(); ++i)
+            if (pad.KeyCode(i) == code)
+                return pad.Key(i);
+        ADD_FAILURE() << "no key " << code;
+        return &pad;
+    };
+    int secs = 3720;
+    auto raceSecond = [&] {
+        clockOfDay.advanceSecs(1);
+        flightClock(1, ++secs);
+    };
+    QTimer::singleShot(50, [&] {
+        QTest::mouseClick(key(vk::Lap), Qt::LeftButton);
+        raceSecond();
+        QTest::mouseClick(key(vk::Finish), Qt::LeftButton);
+        raceSecond();
+        raceSecond();
+    });
+    dm1->DBConnections.DB1.select("SELECT SLEEP(0.5)");
+    EXPECT_EQ(cell(cPosition, "Ann"), "") << "a tap ran inside the wait";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dbValue("Ann", "rcsLap1"), "3720");
+    EXPECT_EQ(dbValue("Ann", "rcsElapsed"), "3721");
+    EXPECT_EQ(dbValue("Ann", "rcsFinishTime"), "15:02:01");
 }
 
 TEST_F(ResultsFixture, EveryActionOnTheSearchedBoatStartsTheNextSearchAfreshAndATapWithoutABoatSaysWhy)

@@ -439,3 +439,55 @@ TEST_F(HungServerTaps, LapAndFinishWithinAHangAreStampedAtTheirTapsAndWrittenOnc
     EXPECT_EQ(session.PendingRows(), 0);
     EXPECT_FALSE(logText().contains("OUTER EXCEPT"));
 }
+
+TEST_F(HungServerTaps, AFinishOnARowWithoutAFlightWithinAHangTakesTheClassFlightReadWithTheRows)
+{
+    // A Solo boat whose row names no flight: its class's flight (the Solo fleet's, flight 2) is
+    // read with the race's rows, so its Finish within a hang is taken at once, on that flight.
+    startUpSetup();
+    raceOneStarted();
+    timerRuns = true;
+    TDBWorkQueue& queue = dm1->DBConnections.RaceWork;
+    queue.SetRetryMs(50);
+    dm1->DBConnections.StartRaceWork();
+    const QString race = " WHERE rcsEventName = 'Sunday Series' AND rcsRaceNumber = 1";
+    const QString helm = db->value("SELECT rcsHelmName FROM tblracescoresheet" + race +
+                                   " AND rcsClass = 'Solo' ORDER BY rcsHelmName LIMIT 1");
+    ASSERT_FALSE(helm.isEmpty());
+    const QString boat = race + " AND rcsHelmName = '" + helm + "'";
+    db->exec("UPDATE tblracescoresheet SET rcsStartPosition = 0, rcsSeries = ''" + boat);
+
+    results::TResultsSession& session = results->Session();
+    session.Reload();
+    int row = -1;
+    for (int r = 0; r < session.Rows().RowCount(); ++r)
+        if (session.Cell(results::cHelmName, r) == helm)
+            row = r;
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(session.RowFlight(row), 0);
+    for (int f : {1, 2}) {
+        dm1->RaceClock.FlightElapsed[std::size_t(f)].fSecs = 900 - f * 100;
+        dm1->RaceClock.FlightElapsed[std::size_t(f)].fTimeStr = results::SecsText(900 - f * 100);
+    }
+
+    QStringList windowStatements;
+    for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2})
+        c->setTraceHook([&](const QString& sql) { windowStatements << sql; });
+    {
+        testsupport::HungServer hung;
+        ASSERT_TRUE(hung.hung());
+        results->SelectRow(row);
+        results->FinishSelectedRow();
+        // The tap did not wait for the server: nothing ran on the window's connections.
+        EXPECT_TRUE(windowStatements.isEmpty()) << windowStatements.join("\n").toStdString();
+    }
+    for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2})
+        c->setTraceHook({});
+    EXPECT_EQ(session.RowFlight(row), 2);
+    EXPECT_EQ(session.Cell(results::cSeries, row), "Solo");
+    EXPECT_EQ(session.Cell(results::cElapsed, row), "700");
+
+    ASSERT_TRUE(queue.WaitIdle(15000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(db->value("SELECT CONCAT(rcsElapsed, '/', rcsPosition) FROM tblracescoresheet" + boat), "700/1");
+}

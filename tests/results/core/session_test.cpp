@@ -269,6 +269,48 @@ TEST_F(ResultsSessionTest, TheClassOrderIsReadWithTheRowsAndItsFailureOnlyLeaves
     EXPECT_GE(order.indexOf("Mirror=1385"), 0) << order.join(",").toStdString();
 }
 
+TEST_F(ResultsSessionTest, AClassFlightIsReadWithTheRowsNeverByATapAndAFailedReadIsMadeAgainWithTheNext)
+{
+    // A row without a flight takes the flight of its class's first eligible series. That is read
+    // with the race's rows (once per class), never by a Lap or Finish. A read that fails leaves the
+    // row as with no answer (the first flight under way) and is made again by the next good read.
+    addEntry("101", "Ann", "", 0);
+    addEntry("102", "Bob", "", 0);
+    addEntry("103", "Cat", "", 0);
+    addEntry("201", "Dan", "B", 2);
+    flightClock(1, 600);
+    flightClock(2, 300);
+    dm1->RaceModel.FlightHasStarted = true;
+    bool answers = false;
+    QStringList asked;
+    eligible = [&](const QString& cls, std::vector<QStringList>& rows) {
+        asked << cls;
+        rows = {{"Test Event", "B", "2", "Solo", "10"}, {"Test Event", "A", "1", "Solo", "1"}};
+        return answers;
+    };
+
+    session->Reload();
+    EXPECT_EQ(asked, QStringList{"Solo"});
+    session->RecordFinishTime(sessionRow("Ann"));
+    session->AddLap(sessionRow("Bob"));
+    EXPECT_EQ(asked, QStringList{"Solo"}) << "a tap waited for a read";
+    EXPECT_EQ(session->Cell(cElapsed, sessionRow("Ann")), "600");
+    EXPECT_EQ(session->Cell(cLap1, sessionRow("Bob")), "600");
+    EXPECT_EQ(session->RowFlight(sessionRow("Ann")), 0);
+
+    answers = true;
+    session->Reload();
+    EXPECT_EQ(asked, (QStringList{"Solo", "Solo"}));
+    session->RecordFinishTime(sessionRow("Cat"));
+    EXPECT_EQ(asked.size(), 2) << "a tap waited for a read";
+    EXPECT_EQ(session->Cell(cElapsed, sessionRow("Cat")), "300");
+    EXPECT_EQ(session->Cell(cSeries, sessionRow("Cat")), "B");
+    EXPECT_EQ(session->RowFlight(sessionRow("Cat")), 2);
+    // Answered once: the rows read again do not ask again.
+    session->Reload();
+    EXPECT_EQ(asked.size(), 2);
+}
+
 TEST(ResultsJournal, KeepsEachRowsNewestWriteUntilItIsDone)
 {
     testsupport::TempProgramFolder folder;

@@ -26,6 +26,7 @@
 #include "tests/support/testdatabase.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -164,13 +165,16 @@ protected:
         dm1->RaceClock.FlightElapsed[std::size_t(flight)].fTimeStr = results::SecsText(secs);
     }
 
-    // The program's answers: the race clock runs while timerOn says so; no eligibility rows; every
-    // flight active but inactiveFlight; activeRaces races active; abandoning answered by
-    // abandonAnswer (and counted).
+    // The program's answers: the race clock runs while timerOn says so; a class's eligibility rows
+    // as `eligible` gives them (none while it is not set); every flight active but inactiveFlight;
+    // activeRaces races active; abandoning answered by abandonAnswer (and counted).
     struct Program final : results::ResultsProgramPort {
         explicit Program(ResultsDbFixtureOf& f) : f_(f) {}
         bool RaceTimerRuns() override { return f_.timerOn; }
-        bool EligibleInfo(const QString&, const QString&, std::vector<QStringList>&) override { return false; }
+        bool EligibleInfo(const QString&, const QString& cls, std::vector<QStringList>& rows) override
+        {
+            return f_.eligible && f_.eligible(cls, rows);
+        }
         bool IsFlightActive(int flight) override { return flight != f_.inactiveFlight; }
         QString FlightCaption(int) override { return {}; }
         int ActiveRaces() override { return f_.activeRaces; }
@@ -190,6 +194,7 @@ protected:
     std::unique_ptr<Modules> dm1;   // the central data module, or the parts of it the session uses
     std::unique_ptr<TDM4> dm4;
     bool timerOn = true;
+    std::function<bool(const QString& cls, std::vector<QStringList>& rows)> eligible;
     int activeRaces = 0;
     int inactiveFlight = 0;
     bool abandonAnswer = true;
