@@ -81,9 +81,10 @@ TEST_F(ResultsDragOnTheScreen, RowThreeDraggedOntoRowOneComesFirst)
     QTest::mouseRelease(win->windowHandle(), Qt::LeftButton, {}, held);
     ASSERT_TRUE(menu.isVisible()) << "letting go of the hold closed the menu";
     // Its entries are a finger high, their text 16 px.
-    for (QAction* a : menu.actions())
+    for (QAction* a : menu.actions()) {
         if (!a->isSeparator())
             EXPECT_GE(menu.actionGeometry(a).height(), 44) << a->text().toStdString();
+    }
     EXPECT_GE(QFontInfo(menu.font()).pixelSize(), 16);
     Tap(menu, menu.actionGeometry(&ui().Action("actnDragDrop")).center());
     ASSERT_TRUE(ui().Action("actnDragDrop").isChecked());
