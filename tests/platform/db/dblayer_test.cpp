@@ -3,6 +3,7 @@
 #include "platform/db/clientdataset.h"
 #include "shared/dbsession.h"
 #include "tests/support/kestrel/dbfixture.h"
+#include "tests/support/twotaps.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -284,24 +285,12 @@ TEST_F(DbLayer, TapsHeldWhileACallWaitsComeAfterItInOrderAndNeverReachABoxOpened
     // that now stands there: they are not taken, and told.
     platform::ServerCallRunner runner;
     conn_.setCallRunner(&runner);
-    QWidget window;
-    auto* first = new QPushButton("First", &window);
-    auto* second = new QPushButton("Second", &window);
-    second->move(0, 60);
-    window.show();
-    QStringList done;
-    QObject::connect(first, &QPushButton::clicked, [&] { done << "first"; });
-    QObject::connect(second, &QPushButton::clicked, [&] { done << "second"; });
+    testsupport::TwoTaps taps;
+    QStringList& done = taps.Done;
     int refused = 0;
     QObject::connect(&runner, &platform::ServerCallRunner::inputRefused, [&] { ++refused; });
-    auto tapBothSoon = [&] {
-        QTimer::singleShot(100, [&] {
-            QTest::mouseClick(first, Qt::LeftButton);
-            QTest::mouseClick(second, Qt::LeftButton);
-        });
-    };
 
-    tapBothSoon();
+    taps.TapBothAfter(100);
     conn_.select("SELECT SLEEP(0.5)");
     EXPECT_EQ(done, QStringList{});
     QCoreApplication::processEvents();
@@ -309,7 +298,7 @@ TEST_F(DbLayer, TapsHeldWhileACallWaitsComeAfterItInOrderAndNeverReachABoxOpened
     EXPECT_EQ(refused, 0);
 
     done.clear();
-    tapBothSoon();
+    taps.TapBothAfter(100);
     conn_.select("SELECT SLEEP(0.5)");
     QMessageBox box(QMessageBox::Question, "Box", "Sure?", QMessageBox::Yes | QMessageBox::No);
     QTimer::singleShot(200, &box, [&] { box.done(QMessageBox::No); });

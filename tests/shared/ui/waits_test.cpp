@@ -4,11 +4,10 @@
 #include "platform/ui/noticestrip.h"
 #include "shared/dbsession.h"
 #include "shared/ui/waitingstrip.h"
+#include "tests/support/twotaps.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -27,19 +26,10 @@ TEST_P(WindowPause, ATapDuringAPauseComesAfterItAndNeverReachesABoxOpenedAfterIt
     runner.SetRefuseInputWhileWaiting(GetParam());
     platform::TNoticeStrip strip;
     ShowWaitsOn(strip, runner, TDBSession::WaitingText());
-    QWidget window;
-    auto* first = new QPushButton("First", &window);
-    auto* second = new QPushButton("Second", &window);
-    second->move(0, 60);
-    window.show();
-    QStringList done;
-    QObject::connect(first, &QPushButton::clicked, [&] { done << "first"; });
-    QObject::connect(second, &QPushButton::clicked, [&] { done << "second"; });
+    testsupport::TwoTaps taps;
+    QStringList& done = taps.Done;
     auto tapBothDuringThePause = [&] {
-        QTimer::singleShot(0, [&] {
-            QTest::mouseClick(first, Qt::LeftButton);
-            QTest::mouseClick(second, Qt::LeftButton);
-        });
+        taps.TapBothAfter(0);
         runner.Pause(20);
     };
 
