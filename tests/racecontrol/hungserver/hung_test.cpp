@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -64,6 +65,41 @@ protected:
         return db->value("SELECT COUNT(*) FROM tblracescoresheet WHERE rcsEventName = '" + event
                          + "' AND rcsRaceNumber = 1").toInt();
     }
+
+    // Race one started with its clock running and the race's database queue working, as in the
+    // program.
+    TDBWorkQueue& raceOneRunningWithItsQueue()
+    {
+        startUpSetup();
+        raceOneStarted();
+        timerRuns = true;
+        TDBWorkQueue& queue = dm1->DBConnections.RaceWork;
+        queue.SetRetryMs(50);
+        dm1->DBConnections.StartRaceWork();
+        return queue;
+    }
+
+    // What ran on the window's connections while one lives.
+    class WindowStatements {
+    public:
+        explicit WindowStatements(TDM1& dm1) : dm1_(dm1)
+        {
+            for (platform::Connection* c : connections())
+                c->setTraceHook([this](const QString& sql) { Seen << sql; });
+        }
+        ~WindowStatements()
+        {
+            for (platform::Connection* c : connections())
+                c->setTraceHook({});
+        }
+        WindowStatements(const WindowStatements&) = delete;
+        WindowStatements& operator=(const WindowStatements&) = delete;
+        QStringList Seen;
+
+    private:
+        std::array<platform::Connection*, 2> connections() { return {&dm1_.DBConnections.DB1, &dm1_.DBConnections.DB2}; }
+        TDM1& dm1_;
+    };
 
     QList<bool> raceCtrlInSightWhileWaiting;
 };
@@ -389,13 +425,7 @@ TEST_F(HungServerPursuitTaps, GoToResultsKeepsThePursuitStartInSightUntilTheResu
 
 TEST_F(HungServerTaps, LapAndFinishWithinAHangAreStampedAtTheirTapsAndWrittenOnceAfterIt)
 {
-    startUpSetup();
-    raceOneStarted();
-    timerRuns = true;
-    // The race's database queue runs, as in the program.
-    TDBWorkQueue& queue = dm1->DBConnections.RaceWork;
-    queue.SetRetryMs(50);
-    dm1->DBConnections.StartRaceWork();
+    TDBWorkQueue& queue = raceOneRunningWithItsQueue();
     int rowsWritten = 0;
     QObject::connect(&queue, &TDBWorkQueue::written, [&](const QString& what) { rowsWritten += what.startsWith("result row ") ? 1 : 0; });
 
@@ -410,10 +440,8 @@ TEST_F(HungServerTaps, LapAndFinishWithinAHangAreStampedAtTheirTapsAndWrittenOnc
         dm1->RaceClock.FlightElapsed[std::size_t(flight)].fTimeStr = results::SecsText(secs);
     };
 
-    QStringList windowStatements;
-    for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2})
-        c->setTraceHook([&](const QString& sql) { windowStatements << sql; });
     {
+        const WindowStatements windowStatements(*dm1);
         testsupport::HungServer hung;
         ASSERT_TRUE(hung.hung());
         results->SelectRow(row);
@@ -422,11 +450,9 @@ TEST_F(HungServerTaps, LapAndFinishWithinAHangAreStampedAtTheirTapsAndWrittenOnc
         clockAt(427);
         results->FinishSelectedRow();
         // Neither tap waited for the server: nothing ran on the window's connections.
-        EXPECT_TRUE(windowStatements.isEmpty()) << windowStatements.join("\n").toStdString();
+        EXPECT_TRUE(windowStatements.Seen.isEmpty()) << windowStatements.Seen.join("\n").toStdString();
         EXPECT_GT(queue.Pending(), 0) << "the writes wait for the server";
     }
-    for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2})
-        c->setTraceHook({});
     EXPECT_EQ(session.Cell(results::cLap1, row), "425");
     EXPECT_EQ(session.Cell(results::cElapsed, row), "427");
 
@@ -444,12 +470,7 @@ TEST_F(HungServerTaps, AFinishOnARowWithoutAFlightWithinAHangTakesTheClassFlight
 {
     // A Solo boat whose row names no flight: its class's flight (the Solo fleet's, flight 2) is
     // read with the race's rows, so its Finish within a hang is taken at once, on that flight.
-    startUpSetup();
-    raceOneStarted();
-    timerRuns = true;
-    TDBWorkQueue& queue = dm1->DBConnections.RaceWork;
-    queue.SetRetryMs(50);
-    dm1->DBConnections.StartRaceWork();
+    TDBWorkQueue& queue = raceOneRunningWithItsQueue();
     const QString race = " WHERE rcsEventName = 'Sunday Series' AND rcsRaceNumber = 1";
     const QString helm = db->value("SELECT rcsHelmName FROM tblracescoresheet" + race +
                                    " AND rcsClass = 'Solo' ORDER BY rcsHelmName LIMIT 1");
@@ -470,19 +491,15 @@ TEST_F(HungServerTaps, AFinishOnARowWithoutAFlightWithinAHangTakesTheClassFlight
         dm1->RaceClock.FlightElapsed[std::size_t(f)].fTimeStr = results::SecsText(900 - f * 100);
     }
 
-    QStringList windowStatements;
-    for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2})
-        c->setTraceHook([&](const QString& sql) { windowStatements << sql; });
     {
+        const WindowStatements windowStatements(*dm1);
         testsupport::HungServer hung;
         ASSERT_TRUE(hung.hung());
         results->SelectRow(row);
         results->FinishSelectedRow();
         // The tap did not wait for the server: nothing ran on the window's connections.
-        EXPECT_TRUE(windowStatements.isEmpty()) << windowStatements.join("\n").toStdString();
+        EXPECT_TRUE(windowStatements.Seen.isEmpty()) << windowStatements.Seen.join("\n").toStdString();
     }
-    for (platform::Connection* c : {&dm1->DBConnections.DB1, &dm1->DBConnections.DB2})
-        c->setTraceHook({});
     EXPECT_EQ(session.RowFlight(row), 2);
     EXPECT_EQ(session.Cell(results::cSeries, row), "Solo");
     EXPECT_EQ(session.Cell(results::cElapsed, row), "700");
