@@ -1015,8 +1015,6 @@ TEST(Designer, RaceInfoAndFlightsTypedOnTheKeys)
     d.hide();
 }
 
-// A mark of a drawn course (on its list or one of its lines) moved afterwards: the drawing is no
-// longer the course on the lake, so it must be drawn again before it can be published.
 // The race's start time takes a tap as every time box does: the whole time is selected wherever
 // the finger lands, so the digits typed replace it instead of joining it.
 TEST(Designer, ATappedStartTimeIsReplacedByTheDigitsTyped)
@@ -1036,6 +1034,8 @@ TEST(Designer, ATappedStartTimeIsReplacedByTheDigitsTyped)
     }
 }
 
+// A mark of a drawn course (on its list or one of its lines) moved afterwards: the drawing is no
+// longer the course on the lake, so it must be drawn again before it can be published.
 TEST(Designer, MovingAMarkOfTheDrawnCourseAsksForItToBeDrawnAgain)
 {
     for (const char* moved : {"E", "C"}) {   // a course mark, a finish mark

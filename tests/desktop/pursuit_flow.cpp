@@ -35,14 +35,6 @@ protected:
         station.reset();
         BoxOnTheScreenFixture::TearDown();
     }
-    int programmeRow(const QString& event)
-    {
-        const auto& recs = dm1->RaceRecords.RaceRecs;
-        for (std::size_t r = 0; r < recs.size(); ++r)
-            if (recs[r].sEventName == event && form->Day().Programme().ValidRow(int(r)))
-                return int(r);
-        return -1;
-    }
     std::unique_ptr<TickingStation> station;
     TouchOnly touchOnly;
 };

@@ -68,14 +68,6 @@ protected:
     };
     QList<Message> messages;
     int lastMessage = 0;
-    int programmeRow(const QString& event)
-    {
-        const auto& recs = dm1->RaceRecords.RaceRecs;
-        for (std::size_t r = 0; r < recs.size(); ++r)
-            if (recs[r].sEventName == event && form->Day().Programme().ValidRow(int(r)))
-                return int(r);
-        return -1;
-    }
     // A boat finishes: its sail number typed on the results window's keypad, then Finish.
     static void finishBoat(TResults& r, const QString& sail)
     {

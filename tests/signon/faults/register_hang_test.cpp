@@ -3,8 +3,7 @@
 // one read time-out and one reconnect, and once the server answers again the open window works
 // on without being closed: joining, leaving and the Training Registration button. The station's
 // connections reach the server through a relay of the test's own that hangs on demand.
-#include "tests/support/hangingproxy.h"
-#include "tests/support/plover/ploverfixture.h"
+#include "tests/support/plover/relayfixture.h"
 #include "tests/support/plover/registerdriver.h"
 
 #include "platform/ui/stringgrid.h"
@@ -27,15 +26,12 @@ constexpr int kTimeout = 1;
 constexpr int kReadTimeout = kTimeout;
 constexpr int kConnectTimeout = kTimeout;
 
-class RegisterHangTest : public PloverFixture {
+class RegisterHangTest : public PloverRelayFixture {
 protected:
     void SetUp() override
     {
         REQUIRE_TEST_SERVER();
-        goodSection();
-        proxy = std::make_unique<testsupport::HangingProxy>(db->server().host, db->server().port);
-        ASSERT_TRUE(proxy->listening());
-        createApp("[Installation]\nDATADIR=data\n" + sectionThroughRelay(proxy->port(), kTimeout));
+        ASSERT_NO_FATAL_FAILURE(createAppThroughRelay(kTimeout));
         connectAll();
         ASSERT_EQ(app->dm4().DB4.params().port, unsigned(proxy->port()));
         // a session active all day by the server's clock
@@ -53,11 +49,8 @@ protected:
         if (proxy)
             proxy->resume();
         reg.reset();
-        PloverFixture::TearDown();
-        proxy.reset();
+        PloverRelayFixture::TearDown();
     }
-    // The next tap comes through the event loop, which ends the command before it.
-    static void turnTheEventLoop() { QCoreApplication::processEvents(); }
     // A finger on the person's name in the register (the search empty: every name listed).
     void touch(const QString& name)
     {
@@ -79,7 +72,6 @@ protected:
     }
     QString attendsInDb() { return db->value("SELECT GROUP_CONCAT(trattRegID) FROM train_attends"); }
 
-    std::unique_ptr<testsupport::HangingProxy> proxy;
     std::unique_ptr<TRegister> reg;
 };
 

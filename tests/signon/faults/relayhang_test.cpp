@@ -2,9 +2,8 @@
 // helm is on. Each is told as not read while the server does not answer, and the first tap after
 // it answers again reopens the connection and reads. The station reaches the server through a
 // relay of the test's own that hangs on demand, every wait of it a second.
-#include "tests/support/hangingproxy.h"
 #include "tests/support/plover/frontdriver.h"
-#include "tests/support/plover/ploverfixture.h"
+#include "tests/support/plover/relayfixture.h"
 #include "tests/support/plover/signondriver.h"
 
 #include "platform/ui/rowgrid.h"
@@ -49,29 +48,17 @@ VALUES ('Frostbite Trophy', '%1', 1, 'Handicap', 1, 'Enterprise', '20001', 'Ann 
         .arg(SQLDate(today));
 }
 
-class RelayHangTest : public PloverFixture {
+class RelayHangTest : public PloverRelayFixture {
 protected:
     void SetUp() override
     {
         REQUIRE_TEST_SERVER();
-        goodSection();
-        proxy = std::make_unique<testsupport::HangingProxy>(db->server().host, db->server().port);
-        ASSERT_TRUE(proxy->listening());
-        createApp("[Installation]\nDATADIR=data\n" + sectionThroughRelay(proxy->port(), kTimeout));
+        ASSERT_NO_FATAL_FAILURE(createAppThroughRelay(kTimeout));
         today = TodayDate();
         db->exec(seedSql(today));
         connectAll();
         app->soMain().Tag = 1;   // started and connected
     }
-    void TearDown() override
-    {
-        if (proxy)
-            proxy->resume();
-        PloverFixture::TearDown();
-        proxy.reset();
-    }
-    // The next tap comes through the event loop, which ends the command before it.
-    static void turnTheEventLoop() { QCoreApplication::processEvents(); }
     plover::TSoMain& front() { return app->soMain(); }
     QLabel& band() { return *FrontDriver(front()).LblLinkError(); }
     // Race 1 of the event with its sign-on open, the sign-on window loaded.
@@ -107,7 +94,6 @@ protected:
                          "WHERE rcsHelmName = '" + helm + "' AND rcsEventName = 'Sunday Series'");
     }
 
-    std::unique_ptr<testsupport::HangingProxy> proxy;
     QDate today;
 };
 

@@ -52,6 +52,16 @@ protected:
         dm1->RaceModel.FlightHasStarted = true;
     }
 
+    // The programme's row of today's race of `event`; -1 when it has none.
+    int programmeRow(const QString& event)
+    {
+        const auto& recs = dm1->RaceRecords.RaceRecs;
+        for (std::size_t r = 0; r < recs.size(); ++r)
+            if (recs[r].sEventName == event && form->Day().Programme().ValidRow(int(r)))
+                return int(r);
+        return -1;
+    }
+
     // The results window's controls, by their names.
     testsupport::TResultsDriver ui() const { return testsupport::TResultsDriver(*results); }
 
