@@ -161,10 +161,14 @@ void TResultRows::SetFinishMode(TFinishMode mode)
         return;
     finishMode_ = mode;
     Q_EMIT columnChanged(cFinishDisplay);
+    Q_EMIT headerChanged(cFinishDisplay);
 }
 
 QString TResultRows::Header(int col) const
 {
+    // The finish column is headed by the mode it shows, whoever chose it.
+    if (col == cFinishDisplay)
+        return finishMode_ == TFinishMode::Elapsed ? QStringLiteral("Finish Elapsed") : QStringLiteral("Finish Time");
     return col >= 0 && col < ColCount ? headers_[std::size_t(col)] : QString();
 }
 

@@ -366,7 +366,6 @@ void TResultsSession::UpdateGridFinishDisplay()
         update(r, [](TResultRow& row) {
             row.finishShownAs = row.elapsed.value_or(0) >= 10000 ? std::optional<QString>(QString()) : std::nullopt;
         });
-    rows_.SetHeader(cFinishDisplay, FinishDisplayIsElapsed() ? QStringLiteral("Finish Elapsed") : QStringLiteral("Finish Time"));
 }
 
 void TResultsSession::readClassOrder()
