@@ -94,8 +94,12 @@ ComposeResult ComposeProMsg(int id, const QString& sMsgBigStuff, const TProMsgRa
         return set(race.sEventHashStr, "Flight " + num(k) + " Started");
     if (in(id, 51, 59))
         return set(race.sEventHashStr, "Flight " + num(k) + " Recalled");
-    if (in(id, 61, 69))
-        return set("RaceTime:" + raceClock, " IN PROGRESS: " + race.T());
+    if (in(id, 61, 69)) {
+        // A race in progress is never sent a negative race time: a clock still counting down (a
+        // manual race whose sign-on closes before its starts are typed) has run no race time yet.
+        const bool countingDown = raceClock.startsWith(QLatin1Char('-'));
+        return set("RaceTime:" + (countingDown ? QStringLiteral("00:00:00") : raceClock), " IN PROGRESS: " + race.T());
+    }
     if (id == 70)
         return set(race.EB(), sMsgBigStuff);
     if (in(id, 71, 79))

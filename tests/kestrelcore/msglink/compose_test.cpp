@@ -60,10 +60,10 @@ const std::vector<ComposeCase> kCompose = {
 
 class ComposeTest : public LinkFixture {};
 
-TEST_F(ComposeTest, TheRaceTimeSentCarriesTheClocksSign)
+TEST_F(ComposeTest, TheCountdownIsSentOnlyAsACountdownAndARaceInProgressNeverRunsBackwards)
 {
-    // A clock still counting down (a manual race never timed) is sent as a countdown, not as a
-    // time run.
+    // A clock still counting down is sent as a countdown (40); a race in progress (61..69) whose
+    // clock has not run (a manual race closed before its starts are typed) has run no race time.
     struct Case {
         bool countingUp;
         int secs;
@@ -72,7 +72,8 @@ TEST_F(ComposeTest, TheRaceTimeSentCarriesTheClocksSign)
         QString info;    // MsgInfo written
     };
     const Case cases[] = {
-        {false, 540, "-00:09:00", 62, "RaceTime:-00:09:00"},
+        {false, 540, "-00:09:00", 62, "RaceTime:00:00:00"},
+        {false, 300, "-00:05:00", 69, "RaceTime:00:00:00"},
         {true, 754, "00:12:34", 62, "RaceTime:00:12:34"},
         {false, 0, "00:00:00", 63, "RaceTime:00:00:00"},
         {false, 536, "-00:08:56", 40, "RaceTime:-00:08:56"},
