@@ -30,10 +30,11 @@ int TRaceRecord::GetRaceStatus() const
     return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.digitValue() : 0;
 }
 
+bool StartTimeKnown(const QTime& t) { return t.isValid() && t.msecsSinceStartOfDay() > 0; }
+
 bool TRaceRecord::FlightStartKnown(int n) const
 {
-    constexpr int kKnownStartSecs = 864;   // 0.01 day
-    return n >= 1 && n < int(aFlight_StartToD.size()) && TimeToSecs(aFlight_StartToD[std::size_t(n)]) > kKnownStartSecs;
+    return n >= 1 && n < int(aFlight_StartToD.size()) && StartTimeKnown(aFlight_StartToD[std::size_t(n)]);
 }
 
 void TRaceRecord::LoadRacNote(const QString& stored, bool hasHandicapSeries)

@@ -13,6 +13,10 @@ enum TRaceStatusNo : int {
     rsScoring = 5, rsFinished = 6, rsAbandoned = 7, rsPostponed = 8, rsUnknown = 9,
 };
 
+// A flight's start time that is known: a typed or stored start is a start at any hour; only
+// 00:00:00 (and no time at all) stands for "not started".
+bool StartTimeKnown(const QTime& t);
+
 // One race of the day. A plain value: assignment copies every field.
 //
 // sRacNote, the race status string kept in tblraces.racNotes, one character per position:
@@ -54,8 +58,7 @@ struct TRaceRecord {
     void SetRaceStatus(int n);
     int GetRaceStatus() const;
     bool IsPursuit() const { return iRacIsPursuit > 0; }
-    // Flight n's actual start is known: its time of day is past 0.01 day (an unset time reads as
-    // 00:00:00).
+    // Flight n's actual start is known (StartTimeKnown; an unset time reads as 00:00:00).
     bool FlightStartKnown(int n) const;
 
     // A stored racNotes value as the programme loads it: any length but 6 counts as empty, empty

@@ -1,6 +1,7 @@
 #include "results/core/resultslogic.h"
 
 #include "kestrelcore/raceengine.h"
+#include "kestrelcore/racerecord.h"
 
 #include "platform/os/clock.h"
 #include "shared/timeutils.h"
@@ -14,8 +15,6 @@ namespace {
 const QStringList kCodes = {QStringLiteral("DNS"), QStringLiteral("DNF"), QStringLiteral("OCS"), QStringLiteral("DUTY")};
 
 constexpr int kDaySecs = 24 * 3600;
-// 0.001 day, 0.1 day: the design's thresholds for "a start time is known".
-constexpr double kKnownStartSecs = 86.4;
 constexpr int kMismatchSecs = 86;
 
 int secsOf(const QTime& t) { return t.isValid() ? t.msecsSinceStartOfDay() / 1000 : 0; }
@@ -189,7 +188,7 @@ bool ValidLapTime(QString& entry, int previousSecs, QString& error)
     return true;
 }
 
-bool HasStartTime(const QTime& t) { return t.isValid() && secsOf(t) > kKnownStartSecs; }
+bool HasStartTime(const QTime& t) { return StartTimeKnown(t); }
 
 bool ValidElapsedFinishTime(const QString& value, const QTime& flightStart, const QTime& now,
                             const TFinishLimits& limits, QString& error)
@@ -298,7 +297,7 @@ TFinishTimes ElapsedFinishFromDisplay(TFinishTimes old, const QString& newElapse
     t.elapsed = n;
     const int base = (n == 0 || wasBlank) ? secsOf(flightStart) : EntrySecs(old.finishToD);
     t.finishToD = SecsText(((base + delta) % kDaySecs + kDaySecs) % kDaySecs);
-    if (secsOf(flightStart) > 8640) {
+    if (HasStartTime(flightStart)) {
         const int expected = (secsOf(flightStart) + n) % kDaySecs;
         if (std::abs(EntrySecs(t.finishToD) - expected) > kMismatchSecs) {
             mismatch = true;
@@ -539,7 +538,7 @@ QTime FirstFlightTime(const std::array<QTime, 7>& starts)
     QTime first;
     for (int f = 1; f <= 6; ++f) {
         const QTime& t = starts[std::size_t(f)];
-        if (t.isValid() && t.msecsSinceStartOfDay() > 8640 * 1000 && (!first.isValid() || t < first))
+        if (HasStartTime(t) && (!first.isValid() || t < first))
             first = t;
     }
     return first;

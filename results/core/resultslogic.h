@@ -76,7 +76,7 @@ bool ValidRaceFinishTime(const QString& value, const QTime& flightStart, const Q
 bool FinishDisplayTimeIsValid(QString& value, bool elapsedMode, const QTime& flightStart, const QTime& now,
                               const TFinishLimits& limits, QString& error);
 
-// A flight start time that counts as known (later than 0.001 day).
+// A flight start time that counts as known (StartTimeKnown: any time but 00:00:00).
 bool HasStartTime(const QTime& t);
 // The time of day of a finish `elapsedSecs` after the flight's start; wraps past midnight.
 QTime FinishTimeOfDay(const QTime& flightStart, int elapsedSecs);
@@ -177,7 +177,7 @@ struct TDupSail {
 // those characters (sorted on them).
 std::vector<TDupSail> DuplicateSails(std::vector<TDupSail> rows);
 
-// The earliest start of flights 1..6 later than 0.1 day (02:24:00); invalid when none.
+// The earliest known start of flights 1..6, at whatever hour; invalid when none.
 QTime FirstFlightTime(const std::array<QTime, 7>& starts);
 // A typed start time "hh:mm:ss" ("" or blanks = 00:00:00): empty error when it is a time of day
 // not later than `now`.

@@ -215,11 +215,15 @@ TEST(ResultsFinishLogic, StartTimeEntriesAndTheFirstFlightTime)
     EXPECT_EQ(CheckStartTimeEntry("15:30:00", now, t), "Time should not be in the future!");
 
     std::array<QTime, 7> starts{};
-    starts[1] = QTime(1, 0);          // below 02:24:00: not a start
+    // A typed start is a start at any hour; 00:00:00 is none.
     starts[2] = QTime(14, 5);
     starts[3] = QTime(14, 0);
     EXPECT_EQ(FirstFlightTime(starts), QTime(14, 0));
-    starts[2] = starts[3] = QTime(0, 0);
+    starts[1] = QTime(1, 0);
+    EXPECT_EQ(FirstFlightTime(starts), QTime(1, 0));
+    starts[4] = QTime(0, 0, 30);
+    EXPECT_EQ(FirstFlightTime(starts), QTime(0, 0, 30));
+    starts[1] = starts[2] = starts[3] = starts[4] = QTime(0, 0);
     EXPECT_FALSE(FirstFlightTime(starts).isValid());
 }
 
@@ -547,12 +551,30 @@ struct LinkSpy final : RaceLinkPort {
     {
         sent << id;
         texts << text;
+        clocks << (raceClock ? raceClock() : QString());
         return true;
     }
     int SignOnStationState() override { return 1; }
     QString LastTxMsgInfo() override { return texts.value(texts.size() - 1); }
+    // The race clock each message went out with (the race time a link composes into it).
+    QStringList ClocksOf(int id) const
+    {
+        QStringList out;
+        for (int i = 0; i < sent.size(); ++i)
+            if (sent[i] == id)
+                out << clocks.value(i);
+        return out;
+    }
+    void clear()
+    {
+        sent.clear();
+        texts.clear();
+        clocks.clear();
+    }
     QList<int> sent;
     QStringList texts;
+    QStringList clocks;
+    std::function<QString()> raceClock;
 };
 struct BoxSpy final : RaceBoxPort {
     bool SendLBXLampCmd(const QString&, bool) override { return true; }
