@@ -379,7 +379,6 @@ int TProgrammeGrid::doNextRaceCheckBox(int row, bool state, bool byGrid)
                 if (choice.SequenceProblem.isEmpty())
                     choice.SequenceProblem = QStringLiteral("no start sequence is loaded");
             }
-            dm1_.RaceModel.PursuitStart = false;
             if (choice.IsPursuit)
                 Q_EMIT pursuitRaceChosen(QStringLiteral("NOTE: KTL thinks this race is a Pursuit race:<br>Open SignIn, then "
                                                         "click the `Pursuit Race` button to setup and start the Pursuit race."));

@@ -24,8 +24,8 @@ TRace::TRace(TDM1& dm1, RaceBoxPort& box, RaceLinkPort& link, RaceOfficerPort& o
     QObject::connect(&clock, &TRaceClock::shortenLampsDue, &RaceState,
                      [this, &model] { RaceState.DoShortenCourseLamps(model.StartSecs); });
     QObject::connect(&RaceState, &TRaceState::finishCtrlsShown, &Engine, &TRaceEngine::ShowFinishCtrls);
-    // Finish Race stops the race: it ends here.
-    QObject::connect(&RaceState, &TRaceState::clearDownRequested, this, [this] { AnotherRace(TRaceTurn::Finished); });
+    // Finish Race, once the race is stored finished and the station told: it ends here.
+    QObject::connect(&RaceState, &TRaceState::raceEnded, this, [this] { AnotherRace(TRaceTurn::Finished); });
     QObject::connect(&RaceState, &TRaceState::noiseBtnsDisabled, &Engine, &TRaceEngine::SetNoiseBtns);
 }
 
@@ -45,6 +45,9 @@ void TRace::AnotherRace(TRaceTurn turn)
     Engine.ClearDownRaceCtrl();
     TRaceModel& m = dm1_.RaceModel;
     m.PursuitStart = false;
+    m.LoopCount = 0;
+    m.StartSecs = 0;
+    m.FlightHasStarted = false;
     m.CountDownSecs = 0;
     m.RaceTime = 0;
     m.LedLblRaceTime.Value = 0;
@@ -185,6 +188,6 @@ void TRace::TellSignOnRaceResumed()
     RaceLinkPort& link = RaceState.Link();
     link.SetTxMsgRec(miNextRace + r, QString());
     link.SetTxMsgRec(miPursuitRaceTime, QStringLiteral("RaceTime:") + dm1_.RaceClockText());
-    link.SetTxMsgRec(miSignOnClosed + r, QStringLiteral(" Race in Progress"));
+    RaceState.TellSignOnRaceInProgress();
     link.StartPolling();
 }

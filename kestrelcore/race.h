@@ -19,7 +19,7 @@ class TDM1;
 // through TRace::AnotherRace.
 enum class TRaceTurn {
     Prepared,      // race control prepared for the race chosen (the grid's tick or tap, Next Race, a lamp test closed)
-    SetUp,         // the day's programme set up (start-up, with the recovery of a race that was running, or the Setup dialog)
+    SetUp,         // the day's programme set up without a race to run (a race found is Prepared instead)
     Finished,      // Finish Race
     Abandoned,     // the race abandoned (main window, race control, results or the pursuit start)
 };
@@ -41,9 +41,11 @@ public:
     // ---- one race ends, another begins ----
     // The one place where what belongs to a race goes back before another race is run: race
     // control cleared down (lamps, flight buttons and clocks, START, shortened course), the clock
-    // in real time on the time of day (no Go FAST, no test period), the race time and the pursuit
-    // start gone, the sign-on station polled (a programme set up polls once it has a race). Then raceTurned tells each window to reset its own
-    // part. Every path that selects, prepares, recovers or ends a race goes through here.
+    // in real time on the time of day (no Go FAST, no test period), the race's counters, race time
+    // and pursuit start gone, no flight started, the sign-on station polled (a programme set up
+    // polls once it has a race). Then raceTurned tells each window to reset its own part. Every
+    // path that selects, prepares, recovers or ends a race goes through here, once, after the
+    // race's own end (abandoned, or finished and the station told) is stored.
     void AnotherRace(TRaceTurn turn);
 
     // ---- the race's operations, for the main window ----

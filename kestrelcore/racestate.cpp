@@ -102,9 +102,14 @@ void TRaceState::DoRaceStartSeqEnded()
     ResultsRefreshGrid();
 }
 
-void TRaceState::CloseSignIn()
+void TRaceState::TellSignOnRaceInProgress()
 {
     link_.SetTxMsgRec(miSignOnClosed + races_.ThisRaceNum, QStringLiteral(" Race in Progress"));
+}
+
+void TRaceState::CloseSignIn()
+{
+    TellSignOnRaceInProgress();
     LogMsg(QStringLiteral("Race in Progress, SignOn now Closed"), 1);
     Q_EMIT raceStatusChanged(races_.ThisRace.IsAuto() ? rsInProgress : rsScoring);
     SetDBRaceStatus(QStringLiteral("started"));
@@ -204,11 +209,6 @@ void TRaceState::AbandonRace()
     pause_(20);
     sounds_.SoundAbandon();
     clock_.StopRaceTimer();
-    model_.LoopCount = 0;
-    model_.StartSecs = 0;
-    model_.RaceTime = 0;
-    model_.FlightHasStarted = false;
-    ShortenCourse(false);
     if (SignOnAlive())
         link_.SetTxMsgRec(miAbandoned + races_.ThisRaceNum, QStringLiteral("has been *** ABANDONED ***"));
     races_.ThisRace.SetRaceStatus(rsAbandoned);
@@ -222,14 +222,8 @@ void TRaceState::StopRace()
     clock_.StopRaceTimer();
     sounds_.EndNoisesQueueTimer.SetEnabled(false);
     sounds_.NoiseTimer.SetEnabled(false);
-    Q_EMIT clearDownRequested();
     Q_EMIT noiseBtnsDisabled(false);
     box_.Lbx_ALLOFF();
-    model_.LoopCount = 0;
-    model_.StartSecs = 0;
-    model_.RaceTime = 0;
-    model_.FlightHasStarted = false;
-    ShortenCourse(false);
     SetDBRaceStatus(QStringLiteral("finished"));
 }
 

@@ -46,14 +46,20 @@ public:
     void MainFormRaceIsStarted();
     void DoRaceStartSeqEnded() override;
     void CloseSignIn() override;
+    // The sign-on station is told the race is in progress, with its race time as it runs now.
+    void TellSignOnRaceInProgress();
     void EnableShortBtns(bool on) override;
     void ShortenCourse(bool on) override;
     void SetShortenCourse(bool on);
     void DoShortenCourseLamps(int nSecs) override;
     void PostponeRace();
     void Cancel_PostponeRace();
+    // The race's own end: abandoned, or stopped and stored finished (its clock, signals and lamps
+    // off). What else the race leaves goes back when another race begins (TRace::AnotherRace).
     void AbandonRace();
     void StopRace();
+    // The finished race is stored and the sign-on station told: the race run so far ends here.
+    void EndRace() { Q_EMIT raceEnded(); }
     bool SetDBRaceStatus(const QString& status);
     bool SetStartFlightTime(const QString& sqlDate, const QString& event, int raceNumber, int flight);
     // Stores one flight's start (race date, event name, race number, flight, start time) on `c`.
@@ -109,7 +115,8 @@ Q_SIGNALS:
     void shortButtonsEnabled(bool on);
     // Race control: the finish controls shown or hidden; cleared down; test sound buttons.
     void finishCtrlsShown(bool visible);
-    void clearDownRequested();
+    // The race run so far has ended, its end stored (EndRace): another race may begin.
+    void raceEnded();
     void noiseBtnsDisabled(bool disabled);
     // The results window: reload the grid (the design's results message 513), the finish panels,
     // the end of the start sequence, sign-in closed, the shortened course switched and one step of

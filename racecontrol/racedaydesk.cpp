@@ -347,7 +347,6 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
         return;
     }
     race_.StopRaceAndSequence();
-    race_.AnotherRace(TRaceTurn::SetUp);
     f_.Commands().EnableRaceControl(false);
     f_.Commands().EnableCourseDesign(false);
     ShowNoCourse();
@@ -388,9 +387,12 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
             row = 1;
         programme_.SetRow(row);
         dm1_.TakeRace(row);
+        // The race found turns once, as race control is prepared for it; without one the day
+        // itself turns.
+        if (!found)
+            race_.AnotherRace(TRaceTurn::SetUp);
         if (found) {
             SetupRaceControl();
-            dm2_.StartPolling();
             SetBtnsToRaceState();
             const int status = dm1_.CurrentRace().GetRaceStatus();
             if (status == rsSelected) {
@@ -404,6 +406,7 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
         if (helpers_.dutyForm)
             helpers_.dutyForm->SetVisibleRaceTabs(dm1_.NumRaces());
     } else {
+        race_.AnotherRace(TRaceTurn::SetUp);
         // No races: nothing is left to abandon, postpone or score (the buttons would act on a race
         // that is no longer in the programme).
         f_.Commands().EnableAbandon(false);

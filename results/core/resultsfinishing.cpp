@@ -96,12 +96,12 @@ TResultsSession::FinishOutcome TResultsSession::FinishRace(const std::vector<int
         return FinishOutcome::NotConfirmed;
     TRaceRecords& races = modules_.RaceRecords;
     setRaceStatus(rsFinished);
-    modules_.RaceModel.PursuitStart = false;
     modules_.RaceState.StopRace();
     Q_EMIT raceFinished(races.ThisRaceNum);
     modules_.RaceState.Link().SetTxMsgRec(miFinished + races.ThisRaceNum,
                                      Race().sEventName + QLatin1Char(' ') + Race().sRaceName + QStringLiteral(" has Finished"));
-    modules_.RaceState.Link().StartPolling();
+    // Stored finished and the station told: what else the race leaves goes back in one place.
+    modules_.RaceState.EndRace();
     DoUserRaceNotes();
     return FinishOutcome::Finished;
 }

@@ -160,17 +160,17 @@ TEST_F(RaceStateTest, ActionsWithTheSignOnStationAliveAndOffLine)
     EXPECT_EQ(races.ThisRace.GetRaceStatus(), 3);
 }
 
+// The race's counters go back when another race begins (TRace::AnotherRace, checked with every
+// path in the wiring's tests), not here.
 TEST_F(RaceStateTest, AbandonStoresTheStatusStringAndStopsTheRace)
 {
     dm2->SignOnPC_State = 21;
-    model.LoopCount = 7;
-    model.FlightHasStarted = true;
+    clock.RaceTimer.SetEnabled(true);
     state.AbandonRace();
     EXPECT_EQ(races.ThisRace.GetRaceStatus(), 7);
     EXPECT_EQ(racNotes(), races.ThisRace.sRacNote);
     EXPECT_EQ(races.RaceRecs[2].GetRaceStatus(), 7);
-    EXPECT_EQ(model.LoopCount, 0);
-    EXPECT_FALSE(model.FlightHasStarted.load());
+    EXPECT_FALSE(clock.RaceTimer.Enabled());
 }
 
 TEST_F(RaceStateTest, StatusGoesToTheRaceOfTheLoadedProgrammeDate)

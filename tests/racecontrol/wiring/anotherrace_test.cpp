@@ -48,11 +48,16 @@ protected:
         m.LedLblRaceTime.Value = kRaceBeforeSecs;
         m.CountDownSecs = kRaceBeforeSecs;
         m.RaceTime = kRaceBeforeSecs / 86400.0;
+        m.LoopCount = 17;
+        m.StartSecs = 33;
+        m.FlightHasStarted = true;
         m.PursuitStart = true;
         dm2->StopPolling();
         raceCtrl->SetSignOnStatusVisible(true);
         results->ShowError(kNotice);
         results->SetFinishDisplayElapsed();
+        results->Session().UpdateGridFinishDisplay();
+        ASSERT_EQ(results->Session().Rows().Header(results::cFinishDisplay), "Finish Elapsed");
         dm2->SignOnPC_State = 81;
         form->Day().SetMimicPicture(81);
         ASSERT_EQ(form->SignOnPictureShown(), 8);
@@ -132,12 +137,21 @@ TEST_F(AnotherRaceBegins, EveryPathThatSelectsPreparesOrEndsARaceResetsTheSameLi
         EXPECT_NE(dm1->RaceModel.LedLblRaceTime.TimeSecs, kRaceBeforeSecs);
         EXPECT_NE(dm1->RaceClockText(), SecsToTimeStr(kRaceBeforeSecs));
         EXPECT_FALSE(dm1->RaceModel.PursuitStart);
+        // Nor its counters, nor its flights' starts, unless the race goes on (a recovered race).
+        if (!dm1->RaceModel.isStarted) {
+            EXPECT_EQ(dm1->RaceModel.LoopCount, 0);
+            EXPECT_EQ(dm1->RaceModel.StartSecs, 0);
+            EXPECT_FALSE(dm1->RaceModel.FlightHasStarted.load());
+        }
         // The sign-on station is heard; race control no longer says its sign-on closed.
         EXPECT_TRUE(dm2->Polling());
         EXPECT_TRUE(testsupport::Child<QLabel>(*raceCtrl, "LblSignOnStatus").isHidden());
         // The results window: no notice about the race before, finishes shown as the race's type wants.
         EXPECT_EQ(results->ErrorText(), "");
         EXPECT_EQ(results->FinishDisplayIsElapsed(), !dm1->RaceRecords.ThisRace.IsAuto());
+        // The grid's finish column is headed by what it shows.
+        EXPECT_EQ(results->Session().Rows().Header(results::cFinishDisplay),
+                  results->FinishDisplayIsElapsed() ? "Finish Elapsed" : "Finish Time");
         // Another race: "Race finished" is no longer shown for it.
         if (p.begins)
             EXPECT_EQ(form->SignOnPictureShown(), 1);
@@ -163,4 +177,62 @@ TEST_F(AnotherRaceBegins, AHandicapRaceChosenAfterAPursuitRaceIsNotAskedAboutThe
     EXPECT_TRUE(confirmTexts.isEmpty()) << confirmTexts.join("\n").toStdString();
     EXPECT_EQ(opened, raceCtrl->objectName());
     EXPECT_FALSE(dm1->RaceRecords.ThisRace.IsPursuit());
+}
+
+// Each path turns once, and a race that ends turns only once its end is stored: the windows reset
+// for another race when the race is stored finished and the sign-on station told so, or stored
+// abandoned.
+TEST_F(AnotherRaceBegins, EachPathTurnsOnceAfterTheEndOfTheRaceBeforeIsStored)
+{
+    struct Turn {
+        QString racStatus;   // the race's stored status when the windows are told
+        int lastSent = 0;    // the last message written to the sign-on station by then
+    };
+    std::vector<Turn> turns;
+    QObject::connect(race.get(), &TRace::raceTurned, race.get(), [&] {
+        turns.push_back({racStatus("Sunday Series", 1),
+                         db->value("SELECT COALESCE((SELECT uiMsgID FROM pro_info ORDER BY uiID DESC LIMIT 1), 0)").toInt()});
+    });
+    struct Path {
+        const char* name;
+        std::function<void()> path;
+        QString racStatus;   // empty: not checked
+        int lastSent;        // 0: not checked
+    };
+    const std::vector<Path> paths = {
+        {"Setup at start-up with a race chosen", [this] { startUpSetup(); }, "", 0},
+        {"Finish Race",
+         [this] {
+             db->exec("DELETE FROM tblracescoresheet WHERE rcsEventName = 'Sunday Series' AND rcsRaceNumber = 1");
+             raceOneStarted();
+             confirm(true);   // "Finish this race?"
+             results::TResultsSession::TMissing missing;
+             ASSERT_EQ(results->Session().FinishRace({}, missing), results::TResultsSession::FinishOutcome::Finished)
+                 << missing.text.toStdString();
+         },
+         "finished", miFinished + 1},
+        {"Abandon",
+         [this] {
+             confirm(false);   // keep the helms
+             form->Day().ASTbtnAbandonClick();
+             ASSERT_EQ(form->Day().Programme().Control(1), rsAbandoned);
+         },
+         "abandoned", miAbandoned + 1},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        freshDay();
+        tap(1, Col::colNextRace);
+        dm2->SignOnPC_State = miSignOnOpen + 1;   // the station is there and told
+        turns.clear();
+        ASSERT_NO_FATAL_FAILURE(p.path());
+        EXPECT_EQ(turns.size(), 1u);
+        if (turns.empty())
+            continue;
+        if (!p.racStatus.isEmpty())
+            EXPECT_EQ(turns[0].racStatus, p.racStatus);
+        if (p.lastSent != 0)
+            EXPECT_EQ(turns[0].lastSent, p.lastSent);
+        dm1->RaceClock.StopRaceTimer();
+    }
 }
