@@ -401,6 +401,11 @@ void TRaceEngine::ShowStartBtnStatus()
 
 void TRaceEngine::ShowStartBtnReady()
 {
+    // A race whose clock already runs from its typed starts is not started again.
+    if (day_.ThisRaceTimedWithSignOnOpen()) {
+        ShowStartBtnNOTReady();
+        return;
+    }
     // Without a valid start sequence START refuses: it is not drawn as ready. It stays enabled, so
     // a tap says why.
     const bool canStart = admin_.SequenceIsValid();

@@ -44,6 +44,8 @@ public:
     virtual int ThisRaceNum() = 0;
     virtual bool ThisRaceIsAuto() = 0;
     virtual int ThisRaceStatus() = 0;
+    // ThisRace's clock runs from its typed starts while its sign-on is open (TimedWithSignOnOpen).
+    virtual bool ThisRaceTimedWithSignOnOpen() { return false; }
     virtual int PreRollMins() = 0;
     virtual void SetPreRollMins(int mins) = 0;
     virtual QString ThisRaceFlight(int n) = 0;               // aFlights[n]

@@ -60,6 +60,15 @@ struct TRaceRecord {
     bool IsPursuit() const { return iRacIsPursuit > 0; }
     // Flight n's actual start is known (StartTimeKnown; an unset time reads as 00:00:00).
     bool FlightStartKnown(int n) const;
+    // The race's clock was started from its typed starts (which makes it automatic with its starts
+    // known) while it was still selected or open for sign-on: a race whose START ran is Started by
+    // then. START is never offered for it, and its sign-on is closed from the results window, as
+    // a manual race's is.
+    bool TimedWithSignOnOpen() const
+    {
+        const int status = GetRaceStatus();
+        return IsAuto() && HasActualStarts() && (status == rsSelected || status == rsReady);
+    }
 
     // A stored racNotes value as the programme loads it: any length but 6 counts as empty, empty
     // becomes "......"; position 5 gives the status when it is a digit, else 0 (written back into

@@ -450,6 +450,7 @@ bool TRaceState::DoScoreRaces()
 
 int TRaceState::ThisRaceNum() { return races_.ThisRaceNum; }
 bool TRaceState::ThisRaceIsAuto() { return races_.ThisRace.IsAuto(); }
+bool TRaceState::ThisRaceTimedWithSignOnOpen() { return races_.ThisRace.TimedWithSignOnOpen(); }
 int TRaceState::ThisRaceStatus() { return races_.ThisRace.GetRaceStatus(); }
 int TRaceState::PreRollMins() { return races_.ThisRace.iPreRollMins; }
 

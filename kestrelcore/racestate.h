@@ -90,6 +90,7 @@ public:
     // ---- RaceDayPort: the race engine's view ----
     int ThisRaceNum() override;
     bool ThisRaceIsAuto() override;
+    bool ThisRaceTimedWithSignOnOpen() override;
     int ThisRaceStatus() override;
     int PreRollMins() override;
     void SetPreRollMins(int mins) override;

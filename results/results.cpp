@@ -712,6 +712,7 @@ void TResults::buildMenus()
 TRaceRecord& TResults::race() const { return session_.Race(); }
 int TResults::raceStatus() const { return session_.RaceStatus(); }
 bool TResults::isAuto() const { return session_.IsAuto(); }
+bool TResults::signOnClosedHere() const { return !isAuto() || race().TimedWithSignOnOpen(); }
 
 bool TResults::Confirm(const QString& question) { return ConfirmYesNo(platform::PlainInHtml(question)); }
 
@@ -1009,7 +1010,7 @@ void TResults::changeEvent(QEvent* e)
 
 void TResults::Results_SetRaceType()
 {
-    PnlTopFinishOnly->ShowSignOnFor(isAuto(), raceStatus());
+    PnlTopFinishOnly->ShowSignOnFor(!signOnClosedHere(), raceStatus());
     PnlTopFinishOnly->setVisible(dm_.RaceModel.FlightHasStarted || !isAuto());
     QString css;
     if (isAuto()) {
@@ -1060,7 +1061,7 @@ void TResults::PrepareForNotStarted()
 {
     if (!isAuto()) {
         Q_EMIT manualRaceOpened();
-    } else if (raceStatus() == rsReady) {
+    } else if (raceStatus() == rsReady && !signOnClosedHere()) {
         PnlFStartTimes->ShowSignInWarning(false);
         platform::ShowMessage(QStringLiteral("WARNING: AUTO START set, but race not started yet!"));
     } else if (PnlFStartTimes->SignInWarningShown()) {

@@ -229,6 +229,9 @@ private:
     TRaceRecord& race() const;
     int raceStatus() const;
     bool isAuto() const;
+    // The race's sign-on is closed from this window: a manual race, or one timed from its typed
+    // starts while its sign-on was open.
+    bool signOnClosedHere() const;
     QString cell(int col, int row) const { return session_.Cell(col, row); }
     void showPending(int count);
     std::vector<int> shownOrder() const;

@@ -468,6 +468,11 @@ void TResultsSession::StartTimersForManualRace(const QTime& firstFlight)
     keepThisRace();
     modules_.Sounds.SetWantFinishSounds(true);
     m.Changed();
+    // Sign-on was closed before the clock ran: the station was sent no race time then, and counts
+    // the time since the first start from now on.
+    const int status = RaceStatus();
+    if (status == rsInProgress || status == rsScoring)
+        modules_.RaceState.TellSignOnRaceInProgress();
 }
 
 void TResultsSession::RecalcToDFinishTimes()

@@ -167,13 +167,18 @@ protected:
     }
     void typePosition(TResults& r, const QString& sail, const QString& text) { typeInCell(r, sail, results::cPosition, text); }
 
-    // Set Times by taps: flight 1's actual start typed on the form's number pad, the race timer
-    // started and the form closed by its OK.
-    void typeFirstStartAndStartTheTimer(TResults& r, const QTime& started)
+    // Set Times by taps: the first flight's actual start typed on the form's number pad, the race
+    // timer started and the form closed by its OK. Returns the flight typed (0: none shown).
+    int typeFirstStartAndStartTheTimer(TResults& r, const QTime& started)
     {
+        int flight = 0;
         answers.Then("Enter the ACTUAL Start Time for EACH flight", [&](QWidget& s) {
             auto& f = static_cast<TSetFlightStartTimesFrm&>(s);
-            Tap(testsupport::Child<platform::TMaskEdit>(f, "mEditF1"));
+            for (int n = 5; n >= 1; --n)
+                if (testsupport::Child<platform::TMaskEdit>(f, ("mEditF" + std::to_string(n)).c_str()).isVisible())
+                    flight = n;
+            ASSERT_GT(flight, 0) << OnScreen().toStdString();
+            Tap(testsupport::Child<platform::TMaskEdit>(f, ("mEditF" + std::to_string(flight)).c_str()));
             platform::TTouchKeyboard& pad = *testsupport::Child<platform::TFormKeys>(f, "Keys").Keys();
             Tap(*pad.KeyButton(platform::TFormKeys::PadHome));
             TypeOn(pad, started.toString("hhmmss"));
@@ -183,7 +188,17 @@ protected:
                     Tap(*b);
         });
         Tap(ui(r).Button("btnSetTimes"));
-        ASSERT_TRUE(answers.Done());
+        EXPECT_TRUE(answers.Done());
+        return flight;
+    }
+    // The race times the sign-on station was sent for race 1 in progress (pro_info's rows of 61).
+    QStringList raceTimesSent()
+    {
+        QStringList times;
+        for (const auto& row : db->query("SELECT uiMsgInfo FROM pro_info WHERE uiMsgID = " +
+                                         QString::number(miSignOnClosed + 1) + " ORDER BY uiID"))
+            times << row[0];
+        return times;
     }
 
     // ---- the database ----
@@ -976,6 +991,8 @@ TEST_F(RaceDayOnTheScreen, APursuitAManualAndAFinishedRaceLeaveNothingForTheNext
         answers.Then("THIS RACE IS:", [&](QWidget& w) {
             auto& r = static_cast<TResults&>(w);
             EXPECT_FALSE(r.FinishDisplayIsElapsed()) << "an automatic race's finishes shown as elapsed times";
+            // The grid's finish column says what it shows: times of day.
+            EXPECT_EQ(r.Model()->headerData(results::cFinishDisplay, Qt::Horizontal, Qt::DisplayRole).toString(), "Finish Time");
             EXPECT_EQ(r.ErrorText(), "") << "a notice of a race before";
             Tap(ui(r).Button("btnCloseWindow"));
         });
@@ -983,4 +1000,101 @@ TEST_F(RaceDayOnTheScreen, APursuitAManualAndAFinishedRaceLeaveNothingForTheNext
     });
     Tap(mainControls().Button("BtnHome_RaceControl"));
     ASSERT_TRUE(answers.Done(2 * Bound)) << OnScreen().toStdString();
+}
+
+// A manual race whose sign-on is closed before its clock runs, as the manual-race instructions
+// have it ("Before Scoring"), then timed from its typed start: the station is never sent a
+// negative race time, and once the clock runs it is told the time since the start.
+TEST_F(RaceDayOnTheScreen, AManualRaceClosedBeforeItsClockIsToldItsRaceTimeOnceTimed)
+{
+    TouchOnly touchOnly;
+    manualStart = true;
+    ASSERT_NO_FATAL_FAILURE(openSignOnOfRace1(true));
+    const QTime started = clockOfDay.now().time().addSecs(-5 * 60);
+    answers.Then("THIS RACE IS:", [&](QWidget& w) {
+        auto& r = static_cast<TResults&>(w);
+        Tap(ui(r).Button("btnCloseSignIn"));
+        ASSERT_TRUE(WaitFor("sign-on closed", [&] { return raceTimesSent().size() == 2; }));
+        typeFirstStartAndStartTheTimer(r, started);
+        EXPECT_TRUE(dm1->RaceClock.RaceTimer.Enabled()) << "the race clock did not start";
+        Tap(ui(r).Button("btnCloseWindow"));
+    });
+    Tap(mainControls().Button("BtnHome_Results"));
+    ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+    EXPECT_TRUE(WaitFor("the race time written", [&] { return raceTimesSent().size() >= 3; }));
+    EXPECT_EQ(raceTimesSent(), QStringList({"RaceTime:00:00:00", "RaceTime:00:00:00", "RaceTime:00:05:00"}));
+    EXPECT_TRUE(WaitFor("the station told the race time",
+                        [&] { return !station->Received().empty() && station->Received().back().MsgInfo == "RaceTime:00:05:00"; }));
+}
+
+// A manual race timed with its sign-on still open, its results window closed and opened again:
+// the window still closes its sign-on, race control offers no START for the race under way, and
+// the typed start stays in the race's record.
+TEST_F(RaceDayOnTheScreen, AManualRaceTimedWithSignOnOpenIsClosedFromItsResultsWindowOpenedAgain)
+{
+    TouchOnly touchOnly;
+    manualStart = true;
+    ASSERT_NO_FATAL_FAILURE(openSignOnOfRace1(true));
+    const QTime started = clockOfDay.now().time().addSecs(-5 * 60);
+    int flight = 0;
+    answers.Then("THIS RACE IS:", [&](QWidget& w) {
+        auto& r = static_cast<TResults&>(w);
+        flight = typeFirstStartAndStartTheTimer(r, started);
+        Tap(ui(r).Button("btnCloseWindow"));
+    });
+    Tap(mainControls().Button("BtnHome_Results"));
+    ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+    ASSERT_TRUE(dm1->RaceClock.RaceTimer.Enabled()) << "the race clock did not start";
+    const QString notes = racNotes("Sunday Series", 1);
+
+    // Race control: START is not offered.
+    const testsupport::TRaceCtrlDriver controls(*raceCtrl);
+    answers.Then("GoTo Results", [&](QWidget&) {
+        EXPECT_FALSE(controls.Button("ASTBtnStart").isEnabled()) << OnScreen().toStdString();
+        Tap(controls.Button("ASTBtnDone"));
+    });
+    Tap(mainControls().Button("BtnHome_RaceControl"));
+    ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+
+    // The results window again: Close SignOn is there and tells the station the race time.
+    answers.Then("THIS RACE IS:", [&](QWidget& w) {
+        auto& r = static_cast<TResults&>(w);
+        ASSERT_TRUE(ui(r).Button("btnCloseSignIn").isVisible()) << OnScreen().toStdString();
+        Tap(ui(r).Button("btnCloseSignIn"));
+        Tap(ui(r).Button("btnCloseWindow"));
+    });
+    Tap(mainControls().Button("BtnHome_Results"));
+    ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+    EXPECT_TRUE(WaitFor("sign-on closed, twice", [&] { return raceTimesSent().size() >= 2; }));
+    EXPECT_EQ(raceTimesSent(), QStringList({"RaceTime:00:05:00", "RaceTime:00:05:00"}));
+    EXPECT_EQ(racStatus(), "started");
+    // The typed start is kept: in the status string ('S') and in the race's record.
+    EXPECT_EQ(notes.mid(3, 1), "S") << notes.toStdString();
+    EXPECT_EQ(racNotes("Sunday Series", 1).mid(3, 1), "S");
+    ASSERT_GT(flight, 0);
+    EXPECT_EQ(dm1->RaceRecords.ThisRace.aFlight_StartToD[std::size_t(flight)].toString("hh:mm:ss"),
+              started.toString("hh:mm:ss"));
+}
+
+// Starts typed in the small hours are starts: at 01:05 a start typed as 01:00:00 runs the clock.
+TEST_F(RaceDayOnTheScreen, AStartTypedAtOneInTheMorningRunsTheClock)
+{
+    clockOfDay.set(QDateTime(QDate::currentDate(), QTime(1, 5)));
+    TouchOnly touchOnly;
+    manualStart = true;
+    ASSERT_NO_FATAL_FAILURE(openSignOnOfRace1(true));
+    answers.Then("THIS RACE IS:", [&](QWidget& w) {
+        auto& r = static_cast<TResults&>(w);
+        typeFirstStartAndStartTheTimer(r, QTime(1, 0));
+        EXPECT_TRUE(dm1->RaceClock.RaceTimer.Enabled()) << "the race clock did not start";
+        EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.Text(), "005:00");
+        tick();
+        EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.Text(), "005:01");
+        Tap(ui(r).Button("btnCloseSignIn"));
+        Tap(ui(r).Button("btnCloseWindow"));
+    });
+    Tap(mainControls().Button("BtnHome_Results"));
+    ASSERT_TRUE(answers.Done()) << OnScreen().toStdString();
+    EXPECT_TRUE(WaitFor("sign-on closed, twice", [&] { return raceTimesSent().size() >= 2; }));
+    EXPECT_EQ(raceTimesSent(), QStringList({"RaceTime:00:05:01", "RaceTime:00:05:01"}));
 }

@@ -742,6 +742,64 @@ TEST_F(ResultsFinishTest, DialogFieldsAreTypedOnTheFormsKeys)
     }
 }
 
+// Whichever order the officer closes sign-on and starts the clock in, and at whatever hour the
+// starts were typed, the clock runs from the first start and, once sign-on is closed, the sign-on
+// station is told the time since it. A race timed with its sign-on open is not offered START, and
+// the results window opened again still closes its sign-on.
+TEST_F(ResultsFinishTest, AManualRaceTimedInEitherOrderAtAnyHourIsToldItsRaceTime)
+{
+    struct Case {
+        const char* name;
+        bool closedFirst;
+        QTime start;   // flight 1's start, typed
+        QTime now;     // when the clock is started
+    };
+    const Case cases[] = {
+        {"sign-on closed, then timed", true, QTime(14, 0), QTime(14, 20, 30)},
+        {"timed, then sign-on closed", false, QTime(14, 0), QTime(14, 20, 30)},
+        {"typed at one in the morning, sign-on closed first", true, QTime(1, 0), QTime(1, 20, 30)},
+        {"typed after midnight, timed with sign-on open", false, QTime(0, 30), QTime(0, 50, 30)},
+    };
+    link.raceClock = [this] { return dm1->RaceClockText(); };
+    addEntry("101", "Ann", "A", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm1->RaceClock.StopRaceTimer();
+        setRace(false, c.closedFirst ? rsScoring : rsReady);
+        race().iRacID = dm1->RaceRecords.RaceRecs[1].iRacID = db->value("SELECT racID FROM tblraces").toInt();
+        race().aFlight_StartToD[1] = race().aFlight_StartToD[2] = QTime(0, 0);
+        dm1->RaceRecords.RaceRecs[1] = race();
+        clockOfDay.set(QDateTime(today, c.now));
+        open();
+        link.clear();
+        dialogs.onForm([&](QWidget& w) {
+            auto& f = dynamic_cast<TSetFlightStartTimesFrm&>(w);
+            Child<platform::TMaskEdit>(f, "mEditF1").SetText(c.start.toString("hh:mm:ss"));
+            Child<platform::TMaskEdit>(f, "mEditF2").SetText("00:00:00");
+            return f.ValidateFlightTimes() ? platform::mrOk : platform::mrCancel;
+        });
+        confirm(true);   // "Start Race Timer?"
+        win->actnSetFleetStartTimesExecute();
+        EXPECT_TRUE(dm1->RaceClock.RaceTimer.Enabled());
+        EXPECT_EQ(dm1->RaceClockText(), "00:20:30");
+        if (!c.closedFirst) {
+            EXPECT_TRUE(link.ClocksOf(61).isEmpty()) << "sign-on closed before the officer closed it";
+            // Race control offers no START for the race under way; the window opened again closes
+            // its sign-on, without a word about an automatic start still to come.
+            racing->Engine.ShowStartBtnStatus();
+            EXPECT_FALSE(dm1->RaceModel.ASTBtnStart.Enabled);
+            const int boxes = dialogs.texts().size();
+            open();
+            EXPECT_EQ(dialogs.texts().mid(boxes), QStringList());
+            EXPECT_FALSE(ui().Button("btnCloseSignIn").isHidden());
+            EXPECT_EQ(ui().Button("btnCloseSignIn").StatusCaption(), "SignOn Open");
+            win->ASTBtnCloseSignOnClick();
+        }
+        EXPECT_EQ(link.ClocksOf(61).value(0), "00:20:30") << link.ClocksOf(61).join(", ").toStdString();
+        dm1->RaceClock.StopRaceTimer();
+    }
+}
+
 TEST_F(ResultsFinishTest, CloseSignOnOfAManualRaceTellsTheSignOnStationTwiceAndOnlyOnce)
 {
     setRace(false, rsReady);
