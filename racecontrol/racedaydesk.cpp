@@ -387,11 +387,8 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
             row = 1;
         programme_.SetRow(row);
         dm1_.TakeRace(row);
-        // The race found turns once, as race control is prepared for it; without one the day
-        // itself turns.
-        if (!found)
-            race_.AnotherRace(TRaceTurn::SetUp);
         if (found) {
+            // The race found turns once, as race control is prepared for it.
             SetupRaceControl();
             SetBtnsToRaceState();
             const int status = dm1_.CurrentRace().GetRaceStatus();
@@ -402,6 +399,8 @@ void TRaceDayDesk::ActnHSetupExecute(QObject* sender)
                 race_.SendRaceDetails(row);
             }
             raceEngine().ShowStartBtnStatus();
+        } else {
+            race_.AnotherRace(TRaceTurn::SetUp);
         }
         if (helpers_.dutyForm)
             helpers_.dutyForm->SetVisibleRaceTabs(dm1_.NumRaces());
