@@ -23,6 +23,9 @@ namespace {
 const QString kBusyMsg = QStringLiteral(
     "Cannot change while `Next Race` is Selected, Postponed, SignOn is Open, or a Race is in Progress");
 const QString kPostponedMsg = QStringLiteral("Cannot change while this race is `Postponed`");
+const QString kTimedMsg = QStringLiteral(
+    "This race's clock is running from its typed start times: close its SignOn from the Results window "
+    "(\"Close SignOn Screen\")");
 
 QString yn(bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); }
 
@@ -182,6 +185,11 @@ bool TProgrammeGrid::CanClickCell(int row, Col col)
         } else if (col == colOpenSignIn) {
             const int c = Control(row);
             allowed = (c == 1 || c == 2) && AnyRacePostponed() == 0;
+            // Unticking would take a running race back to Selected, its typed starts with it.
+            if (allowed && record(row).TimedWithSignOnOpen()) {
+                allowed = false;
+                Q_EMIT clickRefused(kTimedMsg);
+            }
             const TRaceRecord& thisRace = dm1_.RaceRecords.ThisRace;
             overrideManual = !allowed && !thisRace.IsAuto() && row == row_ && c == 5;
         }

@@ -209,6 +209,26 @@ TEST_F(GridTest, RowsWithSignOnOpenOrARaceRunningCannotBeLeft)
     EXPECT_FALSE(form->Day().Programme().RowChanging(2, 6));
 }
 
+// A race whose clock was started from its typed starts with sign-on still open is not taken back
+// to Selected by unticking Open SignIn (its starts would go): the officer is sent to Close SignOn.
+TEST_F(GridTest, ARaceTimedWithSignOnOpenKeepsItsStartsWhenOpenSignInIsTapped)
+{
+    startUpSetup();
+    tap(1, Col::colNextRace);
+    tap(1, Col::colOpenSignIn);
+    ASSERT_EQ(form->Day().Programme().Control(1), rsReady);
+    TRaceRecord& r = dm1->RaceRecords.RaceRecs[1];
+    r.SetAuto(true);
+    r.SetActualStarts(true);
+    dm1->RaceRecords.ThisRace = r;
+    const QString notes = r.sRacNote;
+    dialogs.clear();
+    tap(1, Col::colOpenSignIn);
+    EXPECT_EQ(form->Day().Programme().Control(1), rsReady);
+    EXPECT_EQ(dm1->RaceRecords.RaceRecs[1].sRacNote, notes);
+    EXPECT_TRUE(dialogs.texts().join("|").contains("Close SignOn Screen")) << dialogs.texts().join("|").toStdString();
+}
+
 TEST_F(GridTest, SignOnAnswersGiveTextPictureAndBadges)
 {
     startUpSetup();
