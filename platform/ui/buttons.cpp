@@ -14,6 +14,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -151,6 +152,23 @@ bool TouchSized(const QMenu& menu)
         if (w->property(TouchSizedMenu).toBool())
             return true;
     return false;
+}
+
+// ---------------------------------------------------------------- TMenuButton
+
+TMenuButton::TMenuButton(const QString& caption, QMenu* menu, QWidget* parent) : QToolButton(parent)
+{
+    setText(caption);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setMenu(menu);
+    setPopupMode(QToolButton::InstantPopup);
+    setMinimumHeight(MinTouchHeight);
+    if (QFontInfo(font()).pixelSize() < MinTouchMenuTextPx) {
+        QFont f = font();
+        f.setPixelSize(MinTouchMenuTextPx);
+        setFont(f);
+    }
+    ApplyTouchSizes(menu);
 }
 
 // ---------------------------------------------------------------- TButton

@@ -2,6 +2,7 @@
 #include "platform/image/colors.h"
 
 #include <QPushButton>
+#include <QToolButton>
 #include <functional>
 
 class QAbstractScrollArea;
@@ -141,6 +142,16 @@ class TToggleButton : public TSmoothButton {
 public:
     explicit TToggleButton(const QString& caption = {}, QWidget* parent = nullptr)
         : TSmoothButton(caption, parent, true) {}
+};
+
+// A button that opens a menu, as a finger uses it: a tap anywhere on the button opens the menu
+// (there is no narrow arrow beside it to find), the button is a finger high with text of at least
+// MinTouchMenuTextPx, and the menu's entries are a finger high. The button takes no click of its
+// own: what it offers is in its menu.
+class TMenuButton : public QToolButton {
+    Q_OBJECT
+public:
+    TMenuButton(const QString& caption, QMenu* menu, QWidget* parent = nullptr);
 };
 
 } // namespace platform
