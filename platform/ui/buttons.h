@@ -33,9 +33,9 @@ inline constexpr int MinTouchMenuTextPx = 16;
 void ApplyTouchSizes(QMenu* menu);
 bool TouchSized(const QMenu& menu);
 // Items of at least MinTouchHeight in a drop-down's list (a style sheet cannot give them: the
-// list's own drawing ignores it). The list opens below or above the drop-down, no taller than the
-// screen, and a long one scrolls by a scroll bar a finger drags, with arrows a finger high: every
-// item is in reach.
+// list's own drawing ignores it). The list opens right below or above the drop-down, inside the
+// screen, showing whole rows only, and a long one scrolls by a scroll bar a finger drags, with
+// arrows a finger high: every item is in reach.
 void SetTouchRows(QComboBox& list);
 // Day cells (and week-day names) of at least MinTouchHeight for a calendar.
 void SetTouchCalendar(QCalendarWidget& calendar);
