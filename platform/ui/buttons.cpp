@@ -207,7 +207,7 @@ TMenuButton::TMenuButton(const QString& caption, QMenu* menu, QWidget* parent) :
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setMenu(menu);
     setPopupMode(QToolButton::InstantPopup);
-    setMinimumHeight(MinTouchHeight);
+    setMinimumSize(MinTouchHeight, MinTouchHeight);
     if (QFontInfo(font()).pixelSize() < MinTouchMenuTextPx) {
         QFont f = font();
         f.setPixelSize(MinTouchMenuTextPx);

@@ -145,9 +145,9 @@ public:
 };
 
 // A button that opens a menu, as a finger uses it: a tap anywhere on the button opens the menu
-// (there is no narrow arrow beside it to find), the button is a finger high with text of at least
-// MinTouchMenuTextPx, and the menu's entries are a finger high. The button takes no click of its
-// own: what it offers is in its menu.
+// (there is no narrow arrow beside it to find), the button is at least a finger high and wide,
+// with text of at least MinTouchMenuTextPx, and the menu's entries are a finger high. The button
+// takes no click of its own: what it offers is in its menu.
 class TMenuButton : public QToolButton {
     Q_OBJECT
 public:

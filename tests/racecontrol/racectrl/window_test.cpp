@@ -289,7 +289,7 @@ TEST(RaceCtrlWindow, ATapAnywhereOnAMenuButtonOpensItsMenu)
     QCoreApplication::processEvents();
     for (const char* name : {"DevPopupImg", "TrainingPopUpImg", "starts321GoImg"}) {
         QToolButton& b = w.controls.MenuButton(name);
-        EXPECT_GE(b.height(), MinTouchHeight) << name;
+        EXPECT_GE(std::min(b.width(), b.height()), MinTouchHeight) << name;
         EXPECT_GE(QFontInfo(b.font()).pixelSize(), MinTouchMenuTextPx) << name;
         for (const QPoint at : {b.rect().center(), QPoint(4, b.height() / 2), QPoint(b.width() - 4, b.height() / 2)})
             EXPECT_EQ(TapAndChoose(b, at), b.menu()) << name << " at " << at.x();
