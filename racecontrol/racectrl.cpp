@@ -23,7 +23,6 @@
 #include <QMetaMethod>
 #include <QMenu>
 #include <QStatusBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace platform;
@@ -304,25 +303,18 @@ QGridLayout* TRaceCtrl::buildCommands()
     return ctrl;
 }
 
-// The developer's, training and start-sequence menus with their actions.
+// The developer's, training and start-sequence menus with their actions. A tap anywhere on a
+// menu's button opens it; the developer's question that makes the test options available is the
+// first entry of its menu.
 QBoxLayout* TRaceCtrl::buildMenus()
 {
-    auto* menus = new QHBoxLayout;
-    const auto menuButton = [this](const QString& text, const char* name) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        return b;
-    };
-    DevPopupImg = menuButton(QStringLiteral("Dev"), "DevPopupImg");
-    TrainingPopUpImg = menuButton(QStringLiteral("Training"), "TrainingPopUpImg");
-    starts321GoImg = menuButton(QStringLiteral("321Go"), "starts321GoImg");
     auto action = [this](const QString& text, const char* name, bool checkable) {
         auto* a = new QAction(text, this);
         a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(checkable);
         return a;
     };
+    ActnEnableTestOptions = action(QStringLiteral("Enable Test Options"), "ActnEnableTestOptions", false);
     ActnShowTestLbls = action(QStringLiteral("Show Test Labels (TRAINING ONLY)"), "ActnShowTestLbls", true);
     ActnEnableGoFast = action(QStringLiteral("Enable GoFast"), "ActnEnableGoFast", true);
     Actn20secsTestStart = action(QStringLiteral("-20 sec countdown (TRAINING ONLY)"), "Actn20secsTestStart", false);
@@ -334,20 +326,22 @@ QBoxLayout* TRaceCtrl::buildMenus()
     ActnTestLamps = action(QStringLiteral("Test Lamps"), "ActnTestLamps", false);
     ActnShow6Flights = action(QStringLiteral("Show 6 Flights"), "ActnShow6Flights", true);
     ShowAdminData1 = action(QStringLiteral("Show Admin Data"), "ShowAdminData1", false);
-    auto* devMenu = new QMenu(this);
-    devMenu->addActions({ActnShowStatus, ActnShowPollStatus, ShowAdminData1, ActnTestLamps, ActnShow6Flights,
-                         actnShow_Test_Bell_Klaxon, ActnSet321GoStartSeq});
-    auto* trainingMenu = new QMenu(this);
-    trainingMenu->addActions({ActnShowTestLbls, ActnEnableGoFast, Actn20secsTestStart});
-    auto* seqMenu = new QMenu(this);
-    seqMenu->addAction(ActnSet321GoStartSeq);
-    DevPopupImg->setMenu(devMenu);
-    TrainingPopUpImg->setMenu(trainingMenu);
-    starts321GoImg->setMenu(seqMenu);
-    for (QToolButton* b : {DevPopupImg, TrainingPopUpImg, starts321GoImg}) {
-        b->setPopupMode(QToolButton::MenuButtonPopup);
+    const auto menuButton = [this](const QString& text, const char* name, const QList<QAction*>& entries) {
+        auto* menu = new QMenu(this);
+        menu->addActions(entries);
+        auto* b = new platform::TMenuButton(text, menu, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    DevPopupImg = menuButton(QStringLiteral("Dev"), "DevPopupImg",
+                             {ActnEnableTestOptions, ActnShowStatus, ActnShowPollStatus, ShowAdminData1, ActnTestLamps,
+                              ActnShow6Flights, actnShow_Test_Bell_Klaxon, ActnSet321GoStartSeq});
+    TrainingPopUpImg = menuButton(QStringLiteral("Training"), "TrainingPopUpImg",
+                                  {ActnShowTestLbls, ActnEnableGoFast, Actn20secsTestStart});
+    starts321GoImg = menuButton(QStringLiteral("321Go"), "starts321GoImg", {ActnSet321GoStartSeq});
+    auto* menus = new QHBoxLayout;
+    for (platform::TMenuButton* b : {DevPopupImg, TrainingPopUpImg, starts321GoImg})
         menus->addWidget(b);
-    }
     return menus;
 }
 
@@ -379,7 +373,7 @@ void TRaceCtrl::connectControls()
     ASTBtnKlaxon->OnClick = [this](QObject*) { ASTBtnKlaxonClick(); };
     ASTbtnHelp->OnClick = [this](QObject*) { ASTbtnHelpClick(); };
     ConnectGuarded(CBFasterTime, &QCheckBox::clicked, this, [this] { CBFasterTimeClick(); });
-    ConnectGuarded(DevPopupImg, &QToolButton::clicked, this, [this] { DevPopupImgClick(); });
+    ConnectGuarded(ActnEnableTestOptions, &QAction::triggered, this, [this] { DevPopupImgClick(); });
     ConnectGuarded(ActnShowTestLbls, &QAction::triggered, this, [this] { ActnShowTestLblsExecute(); });
     ConnectGuarded(ActnEnableGoFast, &QAction::triggered, this, [this] { ActnEnableGoFastExecute(); });
     ConnectGuarded(Actn20secsTestStart, &QAction::triggered, this, [this] { engine_.Actn20secsTestStart(); });
@@ -413,8 +407,6 @@ void TRaceCtrl::connectControls()
     sbPollStatus->setMinimumWidth(110);
     ShowPollingStatus(false);
     lblErrors->setVisible(false);
-    for (QToolButton* b : {DevPopupImg, TrainingPopUpImg, starts321GoImg})
-        b->setMinimumHeight(MinTouchHeight);
     // Every row that can appear keeps its space, so the window does not jump while a race runs.
     for (QWidget* w : std::initializer_list<QWidget*>{lblNextFlight, LblNextFlightToStartPrompt, edNextFlightTime,
                                                      lblFollowedBy, LblFollowedByPrompt, edFollowedByTime, LblStartMsg,

@@ -22,12 +22,12 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QStatusBar;
-class QToolButton;
 class TTestLampsFrm;
 class TKestrelSettings;
 namespace platform {
 class TButton;
 class TLEDLabel;
+class TMenuButton;
 class TLampShape;
 class TPanel;
 class TSmoothButton;
@@ -65,6 +65,7 @@ public:
     void ASTBtnKlaxonClick();
     void ASTbtnHelpClick();
     void CBFasterTimeClick();
+    // The developer's menu's first entry: asks whether the test options are wanted.
     void DevPopupImgClick();
     void setTestLabelState();
     void ActnTestLampsExecute();
@@ -156,9 +157,10 @@ private:
     QLabel* sbPollStatus = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     std::array<QLabel*, 4> StatusPanels{};
-    QToolButton* DevPopupImg = nullptr;
-    QToolButton* TrainingPopUpImg = nullptr;
-    QToolButton* starts321GoImg = nullptr;
+    platform::TMenuButton* DevPopupImg = nullptr;
+    platform::TMenuButton* TrainingPopUpImg = nullptr;
+    platform::TMenuButton* starts321GoImg = nullptr;
+    QAction* ActnEnableTestOptions = nullptr;
     QAction* ActnShowTestLbls = nullptr;
     QAction* ActnEnableGoFast = nullptr;
     QAction* Actn20secsTestStart = nullptr;

@@ -14,12 +14,16 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -100,6 +104,47 @@ public:
     }
 };
 
+// Places a drop-down's list for a finger, each time it opens: whole rows only, inside the screen,
+// right below the drop-down, or right above it when only that side holds the whole list. A list
+// longer than either side shows as many whole rows as the larger side holds and scrolls for the
+// rest. (Qt itself fills the larger side to the screen's edge, which cuts the last row through:
+// a finger aiming at that row can hit the one beside it.)
+class TouchListPlacer final : public QObject {
+public:
+    explicit TouchListPlacer(QComboBox& list) : QObject(&list), list_(list)
+    {
+        list.view()->window()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            place(*static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void place(QWidget& popup) const
+    {
+        QAbstractItemView* view = list_.view();
+        const int rows = std::min(list_.count(), list_.maxVisibleItems());
+        const int rowHeight = rows > 0 ? view->sizeHintForRow(0) : 0;
+        if (rowHeight <= 0 || !list_.screen())
+            return;
+        const int chrome = popup.height() - view->viewport()->height();
+        const QRect screen = list_.screen()->availableGeometry();
+        const QRect at(list_.mapToGlobal(QPoint(0, 0)), list_.size());
+        const int below = screen.bottom() - at.bottom(), above = at.top() - screen.top();
+        const auto holds = [&](int room) { return std::max((room - chrome) / rowHeight, 1); };
+        const bool down = holds(below) >= rows || (holds(above) < rows && below >= above);
+        const int height = chrome + std::min(rows, holds(down ? below : above)) * rowHeight;
+        popup.setGeometry(popup.x(), down ? at.bottom() + 1 : at.top() - height, popup.width(), height);
+    }
+
+    QComboBox& list_;
+};
+
 QStyle* TouchListLook()
 {
     // One for the program, made on first use; the application owns it.
@@ -118,6 +163,7 @@ void SetTouchRows(QComboBox& list)
         return;
     list.setItemDelegate(new TouchRowDelegate(&list));
     list.setStyle(TouchListLook());
+    new TouchListPlacer(list);
     QAbstractItemView* view = list.view();
     view->verticalScrollBar()->setStyle(TouchListLook());
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -151,6 +197,23 @@ bool TouchSized(const QMenu& menu)
         if (w->property(TouchSizedMenu).toBool())
             return true;
     return false;
+}
+
+// ---------------------------------------------------------------- TMenuButton
+
+TMenuButton::TMenuButton(const QString& caption, QMenu* menu, QWidget* parent) : QToolButton(parent)
+{
+    setText(caption);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setMenu(menu);
+    setPopupMode(QToolButton::InstantPopup);
+    setMinimumSize(MinTouchHeight, MinTouchHeight);
+    if (QFontInfo(font()).pixelSize() < MinTouchMenuTextPx) {
+        QFont f = font();
+        f.setPixelSize(MinTouchMenuTextPx);
+        setFont(f);
+    }
+    ApplyTouchSizes(menu);
 }
 
 // ---------------------------------------------------------------- TButton

@@ -2,6 +2,7 @@
 #include "platform/image/colors.h"
 
 #include <QPushButton>
+#include <QToolButton>
 #include <functional>
 
 class QAbstractScrollArea;
@@ -32,9 +33,9 @@ inline constexpr int MinTouchMenuTextPx = 16;
 void ApplyTouchSizes(QMenu* menu);
 bool TouchSized(const QMenu& menu);
 // Items of at least MinTouchHeight in a drop-down's list (a style sheet cannot give them: the
-// list's own drawing ignores it). The list opens below or above the drop-down, no taller than the
-// screen, and a long one scrolls by a scroll bar a finger drags, with arrows a finger high: every
-// item is in reach.
+// list's own drawing ignores it). The list opens right below or above the drop-down, inside the
+// screen, showing whole rows only, and a long one scrolls by a scroll bar a finger drags, with
+// arrows a finger high: every item is in reach.
 void SetTouchRows(QComboBox& list);
 // Day cells (and week-day names) of at least MinTouchHeight for a calendar.
 void SetTouchCalendar(QCalendarWidget& calendar);
@@ -141,6 +142,16 @@ class TToggleButton : public TSmoothButton {
 public:
     explicit TToggleButton(const QString& caption = {}, QWidget* parent = nullptr)
         : TSmoothButton(caption, parent, true) {}
+};
+
+// A button that opens a menu, as a finger uses it: a tap anywhere on the button opens the menu
+// (there is no narrow arrow beside it to find), the button is at least a finger high and wide,
+// with text of at least MinTouchMenuTextPx, and the menu's entries are a finger high. The button
+// takes no click of its own: what it offers is in its menu.
+class TMenuButton : public QToolButton {
+    Q_OBJECT
+public:
+    TMenuButton(const QString& caption, QMenu* menu, QWidget* parent = nullptr);
 };
 
 } // namespace platform

@@ -8,9 +8,11 @@
 // By the X server's own pointer: a tap on a rounding side, a long drag of the THRU panel and a tap
 // on a mark each do what they do and open no menu; a press held still on the open lake opens the
 // designer's menu (entries a finger high) and adds nothing to the course. A start line on one mark
-// is refused, and the drawn course keeps the line before.
+// is refused, and the drawn course keeps the line before. On the officer's 1280x720 screen a THRU
+// mark list opens whole beside its row, and a tap on a mark chooses it.
 #include "tests/desktop/bench.h"
 #include "tests/desktop/pointer.h"
+#include "tests/desktop/screenarea.h"
 #include "tests/support/kestrel/designerfixture.h"
 
 #include "course/coursecreateform.h"
@@ -22,7 +24,9 @@
 #include "platform/ui/holdmenu.h"
 #include "platform/ui/touchkeyboard.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -81,59 +85,6 @@ double Difference(const QImage& a, const QImage& b)
             sum += std::abs(int(ga.pixelColor(x, y).red()) - int(gb.pixelColor(x, y).red()));
     return sum / (ga.width() * ga.height());
 }
-
-// The X server's pointer as a finger: each step returns once the program has seen it.
-class Finger : public QObject {
-public:
-    Finger() { qApp->installEventFilter(this); }
-    bool Ready() const { return pointer_.Ready(); }
-    void Down(QWidget& on, QPoint at)
-    {
-        moveTo(on.mapToGlobal(at));
-        pointer_.Press();
-        EXPECT_TRUE(WaitUntil([] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }))
-            << "the press did not come\n" << OnScreen().toStdString();
-    }
-    // Moves a few pixels a step to `at` on `on`, seen by the program at each step.
-    void Slide(QWidget& on, QPoint at)
-    {
-        const QPoint end = on.mapToGlobal(at);
-        while (seen_ != end) {
-            const QPoint left = end - seen_;
-            moveTo(seen_ + left / std::max(1, std::max(std::abs(left.x()), std::abs(left.y())) / 8));
-        }
-    }
-    void Up()
-    {
-        pointer_.Release();
-        EXPECT_TRUE(WaitUntil([] { return !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }))
-            << "the release did not come\n" << OnScreen().toStdString();
-    }
-    void Tap(QWidget& on, QPoint at)
-    {
-        Down(on, at);
-        Up();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseMove && e->spontaneous())
-            seen_ = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
-        return false;
-    }
-
-private:
-    void moveTo(QPoint global)
-    {
-        pointer_.MoveTo(global);
-        if (!WaitUntil([&] { return seen_ == global; }))
-            ADD_FAILURE() << "the pointer's move was not seen\n" << OnScreen().toStdString();
-        seen_ = global;
-    }
-    RealPointer pointer_;
-    QPoint seen_{-1, -1};
-};
 
 // The hold's time passes (its timer ticked, not waited for). A menu it opens is noted with the
 // heights of its entries and closed, also when it runs a loop of its own.
@@ -546,6 +497,54 @@ TEST_F(DesignerOnTheScreen, AStartLineOnOneMarkIsRefusedAndTheDrawingKeepsTheLin
         EXPECT_TRUE(d.Model.fCourseIsDrawn) << "the course is no longer drawn";
         EXPECT_TRUE(ui.PaintBox1->Image() == drawn) << "the drawing changed";
 
+        answers.Press("return to PRO", "Yes");
+        d.Close();
+        answers.Done();
+    });
+}
+
+// On the officer's 1280x720 screen, each THRU mark list opens inside the screen, right beside the
+// THRU row, with every row it shows shown whole; a tap on a mark chooses that mark.
+TEST_F(DesignerOnTheScreen, AThruMarkListOpensWholeOnTheScreenAndATapChoosesTheMarkTapped)
+{
+    Finger finger;
+    ASSERT_TRUE(finger.Ready());
+    OfficerScreen screen;
+    ASSERT_TRUE(screen.Ready()) << screen.WhyNot().toStdString();
+    raceOneNext();
+    TCourseDesign& d = *design;
+    const coursetest::DesignerWidgets ui(d);
+    createCourse([&] {
+        answers.Press("Would you like to take a Tour", "No");
+        answers.Done();
+        for (const auto& [list, mark] : {std::pair{ui.LUThruFrom, QStringLiteral("G")}, std::pair{ui.LUThruTo, QStringLiteral("H")}}) {
+            const std::string name = list->objectName().toStdString();
+            finger.Tap(*list, list->rect().center());
+            QAbstractItemView* view = list->view();
+            ASSERT_TRUE(WaitFor(QString::fromStdString("the list of " + name), [&] { return view->isVisible(); }));
+            const QRect popup = view->window()->frameGeometry();
+            const QRect row(list->mapToGlobal(QPoint(0, 0)), list->size());
+            const auto where = [](const QRect& r) {
+                return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+            };
+            EXPECT_TRUE(OfficerScreen::Area.contains(popup)) << name << " list at " << where(popup);
+            EXPECT_TRUE(popup.top() == row.bottom() + 1 || popup.bottom() == row.top() - 1)
+                << name << " list at " << where(popup) << ", its row at " << where(row);
+            const QRect shown = view->viewport()->rect();
+            for (int i = 0; i < list->count(); ++i) {
+                const QRect r = view->visualRect(list->model()->index(i, list->modelColumn()));
+                if (r.intersects(shown))
+                    EXPECT_TRUE(shown.contains(r)) << name << ": " << list->itemText(i).toStdString() << " is cut, at "
+                                                   << where(r) << " in " << where(shown);
+            }
+            const QModelIndex item = list->model()->index(list->findText(mark), list->modelColumn());
+            view->scrollTo(item);
+            finger.Tap(*view->viewport(), view->visualRect(item).center());
+            EXPECT_TRUE(WaitUntil([&] { return !view->isVisible(); })) << name << " stayed open";
+            EXPECT_EQ(list->currentText(), mark) << name;
+        }
+        EXPECT_EQ(d.Model.ThruFrom, "G");
+        EXPECT_EQ(d.Model.ThruTo, "H");
         answers.Press("return to PRO", "Yes");
         d.Close();
         answers.Done();

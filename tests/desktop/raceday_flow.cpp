@@ -219,7 +219,7 @@ protected:
     int fastTicks = 0;
 };
 
-// Opens the menu of a tool button by a tap on its arrow and taps the entry with this text. The
+// Opens the menu of a menu button by a tap on it and taps the entry with this text. The
 // menu runs a loop of its own: the entry is tapped from there, once the menu shows it.
 void ChooseFromMenu(QToolButton& button, const QString& text)
 {
@@ -247,7 +247,7 @@ void ChooseFromMenu(QToolButton& button, const QString& text)
         if (!chosen)
             menu->close();
     });
-    Tap(button, QPoint(button.width() - 5, button.height() / 2));
+    Tap(button);
     EXPECT_TRUE(WaitUntil([&] { return chosen && !menu->isVisible(); }))
         << "the entry " << text.toStdString() << " was not chosen\n" << OnScreen().toStdString();
 }

@@ -522,6 +522,42 @@ TEST(TouchSizes, ALongDropDownListFitsTheScreenAndEveryItemIsInReach)
     list->hidePopup();
 }
 
+// A drop-down in the middle of the screen whose list is longer than either side holds: the list
+// opens right below or above it, inside the screen, and every row it shows is shown whole (a row
+// cut through at the screen's edge takes a finger's tap meant for the one beside it).
+TEST(TouchSizes, AListLongerThanEitherSideOpensBesideItsDropDownWithWholeRows)
+{
+    QWidget window;
+    auto* list = new QComboBox(&window);
+    QStringList items;
+    for (char c = 'A'; c <= 'U'; ++c)
+        items << QString(QChar(c));
+    list->addItems(items);
+    platform::ApplyTouchSizes(&window);
+    const QRect screen = window.screen()->availableGeometry();
+    window.setGeometry(screen.x(), screen.y(), 200, screen.height());
+    list->setGeometry(10, screen.height() / 2 - platform::MinTouchHeight / 2, 72, platform::MinTouchHeight);
+    window.show();
+    const int rowHeight = list->view()->sizeHintForRow(0);
+    ASSERT_GT(std::min(list->count(), list->maxVisibleItems()) * rowHeight, screen.height() / 2)
+        << "the list must be longer than either side";
+    list->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* view = list->view();
+    const QRect popup = view->window()->geometry();
+    const QRect at(list->mapToGlobal(QPoint(0, 0)), list->size());
+    EXPECT_TRUE(screen.contains(popup));
+    EXPECT_TRUE(popup.top() == at.bottom() + 1 || popup.bottom() == at.top() - 1);
+    const QRect shown = view->viewport()->rect();
+    EXPECT_GE(shown.height(), 4 * rowHeight);
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect r = view->visualRect(list->model()->index(i, 0));
+        if (r.intersects(shown))
+            EXPECT_TRUE(shown.contains(r)) << list->itemText(i).toStdString() << " is cut";
+    }
+    list->hidePopup();
+}
+
 TEST(TouchKeyboard, TypesIntoTheFocusedEditListOrMemoAndKeepsItsTargetOnAButton)
 {
     QWidget window;

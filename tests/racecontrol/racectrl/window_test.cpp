@@ -18,6 +18,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
+#include <QApplication>
+#include <QFontInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +231,87 @@ TEST(RaceCtrlWindow, HidingGoFastWhileItRunsReturnsToRealTime)
         EXPECT_EQ(w.clock.RaceTimer.Delay(), RaceTimerNormalMs) << a->text().toStdString();
         EXPECT_EQ(w.win.Engine().GoFastTag, 0) << a->text().toStdString();
         EXPECT_TRUE(w.clock.RaceTimer.Enabled()) << "the clock runs on in real time";
+    }
+}
+
+namespace {
+
+// A finger's press and release at `at` on `w`, as the window system hands them.
+void Tap(QWidget& w, QPoint at)
+{
+    QPointer<QWidget> target(&w);
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        if (!target)
+            return;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent e(type, at, w.mapToGlobal(at), Qt::LeftButton, held, {});
+        QApplication::sendEvent(&w, &e);
+    }
+}
+
+// A tap at `at` on `button`; the menu that opens (none: null) has the entry with `entry`'s text
+// tapped, or is closed when there is no such entry.
+QMenu* TapAndChoose(QToolButton& button, QPoint at, const QString& entry = {})
+{
+    QPointer<QMenu> opened;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || opened)
+            return;
+        opened = menu;
+        for (QAction* a : menu->actions())
+            if (a->text() == entry) {
+                Tap(*menu, menu->actionGeometry(a).center());
+                return;
+            }
+        menu->close();
+    });
+    look.start();
+    Tap(button, at);
+    QCoreApplication::processEvents();
+    look.stop();
+    if (opened && opened->isVisible())
+        opened->close();
+    return opened;
+}
+
+} // namespace
+
+TEST(RaceCtrlWindow, ATapAnywhereOnAMenuButtonOpensItsMenu)
+{
+    // Dev, Training and 321Go each open their own menu from a tap on the middle of the button or
+    // near either end of it, not only from the arrow at its side.
+    WindowRig w;
+    w.win.DoActivate();
+    w.win.show();
+    QCoreApplication::processEvents();
+    for (const char* name : {"DevPopupImg", "TrainingPopUpImg", "starts321GoImg"}) {
+        QToolButton& b = w.controls.MenuButton(name);
+        EXPECT_GE(std::min(b.width(), b.height()), MinTouchHeight) << name;
+        EXPECT_GE(QFontInfo(b.font()).pixelSize(), MinTouchMenuTextPx) << name;
+        for (const QPoint at : {b.rect().center(), QPoint(4, b.height() / 2), QPoint(b.width() - 4, b.height() / 2)})
+            EXPECT_EQ(TapAndChoose(b, at), b.menu()) << name << " at " << at.x();
+    }
+}
+
+TEST(RaceCtrlWindow, TheDevMenuAsksForTheTestOptions)
+{
+    // Its first entry asks; Yes makes the training entries available, No takes them away.
+    testsupport::ScriptedDialogs dlg;
+    WindowRig w;
+    w.win.DoActivate();
+    w.win.show();
+    QCoreApplication::processEvents();
+    QToolButton& dev = w.controls.MenuButton("DevPopupImg");
+    for (const int answer : {mrYes, mrNo}) {
+        dlg.clear();
+        dlg.answer(answer);
+        EXPECT_EQ(TapAndChoose(dev, dev.rect().center(), "Enable Test Options"), dev.menu());
+        EXPECT_EQ(dlg.texts(), QStringList{"Really enable test options?"});
+        for (const char* entry : {"ActnShowTestLbls", "Actn20secsTestStart"})
+            EXPECT_EQ(w.controls.Action(entry).isEnabled(), answer == mrYes) << entry;
     }
 }
 
