@@ -184,7 +184,7 @@ void TRace::TellSignOnRaceResumed()
         return;
     RaceLinkPort& link = RaceState.Link();
     link.SetTxMsgRec(miNextRace + r, QString());
-    link.SetTxMsgRec(miPursuitRaceTime, QStringLiteral("RaceTime:") + dm1_.RaceClockText());
+    link.SetTxMsgRec(miRaceTime, QString());
     link.SetTxMsgRec(miSignOnClosed + r, QStringLiteral(" Race in Progress"));
     link.StartPolling();
 }

@@ -120,7 +120,7 @@ TEST_F(MainFormTest, RecoveryResumesEveryFlightWithAKnownStart)
     const QStringList sent = proFull();
     ASSERT_GE(sent.size(), 3);
     EXPECT_TRUE(sent[sent.size() - 3].startsWith("11|")) << sent.join("\n").toStdString();
-    EXPECT_EQ(sent[sent.size() - 2], "40|RaceTime:00:25:00|PursuitRace Countdown time sent from PRO");
+    EXPECT_EQ(sent[sent.size() - 2], "40|RaceTime:00:25:00|Race under way: time since the first start");
     EXPECT_TRUE(sent.last().startsWith("61|RaceTime:00:25:00|")) << sent.last().toStdString();
 }
 
