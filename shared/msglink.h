@@ -95,6 +95,9 @@ constexpr bool InGroupOrBase(int id, int base) { return id >= base && id < base 
 // Kestrel reads the sign-on station's state as the last id it acknowledged: off line or shut down
 // means nobody is there to sign helms on.
 constexpr bool SignOnAlive(int state) { return state != miOffLine && state != miShutDown; }
+// Helms can sign on at the station: it answered sign-on open (20 + r), and its sign-on stays open
+// through the start sequence (31..59) until sign-on closed (60 + r).
+constexpr bool SignOnOpenAtStation(int state) { return state > miSignOnOpen && state < miSignOnClosed; }
 
 enum class ComposeResult {
     Post,       // the row in rec is to be written
