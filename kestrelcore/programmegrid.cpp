@@ -506,20 +506,27 @@ void TProgrammeGrid::SetGridRaceStatus(int row)
         markHandicap(rec);
     TRaceRecords& races = dm1_.RaceRecords;
     races.ThisRace = rec;
-    const bool scored = c == rsFinished
-                        && dm1_.RaceRecords.RaceTblStatus(rec).compare(QLatin1String("scored"), Qt::CaseInsensitive) == 0;
     TProgrammeRow& cells = Cells(row);
-    cells.RaceStatus = (c == rsNotStarted && !rec.sLoadProblem.isEmpty()) ? rec.sLoadProblem : StatusText(c, rec.sRacNote, scored);
+    const bool wasFinished = cells.RaceStatus == QLatin1String("Finished");
+    cells.RaceStatus = (c == rsNotStarted && !rec.sLoadProblem.isEmpty()) ? rec.sLoadProblem
+                                                                          : StatusText(c, rec.sRacNote, raceScored(row));
     cells.FontColor = (c == rsFinished || c == rsAbandoned) ? clMedGray : clBlack;
-    if (cells.RaceStatus == QLatin1String("Scored")) {
-        // The server scores every finished race together.
-        for (TProgrammeRow& other : rows_)
-            if (other.RaceStatus == QLatin1String("Finished"))
-                other.RaceStatus = QStringLiteral("Scored");
+    if (wasFinished && cells.RaceStatus == QLatin1String("Scored")) {
+        // The server scores the finished races together: each other finished row reads its own
+        // race again, so a race finished after that scoring still reads "Finished".
+        for (int other = 1; other <= RowCount(); ++other)
+            if (other != row && Control(other) == rsFinished)
+                Cells(other).RaceStatus = StatusText(rsFinished, record(other).sRacNote, raceScored(other));
     }
     if (c == rsSelected || c == rsReady)
         refreshStartButton();
     Q_EMIT changed();
+}
+
+bool TProgrammeGrid::raceScored(int row)
+{
+    return Control(row) == rsFinished
+           && dm1_.RaceRecords.RaceTblStatus(record(row)).compare(QLatin1String("scored"), Qt::CaseInsensitive) == 0;
 }
 
 void TProgrammeGrid::refreshStartButton() { race_.Engine.ShowStartBtnStatus(); }

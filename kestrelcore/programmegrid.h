@@ -200,6 +200,8 @@ private:
     int doSignInCheckBox(int row, bool state, bool byGrid);
     void SetAsNextRace(int row, int status);
     void refreshStartButton();
+    // The row's race is finished and the server has scored it (its own racStatus says so).
+    bool raceScored(int row);
     void debugOut(const QString& text);
     TRaceRecord& record(int row);
 

@@ -172,6 +172,8 @@ int TRace::ResumeRace(const TRaceRecovery& recovery)
     const int r = dm1_.RaceRecords.ThisRaceNum;
     if (r >= 1 && r <= TRaceRecords::MaxRaceRecs)
         dm1_.RaceRecords.RaceRecs[std::size_t(r)] = race;
+    // The programme shows the race's actual start, as it did while the race ran before the restart.
+    RaceState.SetRaceStartTimeToActual(recovery.FirstStart);
     m.Changed();
     TellSignOnRaceResumed();
     return raceSecs;
@@ -187,7 +189,7 @@ void TRace::TellSignOnRaceResumed()
         return;
     RaceLinkPort& link = RaceState.Link();
     link.SetTxMsgRec(miNextRace + r, QString());
-    link.SetTxMsgRec(miPursuitRaceTime, QStringLiteral("RaceTime:") + dm1_.RaceClockText());
+    link.SetTxMsgRec(miRaceTime, QString());
     RaceState.TellSignOnRaceInProgress();
     link.StartPolling();
 }

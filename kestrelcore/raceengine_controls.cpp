@@ -536,7 +536,7 @@ void TRaceEngine::ActnSet321GoStartSeq()
 
 bool TRaceEngine::TestLampsAllowed()
 {
-    if (m_.isStarted || clock_.RaceTimer.Enabled() || link_.SignOnStationState() >= miSignOnOpen) {
+    if (m_.isStarted || clock_.RaceTimer.Enabled() || msglink::SignOnOpenAtStation(link_.SignOnStationState())) {
         Q_EMIT actionRefused(QStringLiteral("Test lamps - only if Race NOT running AND SignIn is closed"));
         return false;
     }

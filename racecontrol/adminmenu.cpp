@@ -124,7 +124,7 @@ void TAdminMenu::RunScoringCalcsExecute()
 
 void TAdminMenu::TestLampsExecute()
 {
-    if (questions_.SignOnState() >= miSignOnOpen) {
+    if (msglink::SignOnOpenAtStation(questions_.SignOnState())) {
         ShowMessage(QStringLiteral("Test lamps - only if Race NOT running AND SignIn is closed"));
         return;
     }

@@ -372,6 +372,10 @@ void WireResults(TDM1& dm1, TDM2& dm2, TRace& race, TMainForm& main, TRaceCtrl& 
     QObject::connect(&state, &TRaceState::finishPanelsShown, &results, &TResults::ShowFinishPanels);
     QObject::connect(&engine, &TRaceEngine::finishPanelsDue, &results, &TResults::ShowFinishPanels);
     QObject::connect(&engine, &TRaceEngine::finishesReset, &session, &results::TResultsSession::ResetFinishes);
+    // The sign-on station's answers: whether its sign-on is open.
+    const auto followStation = [&results] { results.FollowSignOnStation(); };
+    QObject::connect(&dm2, &TDM2::ShowSignOnStatus, &results, followStation);
+    QObject::connect(&dm2, &TDM2::SetGridPLOVERACKStatus, &results, followStation);
     QObject::connect(&state, &TRaceState::sequenceEnded, &results, &TResults::SequenceEnded);
     QObject::connect(&state, &TRaceState::signInClosed, &results, &TResults::SignInClosed);
     QObject::connect(&state, &TRaceState::shortenCourseChanged, &results, &TResults::SetShortenCourseDown);

@@ -55,25 +55,29 @@ void TFlightStarts::ShowStart(int flight, const QString& text)
         return;
     QLineEdit* box = stFS[std::size_t(flight)];
     QLabel* label = stFSLabel[std::size_t(flight)];
-    if (text.isEmpty()) {
+    if (text.isEmpty())
         box->clear();
-        box->setVisible(false);
-        label->setVisible(false);
-        // Without a start to show (another race's are not this one's) the panel goes, unless it warns.
-        const bool anyStart = std::any_of(stFS.begin() + 1, stFS.end(), [this](QLineEdit* b) { return b->isVisibleTo(this); });
-        if (!anyStart && !LblTopPanelWarning->isVisibleTo(this))
-            setVisible(false);
-        return;
-    }
-    setVisible(true);
-    box->setText(text);
-    box->setVisible(true);
-    label->setVisible(true);
+    else
+        box->setText(text);
+    box->setVisible(!text.isEmpty());
+    label->setVisible(!text.isEmpty());
+    showWhenUsed();
 }
 
-void TFlightStarts::ShowSignInWarning(bool on) { LblTopPanelWarning->setVisible(on); }
+void TFlightStarts::ShowSignInWarning(bool on)
+{
+    LblTopPanelWarning->setVisible(on);
+    showWhenUsed();
+}
 
-bool TFlightStarts::SignInWarningShown() const { return LblTopPanelWarning->isVisible(); }
+void TFlightStarts::showWhenUsed()
+{
+    // Without a start to show (another race's are not this one's) the panel goes, unless it warns.
+    const bool anyStart = std::any_of(stFS.begin() + 1, stFS.end(), [this](QLineEdit* b) { return b->isVisibleTo(this); });
+    setVisible(anyStart || LblTopPanelWarning->isVisibleTo(this));
+}
+
+bool TFlightStarts::SignInWarningShown() const { return LblTopPanelWarning->isVisibleTo(this); }
 
 QString TFlightStarts::SignInWarning() const { return LblTopPanelWarning->text(); }
 

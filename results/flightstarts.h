@@ -24,6 +24,9 @@ public:
     QString SignInWarning() const;
 
 private:
+    // The panel shows while it has a start or the warning to show.
+    void showWhenUsed();
+
     std::array<QLineEdit*, 7> stFS{};       // [1..6]
     std::array<QLabel*, 7> stFSLabel{};     // [1..6]: the flight's number before its box
     QLabel* LblTopPanelWarning = nullptr;

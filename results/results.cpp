@@ -25,6 +25,7 @@
 #include "platform/ui/widgets.h"
 #include "shared/ui/confirm.h"
 #include "shared/log.h"
+#include "shared/msglink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1020,10 +1021,20 @@ void TResults::Results_SetRaceType()
         lblRaceType->setText(QStringLiteral("MANUAL"));
         css = QStringLiteral("color: #B00000;");
         ACGResults->setEnabled(true);
-        PnlFStartTimes->ShowSignInWarning(raceStatus() == rsSelected);
     }
+    FollowSignOnStation();
     lblRaceType->setStyleSheet(css + QStringLiteral("font-weight: bold;"));
     lblRaceTypePrompt->setStyleSheet(css);
+}
+
+void TResults::FollowSignOnStation()
+{
+    // For a race not yet started: its sign-on is not open here (Selected), or the sign-on station
+    // (off, on line, showing another state) does not say it is open there.
+    const int status = raceStatus();
+    const bool openHere = status == rsReady;
+    const bool openThere = msglink::SignOnOpenAtStation(race_.RaceState.Link().SignOnStationState());
+    PnlFStartTimes->ShowSignInWarning((status == rsSelected || status == rsReady) && !(openHere && openThere));
 }
 
 void TResults::SetButtonsForRaceStatus(int status)
@@ -1062,11 +1073,9 @@ void TResults::PrepareForNotStarted()
     if (!isAuto()) {
         Q_EMIT manualRaceOpened();
     } else if (raceStatus() == rsReady && !signOnClosedHere()) {
-        PnlFStartTimes->ShowSignInWarning(false);
         platform::ShowMessage(QStringLiteral("WARNING: AUTO START set, but race not started yet!"));
     } else if (PnlFStartTimes->SignInWarningShown()) {
         platform::ShowMessage(PnlFStartTimes->SignInWarning() + QStringLiteral(" - Please Open SignIn NOW"));
-        PnlFStartTimes->setVisible(true);
     }
     session_.CheckSailorsInActiveFlights();
     if (isAuto())

@@ -112,6 +112,8 @@ public:
 
     // ---- life cycle and controls ----
     void Results_SetRaceType();
+    // "WARNING: SignIn is NOT OPEN!" follows the race and the sign-on station's last answer.
+    void FollowSignOnStation();
     void SetButtonsForRaceStatus(int status);
     void ClearAllFlightElapsedTimes();
     void SetFlightElapsedLabelHints();

@@ -88,8 +88,13 @@ ComposeResult ComposeProMsg(int id, const QString& sMsgBigStuff, const TProMsgRa
         return set(race.EB(), race.sFlightHashStr);
     if (in(id, 31, 39))
         return set(race.sEventHashStr, "STARTED: " + race.T());
-    if (id == 40)
-        return set("RaceTime:-" + (raceClock.startsWith(QLatin1Char('-')) ? raceClock.mid(1) : raceClock), "Countdown started");
+    if (id == 40) {
+        // The clock's own sign: a countdown to the first start, or the time run since it (a race
+        // resumed after a restart, a manual race timed from its typed starts).
+        if (raceClock.startsWith(QLatin1Char('-')))
+            return set("RaceTime:" + raceClock, "Countdown started");
+        return set("RaceTime:" + raceClock, RaceUnderWayText);
+    }
     if (in(id, 41, 49))
         return set(race.sEventHashStr, "Flight " + num(k) + " Started");
     if (in(id, 51, 59))

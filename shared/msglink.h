@@ -95,6 +95,9 @@ constexpr bool InGroupOrBase(int id, int base) { return id >= base && id < base 
 // Kestrel reads the sign-on station's state as the last id it acknowledged: off line or shut down
 // means nobody is there to sign helms on.
 constexpr bool SignOnAlive(int state) { return state != miOffLine && state != miShutDown; }
+// Helms can sign on at the station: it answered sign-on open (20 + r), and its sign-on stays open
+// through the start sequence (31..59) until sign-on closed (60 + r).
+constexpr bool SignOnOpenAtStation(int state) { return state > miSignOnOpen && state < miSignOnClosed; }
 
 enum class ComposeResult {
     Post,       // the row in rec is to be written
@@ -102,10 +105,15 @@ enum class ComposeResult {
     Unknown,    // an id Kestrel never composes: nothing is written (the caller logs it)
 };
 
+// The BigStuff of a race time (40) sent while the race clock runs from the first start.
+inline const QString RaceUnderWayText = QStringLiteral("Race under way: time since the first start");
+
 // Kestrel's long form: composes rec (MsgID, MsgInfo, BigStuff) for id iMsgNum. sMsgBigStuff is the
 // caller's text (used by 1..8, 70, 71..79, as the date of 20 and as the whole MsgInfo of 400);
 // raceClock is the race clock display's time "hh:mm:ss", with a leading "-" while it counts down to
-// the first start (40 and 61..69). 400 is written as 40.
+// the first start (40 and 61..69). 40 carries the clock as it stands: "Countdown started" while it
+// counts down, RaceUnderWayText once it runs from the first start. 400 (the pursuit start's own
+// text) is written as 40.
 ComposeResult ComposeProMsg(int iMsgNum, const QString& sMsgBigStuff, const TProMsgRace& race,
                             const QString& raceClock, TProSoRecord& rec);
 

@@ -117,6 +117,8 @@ protected:
     std::unique_ptr<TDM2> dm2;
     msglink::TProMsgRace race = raceOf(2);
     QString raceClock = "00:08:56";
+    // The race clock at second 14 of the first signal minute, when the race time (40) goes out.
+    const QString kFirstSignalClock = "-00:08:56";
     QStringList unknown;
     int shutDowns = 0;
 };
@@ -167,9 +169,11 @@ TEST_F(RaceDay, BothStationsStepByStep)
     EXPECT_EQ(link().SignOnPC_StateName, "Race Started");
 
     // the race time and the first start arrive in one poll
+    raceClock = kFirstSignalClock;
     dm2->AddToSoMsgQueue(miRaceTime);
     dm2->AddToSoMsgQueue(41);
     dm2->ProcessSoMsgQueue();
+    raceClock = "00:08:56";
     link().ProMsgPollTimerTimer();
     dm2->MsgPollTimerTimer();
     EXPECT_EQ(dm2->SignOnPC_State, 41);
@@ -679,8 +683,10 @@ TEST_F(RaceDay, TheSignOnWindowShowsTheFlightsStartsAndRecalls)
     exchange(33);
     EXPECT_TRUE(SignOnDriver(so).FlightListFooter()->text().contains("Race has STARTED"));
     // the race time: the race's text moves to the footer, the header shows the clock
+    raceClock = kFirstSignalClock;
     dm2->AddToSoMsgQueue(miRaceTime);
     dm2->ProcessSoMsgQueue();
+    raceClock = "00:08:56";
     link().ProMsgPollTimerTimer();
     EXPECT_TRUE(SignOnDriver(so).FlightListHeader()->text().contains("Race Time: -00:08:56")) << SignOnDriver(so).FlightListHeader()->text().toStdString();
     EXPECT_TRUE(SignOnDriver(so).FlightListFooter()->text().contains("Spring Series: Race 3 14:30"));

@@ -699,8 +699,9 @@ TEST_F(ResultsFixture, EachPanelStartsFromTheRaceTheWindowIsOpenedFor)
     open();
     QApplication::processEvents();
     EXPECT_EQ(win->Model()->RowCount(), 0);
-    EXPECT_FALSE(starts.isVisible()) << "race 1's flight starts";
+    // (The panel stays for the sign-on warning of a race not yet started.)
     for (int f = 1; f <= 6; ++f) {
+        EXPECT_FALSE(startBox(f)->isVisible()) << "race 1's flight start " << f;
         EXPECT_TRUE(startBox(f)->text().isEmpty()) << "start " << f;
         EXPECT_TRUE(clockText(f).isEmpty()) << "flight clock " << f;
     }

@@ -35,7 +35,7 @@ const std::vector<ComposeCase> kCompose = {
     {22, false, "", "22|" + E + "(boat start)|[Flight1=Lasers#Flight2=Toppers#Flight3=Handicap#Flight4=#Flight5=#Flight6=#]", false, true},
     {32, true, "", "32|" + E + "|STARTED: " + T, false},
     {32, false, "", "32|" + E + "|STARTED: " + T, false, true},   // E carries no boat-start mark here
-    {40, false, "", "40|RaceTime:-00:08:56|Countdown started", false},
+    {40, false, "", "40|RaceTime:00:08:56|Race under way: time since the first start", false},   // the clock runs
     {43, false, "", "43|" + E + "|Flight 3 Started", false},
     {51, false, "", "51|" + E + "|Flight 1 Recalled", false},
     {62, false, "ignored", "62|RaceTime:00:08:56| IN PROGRESS: " + T, false},
@@ -91,6 +91,37 @@ TEST_F(ComposeTest, TheCountdownIsSentOnlyAsACountdownAndARaceInProgressNeverRun
     }
 }
 
+TEST_F(ComposeTest, TheRaceTimeSaysWhatTheClockShows)
+{
+    // 40 carries the race clock as it stands, whichever start and however it was reached; the
+    // pursuit start's own race time (400) keeps its text and its words.
+    struct Case {
+        const char* name;
+        bool automatic;
+        int id;
+        QString clock;   // the race clock display
+        QString arg;     // the pursuit start's text
+        QString row;     // written
+    };
+    const QString underWay = "Race under way: time since the first start";
+    const QString pursuit = "PursuitRace Countdown time sent from PRO";
+    const Case cases[] = {
+        {"automatic, at the first signal", true, 40, "-00:08:56", "", "40|RaceTime:-00:08:56|Countdown started"},
+        {"automatic, resumed after a restart", true, 40, "00:25:00", "", "40|RaceTime:00:25:00|" + underWay},
+        {"manual, timed from its typed starts", false, 40, "00:12:34", "", "40|RaceTime:00:12:34|" + underWay},
+        {"pursuit, counting down", true, 400, "-00:02:00", "RaceTime:-00:02:00", "40|RaceTime:-00:02:00|" + pursuit},
+        {"pursuit, first start made", true, 400, "00:01:00", "RaceTime:00:01:00", "40|RaceTime:00:01:00|" + pursuit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        race = springRace(c.automatic);
+        raceClock = c.clock;
+        const int before = newestId("pro_info");
+        ASSERT_TRUE(dm2->SetTxMsgRec(c.id, c.arg));
+        EXPECT_EQ(rows("pro_info", before), QStringList{c.row});
+    }
+}
+
 TEST_F(ComposeTest, EachIdWritesItsRowOrNothing)
 {
     for (const ComposeCase& c : kCompose) {
@@ -114,7 +145,7 @@ TEST_F(ComposeTest, EachIdWritesItsRowOrNothing)
     const QString log = logText();
     EXPECT_TRUE(log.contains("***PRO ERROR: Unknown MsgID by PRO: 402"));
     EXPECT_TRUE(log.contains("***Posting msg 30 to Plover.. FAILED!!!!"));
-    EXPECT_TRUE(log.contains("   PRO CMD 40 to SignOn:RaceTime:-00:08:56"));
+    EXPECT_TRUE(log.contains("   PRO CMD 40 to SignOn:RaceTime:00:08:56"));
     EXPECT_TRUE(log.contains("   PRO CMD \"in Progress\" 62 raceTime sent to SignOn:RaceTime:00:08:56"));
     EXPECT_TRUE(log.contains("    (INFO: PRO COMMAND 82 to SignOnPC )"));
     EXPECT_TRUE(log.contains("   -  DB Heartbeat.enabled = False"));

@@ -46,6 +46,7 @@ TEST_F(RaceDayWalk, EveryMessageAndAnswerInOrder)
 
     dm2->SetTxMsgRec(32);                      // START (short form)
     // second 14 of the first signal minute: the race time and the first start go out together
+    raceClock = "-00:08:56";                   // counting down to the first start
     dm2->AddToSoMsgQueue(miRaceTime);
     dm2->AddToSoMsgQueue(41);
     EXPECT_EQ(rows("pro_info").size(), 5);     // nothing of the queue is written before
@@ -55,6 +56,7 @@ TEST_F(RaceDayWalk, EveryMessageAndAnswerInOrder)
     dm2->MsgPollTimerTimer();
     EXPECT_EQ(dm2->SignOnPC_State, 41);
 
+    raceClock = "00:08:56";                    // run since the first start
     dm2->SetTxMsgRec(62, QString());
     standIn->Tick();
     dm2->MsgPollTimerTimer();

@@ -189,6 +189,64 @@ TEST(ProgrammeStatus, AControlTextGivesTheRacesStatus)
         EXPECT_EQ(TProgrammeGrid::StatusOfText(text), status) << text;
 }
 
+// Each row shows its own race: "Scored" only where the server scored that race, whichever row
+// is read first; a race finished after the last scoring still reads "Finished".
+TEST_F(GridTest, EachRowShowsItsOwnRacesStatus)
+{
+    struct Stored {
+        QString notes;       // racNotes
+        QString racStatus;
+    };
+    const Stored notStarted{"......", "not started"}, finished{"ATHS6.", "finished"}, scored{"ATHS6.", "scored"};
+    struct Case {
+        const char* name;
+        std::vector<Stored> races;   // rows 1..4
+        QStringList texts;           // "Race Status" of rows 1..4 once the programme is loaded
+    };
+    const std::vector<Case> cases = {
+        {"finished after the last scoring", {scored, finished, scored, notStarted},
+         {"Scored", "Finished", "Scored", "Not Started"}},
+        {"finished, then a scored row below it", {finished, scored, notStarted, notStarted},
+         {"Finished", "Scored", "Not Started", "Not Started"}},
+        {"the other states", {{"ATHS7.", "abandoned"}, {"MEH-1.", "not started"}, {"ATH-8.", "not started"},
+                              {"ATHS4.", "started"}},
+         {"Abandoned", "Selected (MANUAL)", "Postponed", "In Progress"}},
+    };
+    const std::vector<std::pair<QString, int>> rowRaces = {
+        {"Sunday Series", 1}, {"Sunday Series", 2}, {"Frostbite Trophy", 1}, {"Junior Training Races", 1}};
+    auto store = [this, &rowRaces](int row, const Stored& s) {
+        const auto& [event, n] = rowRaces[std::size_t(row - 1)];
+        db->exec("UPDATE tblraces r JOIN tblevents e ON e.evtID = r.racEvent SET r.racNotes = '" + s.notes +
+                 "', r.racStatus = '" + s.racStatus + "' WHERE e.evtName = '" + event +
+                 "' AND r.racNumber = " + QString::number(n) + " AND r.racDate = CURDATE()");
+    };
+    auto texts = [this] {
+        QStringList out;
+        for (int r = 1; r <= 4; ++r)
+            out << statusText(r);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int r = 1; r <= 4; ++r)
+            store(r, c.races[std::size_t(r - 1)]);
+        startUpSetup();
+        EXPECT_EQ(texts(), c.texts);
+    }
+
+    // Scoring during the day: the server scores the races finished by then (rows 1 and 3); row 2,
+    // finished after it, is not scored and says so.
+    for (int r = 1; r <= 3; ++r)
+        store(r, finished);
+    store(4, notStarted);
+    startUpSetup();
+    ASSERT_EQ(texts(), QStringList({"Finished", "Finished", "Finished", "Not Started"}));
+    store(1, scored);
+    store(3, scored);
+    form->Day().Programme().SetGridRaceStatus(1);
+    EXPECT_EQ(texts(), QStringList({"Scored", "Finished", "Scored", "Not Started"}));
+}
+
 TEST_F(GridTest, RowsWithSignOnOpenOrARaceRunningCannotBeLeft)
 {
     startUpSetup();

@@ -120,8 +120,27 @@ TEST_F(MainFormTest, RecoveryResumesEveryFlightWithAKnownStart)
     const QStringList sent = proFull();
     ASSERT_GE(sent.size(), 3);
     EXPECT_TRUE(sent[sent.size() - 3].startsWith("11|")) << sent.join("\n").toStdString();
-    EXPECT_EQ(sent[sent.size() - 2], "40|RaceTime:00:25:00|PursuitRace Countdown time sent from PRO");
+    EXPECT_EQ(sent[sent.size() - 2], "40|RaceTime:00:25:00|Race under way: time since the first start");
     EXPECT_TRUE(sent.last().startsWith("61|RaceTime:00:25:00|")) << sent.last().toStdString();
+}
+
+TEST_F(MainFormTest, ARaceRecoveredAfterARestartShowsItsActualStart)
+{
+    // Planned for 10:30, its first start made 25 minutes before the restart (at 12:00): the Start
+    // Time cell shows that start, as it did while the race ran, and so does what the sign-on
+    // station is told of the race.
+    storeRaceInProgress("Sunday Series", 1, "ATHS4.", {1500, 1200});
+    confirm(true);
+    startUpSetup();
+    ASSERT_TRUE(dm1->RaceModel.isStarted);
+    EXPECT_EQ(form->Day().Programme().Cells(1).StartTime, "11:35");
+    EXPECT_EQ(mainControls().Grid().Cells(form->Day().ProgrammePanel().Column(TProgrammeGrid::colStartTime), 1), "11:35");
+    EXPECT_EQ(dm1->RaceRecords.ThisRace.sStartTime, "11:35");
+    const QStringList sent = proFull();
+    ASSERT_GE(sent.size(), 3);
+    EXPECT_TRUE(sent[sent.size() - 3].startsWith("11|Race 1#Sunday Series#11:35|")) << sent.join("\n").toStdString();
+    // The other races keep their planned times.
+    EXPECT_EQ(form->Day().Programme().Cells(2).StartTime, "12:00");
 }
 
 TEST_F(MainFormTest, RecoveryIsOfferedOnceOneFlightHasStarted)
