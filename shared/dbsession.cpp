@@ -241,6 +241,7 @@ bool TDBSession::DoReconnect(platform::Connection& conn)
             repeated_.End(policy_.reconnectLogLevel);
             LogMsg(QStringLiteral("*** After DoReconnect(), Database ") + conn.name() + QStringLiteral(" reconnected OK."), policy_.reconnectLogLevel);
             ClearErrorMessage();
+            Q_EMIT answered();
         } else {
             // Tried again at every poll while the server stays away: said at a bounded rate.
             repeated_.LogMsg(QStringLiteral("*** After DoReconnect(), Database ") + conn.name() + QStringLiteral(" COULD NOT RECONNECT"),

@@ -83,6 +83,7 @@ public:
         repeated_.End(policy_.reconnectLogLevel);
         if (shownOutage_)
             ClearErrorMessage();
+        Q_EMIT answered();
     }
     const QString& ShownError() const { return shownError_; }
 
@@ -164,6 +165,8 @@ Q_SIGNALS:
     // A database error the race officer or helm should see (shown on the first visible window).
     void errorRaised(const QString& text);
     void errorCleared();
+    // A step on a connection of the program worked, or a connection was reopened: the server answers.
+    void answered();
     // A connection is about to be closed and reopened; reconnected() follows whatever the result.
     void reconnecting(platform::Connection* conn);
     void reconnected(platform::Connection* conn, bool ok);

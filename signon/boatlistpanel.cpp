@@ -118,6 +118,7 @@ int TBoatListPanel::Place(const TEntry& e, bool& added)
     b.SetCell(Column(boatcols::Series), row, e.Series);
     b.SetCell(Column(boatcols::SingleHanded), row, e.SingleH ? kYes : kNo);
     b.SetCell(Column(boatcols::SignOn), row, kNo);
+    races_.StationBoatPlaced({e.Class, e.SailNum, e.Helm, e.Crew, e.Club, e.SingleH}, added);
     return row;
 }
 
@@ -126,6 +127,7 @@ void TBoatListPanel::RemoveAdded(int row)
     TRowGrid& b = *boatlist;
     if (row != b.RowCount() - 1 || IsSignedOn(row))
         return;
+    races_.StationBoatRemoved(Cells(Column(boatcols::Class), row), Cells(Column(boatcols::Helm), row));
     if (row == 1)
         for (int c = 0; c < b.ColCount(); ++c)
             b.SetCell(c, row, QString());

@@ -1,7 +1,8 @@
 #pragma once
-// The sign-on window's boat list: the boats of the current event, kept while the event stays the
-// same, narrowed as a helm types, with the boat chosen; it marks which boats are signed on and
-// takes the boats of manual and guest entries. It tells the window which boat the helm touched.
+// The sign-on window's boat list: the boats of the current event, read again for each race,
+// narrowed as a helm types, with the boat chosen; it marks which boats are signed on and takes the
+// boats of manual and guest entries (which stay with the event's boats from race to race). It
+// tells the window which boat the helm touched.
 #include "platform/image/colors.h"
 #include "signon/core/racelist.h"
 
@@ -26,8 +27,8 @@ public:
     // The list's column of that name (boatcols).
     int Column(const QString& name) const;
 
-    // The boats of the current event (a list of the same event is kept); the list's row count
-    // afterwards.
+    // The boats of the current event with those added at the station (a list shown for the same
+    // race is kept); the list's row count afterwards.
     int Load();
 
     // ---- the boats shown ----
@@ -42,7 +43,7 @@ public:
     // empty), chosen; -1 when none.
     int Find(const QString& cls, const QString& helm);
     // The entry's boat in the list, found or added at its end, with the entry's details and not
-    // signed on, chosen; `added` when it was added.
+    // signed on, chosen; `added` when it was added. The event's later races list it too.
     int Place(const TEntry& e, bool& added);
     // A boat added by Place that was not signed on goes again.
     void RemoveAdded(int row);
@@ -73,7 +74,7 @@ private:
     platform::TRowGrid* boatlist = nullptr;   // named as its field is
 };
 
-// The boat list of the current event in the grid (kept while the event stays the same); the
+// The boat list of the current race's event in the grid (kept while the race stays the same); the
 // grid's row count afterwards.
 int LoadBoatPlaces(TRaceRecords& races, platform::TRowGrid& grid);
 // The boats into the grid's rows at once (one empty row when there are none).

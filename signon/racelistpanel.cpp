@@ -260,9 +260,10 @@ void TRaceListPanel::ShowFooter()
         LblFooter->clear();
         return;
     }
-    // a word longer than the footer (a club typed without blanks) may break anywhere
+    // A name that turns the direction of text is isolated, so the words around it read as they
+    // stand; a word longer than the footer (a club typed without blanks) may break anywhere.
     auto c = [&](int col) {
-        QString text = ACGRaceList->Cells(col, r);
+        QString text = ShownName(ACGRaceList->Cells(col, r));
         for (int i = 0, run = 0; i < text.size(); ++i) {
             run = text[i].isSpace() ? 0 : run + 1;
             if (run == kFooterWordBreak) {

@@ -122,6 +122,7 @@ TRegister::TRegister(TDM4& dm4, QWidget* parent) : TForm(parent), dm4_(dm4)
     connect(AdvRegGrid, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { AdvRegGridClickCell(AdvRegGrid->row(item)); });
     ActionKey->OnClick = [this](QObject*) { ActionKeyClick(); };
+    connect(&dm4_, &TDM4::attendanceSettled, this, &TRegister::attendanceSettled);
     ASTBtnCloseWindow->OnClick = [this](QObject*) { Close(); };
 }
 
@@ -320,7 +321,10 @@ bool TRegister::leave(int id, const QString& name)
     if (!ConfirmYesNoDlg(platform::PlainInHtml(name) + ", are you sure you want to leave  today's Session?", this))
         return false;
     if (const TRegisterResult left = dm4_.DeleteFromAttendTbl(id); !left) {
-        say(name + " could not leave the session: " + left.error);
+        if (left.unsettled)
+            notAnsweredYet(id, name);
+        else
+            say(name + " could not leave the session: " + left.error);
         loadAttendGrid();
         return false;
     }
@@ -439,11 +443,42 @@ void TRegister::AdvRegGridClickCell(int row)
 bool TRegister::join(int id, const QString& name)
 {
     if (const TRegisterResult joined = dm4_.AddToAttendsTbl(id); !joined) {
-        say(name + " could not join the session: " + joined.error);
-        loadAttendGrid();   // what the server holds, taken or not (a write it runs later shows at the next tap)
+        if (joined.unsettled)
+            notAnsweredYet(id, name);
+        else
+            say(name + " could not join the session: " + joined.error);
+        loadAttendGrid();   // what the server holds, taken or not
         return false;
     }
     loadAttendGrid();   // the list shows the new attendance before the welcome
+    welcome(id, name);
+    return true;
+}
+
+void TRegister::notAnsweredYet(int id, const QString& name)
+{
+    unsettledNames_[id] = name;
+    say(name + ": " + kRegisterNotAnsweredYet);
+}
+
+void TRegister::attendanceSettled(const TUnsettledChange& change, bool done)
+{
+    const QString name = unsettledNames_.take(change.id);
+    loadAttendGrid();
+    if (!isVisible())
+        return;   // the window was closed meanwhile: the log has it
+    const bool join = change.kind == TUnsettledChange::Join;
+    if (join && done) {
+        welcome(change.id, name);
+        return;
+    }
+    say(join ? name + " did NOT join the session - please tap your name again"
+        : done ? name + " has left the session"
+               : name + " is still in the session - tap your name again to leave");
+}
+
+void TRegister::welcome(int id, const QString& name)
+{
     const int n = dm4_.NumAttendedForSessionName(dm4_.ActiveSessionName, id);
     const int blank = name.indexOf(' ');
     const QString first = blank >= 0 ? name.left(blank + 1) : QString();
@@ -453,7 +488,6 @@ bool TRegister::join(int id, const QString& name)
     // the helm who joined is greeted on the screen
     ShowMsg("<B>Welcome " + first.toHtmlEscaped() + "!</B>,<br> this is the <B>" + OrdinalText(n)
             + "</B> time <br>you have joined the <I>" + dm4_.ActiveSessionName.toHtmlEscaped() + "</I> Sessions!");
-    return true;
 }
 
 } // namespace plover

@@ -3,6 +3,8 @@
 // the session active now, noting a club boat and its class.
 #include "platform/ui/form.h"
 
+#include <QHash>
+
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -16,6 +18,7 @@ class TTouchKeyboard;
 namespace plover {
 
 class TDM4;
+struct TUnsettledChange;
 
 class TRegister : public platform::TForm {
     Q_OBJECT
@@ -72,6 +75,12 @@ private:
     bool leave(int id, const QString& name);
     // Joins the session and greets the person; false (and said) when it could not be written.
     bool join(int id, const QString& name);
+    void welcome(int id, const QString& name);
+    // A join or leave the server did not answer: the person is told so, and told what became of
+    // it once the server answers (attendanceSettled).
+    void notAnsweredYet(int id, const QString& name);
+    void attendanceSettled(const TUnsettledChange& change, bool done);
+    QHash<int, QString> unsettledNames_;   // by person: the name told "not answered yet"
     int attendRowOf(int id) const;
     int attendRow_ = -1;   // the attendance row touched last (Leave acts on it), -1 none
     void setMode(int m);

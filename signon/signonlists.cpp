@@ -29,7 +29,14 @@ struct GridColumn {
     int boatWidth;
     const char* raceHeader;
     int raceWidth;
+    // The widest an entry makes the column (0: no bound; the helm's takes the rest, and a check
+    // box or a hidden carrier of data has its own width). A longer entry is cut short in its
+    // cell instead of taking the helms' names' room in both lists, which share the window's width
+    // with hardly a pixel to spare.
+    int mostWidth;
 };
+// The Sail No. columns: as wide as a six-digit sail number needs, no wider.
+constexpr int kSixDigits = -1;
 
 // Widths of many short texts in one font, fast enough for a list of tens of thousands of boats:
 // the sum of the characters' own advances (each measured once). Kerning and ligatures mostly
@@ -113,18 +120,18 @@ template <class Grid>
 void setUpColumns(Grid& g, bool race)
 {
     static const GridColumn cols[] = {
-        {boatcols::Class, "Class", 80, "Class", 80},
+        {boatcols::Class, "Class", 80, "Class", 80, 96},
         // the race list's header on two lines: its column is a tick box's width, not the words'
-        {boatcols::SignOn, "Sign-On", 1, "Signed\nOn", 65},
-        {boatcols::SailNo, "Sail No.", 68, "Sail No.", 66},
-        {boatcols::Helm, "Helm", 295, "Helm", 242},
-        {boatcols::SingleHanded, "S/H", 0, "S/H", 41},
-        {boatcols::Crew, "Crew", 0, "Crew", 0},
-        {boatcols::Club, "Club", 1, "Club", 0},
-        {boatcols::SignOnTime, "", 1, "SignOn Time", 0},
-        {boatcols::Series, "Series", 64, "Series", 64},
+        {boatcols::SignOn, "Sign-On", 1, "Signed\nOn", 65, 0},
+        {boatcols::SailNo, "Sail No.", 68, "Sail No.", 66, kSixDigits},
+        {boatcols::Helm, "Helm", 295, "Helm", 242, 0},
+        {boatcols::SingleHanded, "S/H", 0, "S/H", 41, 0},
+        {boatcols::Crew, "Crew", 0, "Crew", 0, 0},
+        {boatcols::Club, "Club", 1, "Club", 0, 0},
+        {boatcols::SignOnTime, "", 1, "SignOn Time", 0, 0},
+        {boatcols::Series, "Series", 64, "Series", 64, 88},
         // a flight's number: the header's own room
-        {boatcols::Flight, "Flight", 48, "Flight", 48},
+        {boatcols::Flight, "Flight", 48, "Flight", 48, 48},
     };
     // set on the grid itself: a desktop theme may give item views and headers smaller fonts
     g.setFont(ListFont());
@@ -147,10 +154,11 @@ void setUpColumns(Grid& g, bool race)
     g.horizontalHeader()->setStretchLastSection(false);
     g.horizontalHeader()->setSectionResizeMode(g.ColumnByName(boatcols::Helm), QHeaderView::Stretch);
     // Each column at least its design width and as wide as its header and its widest entry
-    // ("Signed On", "Enterprise", "208703", "Slow Handicap"); the helm's takes the rest. Both lists
-    // share the window's width: names (helm, class and series) wrap at their spaces onto a second
-    // line of their 44 px row rather than being cut, so those columns need only their widest word
-    // ("Merlin Rocket" shows as two), and the helms' names keep the room to stand on one line.
+    // ("Signed On", "Enterprise", "208703", "Slow Handicap") up to its bound; the helm's takes the
+    // rest. Both lists share the window's width: names (helm, class and series) wrap at their
+    // spaces onto a second line of their 44 px row rather than being cut, so those columns need
+    // only their widest word ("Merlin Rocket" shows as two), and the helms' names keep the room to
+    // stand on one line.
     // A header's own room, not the sort arrow's: the header's size hint grows every column by a
     // header's height while a sort is shown, and a tap that sorts would take that from the helm's
     // column (the arrow takes its room in the sorted column alone).
@@ -170,6 +178,10 @@ void setUpColumns(Grid& g, bool race)
                 measured.push_back({c, wraps});
         }
         measureEntries(g, measured);
+        TextWidths digits(g.font());
+        double sixDigits = 0;
+        for (char d = '0'; d <= '9'; ++d)
+            sixDigits = std::max(sixDigits, digits.of(QString(6, QLatin1Char(d)), false));
         for (int c = 0; c < 10; ++c) {
             if (c == helm || g.isColumnHidden(c))
                 continue;
@@ -180,7 +192,9 @@ void setUpColumns(Grid& g, bool race)
             int header = 0;   // the widest line of the header
             for (const QString& line : g.Cells(c, 0).split(QLatin1Char('\n')))
                 header = std::max(header, hfm.horizontalAdvance(line));
-            g.setColumnWidth(c, std::max({design, entries, header + headMargins + 2}));
+            const int least = std::max(design, header + headMargins + 2);
+            const int most = std::max(least, cols[c].mostWidth == kSixDigits ? cellRoom(g, sixDigits) : cols[c].mostWidth);
+            g.setColumnWidth(c, cols[c].mostWidth != 0 ? std::min(std::max(least, entries), most) : std::max(least, entries));
         }
     };
     // once for a whole load, when the event loop is next idle

@@ -868,6 +868,14 @@ void TSOAddDetails::refuse(QWidget* focus, const QString& message)
     ShowMsg(message);
 }
 
+bool TSOAddDetails::sailNumberFits(QLineEdit* sail)
+{
+    if (sail->text().trimmed().size() <= kSailNumberMaxLength)
+        return true;
+    refuse(sail, kSailNumberTooLong);
+    return false;
+}
+
 void TSOAddDetails::PressOK()
 {
     fMyModalResult = 1;
@@ -900,6 +908,8 @@ bool TSOAddDetails::FormCloseQuery()
                 return false;
             }
         }
+        if (!sailNumberFits(SailnumTWC))
+            return false;
         if (!boatClassExit(classTWC))
             return false;
         if (SeriesTWC->findText(SeriesTWC->currentText(), Qt::MatchFixedString) < 0) {
@@ -915,6 +925,8 @@ bool TSOAddDetails::FormCloseQuery()
                 return false;
             }
         }
+        if (!sailNumberFits(SailNumGUEST))
+            return false;
         if (!boatClassExit(classGUEST))
             return false;
         if (SeriesGUEST->findText(SeriesGUEST->currentText(), Qt::MatchFixedString) < 0) {

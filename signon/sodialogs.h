@@ -199,6 +199,8 @@ private:
     platform::TTouchKeyboard* AdvSmoothTouchKeyBoard1 = nullptr;   // 7 8 9 / 4 5 6 / 1 2 3 / . 0 Back
 
     void refuse(QWidget* focus, const QString& message);
+    // The sail number is within its bound; otherwise the helm is told and the field focused.
+    bool sailNumberFits(QLineEdit* sail);
     // The visible panel's series list.
     QComboBox* seriesList() const;
     // A class picked from a class list (or typed there before the series list was touched):

@@ -6,6 +6,7 @@
 #include "shared/log.h"
 #include "shared/timeutils.h"
 #include "signon/core/dm3.h"
+#include "signon/core/texts.h"
 #include "signon/racestate.h"
 #include "signon/utils.h"
 
@@ -656,11 +657,12 @@ void TSoMain::ShowDayResults(bool fromLink)
     const QDate today = QDate::currentDate();
     if (cbEvents->count() == 0) {
         QStringList events;
-        if (Session.WithRetries([&](platform::Connection& c) { events = DayResultEvents(c, today); }, ResultsDb)) {
+        platform::DbError error;
+        if (Session.WithRetries([&](platform::Connection& c) { events = DayResultEvents(c, today); }, ResultsDb, &error)) {
             cbEvents->addItems(events);
         } else {
             LogMsg("*** Day results: events not read: " + Session.FailureText(), 0);
-            showFailure(QStringLiteral("Day results not read: ") + Session.FailureText(), false);
+            showFailure(QStringLiteral("Day results not read: ") + HelmFailureText(error), false);
         }
         if (cbEvents->count() > 0)
             cbEvents->setCurrentIndex(cbEvents->count() - 1);
@@ -685,9 +687,10 @@ bool TSoMain::GenerateDayResults(const QDate& date)
         return false;
     }
     TDayResults read;
-    if (!Session.WithRetries([&](platform::Connection& c) { read = LoadDayResults(c, event, date); }, ResultsDb)) {
+    platform::DbError error;
+    if (!Session.WithRetries([&](platform::Connection& c) { read = LoadDayResults(c, event, date); }, ResultsDb, &error)) {
         LogMsg("*** Day results not read: " + Session.FailureText(), 0);
-        showFailure(QStringLiteral("Day results not read: ") + Session.FailureText(), false);
+        showFailure(QStringLiteral("Day results not read: ") + HelmFailureText(error), false);
         return false;
     }
     Results = std::move(read);

@@ -115,7 +115,7 @@ void TDM3::SetStartupPollState()
         rows = msgtable::FetchNewestRows(DB2, MsgTable::ProInfo, msglink::ReplayWindow);
     } catch (const platform::DbError& e) {
         LogMsg(QStringLiteral("*** Startup: could not read pro_info: ") + e.message(), 0);
-        Q_EMIT LinkError(e.message());
+        Q_EMIT LinkError(HelmFailureText(e));
         return;
     }
     const msglink::TReplayStart start = msglink::ReplayStartFrom(rows);
@@ -188,7 +188,8 @@ void TDM3::ProMsgPollTimerTimer()
         // a helm's tap made meanwhile goes first (and shares what this found out about the server)
         const platform::ServerCallRunner::GiveWay giveWay(session_->CallRunner, {});
         if (!session_->DoReconnect(DB2)) {
-            Q_EMIT LinkError(DB2.lastError().message());
+            LogMsg(QStringLiteral("*** The link to race control not reopened: ") + DB2.lastError().message(), 3);
+            Q_EMIT LinkError(HelmFailureText(DB2.lastError()));
             return;
         }
         if (giveWay.UserWaiting())
@@ -211,7 +212,7 @@ void TDM3::ProMsgPollTimerTimer()
                 return;   // the link is reopened at the next tick
             }
             LogMsg(QStringLiteral("*** ERROR reading pro_info: ") + e.message(), 0);
-            Q_EMIT LinkError(e.message());
+            Q_EMIT LinkError(HelmFailureText(e));
             if (e.isLostConnection() && session_)
                 session_->DoReconnect(DB2);
             return;
@@ -219,6 +220,8 @@ void TDM3::ProMsgPollTimerTimer()
         if (userWaiting())
             return;
     }
+    if (session_)
+        session_->ServerAnswered();   // whoever waits for the server to answer again hears it
     if (pending_.empty())
         Q_EMIT LinkWorking();   // read, and every answer written: whatever went wrong is over
     for (const TProSoRecord& row : rows) {
@@ -587,7 +590,7 @@ bool TDM3::PostTxMsgRec(TProSoRecord& rec)
     if (!ok) {
         LogMsg("*** PROBLEM in PLOVER ACK - PostTxMsg(" + num(rec.MsgID) + ", error: " + error.message(), 1);
         pending_.push_back(rec);
-        Q_EMIT LinkError("Answer " + num(rec.MsgID) + " to race control not written: " + error.message());
+        Q_EMIT LinkError("Answer " + num(rec.MsgID) + " to race control not written: " + HelmFailureText(error));
     }
     return ok;
 }

@@ -132,7 +132,7 @@ Q_SIGNALS:
     void CopyLogs(int days);
     void UnknownRequest(const QString& text);          // shown to the helm
     void ShutDownOrdered();                            // 9: the program closes with 15000
-    void LinkError(const QString& text);               // a database failure of the link
+    void LinkError(const QString& text);               // a database failure of the link, in the helm's words
     void LinkWorking();                                // a poll read race control's rows and nothing waits
 
 private:

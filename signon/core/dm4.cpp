@@ -4,6 +4,10 @@
 #include "shared/log.h"
 
 #include <QDate>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 namespace plover {
 
@@ -11,7 +15,19 @@ namespace {
 constexpr unsigned kDuplicateKey = 1062;   // ER_DUP_ENTRY
 } // namespace
 
-TDM4::TDM4(TDBSession& session, QObject* parent) : QObject(parent), session_(session) {}
+TDM4::TDM4(TDBSession& session, QObject* parent) : QObject(parent), session_(session)
+{
+    // The server answers (a step of the station worked): what became of the changes it did not
+    // answer is read once the event loop turns, outside that step.
+    connect(&session_, &TDBSession::answered, this, [this] {
+        if (unsettled_.empty() || std::exchange(settleQueued_, true))
+            return;
+        QMetaObject::invokeMethod(this, [this] {
+            settleQueued_ = false;
+            SettleUnsettled();
+        }, Qt::QueuedConnection);
+    });
+}
 
 TDM4::~TDM4()
 {
@@ -270,7 +286,9 @@ int TDM4::SessionsAttendedForID(int id)
 TRegisterResult TDM4::AddToAttendsTbl(int id)
 {
     platform::DbError e;
-    if (!run([&](platform::Connection& c) {
+    bool sent = false;
+    const bool written = run([&](platform::Connection& c) {
+            sent = true;
             try {
                 c.execute(QStringLiteral("INSERT INTO train_attends (trattSessID, trattRegID, trattClubBoat, trattPaid, trattBoatClass) "
                                          "VALUES (?, ?, 0, 0, '')"),
@@ -283,10 +301,10 @@ TRegisterResult TDM4::AddToAttendsTbl(int id)
                     throw;
                 LogMsg(" ID " + QString::number(id) + " already attends session " + QString::number(ActiveSessionID), 3);
             }
-        }, e))
-        return failed(QStringLiteral("AddToAttendsTbl failed"), e);
-    LogMsg(" ID " + QString::number(id) + " was added to Attends session " + QString::number(ActiveSessionID), 3);
-    return {true, {}};
+        }, e);
+    if (written)
+        LogMsg(" ID " + QString::number(id) + " was added to Attends session " + QString::number(ActiveSessionID), 3);
+    return attendanceChanged(TUnsettledChange::Join, id, written, sent, QStringLiteral("AddToAttendsTbl failed"), e);
 }
 
 TRegisterResult TDM4::UpdateAttendsTbl(int id, bool clubBoat, const QString& boatClass)
@@ -309,13 +327,72 @@ TRegisterResult TDM4::DeleteFromAttendTbl(int id)
 {
     qint64 n = 0;
     platform::DbError e;
-    if (!run([&](platform::Connection& c) {
+    bool sent = false;
+    const bool written = run([&](platform::Connection& c) {
+            sent = true;
             n = c.execute(QStringLiteral("DELETE FROM train_attends WHERE trattSessID = ? AND trattRegID = ? LIMIT 1"),
                           {ActiveSessionID, id});
-        }, e))
-        return failed(QStringLiteral("error in DeleteFromAttendTbl"), e);
+        }, e);
+    TRegisterResult result = attendanceChanged(TUnsettledChange::Leave, id, written, sent, QStringLiteral("error in DeleteFromAttendTbl"), e);
+    if (!written)
+        return result;
     LogMsg("ID " + QString::number(id) + " was deleted from Attends", 3);
     return {n > 0, n > 0 ? QString() : QStringLiteral("not attending this session")};
+}
+
+TRegisterResult TDM4::attendanceChanged(TUnsettledChange::Kind kind, int id, bool written, bool sent, const QString& what,
+                                        const platform::DbError& e)
+{
+    const auto ofPerson = [id](const TUnsettledChange& u) { return u.id == id; };
+    if (written) {
+        // answered: what the person asked for now outdates a change of theirs still unanswered
+        std::erase_if(unsettled_, ofPerson);
+        return {true, {}};
+    }
+    TRegisterResult result = failed(what, e);
+    const bool noAnswer = e.isLostConnection() || e.code() == 0;
+    const bool pending = std::any_of(unsettled_.begin(), unsettled_.end(), ofPerson);
+    if (!noAnswer || (!sent && !pending))
+        return result;   // refused, or not sent with nothing before it: a plain failure
+    // Sent without an answer (the server may run it when it answers again), or not sent while an
+    // earlier change of the person may still be taken: not known yet, and not a failure.
+    if (sent) {
+        std::erase_if(unsettled_, ofPerson);
+        unsettled_.push_back({kind, ActiveSessionID, id});
+    }
+    LogMsg("Attendance of ID " + QString::number(id) + " not known until the server answers", 2);
+    result.unsettled = true;
+    result.error = kRegisterNotAnsweredYet;
+    return result;
+}
+
+void TDM4::SettleUnsettled()
+{
+    if (session_.WaitingForServer()) {
+        // a call of the station waits for the server: read once it is back in the event loop
+        QTimer::singleShot(200, this, [this] { SettleUnsettled(); });
+        return;
+    }
+    std::vector<TUnsettledChange> changes = std::exchange(unsettled_, {});
+    for (auto change = changes.begin(); change != changes.end(); ++change) {
+        platform::DbRows r;
+        platform::DbError e;
+        if (!run([&](platform::Connection& c) {
+                r = c.select(QStringLiteral("SELECT 1 FROM train_attends WHERE trattSessID = ? AND trattRegID = ? LIMIT 1"),
+                             {change->sessionId, change->id});
+            }, e)) {
+            // not read: these wait for the server's next answer (behind any change made meanwhile)
+            fail(QStringLiteral("Unanswered attendance changes not read: "), e);
+            unsettled_.insert(unsettled_.begin(), change, changes.end());
+            return;
+        }
+        const bool attends = !r.empty();
+        const bool done = change->kind == TUnsettledChange::Join ? attends : !attends;
+        LogMsg("Unanswered " + QString(change->kind == TUnsettledChange::Join ? "join" : "leave") + " of ID "
+                   + QString::number(change->id) + (done ? " was taken" : " was NOT taken"),
+               2);
+        Q_EMIT attendanceSettled(*change, done);
+    }
 }
 
 QStringList TDM4::BoatClassNames()

@@ -29,11 +29,25 @@ struct TAttendEntry {
 // What a helm reads when the register's database work failed (the server's text is logged).
 inline const QString kRegisterNoAnswer = QStringLiteral("the database did not answer - please try again");
 inline const QString kRegisterRefused = QStringLiteral("the database did not take it - please tell the coach");
+// A join or leave sent without an answer: the server may still take it.
+inline const QString kRegisterNotAnsweredYet =
+    QStringLiteral("the database has not answered yet - this window will say what happened as soon as it answers");
 
 struct TRegisterResult {
     bool done = false;
     QString error;
+    // The change was sent and its answer did not come: the server may run it yet. It is checked
+    // once the server answers again (TDM4::attendanceSettled).
+    bool unsettled = false;
     explicit operator bool() const { return done; }
+};
+
+// A join or a leave of the active session whose answer did not come.
+struct TUnsettledChange {
+    enum Kind { Join, Leave };
+    Kind kind = Join;
+    int sessionId = 0;
+    int id = 0;
 };
 
 // DM4 in Plover: the training register (in Kestrel, DM4 holds the results' categories): its
@@ -81,14 +95,31 @@ public:
     std::vector<TAttendEntry> AttendList(bool* read = nullptr);
     int NumAttendedForSessionName(const QString& sessionName, int id);
     int SessionsAttendedForID(int id);
+    // Join and leave: unsettled when the statement was sent and no answer came, or when it was
+    // not sent while an earlier change of the person is still unsettled (that one may be taken).
     TRegisterResult AddToAttendsTbl(int id);
     TRegisterResult UpdateAttendsTbl(int id, bool clubBoat, const QString& boatClass);
     TRegisterResult DeleteFromAttendTbl(int id);
+    // Reads what became of each unsettled change (run when the server answers again; also by
+    // hand). Each one read is settled: attendanceSettled tells what happened; one that cannot be
+    // read yet waits for the next answer.
+    void SettleUnsettled();
+    bool HasUnsettled() const { return !unsettled_.empty(); }
     // The classes a club boat can be: one per distinct first five characters of the adopted
     // classes' names, in name order (the first name of each group).
     QStringList BoatClassNames();
 
+Q_SIGNALS:
+    // What became of an unsettled change: `done` when the server took it (the person attends after
+    // a join, or no longer attends after a leave).
+    void attendanceSettled(TUnsettledChange change, bool done);
+
 private:
+    // An attendance change of `kind` for `id`: `sent` when its statement went to the server.
+    TRegisterResult attendanceChanged(TUnsettledChange::Kind kind, int id, bool written, bool sent,
+                                      const QString& what, const platform::DbError& e);
+    bool settleQueued_ = false;
+    std::vector<TUnsettledChange> unsettled_;
     // Runs `step` on DB4 by the session's rule; false when it failed (`error` then holds why).
     bool run(const std::function<void(platform::Connection&)>& step, platform::DbError& error);
     // Logs a database error; false.

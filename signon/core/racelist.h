@@ -39,6 +39,11 @@ struct TEntry {
 // characters (db/schema.sql): a field the helm types for one of them takes no more.
 inline constexpr int kScoreSheetTextWidth = 150;
 inline const QString kTextTooLong = QStringLiteral("That is as much as fits here: at most 150 characters");
+// A sail number is short ("208703", "GBR 5123"): a longer one is a slip of the finger. (The
+// lists' Sail No. columns show six digits whole and cut a longer number short in its cell.)
+inline constexpr int kSailNumberMaxLength = 8;
+inline const QString kSailNumberTooLong =
+    QStringLiteral("A sail number has at most %1 characters - please check it").arg(kSailNumberMaxLength);
 
 // What the helm is told when the database did not answer a step of theirs (nothing else is said
 // about that step: the reason is not known, only that the server did not answer in time).

@@ -8,6 +8,8 @@
 #include "signon/core/settings.h"
 #include "signon/core/texts.h"
 
+#include <algorithm>
+
 namespace plover {
 
 const QStringList& boatcols::All()
@@ -353,8 +355,44 @@ std::vector<TBoatPlace> TRaceRecords::ReadBoatPlaces()
         }
     } catch (const std::exception&) {
         LogMsg(QStringLiteral("*** ERROR: EXCEPTION error in LoadBoatsForEvent"), 0);
+        return boats;
+    }
+    // the boats added here go on with the event: after its own boats, unless it has them now
+    if (stationBoatsEvent_ != event)
+        stationBoats_.clear();
+    for (const TBoatPlace& added : stationBoats_) {
+        const bool listed = std::any_of(boats.begin(), boats.end(), [&added](const TBoatPlace& b) {
+            return b.cls.compare(added.cls, Qt::CaseInsensitive) == 0 && b.helm.compare(added.helm, Qt::CaseInsensitive) == 0;
+        });
+        if (!listed)
+            boats.push_back(added);
     }
     return boats;
+}
+
+std::vector<TBoatPlace>::iterator TRaceRecords::stationBoat(const QString& cls, const QString& helm)
+{
+    return std::find_if(stationBoats_.begin(), stationBoats_.end(), [&](const TBoatPlace& b) {
+        return b.cls.compare(cls, Qt::CaseInsensitive) == 0 && b.helm.compare(helm, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void TRaceRecords::StationBoatPlaced(const TBoatPlace& boat, bool added)
+{
+    if (stationBoatsEvent_ != ThisRace.sEventName) {
+        stationBoats_.clear();
+        stationBoatsEvent_ = ThisRace.sEventName;
+    }
+    if (const auto kept = stationBoat(boat.cls, boat.helm); kept != stationBoats_.end())
+        *kept = boat;
+    else if (added)
+        stationBoats_.push_back(boat);
+}
+
+void TRaceRecords::StationBoatRemoved(const QString& cls, const QString& helm)
+{
+    if (const auto kept = stationBoat(cls, helm); kept != stationBoats_.end())
+        stationBoats_.erase(kept);
 }
 
 QString TRaceRecords::raceKey() const

@@ -118,16 +118,23 @@ public:
     qint64 UpdateCrewName(const QString& soHelm, const QString& soCrew, const TRaceRecord& race);
 
     // The boats of the current event's boat list (the listing event's for race control's test and
-    // manual races); the single-handed classes are read first when not known. Empty when the list
-    // could not be read.
+    // manual races), then the boats added at the station in this event; the single-handed classes
+    // are read first when not known. Empty when the list could not be read.
     std::vector<TBoatPlace> ReadBoatPlaces();
     // A boat list of `shownRows` grid rows (heading included) shown for the current race is kept.
     // Another race, of the same event too, reads the event's boats afresh: what a race's sign-on
-    // marked in the list (signed on, series and flight, a club boat's helm, single-handed, a guest's
-    // boat) is not carried into the next race.
+    // marked in the list (signed on, series and flight, a club boat's helm) is not carried into
+    // the next race; the boats added at the station are, as boats.
     bool BoatListKept(int shownRows) const;
     // The boat list is shown with `rows` grid rows: 5 or more keep it for the race.
     void BoatListShown(int rows);
+    // A boat placed in the boat list by a manual, guest or changed entry (`added`: new to the
+    // list). Boats added at the station are read with the event's boats at every race of the
+    // event (signed on for none, and without a race's series or flight) until another event's
+    // boats are read; a placed boat that is one of them keeps its new details.
+    void StationBoatPlaced(const TBoatPlace& boat, bool added);
+    // An added boat taken out of the list again (it was not signed on).
+    void StationBoatRemoved(const QString& cls, const QString& helm);
     bool Boat_DSets_AreConnected();
     platform::ClientDataSet& cdsBoats() { return *cdsBoats_; }
 
@@ -142,6 +149,10 @@ private:
     platform::ClientDataSet* cdsBoats_;
     // The race whose sign-on the boat list is shown for: event, race number and date.
     QString boatListRace_;
+    // The boats added at the station, and the event they were added in.
+    std::vector<TBoatPlace> stationBoats_;
+    QString stationBoatsEvent_;
+    std::vector<TBoatPlace>::iterator stationBoat(const QString& cls, const QString& helm);
     QString raceKey() const;
 };
 

@@ -2,9 +2,18 @@
 
 #include "shared/log.h"
 #include "shared/timeutils.h"
+#include "platform/db/dberror.h"
 #include "platform/os/clock.h"
 
 namespace plover {
+
+QString HelmFailureText(const platform::DbError& e)
+{
+    // a lost connection, or a step not even tried (no server error code): nothing came back
+    if (e.isLostConnection() || e.code() == 0)
+        return QStringLiteral("the database is not answering");
+    return QStringLiteral("the database refused it - please tell the race officer");
+}
 
 namespace {
 

@@ -5,7 +5,15 @@
 #include <QString>
 #include <QTime>
 
+namespace platform {
+class DbError;
+}
+
 namespace plover {
+
+// What a helm reads about a database step that failed: what it means for them, never the
+// server's own words (those go to the log).
+QString HelmFailureText(const platform::DbError& e);
 
 // Initials of a name: the first character of the name and of every part after a separator (any
 // character below code 256 other than A-Z, a-z, 0-9, "'" and "-"), upper case; a name of fewer

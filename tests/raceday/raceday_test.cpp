@@ -873,3 +873,67 @@ TEST_F(RaceDay, ANewRaceOfTheSameEventShowsNothingTheRaceBeforeMarkedInTheBoatLi
     EXPECT_EQ(app->dm1().RaceRecords.ThisRace.iRaceNumber, 2);
     EXPECT_EQ(marks(), "N::");
 }
+
+TEST_F(RaceDay, AGuestSignedOnForOneRaceIsInTheBoatListForTheEventsNextRace)
+{
+    // A guest signs on for race 1 only. In race 2 of the event her boat is in the boat list again,
+    // with what belonged to race 1 gone (not signed on, no series or flight), and a tap on it signs
+    // her on for race 2. Another event's boat list does not hold it.
+    db->loadFile(testsupport::sourcePath("db/demo.sql"));
+    const QString guest = "Gina Guest";
+    TSignOn& w = app->signOn();
+    platform::TRowGrid& boats = *SignOnDriver(w).boatlist();
+    auto boatRow = [&] {
+        for (int r = 1; r < boats.RowCount(); ++r)
+            if (boats.Cells(TSignOn::HelmCol(boats), r) == guest)
+                return r;
+        return -1;
+    };
+    // sail number, club, signed on?, series and flight of the guest's boat as the list shows them
+    auto shown = [&] {
+        const int r = boatRow();
+        return r < 1 ? QString()
+                     : QStringList{boats.Cells(TSignOn::SailNumCol(boats), r), boats.Cells(TSignOn::ClubCol(boats), r),
+                                   boats.Cells(TSignOn::SignOnCol(boats), r), boats.Cells(TSignOn::SeriesCol(boats), r),
+                                   boats.Cells(TSignOn::FlightCol(boats), r)}
+                           .join(":");
+    };
+    auto racesOfGuest = [&] {
+        return db->value("SELECT GROUP_CONCAT(rcsRaceNumber ORDER BY rcsRaceNumber) FROM tblracescoresheet WHERE rcsHelmName = '" +
+                         guest + "'");
+    };
+    front().StartLink();
+    race = raceOf(1, "Sunday Series", true, {"ILCA", "Solo", "Handicap", "Junior", "", ""});
+    exchange(11);
+    exchange(21);
+    ASSERT_EQ(boatRow(), -1);
+    dialogs.onForm([&](QWidget& f) {
+        auto& d = static_cast<TSOAddDetails&>(f);
+        DetailsDriver(d).classGUEST()->setEditText("Enterprise");
+        DetailsDriver(d).SailNumGUEST()->setText("20177");
+        DetailsDriver(d).HelmGUEST()->setText(guest);
+        DetailsDriver(d).ClubGUEST()->setText("Bala Sc");
+        d.PressOK();
+        return d.ModalResult();
+    });
+    dialogs.onForm([](QWidget&) { return platform::mrOk; });   // the usual sign-on question
+    w.btnGuestSignInClick();
+    ASSERT_EQ(racesOfGuest(), "1");
+    ASSERT_EQ(shown(), "20177:Bala Sc:Y:Handicap:3");
+
+    race = raceOf(2, "Sunday Series", true, {"ILCA", "Solo", "Handicap", "Junior", "", ""});
+    exchange(12);
+    exchange(22);
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_EQ(shown(), "20177:Bala Sc:N::");
+    ASSERT_GT(boatRow(), 0);
+    dialogs.onForm([](QWidget&) { return platform::mrOk; });
+    w.boatlistClickCell(&boats, boatRow(), TSignOn::HelmCol(boats));
+    EXPECT_EQ(racesOfGuest(), "1,2");
+    EXPECT_EQ(shown(), "20177:Bala Sc:Y:Handicap:3");
+
+    race = raceOf(1, "Frostbite Trophy", true, {"Fast Handicap", "Slow Handicap", "", "", "", ""});
+    exchange(11);
+    exchange(21);
+    EXPECT_EQ(boatRow(), -1);
+}

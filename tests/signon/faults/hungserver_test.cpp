@@ -287,7 +287,8 @@ TEST_F(HungServerTest, TheLinkBannerSaysTheLinkFailedAndGoesAtTheFirstPollOnceTh
         link.ProMsgPollTimerTimer();
     }
     EXPECT_FALSE(FrontDriver(front).LblLinkError()->isHidden());
-    EXPECT_TRUE(FrontDriver(front).LblLinkError()->text().startsWith("Link to race control: "));
+    // in the helm's words: the server's own text ("... system error: 110") is for the log
+    EXPECT_EQ(FrontDriver(front).LblLinkError()->text(), "Link to race control: the database is not answering");
     turnTheEventLoop();
     link.ProMsgPollTimerTimer();
     EXPECT_TRUE(link.DB2.isConnected());

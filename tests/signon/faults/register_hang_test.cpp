@@ -1,12 +1,16 @@
 // The training register while the server hangs for longer than any wait of one tap (as a server
 // that hung for 40 s): every tap in the hang is told that the database did not answer, within
 // one read time-out and one reconnect, and once the server answers again the open window works
-// on without being closed: joining, leaving and the Training Registration button. The station's
-// connections reach the server through a relay of the test's own that hangs on demand.
+// on without being closed: joining, leaving and the Training Registration button. A join or leave
+// sent without an answer is not told as failed: the window says what became of it once the server
+// answers. The station's connections reach the server through a relay of the test's own that hangs
+// on demand.
 #include "tests/support/plover/relayfixture.h"
 #include "tests/support/plover/registerdriver.h"
 
 #include "platform/ui/stringgrid.h"
+#include "signon/core/dm3.h"
+#include "signon/core/dm4.h"
 #include "signon/core/racelist.h"
 #include "signon/register.h"
 
@@ -86,7 +90,8 @@ TEST_F(RegisterHangTest, TapsInALongHangAreToldAndTheOpenWindowWorksOnceTheServe
     // active (a read: nothing the relay holds back would write once it goes on)
     app->OpenRegister();
     EXPECT_EQ(dialogs.texts(), QStringList{kDatabaseDidNotAnswer});
-    // several taps through the hang, each its own command
+    // several taps through the hang, each its own command (the button's read lost the connection,
+    // which the hang does not let reopen: no join is sent, and none can be taken later)
     for (int tap = 0; tap < 3; ++tap) {
         SCOPED_TRACE(tap);
         turnTheEventLoop();
@@ -125,18 +130,73 @@ TEST_F(RegisterHangTest, TapsInALongHangAreToldAndTheOpenWindowWorksOnceTheServe
     EXPECT_EQ(dialogs.texts(), QStringList{"Register"});
 }
 
+TEST_F(RegisterHangTest, AChangeTheServerDidNotAnswerIsToldAsNotKnownAndWhatBecameOfItOnceItAnswers)
+{
+    // The helm's join or leave is sent and the server stops answering before it answers: she is
+    // told that the answer has not come, not that it failed. Once the server answers again (the
+    // station's next poll of race control's messages) the window reads what the server did with
+    // it, says so, and the list shows it; what she is told to do then is right.
+    const QString jo = db->value("SELECT traRegID FROM train_register WHERE traRegName = 'Jo Smith'");
+    const QString joAttends = "INSERT IGNORE INTO train_attends (trattSessID, trattRegID) SELECT traSessionID, " + jo +
+                              " FROM train_sessions";
+    const struct {
+        const char* what;
+        bool attendsBefore;
+        bool serverRanIt;   // it ran the held statement when it answered again; else it died with it
+        QStringList attendingAfter;
+        QString told;       // the start of what the window says once the server answers
+    } cases[] = {
+        {"a join the server ran", false, true, {"Jo Smith"}, "<B>Welcome Jo !</B>"},
+        {"a join the server lost", false, false, {}, "Jo Smith did NOT join the session - please tap your name again"},
+        {"a leave the server ran", true, true, {}, "Jo Smith has left the session"},
+        {"a leave the server lost", true, false, {"Jo Smith"}, "Jo Smith is still in the session - tap your name again to leave"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->exec("DELETE FROM train_attends");
+        if (c.attendsBefore)
+            db->exec(joAttends);
+        reg->FormActivate();
+        ASSERT_EQ(attending(), c.attendsBefore ? QStringList{"Jo Smith"} : QStringList{});
+        turnTheEventLoop();
+        dialogs.clear();
+        if (c.attendsBefore)
+            dialogs.onForm([](QWidget&) { return int(platform::mrOk); });   // yes, she leaves
+        proxy->hang();
+        touch("Jo Smith");
+        ASSERT_FALSE(dialogs.texts().isEmpty());
+        EXPECT_EQ(dialogs.texts().last(), "Jo Smith: " + kRegisterNotAnsweredYet);
+        EXPECT_TRUE(app->dm4().HasUnsettled());
+
+        if (c.serverRanIt) {
+            proxy->resume();
+            db->exec(c.attendsBefore ? "DELETE FROM train_attends" : joAttends);   // surely, whenever the relay passes it on
+        } else {
+            proxy->kill();   // the held statement goes with the connections
+            proxy->resume();
+        }
+        turnTheEventLoop();
+        dialogs.clear();
+        app->dm3().ProMsgPollTimerTimer();   // the station's next poll: the server answers
+        turnTheEventLoop();
+        ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(" | ").toStdString();
+        EXPECT_TRUE(dialogs.texts()[0].startsWith(c.told)) << dialogs.texts()[0].toStdString();
+        EXPECT_EQ(attending(), c.attendingAfter);
+        EXPECT_FALSE(app->dm4().HasUnsettled());
+    }
+}
+
 TEST_F(RegisterHangTest, AJoinTheServerRunsOnlyAfterTheHangLeavesTheHelmAttendingAndListed)
 {
-    // The join is sent, the server stops answering before it runs it, and the helm is told to try
-    // again. The server runs the held join once it answers again; the helm's second tap, as told,
-    // meets the row written meanwhile: she attends, and the list shows her.
+    // The join is sent and the server stops answering before it runs it. The server runs the held
+    // join once it answers again; a tap of hers before the station hears of it meets the row
+    // written meanwhile: she attends, and the list shows her.
     const QString jo = db->value("SELECT traRegID FROM train_register WHERE traRegName = 'Jo Smith'");
     dialogs.clear();
     proxy->hang();
     touch("Jo Smith");
-    EXPECT_EQ(dialogs.texts(), QStringList{"Jo Smith could not join the session: " + kRegisterNoAnswer});
+    EXPECT_EQ(dialogs.texts(), QStringList{"Jo Smith: " + kRegisterNotAnsweredYet});
     EXPECT_TRUE(attending().isEmpty());
-
     // the server answers again and runs the join it was sent before it stopped answering
     proxy->resume();
     db->exec("INSERT IGNORE INTO train_attends (trattSessID, trattRegID) SELECT traSessionID, " + jo

@@ -108,12 +108,13 @@ TEST_F(RelayHangTest, DayResultsAreReadAtTheFirstRefreshAfterAHangAndTheBandGoes
     ASSERT_EQ(f.Results.rows.size(), 2);
     ASSERT_TRUE(band().isHidden());
 
-    // Refresh while the server hangs: the band says the results were not read (not "no sailors")
+    // Refresh while the server hangs: the band says the results were not read (not "no sailors"),
+    // in the helm's words, not the server's
     dialogs.clear();
     proxy->hang();
     f.btnRefreshClick();
     EXPECT_FALSE(band().isHidden());
-    EXPECT_TRUE(band().text().startsWith("Day results not read: ")) << band().text().toStdString();
+    EXPECT_EQ(band().text(), "Day results not read: the database is not answering");
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(" | ").toStdString();
 
     // the server answers again: the first Refresh reopens the connection, reads, and the band goes

@@ -250,8 +250,8 @@ TEST_F(RegisterWindowTest, AFailedWriteIsSaidInAHelmsWords)
     dialogs.clear();
     reg->ActionKeyClick();
     ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts()[0].startsWith("Kim Lowe could not join the session: " + kRegisterNoAnswer))
-        << dialogs.texts()[0].toStdString();
+    // sent, and not answered: not told as failed (the server may run it yet)
+    EXPECT_EQ(dialogs.texts()[0], "Kim Lowe: " + kRegisterNotAnsweredYet);
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM train_attends WHERE trattRegID = " + QString::number(idOf("Kim Lowe"))), "0");
     relay.resume();
     QCoreApplication::processEvents();   // the command is over

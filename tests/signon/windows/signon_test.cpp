@@ -790,6 +790,69 @@ TEST_F(SignOnTest, ALongClubAndALongStartedFlightAreShownWholeAndSqueezeNothing)
     EXPECT_LE(item.right(), flights->viewport()->width());
 }
 
+// A long entry squeezes no other column: a sail number longer than the station now takes (one
+// written before the bound, or by another program), a class or a series of one long word. Each is
+// cut short in its own column, so every helm's name still stands on one line in both lists and
+// every column is in view.
+TEST_F(SignOnTest, ALongEntrySqueezesNoOtherColumnOfTheLists)
+{
+    const struct {
+        const char* what;
+        ListEntry entry;
+    } cases[] = {
+        {"sail number", {"ILCA 7", "1234567890123456789", "Harriet Cunningham", "ILCA", "1"}},
+        {"class", {"Internationalcanoe", "207131", "Harriet Cunningham", "ILCA", "1"}},
+        {"series", {"ILCA 7", "207131", "Harriet Cunningham", "Championshipfleet", "1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        createApp("[Installation]\nDATADIR=data\n");
+        TSignOn& w = win();
+        const ListEntry entries[] = {
+            {"Enterprise", "208703", "Eleanor Whitfield", "Slow Handicap", "2"},
+            c.entry,
+            {"Merlin Rocket", "GBR5A", "Zoë O'Brien", "Fast Handicap", "3"},
+        };
+        FillBothLists(w, entries);
+        platform::TRowGrid& boats = *SignOnDriver(w).boatlist();
+        platform::TStringGrid& races = *SignOnDriver(w).ACGRaceList();
+        w.show();
+        w.layout()->activate();
+        QCoreApplication::processEvents();
+        shot(w, QString("signon-long-") + c.what);
+        for (const QAbstractItemView* view : {static_cast<QAbstractItemView*>(&boats), static_cast<QAbstractItemView*>(&races)}) {
+            SCOPED_TRACE(view->objectName().toStdString());
+            const auto* table = static_cast<const QTableView*>(view);
+            EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width()) << "every column in view";
+            const int helm = view == &races ? w.RaceListPanel().fHelmCol : TSignOn::HelmCol(boats);
+            const QFontMetrics fm(view->font());
+            for (const ListEntry& e : entries)
+                EXPECT_GE(table->columnWidth(helm), fm.horizontalAdvance(QString::fromUtf8(e.helm)) + 7) << e.helm;
+        }
+        w.hide();
+    }
+}
+
+// The footer under the race list names the chosen entry's helm, crew and club: a name that turns
+// the direction of text is isolated there too, so the words after it read as they stand.
+TEST_F(SignOnTest, TheFooterShowsANameThatTurnsTheTextIsolated)
+{
+    createApp("[Installation]\nDATADIR=data\n");
+    TSignOn& w = win();
+    const QChar rlo(0x202E), fsi(0x2068), pdi(0x2069);
+    const QString helm = "Liam " + QString(rlo) + "nosnhoJ", crew = "Ann " + QString(rlo) + "weRc",
+                  club = "Tarn" + QString(rlo) + "kciw";
+    w.RaceListPanel().AddToGrid("GP 14", "3456", helm, crew, club, "Slow Handicap", "2", false);
+    w.RaceListPanel().SetRow(1);
+    w.RaceListPanel().ShowFooter();
+    QTextDocument shown;
+    shown.setHtml(testsupport::Child<QLabel>(w, "LblFooter").text());
+    const QString text = shown.toPlainText();
+    for (const QString& name : {helm, crew, club})
+        EXPECT_TRUE(text.contains(fsi + name + pdi)) << name.toStdString() << " in " << text.toStdString();
+}
+
 TEST_F(SignOnTest, ClubBoatAsksTheHelmAndARemoteCloseWritesNothing)
 {
     REQUIRE_TEST_SERVER();
@@ -1131,6 +1194,46 @@ TEST_F(SignOnTest, GuestAndManualSignOn)
     EXPECT_TRUE(dialogs.texts().contains(plover::kSignOnNotOpen)) << dialogs.texts().join("|").toStdString();
     EXPECT_EQ(SignOnDriver(w).boatlist()->RowCount(), boats);
     EXPECT_EQ(boatRow("Late Comer"), -1);
+}
+
+// A sail number has a bound: a guest's or a member's sail number longer than it is refused at OK
+// with the reason, and one of the bound's length is taken.
+TEST_F(SignOnTest, ASailNumberLongerThanItsBoundIsRefusedWithTheReason)
+{
+    REQUIRE_TEST_SERVER();
+    startOnDatabase(false);
+    TSignOn& w = win();
+    const QString taken(plover::kSailNumberMaxLength, '7');
+    for (const bool member : {false, true}) {
+        SCOPED_TRACE(member ? "member" : "guest");
+        const QString helm = member ? "Pat Kelly" : "Al Gee";
+        QStringList told;
+        dialogs.onForm([&](QWidget& f) {
+            auto& d = static_cast<plover::TSOAddDetails&>(f);
+            QLineEdit* sail = member ? DetailsDriver(d).SailnumTWC() : DetailsDriver(d).SailNumGUEST();
+            if (member) {
+                DetailsDriver(d).classTWC()->setEditText("laser");
+                DetailsDriver(d).HelmTWC()->setEditText(helm);
+            } else {
+                DetailsDriver(d).classGUEST()->setEditText("laser");
+                DetailsDriver(d).HelmGUEST()->setText(helm);
+                DetailsDriver(d).ClubGUEST()->setText("Bala SC");
+            }
+            sail->setText("1234567890123456789");
+            d.PressOK();
+            told << d.LastMessage;
+            sail->setText(taken);
+            d.PressOK();
+            return d.ModalResult();
+        });
+        yes();
+        if (member)
+            w.btnTWCManualSignOnClick();
+        else
+            w.btnGuestSignInClick();
+        EXPECT_EQ(told, QStringList{plover::kSailNumberTooLong});
+        EXPECT_EQ(db->value("SELECT GROUP_CONCAT(rcsSailNumber) FROM tblracescoresheet WHERE rcsHelmName = '" + helm + "'"), taken);
+    }
 }
 
 namespace {
