@@ -1082,7 +1082,8 @@ void TResults::PrepareForNotStarted()
         SetFinishDisplayToD();
     else if (!race().sHCapSeries.trimmed().isEmpty()) {
         const QTime f1 = race().aFlight_StartToD[1];
-        if (!f1.isValid() || f1.msecsSinceStartOfDay() <= int(0.3 * 86400 * 1000))
+        // A typed start is a start at any hour; without one, finishes are taken as elapsed times.
+        if (!StartTimeKnown(f1))
             SetFinishDisplayElapsed();
         else
             SetFinishDisplayToD();

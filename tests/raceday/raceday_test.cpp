@@ -507,8 +507,9 @@ TEST_F(RaceDay, ClosingWithSignOnOpenAsksEverythingFirst)
         EXPECT_EQ(app->signOn().isVisible(), !c.closed);
         EXPECT_EQ(link().IsPolling(), !c.closed);
         EXPECT_EQ(soIds(before), c.closed ? (QList<int>{9, 0}) : QList<int>());
-        if (!c.closed)
+        if (!c.closed) {
             EXPECT_TRUE(app->dm1().SignOnRaces.SignOnOpen()) << "the station still takes sign-ons";
+        }
     }
 }
 

@@ -800,6 +800,25 @@ TEST_F(ResultsFinishTest, AManualRaceTimedInEitherOrderAtAnyHourIsToldItsRaceTim
     }
 }
 
+// A manual handicap race opened before its clock runs takes finishes as times of day once flight
+// 1's start is typed, whatever the hour; without a start they are elapsed times.
+TEST_F(ResultsFinishTest, AManualHandicapRaceTakesTimesOfDayOnceItsFirstStartIsTyped)
+{
+    const struct {
+        QTime start;
+        bool elapsed;
+    } cases[] = {{QTime(0, 0), true}, {QTime(6, 30), false}, {QTime(1, 0), false}, {QTime(14, 0), false}};
+    addEntry("101", "Ann", "A", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start.toString().toStdString());
+        setRace(false, rsReady);
+        race().sHCapSeries = dm1->RaceRecords.RaceRecs[1].sHCapSeries = "A";
+        race().aFlight_StartToD[1] = dm1->RaceRecords.RaceRecs[1].aFlight_StartToD[1] = c.start;
+        open();
+        EXPECT_EQ(win->FinishDisplayIsElapsed(), c.elapsed);
+    }
+}
+
 TEST_F(ResultsFinishTest, CloseSignOnOfAManualRaceTellsTheSignOnStationTwiceAndOnlyOnce)
 {
     setRace(false, rsReady);
