@@ -15,6 +15,7 @@
 #include "tests/support/widgetlookup.h"
 
 #include "kestrelcore/dm3.h"
+#include "shared/msglink.h"
 #include "platform/image/colors.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/formkeys.h"
@@ -1035,6 +1036,8 @@ TEST_F(RaceDayOnTheScreen, AManualRaceTimedWithSignOnOpenIsClosedFromItsResultsW
     TouchOnly touchOnly;
     manualStart = true;
     ASSERT_NO_FATAL_FAILURE(openSignOnOfRace1(true));
+    ASSERT_TRUE(WaitFor("the station showing sign-on open",
+                        [&] { return msglink::SignOnOpenAtStation(dm2->SignOnStationState()); }));
     const QTime started = clockOfDay.now().time().addSecs(-5 * 60);
     int flight = 0;
     answers.Then("THIS RACE IS:", [&](QWidget& w) {

@@ -554,7 +554,7 @@ struct LinkSpy final : RaceLinkPort {
         clocks << (raceClock ? raceClock() : QString());
         return true;
     }
-    int SignOnStationState() override { return 1; }
+    int SignOnStationState() override { return stationState; }
     QString LastTxMsgInfo() override { return texts.value(texts.size() - 1); }
     // The race clock each message went out with (the race time a link composes into it).
     QStringList ClocksOf(int id) const
@@ -575,6 +575,7 @@ struct LinkSpy final : RaceLinkPort {
     QStringList texts;
     QStringList clocks;
     std::function<QString()> raceClock;
+    int stationState = 1;   // on line
 };
 struct BoxSpy final : RaceBoxPort {
     bool SendLBXLampCmd(const QString&, bool) override { return true; }
@@ -770,6 +771,8 @@ TEST_F(ResultsFinishTest, AManualRaceTimedInEitherOrderAtAnyHourIsToldItsRaceTim
         race().aFlight_StartToD[1] = race().aFlight_StartToD[2] = QTime(0, 0);
         dm1->RaceRecords.RaceRecs[1] = race();
         clockOfDay.set(QDateTime(today, c.now));
+        // The station shows sign-on open while it is open here.
+        link.stationState = c.closedFirst ? 1 : miSignOnOpen + 1;
         open();
         link.clear();
         dialogs.onForm([&](QWidget& w) {
