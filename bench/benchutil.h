@@ -1,6 +1,7 @@
 #pragma once
 // Timing helpers shared by the benchmarks.
 #include "platform/db/connection.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/testdatabase.h"
 
@@ -236,32 +237,33 @@ inline ChildRun timeChild(const QString& program, const QStringList& args, const
     return run;
 }
 
-// A program's start-up against its peer's (peerChild), in processor time (medians of runs taken
-// alternately): the peer is what a developer would write instead, a plain Qt program that builds
-// as many widgets on as many windows as the program did, lays each window out, shows one and opens
-// one connection; each timed from its QApplication made (see sayReady). Both pay alike for the
-// fonts and for building, polishing and laying out a widget, so the ratio holds from one machine
-// to another and beside other programs, where a bound in milliseconds or a ratio to an empty
-// program measures the machine (the process's start, which an old machine pays ten times more
-// for than a new one, is most of an empty program's time). What the program does beyond its peer
-// (its settings, its checks, the database reads, its own controls' looks) costs at most this much
-// more: Kestrel measured 3.6-4.6 and Plover 3.0-3.9, quiet and beside eight busy loops (counted in
-// instructions, which no machine changes, Kestrel's start-up was 3.2 times its peer's, and 4.6
-// times while each of its buttons made and styled a status box and a badge, shown or not); the
-// rest is the margin for the noise of seven runs and for what a machine does faster or slower for
-// one than for the other.
-inline constexpr double kStartUpPeerRatio = 6.0;
+// The yardstick of a program's start-up (yardstickChild): what a developer would write instead, a
+// plain Qt program that fills one touch screen with plain controls (kYardstickRows rows of
+// kYardstickColumns buttons and labels a finger high on a 1280x720 window), shows and paints it
+// and opens one database connection; timed, as the program is, in processor time from its
+// QApplication made (see sayReady). It is the same in every run and for every program: it does
+// not grow with what the program builds, so a program that builds more than it shows is seen
+// (a peer as large as the program itself grew with it and hid it). Both pay alike for the fonts
+// and for building, polishing, laying out and painting a control, so their ratio holds from one
+// machine to another and beside other programs, where a bound in milliseconds or a ratio to an
+// empty program measures the machine (the process's start, which an old machine pays ten times
+// more for than a new one, is most of an empty program's time).
+inline constexpr int kYardstickRows = 14, kYardstickColumns = 10;
+// The yardstick's runs to each of the program's: it takes a tenth of the program's time, and a
+// short run varies more with what else the machine does; more of them keep its median as steady
+// as the program's.
+inline constexpr int kYardsticksPerRun = 3;
 
-// A program's cold start against its peer's, both as whole processes: this benchmark started again
-// as its child form `form` and as `--peer <widgets> <windows>` (with the counts the program's child
-// told), one after the other, `runs` times, offscreen, with RACEDAY_BENCH_FOLDER (the program's
-// folder) and RACEDAY_BENCH_DB (the test database). Prints min / median / max of each to ready, to
-// its end and in processor time, the program's time less its designed waits (`designedMs`), and the
-// ratios to the peer; the aims: every start of both reached its window, and the program's
-// start-up took at most kStartUpPeerRatio times the peer's processor time (medians). Returns the
-// exit code.
+// A program's cold start against the yardstick, both as whole processes: this benchmark started
+// again as its child form `form` and as `--yardstick` (kYardsticksPerRun times), one after the
+// other, `runs` times, offscreen, with RACEDAY_BENCH_FOLDER (the program's folder) and
+// RACEDAY_BENCH_DB (the test database). Prints min / median / max of each to ready, to its end and in processor time, the
+// program's time less its designed waits (`designedMs`), each run's processor times, and the
+// ratio of the medians of processor time; the aims: every start of both reached its window, and
+// the program's start-up took at most `aimRatio` times the yardstick's processor time (medians).
+// Returns the exit code.
 inline int compareStartUps(const char* who, const char* window, const QString& form, double designedMs,
-                           const QString& folder, const QString& database, int runs)
+                           double aimRatio, const QString& folder, const QString& database, int runs)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("RACEDAY_BENCH_FOLDER"), folder);
@@ -277,7 +279,7 @@ inline int compareStartUps(const char* who, const char* window, const QString& f
             end.push_back(r.toEnd);
             cpu.push_back(r.cpuAtReady);
         }
-    } program, peer;
+    } program, yardstick;
     const QString self = QCoreApplication::applicationFilePath();
     int widgets = 0, windows = 0;
     for (int i = 0; i < runs; ++i) {
@@ -287,58 +289,59 @@ inline int compareStartUps(const char* who, const char* window, const QString& f
             widgets = r.widgets;
             windows = r.windows;
         }
-        peer.add(timeChild(self, {QStringLiteral("--peer"), QString::number(widgets), QString::number(windows)}, env));
+        for (int k = 0; k < kYardsticksPerRun; ++k)
+            yardstick.add(timeChild(self, {QStringLiteral("--yardstick")}, env));
     }
-    const Stats p = summary(program.ready), pc = summary(program.cpu), b = summary(peer.ready), bc = summary(peer.cpu);
-    std::printf("%s's start-up as whole processes, %d runs each, alternately with its peer (%d widgets on %d windows)\n",
-                who, runs, widgets, windows);
+    const Stats p = summary(program.ready), pc = summary(program.cpu), b = summary(yardstick.ready),
+                bc = summary(yardstick.cpu);
+    std::printf("%s's start-up as whole processes, %d runs, each followed by %d of the yardstick (%s built %d widgets "
+                "on %d windows; the yardstick %d on one)\n",
+                who, runs, kYardsticksPerRun, who, widgets, windows, kYardstickRows * kYardstickColumns + 1);
     const std::string name(who);
     print((name + ": process start to " + window).c_str(), p);
     print((name + ": whole process").c_str(), summary(program.end));
     print((name + ": processor time to " + window).c_str(), pc);
-    print("peer: to ready", b);
-    print("peer: whole", summary(peer.end));
-    print("peer: processor time", bc);
-    std::printf("  %s's designed waits: %.0f ms; %s less them (median): %.1f ms\n", who, designedMs, who,
+    print("yardstick: to ready", b);
+    print("yardstick: whole", summary(yardstick.end));
+    print("yardstick: processor time", bc);
+    std::printf("  processor time of each run (%s / yardstick's, ms):", who);
+    for (size_t i = 0; i < program.cpu.size(); ++i) {
+        std::printf(" %.0f/", program.cpu[i]);
+        for (size_t k = i * kYardsticksPerRun; k < (i + 1) * kYardsticksPerRun && k < yardstick.cpu.size(); ++k)
+            std::printf("%s%.0f", k > i * kYardsticksPerRun ? "," : "", yardstick.cpu[k]);
+    }
+    std::printf("\n  %s's designed waits: %.0f ms; %s less them (median): %.1f ms\n", who, designedMs, who,
                 p.median - designedMs);
-    std::printf("  ratio %s / peer (medians): to ready %.1f, less the designed waits %.1f, processor time %.2f\n", who,
-                ratio(p.median, b.median), ratio(p.median - designedMs, b.median), ratio(pc.median, bc.median));
+    std::printf("  ratio %s / yardstick (medians): processor time %.2f\n", who, ratio(pc.median, bc.median));
     Aims aim;
-    aim("every start of both reached its window", int(program.ready.size()) == runs && int(peer.ready.size()) == runs);
+    aim("every start of both reached its window",
+        int(program.ready.size()) == runs && int(yardstick.ready.size()) == runs * kYardsticksPerRun);
     char what[160];
-    std::snprintf(what, sizeof what, "%s's start-up within %.1fx its peer's processor time (medians)", who,
-                  kStartUpPeerRatio);
-    aim(what, !program.cpu.empty() && !peer.cpu.empty() && ratio(pc.median, bc.median) <= kStartUpPeerRatio);
+    std::snprintf(what, sizeof what, "%s's start-up within %.1fx the yardstick's processor time (medians)", who, aimRatio);
+    aim(what, !program.cpu.empty() && !yardstick.cpu.empty() && ratio(pc.median, bc.median) <= aimRatio);
     return aim.exitCode();
 }
 
-// The peer of a program's start-up: `widgets` plain buttons and labels, with texts, in grids on
-// `windows` windows, each window laid out (as a window is before it first shows), the first shown
-// at 1280x720 and painted, and one database connection opened (and closed again). False when it
-// cannot connect.
-inline bool peerStartUp(const platform::ConnectionParams& params, int widgets, int windows)
+// The yardstick's start-up: one 1280x720 window of kYardstickRows x kYardstickColumns plain
+// buttons and labels a finger high, with texts, laid out, shown and painted, and one database
+// connection opened (and closed again). False when it cannot connect.
+inline bool yardstickStartUp(const platform::ConnectionParams& params)
 {
-    windows = std::max(1, windows);
-    const int perWindow = std::max(0, widgets - windows) / windows;
-    std::vector<std::unique_ptr<QWidget>> shown;
-    for (int w = 0; w < windows; ++w) {
-        auto top = std::make_unique<QWidget>();
-        auto* grid = new QGridLayout(top.get());
-        for (int i = 0; i < perWindow; ++i) {
-            QWidget* c = nullptr;
-            if (i % 2)
-                c = new QLabel(QStringLiteral("Label %1").arg(i));
-            else
-                c = new QPushButton(QStringLiteral("Button %1").arg(i));
-            grid->addWidget(c, i / 8, i % 8);
-        }
-        top->adjustSize();
-        shown.push_back(std::move(top));
+    QWidget top;
+    auto* grid = new QGridLayout(&top);
+    for (int i = 0; i < kYardstickRows * kYardstickColumns; ++i) {
+        QWidget* c = nullptr;
+        if (i % 2)
+            c = new QLabel(QStringLiteral("Label %1").arg(i));
+        else
+            c = new QPushButton(QStringLiteral("Button %1").arg(i));
+        c->setMinimumHeight(platform::MinTouchHeight);
+        grid->addWidget(c, i / kYardstickColumns, i % kYardstickColumns);
     }
-    shown.front()->resize(1280, 720);
-    shown.front()->show();
+    top.resize(1280, 720);
+    top.show();
     QApplication::processEvents();
-    platform::Connection c("peer");
+    platform::Connection c("yardstick");
     c.setParams(params);
     c.open();
     const bool connected = c.isConnected();
@@ -346,9 +349,9 @@ inline bool peerStartUp(const platform::ConnectionParams& params, int widgets, i
     return connected;
 }
 
-// The peer as a whole process (a benchmark's child form, `--peer <widgets> <windows>`): a
-// QApplication, then peerStartUp on the test database named by RACEDAY_BENCH_DB, then "ready".
-inline int peerChild(int argc, char** argv)
+// The yardstick as a whole process (a benchmark's child form, `--yardstick`): a QApplication,
+// then yardstickStartUp on the test database named by RACEDAY_BENCH_DB, then "ready".
+inline int yardstickChild(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -360,9 +363,8 @@ inline int peerChild(int argc, char** argv)
     p.database = qEnvironmentVariable("RACEDAY_BENCH_DB");
     p.userName = server.user;
     p.password = server.password;
-    const int widgets = argc > 2 ? std::atoi(argv[2]) : 0, windows = argc > 3 ? std::atoi(argv[3]) : 1;
-    if (!peerStartUp(p, widgets, windows)) {
-        std::fprintf(stderr, "peer child: no connection\n");
+    if (!yardstickStartUp(p)) {
+        std::fprintf(stderr, "yardstick child: no connection\n");
         return 1;
     }
     sayReady(cpuAtStart);

@@ -11,8 +11,12 @@
 // during it waits no longer than a tenth of a second, which still feels immediate, and the rest
 // of the second is free for the box, the database and the sign-on station's messages. Processor
 // time, which other programs on the machine do not add to: the worst measured 2-6 ms, quiet and
-// beside eight busy loops, so a club PC fifteen times slower still meets it, while a window that
-// laid itself out or restyled its buttons every second (tens of ms) does not.
+// beside eight busy loops, so a club PC fifteen times slower still meets it. It is a budget: it
+// fails on a second that keeps the officer's tap waiting, not on waste the officer never feels.
+// Tried: restyling every button of race control at each redraw took the busiest second from
+// 1.95 to 9.0 ms (median; worst 13 ms) and the idle one from 1.48 to 11 ms, well inside the aim:
+// such waste shows in the printed figures against the idle second and the hidden window, not in
+// the exit code.
 //   bench_race_tick [--quick]
 #include "tests/support/kestrel/enginerig.h"
 

@@ -15,9 +15,12 @@
 // and beside other programs, where the wall clock's worst is the time they held the processor and
 // the server's threads: measured median 3-6 ms and worst 6-10 ms, quiet and beside eight busy
 // loops (the wall clock's worst went past 50 ms there), three and five times inside the bounds for
-// a slower club PC; a reload that read the sheet twice or
-// built the grid row by row goes past them. The server's own work is the same for any client and
-// is left to bench_db_dataset.
+// a slower club PC. They are bounds on what the officer feels, and catch a reload that grows
+// several times over on this side (tried: 16 ms more processor work in each reload, a
+// median of 21 ms: the median's bound failed). They do not catch a reload that reads the
+// sheet twice (tried: the reload's processor time went 4.9 to 5.1 ms in its median, its wall
+// clock 5.8 to 6.6 ms): the read costs this side little, and the server's own work, the same for
+// any client, is left to bench_db_dataset.
 //   bench_results_reload [rounds] [--quick]
 #include "bench/benchutil.h"
 #include "kestrelcore/dm1.h"

@@ -1,22 +1,29 @@
 // Start-up benchmark as whole processes, on the private test server (RACEDAY_TEST_DB_*), offscreen:
 // this program starts itself as a child in one of two forms and times, from the start of the
 // process, the moment the child says it is ready:
-//   --kestrel  Kestrel's start-up to its main window shown (network wait at its minimum, the
-//              hardware disabled), the start-up window and control-box check running for real;
-//   --peer     its peer: a plain Qt program that builds as many widgets on as many windows as
-//              Kestrel's child said it had built, shows one window and opens one database
-//              connection (bench::peerStartUp).
-// Printed: min / median / max over the runs of each (to ready, and to the end of the process), the
-// ratio of the medians, and Kestrel's designed waits apart (the network wait, 1 s after connecting,
-// 500 ms before the start-up window closes, the control-box check's 1 s timer that closes a
-// passed check), with Kestrel's time less those waits; and each child's processor time (all its
-// threads) to ready: the work itself, which neither the designed waits nor the other programs on
-// a shared machine are part of.
+//   --kestrel     Kestrel's start-up to its main window shown (network wait at its minimum, the
+//                 hardware disabled), the start-up window and control-box check running for real;
+//   --yardstick   the yardstick: a plain Qt program that fills one touch screen with plain controls,
+//                 shows it and opens one database connection (bench::yardstickStartUp: what a
+//                 developer would write instead), the same whatever Kestrel builds.
+// Printed: min / median / max over the runs of each (to ready, and to the end of the process),
+// Kestrel's designed waits apart (the network wait, 1 s after connecting, 500 ms before the
+// start-up window closes, the control-box check's 1 s timer that closes a passed check), with
+// Kestrel's time less those waits; each child's processor time (all its threads) to ready: the
+// work itself, which neither the designed waits nor the other programs on a shared machine are
+// part of; and the ratio of the medians of processor time.
 // Aims (exit code 1 when missed): every start of both reaches its window, and Kestrel's start-up
-// takes at most bench::kStartUpPeerRatio times its peer's processor time (medians of 7 runs each):
-// beyond the designed waits, which the start-up window explains, the volunteer who starts it
-// before a race waits only for what Kestrel builds, at about the price of plain controls.
-//   bench_startup [--quick]
+// takes at most kAimRatio times the yardstick's processor time (medians of 7 runs and of the
+// yardstick's 21): beyond the designed waits, which the start-up window explains, the volunteer
+// who starts it before a race waits for the window Kestrel shows and the day it reads, not for
+// forms it builds and does not show. Measured 4.9-6.5 in 20 runs beside other sessions' builds
+// (load 4-10) and 4.5-6.5 in 20 runs beside eight busy loops (Kestrel 210-320 ms, the yardstick
+// 33-60 ms); tried: 14 touch keyboards more built at start-up and never shown (882 widgets) read
+// 8.8-10.0, 300 ms more processor work in start-up 11.9-14.9, both failing. The seven keyboards of
+// Kestrel's forms built at start-up, as they were before they were made when first shown (a
+// quarter more start-up), read 6.9 and 7.8: at the aim, which does not tell that much from the
+// noise every time.
+//   bench_startup [runs] [--quick]
 #include "bench/benchutil.h"
 #include "platform/ui/dialogs.h"
 #include "racecontrol/kestrelapp.h"
@@ -27,10 +34,15 @@
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
-#include <cstring>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
+
+// Above the 6.5 measured at most, quiet or loaded, and below the 8.8 of fourteen keyboards more.
+constexpr double kAimRatio = 7.5;
 
 int childKestrel(int argc, char** argv)
 {
@@ -62,8 +74,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--kestrel") == 0)
         return childKestrel(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--peer") == 0)
-        return bench::peerChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--yardstick") == 0)
+        return bench::yardstickChild(argc, argv);
 
     QCoreApplication app(argc, argv);
     const auto server = testsupport::ServerParams::fromEnvironment();
@@ -78,10 +90,10 @@ int main(int argc, char** argv)
                                         "LogLevel=0\n" + db.iniSection());
     folder.copyData("no-course.jpg");
 
-    const int runs = bench::quickRun(argc, argv) ? 2 : 7;
+    const int runs = bench::quickRun(argc, argv) ? 2 : argc > 1 ? std::max(3, std::atoi(argv[1])) : 7;
     // The designed waits of Kestrel's start-up with NetworkConnectDelay=1: the network wait of
     // (1 + 1) ticks of 500 ms, 1000 ms after connecting, 500 ms before the start-up window closes,
     // and the control-box check's timer tick of 1000 ms that closes a passed check.
     const double designedMs = 2 * 500 + 1000 + 500 + 1000;
-    return bench::compareStartUps("kestrel", "main window", QStringLiteral("--kestrel"), designedMs, folder.path(), db.name(), runs);
+    return bench::compareStartUps("kestrel", "main window", QStringLiteral("--kestrel"), designedMs, kAimRatio, folder.path(), db.name(), runs);
 }

@@ -353,7 +353,9 @@ void TTouchKeyboard::SetKey(int index, const Key& key)
 
 void TTouchKeyboard::updateButton(int index)
 {
-    TSmoothButton* b = KeyButton(index);
+    if (index >= int(buttons_.size()))
+        return;   // not made yet: it is made from the key as it is then
+    TSmoothButton* b = buttons_[size_t(index)];
     if (!b)
         return;
     const Key& k = keys_[size_t(index)];
@@ -393,8 +395,9 @@ void TTouchKeyboard::DeleteKey(int index)
     rebuild();
 }
 
-TSmoothButton* TTouchKeyboard::KeyButton(int index) const
+TSmoothButton* TTouchKeyboard::KeyButton(int index)
 {
+    makeButtons();
     return (index >= 0 && index < int(buttons_.size())) ? buttons_[size_t(index)] : nullptr;
 }
 
@@ -457,11 +460,21 @@ void TTouchKeyboard::PressKey(int index)
         OnKeyClick(index);
 }
 
+void TTouchKeyboard::makeButtons()
+{
+    if (buttonsMade_)
+        return;
+    buttonsMade_ = true;
+    rebuild();
+}
+
 void TTouchKeyboard::rebuild()
 {
     for (TSmoothButton* b : buttons_)
         delete b;
     buttons_.clear();
+    if (!buttonsMade_)
+        return;
     for (int i = 0; i < KeyCount(); ++i) {
         const Key& k = keys_[size_t(i)];
         auto* b = new TSmoothButton(buttonText(k.caption), this);
@@ -505,6 +518,12 @@ void TTouchKeyboard::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     placeKeys();
+}
+
+void TTouchKeyboard::showEvent(QShowEvent* e)
+{
+    makeButtons();
+    QWidget::showEvent(e);
 }
 
 } // namespace platform

@@ -18,7 +18,9 @@ class TSmoothButton;
 // The on-screen keyboard of the touch stations. Keys are addressed by their index in the key
 // list; the keyboard builds the standard keys of a type and the program changes keys by index.
 // Keys lie in rows; each row is scaled to the keyboard's width and the rows share its height
-// (never below MinKeyHeight).
+// (never below MinKeyHeight). The key buttons are made when the keyboard first shows (or when
+// KeyButton asks for one): a form builds its keyboard with the form, and most forms of a station
+// are rarely opened; until then the keys are only their list.
 //
 // A tap on a key types into the target edit or memo (a key with a value types its caption, a
 // backspace key deletes the character before the cursor, a key of value 9 moves the focus on to
@@ -82,7 +84,8 @@ public:
     void SetKeyCaption(int index, const QString& caption, int value, Special special, TColor color);
     void SetKeyWidth(int index, double width);
     void DeleteKey(int index);
-    TSmoothButton* KeyButton(int index) const;
+    // The button of key `index` (made now, with the others, if the keyboard has not shown yet).
+    TSmoothButton* KeyButton(int index);
 
     // Where the keys type: an edit, or a memo; nullptr types nowhere.
     void SetTarget(QLineEdit* edit)
@@ -115,14 +118,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    void makeButtons();   // once: from then on every change of the keys rebuilds them at once
     void rebuild();
     void updateButton(int index);
     void placeKeys();
     int type_ = -1;
     std::vector<Key> keys_;
     std::vector<TSmoothButton*> buttons_;
+    bool buttonsMade_ = false;
     QPointer<QLineEdit> target_;
     QPointer<QPlainTextEdit> memo_;
 };

@@ -597,6 +597,29 @@ TEST(TouchKeyboard, TypesIntoTheFocusedEditListOrMemoAndKeepsItsTargetOnAButton)
     }
 }
 
+TEST(TouchKeyboard, ItsKeysAreMadeWhenItFirstShowsWithTheChangesMadeBefore)
+{
+    QWidget window;
+    auto* keys = new TTouchKeyboard(&window);
+    keys->setGeometry(0, 0, 720, 250);
+    keys->SetKeyboardType(TTouchKeyboard::ktQWERTY);
+    keys->SetKeyCaption(60, "OK", 0, TTouchKeyboard::Special::None, 0x80FF80);
+    keys->SetKeyCaption(59, QString(), 0, TTouchKeyboard::Special::None, platform::clNone);
+    keys->SetKeyWidth(55, 4.0);
+    // a form built with its keys and never opened makes none of their buttons
+    EXPECT_TRUE(keys->findChildren<platform::TSmoothButton*>().isEmpty());
+    window.show();
+    ASSERT_EQ(keys->findChildren<platform::TSmoothButton*>().size(), keys->KeyCount());
+    EXPECT_EQ(keys->KeyButton(60)->Caption(), "OK");
+    EXPECT_EQ(keys->KeyButton(60)->Color(), platform::TColor(0x80FF80));
+    EXPECT_FALSE(keys->KeyButton(59)->isVisible());
+    const platform::TSmoothButton& space = *keys->KeyButton(55);
+    EXPECT_TRUE(space.isVisible());
+    EXPECT_GE(space.height(), TTouchKeyboard::MinKeyHeight);
+    EXPECT_TRUE(keys->rect().contains(space.geometry()));
+    EXPECT_GT(space.width(), 3 * keys->KeyButton(56)->width());   // the width given before: four keys
+}
+
 TEST(TouchKeyboard, ATabKeyMovesTheFocusOnAndTypesNothing)
 {
     QWidget window;
