@@ -91,9 +91,11 @@ std::optional<TRace::TRaceRecovery> TRace::RaceToRecover()
 {
     const TRaceRecord& race = dm1_.RaceRecords.ThisRace;
     // Each flight's start is stored when it is made, so a race whose sequence was still running
-    // (status Started) is recovered as soon as one flight has started.
+    // (status Started) is recovered as soon as one flight has started; so is a race timed from its
+    // typed starts while its sign-on was still open.
     const int status = race.GetRaceStatus();
-    if ((status != rsStarted && status != rsInProgress && status != rsScoring) || !race.IsAuto())
+    const bool running = status == rsStarted || status == rsInProgress || status == rsScoring || race.TimedWithSignOnOpen();
+    if (!running || !race.IsAuto())
         return std::nullopt;
     if (dm1_.SignOnCount(race.sEventName, race.iRaceNumber) <= 0)
         return std::nullopt;
@@ -182,14 +184,20 @@ int TRace::ResumeRace(const TRaceRecovery& recovery)
 void TRace::TellSignOnRaceResumed()
 {
     // Kestrel's start (1) made the sign-on station forget the race: it is told the race again, its
-    // race clock as it runs now, and that the race is in progress with sign-on closed. A station
-    // that still had the race ends in the same state.
+    // race clock as it runs now, and that the race is in progress with sign-on closed, or, for a
+    // race timed while its sign-on is open, that sign-on is open. A station that still had the race
+    // ends in the same state.
     const int r = dm1_.RaceRecords.ThisRaceNum;
     if (r < 1 || r > 9)
         return;
     RaceLinkPort& link = RaceState.Link();
+    const TRaceRecord& race = dm1_.RaceRecords.ThisRace;
     link.SetTxMsgRec(miNextRace + r, QString());
-    link.SetTxMsgRec(miRaceTime, QString());
-    RaceState.TellSignOnRaceInProgress();
+    if (!race.TimedWithSignOnOpen()) {
+        link.SetTxMsgRec(miRaceTime, QString());
+        RaceState.TellSignOnRaceInProgress();
+    } else if (race.GetRaceStatus() == rsReady) {
+        RaceState.SendRaceDetails(r);   // its race time goes with Close SignOn
+    }
     link.StartPolling();
 }

@@ -124,6 +124,29 @@ TEST_F(MainFormTest, RecoveryResumesEveryFlightWithAKnownStart)
     EXPECT_TRUE(sent.last().startsWith("61|RaceTime:00:25:00|")) << sent.last().toStdString();
 }
 
+// A manual race timed from its typed starts while its sign-on was still open runs on after a
+// restart: its clock goes on from the first start, START is not offered, and the sign-on station
+// is told the race with its sign-on open (the race time goes with Close SignOn).
+TEST_F(MainFormTest, ARaceTimedWithSignOnOpenRunsOnAfterARestart)
+{
+    storeRaceInProgress("Sunday Series", 1, "ATHS2.", {1500, 1200});
+    db->exec("UPDATE tblraces SET racStatus = 'not started' WHERE racNumber = 1 AND racDate = CURDATE()");
+    confirm(true);
+    startUpSetup();
+    ASSERT_TRUE(confirmTexts.contains(kRecover)) << confirmTexts.join("\n").toStdString();
+    EXPECT_TRUE(dm1->RaceClock.RaceTimer.Enabled());
+    EXPECT_EQ(dm1->RaceModel.LedLblRaceTime.TimeSecs, 1500);
+    EXPECT_EQ(dm1->RaceClock.FlightElapsed[2].fSecs, 1200);
+    EXPECT_EQ(dm1->RaceRecords.ThisRace.GetRaceStatus(), rsReady);
+    EXPECT_EQ(racNotes("Sunday Series", 1), "ATHS2.");
+    race->Engine.ShowStartBtnStatus();
+    EXPECT_FALSE(dm1->RaceModel.ASTBtnStart.Enabled);
+    const QStringList sent = proFull();
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_TRUE(sent[sent.size() - 2].startsWith("11|")) << sent.join("\n").toStdString();
+    EXPECT_TRUE(sent.last().startsWith("21|")) << sent.join("\n").toStdString();
+}
+
 TEST_F(MainFormTest, ARaceRecoveredAfterARestartShowsItsActualStart)
 {
     // Planned for 10:30, its first start made 25 minutes before the restart (at 12:00): the Start
