@@ -312,7 +312,10 @@ void TRegister::writeClubBoat(int row, bool clubBoat, const QString& boatClass)
         return;
     }
     // the grid goes back to what the server holds, so nobody trusts a club boat that was not noted
-    say("The club boat of " + name + " was NOT saved: " + saved.error + "\nPlease try again or tell the coach.");
+    if (saved.unsettled)
+        notAnsweredYet(id, name);
+    else
+        say("The club boat of " + name + " was NOT saved: " + saved.error + "\nPlease try again or tell the coach.");
     loadAttendGrid();
 }
 
@@ -467,6 +470,11 @@ void TRegister::attendanceSettled(const TUnsettledChange& change, bool done)
     loadAttendGrid();
     if (!isVisible())
         return;   // the window was closed meanwhile: the log has it
+    if (change.kind == TUnsettledChange::ClubBoat) {
+        say(done ? "The club boat of " + name + " was saved"
+                 : "The club boat of " + name + " was NOT saved\nPlease try again or tell the coach.");
+        return;
+    }
     const bool join = change.kind == TUnsettledChange::Join;
     if (join && done) {
         welcome(change.id, name);

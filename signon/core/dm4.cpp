@@ -304,19 +304,24 @@ TRegisterResult TDM4::AddToAttendsTbl(int id)
         }, e);
     if (written)
         LogMsg(" ID " + QString::number(id) + " was added to Attends session " + QString::number(ActiveSessionID), 3);
-    return attendanceChanged(TUnsettledChange::Join, id, written, sent, QStringLiteral("AddToAttendsTbl failed"), e);
+    return attendanceChanged({TUnsettledChange::Join, ActiveSessionID, id}, written, sent, QStringLiteral("AddToAttendsTbl failed"), e);
 }
 
 TRegisterResult TDM4::UpdateAttendsTbl(int id, bool clubBoat, const QString& boatClass)
 {
     qint64 n = 0;
     platform::DbError e;
-    if (!run([&](platform::Connection& c) {
+    bool sent = false;
+    const bool written = run([&](platform::Connection& c) {
+            sent = true;
             n = c.execute(QStringLiteral("UPDATE train_attends SET trattClubBoat = ?, trattBoatClass = ? "
                                          "WHERE trattSessID = ? AND trattRegID = ? LIMIT 1"),
                           {clubBoat ? 1 : 0, boatClass, ActiveSessionID, id});
-        }, e))
-        return failed(QStringLiteral("UpdateAttends failed"), e);
+        }, e);
+    TRegisterResult result = attendanceChanged({TUnsettledChange::ClubBoat, ActiveSessionID, id, clubBoat, boatClass},
+                                               written, sent, QStringLiteral("UpdateAttends failed"), e);
+    if (!written)
+        return result;
     LogMsg("Updated AttendsTable for Sess,Reg = [" + QString::number(ActiveSessionID) + "," + QString::number(id)
                + "]): [ClubBoat,ClubBoatClass] = [" + (clubBoat ? "1" : "0") + "," + boatClass + "] ",
            3);
@@ -333,34 +338,36 @@ TRegisterResult TDM4::DeleteFromAttendTbl(int id)
             n = c.execute(QStringLiteral("DELETE FROM train_attends WHERE trattSessID = ? AND trattRegID = ? LIMIT 1"),
                           {ActiveSessionID, id});
         }, e);
-    TRegisterResult result = attendanceChanged(TUnsettledChange::Leave, id, written, sent, QStringLiteral("error in DeleteFromAttendTbl"), e);
+    TRegisterResult result = attendanceChanged({TUnsettledChange::Leave, ActiveSessionID, id}, written, sent,
+                                               QStringLiteral("error in DeleteFromAttendTbl"), e);
     if (!written)
         return result;
     LogMsg("ID " + QString::number(id) + " was deleted from Attends", 3);
     return {n > 0, n > 0 ? QString() : QStringLiteral("not attending this session")};
 }
 
-TRegisterResult TDM4::attendanceChanged(TUnsettledChange::Kind kind, int id, bool written, bool sent, const QString& what,
+TRegisterResult TDM4::attendanceChanged(const TUnsettledChange& change, bool written, bool sent, const QString& what,
                                         const platform::DbError& e)
 {
-    const auto ofPerson = [id](const TUnsettledChange& u) { return u.id == id; };
+    const auto sameMatter = [&change](const TUnsettledChange& u) { return u.SameMatterAs(change); };
     if (written) {
         // answered: what the person asked for now outdates a change of theirs still unanswered
-        std::erase_if(unsettled_, ofPerson);
+        std::erase_if(unsettled_, sameMatter);
         return {true, {}};
     }
     TRegisterResult result = failed(what, e);
     const bool noAnswer = e.isLostConnection() || e.code() == 0;
-    const bool pending = std::any_of(unsettled_.begin(), unsettled_.end(), ofPerson);
+    // a join or leave not sent may still be outdone by one before it that the server may take
+    const bool pending = change.kind != TUnsettledChange::ClubBoat && std::any_of(unsettled_.begin(), unsettled_.end(), sameMatter);
     if (!noAnswer || (!sent && !pending))
         return result;   // refused, or not sent with nothing before it: a plain failure
     // Sent without an answer (the server may run it when it answers again), or not sent while an
     // earlier change of the person may still be taken: not known yet, and not a failure.
     if (sent) {
-        std::erase_if(unsettled_, ofPerson);
-        unsettled_.push_back({kind, ActiveSessionID, id});
+        std::erase_if(unsettled_, sameMatter);
+        unsettled_.push_back(change);
     }
-    LogMsg("Attendance of ID " + QString::number(id) + " not known until the server answers", 2);
+    LogMsg("Attendance of ID " + QString::number(change.id) + " not known until the server answers", 2);
     result.unsettled = true;
     result.error = kRegisterNotAnsweredYet;
     return result;
@@ -378,7 +385,8 @@ void TDM4::SettleUnsettled()
         platform::DbRows r;
         platform::DbError e;
         if (!run([&](platform::Connection& c) {
-                r = c.select(QStringLiteral("SELECT 1 FROM train_attends WHERE trattSessID = ? AND trattRegID = ? LIMIT 1"),
+                r = c.select(QStringLiteral("SELECT trattClubBoat, trattBoatClass FROM train_attends "
+                                            "WHERE trattSessID = ? AND trattRegID = ? LIMIT 1"),
                              {change->sessionId, change->id});
             }, e)) {
             // not read: these wait for the server's next answer (behind any change made meanwhile)
@@ -387,10 +395,20 @@ void TDM4::SettleUnsettled()
             return;
         }
         const bool attends = !r.empty();
-        const bool done = change->kind == TUnsettledChange::Join ? attends : !attends;
-        LogMsg("Unanswered " + QString(change->kind == TUnsettledChange::Join ? "join" : "leave") + " of ID "
-                   + QString::number(change->id) + (done ? " was taken" : " was NOT taken"),
-               2);
+        bool done = false;
+        const char* kind = "join";
+        switch (change->kind) {
+        case TUnsettledChange::Join: done = attends; break;
+        case TUnsettledChange::Leave:
+            done = !attends;
+            kind = "leave";
+            break;
+        case TUnsettledChange::ClubBoat:
+            done = attends && (r.rows[0][0].toInt() != 0) == change->clubBoat && r.rows[0][1].toString() == change->boatClass;
+            kind = "club boat";
+            break;
+        }
+        LogMsg("Unanswered " + QString(kind) + " of ID " + QString::number(change->id) + (done ? " was taken" : " was NOT taken"), 2);
         Q_EMIT attendanceSettled(*change, done);
     }
 }

@@ -42,12 +42,16 @@ struct TRegisterResult {
     explicit operator bool() const { return done; }
 };
 
-// A join or a leave of the active session whose answer did not come.
+// A join or a leave of the active session, or a club boat noted for it, whose answer did not come.
 struct TUnsettledChange {
-    enum Kind { Join, Leave };
+    enum Kind { Join, Leave, ClubBoat };
     Kind kind = Join;
     int sessionId = 0;
     int id = 0;
+    bool clubBoat = false;   // ClubBoat: what was written
+    QString boatClass;
+    // A join and a leave of one person outdate each other; a club boat outdates only a club boat.
+    bool SameMatterAs(const TUnsettledChange& o) const { return id == o.id && (kind == ClubBoat) == (o.kind == ClubBoat); }
 };
 
 // DM4 in Plover: the training register (in Kestrel, DM4 holds the results' categories): its
@@ -95,8 +99,9 @@ public:
     std::vector<TAttendEntry> AttendList(bool* read = nullptr);
     int NumAttendedForSessionName(const QString& sessionName, int id);
     int SessionsAttendedForID(int id);
-    // Join and leave: unsettled when the statement was sent and no answer came, or when it was
-    // not sent while an earlier change of the person is still unsettled (that one may be taken).
+    // Join, leave and club boat: unsettled when the statement was sent and no answer came; a join
+    // or leave also when it was not sent while an earlier one of the person is still unsettled
+    // (that one may be taken).
     TRegisterResult AddToAttendsTbl(int id);
     TRegisterResult UpdateAttendsTbl(int id, bool clubBoat, const QString& boatClass);
     TRegisterResult DeleteFromAttendTbl(int id);
@@ -115,9 +120,9 @@ Q_SIGNALS:
     void attendanceSettled(TUnsettledChange change, bool done);
 
 private:
-    // An attendance change of `kind` for `id`: `sent` when its statement went to the server.
-    TRegisterResult attendanceChanged(TUnsettledChange::Kind kind, int id, bool written, bool sent,
-                                      const QString& what, const platform::DbError& e);
+    // `change` for the active session: `sent` when its statement went to the server.
+    TRegisterResult attendanceChanged(const TUnsettledChange& change, bool written, bool sent, const QString& what,
+                                      const platform::DbError& e);
     bool settleQueued_ = false;
     std::vector<TUnsettledChange> unsettled_;
     // Runs `step` on DB4 by the session's rule; false when it failed (`error` then holds why).

@@ -186,6 +186,51 @@ TEST_F(RegisterHangTest, AChangeTheServerDidNotAnswerIsToldAsNotKnownAndWhatBeca
     }
 }
 
+TEST_F(RegisterHangTest, AClubBoatTheServerDidNotAnswerIsToldAsNotKnownAndThenAsItWasTaken)
+{
+    // Club Boat ticked while the server stops answering: not told "NOT saved" while the server may
+    // still note it; once it answers, the window says whether it was noted.
+    const QString jo = db->value("SELECT traRegID FROM train_register WHERE traRegName = 'Jo Smith'");
+    const QString clubBoat = "UPDATE train_attends SET trattClubBoat = 1 WHERE trattRegID = " + jo;
+    const struct {
+        const char* what;
+        bool serverRanIt;
+        QString told;
+        QString stored;
+    } cases[] = {
+        {"noted when the server answered", true, "The club boat of Jo Smith was saved", "1"},
+        {"lost with the connection", false, "The club boat of Jo Smith was NOT saved", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->exec("DELETE FROM train_attends");
+        db->exec("INSERT INTO train_attends (trattSessID, trattRegID) SELECT traSessionID, " + jo + " FROM train_sessions");
+        reg->FormActivate();
+        ASSERT_EQ(attending(), QStringList{"Jo Smith"});
+        turnTheEventLoop();
+        dialogs.clear();
+        proxy->hang();
+        RegisterDriver(*reg).AdvAttendsGrid()->ClickCell(TRegister::acClubBoat, 1);
+        ASSERT_FALSE(dialogs.texts().isEmpty());
+        EXPECT_EQ(dialogs.texts().last(), "Jo Smith: " + kRegisterNotAnsweredYet) << dialogs.texts().join(" | ").toStdString();
+        if (c.serverRanIt) {
+            proxy->resume();
+            db->exec(clubBoat);   // surely, whenever the relay passes it on
+        } else {
+            proxy->kill();
+            proxy->resume();
+        }
+        turnTheEventLoop();
+        dialogs.clear();
+        app->dm3().ProMsgPollTimerTimer();   // the station's next poll: the server answers
+        turnTheEventLoop();
+        ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(" | ").toStdString();
+        EXPECT_TRUE(dialogs.texts()[0].startsWith(c.told)) << dialogs.texts()[0].toStdString();
+        EXPECT_EQ(db->value("SELECT trattClubBoat FROM train_attends WHERE trattRegID = " + jo), c.stored);
+        EXPECT_FALSE(app->dm4().HasUnsettled());
+    }
+}
+
 TEST_F(RegisterHangTest, AJoinTheServerRunsOnlyAfterTheHangLeavesTheHelmAttendingAndListed)
 {
     // The join is sent and the server stops answering before it runs it. The server runs the held
