@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,6 +27,29 @@
 #include <QVBoxLayout>
 
 using namespace platform;
+
+namespace {
+
+// Every text of `root` and its controls at least TRaceCtrl::MinTextPx; larger type is kept. Each
+// control gets the size as its own font: a size only inherited from the window is lost when a
+// button's face (its style sheet) changes.
+void atLeastMinTextSize(QWidget& root)
+{
+    // All of them found before any is changed: a parent's new font would pass on to its children.
+    QList<QWidget*> small;
+    QList<QWidget*> all = root.findChildren<QWidget*>();
+    all.prepend(&root);
+    for (QWidget* w : all)
+        if (QFontInfo(w->font()).pixelSize() < TRaceCtrl::MinTextPx)
+            small << w;
+    for (QWidget* w : small) {
+        QFont f = w->font();
+        f.setPixelSize(TRaceCtrl::MinTextPx);
+        w->setFont(f);
+    }
+}
+
+} // namespace
 
 TRaceCtrl::TRaceCtrl(TRaceEngine& engine, const TKestrelSettings& settings, QWidget* parent)
     : TForm(parent), engine_(engine), settings_(settings), model_(engine.Model()), clock_(engine.Clock()),
@@ -100,6 +124,9 @@ void TRaceCtrl::build()
     root->addLayout(commands);
     buildStatusBar(*root);
     connectControls();
+    atLeastMinTextSize(*this);
+    // The training box's column holds its text whole in the narrowest window.
+    commands->setColumnMinimumWidth(1, CBFasterTime->sizeHint().width());
 }
 
 // One panel per flight: its button, its status strip, its two lamps and its clock.
@@ -289,8 +316,13 @@ QGridLayout* TRaceCtrl::buildCommands()
         band->setFixedHeight(BandHeight);
         band->setVisible(false);
     }
-    ctrl->addWidget(lblErrors, 8, 0, 1, 2);
-    ctrl->addWidget(LblBoxState, 8, 2);
+    // Half the row each: their texts are long sentences, on two lines at most.
+    auto* bands = new QHBoxLayout;
+    for (QLabel* band : {lblErrors, LblBoxState}) {
+        bands->addWidget(band, 1);
+        widthFromLayout(band);
+    }
+    ctrl->addLayout(bands, 8, 0, 1, 3);
 
     // The three columns share the width equally whatever their texts say.
     for (int c = 0; c < 3; ++c)
@@ -521,12 +553,14 @@ void TRaceCtrl::Render()
         b->SetStatusVisible(false);
         b->SetStatusColor(s.StatusColor);
         QLabel* strip = LblFlightStatus[n];
-        // A detail (a recalled flight's new start) goes on a second line in smaller type, so the
-        // strip holds both in the flight's width.
-        const QString stripText = s.StatusDetail.isEmpty()
-                                      ? s.StatusText
-                                      : s.StatusText.toHtmlEscaped() + QStringLiteral("<br><span style=\"font-size:11pt\">")
-                                            + s.StatusDetail.toHtmlEscaped() + QStringLiteral("</span>");
+        // A detail (a recalled flight's new start) goes on a second line in the window's least,
+        // plain type, so the strip holds both in the flight's width.
+        const QString stripText =
+            s.StatusDetail.isEmpty()
+                ? s.StatusText
+                : s.StatusText.toHtmlEscaped()
+                      + QStringLiteral("<br><span style=\"font-size:%1px; font-weight:normal\">").arg(MinTextPx)
+                      + s.StatusDetail.toHtmlEscaped() + QStringLiteral("</span>");
         if (strip->text() != stripText) {
             strip->setText(stripText);
             strip->setStyleSheet(stripText.isEmpty() ? QString()

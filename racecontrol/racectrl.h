@@ -93,6 +93,9 @@ public:
     TTestLampsFrm* LampTest() const;
 
     static constexpr int LampSize = 56;          // the lamps keep this size whatever shows
+    // The least size of every text on the window, read from arm's length on the touch screen;
+    // controls with larger type of their own (START, the clocks, the status strips) keep theirs.
+    static constexpr int MinTextPx = 16;
     // The database's and the control box's bands (the main window's box band too): one line of
     // their text, their room kept while they are hidden so that nothing moves when one shows.
     static constexpr int BandHeight = 46;

@@ -10,15 +10,20 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionHeader>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace testsupport {
 namespace {
@@ -64,11 +69,15 @@ QString sizeText(QSize need, QSize room)
     return QStringLiteral("needs %1x%2, has %3x%4").arg(need.width()).arg(need.height()).arg(room.width()).arg(room.height());
 }
 
+bool isRich(const QString& text, Qt::TextFormat format)
+{
+    return format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+}
+
 // The size the text takes in `font`, wrapped at `wrapWidth` when that is given.
 QSize textSize(const QString& text, const QFont& font, Qt::TextFormat format, int wrapWidth)
 {
-    const bool rich = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
-    if (rich) {
+    if (isRich(text, format)) {
         QTextDocument doc;
         doc.setDocumentMargin(0);
         doc.setDefaultFont(font);
@@ -84,10 +93,44 @@ QSize textSize(const QString& text, const QFont& font, Qt::TextFormat format, in
     return fm.boundingRect(QRect(0, 0, wrapWidth > 0 ? wrapWidth : 100000, 100000), flags, text).size();
 }
 
-void measureLabel(const QLabel& l, const QWidget& window, QStringList& out)
+// The pixel size of the smallest type `text` shows in `font`: a rich text's own sizes count too.
+int smallestPx(const QString& text, const QFont& font, Qt::TextFormat format)
+{
+    int least = QFontInfo(font).pixelSize();
+    if (!isRich(text, format))
+        return least;
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setHtml(text);
+    bool seen = false;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment part = it.fragment();
+            if (!part.isValid() || part.text().trimmed().isEmpty())
+                continue;
+            const int px = QFontInfo(part.charFormat().font().resolve(doc.defaultFont())).pixelSize();
+            least = seen ? std::min(least, px) : px;
+            seen = true;
+        }
+    return least;
+}
+
+// A text under the rules' least size.
+void measureTextSize(const QWidget& w, const QString& text, const QFont& font, Qt::TextFormat format, TextRules rules,
+                     QStringList& out)
+{
+    if (rules.minTextPx <= 0 || text.trimmed().isEmpty())
+        return;
+    const int px = smallestPx(text, font, format);
+    if (px < rules.minTextPx)
+        out << describe(w, text) + QStringLiteral(" text %1 px, under %2 px").arg(px).arg(rules.minTextPx);
+}
+
+void measureLabel(const QLabel& l, const QWidget& window, TextRules rules, QStringList& out)
 {
     if (l.text().trimmed().isEmpty() || !l.pixmap().isNull())
         return;
+    measureTextSize(l, l.text(), l.font(), l.textFormat(), rules, out);
     QRect room = l.contentsRect().intersected(visiblePart(l, window));
     const int margin = l.margin();
     int indent = l.indent();
@@ -101,13 +144,14 @@ void measureLabel(const QLabel& l, const QWidget& window, QStringList& out)
         out << describe(l, l.text()) + QStringLiteral(" cut: ") + sizeText(need, room.size());
 }
 
-void measureButton(const QAbstractButton& b, const QWidget& window, QStringList& out)
+void measureButton(const QAbstractButton& b, const QWidget& window, TextRules rules, QStringList& out)
 {
     const QRect room = visiblePart(b, window);
     if (b.height() < platform::MinTouchHeight)
         out << describe(b, b.text()) + QStringLiteral(" under %1 px high: %2 px").arg(platform::MinTouchHeight).arg(b.height());
     if (b.text().trimmed().isEmpty())
         return;
+    measureTextSize(b, b.text(), b.font(), Qt::PlainText, rules, out);
     QSize need;
     if (qobject_cast<const QCheckBox*>(&b) || qobject_cast<const QRadioButton*>(&b)) {
         need = b.sizeHint();   // indicator, spacing and text as the style lays them out
@@ -121,7 +165,7 @@ void measureButton(const QAbstractButton& b, const QWidget& window, QStringList&
         out << describe(b, b.text()) + QStringLiteral(" cut: ") + sizeText(need, room.size());
 }
 
-void measureHeader(const QHeaderView& h, const QWidget& window, QStringList& out)
+void measureHeader(const QHeaderView& h, const QWidget& window, TextRules rules, QStringList& out)
 {
     const QAbstractItemModel* model = h.model();
     if (!model || h.orientation() != Qt::Horizontal)
@@ -140,6 +184,7 @@ void measureHeader(const QHeaderView& h, const QWidget& window, QStringList& out
         const QVariant f = model->headerData(s, Qt::Horizontal, Qt::FontRole);
         if (f.canConvert<QFont>())
             font = f.value<QFont>();
+        measureTextSize(h, text, font, Qt::PlainText, rules, out);
         QSize room = section.size() - QSize(2 * margin, 0);
         if (h.isSortIndicatorShown() && h.sortIndicatorSection() == s)
             room.rwidth() -= arrow + margin;
@@ -158,8 +203,9 @@ void measureColumnsAcross(const QTableView& t, QStringList& out)
         out << describe(t, QString()) + QStringLiteral(" columns need %1 px across, the grid shows %2").arg(need).arg(t.viewport()->width());
 }
 
-void measureDropDown(QComboBox& c, QStringList& out)
+void measureDropDown(QComboBox& c, TextRules rules, QStringList& out)
 {
+    measureTextSize(c, c.currentText(), c.font(), Qt::PlainText, rules, out);
     if (c.height() < platform::MinTouchHeight)
         out << describe(c, c.currentText()) + QStringLiteral(" under %1 px high: %2 px").arg(platform::MinTouchHeight).arg(c.height());
     if (c.count() == 0)
@@ -184,24 +230,27 @@ void measureCalendar(QCalendarWidget& cal, QStringList& out)
 
 } // namespace
 
-QStringList UnreadableTextsAndSmallTargets(QWidget& window)
+QStringList UnreadableTextsAndSmallTargets(QWidget& window, TextRules rules)
 {
     QStringList out;
     for (QLabel* l : window.findChildren<QLabel*>())
         if (shown(*l, window))
-            measureLabel(*l, window, out);
+            measureLabel(*l, window, rules, out);
     for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
         if (shown(*b, window) && !b->inherits("QTableCornerButton"))
-            measureButton(*b, window, out);
+            measureButton(*b, window, rules, out);
+    for (QLineEdit* e : window.findChildren<QLineEdit*>())
+        if (shown(*e, window) && !e->parentWidget()->inherits("QComboBox"))
+            measureTextSize(*e, e->text(), e->font(), Qt::PlainText, rules, out);
     for (QHeaderView* h : window.findChildren<QHeaderView*>())
         if (shown(*h, window))
-            measureHeader(*h, window, out);
+            measureHeader(*h, window, rules, out);
     for (QTableView* t : window.findChildren<QTableView*>())
         if (shown(*t, window) && !t->parentWidget()->inherits("QCalendarWidget"))
             measureColumnsAcross(*t, out);
     for (QComboBox* c : window.findChildren<QComboBox*>())
         if (shown(*c, window))
-            measureDropDown(*c, out);
+            measureDropDown(*c, rules, out);
     QList<QCalendarWidget*> calendars = window.findChildren<QCalendarWidget*>();
     if (auto* own = qobject_cast<QCalendarWidget*>(&window))
         calendars << own;
@@ -211,12 +260,12 @@ QStringList UnreadableTextsAndSmallTargets(QWidget& window)
     return out;
 }
 
-QStringList MeasuredAsShown(QWidget& window, const QString& name)
+QStringList MeasuredAsShown(QWidget& window, const QString& name, TextRules rules)
 {
     window.show();
     QApplication::processEvents();
     KeepPicture(window, "legible-" + name);
-    QStringList found = UnreadableTextsAndSmallTargets(window);
+    QStringList found = UnreadableTextsAndSmallTargets(window, rules);
     window.hide();
     return found;
 }

@@ -1,7 +1,7 @@
 // Every Kestrel window at its normal size, as the race officer meets it on the demo day: each
 // visible label, button and grid header readable whole (its text no wider than its room by the
-// font's metrics) and every tap target at least 44 px. RACEDAY_GRAB_DIR=<folder> keeps each
-// window measured as a PNG.
+// font's metrics) and every tap target at least 44 px; race control's texts also at least 16 px.
+// RACEDAY_GRAB_DIR=<folder> keeps each window measured as a PNG.
 #include "tests/support/kestrel/wiredresultsfixture.h"
 #include "tests/support/legibility.h"
 #include "tests/support/widgetlookup.h"
@@ -20,6 +20,7 @@
 #include "results/core/resultslogic.h"
 #include "shared/ui/confirm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -57,16 +58,37 @@ TEST_F(KestrelLegibility, EveryWindowShowsItsTextsWholeAndItsTargetsAFingerWide)
     firstRaceChosen();
     MakePursuitWindows();
 
+    // Race control is read from further away than the other windows: none of its texts is small.
+    const testsupport::TextRules raceControlText{.minTextPx = 16};
     struct Form {
         const char* name;
         std::function<QStringList()> measure;
     };
     const Form forms[] = {
         {"main window", [&] { return MeasuredAsShown(*form, "mainwindow"); }},
-        {"race control", [&] { return MeasuredAsShown(*raceCtrl, "racecontrol"); }},
+        {"race control", [&] { return MeasuredAsShown(*raceCtrl, "racecontrol", raceControlText); }},
         {"race control, manual race", [&] {
              race->Engine.ShowStartBtnManualRace();
-             return MeasuredAsShown(*raceCtrl, "racecontrol-manual");
+             return MeasuredAsShown(*raceCtrl, "racecontrol-manual", raceControlText);
+         }},
+        {"race control, every row that comes and goes shown", [&] {
+             TRaceModel& m = raceCtrl->Model();
+             m.BtnFlight[2].StatusText = "Recalled";
+             m.BtnFlight[2].StatusDetail = "new start 10:14:00";
+             m.BtnFlight[2].StatusColor = platform::clRed;
+             m.NextFlight = {2, true, "Solo", "04:00"};
+             m.FollowedBy = {3, true, "Handicap", "09:00"};
+             m.LblALLStartedVisible = true;
+             m.PnlIndicatorsVisible = true;
+             m.StatusBar1 = {"Bell", "2", "", "LBX Cmds:"};
+             m.StatusBar1Visible = true;
+             raceCtrl->ShowError("Lost connection to Database - race data is kept and written when it is back");
+             raceCtrl->ShowBoxState(false, QString::fromUtf8("Control box not answering \u2014 lamps and horns may not be working"));
+             raceCtrl->SetPollStatusShown(true);
+             raceCtrl->SetSignOnStatusVisible(true);
+             raceCtrl->findChild<QAction*>("ActnEnableGoFast")->trigger();   // the "Go FAST" box
+             raceCtrl->Render();
+             return MeasuredAsShown(*raceCtrl, "racecontrol-everyrow", raceControlText);
          }},
         {"results, four flights started, categories shown", [&] {
              dm1->RaceModel.FlightHasStarted = true;
