@@ -75,6 +75,23 @@ protected:
         return names;
     }
     QString attendsInDb() { return db->value("SELECT GROUP_CONCAT(trattRegID) FROM train_attends"); }
+    // The hung server answers again, having run the statement it held (`ran`, done here surely,
+    // whenever the relay passes it on) or lost it with the connections; the station's next poll
+    // hears it. What the window said before is cleared.
+    void serverAnswersAgain(bool ranIt, const QString& ran)
+    {
+        if (ranIt) {
+            proxy->resume();
+            db->exec(ran);
+        } else {
+            proxy->kill();
+            proxy->resume();
+        }
+        turnTheEventLoop();
+        dialogs.clear();
+        app->dm3().ProMsgPollTimerTimer();
+        turnTheEventLoop();
+    }
 
     std::unique_ptr<TRegister> reg;
 };
@@ -168,17 +185,7 @@ TEST_F(RegisterHangTest, AChangeTheServerDidNotAnswerIsToldAsNotKnownAndWhatBeca
         EXPECT_EQ(dialogs.texts().last(), "Jo Smith: " + kRegisterNotAnsweredYet);
         EXPECT_TRUE(app->dm4().HasUnsettled());
 
-        if (c.serverRanIt) {
-            proxy->resume();
-            db->exec(c.attendsBefore ? "DELETE FROM train_attends" : joAttends);   // surely, whenever the relay passes it on
-        } else {
-            proxy->kill();   // the held statement goes with the connections
-            proxy->resume();
-        }
-        turnTheEventLoop();
-        dialogs.clear();
-        app->dm3().ProMsgPollTimerTimer();   // the station's next poll: the server answers
-        turnTheEventLoop();
+        serverAnswersAgain(c.serverRanIt, c.attendsBefore ? "DELETE FROM train_attends" : joAttends);
         ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(" | ").toStdString();
         EXPECT_TRUE(dialogs.texts()[0].startsWith(c.told)) << dialogs.texts()[0].toStdString();
         EXPECT_EQ(attending(), c.attendingAfter);
@@ -213,17 +220,7 @@ TEST_F(RegisterHangTest, AClubBoatTheServerDidNotAnswerIsToldAsNotKnownAndThenAs
         RegisterDriver(*reg).AdvAttendsGrid()->ClickCell(TRegister::acClubBoat, 1);
         ASSERT_FALSE(dialogs.texts().isEmpty());
         EXPECT_EQ(dialogs.texts().last(), "Jo Smith: " + kRegisterNotAnsweredYet) << dialogs.texts().join(" | ").toStdString();
-        if (c.serverRanIt) {
-            proxy->resume();
-            db->exec(clubBoat);   // surely, whenever the relay passes it on
-        } else {
-            proxy->kill();
-            proxy->resume();
-        }
-        turnTheEventLoop();
-        dialogs.clear();
-        app->dm3().ProMsgPollTimerTimer();   // the station's next poll: the server answers
-        turnTheEventLoop();
+        serverAnswersAgain(c.serverRanIt, clubBoat);
         ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(" | ").toStdString();
         EXPECT_TRUE(dialogs.texts()[0].startsWith(c.told)) << dialogs.texts()[0].toStdString();
         EXPECT_EQ(db->value("SELECT trattClubBoat FROM train_attends WHERE trattRegID = " + jo), c.stored);
