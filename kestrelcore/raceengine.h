@@ -45,7 +45,7 @@ public:
     virtual bool ThisRaceIsAuto() = 0;
     virtual int ThisRaceStatus() = 0;
     // ThisRace's clock runs from its typed starts while its sign-on is open (TimedWithSignOnOpen).
-    virtual bool ThisRaceTimedWithSignOnOpen() { return false; }
+    virtual bool ThisRaceTimedWithSignOnOpen() = 0;
     virtual int PreRollMins() = 0;
     virtual void SetPreRollMins(int mins) = 0;
     virtual QString ThisRaceFlight(int n) = 0;               // aFlights[n]

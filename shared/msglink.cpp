@@ -91,9 +91,8 @@ ComposeResult ComposeProMsg(int id, const QString& sMsgBigStuff, const TProMsgRa
     if (id == 40) {
         // The clock's own sign: a countdown to the first start, or the time run since it (a race
         // resumed after a restart, a manual race timed from its typed starts).
-        if (raceClock.startsWith(QLatin1Char('-')))
-            return set("RaceTime:" + raceClock, "Countdown started");
-        return set("RaceTime:" + raceClock, RaceUnderWayText);
+        const bool countingDown = raceClock.startsWith(QLatin1Char('-'));
+        return set("RaceTime:" + raceClock, countingDown ? QStringLiteral("Countdown started") : RaceUnderWayText);
     }
     if (in(id, 41, 49))
         return set(race.sEventHashStr, "Flight " + num(k) + " Started");

@@ -27,6 +27,12 @@ QDate dateOf(const QVariant& v)
         return v.toDateTime().date();
     return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
 }
+
+// One boat of the list: its class and helm, whatever their case.
+bool sameBoat(const TBoatPlace& b, const QString& cls, const QString& helm)
+{
+    return b.cls.compare(cls, Qt::CaseInsensitive) == 0 && b.helm.compare(helm, Qt::CaseInsensitive) == 0;
+}
 } // namespace
 
 TRaceRecords::TRaceRecords(TDBSession& session, platform::Connection& db1, TPloverSettings& settings, QObject* parent)
@@ -361,9 +367,8 @@ std::vector<TBoatPlace> TRaceRecords::ReadBoatPlaces()
     if (stationBoatsEvent_ != event)
         stationBoats_.clear();
     for (const TBoatPlace& added : stationBoats_) {
-        const bool listed = std::any_of(boats.begin(), boats.end(), [&added](const TBoatPlace& b) {
-            return b.cls.compare(added.cls, Qt::CaseInsensitive) == 0 && b.helm.compare(added.helm, Qt::CaseInsensitive) == 0;
-        });
+        const bool listed = std::any_of(boats.begin(), boats.end(), 
+                                           [&added](const TBoatPlace& b) { return sameBoat(b, added.cls, added.helm); });
         if (!listed)
             boats.push_back(added);
     }
@@ -372,9 +377,7 @@ std::vector<TBoatPlace> TRaceRecords::ReadBoatPlaces()
 
 std::vector<TBoatPlace>::iterator TRaceRecords::stationBoat(const QString& cls, const QString& helm)
 {
-    return std::find_if(stationBoats_.begin(), stationBoats_.end(), [&](const TBoatPlace& b) {
-        return b.cls.compare(cls, Qt::CaseInsensitive) == 0 && b.helm.compare(helm, Qt::CaseInsensitive) == 0;
-    });
+    return std::find_if(stationBoats_.begin(), stationBoats_.end(), [&](const TBoatPlace& b) { return sameBoat(b, cls, helm); });
 }
 
 void TRaceRecords::StationBoatPlaced(const TBoatPlace& boat, bool added)

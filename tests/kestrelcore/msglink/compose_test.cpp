@@ -60,7 +60,7 @@ const std::vector<ComposeCase> kCompose = {
 
 class ComposeTest : public LinkFixture {};
 
-TEST_F(ComposeTest, TheCountdownIsSentOnlyAsACountdownAndARaceInProgressNeverRunsBackwards)
+TEST_F(ComposeTest, TheRaceTimeSentCarriesTheClocksSign)
 {
     // A clock still counting down is sent as a countdown (40); a race in progress (61..69) whose
     // clock has not run (a manual race closed before its starts are typed) has run no race time.

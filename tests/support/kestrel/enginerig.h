@@ -162,6 +162,7 @@ public:
     int ThisRaceNum() override { return raceNum; }
     bool ThisRaceIsAuto() override { return isAuto; }
     int ThisRaceStatus() override { return status; }
+    bool ThisRaceTimedWithSignOnOpen() override { return false; }
     int PreRollMins() override { return preRoll; }
     void SetPreRollMins(int m) override { preRoll = m; }
     QString ThisRaceFlight(int n) override { return flights.value(n); }
